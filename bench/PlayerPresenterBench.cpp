@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
 #include "bench/QuickFrames.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -34,6 +35,7 @@ struct PlayingPlayer {
         vz::ReadNowOverlayApplicationPresenter::Options options;
         options.executor = &executor;
         options.frameDefaults = defaults;
+        vz::testing::useDesktopViews(options);
         overlay = std::make_shared<vz::ReadNowOverlayApplicationPresenter>(options);
         environment.services.readNowOverlayPresenter = overlay;
         state = std::make_unique<vz::AppState>(std::move(environment));

@@ -178,3 +178,169 @@ function(vz_tree_paths target)
     VZ_BUILD_TREE_FROM_EXECUTABLE="$<PATH:RELATIVE_PATH,${CMAKE_BINARY_DIR},$<TARGET_FILE_DIR:${target}>>")
   target_link_libraries(${target} PRIVATE vz_core)
 endfunction()
+
+# Precompiled headers. The standard library, Qt and nlohmann/json are nearly all of what a unit parses
+# (a typical unit: 88,000 lines of the standard library and 25,000 of Qt against 3,500 of our own), so
+# every unit starts from one of four prebuilt header sets instead. A set serves only units whose compile
+# definitions include its own (GCC refuses it otherwise, -Winvalid-pch says so), hence one set per way a
+# target reaches Qt: Core, or Quick with what it brings; tests add GoogleTest. GCC only: clang (tools/fuzz)
+# checks a header set's macros more strictly, and the fuzz build is small.
+set(VZ_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <deque> <functional> <limits> <map>
+  <memory> <mutex> <optional> <set> <string> <string_view> <thread> <unordered_map> <utility> <variant>
+  <vector>)
+set(VZ_PCH_QT_CORE
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QHash> <QList>
+  <QObject> <QPointer> <QRegularExpression> <QSet> <QString> <QStringList> <QTemporaryDir> <QThread>
+  <QTimer> <QUrl> <QUuid> <QVariant> <nlohmann/json.hpp>)
+set(VZ_PCH_QT_QUICK
+  <QColor> <QGuiApplication> <QImage> <QQmlComponent> <QQmlEngine> <QQuickItem> <QQuickWindow>
+  <QtQml/qqmlprivate.h> <QtQml/qjsvalue.h>)
+set(VZ_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# _vz_pch_set(<name> <compile options> LIBS ... HEADERS ...): the target that builds one header set.
+function(_vz_pch_set name)
+  cmake_parse_arguments(ARG "" "" "OPTIONS;LIBS;HEADERS" ${ARGN})
+  set(source "${CMAKE_BINARY_DIR}/pch/${name}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The unit that builds the ${name} precompiled headers.\n")
+  add_library(${name} OBJECT "${source}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# _vz_usage_closure(<target> <out>): the targets whose usage requirements (definitions, include folders)
+# reach <target>'s compile: its own link libraries and, through them, their interface link libraries.
+# $<LINK_ONLY:...> entries carry no usage requirements and are not followed.
+function(_vz_usage_closure target out)
+  get_target_property(todo ${target} LINK_LIBRARIES)
+  if(NOT todo)
+    set(todo)
+  endif()
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo item)
+    if(item MATCHES "^\\$<" OR NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+      list(APPEND todo "${aliased}")
+    endif()
+    get_target_property(interface "${item}" INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND todo ${interface})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_vz_targets_below dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _vz_targets_below("${sub}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# vz_precompile_headers(): called once, after every folder: gives each C++ target that uses Qt the header
+# set its definitions match.
+function(vz_precompile_headers)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT TARGET Qt6::Core)
+    return()
+  endif()
+  set(warnings -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  _vz_pch_set(vz_pch_core OPTIONS ${warnings} LIBS Qt6::Core nlohmann_json::nlohmann_json
+    HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE})
+  set(sets vz_pch_core)
+  if(TARGET Qt6::Quick)
+    _vz_pch_set(vz_pch_quick OPTIONS ${warnings} LIBS Qt6::Quick nlohmann_json::nlohmann_json
+      HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK})
+    list(APPEND sets vz_pch_quick)
+  endif()
+  if(VZ_BUILD_TESTS)
+    # The tests' own code compiles at -Og (vz_test), so do their header sets; tests' units are those.
+    _vz_pch_set(vz_pch_test_core OPTIONS -Og ${warnings}
+      LIBS Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
+      HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_TEST})
+    list(APPEND sets vz_pch_test_core)
+    if(TARGET Qt6::Quick)
+      _vz_pch_set(vz_pch_test_quick OPTIONS -Og ${warnings}
+        LIBS Qt6::Quick nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
+        HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK} ${VZ_PCH_TEST})
+      list(APPEND sets vz_pch_test_quick)
+    endif()
+  endif()
+
+  _vz_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       OR target IN_LIST sets)
+      continue()
+    endif()
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(own OR reused)
+      continue()
+    endif()
+    # Qt's resource units are data and a few lines: loading a header set would cost them more than it saves.
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    if(NOT sources OR target MATCHES "_resources_[0-9]+$")
+      continue()
+    endif()
+    # The header sets are C++ only: a target's C units (generated protocol code) go without.
+    get_target_property(all_sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    list(FILTER all_sources INCLUDE REGEX "\\.c$")
+    foreach(c_source IN LISTS all_sources)
+      get_filename_component(c_source "${c_source}" ABSOLUTE BASE_DIR "${source_dir}")
+      set_source_files_properties("${c_source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
+    _vz_usage_closure(${target} used)
+    if(NOT "Qt6::Core" IN_LIST used)
+      continue()
+    endif()
+    # Definitions the header sets test (the standard library tests _REENTRANT, _OPENMP and its ABI macro,
+    # Qt QT_NO_KEYWORDS) would make GCC refuse them and parse the headers after all.
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    # Nor may a target's own code-generation options differ from the set's (-fno-fast-math, -fvisibility):
+    # GCC keeps the options a header set was built with in it.
+    set(own_codegen "${options}")
+    list(FILTER own_codegen INCLUDE REGEX "^-[fm]|^-O[0-9s]")
+    if(own_codegen)
+      continue()
+    endif()
+    foreach(item IN LISTS used)
+      get_target_property(more ${item} INTERFACE_COMPILE_DEFINITIONS)
+      list(APPEND definitions ${more})
+      get_target_property(more ${item} INTERFACE_COMPILE_OPTIONS)
+      list(APPEND options ${more})
+    endforeach()
+    if("${definitions};${options}" MATCHES "(^|;|-D)(QT_NO_KEYWORDS|_REENTRANT|_GLIBCXX_USE_CXX11_ABI)(;|=|$)|-pthread|-fopenmp")
+      continue()
+    endif()
+    # Loading a header set costs a unit about 1.5 s: more than the moc units of most targets parse.
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp"
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    set(set vz_pch_core)
+    if("Qt6::Quick" IN_LIST used AND TARGET vz_pch_quick)
+      set(set vz_pch_quick)
+    endif()
+    # A header set serves only units of its own optimisation level: GCC crashes on one of another.
+    if("-Og" IN_LIST options AND TARGET vz_pch_test_core)
+      if(set STREQUAL "vz_pch_quick")
+        set(set vz_pch_test_quick)
+      else()
+        set(set vz_pch_test_core)
+      endif()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${set})
+  endforeach()
+endfunction()

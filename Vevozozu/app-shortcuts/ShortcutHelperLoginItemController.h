@@ -5,7 +5,7 @@
 // on its own: the state calls it at start-up, when closed-app shortcuts are switched, on Retry Helper and
 // when the settings are shown. Main thread only; it waits only in its poll sleeps.
 
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/ShortcutHelperLaunchAgentManaging.h"
 #include "platform/login-items/LoginItemService.h"
 
 #include <QDateTime>

@@ -8,20 +8,19 @@ namespace vz {
 
 namespace {
 
-// The services the state makes for itself when the composition root gives none.
-void completeServices(AppStateServices& services, const AppStatePreferenceStores& preferences)
+// The slots the state's own objects call from the start; a missing one is the composition's fault.
+void requireServices(const AppStateServices& services)
 {
-    if (!services.pronunciationOverrideApplier)
-        services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
-            PronunciationOverride::loadAll(*preferences.standard));
-    if (!services.predictiveProfileStore)
-        services.predictiveProfileStore =
-            std::make_shared<AdaptivePlaybackProfileStore>(preferences.standard);
-    if (!services.speechTextNormalizer)
-        services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
-    if (!services.interactiveRuntimeMemoryPressureProvider.currentLevel)
-        services.interactiveRuntimeMemoryPressureProvider =
-            InteractiveRuntimeMemoryPressureProvider::system();
+    const std::pair<const char*, bool> required[] = {
+        {"pronunciationOverrideApplier", bool(services.pronunciationOverrideApplier)},
+        {"predictiveProfileStore", bool(services.predictiveProfileStore)},
+        {"speechTextNormalizer", bool(services.speechTextNormalizer)},
+        {"interactiveRuntimeMemoryPressureProvider",
+         bool(services.interactiveRuntimeMemoryPressureProvider.currentLevel)},
+    };
+    for (const auto& [slot, present] : required)
+        if (!present)
+            qFatal("application state: the composition left its %s empty", slot);
 }
 
 } // namespace
@@ -31,7 +30,9 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
       m_preferences(std::move(environment.preferences)), m_services(std::move(environment.services))
 {
     Q_ASSERT(m_executor && m_preferences.standard);
-    completeServices(m_services, m_preferences);
+    if (environment.completeServices)
+        environment.completeServices(m_services, m_preferences);
+    requireServices(m_services);
     const AppStatePreferenceStores& p = m_preferences;
 
     m_player = new PlayerTexts(this);

@@ -28,9 +28,13 @@ struct AppStateEnvironment {
     VoiceRegistrySnapshot voiceRegistries;
     ReaderHelperConfiguration readerHelperConfiguration;
     SystemWakeSource* wakeSource = nullptr; // optional
+    // Fills the slots the composition left empty once the preferences are final; only the headless
+    // environment has it. Without it every slot the state needs must be set.
+    std::function<void(AppStateServices&, const AppStatePreferenceStores&)> completeServices;
 
-    // One in-memory preference store for every concern and the idle services: a state that touches
-    // nothing outside itself (tests, benchmarks, a build without storage).
+    // One in-memory preference store for every concern and the idle services, the text services made
+    // over the preferences the state is finally given: a state that touches nothing outside itself (tests,
+    // benchmarks).
     static AppStateEnvironment inMemory(Executor& executor);
     // The catalogue among the application's resources (loaded on first use).
     static std::shared_ptr<const KokoroVoiceCatalog> bundledKokoroVoices();

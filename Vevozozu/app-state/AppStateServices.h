@@ -1,14 +1,26 @@
 #pragma once
-// The long-lived services, stores and presenters the state holds, set once by the composition root. A
-// service of a later subsystem is a NoService until that subsystem installs its own; a concrete class of a
-// later subsystem stays empty until the composition root has one.
+// The long-lived services, stores and presenters the state holds, set once by the composition root. An
+// interface's slot holds a NoService until the composition root installs the real one; a concrete class's
+// slot stays empty until the composition root has one.
 
+#include "Vevozozu/app-state/services/AppIdentityDiagnosing.h"
+#include "Vevozozu/app-state/services/BookReadingServices.h"
 #include "Vevozozu/app-state/services/DraftReaderDraftStoring.h"
 #include "Vevozozu/app-state/services/FlightRecorderSessionControlling.h"
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/MenuBarActionFeedbackPresenting.h"
 #include "Vevozozu/app-state/services/NoPlaybackCoordinator.h"
+#include "Vevozozu/app-state/services/NoService.h"
+#include "Vevozozu/app-state/services/OCRCapturing.h"
+#include "Vevozozu/app-state/services/PermissionGuidancePresenting.h"
+#include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
+#include "Vevozozu/app-state/services/ReadNowPlaybackConflictPresenting.h"
+#include "Vevozozu/app-state/services/ReadURLArticleLoading.h"
+#include "Vevozozu/app-state/services/SelectionCapturing.h"
+#include "Vevozozu/app-state/services/ShortcutHelperLaunchAgentManaging.h"
+#include "Vevozozu/app-state/services/SourceApplicationResolving.h"
 #include "Vevozozu/app-state/services/SpeechSynthesizing.h"
 #include "Vevozozu/app-state/services/SupportCaptureStoring.h"
+#include "Vevozozu/app-state/services/UnifiedVoicePickerPresenting.h"
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "Vevozozu/history/InMemoryHistoryEntryStore.h"
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
@@ -33,6 +45,10 @@
 
 namespace vz {
 
+class DeveloperPlaybackFlightRecorder;
+class PlaybackStatisticsRecorder;
+class PlaybackStatisticsStoring;
+class ReaderHelperEngine;
 class SerialLane;
 
 struct AppStateServices {

@@ -1,5 +1,7 @@
 #include "Vevozozu/app/CaptureDesktopServices.h"
 
+#include "Vevozozu/app/ApplicationViews.h"
+
 #include "Vevozozu/app-state/records/TextRecognitionAvailability.h"
 #include "Vevozozu/book-reading/BookPageTurnService.h"
 #include "Vevozozu/ocr-capture/OCRCaptureService.h"
@@ -21,14 +23,14 @@ void CaptureDesktopServices::prepareApplication()
     WebEngineArticlePage::prepareApplication();
 }
 
-CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop)
+CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop, ApplicationViews& views)
     : m_mainLoop(mainLoop), m_capturer(makeSessionScreenCapturer()),
-      m_windowCapturer(std::make_unique<X11WindowCapturer>()), m_keys(std::make_unique<X11DesktopWindows>()),
-      m_compositing(std::make_unique<X11DesktopCompositing>())
+      m_windowCapturer(std::make_unique<X11WindowCapturer>()), m_keys(std::make_unique<X11DesktopWindows>())
 {
+    // Without a compositing manager the selection panels lie over still images of the screens.
     OCRSelectionStills stills{m_capturer.get(),
-                              [compositing = m_compositing.get()] { return !compositing->isComposited(); }};
-    m_selector = std::make_unique<OCRRegionSelector>(m_engine, mainLoop, std::move(stills));
+                              [&compositing = views.compositing()] { return !compositing.isComposited(); }};
+    m_selector = std::make_unique<OCRRegionSelector>(views.engine(), mainLoop, std::move(stills));
 }
 
 CaptureDesktopServices::~CaptureDesktopServices() = default;

@@ -8,13 +8,12 @@
 #include "Vevozozu/app-state/AppStateServices.h"
 #include "platform/async/Executor.h"
 
-#include <QQmlEngine>
 #include <memory>
 #include <optional>
 
 namespace vz {
 
-class DesktopCompositing;
+class ApplicationViews;
 class OCRRegionSelector;
 class ScreenCapturer;
 class X11DesktopWindows;
@@ -25,7 +24,8 @@ public:
     // Before the application object exists: what the web page needs of the process.
     static void prepareApplication();
 
-    explicit CaptureDesktopServices(Executor& mainLoop);
+    // The selection panels load their views into `views`, which outlives these services.
+    CaptureDesktopServices(Executor& mainLoop, ApplicationViews& views);
     ~CaptureDesktopServices();
 
     // OCR Capture, book page recognition and page turns, and Read URL in place of the state's stand-ins.
@@ -34,13 +34,10 @@ public:
 
 private:
     Executor& m_mainLoop;
-    QQmlEngine m_engine;
     std::unique_ptr<ScreenCapturer> m_capturer;
     std::unique_ptr<X11WindowCapturer> m_windowCapturer;
     // The book's page turns: the keyboard focus and one key press at a time.
     std::unique_ptr<X11DesktopWindows> m_keys;
-    // Without a compositing manager the selection panels lie over still images of the screens.
-    std::unique_ptr<DesktopCompositing> m_compositing;
     std::unique_ptr<OCRRegionSelector> m_selector;
 };
 

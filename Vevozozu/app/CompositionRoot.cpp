@@ -72,8 +72,8 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
         return makeLiveShortcutHelperLaunchAgentManager(
             QUrl::fromLocalFile(QCoreApplication::applicationDirPath()), std::move(sharedDefaults), mainLoop);
     };
-    environment.makeIdleUnloadOverlayPresenter = [] {
-        return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>();
+    environment.makeIdleUnloadOverlayPresenter = [](QQmlEngine& views) {
+        return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>(views);
     };
     environment.temporaryFolder = QDir::tempPath();
     environment.speaksWithTestModel = [] {
@@ -361,8 +361,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     if (environment.makeVoicePickerWindowing)
         voicePicker->useWindowing(environment.makeVoicePickerWindowing());
     services.unifiedVoicePickerPresenter = voicePicker;
-    if (environment.makeIdleUnloadOverlayPresenter)
-        services.idleRuntimeUnloadCountdownOverlayPresenter = environment.makeIdleUnloadOverlayPresenter();
+    if (environment.makeIdleUnloadOverlayPresenter && environment.views)
+        services.idleRuntimeUnloadCountdownOverlayPresenter =
+            environment.makeIdleUnloadOverlayPresenter(*environment.views);
     services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
     services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
         PronunciationOverride::loadAll(*environment.standardPreferences));
@@ -405,7 +406,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     appState.diagnostics().flushSupportCaptureWrites = [&appState] {
         return SupportCaptureWriter::flushSupportCaptureWrites(appState);
     };
-    live.playback = std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture);
+    live.playback =
+        std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture, environment.views);
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(

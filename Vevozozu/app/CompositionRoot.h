@@ -21,6 +21,8 @@
 #include <memory>
 #include <optional>
 
+class QQmlEngine;
+
 namespace vz {
 
 class TTSService;
@@ -69,7 +71,10 @@ struct CompositionEnvironment {
     // The helper's login-item controller over the shortcut app group's preferences; tests leave it empty.
     std::function<std::shared_ptr<ShortcutHelperLaunchAgentManaging>(std::shared_ptr<PreferenceStore>)>
         makeShortcutHelperManager;
-    std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>()>
+    // The application's one engine every window loads its views into; without one (tests, benches) the
+    // windows the state opens (the Playlist, the model-unload panel) do not open.
+    QQmlEngine* views = nullptr;
+    std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>(QQmlEngine&)>
         makeIdleUnloadOverlayPresenter;
     // The desktop's window of the voice picker; without one (tests) the picker only prepares the state.
     std::function<std::unique_ptr<UnifiedVoicePickerWindowing>()> makeVoicePickerWindowing;

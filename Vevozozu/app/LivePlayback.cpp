@@ -45,7 +45,7 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 } // namespace
 
 LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
-                           std::shared_ptr<SupportCaptureRegistering> supportCapture)
+                           std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
       m_statistics(state,
                    [&state](const QString& voiceID, const QString& backendID) {
@@ -62,7 +62,7 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
-      m_playlist(std::make_shared<PlaylistApp>(state, m_playlistHost)),
+      m_playlist(std::make_shared<PlaylistApp>(state, m_playlistHost, views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing})),

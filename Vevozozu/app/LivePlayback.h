@@ -27,6 +27,8 @@
 
 #include <memory>
 
+class QQmlEngine;
+
 namespace vz {
 
 class LivePlaylistAppHost;
@@ -45,8 +47,9 @@ class TimelinePausedReadConfigurationHost;
 
 class LivePlayback {
 public:
+    // `views`: the application's engine the Playlist window opens in; none in headless tests.
     LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
-                 std::shared_ptr<SupportCaptureRegistering> supportCapture);
+                 std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views = nullptr);
     ~LivePlayback();
     LivePlayback(const LivePlayback&) = delete;
     LivePlayback& operator=(const LivePlayback&) = delete;

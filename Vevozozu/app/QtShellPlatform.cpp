@@ -1,5 +1,7 @@
 #include "Vevozozu/app/QtShellPlatform.h"
 
+#include "Vevozozu/app/ApplicationViews.h"
+
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
@@ -16,7 +18,6 @@
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/appearance/SystemColorScheme.h"
 #include "platform/log/Log.h"
-#include "platform/windowing/DesktopCompositing.h"
 #include "platform/windowing/FrontmostDesktopWindow.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -51,7 +52,7 @@ QIcon statusItemIcon(MenuBarStatusIcon icon, MenuBarStatusIconColor color)
 
 } // namespace
 
-QtShellPlatform::QtShellPlatform() = default;
+QtShellPlatform::QtShellPlatform(ApplicationViews& views) : m_views(views) {}
 
 QtShellPlatform::~QtShellPlatform()
 {
@@ -82,7 +83,6 @@ void QtShellPlatform::showSettingsWindow()
         return;
     }
     if (!m_settings) {
-        installViews();
         SettingsWindowController::Dependencies deps;
         deps.state = m_settingsState;
         deps.shortcuts = m_shortcuts.get();
@@ -90,7 +90,7 @@ void QtShellPlatform::showSettingsWindow()
         deps.menuBar = m_menuBar.get();
         deps.showOnboarding = m_showOnboarding;
         deps.openURL = [this](const QUrl& url) { return openURL(url); };
-        m_settings = std::make_unique<SettingsWindowController>(m_engine, std::move(deps));
+        m_settings = std::make_unique<SettingsWindowController>(m_views.engine(), std::move(deps));
     }
     m_settings->present();
 }
@@ -114,16 +114,6 @@ bool QtShellPlatform::confirm(const QString& message, const QString& informative
 bool QtShellPlatform::openURL(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
-}
-
-void QtShellPlatform::installViews()
-{
-    if (m_popoverAppearance)
-        return;
-    m_compositing = std::make_unique<X11DesktopCompositing>();
-    m_popoverAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_compositing.get());
-    installReadNowPlayerViews(m_engine, m_popoverAppearance.get());
-    installMenuBarViews(m_engine);
 }
 
 void QtShellPlatform::prepareOnboardingWindow(AppState& state, OnboardingController& onboarding,
@@ -150,8 +140,7 @@ void QtShellPlatform::showOnboardingWindow()
             logWarning(shellLog(), u"welcome window without the state");
             return;
         }
-        installViews();
-        installOnboardingViews(m_engine, &m_onboardingState->look());
+        installOnboardingViews(m_views.engine(), &m_onboardingState->look());
         OnboardingWindowModel::Dependencies deps;
         deps.state = m_onboardingState;
         deps.onboarding = m_onboarding;
@@ -159,7 +148,7 @@ void QtShellPlatform::showOnboardingWindow()
         deps.guidance = PermissionGuidance(m_onboardingState->services().privacyAccess->sessionType());
         deps.finish = m_finishOnboarding;
         deps.reduceMotion = SystemReducedMotion().reducesMotion();
-        m_onboardingWindow = std::make_unique<OnboardingWindowController>(m_engine, std::move(deps));
+        m_onboardingWindow = std::make_unique<OnboardingWindowController>(m_views.engine(), std::move(deps));
     }
     m_onboardingWindow->present();
 }
@@ -208,10 +197,10 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     if (m_trayMenu)
         m_tray->setContextMenu(m_trayMenu.get());
 
-    installViews();
+    installMenuBarViews(m_views.engine());
     MenuBarStatusItemController::Desktop desktop;
     desktop.makePopover = [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
-        return std::make_unique<MenuBarQtPopoverWindow>(m_engine, c, *m_popoverAppearance);
+        return std::make_unique<MenuBarQtPopoverWindow>(m_views.engine(), c, m_views.appearance());
     };
     desktop.frontmostWindow = []() -> std::optional<MenuBarFocusTarget> {
         const auto window = frontmostDesktopWindow();
@@ -256,7 +245,7 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
             tray.isValid() && !tray.isEmpty() ? QRectF(tray) : QRectF(QCursor::pos(), QSizeF(1, 1));
         if (VoiceSelection::isVoiceSelectionLocked(*state)) {
             if (!m_voiceLockNotice)
-                m_voiceLockNotice = std::make_unique<VoiceSelectionLockNoticePresenter>(m_engine);
+                m_voiceLockNotice = std::make_unique<VoiceSelectionLockNoticePresenter>(m_views.engine());
             m_voiceLockNotice->showNotice(VoiceSelection::voiceSelectionHelpText(*state), anchor,
                                           rawValue(state->look().readNowOverlayBarTheme()));
             return;
@@ -278,7 +267,7 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
 
 std::unique_ptr<UnifiedVoicePickerWindowing> QtShellPlatform::makeVoicePickerWindowing()
 {
-    return std::make_unique<UnifiedVoicePickerQtWindow>(m_engine);
+    return std::make_unique<UnifiedVoicePickerQtWindow>(m_views.engine());
 }
 
 bool QtShellPlatform::showStatusPopoverAtPointer()
@@ -328,7 +317,8 @@ void QtShellPlatform::showAboutNoticesWindow()
 {
     if (!m_about)
         m_about = std::make_unique<AboutNoticesNativeWindowController>(
-            m_engine, ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::current(), m_menuBar.get(),
+            m_views.engine(), ThirdPartyNoticeCatalog::shared(), AppIdentityDiagnostics::current(),
+            m_menuBar.get(),
             m_state && m_state->engines().speaksWithTestModel()
                 ? EngineSetup::testModelNotice() + u' ' + EngineSetup::kokoroVoiceInstructions()
                 : QString());

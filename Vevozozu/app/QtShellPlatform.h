@@ -10,7 +10,6 @@
 #include "Vevozozu/voice-picker/VoiceSelectionLockNoticePresenter.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 #include <memory>
 
 class QMenu;
@@ -18,18 +17,18 @@ class QSystemTrayIcon;
 
 namespace vz {
 
+class ApplicationViews;
 class MenuBarModel;
 class AppShortcuts;
-class DesktopCompositing;
 class AppUpdateController;
 class SettingsWindowController;
 class MenuBarStatusItemController;
 class OnboardingWindowController;
-class ReadNowSystemAppearance;
 
 class QtShellPlatform final : public ApplicationShellPlatform {
 public:
-    QtShellPlatform();
+    // Its windows load their views into `views`, which outlives this platform.
+    explicit QtShellPlatform(ApplicationViews& views);
     ~QtShellPlatform() override;
 
     void keepRunningWithoutWindows() override;
@@ -81,10 +80,7 @@ public:
     OnboardingWindowController* onboardingWindow() const { return m_onboardingWindow.get(); }
 
 private:
-    // The player and popover views with the desktop's appearance, once.
-    void installViews();
-
-    QQmlEngine m_engine;
+    ApplicationViews& m_views;
     QPointer<AppState> m_state;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_trayMenu;
@@ -98,8 +94,6 @@ private:
     QPointer<OnboardingController> m_onboarding;
     std::function<void()> m_finishOnboarding;
     std::unique_ptr<OnboardingWindowController> m_onboardingWindow;
-    std::unique_ptr<DesktopCompositing> m_compositing;
-    std::unique_ptr<ReadNowSystemAppearance> m_popoverAppearance;
     std::unique_ptr<MenuBarStatusItemController> m_statusItem;
     std::unique_ptr<VoiceSelectionLockNoticePresenter> m_voiceLockNotice;
     // Last: its view goes before the objects above that it is bound to.

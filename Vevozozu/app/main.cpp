@@ -5,30 +5,21 @@
 // ends, or, when none runs, becomes the application and runs the command once it has started.
 
 #include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/CompositionRoot.h"
-#include "Vevozozu/app/LiveMenuBarReadActions.h"
-#include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/LiveReadingWindowViews.h"
-#include "Vevozozu/app/LiveTransportNeighbors.h"
+#include "Vevozozu/app/DesktopCompositionRoot.h"
 #include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/QtShellPlatform.h"
-#include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 #include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
-#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
-#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
-#include "Vevozozu/player-views/ReadNowBarTheme.h"
-#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "platform/app-instance/ApplicationCommands.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
 #include "platform/async/QtExecutor.h"
-#include "platform/dialogs/SaveFilePanel.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "platform/log/Log.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
@@ -102,14 +93,16 @@ int main(int argc, char** argv)
     // Stops with a message when this installation has no resources.
     (void)ApplicationResourceBundle::shared();
 
+    // Every window's views, in one engine that outlives them all.
+    ApplicationViews views;
     QtExecutor mainLoop;
-    CaptureDesktopServices capture(mainLoop);
+    CaptureDesktopServices capture(mainLoop, views);
     auto standard = std::make_shared<JsonFilePreferenceStore>(QString(ProductIdentity::defaultsDomain));
     SessionBusNotificationCenter notifications;
     auto privacy = std::make_shared<DesktopPrivacyAccess>();
     QNetworkAccessManager network;
     MessageBoxUpdateUserDriver updateDriver;
-    QtShellPlatform platform;
+    QtShellPlatform platform(views);
     QtApplicationWindowing windowing;
 
     AppDelegate::Dependencies deps;
@@ -124,76 +117,25 @@ int main(int argc, char** argv)
     // Made before the chooser it uses and gone after it: the chooser lets go of its windows while the state
     // that showed them still exists.
     std::optional<AppDelegate> delegate;
-    ReadNowPlaybackConflictApplication conflictChooser;
+    ReadNowPlaybackConflictApplication conflictChooser(views.engine(), views.appearance());
     deps.makeConflictPresenter = [&conflictChooser] {
         return std::make_shared<ChromeConflictPresenter>(conflictChooser.presenter());
     };
+    DesktopPlatform desktop;
+    desktop.mainLoop = &mainLoop;
+    desktop.standardPreferences = standard;
+    desktop.views = &views;
+    desktop.shell = &platform;
+    desktop.capture = &capture;
+    desktop.conflictChooser = &conflictChooser;
+    desktop.privacy = privacy;
+    if (notifications.isConnected())
+        desktop.notifications = &notifications;
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
         CompositionEnvironment environment = CompositionEnvironment::live(mainLoop, standard);
         environment.permissions = [privacy] { return currentPermissionSnapshot(*privacy); };
         environment.runPermissionGuidanceAlert = &runPermissionGuidanceMessageBox;
-        environment.activateApplication = [&platform] { platform.activate(); };
-        environment.makeVoicePickerWindowing = [&platform] { return platform.makeVoicePickerWindowing(); };
-        std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
-        std::optional<QString> captureProblem;
-        environment.installDesktopServices = [privacy, &notifications, &mainLoop, standard, &player, &capture,
-                                              &captureProblem](AppStateServices& services) {
-            services.privacyAccess = privacy;
-            captureProblem = capture.install(services, ApplicationResourceBundle::shared().folder());
-            player = installReadNowOverlayPresenter(services, mainLoop, standard);
-            services.saveFilePanel = std::make_shared<DesktopSaveFilePanel>();
-            if (notifications.isConnected())
-                services.distributedNotificationCenter = std::shared_ptr<DistributedNotificationCenter>(
-                    &notifications, [](DistributedNotificationCenter*) {});
-        };
-        LiveAppState live = makeLiveAppState(std::move(presenter), std::move(environment));
-        if (captureProblem)
-            appendStatusLine(live.state->status(), *captureProblem);
-        platform.menuBarReadActions = liveMenuBarReadActions(live);
-        // The floating player follows the reads from now on, its controls ending in the transport.
-        player->useTransport(live.playback->transport());
-        player->attach(*live.state);
-        player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter());
-        player->usePanelView(makeReadNowOverlayRootView(
-            liveReadingWindowViews(live, *standard, ApplicationResourceBundle::shared().folder())));
-        live.playback->neighbors().player.hasPanel = [weak = std::weak_ptr(player)] {
-            const auto p = weak.lock();
-            return p && p->panel() != nullptr;
-        };
-        live.playback->neighbors().player.showPlayer = [weak = std::weak_ptr(player),
-                                                        &state = *live.state](auto pane) {
-            if (const auto p = weak.lock())
-                p->showPlayer(state, pane);
-        };
-        live.playback->neighbors().player.presentPlayer = [weak = std::weak_ptr(player),
-                                                           &state = *live.state](auto presentation) {
-            if (const auto p = weak.lock())
-                p->showPlayer(presentation, state);
-        };
-        live.playback->neighbors().player.presentForSessionStart =
-            [weak = std::weak_ptr(player), &state = *live.state](bool continuesTimeline) {
-                if (const auto p = weak.lock())
-                    p->present(state, std::nullopt, continuesTimeline);
-            };
-        live.playback->neighbors().player.dismissPlayer = [weak = std::weak_ptr(player)] {
-            if (const auto p = weak.lock())
-                p->dismiss();
-        };
-        live.playback->neighbors().player.showsHugeReading = [weak = std::weak_ptr(player)] {
-            const auto p = weak.lock();
-            return p &&
-                   p->presenter().chromeState().presentation() == ReadNowOverlayIdlePresentation::hugeReading;
-        };
-        live.playback->neighbors().player.isExplicitlyHidden = [weak = std::weak_ptr(player)] {
-            const auto p = weak.lock();
-            return p && p->presenter().isExplicitlyHidden();
-        };
-        conflictChooser.attach(*live.state, player, live.readStart);
-        platform.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
-            const auto p = weak.lock();
-            return p && p->restoreMinimizedPanel();
-        };
-        return live;
+        return composeDesktopApplication(desktop, std::move(presenter), std::move(environment));
     };
     deps.makeOperations = &makeLiveStartupOperations;
     if (notifications.isConnected())

@@ -27,8 +27,11 @@ Result<PlaylistAudioCacheMetadata, QString> PlaylistAudioCacheMetadata::fromJson
         pj::requireObject(json, "an index row");
         PlaylistAudioCacheMetadata row;
         row.historyEntryID = pj::uuid(json, "historyEntryID");
+        // A time no date can hold counts as none (the file's own time stands in), so that writing the
+        // index back does not turn it into another time.
         if (const auto seconds = pj::optionalNumber(json, "lastAccessedAt"))
-            row.lastAccessedAt = dateFromReferenceSeconds(*seconds);
+            if (const QDateTime at = dateFromReferenceSeconds(*seconds); at.isValid())
+                row.lastAccessedAt = at;
         row.keepAudio = pj::boolean(json, "keepAudio");
         return row;
     });

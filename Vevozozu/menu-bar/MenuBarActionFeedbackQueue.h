@@ -3,7 +3,7 @@
 // until it is gone, a notice already on screen or waiting never twice. The notice window draws what this
 // says and calls dismissOnScreen() when the user closes it.
 
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/MenuBarActionFeedbackPresenting.h"
 
 #include <deque>
 #include <functional>

@@ -5,7 +5,8 @@
 // Book pages are captured from the source program's own windows only (the window capturer), follow the
 // page window when it moves, and are read in the plain line order or, experimentally, column by column.
 
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/BookReadingServices.h"
+#include "Vevozozu/app-state/services/OCRCapturing.h"
 #include "Vevozozu/book-reading/BookSourceWindowGuard.h"
 #include "Vevozozu/book-reading/ExperimentalBookOCRLine.h"
 #include "platform/async/Threads.h"

@@ -5,7 +5,7 @@
 // (AT-SPI) switched on, screen capture needs nothing in an X11 session and the screenshot portal in a
 // Wayland one, page-turn keys reach X11 windows only, and the shortcut helper is an autostart entry.
 
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/PermissionGuidancePresenting.h"
 #include "platform/privacy-access/PrivacyAccess.h"
 
 #include <QString>

@@ -1,14 +1,12 @@
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 
 #include "Vevozozu/player-chrome/ReadNowArrivalCue.h"
-#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 #include "Vevozozu/player-chrome/ReadStartPlaybackConflictChoices.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/appearance/SystemColorScheme.h"
-#include "platform/windowing/DesktopCompositing.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -39,24 +37,20 @@ std::optional<QRectF> ReadNowOverlayPlayerFrames::backingMiniStripFrame() const
     return player ? player->presenter().backingMiniStripFrame() : std::nullopt;
 }
 
-ReadNowPlaybackConflictApplication::ReadNowPlaybackConflictApplication(std::function<void()> playArrivalCue,
+ReadNowPlaybackConflictApplication::ReadNowPlaybackConflictApplication(QQmlEngine& engine,
+                                                                       ReadNowSystemAppearance& appearance,
+                                                                       std::function<void()> playArrivalCue,
                                                                        bool ordersWindowsOnscreen)
+    : m_engine(engine), m_appearance(appearance)
 {
     ReadNowPlaybackConflictPresenter::Windowing windowing;
     windowing.visibleFrames = [] { return readNowOverlayQtVisibleFrames(); };
     windowing.reducesMotion = [this] { return m_reducedMotion && m_reducedMotion->reducesMotion(); };
-    // The engine and the desktop watchers come with the first panel.
+    // The desktop's motion setting is watched from the first panel on.
     windowing.makePanel = [this](const QRectF& frame) -> std::unique_ptr<ReadNowSharedMessagePanel> {
-        if (!m_engine) {
-            m_colorScheme = std::make_unique<SystemColorScheme>();
+        if (!m_reducedMotion)
             m_reducedMotion = std::make_unique<SystemReducedMotion>();
-            m_compositing = std::make_unique<X11DesktopCompositing>();
-            m_appearance =
-                std::make_unique<ReadNowSystemAppearance>(m_colorScheme.get(), m_compositing.get());
-            m_engine = std::make_unique<QQmlEngine>();
-            installReadNowPlayerChromeViews(*m_engine, m_appearance.get());
-        }
-        return std::make_unique<ReadNowSharedMessagePanelQtWindow>(*m_engine, m_appearance.get(), frame);
+        return std::make_unique<ReadNowSharedMessagePanelQtWindow>(m_engine, &m_appearance, frame);
     };
     m_presenter = std::make_shared<ReadNowPlaybackConflictPresenter>(
         playArrivalCue ? std::move(playArrivalCue) : readNowArrivalCue(), ordersWindowsOnscreen,

@@ -1,5 +1,5 @@
 #pragma once
-// The application's conflict presenter: its panels are Qt windows with views of an engine of its own,
+// The application's conflict presenter: its panels are Qt windows with views of the application's engine,
 // the screens are the live ones (adding, removing or rearranging them refits the panel), the player's
 // frames come from the player presenter and the choices go to read start.
 
@@ -15,11 +15,9 @@ QT_END_NAMESPACE
 
 namespace vz {
 
-class DesktopCompositing;
 class ReadNowOverlayApplicationPresenter;
 class ReadNowSystemAppearance;
 class ReadStart;
-class SystemColorScheme;
 class SystemReducedMotion;
 
 // The visible player panel's frame and the presenter's remembered ones.
@@ -39,23 +37,23 @@ private:
 
 class ReadNowPlaybackConflictApplication {
 public:
-    // playArrivalCue: the desktop's sound by default.
-    explicit ReadNowPlaybackConflictApplication(std::function<void()> playArrivalCue = {},
-                                                bool ordersWindowsOnscreen = true);
+    // The panels' views load into `engine` (with the chrome views installed) and follow `appearance`; both
+    // outlive this object. playArrivalCue: the desktop's sound by default.
+    ReadNowPlaybackConflictApplication(QQmlEngine& engine, ReadNowSystemAppearance& appearance,
+                                       std::function<void()> playArrivalCue = {},
+                                       bool ordersWindowsOnscreen = true);
     ~ReadNowPlaybackConflictApplication();
 
     const std::shared_ptr<ReadNowPlaybackConflictPresenter>& presenter() const { return m_presenter; }
-    QQmlEngine& engine() const { return *m_engine; }
+    QQmlEngine& engine() const { return m_engine; }
     // Once the state exists: its player and read start.
     void attach(AppState& state, std::weak_ptr<ReadNowOverlayApplicationPresenter> player,
                 std::weak_ptr<ReadStart> readStart);
 
 private:
-    std::unique_ptr<SystemColorScheme> m_colorScheme;
-    std::unique_ptr<DesktopCompositing> m_compositing;
-    std::unique_ptr<ReadNowSystemAppearance> m_appearance;
+    QQmlEngine& m_engine;
+    ReadNowSystemAppearance& m_appearance;
     std::unique_ptr<SystemReducedMotion> m_reducedMotion;
-    std::unique_ptr<QQmlEngine> m_engine;
     std::shared_ptr<ReadNowPlaybackConflictPresenter> m_presenter;
     std::vector<QMetaObject::Connection> m_connections;
 };

@@ -6,7 +6,8 @@
 // content comes up. The application state drives it; it decides nothing about reads. Main thread only;
 // no timers.
 
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/MenuBarActionFeedbackPresenting.h"
+#include "Vevozozu/app-state/services/ReadNowPlaybackConflictPresenting.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictChooser.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanel.h"
 

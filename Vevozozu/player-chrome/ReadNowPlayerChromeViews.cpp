@@ -2,6 +2,8 @@
 
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 
+#include "platform/core/QmlModules.h"
+
 #include <QQmlEngine>
 
 extern void qml_register_types_Vevozozu_PlayerChrome();
@@ -10,11 +12,7 @@ namespace vz {
 
 void registerReadNowPlayerChromeQmlModule()
 {
-    static const bool registered = [] {
-        qml_register_types_Vevozozu_PlayerChrome();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_PlayerChrome);
 }
 
 void installReadNowPlayerChromeViews(QQmlEngine& engine, ReadNowSystemAppearance* appearance)

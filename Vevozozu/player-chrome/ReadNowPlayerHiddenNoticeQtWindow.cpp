@@ -1,13 +1,9 @@
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 
-#include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNotice.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
-#include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "platform/appearance/SystemColorScheme.h"
 #include "platform/log/Log.h"
-#include "platform/windowing/DesktopCompositing.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
 #include <QAccessible>
@@ -111,28 +107,13 @@ void ReadNowPlayerHiddenNoticeQtWindow::close()
     window->deleteLater();
 }
 
-std::shared_ptr<ReadNowPlayerHiddenNoticePresenter> makeReadNowPlayerHiddenNoticeApplicationPresenter()
+std::shared_ptr<ReadNowPlayerHiddenNoticePresenter>
+makeReadNowPlayerHiddenNoticeApplicationPresenter(QQmlEngine& engine)
 {
-    struct Views {
-        std::unique_ptr<SystemColorScheme> colorScheme;
-        std::unique_ptr<X11DesktopCompositing> compositing;
-        std::unique_ptr<ReadNowSystemAppearance> appearance;
-        std::unique_ptr<QQmlEngine> engine;
-    };
-    auto views = std::make_shared<Views>();
     ReadNowPlayerHiddenNoticePresenter::Windowing windowing;
     windowing.visibleFrames = [] { return readNowOverlayQtVisibleFrames(); };
-    windowing.makePanel =
-        [views](ReadNowPlayerHiddenNotice* content) -> std::unique_ptr<ReadNowPlayerHiddenNoticePanel> {
-        if (!views->engine) {
-            views->colorScheme = std::make_unique<SystemColorScheme>();
-            views->compositing = std::make_unique<X11DesktopCompositing>();
-            views->appearance =
-                std::make_unique<ReadNowSystemAppearance>(views->colorScheme.get(), views->compositing.get());
-            views->engine = std::make_unique<QQmlEngine>();
-            installReadNowPlayerChromeViews(*views->engine, views->appearance.get());
-        }
-        return std::make_unique<ReadNowPlayerHiddenNoticeQtWindow>(*views->engine, content);
+    windowing.makePanel = [&engine](ReadNowPlayerHiddenNotice* content) {
+        return std::make_unique<ReadNowPlayerHiddenNoticeQtWindow>(engine, content);
     };
     return std::make_shared<ReadNowPlayerHiddenNoticePresenter>(std::move(windowing));
 }

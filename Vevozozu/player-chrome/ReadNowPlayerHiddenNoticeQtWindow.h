@@ -37,7 +37,9 @@ private:
     QPointer<QQuickItem> m_content;
 };
 
-// The application's reminder presenter, on the live screens, with an engine of its own made on first use.
-std::shared_ptr<ReadNowPlayerHiddenNoticePresenter> makeReadNowPlayerHiddenNoticeApplicationPresenter();
+// The application's reminder presenter, on the live screens, with its views in `engine` (the chrome views
+// installed), which outlives its windows.
+std::shared_ptr<ReadNowPlayerHiddenNoticePresenter>
+makeReadNowPlayerHiddenNoticeApplicationPresenter(QQmlEngine& engine);
 
 } // namespace vz

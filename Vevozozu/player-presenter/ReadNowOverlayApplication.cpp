@@ -136,21 +136,19 @@ ReadNowOverlayApplicationPresenter::ReadNowOverlayApplicationPresenter(Options o
     deps.reduceMotion = [this] { return m_reducedMotion && m_reducedMotion->reducesMotion(); };
     deps.makeWindow =
         [this](const ReadNowOverlayPanelRequest& request) -> std::unique_ptr<ReadNowOverlayWindow> {
-        if (!m_engine) {
-            m_engine = std::make_unique<QQmlEngine>();
-            m_colorScheme = std::make_unique<SystemColorScheme>();
+        // The desktop watchers come with the first panel.
+        if (!m_reducedMotion) {
             m_reducedMotion = std::make_unique<SystemReducedMotion>();
             if (!m_options.compositing) {
                 m_ownCompositing = std::make_unique<X11DesktopCompositing>();
                 m_options.compositing = m_ownCompositing.get();
             }
-            m_engineAppearance = std::make_unique<ReadNowSystemAppearance>(nullptr, m_options.compositing);
-            installReadNowPlayerViews(*m_engine, m_engineAppearance.get());
         }
         ReadNowOverlayPresentationActions actions =
             makeReadNowOverlayProductionActions(*m_host, *m_sessionNavigation, request.callbacks);
         return std::make_unique<ReadNowOverlayQtPanel>(
-            *m_engine, m_colorScheme.get(), m_options.compositing, request.presentation, std::move(actions),
+            *m_options.engine, m_options.colorScheme, m_options.compositing, request.presentation,
+            std::move(actions),
             [this] {
                 return m_state && m_options.presentationState
                            ? m_options.presentationState(*m_state, m_presenter->chromeState())
@@ -376,11 +374,15 @@ void ReadNowOverlayApplicationPresenter::dismissHiddenNotice()
 
 std::shared_ptr<ReadNowOverlayApplicationPresenter>
 installReadNowOverlayPresenter(AppStateServices& services, Executor& mainLoop,
-                               std::shared_ptr<PreferenceStore> standardPreferences)
+                               std::shared_ptr<PreferenceStore> standardPreferences, QQmlEngine& engine,
+                               SystemColorScheme& colorScheme, DesktopCompositing& compositing)
 {
     ReadNowOverlayApplicationPresenter::Options options;
     options.executor = &mainLoop;
     options.frameDefaults = std::move(standardPreferences);
+    options.engine = &engine;
+    options.colorScheme = &colorScheme;
+    options.compositing = &compositing;
     auto presenter = std::make_shared<ReadNowOverlayApplicationPresenter>(std::move(options));
     services.readNowOverlayPresenter = presenter;
     return presenter;

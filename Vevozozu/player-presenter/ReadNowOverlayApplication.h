@@ -6,7 +6,7 @@
 // the Playlist) or closes it, and without a transport the player is dismissed.
 
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowPlayerHiddenNoticePresenting.h"
@@ -99,6 +99,10 @@ public:
         // Whether the desktop can show through the player's windows; none watches the display's own
         // compositing manager.
         DesktopCompositing* compositing = nullptr;
+        // required: the application's engine with the player views installed; it outlives the panels.
+        QQmlEngine* engine = nullptr;
+        // The desktop's colour scheme the panels follow; none follows the palette alone.
+        SystemColorScheme* colorScheme = nullptr;
     };
     explicit ReadNowOverlayApplicationPresenter(Options options);
     ~ReadNowOverlayApplicationPresenter() override;
@@ -154,11 +158,6 @@ private:
     std::unique_ptr<SessionNavigation> m_sessionNavigation;
     ReadNowOverlayQtPointer m_pointer;
     std::unique_ptr<DesktopCompositing> m_ownCompositing;
-    // What the engine's own views (the side-panels menu) follow, kept until the engine is gone; each panel
-    // has an appearance of its own.
-    std::unique_ptr<ReadNowSystemAppearance> m_engineAppearance;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<SystemColorScheme> m_colorScheme;
     std::unique_ptr<SystemReducedMotion> m_reducedMotion;
     std::unique_ptr<ReadNowOverlayPresenter> m_presenter;
     std::shared_ptr<ReadNowPlayerHiddenNoticePresenting> m_hiddenNotice;
@@ -170,8 +169,10 @@ private:
 
 // The application's player, installed as the state's ReadNowOverlayPresenting; attach it once the state
 // exists.
+// Its panels load into `engine` and follow `colorScheme` and `compositing`, which outlive them.
 std::shared_ptr<ReadNowOverlayApplicationPresenter>
 installReadNowOverlayPresenter(AppStateServices& services, Executor& mainLoop,
-                               std::shared_ptr<PreferenceStore> standardPreferences);
+                               std::shared_ptr<PreferenceStore> standardPreferences, QQmlEngine& engine,
+                               SystemColorScheme& colorScheme, DesktopCompositing& compositing);
 
 } // namespace vz

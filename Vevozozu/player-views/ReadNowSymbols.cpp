@@ -108,7 +108,8 @@ void installReadNowPlayerViews(QQmlEngine& engine, ReadNowSystemAppearance* syst
 {
     registerReadNowPlayerViewsQmlModule();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("readNowSymbol"), new ReadNowSymbolImageProvider);
+    if (!engine.imageProvider(QStringLiteral("readNowSymbol")))
+        engine.addImageProvider(QStringLiteral("readNowSymbol"), new ReadNowSymbolImageProvider);
     engine.setProperty("readNowSystemAppearance", QVariant::fromValue<QObject*>(system));
 }
 

@@ -1,6 +1,7 @@
 #include "Vevozozu/player-views/ReadNowThemes.h"
 
 #include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeControls.h"
+#include "platform/core/QmlModules.h"
 
 extern void qml_register_types_Vevozozu_PlayerViews();
 
@@ -79,12 +80,8 @@ void ReadNowThemes::resolveAll()
 
 void registerReadNowPlayerViewsQmlModule()
 {
-    static const bool registered = [] {
-        registerReadNowPlayerChromeControlsQmlModule();
-        qml_register_types_Vevozozu_PlayerViews();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerReadNowPlayerChromeControlsQmlModule();
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_PlayerViews);
 }
 
 } // namespace vz

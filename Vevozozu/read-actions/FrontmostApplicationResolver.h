@@ -3,7 +3,7 @@
 // window class as the identifier and its title, unless it is one of the excluded programs (the
 // application itself).
 
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/SourceApplicationResolving.h"
 #include "platform/desktop-selection/DesktopWindows.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // text is there but not exposed, the primary selection and then a copy keystroke with the clipboard saved
 // and put back. Every step is logged under "selection-capture" without the text itself.
 
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/SelectionCapturing.h"
 #include "platform/accessibility/FocusedSelection.h"
 #include "platform/desktop-selection/ClipboardAccess.h"
 #include "platform/desktop-selection/DesktopWindows.h"

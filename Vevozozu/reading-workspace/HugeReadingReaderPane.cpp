@@ -5,6 +5,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
+#include "platform/core/QmlModules.h"
 
 extern void qml_register_types_Vevozozu_ReadingWorkspace();
 
@@ -21,11 +22,7 @@ Task<void> discardingResult(Task<bool> edit)
 
 void installReadingWorkspaceViews()
 {
-    static const bool registered = [] {
-        qml_register_types_Vevozozu_ReadingWorkspace();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_ReadingWorkspace);
 }
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>

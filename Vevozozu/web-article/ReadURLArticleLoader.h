@@ -4,7 +4,7 @@
 // article, or one of the failures. One load at a time; a new load or a cancel ends the one in progress.
 // Every load ends within 30 seconds.
 
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/ReadURLArticleLoading.h"
 #include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
 #include "Vevozozu/web-article/ReadURLAddressResolution.h"
 #include "Vevozozu/web-article/ReadURLDeadline.h"

@@ -1,5 +1,7 @@
 #include "Vevozozu/app-shortcuts/views/AppShortcutViews.h"
 
+#include "platform/core/QmlModules.h"
+
 #include <QQmlEngine>
 
 extern void qml_register_types_Vevozozu_AppShortcuts();
@@ -8,11 +10,7 @@ namespace vz {
 
 void installAppShortcutViews(QQmlEngine& engine)
 {
-    static const bool registered = [] {
-        qml_register_types_Vevozozu_AppShortcuts();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_AppShortcuts);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 

@@ -3,6 +3,7 @@
 // page-turn services, real-time speech into a headless output, and a document viewer of our own
 // (TwoPageDocumentWindow.cpp) to read. Shared by the program test and the page-turn bench.
 
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
@@ -68,12 +69,14 @@ public:
         : m_viewerProgram(std::move(viewerProgram))
     {
         pacing = AudioOutputHeadless::Pacing::realTime;
-        capture = std::make_unique<CaptureDesktopServices>(loop);
+        views = std::make_unique<ApplicationViews>();
+        capture = std::make_unique<CaptureDesktopServices>(loop, *views);
         CompositionEnvironment env = environment();
         env.installDesktopServices = [this, withPlayer](AppStateServices& services) {
             (void)capture->install(services, ApplicationResourceBundle::shared().folder());
             if (withPlayer == Player::floating)
-                player = installReadNowOverlayPresenter(services, loop, standard);
+                player = installReadNowOverlayPresenter(services, loop, standard, views->engine(),
+                                                        views->colorScheme(), views->compositing());
         };
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), std::move(env)));
         if (player) {
@@ -94,6 +97,7 @@ public:
         player.reset();
         live.reset();
         capture.reset();
+        views.reset();
         loop.runUntilIdle();
     }
 
@@ -176,6 +180,7 @@ public:
         return QString(recognised).toLower().remove(nonLetters) == QString(page).toLower().remove(nonLetters);
     }
 
+    std::unique_ptr<ApplicationViews> views;
     std::unique_ptr<CaptureDesktopServices> capture;
     std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
     std::optional<LiveAppState> live;

@@ -3,6 +3,7 @@
 // (grabbed for a person to look at), and the pane's own close button hiding it again. On a private X
 // server.
 
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LiveExperimentsPane.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
@@ -33,7 +34,8 @@ struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
             GTEST_SKIP() << "needs an X server";
         CompositionEnvironment composed = environment();
         composed.installDesktopServices = [this](AppStateServices& services) {
-            player = installReadNowOverlayPresenter(services, loop, standard);
+            player = installReadNowOverlayPresenter(services, loop, standard, views.engine(),
+                                                    views.colorScheme(), views.compositing());
         };
         live.emplace(makeLiveAppState({}, std::move(composed)));
         // The popover's rows reach the live read actions and the player, as in the program.
@@ -67,7 +69,8 @@ struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
         loop.runUntilIdle();
     }
 
-    std::unique_ptr<QtShellPlatform> platform = std::make_unique<QtShellPlatform>();
+    ApplicationViews views;
+    std::unique_ptr<QtShellPlatform> platform = std::make_unique<QtShellPlatform>(views);
     std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
     std::optional<LiveAppState> live;
 };

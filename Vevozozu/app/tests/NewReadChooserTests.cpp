@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
@@ -90,7 +91,9 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
 
     // Declared before the chooser so that it outlives it; both go in the destructor, in the program's order.
     std::optional<LiveAppState> live;
-    std::optional<ReadNowPlaybackConflictApplication> chooser{std::in_place, [] {}};
+    ApplicationViews views;
+    std::optional<ReadNowPlaybackConflictApplication> chooser{std::in_place, views.engine(),
+                                                              views.appearance(), [] {}};
 };
 
 TEST_F(NewReadChooserTest, PlayNowInTheChooserPlaysTheWaitingReadTimeAfterTime)

@@ -22,6 +22,7 @@
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -280,5 +281,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
     display.exportToQt();
+    // QTest's input helpers take the application to be a QApplication in a program that links Qt Widgets.
+    vz::testing::ensureGuiApplication<QApplication>();
     return RUN_ALL_TESTS();
 }

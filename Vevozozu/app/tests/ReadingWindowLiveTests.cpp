@@ -5,6 +5,7 @@
 // switches to the comparison of the captured and the final text, and a click on the final text moves the
 // read.
 
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveReadingWindowViews.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
@@ -35,7 +36,8 @@ struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, Composition
         pacing = AudioOutputHeadless::Pacing::realTime;
         CompositionEnvironment composed = environment();
         composed.installDesktopServices = [this](AppStateServices& services) {
-            player = installReadNowOverlayPresenter(services, loop, standard);
+            player = installReadNowOverlayPresenter(services, loop, standard, views.engine(),
+                                                    views.colorScheme(), views.compositing());
         };
         live.emplace(makeLiveAppState(std::make_shared<QuietConflictPresenter>(), std::move(composed)));
         player->useTransport(live->playback->transport());
@@ -85,6 +87,7 @@ struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, Composition
             vz::test::treePath(APP_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
     }
 
+    ApplicationViews views;
     std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
     std::optional<LiveAppState> live;
 };

@@ -2,6 +2,7 @@
 // private session bus: the capture goes through the portal's Screenshot, the region is selected over the
 // portal's picture and read from it, and what is read goes to the Draft Reader and read start.
 
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/WidgetTestApplication.h"
@@ -62,6 +63,7 @@ protected:
     {
         live.reset();
         capture.reset();
+        views.reset();
         loop.runUntilIdle();
         if (portal.state() != QProcess::NotRunning) {
             portal.kill();
@@ -83,7 +85,9 @@ protected:
     // The state as the program builds it, with the program's desktop side of capture.
     void compose()
     {
-        capture = std::make_unique<CaptureDesktopServices>(loop);
+        // After the portal: the views' appearance asks it for the colour scheme.
+        views = std::make_unique<ApplicationViews>();
+        capture = std::make_unique<CaptureDesktopServices>(loop, *views);
         CompositionEnvironment env = environment();
         env.installDesktopServices = [this](AppStateServices& services) {
             services.privacyAccess = std::make_shared<DesktopPrivacyAccess>();
@@ -113,6 +117,7 @@ protected:
     static inline testing::PrivateSessionBus* bus = nullptr;
     QProcess portal;
     QDBusConnection control{QString()};
+    std::unique_ptr<ApplicationViews> views;
     std::unique_ptr<CaptureDesktopServices> capture;
     std::optional<LiveAppState> live;
 };

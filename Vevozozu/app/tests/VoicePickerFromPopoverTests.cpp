@@ -4,6 +4,7 @@
 // read plays the same click shows the lock notice instead. The large view's voice toolbar, as the program
 // puts it into the player's title row, opens the same picker. On a private X server.
 
+#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
@@ -42,15 +43,16 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         };
         // The player as the program installs it, its large view with the voice toolbar.
         composed.installDesktopServices = [this](AppStateServices& services) {
-            player = installReadNowOverlayPresenter(services, loop, standard);
+            player = installReadNowOverlayPresenter(services, loop, standard, views.engine(),
+                                                    views.colorScheme(), views.compositing());
         };
         live.emplace(makeLiveAppState({}, std::move(composed)));
         platform->configureStatusItem(*live->state, {});
         player->useTransport(live->playback->transport());
         player->attach(*live->state);
-        ReadNowOverlayRootViewOptions views;
-        views.voiceToolbar = readVoiceToolbarPane(*live->state);
-        player->usePanelView(makeReadNowOverlayRootView(std::move(views)));
+        ReadNowOverlayRootViewOptions panes;
+        panes.voiceToolbar = readVoiceToolbarPane(*live->state);
+        player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
     }
     void TearDown() override
     {
@@ -83,7 +85,8 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         return item ? item->property("text").toString() : QString();
     }
 
-    std::unique_ptr<QtShellPlatform> platform = std::make_unique<QtShellPlatform>();
+    ApplicationViews views;
+    std::unique_ptr<QtShellPlatform> platform = std::make_unique<QtShellPlatform>(views);
     std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
     std::optional<LiveAppState> live;
     UnifiedVoicePickerQtWindow* pickerWindow = nullptr;

@@ -1,6 +1,7 @@
 #include "Vevozozu/experiments/views/ExperimentsPane.h"
 
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
+#include "platform/core/QmlModules.h"
 
 extern void qml_register_types_Vevozozu_Experiments();
 
@@ -8,11 +9,7 @@ namespace vz {
 
 void installExperimentsViews()
 {
-    static const bool registered = [] {
-        qml_register_types_Vevozozu_Experiments();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_Experiments);
 }
 
 ExperimentsPaneModel* makeExperimentsPaneModel(const ExperimentsPaneSources& sources,

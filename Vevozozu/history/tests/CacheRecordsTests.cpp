@@ -161,6 +161,16 @@ TEST(PlaylistAudioCacheMetadata, IndexFileOrderAndDecoding)
             {"historyEntryID": "0AAAAAAA-0000-0000-0000-000000000000", "keepAudio": true}])");
     ASSERT_TRUE(twice);
     EXPECT_EQ(twice->size(), 1);
+
+    // A time beyond any date reads as no time, and is written back as none.
+    const auto farOff = decodeMetadataIndex(
+        R"([{"historyEntryID": "0AAAAAAA-0000-0000-0000-000000000000", "keepAudio": true,
+             "lastAccessedAt": 760000922337203685477580700.0125}])");
+    ASSERT_TRUE(farOff);
+    const PlaylistAudioCacheMetadata row = farOff->value(QUuid("0AAAAAAA-0000-0000-0000-000000000000"));
+    EXPECT_FALSE(row.lastAccessedAt);
+    EXPECT_TRUE(row.keepAudio);
+    EXPECT_EQ(*decodeMetadataIndex(encodeMetadataIndex(*farOff)), *farOff);
 }
 
 TEST(PlaylistAudioCachePolicy, RawValuesLimitsTitlesAndPreference)

@@ -8,6 +8,8 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "shared-identity/ProductIdentity.h"
 
+#include "platform/core/QmlModules.h"
+
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -19,11 +21,7 @@ namespace vz {
 
 void installOnboardingViews(QQmlEngine& engine, PlayerLook* look)
 {
-    static const bool registered = [] {
-        qml_register_types_Vevozozu_Onboarding();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_Onboarding);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The icon pill sample is the chrome's own view.
     registerReadNowPlayerChromeQmlModule();

@@ -1,5 +1,7 @@
 #include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeControls.h"
 
+#include "platform/core/QmlModules.h"
+
 #include <QtGlobal>
 
 extern void qml_register_types_Vevozozu_PlayerChromeControls();
@@ -8,11 +10,7 @@ namespace vz {
 
 void registerReadNowPlayerChromeControlsQmlModule()
 {
-    static const bool registered = [] {
-        qml_register_types_Vevozozu_PlayerChromeControls();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_PlayerChromeControls);
 }
 
 } // namespace vz

@@ -9,6 +9,7 @@
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 #include "Vevozozu/player-chrome/tests/ScreenShots.h"
+#include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "platform/async/ManualExecutor.h"
@@ -38,7 +39,9 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
         state = std::make_unique<AppState>(AppStateEnvironment::inMemory(executor));
-        application = std::make_unique<ReadNowPlaybackConflictApplication>([this] { ++cues; });
+        installReadNowPlayerChromeViews(desktopViewEngine(), &desktopViewAppearance());
+        application = std::make_unique<ReadNowPlaybackConflictApplication>(
+            desktopViewEngine(), desktopViewAppearance(), [this] { ++cues; });
         application->attach(*state, {}, {});
         QDir().mkpath(vz::test::treePath(CHROME_SCREENSHOT_DIR));
     }

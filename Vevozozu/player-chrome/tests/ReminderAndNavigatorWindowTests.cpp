@@ -9,6 +9,7 @@
 #include "Vevozozu/player-chrome/tests/ScreenShots.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "platform/desktop-testing/XTestKeyboard.h"
@@ -51,7 +52,8 @@ protected:
 
 TEST_F(ChromeWindows, ReminderIsAFloatingToolCentredOnThePlayerThatGoesWhenDismissed)
 {
-    auto presenter = makeReadNowPlayerHiddenNoticeApplicationPresenter();
+    installReadNowPlayerChromeViews(desktopViewEngine(), &desktopViewAppearance());
+    auto presenter = makeReadNowPlayerHiddenNoticeApplicationPresenter(desktopViewEngine());
     auto defaults = std::make_shared<InMemoryPreferenceStore>();
     // The player's frame in the bottom-left space of the 1440 x 900 screen.
     const QRectF player(500, 500, 420, 64);

@@ -11,6 +11,7 @@
 #include "Vevozozu/player-chrome/tests/ScreenShots.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
+#include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
 #include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
@@ -51,6 +52,7 @@ TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)
     ReadNowOverlayApplicationPresenter::Options options;
     options.executor = &executor;
     options.frameDefaults = defaults;
+    vz::testing::useDesktopViews(options);
     auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
     overlay->usePanelView(makeReadNowOverlayRootView());
     environment.services.readNowOverlayPresenter = overlay;

@@ -11,6 +11,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
+#include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
 #include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
@@ -60,6 +61,7 @@ struct PresentedState {
         ReadNowOverlayApplicationPresenter::Options options;
         options.executor = &executor;
         options.frameDefaults = defaults;
+        vz::testing::useDesktopViews(options);
         overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
         environment.services.readNowOverlayPresenter = overlay;
         state = std::make_unique<AppState>(std::move(environment));
@@ -372,6 +374,7 @@ TEST_F(QtWindows, TheLargeWindowOpensWhereTheUserLeftItInTheRunBefore)
         options.executor = &executor;
         options.frameDefaults =
             std::make_shared<JsonFilePreferenceStore>(QStringLiteral("com.vevozozu.app"), dir.path());
+        vz::testing::useDesktopViews(options);
         auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
         environment.services.readNowOverlayPresenter = overlay;
         AppState state(std::move(environment));
@@ -399,6 +402,7 @@ TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheL
     ReadNowOverlayApplicationPresenter::Options options;
     options.executor = &executor;
     options.frameDefaults = std::make_shared<InMemoryPreferenceStore>();
+    vz::testing::useDesktopViews(options);
     int pauses = 0;
     options.pauseForHiddenPlayer = [&](AppState&) { ++pauses; };
     auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);

@@ -19,7 +19,9 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 
 namespace vz::testing {
 
-inline void ensureGuiApplication()
+// A test program that links Qt Widgets and uses QTest's input helpers passes QApplication: they take the
+// application to be one.
+template <class Application = QGuiApplication> void ensureGuiApplication()
 {
     if (QCoreApplication::instance())
         return;
@@ -29,7 +31,7 @@ inline void ensureGuiApplication()
     static char name[] = "player-views-tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: tearing Qt Quick down in exit handlers crashes in its clean-up.
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    static Application* app = new Application(argc, argv);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(13);
     QGuiApplication::setFont(font);

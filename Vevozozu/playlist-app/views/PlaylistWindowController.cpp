@@ -1,6 +1,6 @@
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 
-#include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "platform/core/QmlModules.h"
 
 #include <QQmlEngine>
 #include <QQmlError>
@@ -11,11 +11,7 @@ namespace vz {
 
 void installPlaylistViews(QQmlEngine& engine)
 {
-    static const bool registered = [] {
-        qml_register_types_Vevozozu_PlaylistApp();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_PlaylistApp);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
@@ -48,8 +44,9 @@ bool PlaylistWindowController::present()
     return true;
 }
 
-PlaylistApp::PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host)
-    : m_state(state), m_operations(std::make_unique<PlaylistOperations>(state, std::move(host)))
+PlaylistApp::PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host, QQmlEngine* engine)
+    : m_state(state), m_operations(std::make_unique<PlaylistOperations>(state, std::move(host))),
+      m_engine(engine)
 {
 }
 
@@ -57,11 +54,12 @@ PlaylistApp::~PlaylistApp() = default;
 
 void PlaylistApp::openWindow()
 {
-    if (!m_window) {
-        m_engine = std::make_unique<QQmlEngine>();
-        installReadNowPlayerViews(*m_engine, nullptr);
-        m_window = std::make_unique<PlaylistWindowController>(*m_engine, *m_operations);
+    if (!m_engine) {
+        qWarning("playlist window: no views in this process");
+        return;
     }
+    if (!m_window)
+        m_window = std::make_unique<PlaylistWindowController>(*m_engine, *m_operations);
     m_window->present();
 }
 

@@ -30,10 +30,11 @@ private:
 };
 
 // The Playlist of the running application: its operations over the state and its neighbours, and the
-// window, made when first opened.
+// window, made when first opened in `engine` (the application's, with the player views installed). Without
+// an engine (headless tests) the window does not open.
 class PlaylistApp {
 public:
-    PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host);
+    PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host, QQmlEngine* engine);
     ~PlaylistApp();
 
     PlaylistOperations& operations() const { return *m_operations; }
@@ -44,7 +45,7 @@ private:
     AppState& m_state;
     // Held here alone: the operations refer to the state, so nothing may keep them after it.
     std::unique_ptr<PlaylistOperations> m_operations;
-    std::unique_ptr<QQmlEngine> m_engine;
+    QQmlEngine* m_engine = nullptr;
     std::unique_ptr<PlaylistWindowController> m_window;
 };
 

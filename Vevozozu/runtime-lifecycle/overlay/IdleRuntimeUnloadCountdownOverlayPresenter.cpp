@@ -5,7 +5,6 @@
 #include "platform/preferences/PreferenceStore.h"
 
 #include <QGuiApplication>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -29,8 +28,8 @@ ModelUnloadOverlayScreens ModelUnloadOverlayScreens::current()
 }
 
 IdleRuntimeUnloadCountdownOverlayPresenter::IdleRuntimeUnloadCountdownOverlayPresenter(
-    std::function<ModelUnloadOverlayScreens()> screens, QObject* parent)
-    : QObject(parent), m_screens(std::move(screens))
+    QQmlEngine& engine, std::function<ModelUnloadOverlayScreens()> screens, QObject* parent)
+    : QObject(parent), m_engine(engine), m_screens(std::move(screens))
 {
 }
 
@@ -55,7 +54,7 @@ void IdleRuntimeUnloadCountdownOverlayPresenter::show(InteractiveRuntimeUnloadSt
     const Geometry::Frame frame =
         Geometry::initialPanelFrame(saved, screens.mainVisibleFrame, screens.visibleFrames);
 
-    auto panel = std::make_unique<QQuickView>();
+    auto panel = std::make_unique<QQuickView>(&m_engine, nullptr);
     // A floating tool panel: no frame, above other windows, never focused, so the frontmost application
     // keeps the keyboard and showing it does not activate us.
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -64,8 +63,8 @@ void IdleRuntimeUnloadCountdownOverlayPresenter::show(InteractiveRuntimeUnloadSt
     panel->setTitle(QStringLiteral("Model Unload Status"));
     panel->setObjectName(QStringLiteral("idleRuntimeUnloadCountdownOverlayPanel"));
     panel->setResizeMode(QQuickView::SizeRootObjectToView);
-    panel->rootContext()->setContextProperty(QStringLiteral("unloadState"), &state);
-    panel->rootContext()->setContextProperty(QStringLiteral("overlayPresenter"), this);
+    panel->setInitialProperties({{QStringLiteral("unloadState"), QVariant::fromValue<QObject*>(&state)},
+                                 {QStringLiteral("overlayPresenter"), QVariant::fromValue<QObject*>(this)}});
     panel->setSource(
         QUrl(QStringLiteral("qrc:/runtime-lifecycle/IdleRuntimeUnloadCountdownOverlayView.qml")));
     panel->setGeometry(Geometry::toQt(frame, screens.primaryBottom).toRect());

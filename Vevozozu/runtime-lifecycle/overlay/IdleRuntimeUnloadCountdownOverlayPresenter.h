@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QQmlEngine;
 class QQuickView;
 
 namespace vz {
@@ -28,7 +29,9 @@ class IdleRuntimeUnloadCountdownOverlayPresenter final : public QObject,
                                                          public IdleRuntimeUnloadCountdownOverlayPresenting {
     Q_OBJECT
 public:
+    // The panel's view loads into `engine`, which outlives this presenter.
     explicit IdleRuntimeUnloadCountdownOverlayPresenter(
+        QQmlEngine& engine,
         std::function<ModelUnloadOverlayScreens()> screens = &ModelUnloadOverlayScreens::current,
         QObject* parent = nullptr);
     ~IdleRuntimeUnloadCountdownOverlayPresenter() override;
@@ -53,6 +56,7 @@ private:
     void handlePanelClosed();
     void startRefreshLoop();
 
+    QQmlEngine& m_engine;
     std::function<ModelUnloadOverlayScreens()> m_screens;
     QPointer<InteractiveRuntimeUnloadState> m_state;
     std::unique_ptr<QQuickView> m_panel;

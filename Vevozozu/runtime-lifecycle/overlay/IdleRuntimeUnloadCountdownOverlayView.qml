@@ -5,6 +5,8 @@ import QtQuick.Controls
 Rectangle {
     id: root
     objectName: "idleRuntimeUnloadCountdownOverlayView"
+    required property var unloadState
+    required property var overlayPresenter
     width: 520
     implicitWidth: 520
     implicitHeight: content.implicitHeight + 18
@@ -63,16 +65,16 @@ Rectangle {
             id: lines
             spacing: 5
             width: 520 - 24 - 10 - 4 - closeButton.width
-            LineRow { objectName: "modelRow"; icon: "memorychip"; glyph: "\u25A6"; text: unloadState.modelLine }
-            LineRow { objectName: "pressureRow"; icon: "waveform.path.ecg"; glyph: "\u223F"; text: unloadState.pressureLine }
+            LineRow { objectName: "modelRow"; icon: "memorychip"; glyph: "\u25A6"; text: root.unloadState.modelLine }
+            LineRow { objectName: "pressureRow"; icon: "waveform.path.ecg"; glyph: "\u223F"; text: root.unloadState.pressureLine }
             LineRow {
                 objectName: "automaticRow"
                 icon: "gauge.with.dots.needle.33percent"
                 glyph: "\u25D4"
-                text: unloadState.automaticLine
+                text: root.unloadState.automaticLine
                 tooltip: "Warning adds 1 unit per second; Critical adds 9. Automatic unload needs 90 units and a separate 30-second grace after reading stops or Pause settles."
             }
-            LineRow { objectName: "idleRow"; icon: "timer"; glyph: "\u25F7"; text: unloadState.idleLine }
+            LineRow { objectName: "idleRow"; icon: "timer"; glyph: "\u25F7"; text: root.unloadState.idleLine }
         }
         Item { width: 4; height: 1 }
         Text {
@@ -87,7 +89,7 @@ Rectangle {
             HoverHandler { id: closeHover }
             ToolTip.visible: closeHover.hovered
             ToolTip.text: "Hide Model Unload Status"
-            TapHandler { onTapped: overlayPresenter.closeFromContent() }
+            TapHandler { onTapped: root.overlayPresenter.closeFromContent() }
         }
     }
 }

@@ -21,6 +21,8 @@
 
 #include "Vevozozu/shell/views/MenuModelViews.h"
 
+#include "platform/core/QmlModules.h"
+
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QScreen>
@@ -31,11 +33,7 @@ namespace vz {
 
 void installSettingsViews(QQmlEngine& engine)
 {
-    static const bool registered = [] {
-        qml_register_types_Vevozozu_Settings();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerQmlModuleOnce(&qml_register_types_Vevozozu_Settings);
     installAppShortcutViews(engine);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!engine.imageProvider(QStringLiteral("settingsSymbol")))

@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QScreen>
 
@@ -39,10 +38,11 @@ RetainedHostingWindowController::RetainedHostingWindowController(QQmlEngine& eng
 
 RetainedHostingWindowController::~RetainedHostingWindowController() = default;
 
-bool RetainedHostingWindowController::load(const QUrl& source, const QVariantMap& context)
+bool RetainedHostingWindowController::load(const QUrl& source, const QVariantMap& rootProperties)
 {
-    for (auto it = context.begin(); it != context.end(); ++it)
-        m_window->rootContext()->setContextProperty(it.key(), it.value());
+    // Required properties of the view's root, not context properties: the engine's root context is every
+    // window's.
+    m_window->setInitialProperties(rootProperties);
     m_window->setSource(source);
     if (m_window->status() != QQuickView::Ready)
         return false;

@@ -36,8 +36,8 @@ public:
     virtual ~RetainedHostingWindowController();
 
     QQuickView* window() const { return m_window.get(); }
-    // Loads the root view with these context objects; the window is centred on its screen.
-    bool load(const QUrl& source, const QVariantMap& context);
+    // Loads the root view with these as its required properties; the window is centred on its screen.
+    bool load(const QUrl& source, const QVariantMap& rootProperties);
     virtual void present(bool activating);
     // Moves the window into the visible area of its screen.
     void fitToVisibleScreen();

@@ -56,8 +56,9 @@ void deleteLaterWindow(QQuickWindow* window)
 
 void installLightningFavoritesPopoverViews(QQmlEngine& engine)
 {
-    engine.addImageProvider(QStringLiteral("lightningFavoritesSymbol"),
-                            new ReadNowSymbolImageProvider(symbolResource));
+    if (!engine.imageProvider(QStringLiteral("lightningFavoritesSymbol")))
+        engine.addImageProvider(QStringLiteral("lightningFavoritesSymbol"),
+                                new ReadNowSymbolImageProvider(symbolResource));
 }
 
 LightningFavoritesPopoverWindow::LightningFavoritesPopoverWindow(QQmlEngine& engine, QObject* parent)

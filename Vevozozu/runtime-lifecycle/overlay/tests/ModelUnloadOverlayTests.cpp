@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -73,7 +74,8 @@ struct OverlayTest : ::testing::Test {
     InMemoryPreferenceStore defaults;
     std::shared_ptr<InteractiveRuntimeEpochClock> clock = std::make_shared<InteractiveRuntimeEpochClock>();
     ModelUnloadOverlayScreens screens{{{0, 0, 1440, 875}}, Frame{0, 0, 1440, 875}, 900};
-    IdleRuntimeUnloadCountdownOverlayPresenter presenter{[this] { return screens; }};
+    QQmlEngine engine;
+    IdleRuntimeUnloadCountdownOverlayPresenter presenter{engine, [this] { return screens; }};
     std::unique_ptr<InteractiveRuntimeUnloadState> state;
 
     void SetUp() override

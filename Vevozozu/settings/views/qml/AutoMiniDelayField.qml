@@ -7,7 +7,7 @@ import QtQuick.Controls
 // replaces the text only while the field is not being edited.
 Item {
     id: field
-    property var pane: playerAppearancePane
+    required property var pane
     width: parent ? parent.width : implicitWidth
     implicitHeight: values.implicitHeight
     enabled: pane.autoMiniOn

@@ -6,6 +6,8 @@ import Vevozozu.AppShortcuts
 // The Shortcuts section: the assignment editor, and the switch that keeps shortcuts working while the
 // application is closed with the helper's health and its repair actions.
 Column {
+    required property var settingsNavigation
+    required property var keyboardShortcutsPane
     readonly property var pane: keyboardShortcutsPane
     width: parent ? parent.width : implicitWidth
     spacing: 22
@@ -13,6 +15,7 @@ Column {
     SettingsFormSection {
         title: "Keyboard Shortcuts"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "keyboardShortcuts"
             KeyboardShortcutAssignmentEditor {
                 objectName: "keyboardShortcutAssignmentEditor"
@@ -26,6 +29,7 @@ Column {
     SettingsFormSection {
         title: "Closed-App Shortcuts"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "closedAppShortcuts"
             explanation: "Keeps a tiny background helper running so your shortcuts can launch " + settingsNavigation.productName + " when needed."
             SettingsToggle {

@@ -3,6 +3,9 @@ import Vevozozu.Settings
 
 // The Menu Bar section: the tray icon's symbol and colour.
 SettingsFormSection {
+    id: section
+    required property var settingsNavigation
+    required property var menuBarPane
     title: "Tray"
     Column {
         width: parent.width
@@ -12,9 +15,11 @@ SettingsFormSection {
         SettingsPreferenceSubgroup {
             title: "Tray Icon"
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "menuBarStatusIcon"
                 explanation: "Choose the symbol used for the tray's status icon."
                 MenuBarStatusChoicePicker {
+                    menuBarPane: section.menuBarPane
                     objectName: "menuBarIconPicker"
                     label: "Icon"
                     gridTitle: "Tray Icon"
@@ -30,9 +35,11 @@ SettingsFormSection {
                 }
             }
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "menuBarStatusColor"
                 explanation: "Follow Desktop lets the desktop adapt the status-icon color to the tray's appearance; all other choices use a fixed accent color."
                 MenuBarStatusChoicePicker {
+                    menuBarPane: section.menuBarPane
                     objectName: "menuBarColorPicker"
                     isColor: true
                     label: "Color"

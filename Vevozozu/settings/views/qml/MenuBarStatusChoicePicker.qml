@@ -6,6 +6,7 @@ import QtQuick.Controls
 // choice. Picking a tile applies it and closes the popover; dismissing it changes nothing.
 Item {
     id: picker
+    required property var menuBarPane
     property string label              // "Icon" or "Color"
     property string gridTitle          // "Tray Icon" or "Tray Icon Color"
     property string accessibilityPrefix // "Tray icon: " …
@@ -26,7 +27,7 @@ Item {
     component Swatch: Rectangle {
         property string value
         radius: width / 2
-        color: menuBarPane.swatchColor(value, SettingsStyle.isDark)
+        color: picker.menuBarPane.swatchColor(value, SettingsStyle.isDark)
         border.width: 1
         border.color: SettingsStyle.withOpacity(SettingsStyle.primary, 0.28)
         Accessible.ignored: true
@@ -38,7 +39,7 @@ Item {
         width: pointHeight * 18 / 14
         sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
         fillMode: Image.PreserveAspectFit
-        source: "image://menuBarStatusIcon/" + value + "/" + menuBarPane.selectedColor + "/" + (SettingsStyle.isDark ? "dark" : "light")
+        source: "image://menuBarStatusIcon/" + value + "/" + picker.menuBarPane.selectedColor + "/" + (SettingsStyle.isDark ? "dark" : "light")
     }
 
     Button {

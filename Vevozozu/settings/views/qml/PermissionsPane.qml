@@ -5,6 +5,8 @@ import QtQuick.Controls
 // The Privacy & Permissions section: Accessibility (Read Selection) and Screen Recording (OCR Capture),
 // each with its state, a prompt and a refresh.
 Column {
+    required property var settingsNavigation
+    required property var permissionsPane
     readonly property var pane: permissionsPane
     width: parent ? parent.width : implicitWidth
     spacing: 22

@@ -5,6 +5,8 @@ import QtQuick.Controls
 // The Playback & Storage section: replay audio kept on disk, playback statistics, when the speech model
 // unloads, and the diagnostic unload overlay.
 Column {
+    required property var settingsNavigation
+    required property var playbackStoragePane
     readonly property var pane: playbackStoragePane
     width: parent ? parent.width : implicitWidth
     spacing: 22
@@ -12,6 +14,7 @@ Column {
     SettingsFormSection {
         title: "Playlist Replay Audio"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "replayAudioStorage"
             explanation: "Playlist text and metadata are always kept separately. This setting controls only generated audio kept for quick replay. When the limit is reached, older inactive Playlist audio is removed as complete items; missing audio is regenerated from the saved synthesis settings. All choices stop new persistent audio when the Playlist Library volume has 10 GB or less free."
             SettingsPicker {
@@ -61,6 +64,7 @@ Column {
     SettingsFormSection {
         title: "Playback Statistics"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "playbackStatistics"
             explanation: "Keeps local totals for time while audio is actively playing. Turning this off stops new records and keeps existing totals on this computer."
             SettingsToggle {
@@ -76,6 +80,7 @@ Column {
     SettingsFormSection {
         title: "Idle Model Unload"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "idleModelUnload"
             explanation: "By default, models unload after 15 minutes of inactivity, including after startup warmup. Never keeps the current warm-idle behavior.\n\nZero disables preloading, so playback may start more slowly. It unloads the model as soon as playback finishes or is stopped, but keeps it loaded while playback is paused."
             SettingsPicker {
@@ -136,6 +141,7 @@ Column {
             }
         }
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "memoryPressureModelUnload"
             explanation: "Frees model memory when your computer is under sustained memory pressure and reading is stopped or paused. Responds faster to critical pressure and ignores brief recoveries. Keeps your place and prepared audio; models load again when needed for reading or a preview."
             SettingsPicker {
@@ -151,6 +157,7 @@ Column {
     SettingsFormSection {
         title: "Idle Model Unload Diagnostics"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "idleModelUnloadDiagnostics"
             explanation: "Debug-only floating status display for idle and low-memory unloads. Closing it disables the floating status display until setting is enabled again."
             SettingsToggle {

@@ -3,6 +3,8 @@ import Vevozozu.Settings
 
 // The Zero Zov Player section: presentation, appearance, auto-mini and motion.
 SettingsFormSection {
+    required property var settingsNavigation
+    required property var playerAppearancePane
     readonly property var pane: playerAppearancePane
     title: "Zero Zov Player"
 
@@ -13,6 +15,7 @@ SettingsFormSection {
         SettingsPreferenceSubgroup {
             title: "Presentation"
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowDefaultSize"
                 explanation: "Sets the presentation used when the next Zero Zov session opens. Diva Vazovud View opens the persistent reading workspace; Mini Strip and Icon Pill are floating players. Auto-Mini never changes Diva Vazovud, but can apply after you manually switch to Mini Strip. Temporary size changes do not change this preference."
                 SettingsPicker {
@@ -32,6 +35,7 @@ SettingsFormSection {
                 SettingsPlayerPreview { defaultSize: pane.defaultSize }
             }
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowBarBackgroundOpacity"
                 explanation: "Adjusts how see-through the Mini Strip and Icon Pill are. Diva Vazovud always stays fully opaque."
                 SettingsSliderRow {
@@ -45,6 +49,7 @@ SettingsFormSection {
                 }
             }
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowBarBackgroundBlur"
                 explanation: "Frosts whatever is behind the Mini Strip and Icon Pill so it competes less with your text. Drag to the left end to turn it off. Diva Vazovud is never blurred."
                 SettingsSliderRow {
@@ -58,6 +63,7 @@ SettingsFormSection {
                 }
             }
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowBarEdgeOutline"
                 explanation: pane.outlineExplanation
                 SettingsDescribedMenuPicker {
@@ -70,6 +76,7 @@ SettingsFormSection {
                 }
             }
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowPlayerFinish"
                 explanation: pane.finishExplanation
                 SettingsDescribedMenuPicker {
@@ -81,6 +88,7 @@ SettingsFormSection {
                 }
             }
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowPlayerFinishStrength"
                 explanation: pane.finishStrengthExplanation
                 SettingsSliderRow {
@@ -99,6 +107,7 @@ SettingsFormSection {
         SettingsPreferenceSubgroup {
             title: "Auto-Mini"
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowAutoMini"
                 explanation: pane.autoMiniExplanation
                 SettingsToggle {
@@ -114,18 +123,20 @@ SettingsFormSection {
                 width: parent.width
                 height: delayBlock.height
                 SettingsSearchablePreferenceBlock {
+                    navigation: settingsNavigation
                     id: delayBlock
                     x: 24
                     width: parent.width - 24
                     target: "readNowAutoMiniDelay"
                     explanation: pane.autoMiniDelayExplanation
-                    AutoMiniDelayField { objectName: "autoMiniDelayField" }
+                    AutoMiniDelayField { objectName: "autoMiniDelayField"; pane: playerAppearancePane }
                 }
             }
             Item {
                 width: parent.width
                 height: restoreBlock.height
                 SettingsSearchablePreferenceBlock {
+                    navigation: settingsNavigation
                     id: restoreBlock
                     x: 24
                     width: parent.width - 24
@@ -146,6 +157,7 @@ SettingsFormSection {
         SettingsPreferenceSubgroup {
             title: "Motion"
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowSizeTransitionEffect"
                 explanation: "Applies when the floating Zero Zov player changes size. Standard preserves today\u2019s native resize behavior. Accent Pulse is automatically suppressed when the desktop asks for reduced motion."
                 SettingsPicker {
@@ -157,6 +169,7 @@ SettingsFormSection {
                 }
             }
             SettingsSearchablePreferenceBlock {
+                navigation: settingsNavigation
                 target: "readNowShowAnimations"
                 explanation: "Adds a brief shrink animation to the Stop and size-step controls as you use them. Play/Pause keeps its own animation. The desktop's reduced-motion setting disables these animations."
                 SettingsToggle {

@@ -6,7 +6,7 @@ import QtQuick.Controls
 // when it is already empty); the clear button shows while there is any query.
 Rectangle {
     id: search
-    readonly property var navigation: settingsNavigation
+    required property var navigation
     width: parent ? parent.width : implicitWidth
     implicitHeight: Math.max(field.implicitHeight, 18) + 22
     radius: height / 2

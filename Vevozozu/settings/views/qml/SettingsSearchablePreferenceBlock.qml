@@ -6,6 +6,7 @@ import Vevozozu.Settings
 SettingsSupplementaryBlock {
     property string target
     objectName: "settingsBlock." + target
-    highlighted: typeof settingsNavigation !== "undefined" && settingsNavigation !== null
-                 && settingsNavigation.requestedSearchAnchor === target
+    // The pane's navigation; a block shown outside a settings window has none.
+    property var navigation: null
+    highlighted: navigation !== null && navigation.requestedSearchAnchor === target
 }

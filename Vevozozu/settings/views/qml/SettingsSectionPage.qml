@@ -10,7 +10,8 @@ Flickable {
     objectName: "settingsSectionPage"
     property string section
     property Component pane
-    readonly property string anchorTarget: settingsNavigation.requestedSearchAnchor
+    required property var navigation
+    readonly property string anchorTarget: page.navigation.requestedSearchAnchor
 
     clip: true
     contentWidth: width

@@ -6,7 +6,7 @@ import QtQuick.Controls
 // while a query is entered.
 Column {
     id: sidebar
-    readonly property var navigation: settingsNavigation
+    required property var navigation
     spacing: 22
     leftPadding: 14
     rightPadding: 14
@@ -14,7 +14,7 @@ Column {
     bottomPadding: 18
     readonly property real rowWidth: width - leftPadding - rightPadding
 
-    SettingsSearchField { width: sidebar.rowWidth }
+    SettingsSearchField { width: sidebar.rowWidth; navigation: sidebar.navigation }
 
     Column {
         objectName: "settingsSidebarGroups"

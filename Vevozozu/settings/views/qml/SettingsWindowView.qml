@@ -9,6 +9,17 @@ Rectangle {
     id: root
     objectName: "settingsWindowView"
     color: SettingsStyle.window
+    required property var settingsNavigation
+    required property var replayAudioConfirmation
+    required property var themePane
+    required property var playerAppearancePane
+    required property var menuBarPane
+    required property var playbackStoragePane
+    required property var keyboardShortcutsPane
+    required property var textProcessingPane
+    required property var permissionsPane
+    required property var supportAdvancedPane
+    required property var menuBarModel
 
     readonly property var panes: ({
         "theme": themePaneComponent,
@@ -21,15 +32,15 @@ Rectangle {
         "supportAndAdvanced": supportPaneComponent,
         "uninstall": uninstallPaneComponent
     })
-    Component { id: themePaneComponent; ThemePane {} }
-    Component { id: playerPaneComponent; PlayerAppearancePane {} }
-    Component { id: menuBarPaneComponent; MenuBarPane {} }
-    Component { id: playbackPaneComponent; PlaybackStoragePane {} }
-    Component { id: shortcutsPaneComponent; KeyboardShortcutsPane {} }
-    Component { id: textPaneComponent; TextProcessingPane {} }
-    Component { id: permissionsPaneComponent; PermissionsPane {} }
-    Component { id: supportPaneComponent; SupportAdvancedPane {} }
-    Component { id: uninstallPaneComponent; UninstallPane {} }
+    Component { id: themePaneComponent; ThemePane { settingsNavigation: root.settingsNavigation; themePane: root.themePane } }
+    Component { id: playerPaneComponent; PlayerAppearancePane { settingsNavigation: root.settingsNavigation; playerAppearancePane: root.playerAppearancePane } }
+    Component { id: menuBarPaneComponent; MenuBarPane { settingsNavigation: root.settingsNavigation; menuBarPane: root.menuBarPane } }
+    Component { id: playbackPaneComponent; PlaybackStoragePane { settingsNavigation: root.settingsNavigation; playbackStoragePane: root.playbackStoragePane } }
+    Component { id: shortcutsPaneComponent; KeyboardShortcutsPane { settingsNavigation: root.settingsNavigation; keyboardShortcutsPane: root.keyboardShortcutsPane } }
+    Component { id: textPaneComponent; TextProcessingPane { settingsNavigation: root.settingsNavigation; textProcessingPane: root.textProcessingPane } }
+    Component { id: permissionsPaneComponent; PermissionsPane { settingsNavigation: root.settingsNavigation; permissionsPane: root.permissionsPane } }
+    Component { id: supportPaneComponent; SupportAdvancedPane { settingsNavigation: root.settingsNavigation; supportAdvancedPane: root.supportAdvancedPane } }
+    Component { id: uninstallPaneComponent; UninstallPane { settingsNavigation: root.settingsNavigation } }
 
     ColumnLayout {
         anchors.fill: parent
@@ -56,7 +67,7 @@ Rectangle {
                 contentWidth: availableWidth
                 ScrollBar.vertical.policy: ScrollBar.AsNeeded
                 background: Rectangle { color: SettingsStyle.withOpacity(SettingsStyle.quaternary, 0.25) }
-                SettingsSidebar { width: sidebarScroll.availableWidth }
+                SettingsSidebar { width: sidebarScroll.availableWidth; navigation: root.settingsNavigation }
             }
 
             ColumnLayout {
@@ -98,7 +109,8 @@ Rectangle {
                     objectName: "settingsSectionPage"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    section: settingsNavigation.selectedSection
+                    navigation: root.settingsNavigation
+                    section: root.settingsNavigation.selectedSection
                     pane: root.panes[section]
                 }
             }

@@ -5,6 +5,8 @@ import QtQuick.Controls
 // The Support & Advanced section: Welcome & Setup again, the software updates (where an update engine
 // exists) and the support capture.
 Column {
+    required property var settingsNavigation
+    required property var supportAdvancedPane
     readonly property var pane: supportAdvancedPane
     width: parent ? parent.width : implicitWidth
     spacing: 22
@@ -12,6 +14,7 @@ Column {
     SettingsFormSection {
         title: "Welcome & Setup"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "welcomeAndSetup"
             explanation: "Revisit the guided introduction without changing your saved voice, Zero Zov Player, appearance, or shortcut preferences."
             SettingsButton {
@@ -27,6 +30,7 @@ Column {
         visible: pane.hasUpdateEngine
         title: "Updates"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "softwareUpdates"
             explanation: pane.updatesExplanation
             SettingsToggle {
@@ -59,6 +63,7 @@ Column {
     SettingsFormSection {
         title: "Support Capture"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "supportCapture"
             explanation: pane.supportCaptureExplanation
             SettingsToggle {

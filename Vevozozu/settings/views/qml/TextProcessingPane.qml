@@ -5,6 +5,8 @@ import QtQuick.Controls
 // The Text Processing section: pronunciation overrides per engine, speech-text normalisation and the
 // Discord + Vesktop Reader Helper.
 Column {
+    required property var settingsNavigation
+    required property var textProcessingPane
     readonly property var pane: textProcessingPane
     width: parent ? parent.width : implicitWidth
     spacing: 22
@@ -12,6 +14,7 @@ Column {
     SettingsFormSection {
         title: "Pronunciation Overrides"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "pronunciationOverrides"
             explanation: "These substitutions only change what the selected backend speaks. Playlist and Diva Vazovud keep the original text."
             SettingsPicker {
@@ -168,6 +171,7 @@ Column {
     SettingsFormSection {
         title: "Speech Text Normalization"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "speechTextNormalization"
             explanation: "Applies to all programs and selected engines. Engine-safety cleanup remains active even when optional speech normalization is off."
             SettingsToggle {
@@ -190,6 +194,7 @@ Column {
     SettingsFormSection {
         title: "Discord + Vesktop Reader Helper"
         SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
             target: "readerHelperMaster"
             explanation: "Clean up text captured from Discord or Vesktop with Read Selection and OCR Capture to make it more readable."
             SettingsToggle {
@@ -208,6 +213,7 @@ Column {
                 width: parent.width
                 height: behaviorBlock.height
                 SettingsSearchablePreferenceBlock {
+                    navigation: settingsNavigation
                     id: behaviorBlock
                     x: 24
                     width: parent.width - 24

@@ -4,6 +4,7 @@ import Vevozozu.Settings
 // The Uninstall section: how to remove the application and what it leaves behind, for this desktop. The
 // section is the search's scroll target and never shows the highlight.
 SettingsFormSection {
+    required property var settingsNavigation
     readonly property string name: settingsNavigation.productName
     objectName: "settingsBlock.uninstall"
     title: "Uninstall"

@@ -10,6 +10,9 @@ Rectangle {
     implicitWidth: 760
     implicitHeight: 560
     color: palette.window
+    required property var aboutNotices
+    required property var aboutNavigation
+    required property var menuBarModel
 
     readonly property var path: aboutNavigation.path
     readonly property var page: path.length > 0 ? path[path.length - 1] : null
@@ -91,10 +94,10 @@ Rectangle {
                     color: palette.placeholderText
                 }
                 SectionHeader { text: "Speech engines" }
-                SectionRow { sectionID: "tindrel" }
+                SectionRow { sectionID: "tindrel"; notices: root.aboutNotices; navigation: root.aboutNavigation }
                 SectionHeader { text: "More information" }
-                SectionRow { sectionID: "libraries" }
-                SectionRow { sectionID: "licensesAndNotices" }
+                SectionRow { sectionID: "libraries"; notices: root.aboutNotices; navigation: root.aboutNavigation }
+                SectionRow { sectionID: "licensesAndNotices"; notices: root.aboutNotices; navigation: root.aboutNavigation }
                 Item { implicitHeight: 20 }
             }
         }
@@ -104,6 +107,7 @@ Rectangle {
         id: sectionPage
         NoticePage {
             objectName: "aboutSectionPage"
+            navigation: root.aboutNavigation
             readonly property var section: aboutNotices.section(root.page.id)
             readonly property var notices: aboutNotices.sectionNotices(root.page.id)
             readonly property bool isIndex: root.page.id === "licensesAndNotices"
@@ -151,7 +155,7 @@ Rectangle {
                     required property var modelData
                     required property int index
                     Layout.fillWidth: true
-                    NoticeContent { notice: modelData }
+                    NoticeContent { notice: modelData; voiceNote: root.aboutNotices.kokoroVoiceNote }
                     Divider { visible: index < notices.length - 1 }
                 }
             }
@@ -162,7 +166,11 @@ Rectangle {
         id: noticePage
         NoticePage {
             objectName: "aboutNoticePage"
-            NoticeContent { notice: aboutNotices.notice(root.page.id) }
+            navigation: root.aboutNavigation
+            NoticeContent {
+                notice: root.aboutNotices.notice(root.page.id)
+                voiceNote: root.aboutNotices.kokoroVoiceNote
+            }
         }
     }
 }

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 ColumnLayout {
     id: content
     property var notice
+    property string voiceNote
     objectName: "aboutNoticeContent." + notice.id
     Layout.fillWidth: true
     spacing: 8
@@ -21,7 +22,7 @@ ColumnLayout {
         objectName: "aboutNoticeVoiceNote"
         visible: notice.id === "kokoro" && text.length > 0
         Layout.fillWidth: true
-        text: aboutNotices.kokoroVoiceNote
+        text: content.voiceNote
         wrapMode: Text.WordWrap
         font.weight: Font.DemiBold
     }

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 ScrollView {
     id: page
     default property alias content: column.data
+    required property var navigation
     contentWidth: availableWidth
 
     ColumnLayout {
@@ -20,7 +21,7 @@ ScrollView {
             flat: true
             text: "‹ Back"
             Accessible.name: "Back to previous About page"
-            onClicked: aboutNavigation.goBack()
+            onClicked: page.navigation.goBack()
         }
     }
 }

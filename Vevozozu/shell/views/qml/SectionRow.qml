@@ -6,13 +6,15 @@ import QtQuick.Layouts
 ItemDelegate {
     id: row
     property string sectionID
-    readonly property var section: aboutNotices.section(sectionID)
+    required property var notices
+    required property var navigation
+    readonly property var section: notices.section(sectionID)
     objectName: "aboutSectionRow." + sectionID
     Layout.fillWidth: true
     Layout.leftMargin: 20
     Layout.rightMargin: 20
     Accessible.name: section.accessibleName
-    onClicked: aboutNavigation.showSection(sectionID)
+    onClicked: row.navigation.showSection(sectionID)
     contentItem: RowLayout {
         ColumnLayout {
             Layout.fillWidth: true

@@ -1,4 +1,4 @@
-#include "Vevozozu/app-state/services/LaterServices.h"
+#include "Vevozozu/app-state/services/PermissionGuidancePresenting.h"
 
 namespace vz {
 

@@ -1,0 +1,17 @@
+#pragma once
+// Stands in for a service whose subsystem is not installed: it does nothing. An interface whose calls
+// must end (a handler, a failed task) specialises it next to its declaration.
+
+#include <memory>
+
+namespace vz {
+
+template <class Interface> class NoService final : public Interface {
+};
+
+template <class Interface> std::shared_ptr<Interface> noService()
+{
+    return std::make_shared<NoService<Interface>>();
+}
+
+} // namespace vz

@@ -1,0 +1,191 @@
+// The live application as the program builds it, once, on a private X server: the delegate over the
+// desktop half of the composition root, the shell's platform and the application's one engine. Every
+// window a person can open from the tray, the menu and the player opens, and each one's views are in that
+// engine.
+
+#include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/app/ApplicationViews.h"
+#include "Vevozozu/app/CaptureDesktopServices.h"
+#include "Vevozozu/app/ChromeConflictPresenter.h"
+#include "Vevozozu/app/DesktopCompositionRoot.h"
+#include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/app/StartupOperations.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/onboarding/views/OnboardingWindowController.h"
+#include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
+#include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/settings/views/SettingsWindowController.h"
+#include "platform/desktop-testing/XvfbServer.h"
+#include "platform/privacy-access/DesktopPrivacyAccess.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace vz::test {
+namespace {
+
+// The engine of a window's views: its content's first item was made by it.
+QQmlEngine* engineOf(QQuickWindow* window)
+{
+    for (QQuickItem* item : window->contentItem()->childItems())
+        if (QQmlEngine* engine = qmlEngine(item))
+            return engine;
+    return nullptr;
+}
+
+struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+        desktop.mainLoop = &loop;
+        desktop.standardPreferences = standard;
+        desktop.views = &views;
+        desktop.shell = &shell;
+        desktop.capture = &capture;
+        desktop.conflictChooser = &chooser;
+        desktop.privacy = std::make_shared<DesktopPrivacyAccess>();
+
+        AppDelegate::Dependencies deps;
+        deps.mainLoop = &loop;
+        deps.standardPreferences = standard;
+        deps.platform = &shell;
+        deps.windowing = &windowing;
+        deps.makeConflictPresenter = [this] {
+            return std::make_shared<ChromeConflictPresenter>(chooser.presenter());
+        };
+        deps.composeState = [this](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
+            CompositionEnvironment environment = this->environment();
+            // The program's own panel, which the fixture leaves out.
+            environment.makeIdleUnloadOverlayPresenter =
+                CompositionEnvironment::live(loop, standard).makeIdleUnloadOverlayPresenter;
+            return composeDesktopApplication(desktop, std::move(presenter), std::move(environment));
+        };
+        deps.makeOperations = &makeLiveStartupOperations;
+        deps.claimInstance = [] { return ApplicationInstanceClaim::claimed; };
+        AppDelegate& app = delegate.emplace(std::move(deps));
+        shell.attachSettings(app.live().shortcuts, app.appState(), app.updates(),
+                             [&app] { app.showOnboardingWindow(); });
+        app.applicationDidFinishLaunching();
+    }
+    void TearDown() override
+    {
+        if (delegate) {
+            if (auto player = this->player())
+                player->dismiss();
+            serveUntil([] { return false; }, 50);
+        }
+    }
+
+    AppState& state() { return delegate->appState(); }
+    std::shared_ptr<ReadNowOverlayApplicationPresenter> player()
+    {
+        return std::dynamic_pointer_cast<ReadNowOverlayApplicationPresenter>(
+            state().services().readNowOverlayPresenter);
+    }
+    bool opens(QWindow* window)
+    {
+        return window && serveUntil([&] { return window->isExposed(); }, 10000);
+    }
+
+    // In the program's order: the engine first, the delegate last, so it goes first.
+    ApplicationViews views;
+    CaptureDesktopServices capture{loop, views};
+    QtShellPlatform shell{views};
+    QtApplicationWindowing windowing;
+    ReadNowPlaybackConflictApplication chooser{views.engine(), views.appearance()};
+    DesktopPlatform desktop;
+    std::optional<AppDelegate> delegate;
+};
+
+TEST_F(ApplicationWindowsTest, EveryWindowOpensWithItsViewsInTheOneEngine)
+{
+    const auto expectOpensInTheEngine = [&](QWindow* window, const char* what) {
+        ASSERT_TRUE(opens(window)) << what;
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        ASSERT_TRUE(quick) << what;
+        EXPECT_EQ(engineOf(quick), &views.engine()) << what;
+    };
+    const auto shownWindow = [&](const std::function<bool(QWindow*)>& matches) -> QWindow* {
+        QWindow* found = nullptr;
+        serveUntil(
+            [&] {
+                for (QWindow* window : QGuiApplication::topLevelWindows())
+                    if (matches(window) && window->isExposed())
+                        found = window;
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    };
+
+    ASSERT_TRUE(shell.showStatusPopoverAtPointer());
+    expectOpensInTheEngine(
+        shownWindow([](QWindow* w) { return w->title() == QStringLiteral("Vevozozu menu"); }), "the popover");
+    shell.statusItemController()->closePopover();
+
+    delegate->showSettingsWindow();
+    ASSERT_TRUE(shell.settingsWindow());
+    expectOpensInTheEngine(shell.settingsWindow()->window(), "Settings");
+
+    delegate->showAboutNoticesWindow();
+    ASSERT_TRUE(shell.aboutWindow());
+    expectOpensInTheEngine(shell.aboutWindow()->window(), "About");
+
+    delegate->showOnboardingWindow();
+    ASSERT_TRUE(shell.onboardingWindow());
+    expectOpensInTheEngine(shell.onboardingWindow()->window(), "Welcome & Setup");
+
+    delegate->openPlaylist();
+    ASSERT_TRUE(delegate->live().playlist->windowController());
+    expectOpensInTheEngine(delegate->live().playlist->windowController()->window(), "the Playlist");
+
+    player()->showPlayer(ReadNowOverlayIdlePresentation::hugeReading, state());
+    ASSERT_TRUE(player()->panel());
+    expectOpensInTheEngine(player()->panel()->window(), "the player's large view");
+
+    chooser.presenter()->present(MenuBarActionFeedback{QStringLiteral("Nothing to read"),
+                                                       QStringLiteral("Select some text first."),
+                                                       MenuBarActionFeedback::Kind::readAction});
+    ASSERT_TRUE(chooser.presenter()->panel());
+    expectOpensInTheEngine(
+        static_cast<ReadNowSharedMessagePanelQtWindow*>(chooser.presenter()->panel())->window(),
+        "the action notice");
+
+    state().runtimeUnload().setIdleRuntimeUnloadDebugOverlayEnabled(true);
+    expectOpensInTheEngine(shownWindow([](QWindow* w) {
+                               return w->objectName() ==
+                                      QStringLiteral("idleRuntimeUnloadCountdownOverlayPanel");
+                           }),
+                           "the model-unload panel");
+
+    // Nothing shown has views of another engine.
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+            if (QQmlEngine* engine = engineOf(quick))
+                EXPECT_EQ(engine, &views.engine()) << window->title().toStdString();
+}
+
+} // namespace
+} // namespace vz::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    vz::testing::XvfbServer display(QStringLiteral("1440x900x24"));
+    display.exportToQt();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
