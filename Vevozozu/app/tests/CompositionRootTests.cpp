@@ -10,6 +10,7 @@
 #include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/app/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/app/tests/SilentSpeechService.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
@@ -32,7 +33,6 @@
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
-#include "tindrel-native-support/KestrineIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -340,28 +340,6 @@ TEST_F(CompositionRootTest, AReadStartedWhileTheStateGoesEndsAsCancelled)
     EXPECT_EQ(cancelled, true);
 }
 
-// A speech service that takes its calls and never answers: it marks its start and the end of its
-// connection. The variable that points the engine at it is put back afterwards.
-struct SilentSpeechService {
-    QString started, sawTheEnd;
-    QByteArray variable = KestrineIdentity::executableOverrideVariable().toLatin1();
-    explicit SilentSpeechService(const QDir& dir)
-        : started(dir.filePath(QStringLiteral("service-started"))),
-          sawTheEnd(dir.filePath(QStringLiteral("service-saw-the-end")))
-    {
-        const QString program = dir.filePath(QStringLiteral("silent-service"));
-        QFile file(program);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("#!/bin/sh\ntouch '%1'\ncat <&3 >/dev/null\ntouch '%2'\n")
-                       .arg(started, sawTheEnd)
-                       .toUtf8());
-        file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(variable.constData(), program.toUtf8());
-    }
-    ~SilentSpeechService() { qunsetenv(variable.constData()); }
-};
-
 Task<void> keepFailure(Task<void> work, std::optional<QString>* failure)
 {
     try {
@@ -376,21 +354,21 @@ Task<void> keepFailure(Task<void> work, std::optional<QString>* failure)
 // later can resume it on a loop that has gone.
 TEST_F(CompositionRootTest, AnEnginePreparationInFlightEndsWithTheState)
 {
-    SilentSpeechService service{QDir(dir.path())};
+    SilentSpeechService service;
     std::optional<LiveAppState> live(makeLiveAppState(presenter, environment()));
     std::optional<QString> failure;
     auto preparing =
         spawn(loop, keepFailure(live->speechService->prepareBackend(QString(EngineIdentifier::tindrel),
                                                                     QStringLiteral("af_sarah"), 1),
                                 &failure));
-    ASSERT_TRUE(serveUntil([&] { return QFileInfo::exists(service.started); }));
+    ASSERT_TRUE(serveUntil([&] { return service.hasStarted(); }));
     ASSERT_FALSE(preparing.isDone());
 
     live.reset();
     EXPECT_TRUE(serveUntil([&] { return preparing.isDone(); }, 20000))
         << "the preparation still waits on a connection the state no longer reaches";
     EXPECT_TRUE(failure.has_value()) << "a preparation the service never answered did not succeed";
-    EXPECT_TRUE(serveUntil([&] { return QFileInfo::exists(service.sawTheEnd); }, 20000))
+    EXPECT_TRUE(serveUntil([&] { return service.sawTheEnd(); }, 20000))
         << "the service was never told that the application has gone";
 }
 

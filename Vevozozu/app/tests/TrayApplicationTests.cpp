@@ -5,6 +5,7 @@
 // (browser articles one after another and in a burst, Stop then Read Clipboard at once), and a quit while
 // the "New read is ready" choice waits. Screenshots go to build/screenshots.
 
+#include "Vevozozu/app/tests/SilentSpeechService.h"
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "platform/core/ProcessFacts.h"
@@ -18,9 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -101,37 +100,20 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
 // The program with a speech service that takes its calls and never answers: the engine's preparation at
 // start is still in flight when the user quits.
 struct SilentServiceTrayApplicationTest : TrayApplicationTest {
-    static constexpr const char* serviceVariable = "VEVOZOZU_KESTRINE_EXECUTABLE";
-    QTemporaryDir folder;
-    QString serviceStarted = folder.filePath(QStringLiteral("service-started"));
-    QString serviceSawTheEnd = folder.filePath(QStringLiteral("service-saw-the-end"));
-    void SetUp() override
-    {
-        const QString program = folder.filePath(QStringLiteral("silent-service"));
-        QFile file(program);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("#!/bin/sh\ntouch '%1'\ncat <&3 >/dev/null\ntouch '%2'\n")
-                       .arg(serviceStarted, serviceSawTheEnd)
-                       .toUtf8());
-        file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(serviceVariable, program.toUtf8());
-        TrayApplicationTest::SetUp();
-        qunsetenv(serviceVariable); // the rig has taken the environment
-    }
+    SilentSpeechService service; // made before SetUp starts the program
 };
 
 TEST_F(SilentServiceTrayApplicationTest, AQuitWhileTheEnginePreparesAtStartEndsWithZero)
 {
     TrayApplicationRig& rig = *started;
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(serviceStarted); }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return service.hasStarted(); }, 30000))
         << "the engine was not prepared at start:\n"
         << rig.log().toStdString();
     ASSERT_EQ(rig.process().state(), QProcess::Running);
 
     EXPECT_TRUE(rig.quitFromMenu(10000)) << "exit " << rig.process().exitCode() << ":\n"
                                          << rig.log().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(serviceSawTheEnd); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return service.sawTheEnd(); }, 10000))
         << "the service was never told that the program has gone";
 }
 
