@@ -54,6 +54,12 @@ void ExperimentsPaneModel::close()
         m_onClose();
 }
 
+// The button's release is the pane's own: it ends with the pane instead of sleeping on without it.
+ExperimentsPaneModel::~ExperimentsPaneModel()
+{
+    m_pressRelease.cancel();
+}
+
 void ExperimentsPaneModel::pressDoNotPress()
 {
     const auto message = m_messages.nextMessage();

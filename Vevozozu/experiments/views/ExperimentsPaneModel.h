@@ -42,6 +42,7 @@ public:
         std::function<void()> onClose;
     };
     explicit ExperimentsPaneModel(Dependencies dependencies, QObject* parent = nullptr);
+    ~ExperimentsPaneModel() override;
 
     static constexpr double recommendedPauseFadeMilliseconds = 350;
     static inline const QString pauseFadeExplanation = QStringLiteral(
