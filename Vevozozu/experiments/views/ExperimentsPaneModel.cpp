@@ -67,6 +67,7 @@ void ExperimentsPaneModel::pressDoNotPress()
         return;
     m_isDoNotPressButtonPressed = true;
     emit changed();
+    m_pressRelease.cancel(); // a press during the last one's release starts it anew
     m_pressRelease = spawn(m_state->executor(), releasePress());
     if (m_readStart)
         doNotPressRead =
@@ -81,6 +82,7 @@ Task<void> ExperimentsPaneModel::releasePress()
     try {
         co_await sleepFor(0.14);
     } catch (...) {
+        co_return; // a later press, a reset or the pane's end took the button over
     }
     if (self) {
         self->m_isDoNotPressButtonPressed = false;

@@ -98,6 +98,17 @@ TEST(ExperimentsPane, EachPressReadsTheNextMessageAsATypedReadAndTheButtonSpring
     f.loop.advance(0.05);
     f.settle();
     EXPECT_FALSE(f.pane->isDoNotPressButtonPressed());
+
+    // A press while the last one springs back holds the button for its own whole release.
+    f.pane->pressDoNotPress();
+    f.loop.advance(0.1);
+    f.pane->pressDoNotPress();
+    f.loop.advance(0.1);
+    f.settle();
+    EXPECT_TRUE(f.pane->isDoNotPressButtonPressed());
+    f.loop.advance(0.05);
+    f.settle();
+    EXPECT_FALSE(f.pane->isDoNotPressButtonPressed());
 }
 
 TEST(ExperimentsPane, OpenedAgainThePaneStartsFromItsFirstMessageWithNothingPending)
