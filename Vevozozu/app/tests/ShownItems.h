@@ -3,6 +3,8 @@
 // desktop of their own do. A view's root is a visual child of the window's content item, not necessarily
 // an object child, so the search follows the visual tree.
 
+#include "platform/desktop-testing/QuickItems.h"
+
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,17 +12,7 @@
 
 namespace vz::test {
 
-inline QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
+using vz::testing::findItem;
 
 // The item of this name in a shown window; with `visibleOnly`, only one that is itself visible.
 inline QQuickItem* findShown(const QString& name, bool visibleOnly = false)

@@ -10,6 +10,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/async/ManualExecutor.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include "platform/windowing/DesktopCompositing.h"
 
 #include <QGuiApplication>
@@ -19,18 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace vz::testing {
-
-inline QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 // Constructed before the fixture's members, which need the application.
 struct PopoverApplication {

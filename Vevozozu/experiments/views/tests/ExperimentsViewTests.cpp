@@ -7,6 +7,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,15 +19,7 @@
 namespace vz::test {
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
+using testing::findItem;
 
 struct GuiFirst {
     GuiFirst() { testing::ensureGuiApplication(); }
