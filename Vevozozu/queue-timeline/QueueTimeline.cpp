@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
@@ -105,7 +106,6 @@ void QueueTimeline::clearTimelinePlaybackState()
     auto& timeline = m_state.timeline();
     auto& replay = m_state.replayCache();
     auto& inspection = m_state.textInspection();
-    auto& preparation = m_state.backgroundPreparation();
 
     cancelTimelineNavigation();
     m_lookahead.cancelQueueLookahead();
@@ -133,8 +133,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     inspection.textInspectionPlaybackTimelineID.reset();
     timeline.currentPlaybackItemID.reset();
     m_state.history().activeHistorySessionID.reset();
-    preparation.queueLookaheadEligibleItemID.reset();
-    preparation.queueLookaheadWaitingForResume = false;
+    m_lookahead.withdrawQueueLookaheadAllowance();
     timeline.currentPlaybackBaseOffsetSeconds = 0;
     timeline.pendingSentenceStepTarget.reset();
     m_state.playerTransport().setOverlayScrubPreview(std::nullopt);

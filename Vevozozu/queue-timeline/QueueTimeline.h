@@ -77,6 +77,8 @@ public:
     void clearTimelinePlaybackState();
     // The item's attempt, start location and measured duration go; its late events are dropped.
     void forgetItemPlayback(const QUuid& itemID);
+    // Nothing after the playing item is prepared ahead until its next session allows it.
+    void withdrawQueueLookaheadAllowance() { m_lookahead.withdrawQueueLookaheadAllowance(); }
     // Where the item starts when the timeline reaches it; none starts it at its beginning.
     void setInitialPlaybackLocation(const QUuid& itemID,
                                     const std::optional<ReadNowPlaybackLocation>& location);

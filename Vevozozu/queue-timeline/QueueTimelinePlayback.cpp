@@ -1,5 +1,6 @@
 // Starting items on the coordinator, the event dispatcher, seeking and moving along the timeline.
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
@@ -410,14 +411,12 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
 void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context)
 {
     const QueueItem& item = context.item;
-    auto& preparation = m_state.backgroundPreparation();
     if (is<E::SessionStarting>(event)) {
         sessionStarting(context);
     } else if (const auto* ready = std::get_if<E::ChunkReady>(&event)) {
         applyPreparedChunk(item.id, ready->index - 1, ready->preparedChunk);
     } else if (is<E::AllChunksPrepared>(event)) {
-        preparation.queueLookaheadEligibleItemID = item.id;
-        preparation.queueLookaheadWaitingForResume = false;
+        m_lookahead.allowQueueLookaheadAfter(item.id);
         m_lookahead.scheduleQueueLookaheadIfNeeded(item.id);
     } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
         chunkPlaying(playing->index - 1, context);
@@ -449,8 +448,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     m_host.markPendingSentenceStepSessionStarted(context.seekHandoffID);
     finishTimelineSeek(context.seekHandoffID);
     m_lookahead.cancelQueueLookahead();
-    m_state.backgroundPreparation().queueLookaheadEligibleItemID.reset();
-    m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
+    m_lookahead.withdrawQueueLookaheadAllowance();
     beginTimelineItem(item, context.location);
     if (const auto& step = timeline.pendingSentenceStepTarget;
         step && step->sessionStarted && step->itemID == item.id)
@@ -494,12 +492,8 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
 {
     const QueueItem& item = context.item;
     auto& timeline = m_state.timeline();
-    auto& preparation = m_state.backgroundPreparation();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
-    const auto releaseLookahead = [&] {
-        preparation.queueLookaheadEligibleItemID.reset();
-        preparation.queueLookaheadWaitingForResume = false;
-    };
+    const auto releaseLookahead = [&] { m_lookahead.withdrawQueueLookaheadAllowance(); };
     const auto forgetAttempt = [&] {
         timeline.playbackAttemptIDByItemID.remove(item.id);
         timeline.initialPlaybackLocationByItemID.remove(item.id);

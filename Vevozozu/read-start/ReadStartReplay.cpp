@@ -1,6 +1,5 @@
 // Replaying a History group, in its original voice from saved audio or in the voice selected now.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"

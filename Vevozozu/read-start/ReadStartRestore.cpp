@@ -1,6 +1,5 @@
 // Restoring a History read session onto the queue timeline.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
