@@ -62,7 +62,11 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
-      m_playlist(std::make_shared<PlaylistApp>(state, m_playlistHost, views)),
+      m_playlist(std::make_shared<PlaylistApp>(
+          PlaylistOperations::Dependencies{
+              state, m_playlistHost, state.services().playlistStore, state.services().storeLane,
+              state.services().playlistAudioCacheStore, state.services().playlistAudioCachePresentationStore},
+          views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing})),

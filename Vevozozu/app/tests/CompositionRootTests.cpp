@@ -376,9 +376,12 @@ TEST_F(CompositionRootTest, AnEnginePreparationInFlightEndsWithTheState)
 // A saved Playlist read that comes next plays its saved audio instead of being synthesised again.
 TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
 {
-    LiveAppState live = build();
     auto cache = std::make_shared<FakePlaylistAudioCache>();
-    const_cast<AppStateServices&>(live.state->services()).playlistAudioCacheStore = cache;
+    CompositionEnvironment env = environment();
+    env.installDesktopServices = [cache](AppStateServices& services) {
+        services.playlistAudioCacheStore = cache;
+    };
+    LiveAppState live = makeLiveAppState(presenter, std::move(env));
     const QUuid itemID = QUuid::createUuid(), segmentID = QUuid::createUuid();
     const auto read = *PlaylistItem::make(
         itemID, 0, QStringLiteral("Saved read"), ContentSource::clipboard, std::nullopt,

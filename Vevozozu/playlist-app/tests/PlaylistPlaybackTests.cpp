@@ -249,7 +249,7 @@ TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudi
     ASSERT_TRUE(executor.runUntil([&] { return first.isDone() && second.isDone(); }));
     EXPECT_EQ(ops().playlistVisibleDuration(item0()),
               (PlaylistDurationEstimate{1.25 * durations.size(), false}));
-    EXPECT_TRUE(playlist().playlistVisibleDurationHydrationTasks.isEmpty());
+    EXPECT_FALSE(ops().hasPlaylistVisibleDurationHydrations());
     ops().cancelPlaylistVisibleDurationHydration(item(0));
     EXPECT_TRUE(ops().playlistVisibleDuration(item0()).approximate);
 }
@@ -436,10 +436,7 @@ protected:
     }
     bool settled()
     {
-        return executor.runUntil([&] {
-            return !playlist().idlePlaylistReaderHydrationTask.isValid() ||
-                   playlist().idlePlaylistReaderHydrationTask.isDone();
-        });
+        return executor.runUntil([&] { return !ops().isHydratingIdlePlaylistReader(); });
     }
 };
 
