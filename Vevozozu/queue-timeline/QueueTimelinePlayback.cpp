@@ -268,11 +268,11 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     PlaybackEventContext context{lifetime(),  item,          attemptID,         std::make_shared<bool>(false),
                                  displayName, seekHandoffID, continuesTimeline, requestedAt,
                                  location};
-    m_state.services().readNowPlaybackCoordinator->enqueue(
-        std::move(plan).value(), appendsToQueue, [this, context](const ReadNowPlaybackEvent& event) {
-            if (context.timeline)
-                handlePlaybackEvent(event, context);
-        });
+    m_coordinator->enqueue(std::move(plan).value(), appendsToQueue,
+                           [this, context](const ReadNowPlaybackEvent& event) {
+                               if (context.timeline)
+                                   handlePlaybackEvent(event, context);
+                           });
 }
 
 Result<ReadNowPlaybackPlan, QString>
@@ -601,9 +601,8 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
         m_host.samplePlaybackStatistics();
         dropPlaybackAttempts();
         // What was queued behind the session would start the moment it ends, inside the settling delay.
-        const auto& coordinator = m_state.services().readNowPlaybackCoordinator;
-        coordinator->discardQueuedRequests();
-        coordinator->interruptActiveSession();
+        m_coordinator->discardQueuedRequests();
+        m_coordinator->interruptActiveSession();
     }
     m_lookahead.cancelQueueLookahead();
 

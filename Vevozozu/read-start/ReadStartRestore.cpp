@@ -83,8 +83,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     if (usesOriginalVoice) {
         allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
         if (!allowed) {
-            m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-                m_host->protectedPlaylistAudioCacheEntryIDs());
+            m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
             if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
                 !replayCache.playlistAudioCacheMaintenanceTask.isDone())
                 replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
