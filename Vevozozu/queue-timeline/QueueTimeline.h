@@ -99,7 +99,7 @@ public:
     // The item's attempt, start location and measured duration go; its late events are dropped.
     void forgetItemPlayback(const QUuid& itemID);
     // Nothing after the playing item is prepared ahead until its next session allows it.
-    void withdrawQueueLookaheadAllowance() { m_lookahead.withdrawQueueLookaheadAllowance(); }
+    void withdrawQueueLookaheadAllowance() { d.lookahead.withdrawQueueLookaheadAllowance(); }
     // Where the item starts when the timeline reaches it; none starts it at its beginning.
     void setInitialPlaybackLocation(const QUuid& itemID,
                                     const std::optional<ReadNowPlaybackLocation>& location);
@@ -220,17 +220,7 @@ private:
                                          bool appendsToQueue, ReadNowPlaybackLocation location,
                                          bool continuesTimeline, QDateTime requestedAt);
 
-    AppState& m_state;
-    QueueTimelineHost& m_host;
-    PlaybackEventStatusHost& m_statusHost;
-    QueueLookaheadScheduling& m_lookahead;
-    std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
-    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
-    std::shared_ptr<HistoryEntryStoring> m_historyStore;
-    std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
-    std::shared_ptr<SerialLane> m_storeLane;
-    std::shared_ptr<SpeechSynthesizing> m_speech;
-    std::shared_ptr<ReadNowOverlayPresenting> m_player;
+    Dependencies d;
     std::unique_ptr<PlaybackEventStatus> m_status;
     std::optional<QUuid> m_seekHandoffID;
     bool m_seekPreservesPause = false;
