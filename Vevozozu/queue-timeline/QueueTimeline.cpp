@@ -131,7 +131,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     d.state.history().activeHistorySessionID.reset();
     d.lookahead.withdrawQueueLookaheadAllowance();
     timeline.currentPlaybackBaseOffsetSeconds = 0;
-    timeline.pendingSentenceStepTarget.reset();
+    forgetSentenceStep();
     d.state.playerTransport().setOverlayScrubPreview(std::nullopt);
     d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
     d.state.playerProgress().pausedPlaybackTextAnchor.reset();
@@ -170,6 +170,24 @@ void QueueTimeline::forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs)
 {
     for (const QUuid& id : itemIDs)
         d.state.timeline().measuredPlaybackDurationSecondsByItemID.remove(id);
+}
+
+void QueueTimeline::rememberSentenceStep(const PendingSentenceStepTarget& target)
+{
+    m_sentenceStep = target;
+    d.state.timeline().currentPlaybackBaseOffsetSeconds = target.elapsedSeconds;
+}
+
+void QueueTimeline::markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
+{
+    if (m_sentenceStep && seekHandoffID == m_sentenceStep->seekHandoffID)
+        m_sentenceStep->sessionStarted = true;
+}
+
+void QueueTimeline::clearStartedSentenceStep(const QUuid& itemID)
+{
+    if (m_sentenceStep && m_sentenceStep->sessionStarted && itemID == m_sentenceStep->itemID)
+        m_sentenceStep.reset();
 }
 
 // Prepared chunks ----------------------------------------------------------------------------------

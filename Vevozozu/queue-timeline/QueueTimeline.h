@@ -13,6 +13,7 @@
 //
 // Main thread only; everything in its Dependencies outlives it.
 
+#include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/SupportCaptureRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 #include "Vevozozu/history/HistoryEntry.h"
@@ -157,6 +158,20 @@ public:
     // The idle Playlist player is shown again once the timeline is cleared, not while it still plays.
     void restoreIdlePlaylistPlayerAfterCleanup() { m_restoresIdlePlaylistPlayer = true; }
 
+    // Sentence steps -------------------------------------------------------------------------------
+
+    // A step's target while its seek settles, so quick presses walk sentence by sentence; the live
+    // position takes over once the new session plays a chunk of the item.
+    const std::optional<PendingSentenceStepTarget>& pendingSentenceStepTarget() const
+    {
+        return m_sentenceStep;
+    }
+    // The playing offset moves to the target at once.
+    void rememberSentenceStep(const PendingSentenceStepTarget& target);
+    // The step's seek has handed off to the session it started.
+    void markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID);
+    void forgetSentenceStep() { m_sentenceStep.reset(); }
+
     // Item progress ----------------------------------------------------------------------------------
 
     void beginTimelineItem(const QueueItem& item, const ReadNowPlaybackLocation& location);
@@ -194,6 +209,8 @@ public:
 
 private:
     void refreshPlayer();
+    // A started step gives way to the item's real positions.
+    void clearStartedSentenceStep(const QUuid& itemID);
     void synchronizeProtectedEntries();
     void scheduleCacheMaintenance();
     // Records a chunk the engine wrote into its cache entry, behind the other store writes.
@@ -226,6 +243,7 @@ private:
     bool m_seekPreservesPause = false;
     QSet<QUuid> m_voiceInvalidatedItemIDs;
     bool m_restoresIdlePlaylistPlayer = false;
+    std::optional<PendingSentenceStepTarget> m_sentenceStep;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };

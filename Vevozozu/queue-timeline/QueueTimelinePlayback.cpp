@@ -421,7 +421,7 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
     } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
         chunkPlaying(playing->index - 1, context);
     } else if (const auto* resolved = std::get_if<E::PlaybackLocationResolved>(&event)) {
-        d.host.clearPendingSentenceStepTarget(item.id);
+        clearStartedSentenceStep(item.id);
         double before = 0;
         for (qsizetype i = 0; i < item.playbackChunks.size() && i < resolved->originalChunkIndex; ++i)
             before += item.playbackChunks[i].durationSeconds();
@@ -445,13 +445,12 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
         if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession)
             d.host.resumeBookReadingSession();
     }
-    d.host.markPendingSentenceStepSessionStarted(context.seekHandoffID);
+    markSentenceStepSessionStarted(context.seekHandoffID);
     finishTimelineSeek(context.seekHandoffID);
     d.lookahead.cancelQueueLookahead();
     d.lookahead.withdrawQueueLookaheadAllowance();
     beginTimelineItem(item, context.location);
-    if (const auto& step = timeline.pendingSentenceStepTarget;
-        step && step->sessionStarted && step->itemID == item.id)
+    if (const auto& step = m_sentenceStep; step && step->sessionStarted && step->itemID == item.id)
         timeline.currentPlaybackBaseOffsetSeconds = step->elapsedSeconds;
     d.host.applyWordHighlight(context.location);
     d.state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
@@ -462,7 +461,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
 void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& context)
 {
     const QUuid& itemID = context.item.id;
-    d.host.clearPendingSentenceStepTarget(itemID);
+    clearStartedSentenceStep(itemID);
     markTimelineChunkPlaying(itemID, chunkIndex);
     d.host.recordPlaylistLocation(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex),
                                   false);
@@ -586,7 +585,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     const qint64 chunk =
         std::clamp<qint64>(requested.originalChunkIndex, 0, targetItem.playbackChunks.size() - 1);
     const ReadNowPlaybackLocation location{requested.itemID, chunk, requested.sourceUTF16Index};
-    timeline.pendingSentenceStepTarget.reset();
+    forgetSentenceStep();
     if (const auto& committed = d.state.playerTransport().overlayCommittedScrubPresentation();
         !(committed && committed->playbackLocation == location))
         d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
