@@ -107,8 +107,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     auto& inspection = m_state.textInspection();
     auto& preparation = m_state.backgroundPreparation();
 
-    timeline.pendingTimelineNavigationTask.cancel();
-    timeline.pendingTimelineNavigationTask = {};
+    cancelTimelineNavigation();
     m_lookahead.cancelQueueLookahead();
 
     timeline.playbackAttemptIDByItemID.clear();
@@ -126,7 +125,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
     replay.playlistAudioCachePlannedEntryIDs.clear();
     replay.playlistAudioCacheWriteGatesByItemID.clear();
-    timeline.voiceInvalidatedQueueItemIDs.subtract(itemIDs);
+    m_voiceInvalidatedItemIDs.subtract(itemIDs);
     discardPlaylistAudioCacheState(itemIDs);
 
     m_state.queue().setQueueItems({});
@@ -145,13 +144,37 @@ void QueueTimeline::clearTimelinePlaybackState()
 
     synchronizeProtectedEntries();
 
-    if (timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup) {
-        timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup = false;
+    if (m_restoresIdlePlaylistPlayer) {
+        m_restoresIdlePlaylistPlayer = false;
         const auto& request = m_state.playerTransport().idleHugeReadingRequest();
         m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
                                                       : std::nullopt);
     }
     refreshPlayer();
+}
+
+void QueueTimeline::forgetItemPlayback(const QUuid& itemID)
+{
+    auto& timeline = m_state.timeline();
+    timeline.playbackAttemptIDByItemID.remove(itemID);
+    timeline.initialPlaybackLocationByItemID.remove(itemID);
+    timeline.measuredPlaybackDurationSecondsByItemID.remove(itemID);
+}
+
+void QueueTimeline::setInitialPlaybackLocation(const QUuid& itemID,
+                                               const std::optional<ReadNowPlaybackLocation>& location)
+{
+    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    if (location)
+        starts.insert(itemID, *location);
+    else
+        starts.remove(itemID);
+}
+
+void QueueTimeline::forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs)
+{
+    for (const QUuid& id : itemIDs)
+        m_state.timeline().measuredPlaybackDurationSecondsByItemID.remove(id);
 }
 
 // Prepared chunks ----------------------------------------------------------------------------------
@@ -547,6 +570,11 @@ void QueueTimeline::addMeasuredPlaybackDuration(double seconds, const QUuid& ite
 {
     if (seconds > 0) // not NaN either
         m_state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
+}
+
+void QueueTimeline::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
+{
+    m_state.timeline().measuredPlaybackDurationSecondsByItemID.insert(itemID, seconds);
 }
 
 void QueueTimeline::markHistoryEntryInProgress(const QUuid& queueItemID)

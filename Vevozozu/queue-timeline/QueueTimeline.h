@@ -75,6 +75,12 @@ public:
     std::optional<QUuid> playbackItemID(const std::optional<QUuid>& eventItemID, bool prefersEventItem) const;
     // Empties the timeline and everything per item that hangs off it; stops neither audio nor flags.
     void clearTimelinePlaybackState();
+    // The item's attempt, start location and measured duration go; its late events are dropped.
+    void forgetItemPlayback(const QUuid& itemID);
+    // Where the item starts when the timeline reaches it; none starts it at its beginning.
+    void setInitialPlaybackLocation(const QUuid& itemID,
+                                    const std::optional<ReadNowPlaybackLocation>& location);
+    void forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs);
 
     // Prepared chunks --------------------------------------------------------------------------------
 
@@ -109,6 +115,24 @@ public:
     void finishTimelineSeek(const std::optional<QUuid>& handoffID);
     void advanceTimelineAfterCompletion();
     static constexpr double navigationSettlingSeconds = 0.15;
+    // The seek in flight: none between seeks. Whether the read stays paused when it lands can change
+    // while it settles (a pause or resume meanwhile).
+    const std::optional<QUuid>& activeTimelineSeekHandoffID() const { return m_seekHandoffID; }
+    bool activeTimelineSeekPreservesPause() const { return m_seekPreservesPause; }
+    void setActiveTimelineSeekPreservesPause(bool preservesPause) { m_seekPreservesPause = preservesPause; }
+    // The late events of every session are dropped; a stop also ends any seek in flight.
+    void dropPlaybackAttempts();
+    void abandonPlaybackAttempts();
+    // The settling seek's navigation is dropped; the seek itself stays in flight.
+    void cancelTimelineNavigation();
+
+    // Items whose prepared audio no longer matches the engine or voice: each is checked against the
+    // voice it plays with before it starts.
+    void invalidateVoiceOf(const QSet<QUuid>& itemIDs) { m_voiceInvalidatedItemIDs.unite(itemIDs); }
+    void forgetVoiceInvalidation(const QUuid& itemID) { m_voiceInvalidatedItemIDs.remove(itemID); }
+    bool isVoiceInvalidated(const QUuid& itemID) const { return m_voiceInvalidatedItemIDs.contains(itemID); }
+    // The idle Playlist player is shown again once the timeline is cleared, not while it still plays.
+    void restoreIdlePlaylistPlayerAfterCleanup() { m_restoresIdlePlaylistPlayer = true; }
 
     // Item progress ----------------------------------------------------------------------------------
 
@@ -131,6 +155,7 @@ public:
                                    const std::optional<QDateTime>& startedAt);
     void markQueueItemPlayed(const QUuid& itemID);
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
+    void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
     void markHistoryEntryInProgress(const QUuid& queueItemID);
     void updateHistoryResumePosition(const QUuid& queueItemID, std::optional<qint64> resumeChunkIndex,
                                      std::optional<double> approximateElapsedSeconds);
@@ -178,6 +203,10 @@ private:
     QueueLookaheadScheduling& m_lookahead;
     std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
     std::unique_ptr<PlaybackEventStatus> m_status;
+    std::optional<QUuid> m_seekHandoffID;
+    bool m_seekPreservesPause = false;
+    QSet<QUuid> m_voiceInvalidatedItemIDs;
+    bool m_restoresIdlePlaylistPlayer = false;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };

@@ -66,7 +66,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         detailed.insert(item.id, m_state.diagnostics().developerPlaybackFlightRecorderEnabled());
 
     const QueueItem resolved = queueItemResolvedForPlayback(item, true);
-    if (m_state.timeline().voiceInvalidatedQueueItemIDs.contains(item.id)) {
+    if (isVoiceInvalidated(item.id)) {
         m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
                                                 appendsToQueue, location, continuesTimeline, requestedAt));
         return;
@@ -93,7 +93,7 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
             seekHandoffID, QStringLiteral("The selected item could not prepare its playback settings."));
         co_return;
     }
-    if (seekHandoffID && seekHandoffID != m_state.timeline().activeTimelineSeekHandoffID)
+    if (seekHandoffID && seekHandoffID != m_seekHandoffID)
         co_return;
     const auto& playback = m_state.playback();
     if (playback.isExplicitPlaybackStopPending() || playback.explicitPlaybackStopGeneration != stopGeneration)
@@ -147,9 +147,8 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
 
 Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
 {
-    auto& timeline = m_state.timeline();
     auto& replay = m_state.replayCache();
-    if (!timeline.voiceInvalidatedQueueItemIDs.contains(item.id))
+    if (!isVoiceInvalidated(item.id))
         co_return true;
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, item.fullText);
@@ -184,14 +183,14 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
         replay.playlistAudioCachePreparedItemIDs.insert(item.id);
         m_host.markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
     }
-    timeline.voiceInvalidatedQueueItemIDs.remove(item.id);
+    forgetVoiceInvalidation(item.id);
     replay.originalReplaySynthesisSettingsByItemID.remove(item.id);
     co_return true;
 }
 
 void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoffID, const QString& message)
 {
-    if (!handoffID || handoffID != m_state.timeline().activeTimelineSeekHandoffID)
+    if (!handoffID || handoffID != m_seekHandoffID)
         return;
     const bool rebuilt = m_host.refreshIdleHugeReadingRequest();
     finishTimelineSeek(handoffID);
@@ -438,9 +437,8 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     auto& timeline = m_state.timeline();
     const auto& capture = m_state.capture();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
-    if (context.seekHandoffID && context.seekHandoffID == timeline.activeTimelineSeekHandoffID &&
-        !timeline.activeTimelineSeekPreservesPause && bookSession &&
-        capture.activeBookReadingSessionID == bookSession) {
+    if (context.seekHandoffID && context.seekHandoffID == m_seekHandoffID && !m_seekPreservesPause &&
+        bookSession && capture.activeBookReadingSessionID == bookSession) {
         const auto& items = m_state.queue().queueItems();
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == item.completionOwner;
@@ -602,12 +600,12 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     const bool wasSeeking = timeline.isTimelineSeekInProgress;
     const QUuid handoffID = QUuid::createUuid();
     timeline.isTimelineSeekInProgress = true;
-    timeline.activeTimelineSeekHandoffID = handoffID;
-    timeline.activeTimelineSeekPreservesPause = preservesPause;
+    m_seekHandoffID = handoffID;
+    m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
         // The first seek of a burst stops what plays; its events are silenced by dropping the attempts.
         m_host.samplePlaybackStatistics();
-        timeline.playbackAttemptIDByItemID.clear();
+        dropPlaybackAttempts();
         // What was queued behind the session would start the moment it ends, inside the settling delay.
         const auto& coordinator = m_state.services().readNowPlaybackCoordinator;
         coordinator->discardQueuedRequests();
@@ -661,11 +659,31 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
 void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 {
     auto& timeline = m_state.timeline();
-    if (handoffID && handoffID != timeline.activeTimelineSeekHandoffID)
+    if (handoffID && handoffID != m_seekHandoffID)
         return;
     timeline.isTimelineSeekInProgress = false;
-    timeline.activeTimelineSeekHandoffID.reset();
-    timeline.activeTimelineSeekPreservesPause = false;
+    m_seekHandoffID.reset();
+    m_seekPreservesPause = false;
+}
+
+void QueueTimeline::cancelTimelineNavigation()
+{
+    auto& navigation = m_state.timeline().pendingTimelineNavigationTask;
+    navigation.cancel();
+    navigation = {};
+}
+
+void QueueTimeline::dropPlaybackAttempts()
+{
+    m_state.timeline().playbackAttemptIDByItemID.clear();
+}
+
+void QueueTimeline::abandonPlaybackAttempts()
+{
+    dropPlaybackAttempts();
+    m_state.timeline().isTimelineSeekInProgress = false;
+    m_seekPreservesPause = false;
+    m_seekHandoffID.reset();
 }
 
 void QueueTimeline::advanceTimelineAfterCompletion()
@@ -695,7 +713,7 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
     if (!alive)
         co_return;
     auto& timeline = m_state.timeline();
-    if (timeline.activeTimelineSeekHandoffID != handoffID)
+    if (m_seekHandoffID != handoffID)
         co_return;
     const auto& items = m_state.queue().queueItems();
     const qsizetype index = indexOfItem(items, itemID);

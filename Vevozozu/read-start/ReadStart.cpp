@@ -512,15 +512,11 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         co_return false;
     }
 
-    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
     std::optional<ReadNowPlaybackLocation> start;
-    if (options.initialResumeChunkIndex) {
+    if (options.initialResumeChunkIndex)
         start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex,
                                         options.initialSourceUTF16Index};
-        starts.insert(item.id, *start);
-    } else {
-        starts.remove(item.id);
-    }
+    m_host->setInitialPlaybackLocation(item.id, start);
     m_host->insertQueueItem(item, m_state.queue().queueItems().size());
     if (diagnostics.developerPlaybackFlightRecorderEnabled())
         m_host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admitted"), request.id,

@@ -136,11 +136,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
         if (const auto resume = m_host->resumeChunkIndex(replay.entries))
             start = ReadNowPlaybackLocation{item.id, *resume, replay.startSourceUTF16Index};
-    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
-    if (start)
-        starts.insert(item.id, *start);
-    else
-        starts.remove(item.id);
+    m_host->setInitialPlaybackLocation(item.id, start);
     storeTextInspectionChunkMap(item.id, replay.textInspectionChunkMap);
 
     m_host->insertQueueItem(item, m_state.queue().queueItems().size());

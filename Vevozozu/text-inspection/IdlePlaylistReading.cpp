@@ -136,7 +136,7 @@ void TextInspectionOperations::settleReadNowOverlayAfterPlayback(bool showsHugeR
         const bool finishedPlaylist = cursor && cursor->terminalCompletion.value_or(false);
         if (rewoundPlaylist || !showsHugeReading || finishedPlaylist) {
             if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
-                m_state.timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup = true;
+                m_host->restoreIdlePlaylistPlayerAfterTimelineCleanup();
             } else {
                 const auto& request = m_state.playerTransport().idleHugeReadingRequest();
                 showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)

@@ -113,7 +113,7 @@ TEST_F(DispatcherTest, CompletingTheLastItemClearsTheTimeline)
     auto entries = state->history().historyEntries();
     entries.last().sessionID = sessionID;
     state->history().setHistoryEntries(entries);
-    state->timeline().initialPlaybackLocationByItemID.insert(c.id, {c.id, 1, 3});
+    timeline().setInitialPlaybackLocation(c.id, ReadNowPlaybackLocation{c.id, 1, 3});
 
     for (const QueueItem& next : {b, c}) {
         send(E::SessionStarting{1});

@@ -261,7 +261,7 @@ QueueItem StandInReadStartHost::queueItemResolvedForPlayback(const QueueItem& it
 
 Task<bool> StandInReadStartHost::resolveInvalidatedVoice(QueueItem item)
 {
-    m_state.timeline().voiceInvalidatedQueueItemIDs.remove(item.id);
+    voiceInvalidatedItemIDs.remove(item.id);
     co_return true;
 }
 
@@ -337,14 +337,29 @@ void StandInReadStartHost::addMeasuredPlaybackDuration(double seconds, const QUu
     m_state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
 }
 
+void StandInReadStartHost::setInitialPlaybackLocation(const QUuid& itemID,
+                                                      const std::optional<ReadNowPlaybackLocation>& location)
+{
+    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    if (location)
+        starts.insert(itemID, *location);
+    else
+        starts.remove(itemID);
+}
+
+void StandInReadStartHost::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
+{
+    m_state.timeline().measuredPlaybackDurationSecondsByItemID.insert(itemID, seconds);
+}
+
 void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 {
     auto& timeline = m_state.timeline();
-    if (handoffID && timeline.activeTimelineSeekHandoffID != handoffID)
+    if (handoffID && seekHandoffID != handoffID)
         return;
     timeline.isTimelineSeekInProgress = false;
-    timeline.activeTimelineSeekHandoffID.reset();
-    timeline.activeTimelineSeekPreservesPause = false;
+    seekHandoffID.reset();
+    seekPreservesPause = false;
 }
 
 } // namespace vz
