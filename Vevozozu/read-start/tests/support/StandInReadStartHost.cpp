@@ -63,11 +63,6 @@ StandInReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, c
                                         const std::optional<QUuid>& playlistItemID)
 {
     auto& playlist = m_state.playlist();
-    if (playlist.isClearingPlaylist) {
-        m_state.status().setPlaybackStatus(
-            QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
-        co_return std::nullopt;
-    }
     const auto failed = [this](const PlaylistStoreError& error) {
         m_state.status().setPlaybackStatus(
             QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
@@ -360,6 +355,18 @@ void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handof
     timeline.isTimelineSeekInProgress = false;
     seekHandoffID.reset();
     seekPreservesPause = false;
+}
+
+ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,
+                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
+{
+    const AppStateServices& services = state.services();
+    return {state,
+            std::move(host),
+            std::move(supportCapture),
+            services.readNowPlaybackConflictPresenter,
+            services.menuBarActionFeedbackPresenter,
+            services.playlistAudioCachePresentationStore};
 }
 
 } // namespace vz
