@@ -126,13 +126,33 @@ bool isNativeWaylandClient()
     return QGuiApplication::platformName() == QLatin1String("wayland");
 }
 
+namespace {
+
+// One dimension of holdAtFixedSize: the bound the new size lies beyond moves first.
+void holdDimensionAt(QWindow& window, int size, int maximum, void (QWindow::*setMinimum)(int),
+                     void (QWindow::*setMaximum)(int))
+{
+    if (size >= maximum) {
+        (window.*setMinimum)(size);
+        (window.*setMaximum)(size);
+    } else {
+        (window.*setMaximum)(size);
+        (window.*setMinimum)(size);
+    }
+}
+
+} // namespace
+
 void holdAtFixedSize(QWindow& window, const QSize& size)
 {
-    // Opened first, so that neither bound clamps the other on the way.
-    constexpr int unbounded = (1 << 24) - 1; // Qt's own largest window size
-    window.setMaximumSize(QSize(unbounded, unbounded));
-    window.setMinimumSize(size);
-    window.setMaximumSize(size);
+    // Every change of a bound is sent to the compositor at once, and the compositor may map the window at
+    // any of them (a slow machine configures it before the size changes). Moved one dimension at a time,
+    // each bound past the other first, the limits in between cross (Qt sends no limits whose minimum
+    // exceeds their maximum) or are fixed: never open limits, which a tiling compositor would tile.
+    holdDimensionAt(window, size.width(), window.maximumWidth(), &QWindow::setMinimumWidth,
+                    &QWindow::setMaximumWidth);
+    holdDimensionAt(window, size.height(), window.maximumHeight(), &QWindow::setMinimumHeight,
+                    &QWindow::setMaximumHeight);
 }
 
 void setFloatingPanelGeometry(QWindow& window, const QRect& geometry)

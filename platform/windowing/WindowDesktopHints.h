@@ -43,7 +43,7 @@ std::optional<bool> windowAcceptsInputFocus(QWindow& window);
 // Whether this program is a native Wayland client (Qt's "wayland" platform), which cannot place or grab.
 bool isNativeWaylandClient();
 // Holds the window at one size, minimum and maximum alike: Wayland compositors float such a window
-// rather than tile it.
+// rather than tile it. A window held at a size already is held at every step to the new one.
 void holdAtFixedSize(QWindow& window, const QSize& size);
 // Sets a floating panel's geometry (a tool window; its position is the compositor's on Wayland), held at
 // that size where this is a native Wayland client so that the compositor floats it too.

@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "platform/async/Async.h"
 #include "platform/log/Log.h"
@@ -103,6 +104,13 @@ Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites, 
     // The idle-unload tasks, the memory-pressure monitor with its pending retirement, and the countdown
     // overlay, whatever the debug setting.
     state.runtimeUnload().shutdown();
+
+    // A read still playing ends before its engine goes. Left running, its session goes on handing audio
+    // to the stopped engine and then waits for it to play out, which never comes: the session, and all
+    // it holds, outlives the application. Its events are no one's any more, and nothing queued starts.
+    state.timeline().playbackAttemptIDByItemID.clear();
+    services.readNowPlaybackCoordinator->discardQueuedRequests();
+    services.readNowPlaybackCoordinator->interruptActiveSession();
 
     co_await deadline.await(retireRuntimes(services.ttsService));
     if (services.temporaryPlaylistAudioCacheFolder)

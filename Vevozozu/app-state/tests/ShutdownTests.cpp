@@ -47,6 +47,24 @@ private:
     CallLog& m_log;
 };
 
+// A read that plays: what the shutdown asks of it.
+class PlayingCoordinator final : public ReadNowPlaybackCoordinating {
+public:
+    explicit PlayingCoordinator(CallLog& log) : m_log(log) {}
+    void enqueue(ReadNowPlaybackPlan, bool, ReadNowPlaybackEventHandler) override {}
+    bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override { return false; }
+    void interruptActiveSession() override { m_log.calls << QStringLiteral("interrupt read"); }
+    void discardQueuedRequests() override { m_log.calls << QStringLiteral("discard queued reads"); }
+    void pause(std::optional<std::uint64_t>, std::function<void()>) override {}
+    void resume() override {}
+    void resumeSynthesisAfterSuspension() override {}
+    bool isSynthesisSuspended() const override { return false; }
+    Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
+
+private:
+    CallLog& m_log;
+};
+
 class ShutdownTest : public SettingsTest {
 protected:
     ShutdownTest()
@@ -56,6 +74,7 @@ protected:
             env.services.flightRecorderSession = recorder;
             env.services.idleRuntimeUnloadCountdownOverlayPresenter = overlay;
             env.services.playlistStore = playlistStore;
+            env.services.readNowPlaybackCoordinator = coordinator;
         };
     }
     // Runs the shutdown to its end and returns the virtual seconds it took.
@@ -72,6 +91,7 @@ protected:
     std::shared_ptr<FakeSpeechService> speech = std::make_shared<FakeSpeechService>(log);
     std::shared_ptr<FakeFlightRecorder> recorder = std::make_shared<FakeFlightRecorder>(log);
     std::shared_ptr<CountdownOverlay> overlay = std::make_shared<CountdownOverlay>(log);
+    std::shared_ptr<PlayingCoordinator> coordinator = std::make_shared<PlayingCoordinator>(log);
     std::shared_ptr<InMemoryPlaylistStore> playlistStore =
         std::make_shared<InMemoryPlaylistStore>(QList{playlistItem(uuid(1), {uuid(11), uuid(12)})});
 };
@@ -84,9 +104,10 @@ TEST_F(ShutdownTest, stepsRunInOrderAndTheRecorderSessionWaitsForQueuedOperation
     // The unload state hides its countdown once per task it stops; the order is what counts.
     QStringList steps = log.calls;
     steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
-    EXPECT_EQ(steps,
-              (QStringList{"recorder operation done", "finish recorder session", "recorder session written",
-                           "hide countdown", "retire runtimes", "runtimes retired"}));
+    // The read ends before the runtimes go, which it would otherwise wait for to play its audio.
+    EXPECT_EQ(steps, (QStringList{"recorder operation done", "finish recorder session",
+                                  "recorder session written", "hide countdown", "discard queued reads",
+                                  "interrupt read", "retire runtimes", "runtimes retired"}));
 }
 
 TEST_F(ShutdownTest, withoutQueuedRecorderWorkTheSessionIsStillFinished)

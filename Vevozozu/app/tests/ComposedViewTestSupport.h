@@ -6,13 +6,16 @@
 #include "Vevozozu/app/tests/ShownItems.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 
+#include <QApplication>
+
 namespace vz::test {
 
 class QuietConflictPresenter final : public ConflictAndFeedbackPresenting {};
 
-// Qt Quick needs the GUI application before the fixture's core one would be made.
+// Qt Quick needs the GUI application before the fixture's core one would be made. These programs link
+// Qt Widgets, so QTest's input helpers take the application for a QApplication: it is one.
 struct GuiApplicationFirst {
-    GuiApplicationFirst() { testing::ensureGuiApplication(); }
+    GuiApplicationFirst() { testing::ensureGuiApplication<QApplication>(); }
 };
 
 } // namespace vz::test

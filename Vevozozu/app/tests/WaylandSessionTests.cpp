@@ -203,12 +203,16 @@ TEST_F(WaylandSessionTest, ThePopoverFloatsWholeAtItsOwnSize)
 TEST_F(WaylandSessionTest, TheLargeViewFitsWhatTheCompositorGaveIt)
 {
     ASSERT_TRUE(rig().clickMenuItem(QStringLiteral("Open Workspace")));
+    // The player window the compositor tiles, an ordinary window: the strip an earlier read left floats,
+    // and shows until the large view replaces it, however long that takes.
     const QJsonObject view = waitForWindow(QStringLiteral("Vevozozu"), [](const QJsonObject& node) {
-        return node.value(QStringLiteral("visible")).toBool() && rect(node, "window_rect").width() > 100;
+        return node.value(QStringLiteral("visible")).toBool() &&
+               node.value(QStringLiteral("type")).toString() == QLatin1String("con") &&
+               rect(node, "window_rect").width() > 100;
     });
     ASSERT_FALSE(view.isEmpty()) << "the large view never showed";
-    // Tiled into the compositor's column or floated, it stays on the output; that its content is laid out
-    // in that size, not cut off, the screenshot shows.
+    // Tiled into the compositor's column, it stays on the output; that its content is laid out in that
+    // size, not cut off, the screenshot shows.
     EXPECT_TRUE(QRect(QPoint(), compositor().outputSize()).contains(rect(view)));
     waitUntil([] { return false; }, 800);
     EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-large-view.png")));

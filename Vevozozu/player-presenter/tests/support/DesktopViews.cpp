@@ -6,6 +6,9 @@
 #include "platform/windowing/DesktopCompositing.h"
 
 #include <QQmlEngine>
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace vz::testing {
 
@@ -19,10 +22,30 @@ struct Views {
     Views() { installReadNowPlayerViews(engine, &appearance); }
 };
 
+// Ends the views once the last test has run, before the exit handlers (where tearing Qt Quick down
+// crashes): the engine's script heap, which the leak check does not read, holds nothing at exit then.
+class ViewsEnvironment final : public ::testing::Environment {
+public:
+    Views& views()
+    {
+        if (!m_views)
+            m_views = std::make_unique<Views>();
+        return *m_views;
+    }
+    void TearDown() override { m_views.reset(); }
+
+private:
+    std::unique_ptr<Views> m_views;
+};
+
 Views& views()
 {
-    static Views* made = new Views;
-    return *made;
+    static ViewsEnvironment* const environment = [] {
+        auto* made = new ViewsEnvironment;
+        ::testing::AddGlobalTestEnvironment(made); // GoogleTest's from now on
+        return made;
+    }();
+    return environment->views();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The test process's one QML engine with the player views, over the desktop's appearance (its colour
 // scheme and compositing manager), as the application makes it for all its windows. Made on first use
-// after the GUI application, never destroyed (tearing Qt Quick down in exit handlers crashes).
+// after the GUI application, destroyed once the test program's last test has run.
 
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 
