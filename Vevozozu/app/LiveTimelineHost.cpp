@@ -286,9 +286,7 @@ void LiveTimelineHost::stopBookReadingSession()
 // the session decides what follows.
 void LiveTimelineHost::settleBookRegion(const QUuid& itemID)
 {
-    auto& preparation = d.state.backgroundPreparation();
-    preparation.queueLookaheadEligibleItemID.reset();
-    preparation.queueLookaheadWaitingForResume = false;
+    d.timeline.withdrawQueueLookaheadAllowance();
     releasePlaylistAudioCacheWriteTargets(itemID);
     d.timeline.forgetItemPlayback(itemID);
     d.timeline.markQueueItemPlayed(itemID);

@@ -1,6 +1,7 @@
 #include "Vevozozu/app/StartupOperations.h"
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"

@@ -11,7 +11,7 @@
 // handoff and the stop generation it captured when it resumes. History changes are made in memory at
 // once and written to the History store by posted work whose failure is dropped.
 //
-// Main thread only; the state, host, status host and lookahead outlive it.
+// Main thread only; everything in its Dependencies outlives it.
 
 #include "Vevozozu/app-state/records/SupportCaptureRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
@@ -35,10 +35,16 @@
 namespace vz {
 
 class AppState;
+class HistoryEntryStoring;
 class PlaybackEventStatus;
 class PlaybackEventStatusHost;
+class PlaylistAudioCachePresentationStore;
 class PlaylistAudioCacheWriteGate;
 class PlaylistAudioCaching;
+class ReadNowOverlayPresenting;
+class ReadNowPlaybackCoordinating;
+class SerialLane;
+class SpeechSynthesizing;
 class SupportCaptureRegistering;
 
 // What the event handler of one enqueued plan carries for its whole session.
@@ -62,9 +68,24 @@ struct ResumePosition {
 
 class QueueTimeline {
 public:
-    QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                  QueueLookaheadScheduling& lookahead,
-                  std::shared_ptr<SupportCaptureRegistering> supportCapture);
+    struct Dependencies {
+        AppState& state;
+        QueueTimelineHost& host;
+        PlaybackEventStatusHost& statusHost;
+        QueueLookaheadScheduling& lookahead;
+        std::shared_ptr<SupportCaptureRegistering> supportCapture;
+        // Every item's session runs here; a seek stops the one that plays.
+        std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
+        // Written behind playback: the History, and the replay-audio cache's records of written chunks,
+        // which wait in the store lane behind the other store writes.
+        std::shared_ptr<HistoryEntryStoring> historyStore;
+        std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
+        std::shared_ptr<SerialLane> storeLane;
+        // What the speech service plays now: where in the item the listener is.
+        std::shared_ptr<SpeechSynthesizing> speech;
+        std::shared_ptr<ReadNowOverlayPresenting> player;
+    };
+    explicit QueueTimeline(Dependencies dependencies);
     ~QueueTimeline();
 
     // Model ------------------------------------------------------------------------------------------
@@ -77,6 +98,8 @@ public:
     void clearTimelinePlaybackState();
     // The item's attempt, start location and measured duration go; its late events are dropped.
     void forgetItemPlayback(const QUuid& itemID);
+    // Nothing after the playing item is prepared ahead until its next session allows it.
+    void withdrawQueueLookaheadAllowance() { m_lookahead.withdrawQueueLookaheadAllowance(); }
     // Where the item starts when the timeline reaches it; none starts it at its beginning.
     void setInitialPlaybackLocation(const QUuid& itemID,
                                     const std::optional<ReadNowPlaybackLocation>& location);
@@ -202,6 +225,12 @@ private:
     PlaybackEventStatusHost& m_statusHost;
     QueueLookaheadScheduling& m_lookahead;
     std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
+    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
+    std::shared_ptr<HistoryEntryStoring> m_historyStore;
+    std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
+    std::shared_ptr<SerialLane> m_storeLane;
+    std::shared_ptr<SpeechSynthesizing> m_speech;
+    std::shared_ptr<ReadNowOverlayPresenting> m_player;
     std::unique_ptr<PlaybackEventStatus> m_status;
     std::optional<QUuid> m_seekHandoffID;
     bool m_seekPreservesPause = false;

@@ -1,5 +1,6 @@
 // Starting items on the coordinator, the event dispatcher, seeking and moving along the timeline.
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
@@ -267,11 +268,11 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     PlaybackEventContext context{lifetime(),  item,          attemptID,         std::make_shared<bool>(false),
                                  displayName, seekHandoffID, continuesTimeline, requestedAt,
                                  location};
-    m_state.services().readNowPlaybackCoordinator->enqueue(
-        std::move(plan).value(), appendsToQueue, [this, context](const ReadNowPlaybackEvent& event) {
-            if (context.timeline)
-                handlePlaybackEvent(event, context);
-        });
+    m_coordinator->enqueue(std::move(plan).value(), appendsToQueue,
+                           [this, context](const ReadNowPlaybackEvent& event) {
+                               if (context.timeline)
+                                   handlePlaybackEvent(event, context);
+                           });
 }
 
 Result<ReadNowPlaybackPlan, QString>
@@ -410,14 +411,12 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
 void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context)
 {
     const QueueItem& item = context.item;
-    auto& preparation = m_state.backgroundPreparation();
     if (is<E::SessionStarting>(event)) {
         sessionStarting(context);
     } else if (const auto* ready = std::get_if<E::ChunkReady>(&event)) {
         applyPreparedChunk(item.id, ready->index - 1, ready->preparedChunk);
     } else if (is<E::AllChunksPrepared>(event)) {
-        preparation.queueLookaheadEligibleItemID = item.id;
-        preparation.queueLookaheadWaitingForResume = false;
+        m_lookahead.allowQueueLookaheadAfter(item.id);
         m_lookahead.scheduleQueueLookaheadIfNeeded(item.id);
     } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
         chunkPlaying(playing->index - 1, context);
@@ -449,8 +448,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     m_host.markPendingSentenceStepSessionStarted(context.seekHandoffID);
     finishTimelineSeek(context.seekHandoffID);
     m_lookahead.cancelQueueLookahead();
-    m_state.backgroundPreparation().queueLookaheadEligibleItemID.reset();
-    m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
+    m_lookahead.withdrawQueueLookaheadAllowance();
     beginTimelineItem(item, context.location);
     if (const auto& step = timeline.pendingSentenceStepTarget;
         step && step->sessionStarted && step->itemID == item.id)
@@ -494,12 +492,8 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
 {
     const QueueItem& item = context.item;
     auto& timeline = m_state.timeline();
-    auto& preparation = m_state.backgroundPreparation();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
-    const auto releaseLookahead = [&] {
-        preparation.queueLookaheadEligibleItemID.reset();
-        preparation.queueLookaheadWaitingForResume = false;
-    };
+    const auto releaseLookahead = [&] { m_lookahead.withdrawQueueLookaheadAllowance(); };
     const auto forgetAttempt = [&] {
         timeline.playbackAttemptIDByItemID.remove(item.id);
         timeline.initialPlaybackLocationByItemID.remove(item.id);
@@ -607,9 +601,8 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
         m_host.samplePlaybackStatistics();
         dropPlaybackAttempts();
         // What was queued behind the session would start the moment it ends, inside the settling delay.
-        const auto& coordinator = m_state.services().readNowPlaybackCoordinator;
-        coordinator->discardQueuedRequests();
-        coordinator->interruptActiveSession();
+        m_coordinator->discardQueuedRequests();
+        m_coordinator->interruptActiveSession();
     }
     m_lookahead.cancelQueueLookahead();
 

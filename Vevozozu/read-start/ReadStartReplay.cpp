@@ -1,6 +1,5 @@
 // Replaying a History group, in its original voice from saved audio or in the voice selected now.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
@@ -73,8 +72,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     const bool allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
     auto& replayCache = m_state.replayCache();
     if (!allowed) {
-        m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-            m_host->protectedPlaylistAudioCacheEntryIDs());
+        m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
         if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
             !replayCache.playlistAudioCacheMaintenanceTask.isDone())
             replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;

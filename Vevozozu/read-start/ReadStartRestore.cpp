@@ -1,6 +1,5 @@
 // Restoring a History read session onto the queue timeline.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
@@ -84,8 +83,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     if (usesOriginalVoice) {
         allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
         if (!allowed) {
-            m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-                m_host->protectedPlaylistAudioCacheEntryIDs());
+            m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
             if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
                 !replayCache.playlistAudioCacheMaintenanceTask.isDone())
                 replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;

@@ -1,6 +1,5 @@
 // The idle reading of the Playlist and the player's settling after a read.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"

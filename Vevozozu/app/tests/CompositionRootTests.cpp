@@ -1,6 +1,7 @@
 // The composition root over a temporary home: which stores live on disk and which fall back when a
 // storage step fails, the first status line, and what the construction hands the speech service.
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/InitialApplicationState.h"

@@ -1,6 +1,7 @@
 // Playing an item, its queue items and saved audio, the durations the rows show, and the replay-audio
 // cache's protection, trimming and allowance.
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/chunking/ReadNowChunker.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"

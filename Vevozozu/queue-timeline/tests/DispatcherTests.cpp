@@ -48,7 +48,7 @@ TEST_F(DispatcherTest, SessionStartMakesTheItemCurrentAndInProgress)
     send(E::PlaybackLocationResolved{1, -0.5});
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.0);
     send(E::AllChunksPrepared{2});
-    EXPECT_EQ(state->backgroundPreparation().queueLookaheadEligibleItemID, a.id);
+    EXPECT_EQ(lookahead->allowedAfter, a.id);
     EXPECT_EQ(lookahead->scheduled, (QList<std::optional<QUuid>>{a.id}));
 }
 

@@ -357,4 +357,16 @@ void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handof
     seekPreservesPause = false;
 }
 
+ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,
+                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
+{
+    const AppStateServices& services = state.services();
+    return {state,
+            std::move(host),
+            std::move(supportCapture),
+            services.readNowPlaybackConflictPresenter,
+            services.menuBarActionFeedbackPresenter,
+            services.playlistAudioCachePresentationStore};
+}
+
 } // namespace vz

@@ -10,6 +10,7 @@
 
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
+#include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 
 #include <QList>
@@ -160,5 +161,9 @@ protected:
 private:
     std::shared_ptr<ReadActionTimingRecording> m_readActionTiming;
 };
+
+// Read start over the host, with the presenters and the cache bookkeeping the state's environment holds.
+ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,
+                                              std::shared_ptr<SupportCaptureRegistering> supportCapture);
 
 } // namespace vz
