@@ -10,19 +10,12 @@ namespace vz {
 
 namespace {
 
-// The slots the state's own objects call from the start; a missing one is the composition's fault.
-void requireServices(const AppStateServices& services)
+// A missing slot is the composition's fault. Only the headless environment completes the services; a state
+// without that completion is the composition root's, which must have installed all of its own.
+void requireServices(const AppStateServices& services, bool composed)
 {
-    const std::pair<const char*, bool> required[] = {
-        {"pronunciationOverrideApplier", bool(services.pronunciationOverrideApplier)},
-        {"predictiveProfileStore", bool(services.predictiveProfileStore)},
-        {"speechTextNormalizer", bool(services.speechTextNormalizer)},
-        {"interactiveRuntimeMemoryPressureProvider",
-         bool(services.interactiveRuntimeMemoryPressureProvider.currentLevel)},
-    };
-    for (const auto& [slot, present] : required)
-        if (!present)
-            qFatal("application state: the composition left its %s empty", slot);
+    if (const QList<const char*> empty = services.emptySlots(composed); !empty.isEmpty())
+        qFatal("application state: the composition left its %s empty", empty.front());
 }
 
 } // namespace
@@ -32,9 +25,10 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
       m_preferences(std::move(environment.preferences)), m_services(std::move(environment.services))
 {
     Q_ASSERT(m_executor && m_preferences.standard);
+    const bool composed = !environment.completeServices;
     if (environment.completeServices)
         environment.completeServices(m_services, m_preferences);
-    requireServices(m_services);
+    requireServices(m_services, composed);
     const AppStatePreferenceStores& p = m_preferences;
 
     m_player = new PlayerTexts(this);

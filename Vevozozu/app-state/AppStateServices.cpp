@@ -4,6 +4,55 @@
 
 namespace vz {
 
+namespace {
+
+template <class Stand, class Interface> bool holdsReal(const std::shared_ptr<Interface>& service)
+{
+    return service && !dynamic_cast<const Stand*>(service.get());
+}
+
+template <class Interface> bool holdsReal(const std::shared_ptr<Interface>& service)
+{
+    return holdsReal<NoService<Interface>>(service);
+}
+
+} // namespace
+
+QList<const char*> AppStateServices::emptySlots(bool composed) const
+{
+    QList<const char*> empty;
+    const auto require = [&empty](const char* slot, bool present) {
+        if (!present)
+            empty.append(slot);
+    };
+    require("pronunciationOverrideApplier", bool(pronunciationOverrideApplier));
+    require("predictiveProfileStore", bool(predictiveProfileStore));
+    require("speechTextNormalizer", bool(speechTextNormalizer));
+    require("interactiveRuntimeMemoryPressureProvider",
+            bool(interactiveRuntimeMemoryPressureProvider.currentLevel));
+    if (!composed)
+        return empty;
+    require("ttsService", holdsReal<IdleSpeechService>(ttsService));
+    require("readNowPlaybackCoordinator", holdsReal<NoPlaybackCoordinator>(readNowPlaybackCoordinator));
+    require("supportCaptureStore", holdsReal<NoSupportCapture>(supportCaptureStore));
+    require("permissionGuidancePresenter", holdsReal(permissionGuidancePresenter));
+    require("menuBarActionFeedbackPresenter", holdsReal(menuBarActionFeedbackPresenter));
+    require("readNowPlaybackConflictPresenter", holdsReal(readNowPlaybackConflictPresenter));
+    require("unifiedVoicePickerPresenter", holdsReal(unifiedVoicePickerPresenter));
+    require("globalShortcutManager", bool(globalShortcutManager));
+    require("shortcutLaunchRequestStore", bool(shortcutLaunchRequestStore));
+    require("draftReaderDraftStore", bool(draftReaderDraftStore));
+    require("browserArticleInbox", bool(browserArticleInbox));
+    require("safariBrowserArticleInbox", bool(safariBrowserArticleInbox));
+    require("performanceStore", bool(performanceStore));
+    require("storeLane", bool(storeLane));
+    require("playbackStatisticsStore", bool(playbackStatisticsStore));
+    require("playbackStatisticsRecorder", bool(playbackStatisticsRecorder));
+    require("developerPlaybackFlightRecorder", bool(developerPlaybackFlightRecorder));
+    require("flightRecorderSession", bool(flightRecorderSession));
+    return empty;
+}
+
 Task<void> AppStateServices::standardBookRenderWait()
 {
     try {

@@ -39,6 +39,7 @@
 #include "platform/distributed-notifications/InProcessNotificationCenter.h"
 #include "platform/privacy-access/PrivacyAccess.h"
 
+#include <QList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -119,6 +120,11 @@ struct AppStateServices {
     std::shared_ptr<SpeechTextNormalizer> speechTextNormalizer;
 
     static Task<void> standardBookRenderWait();
+
+    // The slots left empty (or holding the stand-in that does nothing) that the state needs: those its own
+    // objects call from the start and, for a state the composition root made (`composed`), also those the
+    // root always installs, whose features would otherwise stay silent.
+    QList<const char*> emptySlots(bool composed) const;
 };
 
 } // namespace vz

@@ -65,7 +65,8 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies{
               state, m_playlistHost, state.services().playlistStore, state.services().storeLane,
-              state.services().playlistAudioCacheStore, state.services().playlistAudioCachePresentationStore},
+              state.services().playlistAudioCacheStore, state.services().playlistAudioCacheMaintenance,
+              state.services().playlistAudioCachePresentationStore},
           views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),

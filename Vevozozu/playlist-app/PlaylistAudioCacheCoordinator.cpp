@@ -8,8 +8,10 @@
 
 namespace vz {
 
-PlaylistAudioCacheCoordinator::PlaylistAudioCacheCoordinator(AppState& state, PlaylistAppHost& host)
-    : m_state(state), m_host(host), m_tasks(state.executor())
+PlaylistAudioCacheCoordinator::PlaylistAudioCacheCoordinator(Dependencies dependencies)
+    : m_state(dependencies.state), m_host(dependencies.host),
+      m_cacheStore(std::move(dependencies.cacheStore)), m_maintenance(std::move(dependencies.maintenance)),
+      m_presentation(std::move(dependencies.presentation)), m_tasks(m_state.executor())
 {
 }
 
@@ -43,8 +45,7 @@ QSet<QUuid> PlaylistAudioCacheCoordinator::protectedPlaylistAudioCacheEntryIDs()
 
 void PlaylistAudioCacheCoordinator::synchronizeProtection()
 {
-    m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-        protectedPlaylistAudioCacheEntryIDs());
+    m_presentation->synchronizeProtectedEntryIDs(protectedPlaylistAudioCacheEntryIDs());
 }
 
 void PlaylistAudioCacheCoordinator::reservePlaylistAudioCacheEntries(const QUuid& itemID)
@@ -91,7 +92,7 @@ Task<void> PlaylistAudioCacheCoordinator::runScheduledPlaylistAudioCacheMaintena
     ReplayCache& cache = m_state.replayCache();
     cache.playlistAudioCacheMaintenanceNeedsFollowUp = false;
     const quint64 generation = cache.playlistAudioCacheMaintenanceGeneration;
-    const auto& maintenance = m_state.services().playlistAudioCacheMaintenance;
+    const auto& maintenance = m_maintenance;
     std::optional<Outcome> outcome;
     if (maintenance) {
         ++scheduledScans;
@@ -133,7 +134,7 @@ void PlaylistAudioCacheCoordinator::runPlaylistAudioCacheMaintenanceNow(const QD
     ReplayCache& cache = m_state.replayCache();
     ++cache.playlistAudioCacheMaintenanceGeneration;
     synchronizeProtection();
-    const auto& maintenance = m_state.services().playlistAudioCacheMaintenance;
+    const auto& maintenance = m_maintenance;
     if (!maintenance)
         return;
     const auto storage = maintenance->cacheStore()->storageSnapshot();
@@ -148,15 +149,15 @@ void PlaylistAudioCacheCoordinator::runPlaylistAudioCacheMaintenanceNow(const QD
 
 void PlaylistAudioCacheCoordinator::reloadMetadata(bool emptyOnFailure)
 {
-    const auto& store = m_state.services().playlistAudioCacheStore;
+    const auto& store = m_cacheStore;
     if (!store)
         return;
     std::lock_guard guard(store->metadataLock());
     auto index = store->loadMetadataIndex();
     if (index)
-        m_state.replayCache().playlistAudioCacheMetadata = std::move(index.value());
+        m_metadata = std::move(index.value());
     else if (emptyOnFailure)
-        m_state.replayCache().playlistAudioCacheMetadata.clear();
+        m_metadata.clear();
 }
 
 void PlaylistAudioCacheCoordinator::setGatesAllowed(bool allowed)
@@ -174,8 +175,7 @@ void PlaylistAudioCacheCoordinator::applyPlaylistAudioCacheMaintenanceResult(
     reloadMetadata(true);
     setGatesAllowed(result.persistentCachingAllowed);
     if (!result.deletedEntryIDs.isEmpty()) {
-        m_state.services().playlistAudioCachePresentationStore->setAudioStatus(
-            PlaylistAudioCachePresentationStatus::missing, result.deletedEntryIDs);
+        m_presentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, result.deletedEntryIDs);
         cache.playlistAudioCachePreparedItemIDs.subtract(result.deletedEntryIDs);
         m_host.forgetPlaylistAudioCachePlans(result.deletedEntryIDs);
         QSet<QUuid> writers;
@@ -207,7 +207,7 @@ PlaylistAudioCachePersistenceDecision
 PlaylistAudioCacheCoordinator::refreshPlaylistAudioCachePersistenceAllowance()
 {
     ReplayCache& cache = m_state.replayCache();
-    const auto& maintenance = m_state.services().playlistAudioCacheMaintenance;
+    const auto& maintenance = m_maintenance;
     // Without a cache nothing can be kept.
     const PlaylistAudioCachePersistenceDecision decision =
         maintenance ? maintenance->persistenceDecision(cache.playlistAudioCachePolicy())
@@ -223,7 +223,7 @@ PlaylistAudioCacheCoordinator::refreshPlaylistAudioCachePersistenceAllowance()
 void PlaylistAudioCacheCoordinator::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
                                                                           const QDateTime& at)
 {
-    const auto& store = m_state.services().playlistAudioCacheStore;
+    const auto& store = m_cacheStore;
     if (entryIDs.isEmpty() || !store)
         return;
     {
@@ -237,7 +237,7 @@ void PlaylistAudioCacheCoordinator::markPlaylistAudioCacheEntriesAccessed(const 
 void PlaylistAudioCacheCoordinator::discardDisabledPlaylistAudioCache(const QUuid& itemID)
 {
     ReplayCache& cache = m_state.replayCache();
-    const auto& store = m_state.services().playlistAudioCacheStore;
+    const auto& store = m_cacheStore;
     if (cache.playlistAudioCachePolicy() != PlaylistAudioCachePolicy::disabled || !store)
         return;
     const QSet<QUuid> ids = playlistAudioCacheEntryIDs(itemID);
@@ -250,8 +250,7 @@ void PlaylistAudioCacheCoordinator::discardDisabledPlaylistAudioCache(const QUui
     }
     cache.playlistAudioCachePreparedItemIDs.subtract(ids);
     m_host.forgetPlaylistAudioCachePlans({itemID});
-    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(
-        PlaylistAudioCachePresentationStatus::missing, ids);
+    m_presentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, ids);
     synchronizeProtection();
     requestMaintenance();
 }

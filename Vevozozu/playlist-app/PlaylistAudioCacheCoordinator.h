@@ -7,11 +7,14 @@
 // Main thread only.
 
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
+#include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
+#include "Vevozozu/history/PlaylistAudioCachePresentationStore.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -22,7 +25,15 @@ class PlaylistAppHost;
 
 class PlaylistAudioCacheCoordinator {
 public:
-    PlaylistAudioCacheCoordinator(AppState& state, PlaylistAppHost& host);
+    struct Dependencies {
+        AppState& state;
+        PlaylistAppHost& host;
+        // None: nothing is cached, so nothing is trimmed either.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
+        std::shared_ptr<PlaylistAudioCacheMaintenance> maintenance;
+        std::shared_ptr<PlaylistAudioCachePresentationStore> presentation;
+    };
+    explicit PlaylistAudioCacheCoordinator(Dependencies dependencies);
 
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() const;
     // The entries an item's write targets name, or the item's own id when it has none.
@@ -38,6 +49,11 @@ public:
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at);
     void discardDisabledPlaylistAudioCache(const QUuid& itemID);
 
+    // The cache's entries as last read from its index; a failed read keeps them, unless `emptyOnFailure`.
+    const QHash<QUuid, PlaylistAudioCacheMetadata>& metadata() const { return m_metadata; }
+    void reloadMetadata(bool emptyOnFailure);
+    void forgetMetadata() { m_metadata.clear(); }
+
     // How many storage scans the scheduled runs have started.
     int scheduledScans = 0;
 
@@ -46,11 +62,14 @@ private:
     Task<void> runScheduledPlaylistAudioCacheMaintenance(WeakLifetime alive);
     void applyPlaylistAudioCacheMaintenanceResult(const PlaylistAudioCacheMaintenanceResult& result);
     void reportPlaylistAudioCacheMaintenanceFailure(const QString& description);
-    void reloadMetadata(bool emptyOnFailure);
     void setGatesAllowed(bool allowed);
 
     AppState& m_state;
     PlaylistAppHost& m_host;
+    std::shared_ptr<PlaylistAudioCaching> m_cacheStore;
+    std::shared_ptr<PlaylistAudioCacheMaintenance> m_maintenance;
+    std::shared_ptr<PlaylistAudioCachePresentationStore> m_presentation;
+    QHash<QUuid, PlaylistAudioCacheMetadata> m_metadata;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a scheduled run ends with the coordinator
 };

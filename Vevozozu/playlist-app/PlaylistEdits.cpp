@@ -602,11 +602,7 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
     cache.playlistAudioCachePreparedItemIDs.subtract(removed);
     m_host->forgetPlaylistAudioCachePlans(removed);
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, removed);
-    if (const auto& store = m_audioCache) {
-        std::lock_guard guard(store->metadataLock());
-        if (auto index = store->loadMetadataIndex())
-            cache.playlistAudioCacheMetadata = std::move(index.value());
-    }
+    m_cache.reloadMetadata(false);
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.status().setInteractionStatus(
         firstError
@@ -632,7 +628,7 @@ bool PlaylistOperations::clearPlaylistAudioCache()
         }
     }
     playlist.setPlaylistCacheCleanupNeedsRetry(false);
-    cache.playlistAudioCacheMetadata.clear();
+    m_cache.forgetMetadata();
     cache.playlistAudioCachePreparedItemIDs.clear();
     cache.playlistAudioCachePlannedEntryIDs.clear();
     cache.playlistAudioCacheWriteGatesByItemID.clear();

@@ -20,7 +20,9 @@ PlaylistOperations::PlaylistOperations(Dependencies dependencies)
     : m_state(dependencies.state), m_host(std::move(dependencies.host)),
       m_store(std::move(dependencies.store)), m_storeLane(std::move(dependencies.storeLane)),
       m_audioCache(std::move(dependencies.audioCache)),
-      m_audioCachePresentation(std::move(dependencies.audioCachePresentation)), m_cache(m_state, *m_host),
+      m_audioCachePresentation(std::move(dependencies.audioCachePresentation)),
+      m_cache({m_state, *m_host, m_audioCache, std::move(dependencies.audioCacheMaintenance),
+               m_audioCachePresentation}),
       m_tasks(m_state.executor())
 {
 }

@@ -47,6 +47,7 @@ public:
         std::shared_ptr<SerialLane> storeLane;
         // None: nothing is cached.
         std::shared_ptr<PlaylistAudioCaching> audioCache;
+        std::shared_ptr<PlaylistAudioCacheMaintenance> audioCacheMaintenance;
         std::shared_ptr<PlaylistAudioCachePresentationStore> audioCachePresentation;
     };
     explicit PlaylistOperations(Dependencies dependencies);

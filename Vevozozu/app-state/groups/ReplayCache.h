@@ -4,7 +4,6 @@
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
-#include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
 #include "Vevozozu/history/PlaylistAudioCachePolicy.h"
 #include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
 #include "Vevozozu/playlist/PlaylistSynthesisSettingsPayload.h"
@@ -32,7 +31,6 @@ public:
     explicit ReplayCache(const PreferenceStore& defaults, QObject* parent = nullptr);
 
     QSet<QUuid> playlistAudioCachePreparedItemIDs;
-    QHash<QUuid, PlaylistAudioCacheMetadata> playlistAudioCacheMetadata;
     // Shared with the speech service, which asks a read's gate for each chunk's file while it plays.
     QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> playlistAudioCacheWriteGatesByItemID;
     QSet<QUuid> playlistAudioCachePlannedEntryIDs;

@@ -28,6 +28,8 @@
 namespace vz::test {
 namespace {
 
+class QuietPresenter final : public ConflictAndFeedbackPresenting {};
+
 struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
     void SetUp() override
     {
@@ -38,7 +40,7 @@ struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
             player = installReadNowOverlayPresenter(services, loop, standard, views.engine(),
                                                     views.colorScheme(), views.compositing());
         };
-        live.emplace(makeLiveAppState({}, std::move(composed)));
+        live.emplace(makeLiveAppState(std::make_shared<QuietPresenter>(), std::move(composed)));
         // The popover's rows reach the live read actions and the player, as in the program.
         platform->menuBarReadActions = liveMenuBarReadActions(*live);
         platform->configureStatusItem(*live->state, {});

@@ -31,11 +31,22 @@ public:
 };
 
 struct LivePlaybackTest : ::testing::Test, CompositionFixture {
-    LiveAppState live = makeLiveAppState(std::make_shared<NoticelessPresenter>(), environment());
+    // Set before the state is first used: services installed over the composition's own.
+    std::function<void(AppStateServices&)> installServices;
+    std::optional<LiveAppState> built;
 
-    AppState& state() { return *live.state; }
-    AppStateServices& services() { return const_cast<AppStateServices&>(live.state->services()); }
-    PlaylistAudioCacheCoordinator& cache() { return live.playback->playlistOperations().cache(); }
+    LiveAppState& live()
+    {
+        if (!built) {
+            CompositionEnvironment env = environment();
+            env.installDesktopServices = installServices;
+            built.emplace(makeLiveAppState(std::make_shared<NoticelessPresenter>(), std::move(env)));
+        }
+        return *built;
+    }
+    AppState& state() { return *live().state; }
+    const AppStateServices& services() { return live().state->services(); }
+    PlaylistAudioCacheCoordinator& cache() { return live().playback->playlistOperations().cache(); }
     QString entryFolder(const QUuid& entryID)
     {
         return QDir(services().playlistAudioCacheStore->originalAudioRootURL().toLocalFile())
@@ -66,14 +77,16 @@ struct LivePlaybackTest : ::testing::Test, CompositionFixture {
 
 TEST_F(LivePlaybackTest, APlayedItemLosesItsProtectionAndTheTrimThatFollowsMayTakeItsAudio)
 {
-    services().playlistAudioCacheMaintenance = std::make_shared<PlaylistAudioCacheMaintenance>(
-        services().playlistAudioCacheStore, std::make_shared<NearlyFullDisk>());
+    installServices = [](AppStateServices& services) {
+        services.playlistAudioCacheMaintenance = std::make_shared<PlaylistAudioCacheMaintenance>(
+            services.playlistAudioCacheStore, std::make_shared<NearlyFullDisk>());
+    };
     const QUuid itemID = QUuid::createUuid(), entryID = savedEntry();
     writing(itemID, entryID);
     ASSERT_TRUE(cache().protectedPlaylistAudioCacheEntryIDs().contains(entryID));
 
     // What the timeline asks when the item's playback ends.
-    live.playback->timelineHost().releasePlaylistAudioCacheWriteTargets(itemID);
+    live().playback->timelineHost().releasePlaylistAudioCacheWriteTargets(itemID);
     EXPECT_FALSE(cache().protectedPlaylistAudioCacheEntryIDs().contains(entryID));
     EXPECT_EQ(cache().scheduledScans, 0);
     loop.advance(0.3);
@@ -88,7 +101,7 @@ TEST_F(LivePlaybackTest, AReadEndingWhileCachingIsOffDiscardsTheAudioItWroteBefo
     writing(itemID, entryID);
     state().replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
 
-    LiveTimelineHost& host = live.playback->timelineHost();
+    LiveTimelineHost& host = live().playback->timelineHost();
     host.releasePlaylistAudioCacheWriteTargets(itemID);
     host.discardDisabledPlaylistAudioCache(itemID);
     EXPECT_FALSE(QDir(entryFolder(entryID)).exists());
@@ -102,8 +115,10 @@ TEST_F(LivePlaybackTest, APolicyChangeTrimsThroughTheCoordinatorWhoseFailedCheck
 {
     auto failing = std::make_shared<FakePlaylistAudioCache>();
     failing->scanFails = true;
-    services().playlistAudioCacheStore = failing;
-    services().playlistAudioCacheMaintenance = std::make_shared<PlaylistAudioCacheMaintenance>(failing);
+    installServices = [failing](AppStateServices& services) {
+        services.playlistAudioCacheStore = failing;
+        services.playlistAudioCacheMaintenance = std::make_shared<PlaylistAudioCacheMaintenance>(failing);
+    };
     const QUuid itemID = QUuid::createUuid();
     auto gate = std::make_shared<PlaylistAudioCacheWriteGate>(QHash<qint64, QUrl>{}, true);
     state().replayCache().playlistAudioCacheWriteGatesByItemID.insert(itemID, gate);
@@ -129,7 +144,7 @@ TEST_F(LivePlaybackTest, TheBufferingResetDeletesTheEnginesStoredPerformanceProf
     standard->setString(key, QStringLiteral("{}"));
     ASSERT_TRUE(dynamic_cast<const BackendPlaybackPerformanceStore*>(services().performanceStore.get()));
     PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(state(),
-                                                                       live.playback->readStartHost());
+                                                                       live().playback->readStartHost());
     EXPECT_FALSE(standard->contains(key));
 }
 
@@ -137,14 +152,14 @@ TEST_F(LivePlaybackTest, TheBufferingResetDeletesTheEnginesStoredPerformanceProf
 // interrupted" when no adaptive snapshot came, and no attempt is awaited any more.
 TEST_F(LivePlaybackTest, StoppingFromThePlayerEndsTheReadActionClockWithItsStoppedDiagnostics)
 {
-    ReadActionTiming& timing = live.playback->readActionTiming();
+    ReadActionTiming& timing = live().playback->readActionTiming();
     timing.beginReadActionTiming();
     timing.adoptReadActionTiming(QUuid::createUuid(), QUuid::createUuid(), std::nullopt, false);
     ASSERT_TRUE(state().readTiming().readActionTimingOwner);
     state().playerProgress().activePlaybackBackendID = QString(EngineIdentifier::tindrel);
     state().readTiming().awaitingReadActionTimingAttemptID = QUuid::createUuid();
 
-    ASSERT_TRUE(live.playback->transport().stopReadNow(false, true, false, false));
+    ASSERT_TRUE(live().playback->transport().stopReadNow(false, true, false, false));
     for (int turn = 0; turn < 100 && state().readTiming().readActionTimingOwner; ++turn) {
         loop.advance(0.05);
         loop.runUntil([&] { return !state().readTiming().readActionTimingOwner; }, 0.05);
@@ -165,7 +180,7 @@ TEST_F(LivePlaybackTest, PlayingAPlaylistItemStampsTheReadActionClockThatItsStar
                             QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
                             {{QUuid::createUuid(), 0, QStringLiteral("A short read."), std::nullopt, 2}});
     ASSERT_TRUE(services().playlistStore->appendItem(read).ok());
-    PlaylistOperations& operations = live.playback->playlistOperations();
+    PlaylistOperations& operations = live().playback->playlistOperations();
     auto loading = spawn(loop, operations.loadSavedPlaylist());
     ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
 
@@ -180,7 +195,7 @@ TEST_F(LivePlaybackTest, PlayingAPlaylistItemStampsTheReadActionClockThatItsStar
 // without playing ends that measurement.
 TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
 {
-    PausedReadConfigurationHost& host = *live.playback->pausedChangeHost();
+    PausedReadConfigurationHost& host = *live().playback->pausedChangeHost();
     const QUuid itemID = QUuid::createUuid();
     host.beginReadActionTiming(itemID);
     const auto& owner = state().readTiming().readActionTimingOwner;

@@ -31,6 +31,8 @@
 namespace vz::test {
 namespace {
 
+class QuietPresenter final : public ConflictAndFeedbackPresenting {};
+
 struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
     void SetUp() override
     {
@@ -47,7 +49,7 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
             player = installReadNowOverlayPresenter(services, loop, standard, views.engine(),
                                                     views.colorScheme(), views.compositing());
         };
-        live.emplace(makeLiveAppState({}, std::move(composed)));
+        live.emplace(makeLiveAppState(std::make_shared<QuietPresenter>(), std::move(composed)));
         platform->configureStatusItem(*live->state, {});
         player->useTransport(live->playback->transport());
         player->attach(*live->state);

@@ -14,6 +14,7 @@ PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state,
             services.playlistStore,
             services.storeLane,
             services.playlistAudioCacheStore,
+            services.playlistAudioCacheMaintenance,
             services.playlistAudioCachePresentationStore};
 }
 
