@@ -14,7 +14,6 @@
 // The change ends with a seek, which includes the timeline's settling delay of 150 ms; the figures are
 // also given without it.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
@@ -155,7 +154,7 @@ int main(int argc, char** argv)
                             sound * 1000, synthesis * 1000, sound / synthesis);
             voice = next;
             // Stop the timeline before the next measurement.
-            state.timeline().playbackAttemptIDByItemID.clear();
+            timeline.dropPlaybackAttempts();
             rig.coordinator->interruptActiveSession();
             timeline.clearTimelinePlaybackState();
             timeline.finishTimelineSeek(std::nullopt);

@@ -20,6 +20,7 @@
 // share takes a profiler: perf record --call-graph dwarf, then the samples whose innermost project
 // frame is the coordinator's), and the speech service's resident memory, now and at its peak.
 
+#include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 #include "bench/ProcessorLevel.h"
@@ -270,6 +271,12 @@ int main(int argc, char** argv)
     std::printf("first chunk alone: %.1f ms (median of %d; %.1f to %.1f ms)\n", synthesis * 1e3, reads,
                 *std::min_element(alone.begin(), alone.end()) * 1e3,
                 *std::max_element(alone.begin(), alone.end()) * 1e3);
+    if (verbose) {
+        std::printf("  in turn:");
+        for (double a : alone)
+            std::printf(" %.0f", a * 1e3);
+        std::printf(" ms\n");
+    }
 
     // Each read: enqueue, first sound, a moment of listening, stop. The first starts from an empty
     // profile; the others find what the earlier reads taught.
@@ -310,6 +317,20 @@ int main(int argc, char** argv)
             std::printf("      gate: %s, reserve %.2f s of %.2f s required, %lld observations\n",
                         qPrintable(gate.reason), gate.availableReserveSeconds, gate.requiredReserveSeconds,
                         qlonglong(observations));
+        if (verbose)
+            for (const auto& entry : rig.profiles->loadEntries()) {
+                // What the gate will learn from: each observation with its residual against the
+                // prediction made when it was recorded.
+                std::printf("      profile: %lld observations\n",
+                            qlonglong(entry.profile.observations.size()));
+                for (const auto& o : entry.profile.observations)
+                    std::printf(
+                        "        %-9s %3lld characters, %s, %lld at once: synthesis %.2f s, %.2f s of "
+                        "audio, residual %s\n",
+                        qPrintable(roleName(o.role)), qlonglong(o.textLength), o.cold ? "cold" : "warm",
+                        qlonglong(o.concurrency), o.synthesisSeconds, o.audioSeconds,
+                        o.logResidual ? qPrintable(QString::number(*o.logResidual, 'f', 2)) : "-");
+            }
         if (!fresh) {
             onPlayer.push_back(playing);
             detectedTimes.push_back(detected);

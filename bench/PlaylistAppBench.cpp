@@ -45,8 +45,8 @@ struct LoadedPlaylist {
         AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
         environment.services.playlistStore = store;
         state = std::make_unique<AppState>(std::move(environment));
-        operations =
-            std::make_unique<PlaylistOperations>(*state, std::make_shared<StandInPlaylistAppHost>(*state));
+        operations = std::make_unique<PlaylistOperations>(
+            playlistOperationsDependencies(*state, std::make_shared<StandInPlaylistAppHost>(*state)));
         auto load = spawn(executor, operations->loadSavedPlaylist());
         executor.runUntilIdle();
     }

@@ -4,6 +4,7 @@
 // Target: well under a millisecond, as the player updates several times a second.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
@@ -49,7 +50,7 @@ void pausedScheduleCall(benchmark::State& bench)
     const QList<QueueItem> queue = preparedQueue(20, 300, 1.0);
     state.queue().setQueueItems(queue);
     state.timeline().currentPlaybackItemID = queue.front().id;
-    state.backgroundPreparation().queueLookaheadEligibleItemID = queue.front().id;
+    lookahead.allowQueueLookaheadAfter(queue.front().id);
     state.backgroundPreparation().queueLookaheadWaitingForResume = true;
     for (auto _ : bench)
         lookahead.scheduleQueueLookaheadIfNeeded(std::nullopt);

@@ -15,7 +15,6 @@
 // Every seek includes the timeline's settling delay of 150 ms, which a burst of seeks collapses into one
 // start.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/support/QueueTimelineAssembly.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
@@ -113,7 +112,7 @@ int main(int argc, char** argv)
                         cSynthesis * 1000, unprepared / cSynthesis, (unprepared - settle) / cSynthesis,
                         prepared * 1000, (prepared - settle) * 1000);
         // Stop the timeline before the next round.
-        state.timeline().playbackAttemptIDByItemID.clear();
+        timeline.dropPlaybackAttempts();
         rig.coordinator->interruptActiveSession();
         timeline.clearTimelinePlaybackState();
         timeline.finishTimelineSeek(std::nullopt);

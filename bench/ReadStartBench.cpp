@@ -60,7 +60,8 @@ void readOf2000Words(benchmark::State& bench, bool withCache)
     state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
     state.diagnostics().setSupportCaptureEnabled(true);
     auto host = std::make_shared<StandInReadStartHost>(state);
-    ReadStart readStart(state, host, std::make_shared<InMemorySupportCaptureRegistry>());
+    ReadStart readStart(
+        readStartDependencies(state, host, std::make_shared<InMemorySupportCaptureRegistry>()));
     const QString text = longRead();
     for (auto _ : bench) {
         ReadNowPlaybackAdmission admission = ReadNowPlaybackAdmission::rejected;

@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/bindings/PronunciationEditorBinding.h"
 #include "Vevozozu/app-state/bindings/RuntimeUnloadBinding.h"
 #include "Vevozozu/app-state/derived/QueueIndexes.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz {

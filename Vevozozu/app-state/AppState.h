@@ -16,7 +16,6 @@
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/derived/PlayerDisplay.h"
-#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/DraftReader.h"
@@ -51,7 +50,9 @@
 namespace vz {
 
 class RuntimeUnloadBinding;
-// Only the playing timeline's owners see its bookkeeping; they include it themselves.
+// Only the owners of the playing timeline's and the background preparation's bookkeeping see it; they
+// include it themselves.
+class BackgroundPreparation;
 class Timeline;
 class PronunciationEditorBinding;
 

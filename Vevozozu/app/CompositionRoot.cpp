@@ -3,6 +3,7 @@
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/LiveShortcutHelperParts.h"
 #include "Vevozozu/app-shortcuts/RoutedShortcutActions.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"

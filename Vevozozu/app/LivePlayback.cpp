@@ -62,14 +62,21 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
-      m_playlist(std::make_shared<PlaylistApp>(state, m_playlistHost, views)),
+      m_playlist(std::make_shared<PlaylistApp>(
+          PlaylistOperations::Dependencies{
+              state, m_playlistHost, state.services().playlistStore, state.services().storeLane,
+              state.services().playlistAudioCacheStore, state.services().playlistAudioCachePresentationStore},
+          views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing})),
       m_transport(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>()),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
                       m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
-      m_timeline(state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture),
+      m_timeline({state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture,
+                  state.services().readNowPlaybackCoordinator, state.services().historyStore,
+                  state.services().playlistAudioCachePresentationStore, state.services().storeLane,
+                  state.services().ttsService, state.services().readNowOverlayPresenter}),
       m_lookahead(
           makeQueueLookahead(state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
@@ -82,7 +89,10 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
           std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder})),
-      m_readStart(std::make_shared<ReadStart>(state, m_readStartHost, std::move(supportCapture))),
+      m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies{
+          state, m_readStartHost, std::move(supportCapture),
+          state.services().readNowPlaybackConflictPresenter, state.services().menuBarActionFeedbackPresenter,
+          state.services().playlistAudioCachePresentationStore})),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
           state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
       m_textInspection(state, m_textInspectionHost)

@@ -221,6 +221,17 @@ Task<bool> LiveReadStartHost::resolveInvalidatedVoice(QueueItem item)
     co_return co_await d.timeline.resolveInvalidatedVoice(std::move(item));
 }
 
+void LiveReadStartHost::setInitialPlaybackLocation(const QUuid& itemID,
+                                                   const std::optional<ReadNowPlaybackLocation>& location)
+{
+    d.timeline.setInitialPlaybackLocation(itemID, location);
+}
+
+void LiveReadStartHost::invalidateVoiceOf(const QUuid& itemID)
+{
+    d.timeline.invalidateVoiceOf({itemID});
+}
+
 Task<void> LiveReadStartHost::retireRuntimeOfOtherBackend(const QString& keepingBackendID)
 {
     const std::shared_ptr<TTSService> speech = d.speechService;

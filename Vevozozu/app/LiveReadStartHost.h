@@ -90,6 +90,9 @@ public:
     std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    void invalidateVoiceOf(const QUuid& itemID) override;
+    void setInitialPlaybackLocation(const QUuid& itemID,
+                                    const std::optional<ReadNowPlaybackLocation>& location) override;
 
     Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) override;
 

@@ -18,6 +18,11 @@ void LiveSentenceStepHost::seekTimeline(const ReadNowPlaybackLocation& location,
     d.neighbors.seekTimeline(location, preservesPause);
 }
 
+std::optional<QUuid> LiveSentenceStepHost::activeTimelineSeekHandoffID() const
+{
+    return d.timeline.activeTimelineSeekHandoffID();
+}
+
 void LiveSentenceStepHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
                                                   qint64 chunkIndex, double approximateElapsedSeconds)
 {

@@ -26,6 +26,7 @@ public:
 
     std::optional<qint64> currentPlaybackChunkIndex(const QueueItem& item) const override;
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
+    std::optional<QUuid> activeTimelineSeekHandoffID() const override;
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 double approximateElapsedSeconds) override;
     void refreshIdleReadNowTransport() override;

@@ -121,6 +121,11 @@ void LiveTextInspectionHost::seekTimeline(const ReadNowPlaybackLocation& locatio
     d.timeline.seekTimeline(location, preservesPause);
 }
 
+void LiveTextInspectionHost::restoreIdlePlaylistPlayerAfterTimelineCleanup()
+{
+    d.timeline.restoreIdlePlaylistPlayerAfterCleanup();
+}
+
 qint64 LiveTextInspectionHost::currentPlaybackChunkIndex(const QueueItem& item) const
 {
     return d.timeline.currentPlaybackChunkIndex(item);

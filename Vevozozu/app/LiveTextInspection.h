@@ -50,6 +50,7 @@ public:
     void dismissPlayerPanel() override;
 
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
+    void restoreIdlePlaylistPlayerAfterTimelineCleanup() override;
     qint64 currentPlaybackChunkIndex(const QueueItem& item) const override;
     ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 chunkIndex,
                                                      std::optional<qint64> sourceUTF16Index,

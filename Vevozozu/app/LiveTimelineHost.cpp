@@ -235,6 +235,11 @@ void LiveTimelineHost::addMeasuredPlaybackDuration(double seconds, const QUuid& 
     d.timeline.addMeasuredPlaybackDuration(seconds, itemID);
 }
 
+void LiveTimelineHost::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
+{
+    d.timeline.setMeasuredPlaybackDuration(seconds, itemID);
+}
+
 void LiveTimelineHost::interruptHistoryEntry(const std::optional<QUuid>& itemID)
 {
     d.timeline.interruptHistoryEntry(itemID);
@@ -243,6 +248,16 @@ void LiveTimelineHost::interruptHistoryEntry(const std::optional<QUuid>& itemID)
 void LiveTimelineHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 {
     d.timeline.finishTimelineSeek(handoffID);
+}
+
+std::optional<QUuid> LiveTimelineHost::activeTimelineSeekHandoffID()
+{
+    return d.timeline.activeTimelineSeekHandoffID();
+}
+
+bool LiveTimelineHost::activeTimelineSeekPreservesPause()
+{
+    return d.timeline.activeTimelineSeekPreservesPause();
 }
 
 void LiveTimelineHost::clearTimelinePlaybackState()
@@ -271,14 +286,9 @@ void LiveTimelineHost::stopBookReadingSession()
 // the session decides what follows.
 void LiveTimelineHost::settleBookRegion(const QUuid& itemID)
 {
-    auto& preparation = d.state.backgroundPreparation();
-    preparation.queueLookaheadEligibleItemID.reset();
-    preparation.queueLookaheadWaitingForResume = false;
+    d.timeline.withdrawQueueLookaheadAllowance();
     releasePlaylistAudioCacheWriteTargets(itemID);
-    auto& timeline = d.state.timeline();
-    timeline.playbackAttemptIDByItemID.remove(itemID);
-    timeline.initialPlaybackLocationByItemID.remove(itemID);
-    timeline.measuredPlaybackDurationSecondsByItemID.remove(itemID);
+    d.timeline.forgetItemPlayback(itemID);
     d.timeline.markQueueItemPlayed(itemID);
 }
 

@@ -100,8 +100,11 @@ public:
     // The timeline's own answers to the status step.
     double retainedAudioDurationSeconds(const QUuid& itemID) override;
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override;
+    void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override;
     void interruptHistoryEntry(const std::optional<QUuid>& itemID) override;
     void finishTimelineSeek(const std::optional<QUuid>& handoffID) override;
+    std::optional<QUuid> activeTimelineSeekHandoffID() override;
+    bool activeTimelineSeekPreservesPause() override;
     void clearTimelinePlaybackState() override;
 
     // Book reading.

@@ -59,6 +59,21 @@ void LiveTransportNeighbors::clearTimelinePlaybackState()
     d.timeline.clearTimelinePlaybackState();
 }
 
+void LiveTransportNeighbors::cancelTimelineNavigation()
+{
+    d.timeline.cancelTimelineNavigation();
+}
+
+void LiveTransportNeighbors::setTimelineSeekPreservesPause(bool preservesPause)
+{
+    d.timeline.setActiveTimelineSeekPreservesPause(preservesPause);
+}
+
+void LiveTransportNeighbors::abandonTimelinePlaybackAttempts()
+{
+    d.timeline.abandonPlaybackAttempts();
+}
+
 bool LiveTransportNeighbors::canPlayIdleHugeReadingRequest() const
 {
     return d.state.playlist().currentPlaylistLocation().has_value();

@@ -78,6 +78,9 @@ public:
     void scheduleQueueLookahead() override;
     void interruptCurrentHistoryEntry() override;
     void clearTimelinePlaybackState() override;
+    void cancelTimelineNavigation() override;
+    void setTimelineSeekPreservesPause(bool preservesPause) override;
+    void abandonTimelinePlaybackAttempts() override;
 
     bool canPlayIdleHugeReadingRequest() const override;
     void playIdleHugeReadingRequest() override;

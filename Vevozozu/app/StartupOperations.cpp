@@ -1,6 +1,7 @@
 #include "Vevozozu/app/StartupOperations.h"
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
@@ -131,8 +132,12 @@ Task<void> LiveStartupOperations::handlePendingClosedAppShortcutRequest()
 
 Task<void> LiveStartupOperations::shutdown()
 {
-    if (m_state)
-        co_await AppStateShutdown::shutdown(*m_state);
+    if (!m_state)
+        co_return;
+    AppStateShutdown::StopPlaylistCursorWrites stopCursorWrites;
+    if (m_playlist)
+        stopCursorWrites = [playlist = m_playlist] { return playlist->stopPlaylistCursorWrites(); };
+    co_await AppStateShutdown::shutdown(*m_state, std::move(stopCursorWrites));
 }
 
 } // namespace vz

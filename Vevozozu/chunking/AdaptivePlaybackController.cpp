@@ -431,15 +431,24 @@ const AdaptivePlaybackController::Model& AdaptivePlaybackController::model()
     const bool enoughResiduals = residuals.size() > 4;
 
     double variance = 0.04;
+    std::vector<double> sizes;
     if (!residuals.empty()) {
         double sum = 0;
         for (double r : residuals) {
             const double c = std::clamp(r, -1.0, 1.0);
             sum += c * c;
+            sizes.push_back(std::abs(c));
         }
         variance = (sum + 0.04) / double(residuals.size() + 1);
     }
     m.synthesisSigma = std::max(std::sqrt(variance), 0.05);
+    m.typicalSpread = m.synthesisSigma;
+    if (!sizes.empty()) {
+        // 1.4826 times the median size is the sigma of normal residuals, and one burst of other
+        // work on the machine (a chunk taking several times its prediction) does not move it.
+        std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+        m.typicalSpread = std::max(1.4826 * sizes[sizes.size() / 2], 0.05);
+    }
 
     const size_t k = std::min<size_t>(4, m_sessionResiduals.size());
     if (k >= 2) {
@@ -454,7 +463,7 @@ const AdaptivePlaybackController::Model& AdaptivePlaybackController::model()
     nb = std::clamp(nb, 1.0, 32.0);
     m.synthesisBias = std::max(m.synthesisSigma * 1.65 / std::sqrt(nb), 0.015);
     m.trusted = qint64(m.warm.size()) >= tuning().trustMinimumWarmSamples && enoughResiduals &&
-                warmNonKickoff && m.synthesisSigma <= tuning().trustMaximumSynthesisSigma;
+                warmNonKickoff && m.typicalSpread <= tuning().trustMaximumSynthesisSigma;
 
     std::vector<const Sample*> spread;
     for (const Sample& s : m.audio)

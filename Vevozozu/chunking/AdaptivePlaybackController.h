@@ -47,6 +47,9 @@ public:
     struct Model {
         std::vector<Sample> warm, cold, provisional, audio;
         double synthesisSigma = 0.2;
+        // The residuals' spread without their outliers, which trust is judged on; the reserve
+        // still takes synthesisSigma, outliers and all.
+        double typicalSpread = 0.2;
         double audioSigma = 0.08;
         double synthesisBias = 0.33;
         double drift = 1;

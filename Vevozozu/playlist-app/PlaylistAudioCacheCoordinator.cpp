@@ -1,6 +1,7 @@
 #include "Vevozozu/playlist-app/PlaylistAudioCacheCoordinator.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "platform/async/Async.h"

@@ -91,24 +91,24 @@ Task<void> PlaylistOperations::hydratePlaylistVisibleDuration(QUuid itemID)
     Playlist& playlist = m_state.playlist();
     if (playlist.playlistVisibleDurationByItemID().contains(itemID))
         co_return;
-    if (const auto it = playlist.playlistVisibleDurationHydrationTasks.constFind(itemID);
-        it != playlist.playlistVisibleDurationHydrationTasks.constEnd()) {
+    if (const auto it = m_visibleDurationHydrationTasks.constFind(itemID);
+        it != m_visibleDurationHydrationTasks.constEnd()) {
         const TaskHandle<> running = *it;
         co_await running;
         co_return;
     }
     const QUuid token = QUuid::createUuid();
     const TaskHandle<> task = m_tasks.spawn(runVisibleDurationHydration(itemID));
-    playlist.playlistVisibleDurationHydrationTasks.insert(itemID, task);
-    playlist.playlistVisibleDurationHydrationTokenByItemID.insert(itemID, token);
+    m_visibleDurationHydrationTasks.insert(itemID, task);
+    m_visibleDurationHydrationTokenByItemID.insert(itemID, token);
     const auto alive = m_lifetime.weak();
     try {
         co_await task;
     } catch (const CancellationError&) {
     }
-    if (alive && playlist.playlistVisibleDurationHydrationTokenByItemID.value(itemID) == token) {
-        playlist.playlistVisibleDurationHydrationTasks.remove(itemID);
-        playlist.playlistVisibleDurationHydrationTokenByItemID.remove(itemID);
+    if (alive && m_visibleDurationHydrationTokenByItemID.value(itemID) == token) {
+        m_visibleDurationHydrationTasks.remove(itemID);
+        m_visibleDurationHydrationTokenByItemID.remove(itemID);
     }
 }
 
@@ -125,7 +125,7 @@ Task<void> PlaylistOperations::runVisibleDurationHydration(QUuid itemID)
     if (!item)
         co_return;
     const auto requests = visibleDurationRequests(*item);
-    const std::shared_ptr<PlaylistAudioCaching> store = m_state.services().playlistAudioCacheStore;
+    const std::shared_ptr<PlaylistAudioCaching> store = m_audioCache;
     if (!store)
         co_return;
     // Manifests are read and checked off the loop; the requests are values.
@@ -158,11 +158,11 @@ Task<void> PlaylistOperations::runVisibleDurationHydration(QUuid itemID)
 void PlaylistOperations::cancelPlaylistVisibleDurationHydration(const QUuid& itemID)
 {
     Playlist& playlist = m_state.playlist();
-    if (const auto it = playlist.playlistVisibleDurationHydrationTasks.constFind(itemID);
-        it != playlist.playlistVisibleDurationHydrationTasks.constEnd())
+    if (const auto it = m_visibleDurationHydrationTasks.constFind(itemID);
+        it != m_visibleDurationHydrationTasks.constEnd())
         it->cancel();
-    playlist.playlistVisibleDurationHydrationTasks.remove(itemID);
-    playlist.playlistVisibleDurationHydrationTokenByItemID.remove(itemID);
+    m_visibleDurationHydrationTasks.remove(itemID);
+    m_visibleDurationHydrationTokenByItemID.remove(itemID);
     if (playlist.playlistVisibleDurationByItemID().contains(itemID))
         playlist.playlistVisibleDurationByItemIDField().change(
             [&](PlaylistVisibleDurations& durations) { durations.remove(itemID); });

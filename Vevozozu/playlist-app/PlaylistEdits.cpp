@@ -118,7 +118,7 @@ Task<bool> PlaylistOperations::clearPlaylist()
     if (playlist.isApplyingPlaylistEdit() || playlist.playlistItems().isEmpty())
         co_return false;
     beginEdit();
-    playlist.isClearingPlaylist = true;
+    m_isClearingPlaylist = true;
     m_host->stopActiveBookReadingSession();
     m_state.capture().activeBookReadingSession.reset();
     m_state.capture().activeBookReadingSessionID.reset();
@@ -135,7 +135,7 @@ Task<bool> PlaylistOperations::clearPlaylist()
         pushPlaylistEditUndoEntry(PlaylistEditHistoryEntry::clear(std::move(*record)));
         playlist.setPlaylistEditRedoStack({});
     }
-    playlist.isClearingPlaylist = false;
+    m_isClearingPlaylist = false;
     endEdit();
     co_return record.has_value();
 }
@@ -196,8 +196,8 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
             co_return std::nullopt;
         }
     }
-    playlist.playlistCursorPersistenceTask.cancel();
-    playlist.playlistCursorPersistenceTask = {};
+    m_cursorPersistenceTask.cancel();
+    m_cursorPersistenceTask = {};
     std::optional<PlaylistPlaybackLocation> keep;
     if (currentRemoved) {
         if (!stopsPlayback)
@@ -363,8 +363,7 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     cache.playlistAudioCachePlannedEntryIDs.subtract(restored);
     m_host->forgetPlaylistAudioCachePlans(restored);
     // Their saved audio went with the removal.
-    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(
-        PlaylistAudioCachePresentationStatus::missing, restored);
+    m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, restored);
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.playerTransport().setIdleHugeReadingRequest({});
     if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
@@ -464,12 +463,12 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
         isClear ? std::get<PlaylistEditHistoryEntry::Clear>(entry.edit).payload
                 : std::get<PlaylistEditHistoryEntry::Removal>(entry.edit).payload;
     const auto refuse = [&] {
-        playlist.isClearingPlaylist = false;
+        m_isClearingPlaylist = false;
         endEdit();
         return false;
     };
     if (isClear) {
-        playlist.isClearingPlaylist = true;
+        m_isClearingPlaylist = true;
         m_host->stopActiveBookReadingSession();
         m_state.capture().activeBookReadingSession.reset();
         m_state.capture().activeBookReadingSessionID.reset();
@@ -488,7 +487,7 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
         co_return refuse();
     playlist.setPlaylistHistorySelectionChange(PlaylistHistorySelectionChange::make(
         PlaylistHistorySelectionChange::Action::remove, playlistItemIDSet(record.removedItems)));
-    playlist.isClearingPlaylist = false;
+    m_isClearingPlaylist = false;
     playlist.playlistEditRedoStackField().change([](PlaylistEditHistory& stack) { stack.removeLast(); });
     pushPlaylistEditUndoEntry(isClear ? PlaylistEditHistoryEntry::clear(std::move(*removed))
                                       : PlaylistEditHistoryEntry::removal(std::move(*removed)));
@@ -593,7 +592,7 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
     ReplayCache& cache = m_state.replayCache();
     ++cache.playlistAudioCacheMaintenanceGeneration;
     std::optional<QString> firstError;
-    if (const auto& store = m_state.services().playlistAudioCacheStore) {
+    if (const auto& store = m_audioCache) {
         if (const auto deleted = store->removeCachedAudio(removed); !deleted)
             firstError = deleted.error().description;
         std::lock_guard guard(store->metadataLock());
@@ -602,9 +601,8 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
     }
     cache.playlistAudioCachePreparedItemIDs.subtract(removed);
     m_host->forgetPlaylistAudioCachePlans(removed);
-    m_state.services().playlistAudioCachePresentationStore->setAudioStatus(
-        PlaylistAudioCachePresentationStatus::missing, removed);
-    if (const auto& store = m_state.services().playlistAudioCacheStore) {
+    m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, removed);
+    if (const auto& store = m_audioCache) {
         std::lock_guard guard(store->metadataLock());
         if (auto index = store->loadMetadataIndex())
             cache.playlistAudioCacheMetadata = std::move(index.value());
@@ -623,7 +621,7 @@ bool PlaylistOperations::clearPlaylistAudioCache()
     ReplayCache& cache = m_state.replayCache();
     Playlist& playlist = m_state.playlist();
     ++cache.playlistAudioCacheMaintenanceGeneration;
-    if (const auto& store = m_state.services().playlistAudioCacheStore) {
+    if (const auto& store = m_audioCache) {
         if (const auto removed = store->removeAllCachedAudio(); !removed) {
             playlist.setPlaylistCacheCleanupNeedsRetry(true);
             m_state.status().setInteractionStatus(
@@ -640,7 +638,7 @@ bool PlaylistOperations::clearPlaylistAudioCache()
     cache.playlistAudioCacheWriteGatesByItemID.clear();
     cache.playlistAudioCacheWriteTargetsByItemID.clear();
     cache.originalReplaySynthesisSettingsByItemID.clear();
-    m_state.services().playlistAudioCachePresentationStore->reset();
+    m_audioCachePresentation->reset();
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.status().setInteractionStatus(QStringLiteral("Cleared the Playlist and its saved replay audio."));
     return true;

@@ -16,9 +16,12 @@ double playlistSegmentEstimatedSeconds(const QString& text)
     return std::max(double(speechWordCount(text)) / 170.0 * 60.0, 1.0);
 }
 
-PlaylistOperations::PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host)
-    : m_state(state), m_host(std::move(host)), m_store(state.services().playlistStore),
-      m_storeLane(state.services().storeLane), m_cache(state, *m_host), m_tasks(state.executor())
+PlaylistOperations::PlaylistOperations(Dependencies dependencies)
+    : m_state(dependencies.state), m_host(std::move(dependencies.host)),
+      m_store(std::move(dependencies.store)), m_storeLane(std::move(dependencies.storeLane)),
+      m_audioCache(std::move(dependencies.audioCache)),
+      m_audioCachePresentation(std::move(dependencies.audioCachePresentation)), m_cache(m_state, *m_host),
+      m_tasks(m_state.executor())
 {
 }
 
@@ -119,8 +122,8 @@ void PlaylistOperations::recordPlaylistLocation(const QUuid& segmentID, qint64 s
     m_state.playback().setStoppedPlaylistStartLocation(std::nullopt);
     playlist.setCurrentPlaylistLocation(location);
     playlist.setSelectedPlaylistItemID(*itemID);
-    playlist.playlistCursorPersistenceTask.cancel();
-    playlist.playlistCursorPersistenceTask = m_tasks.spawn(debouncedCursorWrite(location));
+    m_cursorPersistenceTask.cancel();
+    m_cursorPersistenceTask = m_tasks.spawn(debouncedCursorWrite(location));
 }
 
 Task<void> PlaylistOperations::debouncedCursorWrite(PlaylistPlaybackLocation location)
@@ -138,10 +141,9 @@ Task<void> PlaylistOperations::debouncedCursorWrite(PlaylistPlaybackLocation loc
 
 Task<void> PlaylistOperations::enqueuePlaylistCursorWrite(std::optional<PlaylistPlaybackLocation> location)
 {
-    Playlist& playlist = m_state.playlist();
-    TaskHandle<> previous = playlist.playlistCursorWriteTask;
+    TaskHandle<> previous = m_cursorWriteTask;
     TaskHandle<> write = m_tasks.spawn(cursorWrite(std::move(previous), std::move(location)));
-    playlist.playlistCursorWriteTask = write;
+    m_cursorWriteTask = write;
     Task<void> awaited = awaitTask(write);
     co_await withoutCancellation(std::move(awaited));
 }
@@ -168,19 +170,41 @@ Task<void> PlaylistOperations::cursorWrite(TaskHandle<> previous,
 
 Task<void> PlaylistOperations::flushPlaylistCursorPersistence()
 {
-    Playlist& playlist = m_state.playlist();
-    playlist.playlistCursorPersistenceTask.cancel();
-    playlist.playlistCursorPersistenceTask = {};
-    const std::optional<PlaylistPlaybackLocation> location = playlist.currentPlaylistLocation();
+    m_cursorPersistenceTask.cancel();
+    m_cursorPersistenceTask = {};
+    const std::optional<PlaylistPlaybackLocation> location = m_state.playlist().currentPlaylistLocation();
     co_await enqueuePlaylistCursorWrite(location);
+}
+
+Task<void> PlaylistOperations::stopPlaylistCursorWrites()
+{
+    m_cursorPersistenceTask.cancel();
+    m_cursorPersistenceTask = {};
+    const TaskHandle<> write = m_cursorWriteTask;
+    if (write.isValid() && !write.isDone()) {
+        try {
+            co_await write;
+        } catch (...) {
+            // That write's failure is its own; the caller writes the current location next.
+        }
+    }
+}
+
+bool PlaylistOperations::hasScheduledPlaylistCursorWrite() const
+{
+    return m_cursorPersistenceTask.isValid() && !m_cursorPersistenceTask.isDone();
 }
 
 void PlaylistOperations::cancelIdlePlaylistReaderHydration()
 {
-    Playlist& playlist = m_state.playlist();
-    playlist.idlePlaylistReaderHydrationTask.cancel();
-    playlist.idlePlaylistReaderHydrationTask = {};
-    ++playlist.idlePlaylistReaderHydrationGeneration;
+    m_idleReaderHydrationTask.cancel();
+    m_idleReaderHydrationTask = {};
+    ++m_idleReaderHydrationGeneration;
+}
+
+bool PlaylistOperations::isHydratingIdlePlaylistReader() const
+{
+    return m_idleReaderHydrationTask.isValid() && !m_idleReaderHydrationTask.isDone();
 }
 
 // Adding a read.
@@ -192,7 +216,7 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
 {
     Playlist& playlist = m_state.playlist();
     StatusTexts& status = m_state.status();
-    if (playlist.isClearingPlaylist) {
+    if (m_isClearingPlaylist) {
         status.setPlaybackStatus(
             QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
         co_return std::nullopt;
@@ -202,7 +226,7 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
             QStringLiteral("Playlist cache cleanup must finish before adding a new read."));
         co_return std::nullopt;
     }
-    ++playlist.playlistSubmissionsInFlight;
+    ++m_submissionsInFlight;
     const auto alive = m_lifetime.weak();
     const QUuid itemID = playlistItemIDOverride.value_or(request.id);
     const QUuid segmentID = request.id;
@@ -255,16 +279,14 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
 
 Task<void> PlaylistOperations::waitForPlaylistSubmissions()
 {
-    Playlist& playlist = m_state.playlist();
-    if (playlist.playlistSubmissionsInFlight >= 1)
-        co_await playlist.playlistSubmissionWaiters.wait();
+    if (m_submissionsInFlight >= 1)
+        co_await m_submissionWaiters.wait();
 }
 
 void PlaylistOperations::finishPlaylistSubmission()
 {
-    Playlist& playlist = m_state.playlist();
-    if (--playlist.playlistSubmissionsInFlight == 0)
-        playlist.playlistSubmissionWaiters.resumeAll();
+    if (--m_submissionsInFlight == 0)
+        m_submissionWaiters.resumeAll();
 }
 
 // Stepping.

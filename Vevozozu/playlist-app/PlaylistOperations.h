@@ -17,6 +17,7 @@
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "Vevozozu/playlist-app/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
+#include "platform/async/Awaitables.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 
@@ -38,7 +39,17 @@ double playlistSegmentEstimatedSeconds(const QString& text);
 
 class PlaylistOperations {
 public:
-    PlaylistOperations(AppState& state, std::shared_ptr<PlaylistAppHost> host);
+    struct Dependencies {
+        AppState& state;
+        std::shared_ptr<PlaylistAppHost> host;
+        std::shared_ptr<PlaylistStoring> store;
+        // Where the store calls run in order; none: on the loop's next turn.
+        std::shared_ptr<SerialLane> storeLane;
+        // None: nothing is cached.
+        std::shared_ptr<PlaylistAudioCaching> audioCache;
+        std::shared_ptr<PlaylistAudioCachePresentationStore> audioCachePresentation;
+    };
+    explicit PlaylistOperations(Dependencies dependencies);
 
     AppState& state() const { return m_state; }
     // The state's store, or the in-memory one that replaced it when the saved Playlist could not be opened.
@@ -55,7 +66,12 @@ public:
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
     Task<void> flushPlaylistCursorPersistence();
+    // The debounced cursor write cancelled and the write under way awaited, for whoever writes the cursor
+    // last (the shutdown).
+    Task<void> stopPlaylistCursorWrites();
+    bool hasScheduledPlaylistCursorWrite() const;
     void cancelIdlePlaylistReaderHydration();
+    bool isHydratingIdlePlaylistReader() const;
 
     // Adding a read; none when it was refused or not saved (the status texts say why), CancellationError
     // when these operations went while it was saved.
@@ -64,6 +80,9 @@ public:
                                                             std::optional<QUuid> playlistItemIDOverride);
     Task<void> waitForPlaylistSubmissions();
     void finishPlaylistSubmission();
+    qint64 playlistSubmissionsInFlight() const { return m_submissionsInFlight; }
+    // Set from a clear's start (or a redone clear's) until it has removed everything.
+    bool isClearingPlaylist() const { return m_isClearingPlaylist; }
 
     // Stepping.
     bool canStepPlaylistItem(qint64 offset) const;
@@ -127,6 +146,7 @@ public:
     PlaylistDurationEstimate playlistVisibleDuration(const PlaylistItem& item) const;
     Task<void> hydratePlaylistVisibleDuration(QUuid itemID);
     void cancelPlaylistVisibleDurationHydration(const QUuid& itemID);
+    bool hasPlaylistVisibleDurationHydrations() const { return !m_visibleDurationHydrationTasks.isEmpty(); }
 
 private:
     struct RemovalPlan;
@@ -159,7 +179,18 @@ private:
     std::shared_ptr<PlaylistAppHost> m_host;
     std::shared_ptr<PlaylistStoring> m_store;
     std::shared_ptr<SerialLane> m_storeLane;
+    std::shared_ptr<PlaylistAudioCaching> m_audioCache;
+    std::shared_ptr<PlaylistAudioCachePresentationStore> m_audioCachePresentation;
     PlaylistAudioCacheCoordinator m_cache;
+    QHash<QUuid, TaskHandle<>> m_visibleDurationHydrationTasks;
+    QHash<QUuid, QUuid> m_visibleDurationHydrationTokenByItemID;
+    bool m_isClearingPlaylist = false;
+    qint64 m_submissionsInFlight = 0;
+    WaiterList<> m_submissionWaiters;
+    TaskHandle<> m_cursorPersistenceTask;
+    TaskHandle<> m_cursorWriteTask;
+    TaskHandle<> m_idleReaderHydrationTask;
+    quint64 m_idleReaderHydrationGeneration = 0;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: the writes and hydrations end before anything they use
 };

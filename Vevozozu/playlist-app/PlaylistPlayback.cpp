@@ -121,7 +121,7 @@ PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
                      ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
                      : 1.0);
     publishTargetedPlaylistDuration(result);
-    const auto& store = m_state.services().playlistAudioCacheStore;
+    const auto& store = m_audioCache;
     if (m_cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed && store) {
         const auto fail = [](const QString& message) {
             throw DomainError(QStringLiteral("Vevozozu.Playlist"), 1, message);
@@ -208,7 +208,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     try {
         const PlaylistQueueItemCacheHydrationRequest request = hydrationRequest(queueItems[startIndex]);
         std::optional<HistoryOriginalCacheValidation> cached;
-        if (const auto& store = m_state.services().playlistAudioCacheStore) {
+        if (const auto& store = m_audioCache) {
             auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot,
                                                        request.expectedChunks, request.queueItemID);
             if (!answer)

@@ -12,7 +12,7 @@ namespace vz {
 std::optional<QString> PlaylistOperations::prepareReplayAudioManifests(const QList<HistoryEntry>& entries,
                                                                        bool persistentCachingAllowed)
 {
-    const auto& store = m_state.services().playlistAudioCacheStore;
+    const auto& store = m_audioCache;
     if (!persistentCachingAllowed || !store)
         return std::nullopt;
     for (const HistoryEntry& entry : entries) {
@@ -48,7 +48,7 @@ std::optional<QString> PlaylistOperations::prepareReplayAudioManifests(const QLi
 Task<QueueItem> PlaylistOperations::hydratedLookaheadQueueItem(QueueItem item)
 {
     const PlaylistQueueItemCacheHydrationRequest request = hydrationRequest(item);
-    const std::shared_ptr<PlaylistAudioCaching> store = m_state.services().playlistAudioCacheStore;
+    const std::shared_ptr<PlaylistAudioCaching> store = m_audioCache;
     std::optional<HistoryOriginalCacheValidation> cached;
     if (store) {
         const auto alive = m_lifetime.weak();
@@ -72,13 +72,12 @@ void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& it
                                                           std::function<void(QList<QueueItem>)> onHydrated)
 {
     cancelIdlePlaylistReaderHydration();
-    Playlist& playlist = m_state.playlist();
     QList<PlaylistQueueItemCacheHydrationRequest> requests;
     for (const QueueItem& queueItem : queueItems)
         requests.append(hydrationRequest(queueItem));
-    playlist.idlePlaylistReaderHydrationTask = m_tasks.spawn(
-        runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
-                               playlist.idlePlaylistReaderHydrationGeneration, std::move(onHydrated)));
+    m_idleReaderHydrationTask =
+        m_tasks.spawn(runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
+                                             m_idleReaderHydrationGeneration, std::move(onHydrated)));
 }
 
 Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
@@ -87,7 +86,7 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
                                                       std::function<void(QList<QueueItem>)> onHydrated)
 {
     const auto alive = m_lifetime.weak();
-    const std::shared_ptr<PlaylistAudioCaching> store = m_state.services().playlistAudioCacheStore;
+    const std::shared_ptr<PlaylistAudioCaching> store = m_audioCache;
     if (!store)
         co_return;
     using Answers = QHash<QUuid, HistoryOriginalCacheValidation>;
@@ -110,9 +109,9 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     if (!alive)
         co_return;
     Playlist& playlist = m_state.playlist();
-    if (playlist.idlePlaylistReaderHydrationGeneration != generation)
+    if (m_idleReaderHydrationGeneration != generation)
         co_return;
-    playlist.idlePlaylistReaderHydrationTask = {};
+    m_idleReaderHydrationTask = {};
     if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
         co_return;
     const auto& cursor = playlist.currentPlaylistLocation();

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
@@ -33,12 +34,12 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 
 } // namespace
 
-QueueTimeline::QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                             QueueLookaheadScheduling& lookahead,
-                             std::shared_ptr<SupportCaptureRegistering> supportCapture)
-    : m_state(state), m_host(host), m_statusHost(statusHost), m_lookahead(lookahead),
-      m_supportCapture(std::move(supportCapture)),
-      m_status(std::make_unique<PlaybackEventStatus>(state, statusHost)), m_tasks(state.executor())
+QueueTimeline::QueueTimeline(Dependencies d)
+    : m_state(d.state), m_host(d.host), m_statusHost(d.statusHost), m_lookahead(d.lookahead),
+      m_supportCapture(std::move(d.supportCapture)), m_coordinator(std::move(d.coordinator)),
+      m_historyStore(std::move(d.historyStore)), m_cachePresentation(std::move(d.cachePresentation)),
+      m_storeLane(std::move(d.storeLane)), m_speech(std::move(d.speech)), m_player(std::move(d.player)),
+      m_status(std::make_unique<PlaybackEventStatus>(d.state, d.statusHost)), m_tasks(d.state.executor())
 {
 }
 
@@ -48,13 +49,12 @@ void QueueTimeline::refreshPlayer()
 {
     m_host.refreshReadNowOverlayQueueState();
     m_state.player().setReadNowOverlayDetail(m_host.refreshReadNowOverlayProgressLabels());
-    m_state.services().readNowOverlayPresenter->update(m_state);
+    m_player->update(m_state);
 }
 
 void QueueTimeline::synchronizeProtectedEntries()
 {
-    m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-        m_host.protectedPlaylistAudioCacheEntryIDs());
+    m_cachePresentation->synchronizeProtectedEntryIDs(m_host.protectedPlaylistAudioCacheEntryIDs());
 }
 
 void QueueTimeline::scheduleCacheMaintenance()
@@ -70,7 +70,7 @@ void QueueTimeline::scheduleCacheMaintenance()
 template <class Write> void QueueTimeline::persist(Write write)
 {
     // Playback never waits for the store, and a failed write leaves the History in memory as it is.
-    m_state.executor().post([store = m_state.services().historyStore, write = std::move(write)] {
+    m_state.executor().post([store = m_historyStore, write = std::move(write)] {
         if (store)
             (void)write(*store);
     });
@@ -105,10 +105,8 @@ void QueueTimeline::clearTimelinePlaybackState()
     auto& timeline = m_state.timeline();
     auto& replay = m_state.replayCache();
     auto& inspection = m_state.textInspection();
-    auto& preparation = m_state.backgroundPreparation();
 
-    timeline.pendingTimelineNavigationTask.cancel();
-    timeline.pendingTimelineNavigationTask = {};
+    cancelTimelineNavigation();
     m_lookahead.cancelQueueLookahead();
 
     timeline.playbackAttemptIDByItemID.clear();
@@ -126,7 +124,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
     replay.playlistAudioCachePlannedEntryIDs.clear();
     replay.playlistAudioCacheWriteGatesByItemID.clear();
-    timeline.voiceInvalidatedQueueItemIDs.subtract(itemIDs);
+    m_voiceInvalidatedItemIDs.subtract(itemIDs);
     discardPlaylistAudioCacheState(itemIDs);
 
     m_state.queue().setQueueItems({});
@@ -134,8 +132,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     inspection.textInspectionPlaybackTimelineID.reset();
     timeline.currentPlaybackItemID.reset();
     m_state.history().activeHistorySessionID.reset();
-    preparation.queueLookaheadEligibleItemID.reset();
-    preparation.queueLookaheadWaitingForResume = false;
+    m_lookahead.withdrawQueueLookaheadAllowance();
     timeline.currentPlaybackBaseOffsetSeconds = 0;
     timeline.pendingSentenceStepTarget.reset();
     m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
@@ -145,13 +142,37 @@ void QueueTimeline::clearTimelinePlaybackState()
 
     synchronizeProtectedEntries();
 
-    if (timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup) {
-        timeline.restoresIdlePlaylistPlayerAfterTimelineCleanup = false;
+    if (m_restoresIdlePlaylistPlayer) {
+        m_restoresIdlePlaylistPlayer = false;
         const auto& request = m_state.playerTransport().idleHugeReadingRequest();
         m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
                                                       : std::nullopt);
     }
     refreshPlayer();
+}
+
+void QueueTimeline::forgetItemPlayback(const QUuid& itemID)
+{
+    auto& timeline = m_state.timeline();
+    timeline.playbackAttemptIDByItemID.remove(itemID);
+    timeline.initialPlaybackLocationByItemID.remove(itemID);
+    timeline.measuredPlaybackDurationSecondsByItemID.remove(itemID);
+}
+
+void QueueTimeline::setInitialPlaybackLocation(const QUuid& itemID,
+                                               const std::optional<ReadNowPlaybackLocation>& location)
+{
+    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    if (location)
+        starts.insert(itemID, *location);
+    else
+        starts.remove(itemID);
+}
+
+void QueueTimeline::forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs)
+{
+    for (const QUuid& id : itemIDs)
+        m_state.timeline().measuredPlaybackDurationSecondsByItemID.remove(id);
 }
 
 // Prepared chunks ----------------------------------------------------------------------------------
@@ -226,7 +247,7 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
                                              QSet<QUuid> completed)
 {
     // The record ends in a disk sync: it waits behind the other store writes, off the main thread.
-    auto record = runInOrder(m_state.services().storeLane, [cache, entryID, entryChunkIndex, chunk] {
+    auto record = runInOrder(m_storeLane, [cache, entryID, entryChunkIndex, chunk] {
         return cache->recordWrittenChunk(entryID, entryChunkIndex, chunk);
     });
     const auto written = co_await std::move(record);
@@ -244,7 +265,7 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
         co_return;
     }
     if (!completed.isEmpty())
-        m_state.services().playlistAudioCachePresentationStore->invalidate(completed);
+        m_cachePresentation->invalidate(completed);
 }
 
 void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
@@ -350,7 +371,7 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
         }
         return clamped(item.playbackChunks.back().id);
     }
-    if (const auto snapshot = m_state.services().ttsService->streamingPlaybackTimelineSnapshot();
+    if (const auto snapshot = m_speech->streamingPlaybackTimelineSnapshot();
         snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, *snapshot)) {
         for (const auto& range : snapshot->chunkRanges)
             if (range.startSeconds <= snapshot->elapsedSeconds && snapshot->elapsedSeconds < range.endSeconds)
@@ -549,6 +570,11 @@ void QueueTimeline::addMeasuredPlaybackDuration(double seconds, const QUuid& ite
         m_state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
 }
 
+void QueueTimeline::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
+{
+    m_state.timeline().measuredPlaybackDurationSecondsByItemID.insert(itemID, seconds);
+}
+
 void QueueTimeline::markHistoryEntryInProgress(const QUuid& queueItemID)
 {
     const QUuid entryID = historyEntryID(queueItemID);
@@ -638,8 +664,7 @@ Task<void> QueueTimeline::repairHistoryDurations(QHash<QUuid, double> durations)
         placeHistoryEntry(entry, index);
         if (entry.sessionID)
             refreshHistoryReadSession(*entry.sessionID, std::nullopt, std::nullopt);
-        if (const auto saved = m_state.services().historyStore->updateActualDuration(entry.id, seconds);
-            !saved)
+        if (const auto saved = m_historyStore->updateActualDuration(entry.id, seconds); !saved)
             m_state.status().setInteractionStatus(
                 QStringLiteral(
                     "Original replay found the History duration, but could not save the repair: ") +

@@ -11,7 +11,7 @@
 // handoff and the stop generation it captured when it resumes. History changes are made in memory at
 // once and written to the History store by posted work whose failure is dropped.
 //
-// Main thread only; the state, host, status host and lookahead outlive it.
+// Main thread only; everything in its Dependencies outlives it.
 
 #include "Vevozozu/app-state/records/SupportCaptureRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
@@ -35,10 +35,16 @@
 namespace vz {
 
 class AppState;
+class HistoryEntryStoring;
 class PlaybackEventStatus;
 class PlaybackEventStatusHost;
+class PlaylistAudioCachePresentationStore;
 class PlaylistAudioCacheWriteGate;
 class PlaylistAudioCaching;
+class ReadNowOverlayPresenting;
+class ReadNowPlaybackCoordinating;
+class SerialLane;
+class SpeechSynthesizing;
 class SupportCaptureRegistering;
 
 // What the event handler of one enqueued plan carries for its whole session.
@@ -62,9 +68,24 @@ struct ResumePosition {
 
 class QueueTimeline {
 public:
-    QueueTimeline(AppState& state, QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                  QueueLookaheadScheduling& lookahead,
-                  std::shared_ptr<SupportCaptureRegistering> supportCapture);
+    struct Dependencies {
+        AppState& state;
+        QueueTimelineHost& host;
+        PlaybackEventStatusHost& statusHost;
+        QueueLookaheadScheduling& lookahead;
+        std::shared_ptr<SupportCaptureRegistering> supportCapture;
+        // Every item's session runs here; a seek stops the one that plays.
+        std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
+        // Written behind playback: the History, and the replay-audio cache's records of written chunks,
+        // which wait in the store lane behind the other store writes.
+        std::shared_ptr<HistoryEntryStoring> historyStore;
+        std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
+        std::shared_ptr<SerialLane> storeLane;
+        // What the speech service plays now: where in the item the listener is.
+        std::shared_ptr<SpeechSynthesizing> speech;
+        std::shared_ptr<ReadNowOverlayPresenting> player;
+    };
+    explicit QueueTimeline(Dependencies dependencies);
     ~QueueTimeline();
 
     // Model ------------------------------------------------------------------------------------------
@@ -75,6 +96,14 @@ public:
     std::optional<QUuid> playbackItemID(const std::optional<QUuid>& eventItemID, bool prefersEventItem) const;
     // Empties the timeline and everything per item that hangs off it; stops neither audio nor flags.
     void clearTimelinePlaybackState();
+    // The item's attempt, start location and measured duration go; its late events are dropped.
+    void forgetItemPlayback(const QUuid& itemID);
+    // Nothing after the playing item is prepared ahead until its next session allows it.
+    void withdrawQueueLookaheadAllowance() { m_lookahead.withdrawQueueLookaheadAllowance(); }
+    // Where the item starts when the timeline reaches it; none starts it at its beginning.
+    void setInitialPlaybackLocation(const QUuid& itemID,
+                                    const std::optional<ReadNowPlaybackLocation>& location);
+    void forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs);
 
     // Prepared chunks --------------------------------------------------------------------------------
 
@@ -109,6 +138,24 @@ public:
     void finishTimelineSeek(const std::optional<QUuid>& handoffID);
     void advanceTimelineAfterCompletion();
     static constexpr double navigationSettlingSeconds = 0.15;
+    // The seek in flight: none between seeks. Whether the read stays paused when it lands can change
+    // while it settles (a pause or resume meanwhile).
+    const std::optional<QUuid>& activeTimelineSeekHandoffID() const { return m_seekHandoffID; }
+    bool activeTimelineSeekPreservesPause() const { return m_seekPreservesPause; }
+    void setActiveTimelineSeekPreservesPause(bool preservesPause) { m_seekPreservesPause = preservesPause; }
+    // The late events of every session are dropped; a stop also ends any seek in flight.
+    void dropPlaybackAttempts();
+    void abandonPlaybackAttempts();
+    // The settling seek's navigation is dropped; the seek itself stays in flight.
+    void cancelTimelineNavigation();
+
+    // Items whose prepared audio no longer matches the engine or voice: each is checked against the
+    // voice it plays with before it starts.
+    void invalidateVoiceOf(const QSet<QUuid>& itemIDs) { m_voiceInvalidatedItemIDs.unite(itemIDs); }
+    void forgetVoiceInvalidation(const QUuid& itemID) { m_voiceInvalidatedItemIDs.remove(itemID); }
+    bool isVoiceInvalidated(const QUuid& itemID) const { return m_voiceInvalidatedItemIDs.contains(itemID); }
+    // The idle Playlist player is shown again once the timeline is cleared, not while it still plays.
+    void restoreIdlePlaylistPlayerAfterCleanup() { m_restoresIdlePlaylistPlayer = true; }
 
     // Item progress ----------------------------------------------------------------------------------
 
@@ -131,6 +178,7 @@ public:
                                    const std::optional<QDateTime>& startedAt);
     void markQueueItemPlayed(const QUuid& itemID);
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
+    void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
     void markHistoryEntryInProgress(const QUuid& queueItemID);
     void updateHistoryResumePosition(const QUuid& queueItemID, std::optional<qint64> resumeChunkIndex,
                                      std::optional<double> approximateElapsedSeconds);
@@ -177,7 +225,17 @@ private:
     PlaybackEventStatusHost& m_statusHost;
     QueueLookaheadScheduling& m_lookahead;
     std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
+    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
+    std::shared_ptr<HistoryEntryStoring> m_historyStore;
+    std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
+    std::shared_ptr<SerialLane> m_storeLane;
+    std::shared_ptr<SpeechSynthesizing> m_speech;
+    std::shared_ptr<ReadNowOverlayPresenting> m_player;
     std::unique_ptr<PlaybackEventStatus> m_status;
+    std::optional<QUuid> m_seekHandoffID;
+    bool m_seekPreservesPause = false;
+    QSet<QUuid> m_voiceInvalidatedItemIDs;
+    bool m_restoresIdlePlaylistPlayer = false;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };

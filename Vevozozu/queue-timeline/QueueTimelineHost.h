@@ -73,6 +73,10 @@ public:
     virtual void startQueueLookahead() = 0;
     virtual void cancelQueueLookahead() = 0;
     virtual void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) = 0;
+    // The playing item's own chunks are all prepared: the items after it may be prepared while it plays.
+    virtual void allowQueueLookaheadAfter(const QUuid& itemID) = 0;
+    // Its session ended or another starts: nothing may be prepared ahead until the next allowance.
+    virtual void withdrawQueueLookaheadAllowance() = 0;
 };
 
 // Prepares nothing: every item is synthesised when it plays.
@@ -81,6 +85,8 @@ public:
     void startQueueLookahead() override {}
     void cancelQueueLookahead() override {}
     void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>&) override {}
+    void allowQueueLookaheadAfter(const QUuid&) override {}
+    void withdrawQueueLookaheadAllowance() override {}
 };
 
 // The timeline and the lookahead refer to each other: the timeline is given this, which reaches the
@@ -102,6 +108,16 @@ public:
     {
         if (target)
             target->scheduleQueueLookaheadIfNeeded(currentItemID);
+    }
+    void allowQueueLookaheadAfter(const QUuid& itemID) override
+    {
+        if (target)
+            target->allowQueueLookaheadAfter(itemID);
+    }
+    void withdrawQueueLookaheadAllowance() override
+    {
+        if (target)
+            target->withdrawQueueLookaheadAllowance();
     }
 };
 

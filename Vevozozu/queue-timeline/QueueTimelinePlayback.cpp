@@ -1,5 +1,6 @@
 // Starting items on the coordinator, the event dispatcher, seeking and moving along the timeline.
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
@@ -66,7 +67,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         detailed.insert(item.id, m_state.diagnostics().developerPlaybackFlightRecorderEnabled());
 
     const QueueItem resolved = queueItemResolvedForPlayback(item, true);
-    if (m_state.timeline().voiceInvalidatedQueueItemIDs.contains(item.id)) {
+    if (isVoiceInvalidated(item.id)) {
         m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
                                                 appendsToQueue, location, continuesTimeline, requestedAt));
         return;
@@ -93,7 +94,7 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
             seekHandoffID, QStringLiteral("The selected item could not prepare its playback settings."));
         co_return;
     }
-    if (seekHandoffID && seekHandoffID != m_state.timeline().activeTimelineSeekHandoffID)
+    if (seekHandoffID && seekHandoffID != m_seekHandoffID)
         co_return;
     const auto& playback = m_state.playback();
     if (playback.isExplicitPlaybackStopPending() || playback.explicitPlaybackStopGeneration != stopGeneration)
@@ -147,9 +148,8 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
 
 Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
 {
-    auto& timeline = m_state.timeline();
     auto& replay = m_state.replayCache();
-    if (!timeline.voiceInvalidatedQueueItemIDs.contains(item.id))
+    if (!isVoiceInvalidated(item.id))
         co_return true;
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, item.fullText);
@@ -184,14 +184,14 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
         replay.playlistAudioCachePreparedItemIDs.insert(item.id);
         m_host.markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
     }
-    timeline.voiceInvalidatedQueueItemIDs.remove(item.id);
+    forgetVoiceInvalidation(item.id);
     replay.originalReplaySynthesisSettingsByItemID.remove(item.id);
     co_return true;
 }
 
 void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoffID, const QString& message)
 {
-    if (!handoffID || handoffID != m_state.timeline().activeTimelineSeekHandoffID)
+    if (!handoffID || handoffID != m_seekHandoffID)
         return;
     const bool rebuilt = m_host.refreshIdleHugeReadingRequest();
     finishTimelineSeek(handoffID);
@@ -268,11 +268,11 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     PlaybackEventContext context{lifetime(),  item,          attemptID,         std::make_shared<bool>(false),
                                  displayName, seekHandoffID, continuesTimeline, requestedAt,
                                  location};
-    m_state.services().readNowPlaybackCoordinator->enqueue(
-        std::move(plan).value(), appendsToQueue, [this, context](const ReadNowPlaybackEvent& event) {
-            if (context.timeline)
-                handlePlaybackEvent(event, context);
-        });
+    m_coordinator->enqueue(std::move(plan).value(), appendsToQueue,
+                           [this, context](const ReadNowPlaybackEvent& event) {
+                               if (context.timeline)
+                                   handlePlaybackEvent(event, context);
+                           });
 }
 
 Result<ReadNowPlaybackPlan, QString>
@@ -411,14 +411,12 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
 void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context)
 {
     const QueueItem& item = context.item;
-    auto& preparation = m_state.backgroundPreparation();
     if (is<E::SessionStarting>(event)) {
         sessionStarting(context);
     } else if (const auto* ready = std::get_if<E::ChunkReady>(&event)) {
         applyPreparedChunk(item.id, ready->index - 1, ready->preparedChunk);
     } else if (is<E::AllChunksPrepared>(event)) {
-        preparation.queueLookaheadEligibleItemID = item.id;
-        preparation.queueLookaheadWaitingForResume = false;
+        m_lookahead.allowQueueLookaheadAfter(item.id);
         m_lookahead.scheduleQueueLookaheadIfNeeded(item.id);
     } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
         chunkPlaying(playing->index - 1, context);
@@ -438,9 +436,8 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     auto& timeline = m_state.timeline();
     const auto& capture = m_state.capture();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
-    if (context.seekHandoffID && context.seekHandoffID == timeline.activeTimelineSeekHandoffID &&
-        !timeline.activeTimelineSeekPreservesPause && bookSession &&
-        capture.activeBookReadingSessionID == bookSession) {
+    if (context.seekHandoffID && context.seekHandoffID == m_seekHandoffID && !m_seekPreservesPause &&
+        bookSession && capture.activeBookReadingSessionID == bookSession) {
         const auto& items = m_state.queue().queueItems();
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == item.completionOwner;
@@ -451,8 +448,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     m_host.markPendingSentenceStepSessionStarted(context.seekHandoffID);
     finishTimelineSeek(context.seekHandoffID);
     m_lookahead.cancelQueueLookahead();
-    m_state.backgroundPreparation().queueLookaheadEligibleItemID.reset();
-    m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
+    m_lookahead.withdrawQueueLookaheadAllowance();
     beginTimelineItem(item, context.location);
     if (const auto& step = timeline.pendingSentenceStepTarget;
         step && step->sessionStarted && step->itemID == item.id)
@@ -496,12 +492,8 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
 {
     const QueueItem& item = context.item;
     auto& timeline = m_state.timeline();
-    auto& preparation = m_state.backgroundPreparation();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
-    const auto releaseLookahead = [&] {
-        preparation.queueLookaheadEligibleItemID.reset();
-        preparation.queueLookaheadWaitingForResume = false;
-    };
+    const auto releaseLookahead = [&] { m_lookahead.withdrawQueueLookaheadAllowance(); };
     const auto forgetAttempt = [&] {
         timeline.playbackAttemptIDByItemID.remove(item.id);
         timeline.initialPlaybackLocationByItemID.remove(item.id);
@@ -602,16 +594,15 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     const bool wasSeeking = timeline.isTimelineSeekInProgress;
     const QUuid handoffID = QUuid::createUuid();
     timeline.isTimelineSeekInProgress = true;
-    timeline.activeTimelineSeekHandoffID = handoffID;
-    timeline.activeTimelineSeekPreservesPause = preservesPause;
+    m_seekHandoffID = handoffID;
+    m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
         // The first seek of a burst stops what plays; its events are silenced by dropping the attempts.
         m_host.samplePlaybackStatistics();
-        timeline.playbackAttemptIDByItemID.clear();
+        dropPlaybackAttempts();
         // What was queued behind the session would start the moment it ends, inside the settling delay.
-        const auto& coordinator = m_state.services().readNowPlaybackCoordinator;
-        coordinator->discardQueuedRequests();
-        coordinator->interruptActiveSession();
+        m_coordinator->discardQueuedRequests();
+        m_coordinator->interruptActiveSession();
     }
     m_lookahead.cancelQueueLookahead();
 
@@ -661,11 +652,31 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
 void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 {
     auto& timeline = m_state.timeline();
-    if (handoffID && handoffID != timeline.activeTimelineSeekHandoffID)
+    if (handoffID && handoffID != m_seekHandoffID)
         return;
     timeline.isTimelineSeekInProgress = false;
-    timeline.activeTimelineSeekHandoffID.reset();
-    timeline.activeTimelineSeekPreservesPause = false;
+    m_seekHandoffID.reset();
+    m_seekPreservesPause = false;
+}
+
+void QueueTimeline::cancelTimelineNavigation()
+{
+    auto& navigation = m_state.timeline().pendingTimelineNavigationTask;
+    navigation.cancel();
+    navigation = {};
+}
+
+void QueueTimeline::dropPlaybackAttempts()
+{
+    m_state.timeline().playbackAttemptIDByItemID.clear();
+}
+
+void QueueTimeline::abandonPlaybackAttempts()
+{
+    dropPlaybackAttempts();
+    m_state.timeline().isTimelineSeekInProgress = false;
+    m_seekPreservesPause = false;
+    m_seekHandoffID.reset();
 }
 
 void QueueTimeline::advanceTimelineAfterCompletion()
@@ -695,7 +706,7 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
     if (!alive)
         co_return;
     auto& timeline = m_state.timeline();
-    if (timeline.activeTimelineSeekHandoffID != handoffID)
+    if (m_seekHandoffID != handoffID)
         co_return;
     const auto& items = m_state.queue().queueItems();
     const qsizetype index = indexOfItem(items, itemID);

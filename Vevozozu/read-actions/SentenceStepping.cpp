@@ -68,7 +68,7 @@ SentenceStepping::pendingSentenceStepTarget(const QUuid& itemID) const
     const auto& target = timeline.pendingSentenceStepTarget;
     if (!hasActiveTimelinePlayback() || !target || target->itemID != itemID)
         return std::nullopt;
-    const auto& handoff = timeline.activeTimelineSeekHandoffID;
+    const auto handoff = m_host->activeTimelineSeekHandoffID();
     if (handoff ? *handoff == target->seekHandoffID : target->sessionStarted)
         return target;
     return std::nullopt;
@@ -180,9 +180,9 @@ void SentenceStepping::stepSentence(qint64 count)
     if (hasActiveTimelinePlayback()) {
         const ReadNowPlaybackLocation seek{item->id, chunkID,
                                            u > 0 ? std::optional<qint64>(u) : std::nullopt};
-        const auto before = timeline.activeTimelineSeekHandoffID;
+        const auto before = m_host->activeTimelineSeekHandoffID();
         m_host->seekTimeline(seek, m_state->playback().isPlaybackPaused());
-        const auto handoff = timeline.activeTimelineSeekHandoffID;
+        const auto handoff = m_host->activeTimelineSeekHandoffID();
         if (!handoff || handoff == before)
             return;
         timeline.pendingSentenceStepTarget = PendingSentenceStepTarget{
@@ -202,7 +202,7 @@ void SentenceStepping::markPendingSentenceStepSessionStarted(const std::optional
 {
     Timeline& timeline = m_state->timeline();
     auto& target = timeline.pendingSentenceStepTarget;
-    if (!seekHandoffID || seekHandoffID != timeline.activeTimelineSeekHandoffID || !target ||
+    if (!seekHandoffID || seekHandoffID != m_host->activeTimelineSeekHandoffID() || !target ||
         target->seekHandoffID != *seekHandoffID)
         return;
     target->sessionStarted = true;

@@ -18,6 +18,8 @@ public:
     // The chunk index the playing item is on.
     virtual std::optional<qint64> currentPlaybackChunkIndex(const QueueItem& item) const = 0;
     virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;
+    // The hand-off of the seek in flight; none between seeks.
+    virtual std::optional<QUuid> activeTimelineSeekHandoffID() const = 0;
     virtual void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                         double approximateElapsedSeconds) = 0;
     virtual void refreshIdleReadNowTransport() = 0;

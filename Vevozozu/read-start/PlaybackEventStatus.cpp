@@ -116,10 +116,9 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     prepared.voiceID = context.voiceID                  ? *context.voiceID
                        : progress.activePlaybackVoiceID ? *progress.activePlaybackVoiceID
                                                         : voices.selectedVoiceID();
-    const auto& timeline = m_state.timeline();
     prepared.isSeekHandoff =
-        context.seekHandoffID && context.seekHandoffID == timeline.activeTimelineSeekHandoffID;
-    prepared.seekPreservesPause = prepared.isSeekHandoff && timeline.activeTimelineSeekPreservesPause;
+        context.seekHandoffID && context.seekHandoffID == m_host.activeTimelineSeekHandoffID();
+    prepared.seekPreservesPause = prepared.isSeekHandoff && m_host.activeTimelineSeekPreservesPause();
     prepared.disposition = readActionTimingDisposition(context.attemptID, context.hasStarted);
     prepared.ownsTiming = prepared.disposition == ReadActionTimingDisposition::matchesAttempt ||
                           prepared.disposition == ReadActionTimingDisposition::otherAttempt;
@@ -169,8 +168,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         m_host.clearIdleReadNowTransport();
         m_state.runtimeUnload().beginReadNowRuntimeActivity();
         if (context.itemID)
-            m_state.timeline().measuredPlaybackDurationSecondsByItemID.insert(
-                *context.itemID, m_host.retainedAudioDurationSeconds(*context.itemID));
+            m_host.setMeasuredPlaybackDuration(m_host.retainedAudioDurationSeconds(*context.itemID),
+                                               *context.itemID);
         progress.activeReadRealTimeFactor = {};
         m_host.beginReadActionTimingForSession(context.itemID, context.attemptID, context.requestedAt,
                                                context.seekHandoffID.has_value());

@@ -60,8 +60,14 @@ public:
     // Queue timeline.
     virtual double retainedAudioDurationSeconds(const QUuid& itemID) = 0;
     virtual void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID) = 0;
+    // A session's measurement starts over from what the item already holds.
+    virtual void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID) = 0;
     virtual void interruptHistoryEntry(const std::optional<QUuid>& itemID) = 0;
     virtual void finishTimelineSeek(const std::optional<QUuid>& handoffID) = 0;
+    // The hand-off of the seek in flight (none between seeks), and whether the read stays paused when it
+    // lands.
+    virtual std::optional<QUuid> activeTimelineSeekHandoffID() = 0;
+    virtual bool activeTimelineSeekPreservesPause() = 0;
     virtual void clearTimelinePlaybackState() = 0;
 
     // Book reading: a running session whose phase is paused.

@@ -2,7 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
-#include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
@@ -55,10 +55,10 @@ struct CachePreparationFailure {
 
 } // namespace
 
-ReadStart::ReadStart(AppState& state, std::shared_ptr<ReadStartHost> host,
-                     std::shared_ptr<SupportCaptureRegistering> supportCapture)
-    : m_state(state), m_host(std::move(host)), m_supportCapture(std::move(supportCapture)),
-      m_choices(state.executor())
+ReadStart::ReadStart(Dependencies d)
+    : m_state(d.state), m_host(std::move(d.host)), m_supportCapture(std::move(d.supportCapture)),
+      m_conflicts(std::move(d.conflicts)), m_feedback(std::move(d.feedback)),
+      m_cachePresentation(std::move(d.cachePresentation)), m_choices(d.state.executor())
 {
 }
 
@@ -71,9 +71,8 @@ void ReadStart::presentReadStartFailure(ReadActionOrigin origin)
 {
     if (!showsFailureNotice(origin))
         return;
-    m_state.services().menuBarActionFeedbackPresenter->present({QStringLiteral("Couldn’t Start Reading"),
-                                                                m_state.status().playbackStatus(),
-                                                                MenuBarActionFeedback::Kind::readAction});
+    m_feedback->present({QStringLiteral("Couldn’t Start Reading"), m_state.status().playbackStatus(),
+                         MenuBarActionFeedback::Kind::readAction});
 }
 
 std::optional<QString> ReadStart::engineAndVoiceFailure()
@@ -123,7 +122,7 @@ ReadStart::startReadNow(QString text, ContentSource source, std::optional<QStrin
     PendingReadNowPlaybackRequest request{
         prepared,      source,        originalSourceText.value_or(text),
         sourceContext, titleOverride, admissionGate ? admissionGate->settlement : ReadSettlement()};
-    auto& presenter = *m_state.services().readNowPlaybackConflictPresenter;
+    auto& presenter = *m_conflicts;
     if (PlaybackActivity::hasActiveReadWork(m_state) && presenter.isAvailable()) {
         if (admissionGate) {
             if (!admissionGate->shouldAdmit())
@@ -154,7 +153,7 @@ Task<void> ReadStart::receiveConflictingRead(PendingPlaybackConflictRequest requ
     if (!conflicts.pendingPlaybackConflictRequest()) {
         conflicts.setPendingPlaybackConflictRequest(std::move(request));
         m_state.status().setInteractionStatus(choosePrompt);
-        m_state.services().readNowPlaybackConflictPresenter->presentConflict(m_state);
+        m_conflicts->presentConflict(m_state);
         co_return;
     }
     const PendingPlaybackConflictRequest earlier = *conflicts.pendingPlaybackConflictRequest();
@@ -176,7 +175,7 @@ void ReadStart::presentNextPlaybackConflict()
     if (conflicts.pendingPlaybackConflictRequest())
         return;
     auto deferred = conflicts.deferredPlaybackConflictRequests();
-    auto& presenter = *m_state.services().readNowPlaybackConflictPresenter;
+    auto& presenter = *m_conflicts;
     if (!deferred.isEmpty()) {
         PendingPlaybackConflictRequest next = deferred.takeFirst();
         conflicts.setDeferredPlaybackConflictRequests(std::move(deferred));
@@ -396,8 +395,7 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
     auto& replay = m_state.replayCache();
     const auto& cache = m_state.services().playlistAudioCacheStore;
     if (!m_host->refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
-        m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-            m_host->protectedPlaylistAudioCacheEntryIDs());
+        m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
         if (replay.playlistAudioCacheMaintenanceTask.isValid() &&
             !replay.playlistAudioCacheMaintenanceTask.isDone())
             replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
@@ -512,15 +510,11 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         co_return false;
     }
 
-    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
     std::optional<ReadNowPlaybackLocation> start;
-    if (options.initialResumeChunkIndex) {
+    if (options.initialResumeChunkIndex)
         start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex,
                                         options.initialSourceUTF16Index};
-        starts.insert(item.id, *start);
-    } else {
-        starts.remove(item.id);
-    }
+    m_host->setInitialPlaybackLocation(item.id, start);
     m_host->insertQueueItem(item, m_state.queue().queueItems().size());
     if (diagnostics.developerPlaybackFlightRecorderEnabled())
         m_host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admitted"), request.id,

@@ -25,6 +25,9 @@
 namespace vz {
 
 class AppState;
+class MenuBarActionFeedbackPresenting;
+class PlaylistAudioCachePresentationStore;
+class ReadNowPlaybackConflictPresenting;
 
 // The arguments of an enqueue besides the request (the History entry override and the replaced History
 // entries that callers name are not used by the enqueue, so they are not taken).
@@ -42,8 +45,18 @@ struct PlaybackEnqueueOptions {
 
 class ReadStart {
 public:
-    ReadStart(AppState& state, std::shared_ptr<ReadStartHost> host,
-              std::shared_ptr<SupportCaptureRegistering> supportCapture);
+    struct Dependencies {
+        AppState& state;
+        std::shared_ptr<ReadStartHost> host;
+        std::shared_ptr<SupportCaptureRegistering> supportCapture;
+        // Asks what a new read does to the one that plays.
+        std::shared_ptr<ReadNowPlaybackConflictPresenting> conflicts;
+        // The notice of a read that could not start.
+        std::shared_ptr<MenuBarActionFeedbackPresenting> feedback;
+        // The replay-audio cache entries kept while their reads are queued.
+        std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
+    };
+    explicit ReadStart(Dependencies dependencies);
 
     Task<ReadNowPlaybackAdmission>
     startReadNow(QString text, ContentSource source, std::optional<QString> originalSourceText,
@@ -139,6 +152,9 @@ private:
     AppState& m_state;
     std::shared_ptr<ReadStartHost> m_host;
     std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
+    std::shared_ptr<ReadNowPlaybackConflictPresenting> m_conflicts;
+    std::shared_ptr<MenuBarActionFeedbackPresenting> m_feedback;
+    std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
     OwnedTasks m_choices; // last: the choices end before anything they use
 };
 

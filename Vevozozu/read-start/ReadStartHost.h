@@ -65,6 +65,9 @@ public:
     // Queue timeline.
     virtual void clearTimelinePlaybackState() = 0;
     virtual void insertQueueItem(const QueueItem& item, qsizetype position) = 0;
+    // Where the item starts when the timeline reaches it; none starts it at its beginning.
+    virtual void setInitialPlaybackLocation(const QUuid& itemID,
+                                            const std::optional<ReadNowPlaybackLocation>& location) = 0;
     virtual void startQueueLookahead() = 0;
     virtual void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) = 0;
     virtual void playQueueItem(const QueueItem& item, bool appendsToQueue,
@@ -90,6 +93,8 @@ public:
     virtual std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) = 0;
     virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
+    // The item's prepared audio is checked against its voice before it plays.
+    virtual void invalidateVoiceOf(const QUuid& itemID) = 0;
 
     // Speech service: retires a resident runtime of another engine.
     virtual Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) = 0;

@@ -1,6 +1,5 @@
 // Replaying a History group, in its original voice from saved audio or in the voice selected now.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
@@ -73,8 +72,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     const bool allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
     auto& replayCache = m_state.replayCache();
     if (!allowed) {
-        m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-            m_host->protectedPlaylistAudioCacheEntryIDs());
+        m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
         if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
             !replayCache.playlistAudioCacheMaintenanceTask.isDone())
             replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
@@ -136,11 +134,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
         if (const auto resume = m_host->resumeChunkIndex(replay.entries))
             start = ReadNowPlaybackLocation{item.id, *resume, replay.startSourceUTF16Index};
-    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
-    if (start)
-        starts.insert(item.id, *start);
-    else
-        starts.remove(item.id);
+    m_host->setInitialPlaybackLocation(item.id, start);
     storeTextInspectionChunkMap(item.id, replay.textInspectionChunkMap);
 
     m_host->insertQueueItem(item, m_state.queue().queueItems().size());

@@ -1,6 +1,5 @@
 // Restoring a History read session onto the queue timeline.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
@@ -84,8 +83,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     if (usesOriginalVoice) {
         allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
         if (!allowed) {
-            m_state.services().playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-                m_host->protectedPlaylistAudioCacheEntryIDs());
+            m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
             if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
                 !replayCache.playlistAudioCacheMaintenanceTask.isDone())
                 replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
@@ -163,7 +161,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                     active = m_host->playbackChunkID(*elapsed, resolved.playbackChunks);
         }
         resolved = resolved.updatingPlaybackState(state, active);
-        m_state.timeline().voiceInvalidatedQueueItemIDs.insert(resolved.id);
+        m_host->invalidateVoiceOf(resolved.id);
         if (!co_await m_host->resolveInvalidatedVoice(resolved))
             co_return false;
         built.append(std::move(resolved));
@@ -178,7 +176,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     m_state.history().activeHistorySessionID = session.id;
     const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
                                            std::nullopt};
-    m_state.timeline().initialPlaybackLocationByItemID.insert(startItem.id, location);
+    m_host->setInitialPlaybackLocation(startItem.id, location);
     m_host->startQueueLookahead();
 
     if (wasActive && conflictMode != ReadNowConflictMode::playNow) {

@@ -1,6 +1,7 @@
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/async/Awaitables.h"

@@ -1,6 +1,5 @@
 // The idle reading of the Playlist and the player's settling after a read.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
@@ -136,7 +135,7 @@ void TextInspectionOperations::settleReadNowOverlayAfterPlayback(bool showsHugeR
         const bool finishedPlaylist = cursor && cursor->terminalCompletion.value_or(false);
         if (rewoundPlaylist || !showsHugeReading || finishedPlaylist) {
             if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
-                m_state.timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup = true;
+                m_host->restoreIdlePlaylistPlayerAfterTimelineCleanup();
             } else {
                 const auto& request = m_state.playerTransport().idleHugeReadingRequest();
                 showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)

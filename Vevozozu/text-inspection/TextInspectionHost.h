@@ -51,6 +51,8 @@ public:
 
     // Queue timeline.
     virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;
+    // The idle Playlist player comes back once the playing timeline has been cleared.
+    virtual void restoreIdlePlaylistPlayerAfterTimelineCleanup() = 0;
     virtual qint64 currentPlaybackChunkIndex(const QueueItem& item) const = 0;
     // The position in `chunks` that shows the same text as (chunkIndex, offset) in the item's chunks.
     virtual ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 chunkIndex,

@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/bindings/RuntimeUnloadBinding.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 
 namespace vz {
 

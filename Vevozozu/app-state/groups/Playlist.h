@@ -1,15 +1,13 @@
 #pragma once
 // The Playlist as loaded from its store, the lookups derived from it (rebuilt by the change hook of
 // playlistItems, installed by AppState), the visible durations, the cursor and its persistence, the
-// selection, the undo and redo stacks and the submission bookkeeping.
+// selection and the undo and redo stacks. The Playlist operations keep their own tasks and counters.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
 #include "Vevozozu/playlist/PlaylistEditHistoryEntry.h"
 #include "Vevozozu/playlist/PlaylistItem.h"
 #include "Vevozozu/playlist/PlaylistPlaybackLocation.h"
-#include "platform/async/Awaitables.h"
-#include "platform/async/Task.h"
 
 #include <QHash>
 #include <QList>
@@ -59,15 +57,6 @@ public:
     QHash<QUuid, qsizetype> playlistItemPositionByID;
     QHash<QUuid, QUuid> playlistItemIDBySegmentID;
     QHash<QUuid, PlaylistSegment> playlistSegmentByID;
-    QHash<QUuid, TaskHandle<>> playlistVisibleDurationHydrationTasks;
-    QHash<QUuid, QUuid> playlistVisibleDurationHydrationTokenByItemID;
-    bool isClearingPlaylist = false;
-    qint64 playlistSubmissionsInFlight = 0;
-    WaiterList<> playlistSubmissionWaiters;
-    TaskHandle<> playlistCursorPersistenceTask;
-    TaskHandle<> playlistCursorWriteTask;
-    TaskHandle<> idlePlaylistReaderHydrationTask;
-    quint64 idlePlaylistReaderHydrationGeneration = 0;
 };
 
 } // namespace vz

@@ -1,7 +1,8 @@
 #pragma once
-// The playing queue timeline's bookkeeping: the item that plays, its attempts, where items start, measured
-// durations, the offset of the playing item, seeks, sentence steps and navigation, and the items whose
-// prepared audio no longer matches the engine or voice.
+// What the playing queue timeline shows the subsystems around it: the item that plays, its attempts, where
+// items start, measured durations, the offset of the playing item, whether a seek is in flight, the
+// pending sentence step and the seek's navigation. The seek's hand-off, the items whose voice is checked
+// before they play and the idle player's return are the queue timeline's own, behind its operations.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
@@ -9,7 +10,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QUuid>
 #include <optional>
 
@@ -26,12 +26,8 @@ public:
     QHash<QUuid, double> measuredPlaybackDurationSecondsByItemID;
     double currentPlaybackBaseOffsetSeconds = 0;
     bool isTimelineSeekInProgress = false;
-    std::optional<QUuid> activeTimelineSeekHandoffID;
-    bool activeTimelineSeekPreservesPause = false;
     std::optional<PendingSentenceStepTarget> pendingSentenceStepTarget;
     TaskHandle<> pendingTimelineNavigationTask;
-    bool restoresIdlePlaylistPlayerAfterTimelineCleanup = false;
-    QSet<QUuid> voiceInvalidatedQueueItemIDs;
 };
 
 } // namespace vz

@@ -67,21 +67,13 @@ Task<void> retireRuntimes(std::shared_ptr<SpeechSynthesizing> speech)
 
 } // namespace
 
-Task<void> flushPlaylistCursorPersistence(AppState& state)
+Task<void> flushPlaylistCursorPersistence(AppState& state, StopPlaylistCursorWrites stopCursorWrites)
 {
-    Playlist& playlist = state.playlist();
-    playlist.playlistCursorPersistenceTask.cancel();
-    playlist.playlistCursorPersistenceTask = {};
-    if (playlist.playlistCursorWriteTask.isValid() && !playlist.playlistCursorWriteTask.isDone()) {
-        try {
-            co_await playlist.playlistCursorWriteTask;
-        } catch (...) {
-            // That write's failure is its own; the current location is written below.
-        }
-    }
+    if (stopCursorWrites)
+        co_await stopCursorWrites();
     // Behind the store calls still queued, and whatever the deadline: the last cursor is what counts.
     const std::shared_ptr<PlaylistStoring> store = state.services().playlistStore;
-    const auto location = playlist.currentPlaylistLocation();
+    const auto location = state.playlist().currentPlaylistLocation();
     auto write =
         runInOrder(state.services().storeLane, [store, location] { return store->saveLocation(location); });
     const auto saved = co_await withoutCancellation(std::move(write));
@@ -90,7 +82,7 @@ Task<void> flushPlaylistCursorPersistence(AppState& state)
                    {{"error", saved.error().description()}});
 }
 
-Task<void> shutdown(AppState& state, double deadlineSeconds)
+Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites, double deadlineSeconds)
 {
     const AppStateServices& services = state.services();
     // Nothing may start new work once the shutdown suspends.
@@ -98,7 +90,7 @@ Task<void> shutdown(AppState& state, double deadlineSeconds)
     state.runtimeUnload().removeMemoryPressureWakeObserver();
 
     Deadline deadline(state.tasks(), deadlineSeconds);
-    co_await deadline.await(flushPlaylistCursorPersistence(state));
+    co_await deadline.await(flushPlaylistCursorPersistence(state, std::move(stopCursorWrites)));
     if (const TaskHandle<>& tail = state.diagnostics().developerPlaybackFlightRecorderTail; tail.isValid())
         co_await deadline.await(awaitTail(tail));
     if (services.flightRecorderSession)

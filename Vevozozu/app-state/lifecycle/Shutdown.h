@@ -11,6 +11,8 @@
 
 #include "platform/async/Task.h"
 
+#include <functional>
+
 namespace vz {
 
 class AppState;
@@ -19,10 +21,15 @@ namespace AppStateShutdown {
 
 inline constexpr double deadlineSeconds = 5.0;
 
-Task<void> shutdown(AppState& state, double deadline = deadlineSeconds);
+// The Playlist's own cursor writes stopped (its debounced write cancelled, the one under way awaited); none
+// where no Playlist operations run.
+using StopPlaylistCursorWrites = std::function<Task<void>()>;
 
-// Cancels the debounced cursor write and writes the current Playlist location now.
-Task<void> flushPlaylistCursorPersistence(AppState& state);
+Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites = {},
+                    double deadline = deadlineSeconds);
+
+// Stops the Playlist's own cursor writes and writes the current Playlist location now.
+Task<void> flushPlaylistCursorPersistence(AppState& state, StopPlaylistCursorWrites stopCursorWrites);
 
 } // namespace AppStateShutdown
 } // namespace vz

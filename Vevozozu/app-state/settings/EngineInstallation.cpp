@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/settings/EngineInstallation.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/EngineIdentifiers.h"

@@ -3,6 +3,7 @@
 
 #include "SettingsFixture.h"
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/settings/EngineInstallation.h"
 
 namespace vz::test {

@@ -59,10 +59,10 @@ protected:
         };
     }
     // Runs the shutdown to its end and returns the virtual seconds it took.
-    double shutDown(AppState& s)
+    double shutDown(AppState& s, AppStateShutdown::StopPlaylistCursorWrites stopCursorWrites = {})
     {
         const double start = executor.uptime();
-        auto handle = spawn(executor, AppStateShutdown::shutdown(s));
+        auto handle = spawn(executor, AppStateShutdown::shutdown(s, std::move(stopCursorWrites)));
         while (!handle.isDone() && executor.uptime() - start < 60)
             executor.advance(0.25);
         EXPECT_TRUE(handle.isDone());
@@ -108,17 +108,26 @@ TEST_F(ShutdownTest, aHungStepDoesNotKeepTheApplicationFromQuitting)
     EXPECT_EQ(log.count(QStringLiteral("retire runtimes")), 1);
 }
 
-TEST_F(ShutdownTest, thePlaylistCursorIsWrittenAndPendingWorkStopped)
+// The Playlist's own writes, stopped after a second; what the store holds by then is logged.
+Task<void> stopCursorWrites(CallLog* log, std::shared_ptr<InMemoryPlaylistStore> store,
+                            PlaylistPlaybackLocation location)
+{
+    co_await sleepFor(1.0);
+    log->calls << (store->loadSnapshot()->currentLocation == location
+                       ? QStringLiteral("cursor was written")
+                       : QStringLiteral("cursor writes stopped"));
+}
+
+TEST_F(ShutdownTest, thePlaylistCursorIsWrittenOnceItsOwnWritesStoppedAndPendingWorkStopped)
 {
     AppState& s = settingsState();
     const PlaylistPlaybackLocation location{uuid(1), uuid(12), 4, 2, 7.5, std::nullopt};
     s.playlist().setCurrentPlaylistLocation(location);
-    s.playlist().playlistCursorPersistenceTask = spawn(executor, recorderOperation(&log, 30));
     s.capture().browserArticleImportObserver = std::make_shared<int>(1);
-    shutDown(s);
+    shutDown(s, [this, location] { return stopCursorWrites(&log, playlistStore, location); });
     EXPECT_EQ(playlistStore->loadSnapshot()->currentLocation, location);
-    EXPECT_TRUE(s.playlist().playlistCursorPersistenceTask.isCancelled() ||
-                !s.playlist().playlistCursorPersistenceTask.isValid());
+    EXPECT_EQ(log.count(QStringLiteral("cursor writes stopped")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("cursor was written")), 0);
     EXPECT_FALSE(s.capture().browserArticleImportObserver);
     EXPECT_FALSE(s.runtimeUnload().hasMemoryPressureMonitor());
     EXPECT_FALSE(s.runtimeUnload().hasIdleRuntimeUnloadTask());

@@ -1,6 +1,7 @@
 // The composition root over a temporary home: which stores live on disk and which fall back when a
 // storage step fails, the first status line, and what the construction hands the speech service.
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/InitialApplicationState.h"
@@ -375,9 +376,12 @@ TEST_F(CompositionRootTest, AnEnginePreparationInFlightEndsWithTheState)
 // A saved Playlist read that comes next plays its saved audio instead of being synthesised again.
 TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
 {
-    LiveAppState live = build();
     auto cache = std::make_shared<FakePlaylistAudioCache>();
-    const_cast<AppStateServices&>(live.state->services()).playlistAudioCacheStore = cache;
+    CompositionEnvironment env = environment();
+    env.installDesktopServices = [cache](AppStateServices& services) {
+        services.playlistAudioCacheStore = cache;
+    };
+    LiveAppState live = makeLiveAppState(presenter, std::move(env));
     const QUuid itemID = QUuid::createUuid(), segmentID = QUuid::createUuid();
     const auto read = *PlaylistItem::make(
         itemID, 0, QStringLiteral("Saved read"), ContentSource::clipboard, std::nullopt,

@@ -411,6 +411,67 @@ TEST(AdaptivePlaybackController, TrustedModelLowersTheFloor)
     EXPECT_TRUE(c.decide(input(0, 1, 0.8)).allowPlayback);
 }
 
+TEST(AdaptivePlaybackController, TrustFollowsTheTypicalChunkOfALoadedMachine)
+{
+    // Short reads of the end-to-end bench on a loaded machine (four threads, AVX2): each read taught its
+    // first two or three chunks, as (characters, role, synthesis, audio, residual) in order.
+    struct Observed {
+        qint64 length;
+        Role role;
+        double synthesis, audio;
+        std::optional<double> residual;
+    };
+    const std::vector<Observed> oneBurst = {
+        {21, Role::kickoff, 0.50, 1.78, {}},     {16, Role::recovery, 0.37, 1.25, {}},
+        {21, Role::kickoff, 2.03, 1.78, 1.40},   {16, Role::recovery, 0.36, 1.25, -0.05}, // other work
+        {21, Role::kickoff, 0.57, 1.78, 0.13},   {16, Role::recovery, 0.39, 1.25, 0.03},
+        {21, Role::kickoff, 0.52, 1.78, -0.02},  {16, Role::recovery, 0.38, 1.25, 0.01},
+        {27, Role::recovery, 0.58, 2.15, -0.04},
+    };
+    // The machine swamped for a while: chunks took three to ten times as long, and once that was over
+    // the predictions, still leaning on those samples, came out far too slow.
+    const std::vector<Observed> swamped = {
+        {21, Role::kickoff, 0.56, 1.78, {}},      {16, Role::recovery, 0.45, 1.25, {}},
+        {21, Role::kickoff, 1.48, 1.78, 0.97},    {16, Role::recovery, 0.39, 1.25, -0.15},
+        {27, Role::recovery, 0.61, 2.15, -0.22},  {21, Role::kickoff, 4.81, 1.78, 2.17},
+        {16, Role::recovery, 4.10, 1.25, 2.21},   {27, Role::recovery, 4.64, 2.15, 1.81},
+        {34, Role::sustained, 4.72, 2.83, 0.75},  {70, Role::sustained, 7.39, 5.75, -0.27},
+        {50, Role::sustained, 0.98, 4.03, -1.70}, {139, Role::sustained, 2.42, 10.68, -1.74},
+        {21, Role::kickoff, 0.50, 1.78, -1.09},   {16, Role::recovery, 0.35, 1.25, -0.85},
+    };
+    // Every chunk half again as slow as predicted: steady, but the model is wrong.
+    std::vector<Observed> biased;
+    for (int i = 0; i < 12; ++i)
+        biased.push_back({i % 2 ? 16 : 21, i % 2 ? Role::recovery : Role::kickoff, i % 2 ? 0.55 : 0.75,
+                          i % 2 ? 1.25 : 1.78, i < 2 ? std::nullopt : std::optional<double>(0.4)});
+    struct Case {
+        const char* name;
+        const std::vector<Observed>* observed;
+        bool trusted;
+        const char* reasonWithTheFirstChunk;
+    };
+    const Case cases[] = {
+        {"one burst of other work", &oneBurst, true, "delivery_reserve_satisfied"},
+        {"a swamped machine", &swamped, false, "awaiting_contiguous_audio"},
+        {"a biased model", &biased, false, "awaiting_contiguous_audio"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AdaptivePlaybackProfile p;
+        for (const Observed& o : *k.observed)
+            p.add({o.length, o.role, o.synthesis, o.audio, 1, false, o.residual});
+        // The bench text's first chunks.
+        auto c = make({21, 16, 27, 34, 70, 50, 139, 212}, 1, p);
+        const Controller::Model& m = c.model();
+        EXPECT_EQ(m.trusted, k.trusted);
+        const auto d = c.decide(input(0, 1, 1.78));
+        EXPECT_EQ(d.reason, QString::fromLatin1(k.reasonWithTheFirstChunk));
+        if (k.observed == &oneBurst) { // the burst no longer costs trust, but still widens the reserve
+            EXPECT_GT(m.synthesisSigma, 2 * m.typicalSpread);
+        }
+    }
+}
+
 TEST(AdaptivePlaybackController, WorkerGrowthAndHolding)
 {
     // Short of reserve with one of two workers: grow at once.

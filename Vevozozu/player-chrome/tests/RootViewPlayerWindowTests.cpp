@@ -19,6 +19,7 @@
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
@@ -34,9 +35,7 @@ using P = ReadNowOverlayIdlePresentation;
 
 QQuickItem* find(QQuickItem* from, const QString& name)
 {
-    QList<QQuickItem*> found;
-    vz::testing::ViewFixture::collect(from, name, found);
-    return found.value(0);
+    return vz::testing::findItem(from, name);
 }
 
 TEST(RootViewPlayerWindow, EveryPresentationOfTheRealPlayerIsTheRootView)

@@ -7,6 +7,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QQuickWindow>
@@ -530,8 +531,8 @@ TEST(HugeReadingPanelsWindow, MenuIsItsOwnWindowAndARowClosesIt)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->flags().testFlag(Qt::Popup));
     EXPECT_GE(window->y(), 226);
-    QList<QQuickItem*> rows;
-    ViewFixture::collect(window->contentItem(), QStringLiteral("readNowThemedActionTitle"), rows);
+    const QList<QQuickItem*> rows =
+        vz::testing::findItems(window->contentItem(), QStringLiteral("readNowThemedActionTitle"));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1]->property("text").toString(), QStringLiteral("Playback Statistics"));
 
@@ -544,8 +545,8 @@ TEST(HugeReadingPanelsWindow, MenuIsItsOwnWindowAndARowClosesIt)
     control.toggle(QRectF(300, 200, 100, 26));
     window = popover.window();
     ASSERT_TRUE(window);
-    QList<QQuickItem*> items;
-    ViewFixture::collect(window->contentItem(), QStringLiteral("readNowThemedAction.2"), items);
+    const QList<QQuickItem*> items =
+        vz::testing::findItems(window->contentItem(), QStringLiteral("readNowThemedAction.2"));
     ASSERT_EQ(items.size(), 1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     closing = window;

@@ -60,7 +60,7 @@ void ReadNowTransport::pauseReadNowPlayback(ControlOrigin origin)
     flags.setIsPlayingAudio(false);
     m_state.playerProgress().isPauseFadeInProgress = true;
     if (m_state.timeline().isTimelineSeekInProgress)
-        m_state.timeline().activeTimelineSeekPreservesPause = true;
+        m_neighbors->setTimelineSeekPreservesPause(true);
     m_state.status().setPlaybackStatus(flags.isSynthesizing()
                                            ? QStringLiteral("Playback paused while audio keeps preparing.")
                                            : QStringLiteral("Playback paused."));
@@ -94,7 +94,7 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     progress.isPauseFadeInProgress = false;
     progress.isResumingPausedMiniStripPresentation = progress.pausedPlaybackTextAnchor.has_value();
     m_neighbors->recordFirstAudioScheduled();
-    m_state.timeline().activeTimelineSeekPreservesPause = false;
+    m_neighbors->setTimelineSeekPreservesPause(false);
     m_neighbors->resumePlayback();
     if (book && book == activeBook(m_state))
         m_neighbors->resumeBookReadingSession();

@@ -115,8 +115,7 @@ void ReadNowTransport::cancelPlaybackSideWorkForStop()
 {
     m_neighbors->liftMemoryPressureSuspension();
     m_neighbors->cancelQueueLookahead();
-    m_state.timeline().pendingTimelineNavigationTask.cancel();
-    m_state.timeline().pendingTimelineNavigationTask = {};
+    m_neighbors->cancelTimelineNavigation();
     m_neighbors->cancelPausedVoiceSwitch();
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
     m_neighbors->cancelIdlePlaylistReaderHydration();
@@ -216,14 +215,10 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     m_neighbors->stopBookReadingSession();
     m_state.capture().activeBookReadingSession.reset();
     m_state.capture().activeBookReadingSessionID.reset();
-    Timeline& timeline = m_state.timeline();
-    if (timeline.currentPlaybackItemID)
+    if (m_state.timeline().currentPlaybackItemID)
         m_neighbors->interruptCurrentHistoryEntry();
     m_neighbors->cancelQueueLookahead();
-    timeline.playbackAttemptIDByItemID.clear();
-    timeline.isTimelineSeekInProgress = false;
-    timeline.activeTimelineSeekPreservesPause = false;
-    timeline.activeTimelineSeekHandoffID.reset();
+    m_neighbors->abandonTimelinePlaybackAttempts();
     m_neighbors->clearTimelinePlaybackState();
     flags.setIsPlayingAudio(false);
     flags.setIsSynthesizing(false);

@@ -48,6 +48,11 @@ public:
     virtual void scheduleQueueLookahead() {}
     virtual void interruptCurrentHistoryEntry() {}
     virtual void clearTimelinePlaybackState() {}
+    virtual void cancelTimelineNavigation() {}
+    // A pause or resume while a seek settles decides whether the read stays paused when it lands.
+    virtual void setTimelineSeekPreservesPause(bool) {}
+    // A stop: the late events of every session are silenced and any seek in flight ends.
+    virtual void abandonTimelinePlaybackAttempts() {}
 
     // The idle reading view and the player's settling after a read (text inspection).
     virtual bool canPlayIdleHugeReadingRequest() const { return false; }

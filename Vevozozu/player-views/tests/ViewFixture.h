@@ -6,6 +6,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/tests/ActionRecorder.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include "platform/windowing/DesktopCompositing.h"
 
 #include <QDir>
@@ -67,20 +68,10 @@ public:
         }
     }
 
-    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& found)
-    {
-        if (from->objectName() == name)
-            found.append(from);
-        for (QQuickItem* child : from->childItems())
-            collect(child, name, found);
-    }
     QList<QQuickItem*> items(const QString& name)
     {
-        QList<QQuickItem*> found;
         // From the window's content: popups live in its overlay, beside the view.
-        if (window)
-            collect(window->contentItem(), name, found);
-        return found;
+        return window ? vz::testing::findItems(window->contentItem(), name) : QList<QQuickItem*>{};
     }
     QQuickItem* item(const char* name)
     {

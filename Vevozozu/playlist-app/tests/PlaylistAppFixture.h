@@ -145,7 +145,7 @@ protected:
                 configureServices(env.services);
             m_appState = std::make_unique<AppState>(std::move(env));
             m_host = std::make_shared<StandInPlaylistAppHost>(*m_appState);
-            m_ops = std::make_unique<PlaylistOperations>(*m_appState, m_host);
+            m_ops = std::make_unique<PlaylistOperations>(playlistOperationsDependencies(*m_appState, m_host));
         }
         return *m_ops;
     }

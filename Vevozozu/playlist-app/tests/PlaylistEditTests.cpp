@@ -258,7 +258,7 @@ TEST_F(PlaylistEdits, aClearWaitsForTheReadBeingSavedAndRemovesItToo)
     const auto& undone =
         std::get<PlaylistEditHistoryEntry::Clear>(playlist().playlistEditUndoStack().back().edit);
     EXPECT_EQ(undone.payload.removedItems.size(), 3);
-    EXPECT_FALSE(playlist().isClearingPlaylist);
+    EXPECT_FALSE(ops().isClearingPlaylist());
 }
 
 TEST_F(PlaylistEdits, reorderingWhileTheSecondItemPlaysQueuesTheNewOrderAfterIt)

@@ -129,6 +129,31 @@ TEST_F(PlaylistLoading, aBurstOfCursorChangesWritesOnlyTheLastHalfASecondAfterIt
     EXPECT_EQ(store().inner().loadSnapshot().value().currentLocation, playlist().currentPlaylistLocation());
 }
 
+Task<void> stopWritesThenCount(PlaylistOperations* ops, const ScriptedPlaylistStore* store, qsizetype* saved)
+{
+    co_await ops->stopPlaylistCursorWrites();
+    *saved = store->savedLocations.size();
+}
+
+TEST_F(PlaylistLoading, stoppingTheCursorWritesWaitsForTheWriteUnderWayAndCancelsTheDebounce)
+{
+    seed(2);
+    store().savedLocations.clear();
+    ops().recordPlaylistLocation(segment(0), 1, 0, std::nullopt, false);
+    qsizetype savedWhenStopped = -1;
+    spawn(executor, ops().flushPlaylistCursorPersistence());
+    spawn(executor, stopWritesThenCount(&ops(), &store(), &savedWhenStopped));
+    executor.runUntilIdle();
+    EXPECT_EQ(savedWhenStopped, 1);
+
+    ops().recordPlaylistLocation(segment(1), 2, 0, std::nullopt, false);
+    EXPECT_TRUE(ops().hasScheduledPlaylistCursorWrite());
+    run(ops().stopPlaylistCursorWrites());
+    EXPECT_FALSE(ops().hasScheduledPlaylistCursorWrite());
+    executor.advance(1.0);
+    EXPECT_EQ(store().savedLocations.size(), 1);
+}
+
 TEST_F(PlaylistLoading, aFlushWritesAtOnceAndTheCancelledDebounceWritesNothing)
 {
     seed(2);
@@ -185,7 +210,7 @@ TEST_F(PlaylistLoading, aCursorForASegmentNoItemHoldsIsIgnored)
     seed(1);
     ops().recordPlaylistLocation(uuid(9), 0, 0, std::nullopt, false);
     EXPECT_FALSE(playlist().currentPlaylistLocation());
-    EXPECT_FALSE(playlist().playlistCursorPersistenceTask.isValid());
+    EXPECT_FALSE(ops().hasScheduledPlaylistCursorWrite());
 }
 
 ReadNowPlaybackRequest request(const QUuid& id, const QString& text = QStringLiteral("One two three."))
@@ -211,7 +236,7 @@ TEST_F(PlaylistLoading, aNewReadBecomesAnItemWhoseFirstSegmentSharesItsId)
     EXPECT_EQ(added.segments().front().estimatedDurationSeconds, 1.0);
     EXPECT_EQ(playlist().selectedPlaylistItemID(), uuid(7));
     EXPECT_EQ(storedOrder(), memoryOrder());
-    EXPECT_EQ(playlist().playlistSubmissionsInFlight, 0);
+    EXPECT_EQ(ops().playlistSubmissionsInFlight(), 0);
 }
 
 TEST_F(PlaylistLoading, aReadNamingAnItemBecomesItsNextSegment)
@@ -248,15 +273,28 @@ TEST_F(PlaylistLoading, aFailedSaveChangesNothingAndSaysWhy)
               QStringLiteral("Playlist persistence failed: disk I/O error"));
     EXPECT_EQ(playlist().playlistItems().size(), 1);
     EXPECT_EQ(playlist().selectedPlaylistItemID(), item(0));
-    EXPECT_EQ(playlist().playlistSubmissionsInFlight, 0);
+    EXPECT_EQ(ops().playlistSubmissionsInFlight(), 0);
+}
+
+Task<void> offerWhileClearing(PlaylistOperations* ops, std::optional<std::optional<PlaylistReadSave>>* answer)
+{
+    *answer =
+        co_await ops->addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt);
 }
 
 TEST_F(PlaylistLoading, aReadDuringAClearIsRefused)
 {
     seed(1);
-    playlist().isClearingPlaylist = true;
-    EXPECT_FALSE(
-        run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
+    // The clear waits for the read being saved; a read offered meanwhile is refused.
+    auto saving = spawn(executor, ops().addReadToPlaylist(request(uuid(6)), QStringLiteral("Saving"),
+                                                          std::nullopt, std::nullopt));
+    auto clearing = spawn(executor, ops().clearPlaylist());
+    std::optional<std::optional<PlaylistReadSave>> refused;
+    spawn(executor, offerWhileClearing(&ops(), &refused));
+    executor.runUntilIdle();
+    ASSERT_TRUE(saving.isDone() && clearing.isDone() && refused);
+    EXPECT_FALSE(*refused);
+    EXPECT_FALSE(ops().isClearingPlaylist());
     EXPECT_EQ(app().status().playbackStatus(),
               QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
 }

@@ -1,6 +1,7 @@
 // Playing an item, its queue items and saved audio, the durations the rows show, and the replay-audio
 // cache's protection, trimming and allowance.
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/chunking/ReadNowChunker.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
@@ -248,7 +249,7 @@ TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudi
     ASSERT_TRUE(executor.runUntil([&] { return first.isDone() && second.isDone(); }));
     EXPECT_EQ(ops().playlistVisibleDuration(item0()),
               (PlaylistDurationEstimate{1.25 * durations.size(), false}));
-    EXPECT_TRUE(playlist().playlistVisibleDurationHydrationTasks.isEmpty());
+    EXPECT_FALSE(ops().hasPlaylistVisibleDurationHydrations());
     ops().cancelPlaylistVisibleDurationHydration(item(0));
     EXPECT_TRUE(ops().playlistVisibleDuration(item0()).approximate);
 }
@@ -435,10 +436,7 @@ protected:
     }
     bool settled()
     {
-        return executor.runUntil([&] {
-            return !playlist().idlePlaylistReaderHydrationTask.isValid() ||
-                   playlist().idlePlaylistReaderHydrationTask.isDone();
-        });
+        return executor.runUntil([&] { return !ops().isHydratingIdlePlaylistReader(); });
     }
 };
 

@@ -44,8 +44,8 @@ bool PlaylistWindowController::present()
     return true;
 }
 
-PlaylistApp::PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host, QQmlEngine* engine)
-    : m_state(state), m_operations(std::make_unique<PlaylistOperations>(state, std::move(host))),
+PlaylistApp::PlaylistApp(PlaylistOperations::Dependencies operations, QQmlEngine* engine)
+    : m_state(operations.state), m_operations(std::make_unique<PlaylistOperations>(std::move(operations))),
       m_engine(engine)
 {
 }

@@ -34,7 +34,7 @@ private:
 // an engine (headless tests) the window does not open.
 class PlaylistApp {
 public:
-    PlaylistApp(AppState& state, std::shared_ptr<PlaylistAppHost> host, QQmlEngine* engine);
+    PlaylistApp(PlaylistOperations::Dependencies operations, QQmlEngine* engine);
     ~PlaylistApp();
 
     PlaylistOperations& operations() const { return *m_operations; }

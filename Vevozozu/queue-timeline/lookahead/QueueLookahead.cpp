@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/speech-service/TTSService.h"
@@ -41,7 +42,7 @@ bool QueueLookahead::isQueueLookaheadEligible() const
     if (m_state.playback().isExplicitPlaybackStopPending())
         return false;
     const auto& current = m_state.timeline().currentPlaybackItemID;
-    const auto& eligible = m_state.backgroundPreparation().queueLookaheadEligibleItemID;
+    const auto& eligible = m_eligibleItemID;
     if (!current || !eligible || *eligible != *current)
         return false;
     const auto next = QueueViews::nextQueuedItem(m_state);
@@ -71,6 +72,18 @@ void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& 
     const TaskHandle<> previous = m_newestRun;
     m_newestRun = m_tasks.spawn(runQueueLookahead(this, m_lifetime.weak(), ++m_generation, previous));
     work.queueLookaheadTask = m_newestRun;
+}
+
+void QueueLookahead::allowQueueLookaheadAfter(const QUuid& itemID)
+{
+    m_eligibleItemID = itemID;
+    m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
+}
+
+void QueueLookahead::withdrawQueueLookaheadAllowance()
+{
+    m_eligibleItemID.reset();
+    m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
 }
 
 void QueueLookahead::cancelQueueLookahead()

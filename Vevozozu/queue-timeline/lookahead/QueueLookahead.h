@@ -3,8 +3,10 @@
 // chunks are all prepared, one task synthesises the next items' missing chunks, a small batch at a time,
 // until a minute of audio lies ready ahead of the listener; it pauses there and resumes below 45 s. The
 // chunks land in their items exactly as chunks made during playback, so a prepared item starts from its
-// stored audio. The fields are the state's (BackgroundPreparation, the replay cache's bookkeeping); the
-// queue timeline, the Playlist and the player are reached through QueueLookaheadHost.
+// stored audio. The item allowed a lookahead is this object's; the task, the item being prepared and
+// whether a pause waits for the buffer to drain are the state's (BackgroundPreparation), as is the replay
+// cache's bookkeeping; the queue timeline, the Playlist and the player are reached through
+// QueueLookaheadHost.
 //
 // Main thread only; the state outlives this object. The task holds this object weakly and re-reads the
 // state after every await; a cancelled run never touches the fields of the run that replaced it, and a
@@ -54,6 +56,10 @@ public:
     void startQueueLookahead() override;
     // Cancels the task; the lookahead item keeps the chunks prepared for it.
     void cancelQueueLookahead() override;
+    void allowQueueLookaheadAfter(const QUuid& itemID) override;
+    void withdrawQueueLookaheadAllowance() override;
+    // The item whose own chunks are all prepared, while it is the one allowed a lookahead.
+    const std::optional<QUuid>& queueLookaheadEligibleItemID() const { return m_eligibleItemID; }
     void setQueueLookaheadItemID(const std::optional<QUuid>& itemID);
     // The waiting item shows preparedAhead with a prepared chunk, else idle.
     void settleQueueLookaheadPreparationState(const QUuid& itemID);
@@ -109,6 +115,7 @@ private:
     std::shared_ptr<QueueLookaheadHost> m_host;
     // Advanced by every start and every cancel: a run whose generation is behind has been replaced.
     quint64 m_generation = 0;
+    std::optional<QUuid> m_eligibleItemID;
     TaskHandle<> m_newestRun;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: the runs end with the lookahead

@@ -1,6 +1,7 @@
 // The lookahead task: check, measure, refresh, plan, prepare the engine or adapt the workers, re-plan,
 // synthesise, apply, and again, until a minute lies ready ahead, nothing is left, or it may not go on.
 
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 

@@ -48,7 +48,7 @@ TEST_F(DispatcherTest, SessionStartMakesTheItemCurrentAndInProgress)
     send(E::PlaybackLocationResolved{1, -0.5});
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.0);
     send(E::AllChunksPrepared{2});
-    EXPECT_EQ(state->backgroundPreparation().queueLookaheadEligibleItemID, a.id);
+    EXPECT_EQ(lookahead->allowedAfter, a.id);
     EXPECT_EQ(lookahead->scheduled, (QList<std::optional<QUuid>>{a.id}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(DispatcherTest, CompletingTheLastItemClearsTheTimeline)
     auto entries = state->history().historyEntries();
     entries.last().sessionID = sessionID;
     state->history().setHistoryEntries(entries);
-    state->timeline().initialPlaybackLocationByItemID.insert(c.id, {c.id, 1, 3});
+    timeline().setInitialPlaybackLocation(c.id, ReadNowPlaybackLocation{c.id, 1, 3});
 
     for (const QueueItem& next : {b, c}) {
         send(E::SessionStarting{1});

@@ -50,11 +50,11 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     const QUuid elsewhere = QUuid::createUuid();
     auto& replay = state->replayCache();
     replay.playlistAudioCachePreparedItemIDs = {a.id, elsewhere};
-    state->timeline().voiceInvalidatedQueueItemIDs = {a.id, elsewhere};
+    timeline().invalidateVoiceOf({a.id, elsewhere});
     state->timeline().playbackAttemptIDByItemID.insert(a.id, QUuid::createUuid());
     state->timeline().currentPlaybackItemID = a.id;
     state->timeline().currentPlaybackBaseOffsetSeconds = 4;
-    state->timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup = true;
+    timeline().restoreIdlePlaylistPlayerAfterCleanup();
 
     timeline().clearTimelinePlaybackState();
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
@@ -63,8 +63,9 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     EXPECT_FALSE(state->timeline().currentPlaybackItemID);
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 0);
     EXPECT_EQ(replay.playlistAudioCachePreparedItemIDs, QSet<QUuid>{elsewhere});
-    EXPECT_EQ(state->timeline().voiceInvalidatedQueueItemIDs, QSet<QUuid>{elsewhere});
-    EXPECT_FALSE(state->timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup);
+    EXPECT_FALSE(timeline().isVoiceInvalidated(a.id));
+    EXPECT_TRUE(timeline().isVoiceInvalidated(elsewhere));
+    EXPECT_EQ(host->idlePlaylistPlayerShows, 1);
     EXPECT_EQ(lookahead->cancels, 1);
 
     // The idle Playlist player comes back once; text inspection hears of it only when it showed a chunk map.
@@ -318,12 +319,13 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
         coordinator->enqueued.clear();
         const QueueItem a = item("A", {1}), b = item("B", {1});
         queue({a, b});
-        state->timeline().voiceInvalidatedQueueItemIDs.insert(b.id);
+        timeline().invalidateVoiceOf({b.id});
         std::optional<QUuid> handoff;
         if (c.meanwhile != Meanwhile::itemLeftOutsideSeek && c.meanwhile != Meanwhile::nothing) {
-            handoff = QUuid::createUuid();
-            state->timeline().isTimelineSeekInProgress = true;
-            state->timeline().activeTimelineSeekHandoffID = handoff;
+            // A seek in flight whose settling navigation is left to the case.
+            timeline().seekTimeline({b.id, 0, std::nullopt}, false);
+            timeline().cancelTimelineNavigation();
+            handoff = timeline().activeTimelineSeekHandoffID();
         }
         timeline().playQueueItem(b, false, std::nullopt, handoff, true, true);
         EXPECT_TRUE(coordinator->enqueued.isEmpty());
@@ -334,7 +336,8 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
             ++state->playback().explicitPlaybackStopGeneration;
             break;
         case Meanwhile::newerSeek:
-            state->timeline().activeTimelineSeekHandoffID = QUuid::createUuid();
+            timeline().seekTimeline({b.id, 0, std::nullopt}, false);
+            timeline().cancelTimelineNavigation();
             break;
         case Meanwhile::itemLeftDuringSeek:
         case Meanwhile::itemLeftOutsideSeek:
@@ -345,7 +348,7 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
         const int index = int(&c - cases);
         EXPECT_EQ(coordinator->enqueued.size(), c.starts ? 1 : 0) << index;
         EXPECT_EQ(state->status().playbackStatus(), c.status) << index;
-        EXPECT_FALSE(state->timeline().voiceInvalidatedQueueItemIDs.contains(b.id)) << index;
+        EXPECT_FALSE(timeline().isVoiceInvalidated(b.id)) << index;
         // Only a failed seek clears the timeline and ends the seek.
         const bool failedSeek = c.meanwhile == Meanwhile::itemLeftDuringSeek;
         EXPECT_EQ(state->queue().queueItems().isEmpty(), failedSeek) << index;
@@ -359,7 +362,7 @@ TEST_F(TimelineTest, WorkLeftPendingEndsQuietlyWithTheTimeline)
 {
     const QueueItem a = item("A", {1}), b = item("B", {1});
     queue({a, b});
-    state->timeline().voiceInvalidatedQueueItemIDs.insert(a.id);
+    timeline().invalidateVoiceOf({a.id});
     timeline().playQueueItem(a, false, std::nullopt);
     timeline().seekTimeline({b.id, 0, std::nullopt}, false);
     host.reset();

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         TimelineTest::SetUp();
-        readStart = std::make_unique<ReadStart>(*state, host, supportCapture);
+        readStart = std::make_unique<ReadStart>(readStartDependencies(*state, host, supportCapture));
     }
 
     bool startRead(const QString& text)

@@ -57,7 +57,10 @@ public:
     int starts = 0;
     int cancels = 0;
     QList<std::optional<QUuid>> scheduled;
+    std::optional<QUuid> allowedAfter;
     void startQueueLookahead() override { ++starts; }
+    void allowQueueLookaheadAfter(const QUuid& itemID) override { allowedAfter = itemID; }
+    void withdrawQueueLookaheadAllowance() override { allowedAfter.reset(); }
     void cancelQueueLookahead() override { ++cancels; }
     void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
     {

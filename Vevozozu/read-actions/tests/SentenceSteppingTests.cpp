@@ -15,6 +15,7 @@ namespace {
 
 struct FakeHost final : SentenceStepHost {
     Timeline* timeline = nullptr;
+    std::optional<QUuid> seekHandoffID;
     qint64 chunkIndex = 0;
     QList<std::pair<ReadNowPlaybackLocation, bool>> seeks;
     QList<std::tuple<QUuid, qint64, qint64, double>> cursors;
@@ -28,8 +29,9 @@ struct FakeHost final : SentenceStepHost {
         seeks.push_back({location, preservesPause});
         timeline->pendingSentenceStepTarget.reset();
         if (seekStartsHandoff)
-            timeline->activeTimelineSeekHandoffID = QUuid::createUuid();
+            seekHandoffID = QUuid::createUuid();
     }
+    std::optional<QUuid> activeTimelineSeekHandoffID() const override { return seekHandoffID; }
     void recordPlaylistLocation(const QUuid& segment, qint64 offset, qint64 chunk, double seconds) override
     {
         cursors.push_back({segment, offset, chunk, seconds});
@@ -132,12 +134,12 @@ TEST_F(SentenceSteppingTest, QuickPressesDuringPlaybackWalkFromThePendingTarget)
     EXPECT_EQ(host.seeks[1].first, (ReadNowPlaybackLocation{itemID, 0, 9}));
 
     // The session starts, then its chunk plays: the live position is the origin again.
-    const auto handoff = state().timeline().activeTimelineSeekHandoffID;
+    const auto handoff = host.seekHandoffID;
     stepping().markPendingSentenceStepSessionStarted(QUuid::createUuid());
     EXPECT_FALSE(state().timeline().pendingSentenceStepTarget->sessionStarted);
     stepping().markPendingSentenceStepSessionStarted(handoff);
     EXPECT_TRUE(state().timeline().pendingSentenceStepTarget->sessionStarted);
-    state().timeline().activeTimelineSeekHandoffID.reset();
+    host.seekHandoffID.reset();
     EXPECT_TRUE(stepping().pendingSentenceStepTarget(itemID)); // a started target outlives its hand-off
     stepping().clearPendingSentenceStepTarget(QUuid::createUuid());
     EXPECT_TRUE(state().timeline().pendingSentenceStepTarget);

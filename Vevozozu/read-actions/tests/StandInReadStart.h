@@ -14,8 +14,8 @@ namespace vz::test {
 // The state's voices need the catalogue entry "af_sarah".
 struct StandInReadStart {
     explicit StandInReadStart(AppState& state)
-        : readStart(state, std::make_shared<StandInReadStartHost>(state),
-                    std::make_shared<InMemorySupportCaptureRegistry>()),
+        : readStart(readStartDependencies(state, std::make_shared<StandInReadStartHost>(state),
+                                          std::make_shared<InMemorySupportCaptureRegistry>())),
           actions(std::make_shared<ReadActions>(state, std::make_shared<ReadStartReadNowStarter>(readStart)))
     {
         state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});

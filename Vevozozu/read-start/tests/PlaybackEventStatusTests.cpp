@@ -154,8 +154,8 @@ TEST_F(PlaybackEventStatusTest, ASeekThatKeepsThePauseStartsPausedAndItsInterrup
 {
     const QUuid handoff = QUuid::createUuid();
     state->timeline().isTimelineSeekInProgress = true;
-    state->timeline().activeTimelineSeekHandoffID = handoff;
-    state->timeline().activeTimelineSeekPreservesPause = true;
+    host->seekHandoffID = handoff;
+    host->seekPreservesPause = true;
     state->playback().setIsPlaybackPaused(true);
     context.seekHandoffID = handoff;
     apply(E::SessionInterrupted{});

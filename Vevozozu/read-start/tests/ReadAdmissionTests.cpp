@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
 #include "Vevozozu/read-start/ReadStartTexts.h"

@@ -92,7 +92,7 @@ protected:
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host = std::make_shared<TestReadStartHost>(*state);
-        readStart = std::make_unique<ReadStart>(*state, host, supportCapture);
+        readStart = std::make_unique<ReadStart>(readStartDependencies(*state, host, supportCapture));
     }
 
     // Runs a task to its end on the loop.

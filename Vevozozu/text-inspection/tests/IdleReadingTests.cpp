@@ -248,7 +248,7 @@ TEST_P(SettleTest, SettlesInTheOrderTheFlagsSay)
         ReadNowOverlayStopConfirmationContext::standard);
     operations().settleReadNowOverlayAfterPlayback(c.h, c.m, c.k, c.r);
     EXPECT_EQ(host().idleTransports.size(), c.showsPlaylist ? 1 : 0);
-    EXPECT_EQ(state().timeline().restoresIdlePlaylistPlayerAfterTimelineCleanup, c.defers);
+    EXPECT_EQ(host().restoresIdlePlaylistPlayer, c.defers);
     EXPECT_EQ(host().panelDismissals, c.dismisses ? 1 : 0);
     EXPECT_EQ(host().playerRefreshes, c.refreshes);
     if (c.dismisses)

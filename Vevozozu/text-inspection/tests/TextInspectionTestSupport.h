@@ -129,6 +129,7 @@ public:
     {
         seeks.append({location, preservesPause});
     }
+    void restoreIdlePlaylistPlayerAfterTimelineCleanup() override { restoresIdlePlaylistPlayer = true; }
     qint64 currentPlaybackChunkIndex(const QueueItem&) const override { return currentChunk; }
     ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 chunkIndex,
                                                      std::optional<qint64> offset,
@@ -250,6 +251,7 @@ public:
     int playerRefreshes = 0;
     int panelDismissals = 0;
     QList<Seek> seeks;
+    bool restoresIdlePlaylistPlayer = false;
     QList<Replay> replays;
 
 private:

@@ -5,6 +5,7 @@
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
+#include "platform/desktop-testing/QuickItems.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -101,8 +102,8 @@ TEST_F(BrowserViewTest, ClickingARowSelectsAndClosesAndTheRatingMenuRates)
     QQuickItem* emma = view.item("voicePickerRow.tindrel::bf_emma");
     ASSERT_TRUE(emma);
     // The rating control, then its third choice: one star.
-    QList<QQuickItem*> ratingButtons;
-    vz::testing::ViewFixture::collect(emma, QStringLiteral("voicePickerRatingButton"), ratingButtons);
+    const QList<QQuickItem*> ratingButtons =
+        vz::testing::findItems(emma, QStringLiteral("voicePickerRatingButton"));
     ASSERT_EQ(ratingButtons.size(), 1);
     view.click(ratingButtons.first());
     QQuickItem* oneStar = view.item("voicePickerRatingChoice.2");
@@ -115,8 +116,7 @@ TEST_F(BrowserViewTest, ClickingARowSelectsAndClosesAndTheRatingMenuRates)
     EXPECT_EQ(dismissals, 0);
 
     emma = view.item("voicePickerRow.tindrel::bf_emma");
-    QList<QQuickItem*> names;
-    vz::testing::ViewFixture::collect(emma, QStringLiteral("voicePickerRowName"), names);
+    const QList<QQuickItem*> names = vz::testing::findItems(emma, QStringLiteral("voicePickerRowName"));
     ASSERT_EQ(names.size(), 1);
     view.click(names.first());
     settle();
@@ -128,8 +128,7 @@ TEST_F(BrowserViewTest, RenamingThroughTheRowMenuAndCopyingDetails)
 {
     QQuickItem* adam = view.item("voicePickerRow.tindrel::am_adam");
     ASSERT_TRUE(adam);
-    QList<QQuickItem*> more;
-    vz::testing::ViewFixture::collect(adam, QStringLiteral("voicePickerMoreButton"), more);
+    QList<QQuickItem*> more = vz::testing::findItems(adam, QStringLiteral("voicePickerMoreButton"));
     ASSERT_EQ(more.size(), 1);
     view.click(more.first());
     EXPECT_EQ(visibleCount(QStringLiteral("readNowThemedAction.")), 3); // no reset without a name of its own
@@ -147,8 +146,7 @@ TEST_F(BrowserViewTest, RenamingThroughTheRowMenuAndCopyingDetails)
     EXPECT_FALSE(view.item("voicePickerSpokenNameField")->isVisible());
 
     adam = view.item("voicePickerRow.tindrel::am_adam");
-    more.clear();
-    vz::testing::ViewFixture::collect(adam, QStringLiteral("voicePickerMoreButton"), more);
+    more = vz::testing::findItems(adam, QStringLiteral("voicePickerMoreButton"));
     view.click(more.first());
     EXPECT_EQ(visibleCount(QStringLiteral("readNowThemedAction.")), 4);
     view.click(view.item("readNowThemedAction.3")); // Preview details

@@ -5,6 +5,7 @@
 #include "Vevozozu/voice-picker/LightningFavoritesEditorModel.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
+#include "platform/desktop-testing/QuickItems.h"
 
 #include <QTest>
 
@@ -117,10 +118,7 @@ public:
     }
     QQuickItem* inRow(const char* voice, const char* name)
     {
-        QList<QQuickItem*> found;
-        if (QQuickItem* row = rowItem(voice))
-            vz::testing::ViewFixture::collect(row, QString::fromLatin1(name), found);
-        return found.isEmpty() ? nullptr : found.first();
+        return vz::testing::findItem(rowItem(voice), QString::fromLatin1(name));
     }
 
     vz::testing::ViewFixture view;

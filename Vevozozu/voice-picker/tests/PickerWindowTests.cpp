@@ -9,6 +9,7 @@
 #include "Vevozozu/voice-picker/VoiceSelectionLockNoticePresenter.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QDir>
@@ -58,14 +59,9 @@ public:
             vz::test::treePath(VOICE_PICKER_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
         EXPECT_TRUE(shown->grabWindow().save(path)) << path.toStdString();
     }
-    QQuickItem* find(QQuickItem* from, const QString& name)
+    static QQuickItem* find(QQuickItem* from, const QString& name)
     {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
+        return vz::testing::findItem(from, name);
     }
     void rateAFew()
     {

@@ -12,6 +12,7 @@
 #include "Vevozozu/voice-picker/tests/ToolbarFixture.h"
 #include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 
 #include <QDir>
 #include <QTest>
@@ -101,13 +102,7 @@ public:
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         settle(100);
     }
-    QQuickItem* in(QQuickItem* from, const QString& name)
-    {
-        QList<QQuickItem*> found;
-        if (from)
-            vz::testing::ViewFixture::collect(from, name, found);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    QQuickItem* in(QQuickItem* from, const QString& name) { return vz::testing::findItem(from, name); }
     void favour()
     {
         QList<LightningVoiceFavorite> list;

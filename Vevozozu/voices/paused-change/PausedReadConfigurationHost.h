@@ -34,6 +34,12 @@ public:
     // cache entries.
     virtual void discardPlaylistAudioCachePlans(const QSet<QUuid>& itemIDs) = 0;
     virtual void cancelQueueLookahead() = 0;
+    // The late events of every session are dropped; the items' measured durations are forgotten.
+    virtual void dropPlaybackAttempts() = 0;
+    virtual void forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs) = 0;
+    // Items whose prepared audio no longer matches: each is checked against its voice before it plays.
+    virtual void invalidateVoiceOf(const QSet<QUuid>& itemIDs) = 0;
+    virtual void forgetVoiceInvalidation(const QUuid& itemID) = 0;
 
     // Replay-audio cache bookkeeping.
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;

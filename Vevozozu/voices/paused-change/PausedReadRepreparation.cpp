@@ -159,7 +159,6 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
 {
     AppState& s = m_state;
     Voices& voices = s.voices();
-    Timeline& timeline = s.timeline();
     ReplayCache& replay = s.replayCache();
     const AppStateServices& services = s.services();
     Rewrite result;
@@ -171,7 +170,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     voices.voiceWorkerResetTask = {};
     ++voices.voiceWorkerResetGeneration;
     m_host->beginReadActionTiming(plan.itemID);
-    timeline.playbackAttemptIDByItemID.clear();
+    m_host->dropPlaybackAttempts();
     epoch = services.ttsService->interactiveRuntimeEpochClock()->advance();
     // Ends a running session and, with or without one, the service's playback; the workers stay.
     services.readNowPlaybackCoordinator->interruptActiveSession();
@@ -191,7 +190,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     }
     itemIDs.insert(plan.itemID);
     historyIDs.insert(historyID);
-    timeline.voiceInvalidatedQueueItemIDs.unite(upNextIDs);
+    m_host->invalidateVoiceOf(upNextIDs);
     ++replay.playlistAudioCacheMaintenanceGeneration;
     if (services.playlistAudioCacheStore)
         if (const auto removed = services.playlistAudioCacheStore->removeCachedAudio(historyIDs); !removed)
@@ -200,8 +199,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
     m_host->discardPlaylistAudioCachePlans(itemIDs);
     services.playlistAudioCachePresentationStore->invalidate(historyIDs);
-    for (const QUuid& id : itemIDs)
-        timeline.measuredPlaybackDurationSecondsByItemID.remove(id);
+    m_host->forgetMeasuredPlaybackDurations(itemIDs);
 
     // Rewrite the timeline.
     s.queue().setQueueItems(rewrittenQueueItems(s, s.queue().queueItems(), plan));
@@ -253,7 +251,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
         else
             m_host->schedulePlaylistAudioCacheMaintenance();
     }
-    timeline.voiceInvalidatedQueueItemIDs.remove(plan.itemID);
+    m_host->forgetVoiceInvalidation(plan.itemID);
     return result;
 }
 

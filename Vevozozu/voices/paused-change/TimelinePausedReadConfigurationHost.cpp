@@ -40,6 +40,26 @@ void TimelinePausedReadConfigurationHost::cancelQueueLookahead()
     d.lookahead.cancelQueueLookahead();
 }
 
+void TimelinePausedReadConfigurationHost::dropPlaybackAttempts()
+{
+    d.timeline.dropPlaybackAttempts();
+}
+
+void TimelinePausedReadConfigurationHost::forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs)
+{
+    d.timeline.forgetMeasuredPlaybackDurations(itemIDs);
+}
+
+void TimelinePausedReadConfigurationHost::invalidateVoiceOf(const QSet<QUuid>& itemIDs)
+{
+    d.timeline.invalidateVoiceOf(itemIDs);
+}
+
+void TimelinePausedReadConfigurationHost::forgetVoiceInvalidation(const QUuid& itemID)
+{
+    d.timeline.forgetVoiceInvalidation(itemID);
+}
+
 bool TimelinePausedReadConfigurationHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     return d.timelineHost.refreshPlaylistAudioCachePersistenceAllowance();

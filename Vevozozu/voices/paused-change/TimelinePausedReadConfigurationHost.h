@@ -44,6 +44,10 @@ public:
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
     void discardPlaylistAudioCachePlans(const QSet<QUuid>& itemIDs) override;
     void cancelQueueLookahead() override;
+    void dropPlaybackAttempts() override;
+    void forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs) override;
+    void invalidateVoiceOf(const QSet<QUuid>& itemIDs) override;
+    void forgetVoiceInvalidation(const QUuid& itemID) override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override;

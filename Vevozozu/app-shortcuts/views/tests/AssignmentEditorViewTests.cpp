@@ -7,6 +7,7 @@
 #include "Vevozozu/app-shortcuts/views/KeyboardShortcutRecorder.h"
 
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -118,12 +119,7 @@ protected:
     }
     static QQuickItem* find(QQuickItem* from, const QString& name)
     {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
+        return vz::testing::findItem(from, name);
     }
     QQuickItem* item(const QString& name)
     {

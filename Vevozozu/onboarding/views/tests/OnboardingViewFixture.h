@@ -13,6 +13,7 @@
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,21 +40,10 @@ inline void ensureViewApplication()
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
 }
 
-// Repeater and Loader delegates are in the visual tree only.
-inline void collectItems(QQuickItem* from, const QString& name, QList<QQuickItem*>& found)
-{
-    if (!from)
-        return;
-    if (from->objectName() == name)
-        found.append(from);
-    for (QQuickItem* child : from->childItems())
-        collectItems(child, name, found);
-}
 // The one on screen where the window keeps hidden pages beside it, else the first.
 inline QQuickItem* findItem(QQuickItem* from, const QString& name)
 {
-    QList<QQuickItem*> found;
-    collectItems(from, name, found);
+    const QList<QQuickItem*> found = vz::testing::findItems(from, name);
     for (QQuickItem* item : found)
         if (item->isVisible())
             return item;

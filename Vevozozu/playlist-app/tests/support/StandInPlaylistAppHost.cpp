@@ -5,6 +5,18 @@
 
 namespace vz {
 
+PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state,
+                                                                std::shared_ptr<PlaylistAppHost> host)
+{
+    const AppStateServices& services = state.services();
+    return {state,
+            std::move(host),
+            services.playlistStore,
+            services.storeLane,
+            services.playlistAudioCacheStore,
+            services.playlistAudioCachePresentationStore};
+}
+
 bool StandInPlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)
 {
     if (!acceptsStops || m_state.playback().isExplicitPlaybackStopPending())

@@ -6,12 +6,17 @@
 // the Book reading session and the clock are left alone. Each call is counted for tests.
 
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include <QList>
 
 namespace vz {
 
 class AppState;
+
+// The operations over the stores the state's services hold, with these neighbours.
+PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state,
+                                                                std::shared_ptr<PlaylistAppHost> host);
 
 class StandInPlaylistAppHost : public PlaylistAppHost {
 public:

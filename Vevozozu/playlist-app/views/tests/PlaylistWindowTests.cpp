@@ -9,6 +9,7 @@
 #include "Vevozozu/shell/InterfaceIdentifiers.h"
 
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -238,18 +239,9 @@ protected:
         controller->present();
         settle();
     }
-    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& found)
-    {
-        if (from->objectName() == name)
-            found.append(from);
-        for (QQuickItem* child : from->childItems())
-            collect(child, name, found);
-    }
     QQuickItem* find(const QString& name)
     {
-        QList<QQuickItem*> found;
-        collect(controller->window()->contentItem(), name, found);
-        return found.isEmpty() ? nullptr : found.first();
+        return vz::testing::findItem(controller->window()->contentItem(), name);
     }
     QQuickItem* list() { return find(InterfaceIdentifiers::playlistList()); }
     QQuickItem* rowItem(int i) { return find(InterfaceIdentifiers::playlistRowIdentifier(item(i))); }
@@ -373,8 +365,7 @@ TEST_F(PlaylistView, hoveringTheTitleOrSourceCellShowsItsWholeText)
          {std::pair{"playlistRowTitle", QStringLiteral("Read number 0 about mountains")},
           std::pair{"playlistRowSource", source}}) {
         SCOPED_TRACE(cell);
-        QList<QQuickItem*> found;
-        collect(rowItem(0), QString::fromLatin1(cell), found);
+        const QList<QQuickItem*> found = vz::testing::findItems(rowItem(0), QString::fromLatin1(cell));
         ASSERT_EQ(found.size(), 1);
         QQuickItem* target = found.first();
         QObject* tip = toolTipOf(target);
@@ -482,13 +473,12 @@ TEST_F(PlaylistView, PaneScreenshotShowsTheHeaderAndTheColumnsWholeInTheLargeVie
     pane.show();
     settle();
     EXPECT_EQ(playlistTextsThatDoNotFit(pane.contentItem(), 720), QStringList());
-    QList<QQuickItem*> close;
-    collect(pane.contentItem(), QStringLiteral("playlistCloseButton"), close);
+    const QList<QQuickItem*> close =
+        vz::testing::findItems(pane.contentItem(), QStringLiteral("playlistCloseButton"));
     ASSERT_EQ(close.size(), 1);
     EXPECT_TRUE(close.first()->isVisible());
-    QList<QQuickItem*> folded;
-    collect(pane.contentItem(), QStringLiteral("playlistRowFoldedSource"), folded);
-    for (QQuickItem* source : folded)
+    for (QQuickItem* source :
+         vz::testing::findItems(pane.contentItem(), QStringLiteral("playlistRowFoldedSource")))
         EXPECT_FALSE(source->isVisible()) << "at 720 the source keeps a column of its own";
     if (QGuiApplication::platformName() == "xcb") {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
@@ -507,8 +497,8 @@ TEST_F(PlaylistView, Screenshot)
     QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre(rowItem(5)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     // The pointer rests on a source cell, so the picture shows its tooltip too.
-    QList<QQuickItem*> sources;
-    collect(rowItem(2), QStringLiteral("playlistRowSource"), sources);
+    const QList<QQuickItem*> sources =
+        vz::testing::findItems(rowItem(2), QStringLiteral("playlistRowSource"));
     ASSERT_EQ(sources.size(), 1);
     QTest::mouseMove(controller->window(), centre(sources.first()));
     settle();

@@ -3,6 +3,7 @@
 // sample rate and word timing, as chunks synthesised during playback are.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -46,7 +47,7 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
     ASSERT_GE(next.playbackChunks.size(), 2);
     state.queue().setQueueItems({current, next});
     state.timeline().currentPlaybackItemID = current.id;
-    state.backgroundPreparation().queueLookaheadEligibleItemID = current.id;
+    lookahead->allowQueueLookaheadAfter(current.id);
 
     lookahead->scheduleQueueLookaheadIfNeeded(current.id);
     ASSERT_TRUE(state.backgroundPreparation().queueLookaheadTask.isValid());

@@ -5,6 +5,7 @@
 // failing restore.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
@@ -181,7 +182,7 @@ public:
     {
         state->queue().setQueueItems(items);
         state->timeline().currentPlaybackItemID = items.front().id;
-        state->backgroundPreparation().queueLookaheadEligibleItemID = items.front().id;
+        lookahead->allowQueueLookaheadAfter(items.front().id);
     }
     const QueueItem& queued(qsizetype index) const { return state->queue().queueItems().at(index); }
     qsizetype preparedChunks(qsizetype index) const

@@ -27,9 +27,9 @@ TEST_F(LookaheadTest, EligibleOnlyWhileTheCurrentItemIsPreparedAndAnotherItemWai
         {"no current item", [](LookaheadTest& t) { t.state->timeline().currentPlaybackItemID.reset(); },
          false},
         {"the current item not yet prepared",
-         [](LookaheadTest& t) { t.work().queueLookaheadEligibleItemID.reset(); }, false},
+         [](LookaheadTest& t) { t.lookahead->withdrawQueueLookaheadAllowance(); }, false},
         {"another item marked prepared",
-         [](LookaheadTest& t) { t.work().queueLookaheadEligibleItemID = QUuid::createUuid(); }, false},
+         [](LookaheadTest& t) { t.lookahead->allowQueueLookaheadAfter(QUuid::createUuid()); }, false},
         {"nothing waits",
          [](LookaheadTest& t) {
              t.playing({t.item(2, 2, S::playing), t.item(2, 0, S::past)});

@@ -39,6 +39,12 @@ public:
     std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    void setInitialPlaybackLocation(const QUuid& itemID,
+                                    const std::optional<ReadNowPlaybackLocation>& location) override
+    {
+        m_timeline->setInitialPlaybackLocation(itemID, location);
+    }
+    void invalidateVoiceOf(const QUuid& itemID) override { m_timeline->invalidateVoiceOf({itemID}); }
     // The lookahead's: the next item with the saved audio of its Playlist read on its chunks. Without the
     // Playlist's operations there is nothing saved to find.
     virtual Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item) { co_return item; }
@@ -46,8 +52,20 @@ public:
     // The status step's.
     double retainedAudioDurationSeconds(const QUuid& itemID) override;
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override;
+    void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override
+    {
+        m_timeline->setMeasuredPlaybackDuration(seconds, itemID);
+    }
     void interruptHistoryEntry(const std::optional<QUuid>& itemID) override;
     void finishTimelineSeek(const std::optional<QUuid>& handoffID) override;
+    std::optional<QUuid> activeTimelineSeekHandoffID() override
+    {
+        return m_timeline->activeTimelineSeekHandoffID();
+    }
+    bool activeTimelineSeekPreservesPause() override
+    {
+        return m_timeline->activeTimelineSeekPreservesPause();
+    }
 
     // The timeline's neighbours.
     void refreshReadNowOverlayQueueState() override

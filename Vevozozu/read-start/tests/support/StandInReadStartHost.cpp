@@ -63,11 +63,6 @@ StandInReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, c
                                         const std::optional<QUuid>& playlistItemID)
 {
     auto& playlist = m_state.playlist();
-    if (playlist.isClearingPlaylist) {
-        m_state.status().setPlaybackStatus(
-            QStringLiteral("Wait for the Playlist to finish clearing before adding a new read."));
-        co_return std::nullopt;
-    }
     const auto failed = [this](const PlaylistStoreError& error) {
         m_state.status().setPlaybackStatus(
             QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
@@ -261,7 +256,7 @@ QueueItem StandInReadStartHost::queueItemResolvedForPlayback(const QueueItem& it
 
 Task<bool> StandInReadStartHost::resolveInvalidatedVoice(QueueItem item)
 {
-    m_state.timeline().voiceInvalidatedQueueItemIDs.remove(item.id);
+    voiceInvalidatedItemIDs.remove(item.id);
     co_return true;
 }
 
@@ -337,14 +332,41 @@ void StandInReadStartHost::addMeasuredPlaybackDuration(double seconds, const QUu
     m_state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
 }
 
+void StandInReadStartHost::setInitialPlaybackLocation(const QUuid& itemID,
+                                                      const std::optional<ReadNowPlaybackLocation>& location)
+{
+    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    if (location)
+        starts.insert(itemID, *location);
+    else
+        starts.remove(itemID);
+}
+
+void StandInReadStartHost::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
+{
+    m_state.timeline().measuredPlaybackDurationSecondsByItemID.insert(itemID, seconds);
+}
+
 void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 {
     auto& timeline = m_state.timeline();
-    if (handoffID && timeline.activeTimelineSeekHandoffID != handoffID)
+    if (handoffID && seekHandoffID != handoffID)
         return;
     timeline.isTimelineSeekInProgress = false;
-    timeline.activeTimelineSeekHandoffID.reset();
-    timeline.activeTimelineSeekPreservesPause = false;
+    seekHandoffID.reset();
+    seekPreservesPause = false;
+}
+
+ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,
+                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
+{
+    const AppStateServices& services = state.services();
+    return {state,
+            std::move(host),
+            std::move(supportCapture),
+            services.readNowPlaybackConflictPresenter,
+            services.menuBarActionFeedbackPresenter,
+            services.playlistAudioCachePresentationStore};
 }
 
 } // namespace vz

@@ -10,6 +10,7 @@
 
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
+#include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 
 #include <QList>
@@ -93,6 +94,9 @@ public:
     std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
+    void setInitialPlaybackLocation(const QUuid& itemID,
+                                    const std::optional<ReadNowPlaybackLocation>& location) override;
+    void invalidateVoiceOf(const QUuid& itemID) override { voiceInvalidatedItemIDs.insert(itemID); }
     int retiredRuntimes = 0;
 
     // The player keeps its detail line and shows the playing chunk's text; timing, statistics and the
@@ -129,9 +133,17 @@ public:
                                              FlightRecorderAttemptOutcome outcome) override;
     double retainedAudioDurationSeconds(const QUuid& itemID) override;
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override;
+    void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override;
     void interruptHistoryEntry(const std::optional<QUuid>& itemID) override {}
     void finishTimelineSeek(const std::optional<QUuid>& handoffID) override;
+    std::optional<QUuid> activeTimelineSeekHandoffID() override { return seekHandoffID; }
+    bool activeTimelineSeekPreservesPause() override { return seekPreservesPause; }
     bool isBookReadingSessionPaused() override { return false; }
+
+    // The stand-in's timeline: the seek in flight and the items whose voice is checked before they play.
+    std::optional<QUuid> seekHandoffID;
+    bool seekPreservesPause = false;
+    QSet<QUuid> voiceInvalidatedItemIDs;
 
     QList<QString> recordedEvents; // while the recorder is on
 
@@ -149,5 +161,9 @@ protected:
 private:
     std::shared_ptr<ReadActionTimingRecording> m_readActionTiming;
 };
+
+// Read start over the host, with the presenters and the cache bookkeeping the state's environment holds.
+ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,
+                                              std::shared_ptr<SupportCaptureRegistering> supportCapture);
 
 } // namespace vz

@@ -9,6 +9,7 @@
 #include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include "platform/windowing/DesktopCompositing.h"
 
 #include <QApplication>
@@ -93,18 +94,9 @@ protected:
             QTest::qWait(10);
         }
     }
-    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& found)
-    {
-        if (from->objectName() == name)
-            found.append(from);
-        for (QQuickItem* child : from->childItems())
-            collect(child, name, found);
-    }
     QList<QQuickItem*> items(const QString& name, QQuickItem* under = nullptr)
     {
-        QList<QQuickItem*> found;
-        collect(under ? under : quickWindow()->contentItem(), name, found);
-        return found;
+        return vz::testing::findItems(under ? under : quickWindow()->contentItem(), name);
     }
     QQuickItem* item(const QString& name, QQuickItem* under = nullptr)
     {

@@ -7,6 +7,7 @@
 #include "Vevozozu/shell/tests/ShellFakes.h"
 
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -44,19 +45,9 @@ struct AboutWindowTest : ::testing::Test {
     }
     void TearDown() override { about.reset(); }
 
-    // Repeater and Loader items have no QObject parent: the visual tree is searched.
-    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& found)
-    {
-        if (from->objectName() == name)
-            found.append(from);
-        for (QQuickItem* child : from->childItems())
-            collect(child, name, found);
-    }
     QList<QQuickItem*> items(const QString& objectName)
     {
-        QList<QQuickItem*> found;
-        collect(about->window()->contentItem(), objectName, found);
-        return found;
+        return vz::testing::findItems(about->window()->contentItem(), objectName);
     }
     QQuickItem* item(const char* objectName)
     {

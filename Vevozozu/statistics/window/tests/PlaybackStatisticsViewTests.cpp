@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -276,17 +277,10 @@ struct ViewTest : ::testing::Test {
             QCoreApplication::processEvents();
         }
     }
-    // Searches the visual tree: items a Repeater makes are not QObject children of what holds them.
-    static QQuickItem* find(QQuickItem* from, const QString& name)
+    QQuickItem* item(const char* name) const
     {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
+        return vz::testing::findItem(view->contentItem(), QString::fromLatin1(name));
     }
-    QQuickItem* item(const char* name) const { return find(view->contentItem(), QString::fromLatin1(name)); }
     bool shown(const char* name) const
     {
         QQuickItem* i = item(name);
@@ -341,10 +335,12 @@ TEST_F(ViewTest, AWeekOfListeningShowsItsTotalsChartAndBreakdowns)
     EXPECT_EQ(text("chartAxisLabel_0002"), "Mar 11");
 
     // The three sections, a divider between rows and none after the last.
-    EXPECT_EQ(find(item("enginesRow_0"), "breakdownName")->property("text").toString(), "Kokoro");
-    EXPECT_FALSE(find(item("enginesRow_0"), "breakdownDetail")->isVisible());
-    EXPECT_EQ(find(item("engineVoicesRow_2"), "breakdownDetail")->property("text").toString(),
-              "Other Engine");
+    EXPECT_EQ(vz::testing::findItem(item("enginesRow_0"), "breakdownName")->property("text").toString(),
+              "Kokoro");
+    EXPECT_FALSE(vz::testing::findItem(item("enginesRow_0"), "breakdownDetail")->isVisible());
+    EXPECT_EQ(
+        vz::testing::findItem(item("engineVoicesRow_2"), "breakdownDetail")->property("text").toString(),
+        "Other Engine");
     EXPECT_TRUE(shown("voicesDivider_1"));
     EXPECT_FALSE(shown("voicesDivider_2"));
     EXPECT_TRUE(shown("playbackStatisticsExplanation"));

@@ -4,6 +4,7 @@
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
 #include "Vevozozu/voices/favorites/tests/PopoverFixture.h"
+#include "platform/desktop-testing/QuickItems.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -87,9 +88,7 @@ protected:
     QList<QQuickItem*> rows() { return view.items(QStringLiteral("lightningFavoriteRow")); }
     QQuickItem* inRow(int row, const char* name)
     {
-        QList<QQuickItem*> found;
-        ViewFixture::collect(rows().at(row), QString::fromLatin1(name), found);
-        return found.value(0);
+        return vz::testing::findItem(rows().at(row), QString::fromLatin1(name));
     }
     QString text(QQuickItem* item)
     {

@@ -56,6 +56,9 @@ public:
     std::optional<Completion<>> pendingReset;
     QList<std::pair<QString, InteractiveRuntimeEpoch>> resets;
     QList<std::pair<ReadNowPlaybackLocation, bool>> seeks;
+    QSet<QUuid> voiceInvalidatedItemIDs;
+    int attemptDrops = 0;
+    QSet<QUuid> forgottenMeasurements;
 
     qint64 currentPlaybackChunkIndex(const QueueItem&) const override { return chunkIndex; }
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override
@@ -67,6 +70,13 @@ public:
         calls << QStringLiteral("discardPlans");
     }
     void cancelQueueLookahead() override { calls << QStringLiteral("cancelLookahead"); }
+    void dropPlaybackAttempts() override { ++attemptDrops; }
+    void forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs) override
+    {
+        forgottenMeasurements.unite(itemIDs);
+    }
+    void invalidateVoiceOf(const QSet<QUuid>& itemIDs) override { voiceInvalidatedItemIDs.unite(itemIDs); }
+    void forgetVoiceInvalidation(const QUuid& itemID) override { voiceInvalidatedItemIDs.remove(itemID); }
     bool refreshPlaylistAudioCachePersistenceAllowance() override { return persistsReplayAudio; }
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override { return {}; }
     void schedulePlaylistAudioCacheMaintenance() override { calls << QStringLiteral("maintenance"); }

@@ -54,14 +54,14 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
         EXPECT_FALSE(after.activeChunkIndex);
         EXPECT_TRUE(std::ranges::none_of(after.playbackChunks,
                                          [](const auto& c) { return c.retainedAudioURL.has_value(); }));
-        EXPECT_TRUE(state().timeline().voiceInvalidatedQueueItemIDs.contains(before.id));
+        EXPECT_TRUE(host->voiceInvalidatedItemIDs.contains(before.id));
     }
     EXPECT_EQ(item(played.id), played);
-    EXPECT_FALSE(state().timeline().voiceInvalidatedQueueItemIDs.contains(paused.id));
+    EXPECT_FALSE(host->voiceInvalidatedItemIDs.contains(paused.id));
     ASSERT_EQ(cache->removed.size(), 1);
     EXPECT_EQ(cache->removed[0], (QSet<QUuid>{*paused.historySourceID, nextOne.id, nextTwo.id}));
-    EXPECT_TRUE(state().timeline().playbackAttemptIDByItemID.isEmpty());
-    EXPECT_FALSE(state().timeline().measuredPlaybackDurationSecondsByItemID.contains(paused.id));
+    EXPECT_EQ(host->attemptDrops, 1);
+    EXPECT_EQ(host->forgottenMeasurements, (QSet<QUuid>{paused.id, nextOne.id, nextTwo.id}));
 
     // The old read was stopped under a new epoch, outdating any voice worker reset; the new one starts
     // paused.
