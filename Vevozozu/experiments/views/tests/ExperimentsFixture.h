@@ -25,6 +25,7 @@ struct ExperimentsFixture {
     std::shared_ptr<RecordingReadStart> readStart = std::make_shared<RecordingReadStart>();
     std::shared_ptr<DraftReaderActions> draftActions;
     std::unique_ptr<StandInReadStartHost> host;
+    std::shared_ptr<DeveloperPlaybackFlightRecorder> flightRecorder;
     std::unique_ptr<AppStateFlightRecorder> recorder;
     std::unique_ptr<ExperimentsPaneModel> pane;
     QList<QUrl> openedFolders;
@@ -43,12 +44,11 @@ struct ExperimentsFixture {
             return true;
         });
         host = std::make_unique<StandInReadStartHost>(*state);
-        recorder = std::make_unique<AppStateFlightRecorder>(
-            *state,
-            std::make_shared<DeveloperPlaybackFlightRecorder>(
-                dir.filePath("recorder"), std::make_shared<SystemFileManager>(), std::function<QDateTime()>{},
-                dir.filePath("tmp")),
-            AppStateFlightRecorder::Hooks{});
+        flightRecorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
+            dir.filePath("recorder"), std::make_shared<SystemFileManager>(), std::function<QDateTime()>{},
+            dir.filePath("tmp"));
+        recorder =
+            std::make_unique<AppStateFlightRecorder>(*state, flightRecorder, AppStateFlightRecorder::Hooks{});
         ExperimentsPaneModel::Dependencies d;
         d.state = state.get();
         d.draftReader = draftActions;
@@ -62,6 +62,9 @@ struct ExperimentsFixture {
     ~ExperimentsFixture()
     {
         pane.reset();
+        // A refresh the test did not wait for may still run on the recorder's thread: it ends while the
+        // loop it resumes on is still there, as the application's own teardown does.
+        flightRecorder->stop();
         loop.runUntilIdle();
     }
 
