@@ -88,6 +88,14 @@ function(vz_sanitizer_options)
   endif()
 endfunction()
 
+# vz_test_code(<target>...): a program of the tests or benchmarks whose own code is not what it measures.
+# The code under test is the libraries' (optimised); the program's own compiles at -Og, in half the time.
+function(vz_test_code)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE -Og -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  endforeach()
+endfunction()
+
 # vz_test(<name> SOURCES ... LIBS ... [AVX2_TOO] [SANITIZER_OPTIONS <option>...])
 # One GoogleTest executable per folder, registered with CTest. AVX2_TOO registers every test a second
 # time, named <test>.avx2, with the AVX-512 paths off: the numeric kernels' tests, so that a fault of the
@@ -101,8 +109,7 @@ function(vz_test name)
   vz_unity_sources(${name} sources 0 ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # The code under test is the libraries' (optimised); a test's own code compiles at -Og, in half the time.
-  target_compile_options(${name} PRIVATE -Og -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  vz_test_code(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   set(sanitizer_properties)
   if(VZ_SANITIZE AND ARG_SANITIZER_OPTIONS)
@@ -136,7 +143,8 @@ function(vz_test_support target)
   vz_library(${target} SOURCES ${ARG_SOURCES} PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
 endfunction()
 
-# vz_bench(<name> SOURCES ... LIBS ...): Google Benchmark programs, never tests.
+# vz_bench(<name> SOURCES ... LIBS ...): Google Benchmark programs, never tests. What they time lives in the
+# libraries, so their own code is compiled as the tests' is (vz_test_code).
 function(vz_bench name)
   if(NOT VZ_BUILD_BENCH OR NOT benchmark_FOUND)
     return()
@@ -144,6 +152,7 @@ function(vz_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  vz_test_code(${name})
 endfunction()
 
 # vz_use_kestrine_payload(<target>): a test or bench that starts the build tree's kestrine on the
@@ -181,9 +190,10 @@ endfunction()
 
 # Precompiled headers. The standard library, Qt and nlohmann/json are nearly all of what a unit parses
 # (a typical unit: 88,000 lines of the standard library and 25,000 of Qt against 3,500 of our own), so
-# every unit starts from one of four prebuilt header sets instead. A set serves only units whose compile
-# definitions include its own (GCC refuses it otherwise, -Winvalid-pch says so), hence one set per way a
-# target reaches Qt: Core, or Quick with what it brings; tests add GoogleTest. GCC only: clang (tools/fuzz)
+# every unit starts from one of six prebuilt header sets instead. A set serves only units whose compile
+# definitions and optimisation level match its own (GCC refuses it otherwise, -Winvalid-pch says so), hence
+# one set per way a target reaches Qt (Core, or Quick with what it brings), at -O2 and at the test and bench
+# programs' -Og; GoogleTest's programs add its headers. GCC only: clang (tools/fuzz)
 # checks a header set's macros more strictly, and the fuzz build is small.
 set(VZ_PCH_STD
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <deque> <functional> <limits> <map>
@@ -261,8 +271,19 @@ function(vz_precompile_headers)
       HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK})
     list(APPEND sets vz_pch_quick)
   endif()
+  if(VZ_BUILD_TESTS OR VZ_BUILD_BENCH)
+    # The test and bench programs' own code compiles at -Og (vz_test_code), so do their header sets.
+    _vz_pch_set(vz_pch_og_core OPTIONS -Og ${warnings} LIBS Qt6::Core nlohmann_json::nlohmann_json
+      HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE})
+    list(APPEND sets vz_pch_og_core)
+    if(TARGET Qt6::Quick)
+      _vz_pch_set(vz_pch_og_quick OPTIONS -Og ${warnings} LIBS Qt6::Quick nlohmann_json::nlohmann_json
+        HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK})
+      list(APPEND sets vz_pch_og_quick)
+    endif()
+  endif()
   if(VZ_BUILD_TESTS)
-    # The tests' own code compiles at -Og (vz_test), so do their header sets; tests' units are those.
+    # GoogleTest's programs add its headers (and its definitions, which a set must match).
     _vz_pch_set(vz_pch_test_core OPTIONS -Og ${warnings}
       LIBS Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
       HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_TEST})
@@ -334,13 +355,50 @@ function(vz_precompile_headers)
       set(set vz_pch_quick)
     endif()
     # A header set serves only units of its own optimisation level: GCC crashes on one of another.
-    if("-Og" IN_LIST options AND TARGET vz_pch_test_core)
-      if(set STREQUAL "vz_pch_quick")
-        set(set vz_pch_test_quick)
-      else()
-        set(set vz_pch_test_core)
+    if("-Og" IN_LIST options)
+      set(kind og)
+      if("GTest::gtest" IN_LIST used AND TARGET vz_pch_test_core)
+        set(kind test)
+      endif()
+      string(REPLACE "vz_pch_" "vz_pch_${kind}_" set "${set}")
+      if(NOT TARGET ${set})
+        continue()
       endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${set})
+  endforeach()
+endfunction()
+
+# vz_qml_byte_code(): called once, after every folder. The QML modules' bindings and functions are compiled
+# to byte code only, not to C++, and each module's compiled documents (data arrays, each in a namespace of
+# its own) are one unit: the C++ and a unit a document were about a tenth of a cold build's processor time,
+# and the application starts to its tray as fast from byte code (build/bench/vz_app_startup_bench).
+function(vz_qml_byte_code)
+  _vz_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  foreach(target IN LISTS targets)
+    get_target_property(uri ${target} QT_QML_MODULE_URI)
+    if(NOT uri)
+      continue()
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+    list(LENGTH sources count)
+    if(count LESS 2)
+      continue()
+    endif()
+    # Included from beside the unit, by the path below the target's build folder: the same text in every
+    # clone, for the compiler cache.
+    set(content "")
+    foreach(document IN LISTS sources)
+      file(RELATIVE_PATH rel "${binary_dir}" "${document}")
+      string(APPEND content "#include \"${rel}\"\n")
+    endforeach()
+    set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    set(unity "${binary_dir}/${target}_qml_unity.cpp")
+    file(CONFIGURE OUTPUT "${unity}"
+      CONTENT "// Generated by vz_qml_byte_code: the compiled QML documents of ${target} as one unit.\n${content}")
+    target_sources(${target} PRIVATE "${unity}")
   endforeach()
 endfunction()
