@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -105,6 +106,10 @@ Task<void> TindrelNativeEngine::prepare()
         }
     }
     m_state = TindrelNativeAdapterReadiness::loading;
+    // The cold start's parts, logged once it is ready: on a loaded machine any of them can stretch.
+    QElapsedTimer started;
+    started.start();
+    double builtAt = 0, modelsReadyAt = 0;
     // Building the engine reads the lexicons; that runs off the loop so status stays answered.
     // Arguments of an awaited call are built in statements of their own: temporaries inside a
     // co_await expression are not reliably destroyed once by this compiler.
@@ -128,8 +133,10 @@ Task<void> TindrelNativeEngine::prepare()
         raise(engineFailedCode, created.error().localizedDescription());
     }
     std::shared_ptr<tindrel::KokoroEngine> k = created.value();
+    builtAt = double(started.nsecsElapsed()) / 1e9;
     for (;;) {
         if (k->isReady()) {
+            modelsReadyAt = double(started.nsecsElapsed()) / 1e9;
             // Chunks run on the lane, whose thread has not run the networks yet (its thread team, the
             // libraries' per-thread buffers and kernels); one synthesis of a first chunk's size there
             // readies them and the models, so the first chunk of a read costs what later ones do. The
@@ -149,6 +156,10 @@ Task<void> TindrelNativeEngine::prepare()
                 abandonCancelledPreparation();
             m_engine = k;
             m_state = TindrelNativeAdapterReadiness::ready;
+            logInfo(logCategory("vell.engine"), u"engine ready",
+                    {{"phonemizerSeconds", builtAt},
+                     {"modelsSeconds", modelsReadyAt},
+                     {"warmUpSeconds", double(started.nsecsElapsed()) / 1e9 - modelsReadyAt}});
             co_return;
         }
         if (auto error = k->loadError()) {

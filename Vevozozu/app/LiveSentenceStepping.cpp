@@ -23,6 +23,26 @@ std::optional<QUuid> LiveSentenceStepHost::activeTimelineSeekHandoffID() const
     return d.timeline.activeTimelineSeekHandoffID();
 }
 
+std::optional<PendingSentenceStepTarget> LiveSentenceStepHost::pendingSentenceStepTarget() const
+{
+    return d.timeline.pendingSentenceStepTarget();
+}
+
+void LiveSentenceStepHost::rememberSentenceStep(const PendingSentenceStepTarget& target)
+{
+    d.timeline.rememberSentenceStep(target);
+}
+
+void LiveSentenceStepHost::markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
+{
+    d.timeline.markSentenceStepSessionStarted(seekHandoffID);
+}
+
+void LiveSentenceStepHost::forgetSentenceStep()
+{
+    d.timeline.forgetSentenceStep();
+}
+
 void LiveSentenceStepHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
                                                   qint64 chunkIndex, double approximateElapsedSeconds)
 {

@@ -27,6 +27,10 @@ public:
     std::optional<qint64> currentPlaybackChunkIndex(const QueueItem& item) const override;
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
     std::optional<QUuid> activeTimelineSeekHandoffID() const override;
+    std::optional<PendingSentenceStepTarget> pendingSentenceStepTarget() const override;
+    void rememberSentenceStep(const PendingSentenceStepTarget& target) override;
+    void markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID) override;
+    void forgetSentenceStep() override;
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 double approximateElapsedSeconds) override;
     void refreshIdleReadNowTransport() override;

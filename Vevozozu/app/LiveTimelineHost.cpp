@@ -117,20 +117,6 @@ void LiveTimelineHost::finishReadActionTiming()
     d.readActionTiming.finishReadActionTiming();
 }
 
-void LiveTimelineHost::markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
-{
-    auto& step = d.state.timeline().pendingSentenceStepTarget;
-    if (step && seekHandoffID == step->seekHandoffID)
-        step->sessionStarted = true;
-}
-
-void LiveTimelineHost::clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID)
-{
-    auto& step = d.state.timeline().pendingSentenceStepTarget;
-    if (step && step->sessionStarted && itemID == step->itemID)
-        step.reset();
-}
-
 // The Playlist and its replay-audio cache.
 
 void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,

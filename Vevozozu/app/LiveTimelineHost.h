@@ -67,8 +67,6 @@ public:
     void recordFirstAudioScheduled() override;
     void beginFirstAudibleConfirmation() override;
     void finishReadActionTiming() override;
-    void markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID) override;
-    void clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID) override;
 
     // The Playlist and its replay-audio cache.
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,

@@ -34,12 +34,9 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 
 } // namespace
 
-QueueTimeline::QueueTimeline(Dependencies d)
-    : m_state(d.state), m_host(d.host), m_statusHost(d.statusHost), m_lookahead(d.lookahead),
-      m_supportCapture(std::move(d.supportCapture)), m_coordinator(std::move(d.coordinator)),
-      m_historyStore(std::move(d.historyStore)), m_cachePresentation(std::move(d.cachePresentation)),
-      m_storeLane(std::move(d.storeLane)), m_speech(std::move(d.speech)), m_player(std::move(d.player)),
-      m_status(std::make_unique<PlaybackEventStatus>(d.state, d.statusHost)), m_tasks(d.state.executor())
+QueueTimeline::QueueTimeline(Dependencies dependencies)
+    : d(std::move(dependencies)), m_status(std::make_unique<PlaybackEventStatus>(d.state, d.statusHost)),
+      m_tasks(d.state.executor())
 {
 }
 
@@ -47,30 +44,30 @@ QueueTimeline::~QueueTimeline() = default;
 
 void QueueTimeline::refreshPlayer()
 {
-    m_host.refreshReadNowOverlayQueueState();
-    m_state.player().setReadNowOverlayDetail(m_host.refreshReadNowOverlayProgressLabels());
-    m_player->update(m_state);
+    d.host.refreshReadNowOverlayQueueState();
+    d.state.player().setReadNowOverlayDetail(d.host.refreshReadNowOverlayProgressLabels());
+    d.player->update(d.state);
 }
 
 void QueueTimeline::synchronizeProtectedEntries()
 {
-    m_cachePresentation->synchronizeProtectedEntryIDs(m_host.protectedPlaylistAudioCacheEntryIDs());
+    d.cachePresentation->synchronizeProtectedEntryIDs(d.host.protectedPlaylistAudioCacheEntryIDs());
 }
 
 void QueueTimeline::scheduleCacheMaintenance()
 {
-    auto& replay = m_state.replayCache();
+    auto& replay = d.state.replayCache();
     if (replay.playlistAudioCacheMaintenanceTask.isValid() &&
         !replay.playlistAudioCacheMaintenanceTask.isDone())
         replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
     else
-        m_host.schedulePlaylistAudioCacheMaintenance();
+        d.host.schedulePlaylistAudioCacheMaintenance();
 }
 
 template <class Write> void QueueTimeline::persist(Write write)
 {
     // Playback never waits for the store, and a failed write leaves the History in memory as it is.
-    m_state.executor().post([store = m_historyStore, write = std::move(write)] {
+    d.state.executor().post([store = d.historyStore, write = std::move(write)] {
         if (store)
             (void)write(*store);
     });
@@ -80,7 +77,7 @@ template <class Write> void QueueTimeline::persist(Write write)
 
 void QueueTimeline::insertQueueItem(const QueueItem& item, qsizetype index)
 {
-    auto& queue = m_state.queue();
+    auto& queue = d.state.queue();
     const bool wasEmpty = queue.queueItems().isEmpty();
     auto items = queue.queueItems();
     items.removeIf([&](const QueueItem& queued) { return queued.id == item.id; });
@@ -88,7 +85,7 @@ void QueueTimeline::insertQueueItem(const QueueItem& item, qsizetype index)
     items.insert(std::clamp<qsizetype>(index, 0, items.size()), item);
     queue.setQueueItems(std::move(items));
     if (wasEmpty)
-        m_state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+        d.state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
     refreshPlayer();
 }
 
@@ -97,17 +94,17 @@ std::optional<QUuid> QueueTimeline::playbackItemID(const std::optional<QUuid>& e
 {
     if (prefersEventItem && eventItemID)
         return eventItemID;
-    return m_state.timeline().currentPlaybackItemID;
+    return d.state.timeline().currentPlaybackItemID;
 }
 
 void QueueTimeline::clearTimelinePlaybackState()
 {
-    auto& timeline = m_state.timeline();
-    auto& replay = m_state.replayCache();
-    auto& inspection = m_state.textInspection();
+    auto& timeline = d.state.timeline();
+    auto& replay = d.state.replayCache();
+    auto& inspection = d.state.textInspection();
 
     cancelTimelineNavigation();
-    m_lookahead.cancelQueueLookahead();
+    d.lookahead.cancelQueueLookahead();
 
     timeline.playbackAttemptIDByItemID.clear();
     timeline.measuredPlaybackDurationSecondsByItemID.clear();
@@ -116,10 +113,10 @@ void QueueTimeline::clearTimelinePlaybackState()
         inspection.textInspectionActiveChunkIDMapByQueueItemID.clear();
         inspection.bumpLiveTextInspectionProjectionRevision();
     }
-    m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.clear();
+    d.state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.clear();
 
     QSet<QUuid> itemIDs;
-    for (const QueueItem& item : m_state.queue().queueItems())
+    for (const QueueItem& item : d.state.queue().queueItems())
         itemIDs.insert(item.id);
     replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
     replay.playlistAudioCachePlannedEntryIDs.clear();
@@ -127,25 +124,25 @@ void QueueTimeline::clearTimelinePlaybackState()
     m_voiceInvalidatedItemIDs.subtract(itemIDs);
     discardPlaylistAudioCacheState(itemIDs);
 
-    m_state.queue().setQueueItems({});
+    d.state.queue().setQueueItems({});
 
     inspection.textInspectionPlaybackTimelineID.reset();
     timeline.currentPlaybackItemID.reset();
-    m_state.history().activeHistorySessionID.reset();
-    m_lookahead.withdrawQueueLookaheadAllowance();
+    d.state.history().activeHistorySessionID.reset();
+    d.lookahead.withdrawQueueLookaheadAllowance();
     timeline.currentPlaybackBaseOffsetSeconds = 0;
-    timeline.pendingSentenceStepTarget.reset();
-    m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
-    m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
-    m_state.playerProgress().pausedPlaybackTextAnchor.reset();
-    m_state.playerProgress().isResumingPausedMiniStripPresentation = false;
+    forgetSentenceStep();
+    d.state.playerTransport().setOverlayScrubPreview(std::nullopt);
+    d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
+    d.state.playerProgress().pausedPlaybackTextAnchor.reset();
+    d.state.playerProgress().isResumingPausedMiniStripPresentation = false;
 
     synchronizeProtectedEntries();
 
     if (m_restoresIdlePlaylistPlayer) {
         m_restoresIdlePlaylistPlayer = false;
-        const auto& request = m_state.playerTransport().idleHugeReadingRequest();
-        m_host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
+        const auto& request = d.state.playerTransport().idleHugeReadingRequest();
+        d.host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
                                                       : std::nullopt);
     }
     refreshPlayer();
@@ -153,7 +150,7 @@ void QueueTimeline::clearTimelinePlaybackState()
 
 void QueueTimeline::forgetItemPlayback(const QUuid& itemID)
 {
-    auto& timeline = m_state.timeline();
+    auto& timeline = d.state.timeline();
     timeline.playbackAttemptIDByItemID.remove(itemID);
     timeline.initialPlaybackLocationByItemID.remove(itemID);
     timeline.measuredPlaybackDurationSecondsByItemID.remove(itemID);
@@ -162,7 +159,7 @@ void QueueTimeline::forgetItemPlayback(const QUuid& itemID)
 void QueueTimeline::setInitialPlaybackLocation(const QUuid& itemID,
                                                const std::optional<ReadNowPlaybackLocation>& location)
 {
-    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    auto& starts = d.state.timeline().initialPlaybackLocationByItemID;
     if (location)
         starts.insert(itemID, *location);
     else
@@ -172,7 +169,25 @@ void QueueTimeline::setInitialPlaybackLocation(const QUuid& itemID,
 void QueueTimeline::forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs)
 {
     for (const QUuid& id : itemIDs)
-        m_state.timeline().measuredPlaybackDurationSecondsByItemID.remove(id);
+        d.state.timeline().measuredPlaybackDurationSecondsByItemID.remove(id);
+}
+
+void QueueTimeline::rememberSentenceStep(const PendingSentenceStepTarget& target)
+{
+    m_sentenceStep = target;
+    d.state.timeline().currentPlaybackBaseOffsetSeconds = target.elapsedSeconds;
+}
+
+void QueueTimeline::markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
+{
+    if (m_sentenceStep && seekHandoffID == m_sentenceStep->seekHandoffID)
+        m_sentenceStep->sessionStarted = true;
+}
+
+void QueueTimeline::clearStartedSentenceStep(const QUuid& itemID)
+{
+    if (m_sentenceStep && m_sentenceStep->sessionStarted && itemID == m_sentenceStep->itemID)
+        m_sentenceStep.reset();
 }
 
 // Prepared chunks ----------------------------------------------------------------------------------
@@ -182,7 +197,7 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
 {
     PreparedAudioChunk chunk = preparedChunk;
     chunk.chunkIndex = chunkIndex;
-    auto items = m_state.queue().queueItems();
+    auto items = d.state.queue().queueItems();
     std::optional<QueueItem> updated;
     for (QueueItem& item : items)
         if (item.id == itemID) {
@@ -190,9 +205,9 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
             if (!updated)
                 updated = item;
         }
-    m_state.queue().setQueueItems(std::move(items));
+    d.state.queue().setQueueItems(std::move(items));
     if (updated)
-        m_host.updatePlaylistSegmentDuration(*updated);
+        d.host.updatePlaylistSegmentDuration(*updated);
     if (chunk.wordTimingDiagnostic) {
         QString text;
         if (updated)
@@ -200,16 +215,16 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
                     std::ranges::find(updated->playbackChunks, chunkIndex, &QueueItemPlaybackChunk::id);
                 it != updated->playbackChunks.end())
                 text = it->text;
-        m_host.recordWordTimingAnomaly(*chunk.wordTimingDiagnostic, itemID, chunkIndex, text);
+        d.host.recordWordTimingAnomaly(*chunk.wordTimingDiagnostic, itemID, chunkIndex, text);
     }
 
-    auto& replay = m_state.replayCache();
+    auto& replay = d.state.replayCache();
     const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(itemID);
     const bool hasTargets = targets != replay.playlistAudioCacheWriteTargetsByItemID.cend();
     const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(itemID);
     if (hasTargets || prepared) {
-        const bool allowed = m_host.refreshPlaylistAudioCachePersistenceAllowance();
-        std::shared_ptr<PlaylistAudioCaching> cache = m_state.services().playlistAudioCacheStore;
+        const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
+        std::shared_ptr<PlaylistAudioCaching> cache = d.state.services().playlistAudioCacheStore;
         std::optional<std::pair<QUuid, qint64>> entry; // the cache entry and its chunk
         if (allowed && cache) {
             if (hasTargets && targets->contains(chunkIndex)) {
@@ -247,7 +262,7 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
                                              QSet<QUuid> completed)
 {
     // The record ends in a disk sync: it waits behind the other store writes, off the main thread.
-    auto record = runInOrder(m_storeLane, [cache, entryID, entryChunkIndex, chunk] {
+    auto record = runInOrder(d.storeLane, [cache, entryID, entryChunkIndex, chunk] {
         return cache->recordWrittenChunk(entryID, entryChunkIndex, chunk);
     });
     const auto written = co_await std::move(record);
@@ -256,22 +271,22 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
     if (!written) {
         // An item discarded meanwhile no longer wants its audio saved, and one played again has a fresh
         // entry (and gate) that this older chunk was never part of.
-        const auto& replay = m_state.replayCache();
+        const auto& replay = d.state.replayCache();
         const bool wanted = replay.playlistAudioCacheWriteTargetsByItemID.contains(itemID) ||
                             replay.playlistAudioCachePreparedItemIDs.contains(itemID);
         if (wanted && replay.playlistAudioCacheWriteGatesByItemID.value(itemID) == gate)
-            m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
+            d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
                                                   written.error().description);
         co_return;
     }
     if (!completed.isEmpty())
-        m_cachePresentation->invalidate(completed);
+        d.cachePresentation->invalidate(completed);
 }
 
 void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
 {
-    auto& replay = m_state.replayCache();
-    auto& inspection = m_state.textInspection();
+    auto& replay = d.state.replayCache();
+    auto& inspection = d.state.textInspection();
     for (const QUuid& id : itemIDs) {
         if (const auto it = replay.playlistAudioCacheWriteTargetsByItemID.constFind(id);
             it != replay.playlistAudioCacheWriteTargetsByItemID.cend())
@@ -292,19 +307,19 @@ void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
 
 void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlaybackLocation& location)
 {
-    auto& timeline = m_state.timeline();
+    auto& timeline = d.state.timeline();
     timeline.currentPlaybackItemID = item.id;
     synchronizeProtectedEntries();
     timeline.initialPlaybackLocationByItemID.remove(item.id);
-    const auto& byID = m_state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID;
     const auto live = byID.constFind(item.id);
     timeline.currentPlaybackBaseOffsetSeconds =
         live == byID.cend() ? 0
                             : durationOfFirstChunks(*live, std::max<qint64>(location.originalChunkIndex, 0));
 
-    auto items = m_state.queue().queueItems();
+    auto items = d.state.queue().queueItems();
     const qsizetype started = indexOfID(items, item.id);
-    const auto& lookaheadItemID = m_state.backgroundPreparation().queueLookaheadItemID;
+    const auto& lookaheadItemID = d.state.backgroundPreparation().queueLookaheadItemID;
     for (qsizetype i = 0; i < items.size(); ++i) {
         QueueItem& queued = items[i];
         if (i == started) {
@@ -324,27 +339,27 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
                                           : QueueItemPreparationState::idle;
         }
     }
-    m_state.queue().setQueueItems(std::move(items));
+    d.state.queue().setQueueItems(std::move(items));
     markHistoryEntryInProgress(item.id);
     refreshPlayer();
 }
 
 void QueueTimeline::markTimelineChunkPlaying(const QUuid& itemID, qint64 chunkIndex)
 {
-    auto items = m_state.queue().queueItems();
+    auto items = d.state.queue().queueItems();
     for (QueueItem& item : items)
         if (item.id == itemID) {
             item.preparationState = QueueItemPreparationState::idle;
             item.playbackState = PlaybackTimelineState::playing;
             item.activeChunkIndex = chunkIndex;
         }
-    m_state.queue().setQueueItems(std::move(items));
+    d.state.queue().setQueueItems(std::move(items));
     refreshPlayer();
 }
 
 std::optional<double> QueueTimeline::elapsedSecondsBeforeChunk(const QUuid& itemID, qint64 chunkIndex) const
 {
-    const auto& byID = m_state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID;
     const auto it = byID.constFind(itemID);
     if (it == byID.cend())
         return std::nullopt;
@@ -357,12 +372,12 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
     if (count == 0)
         return 0;
     const auto clamped = [count](qint64 index) { return std::clamp<qint64>(index, 0, count - 1); };
-    const auto& progress = m_state.playerProgress().overlayPlaybackProgress;
+    const auto& progress = d.state.playerProgress().overlayPlaybackProgress;
     if (!progress) {
         if (item.activeChunkIndex)
             return clamped(*item.activeChunkIndex);
-        const double played = m_state.timeline().currentPlaybackBaseOffsetSeconds +
-                              PlayerClock::overlayClockElapsedSeconds(m_state);
+        const double played = d.state.timeline().currentPlaybackBaseOffsetSeconds +
+                              PlayerClock::overlayClockElapsedSeconds(d.state);
         double sum = 0;
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {
             sum += chunk.durationSeconds();
@@ -371,8 +386,8 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
         }
         return clamped(item.playbackChunks.back().id);
     }
-    if (const auto snapshot = m_speech->streamingPlaybackTimelineSnapshot();
-        snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, *snapshot)) {
+    if (const auto snapshot = d.speech->streamingPlaybackTimelineSnapshot();
+        snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(d.state, *snapshot)) {
         for (const auto& range : snapshot->chunkRanges)
             if (range.startSeconds <= snapshot->elapsedSeconds && snapshot->elapsedSeconds < range.endSeconds)
                 return clamped(range.chunkIndex + progress->displayChunkOffset);
@@ -382,8 +397,8 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
 
 ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
 {
-    const auto& byID = m_state.queue().queueItemsByID;
-    const auto& entries = m_state.history().historyEntries();
+    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& entries = d.state.history().historyEntries();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend()) {
         const qsizetype index = indexOfID(entries, itemID);
@@ -391,10 +406,10 @@ ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
             return {};
         return {entries[index].resumeChunkIndex, entries[index].approximateElapsedSeconds};
     }
-    const auto& timeline = m_state.timeline();
+    const auto& timeline = d.state.timeline();
     if (timeline.currentPlaybackItemID == itemID) {
         const double elapsed =
-            timeline.currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(m_state);
+            timeline.currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(d.state);
         return {currentPlaybackChunkIndex(*it),
                 std::clamp(elapsed, 0.0, std::max(it->resolvedDurationSeconds(), 0.0))};
     }
@@ -408,7 +423,7 @@ ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
 
 double QueueTimeline::retainedAudioDurationSeconds(const QUuid& itemID) const
 {
-    const auto& byID = m_state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID;
     const auto it = byID.constFind(itemID);
     if (it == byID.cend())
         return 0;
@@ -423,16 +438,16 @@ double QueueTimeline::retainedAudioDurationSeconds(const QUuid& itemID) const
 
 QUuid QueueTimeline::historyEntryID(const QUuid& queueItemID) const
 {
-    const qsizetype index = indexOfID(m_state.queue().queueItems(), queueItemID);
+    const qsizetype index = indexOfID(d.state.queue().queueItems(), queueItemID);
     if (index < 0)
         return queueItemID;
-    const QueueItem& item = m_state.queue().queueItems()[index];
+    const QueueItem& item = d.state.queue().queueItems()[index];
     return item.historySourceID.value_or(item.id);
 }
 
 void QueueTimeline::placeHistoryEntry(const HistoryEntry& entry, qsizetype index)
 {
-    auto& history = m_state.history();
+    auto& history = d.state.history();
     auto entries = history.historyEntries();
     entries.removeIf([&](const HistoryEntry& e) { return e.id == entry.id; });
     history.setHistoryEntries(entries);
@@ -442,7 +457,7 @@ void QueueTimeline::placeHistoryEntry(const HistoryEntry& entry, qsizetype index
 
 void QueueTimeline::placeHistorySession(const HistoryReadSession& session, qsizetype index)
 {
-    auto& history = m_state.history();
+    auto& history = d.state.history();
     auto sessions = history.historySessions();
     sessions.removeIf([&](const HistoryReadSession& s) { return s.id == session.id; });
     history.setHistorySessions(sessions);
@@ -452,7 +467,7 @@ void QueueTimeline::placeHistorySession(const HistoryReadSession& session, qsize
 
 std::optional<HistoryReadSession> QueueTimeline::historySession(const QUuid& id) const
 {
-    const auto& sessions = m_state.history().historySessions();
+    const auto& sessions = d.state.history().historySessions();
     const qsizetype index = indexOfID(sessions, id);
     return index < 0 ? std::nullopt : std::optional(sessions[index]);
 }
@@ -460,22 +475,22 @@ std::optional<HistoryReadSession> QueueTimeline::historySession(const QUuid& id)
 void QueueTimeline::markHistoryEntryCompleted(const QUuid& queueItemID)
 {
     const QUuid entryID = historyEntryID(queueItemID);
-    const auto& entries = m_state.history().historyEntries();
+    const auto& entries = d.state.history().historyEntries();
     const qsizetype index = indexOfID(entries, entryID);
     if (index < 0)
         return;
     std::optional<double> actual;
-    const auto& measured = m_state.timeline().measuredPlaybackDurationSecondsByItemID;
+    const auto& measured = d.state.timeline().measuredPlaybackDurationSecondsByItemID;
     if (const auto it = measured.constFind(queueItemID); it != measured.cend()) {
         actual = *it;
-    } else if (const auto item = m_state.queue().queueItemsByID.constFind(queueItemID);
-               item != m_state.queue().queueItemsByID.cend() && !item->playbackChunks.isEmpty() &&
+    } else if (const auto item = d.state.queue().queueItemsByID.constFind(queueItemID);
+               item != d.state.queue().queueItemsByID.cend() && !item->playbackChunks.isEmpty() &&
                std::ranges::all_of(item->playbackChunks, [](const auto& chunk) {
                    return chunk.actualDurationSeconds.has_value();
                })) {
         actual = item->resolvedDurationSeconds();
     }
-    const QDateTime now = m_state.executor().wallClock();
+    const QDateTime now = d.state.executor().wallClock();
     const HistoryEntry entry = entries[index].markingCompleted(now, HistoryEntryLabel::played, actual);
     placeHistoryEntry(entry, index);
     if (entry.sessionID)
@@ -490,7 +505,7 @@ void QueueTimeline::markHistoryEntryInterrupted(const QUuid& queueItemID,
                                                 std::optional<qint64> resumeChunkIndex)
 {
     const QUuid entryID = historyEntryID(queueItemID);
-    const auto& entries = m_state.history().historyEntries();
+    const auto& entries = d.state.history().historyEntries();
     const qsizetype index = indexOfID(entries, entryID);
     if (index < 0)
         return;
@@ -522,7 +537,7 @@ void QueueTimeline::refreshHistoryReadSession(const QUuid& id, std::optional<His
     qint64 estimated = 0;
     std::optional<double> actual = 0.0;
     bool any = false;
-    for (const HistoryEntry& entry : m_state.history().historyEntries()) {
+    for (const HistoryEntry& entry : d.state.history().historyEntries()) {
         if (entry.sessionID != id)
             continue;
         any = true;
@@ -537,9 +552,9 @@ void QueueTimeline::refreshHistoryReadSession(const QUuid& id, std::optional<His
     HistoryReadSession session = *existing;
     session.estimatedDurationSeconds = estimated;
     session.actualDurationSeconds = actual;
-    session.status = status.value_or(derivedSessionStatus(id, m_state.history().historyEntries()));
+    session.status = status.value_or(derivedSessionStatus(id, d.state.history().historyEntries()));
     if (session.status == HistoryReadSessionStatus::completed)
-        session.completedAtDate = m_state.executor().wallClock();
+        session.completedAtDate = d.state.executor().wallClock();
     if (startedAt)
         session.startedAt = *startedAt;
     placeHistorySession(session, 0);
@@ -553,36 +568,36 @@ void QueueTimeline::refreshHistoryReadSession(const QUuid& id, std::optional<His
 
 void QueueTimeline::markQueueItemPlayed(const QUuid& itemID)
 {
-    auto items = m_state.queue().queueItems();
+    auto items = d.state.queue().queueItems();
     for (QueueItem& item : items)
         if (item.id == itemID) {
             item.playbackState = PlaybackTimelineState::past;
             item.preparationState = QueueItemPreparationState::idle;
             item.activeChunkIndex = std::max<qint64>(item.playbackChunks.size() - 1, 0);
         }
-    m_state.queue().setQueueItems(std::move(items));
+    d.state.queue().setQueueItems(std::move(items));
     refreshPlayer();
 }
 
 void QueueTimeline::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
 {
     if (seconds > 0) // not NaN either
-        m_state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
+        d.state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
 }
 
 void QueueTimeline::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
 {
-    m_state.timeline().measuredPlaybackDurationSecondsByItemID.insert(itemID, seconds);
+    d.state.timeline().measuredPlaybackDurationSecondsByItemID.insert(itemID, seconds);
 }
 
 void QueueTimeline::markHistoryEntryInProgress(const QUuid& queueItemID)
 {
     const QUuid entryID = historyEntryID(queueItemID);
-    const auto& entries = m_state.history().historyEntries();
+    const auto& entries = d.state.history().historyEntries();
     const qsizetype index = indexOfID(entries, entryID);
     if (index < 0)
         return;
-    const QDateTime now = m_state.executor().wallClock();
+    const QDateTime now = d.state.executor().wallClock();
     const HistoryEntry entry = entries[index].markingStarted(now, HistoryEntryLabel::inProgress);
     placeHistoryEntry(entry, index);
     if (entry.sessionID)
@@ -597,7 +612,7 @@ void QueueTimeline::updateHistoryResumePosition(const QUuid& queueItemID,
                                                 std::optional<double> approximateElapsedSeconds)
 {
     const QUuid entryID = historyEntryID(queueItemID);
-    const auto& entries = m_state.history().historyEntries();
+    const auto& entries = d.state.history().historyEntries();
     const qsizetype index = indexOfID(entries, entryID);
     if (index < 0)
         return;
@@ -610,7 +625,7 @@ void QueueTimeline::updateHistoryResumePosition(const QUuid& queueItemID,
 
 void QueueTimeline::recordHistoryResumePosition(const QUuid& itemID, qint64 chunkIndex)
 {
-    const auto& byID = m_state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID;
     const auto it = byID.constFind(itemID);
     if (it == byID.cend() || it->playbackChunks.isEmpty())
         return;
@@ -620,7 +635,7 @@ void QueueTimeline::recordHistoryResumePosition(const QUuid& itemID, qint64 chun
 
 void QueueTimeline::markHistoryEntriesSkipped(const QUuid& beforeItemID)
 {
-    const auto& items = m_state.queue().queueItems();
+    const auto& items = d.state.queue().queueItems();
     const qsizetype target = indexOfID(items, beforeItemID);
     if (target < 0)
         return;
@@ -629,7 +644,7 @@ void QueueTimeline::markHistoryEntriesSkipped(const QUuid& beforeItemID)
         entryIDs.insert(items[i].historySourceID.value_or(items[i].id));
     if (entryIDs.isEmpty())
         return;
-    auto entries = m_state.history().historyEntries();
+    auto entries = d.state.history().historyEntries();
     QSet<QUuid> sessions;
     QList<QUuid> skipped;
     for (HistoryEntry& entry : entries) {
@@ -642,7 +657,7 @@ void QueueTimeline::markHistoryEntriesSkipped(const QUuid& beforeItemID)
     }
     if (skipped.isEmpty())
         return;
-    m_state.history().setHistoryEntries(std::move(entries));
+    d.state.history().setHistoryEntries(std::move(entries));
     for (const QUuid& id : skipped)
         persist(
             [id](HistoryEntryStoring& store) { return store.markSkipped(id, HistoryEntryLabel::skipped); });
@@ -656,7 +671,7 @@ Task<void> QueueTimeline::repairHistoryDurations(QHash<QUuid, double> durations)
         const double seconds = it.value();
         if (!std::isfinite(seconds) || seconds < 0)
             continue;
-        const auto& entries = m_state.history().historyEntries();
+        const auto& entries = d.state.history().historyEntries();
         const qsizetype index = indexOfID(entries, it.key());
         if (index < 0 || entries[index].actualDurationSeconds != 0.0)
             continue;
@@ -664,8 +679,8 @@ Task<void> QueueTimeline::repairHistoryDurations(QHash<QUuid, double> durations)
         placeHistoryEntry(entry, index);
         if (entry.sessionID)
             refreshHistoryReadSession(*entry.sessionID, std::nullopt, std::nullopt);
-        if (const auto saved = m_historyStore->updateActualDuration(entry.id, seconds); !saved)
-            m_state.status().setInteractionStatus(
+        if (const auto saved = d.historyStore->updateActualDuration(entry.id, seconds); !saved)
+            d.state.status().setInteractionStatus(
                 QStringLiteral(
                     "Original replay found the History duration, but could not save the repair: ") +
                 saved.error().message);

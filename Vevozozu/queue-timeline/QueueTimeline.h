@@ -13,6 +13,7 @@
 //
 // Main thread only; everything in its Dependencies outlives it.
 
+#include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/SupportCaptureRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 #include "Vevozozu/history/HistoryEntry.h"
@@ -99,7 +100,7 @@ public:
     // The item's attempt, start location and measured duration go; its late events are dropped.
     void forgetItemPlayback(const QUuid& itemID);
     // Nothing after the playing item is prepared ahead until its next session allows it.
-    void withdrawQueueLookaheadAllowance() { m_lookahead.withdrawQueueLookaheadAllowance(); }
+    void withdrawQueueLookaheadAllowance() { d.lookahead.withdrawQueueLookaheadAllowance(); }
     // Where the item starts when the timeline reaches it; none starts it at its beginning.
     void setInitialPlaybackLocation(const QUuid& itemID,
                                     const std::optional<ReadNowPlaybackLocation>& location);
@@ -157,6 +158,20 @@ public:
     // The idle Playlist player is shown again once the timeline is cleared, not while it still plays.
     void restoreIdlePlaylistPlayerAfterCleanup() { m_restoresIdlePlaylistPlayer = true; }
 
+    // Sentence steps -------------------------------------------------------------------------------
+
+    // A step's target while its seek settles, so quick presses walk sentence by sentence; the live
+    // position takes over once the new session plays a chunk of the item.
+    const std::optional<PendingSentenceStepTarget>& pendingSentenceStepTarget() const
+    {
+        return m_sentenceStep;
+    }
+    // The playing offset moves to the target at once.
+    void rememberSentenceStep(const PendingSentenceStepTarget& target);
+    // The step's seek has handed off to the session it started.
+    void markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID);
+    void forgetSentenceStep() { m_sentenceStep.reset(); }
+
     // Item progress ----------------------------------------------------------------------------------
 
     void beginTimelineItem(const QueueItem& item, const ReadNowPlaybackLocation& location);
@@ -194,6 +209,8 @@ public:
 
 private:
     void refreshPlayer();
+    // A started step gives way to the item's real positions.
+    void clearStartedSentenceStep(const QUuid& itemID);
     void synchronizeProtectedEntries();
     void scheduleCacheMaintenance();
     // Records a chunk the engine wrote into its cache entry, behind the other store writes.
@@ -220,22 +237,13 @@ private:
                                          bool appendsToQueue, ReadNowPlaybackLocation location,
                                          bool continuesTimeline, QDateTime requestedAt);
 
-    AppState& m_state;
-    QueueTimelineHost& m_host;
-    PlaybackEventStatusHost& m_statusHost;
-    QueueLookaheadScheduling& m_lookahead;
-    std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
-    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
-    std::shared_ptr<HistoryEntryStoring> m_historyStore;
-    std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
-    std::shared_ptr<SerialLane> m_storeLane;
-    std::shared_ptr<SpeechSynthesizing> m_speech;
-    std::shared_ptr<ReadNowOverlayPresenting> m_player;
+    Dependencies d;
     std::unique_ptr<PlaybackEventStatus> m_status;
     std::optional<QUuid> m_seekHandoffID;
     bool m_seekPreservesPause = false;
     QSet<QUuid> m_voiceInvalidatedItemIDs;
     bool m_restoresIdlePlaylistPlayer = false;
+    std::optional<PendingSentenceStepTarget> m_sentenceStep;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };

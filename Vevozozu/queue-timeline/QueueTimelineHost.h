@@ -31,11 +31,9 @@ public:
                                                    bool keepsPlayerOpen, bool rewoundPlaylist) = 0;
     virtual void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID) = 0;
 
-    // Read-action timing and sentence steps.
+    // Read-action timing.
     virtual void cancelPendingReadActionTiming() = 0;
     virtual void finishReadActionTiming() = 0;
-    virtual void markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID) = 0;
-    virtual void clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID) = 0;
 
     // Playlist: where a segment's listener stands, and its duration once chunks are measured.
     virtual void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,

@@ -50,21 +50,21 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
                                   const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
                                   bool startsNow)
 {
-    QDateTime requestedAt = m_state.executor().wallClock();
+    QDateTime requestedAt = d.state.executor().wallClock();
     if (!startsNow) {
-        if (const auto& pending = m_state.readTiming().pendingReadActionStartedAt)
+        if (const auto& pending = d.state.readTiming().pendingReadActionStartedAt)
             requestedAt = *pending;
-        m_host.cancelPendingReadActionTiming();
+        d.host.cancelPendingReadActionTiming();
     }
-    auto& playback = m_state.playback();
+    auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending())
         return;
     const quint64 generation = playback.explicitPlaybackStopGeneration;
     const ReadNowPlaybackLocation location =
         startingAt.value_or(ReadNowPlaybackLocation{item.id, 0, std::nullopt});
-    auto& detailed = m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID;
+    auto& detailed = d.state.diagnostics().detailedDiagnosticsCaptureByQueueItemID;
     if (!detailed.contains(item.id))
-        detailed.insert(item.id, m_state.diagnostics().developerPlaybackFlightRecorderEnabled());
+        detailed.insert(item.id, d.state.diagnostics().developerPlaybackFlightRecorderEnabled());
 
     const QueueItem resolved = queueItemResolvedForPlayback(item, true);
     if (isVoiceInvalidated(item.id)) {
@@ -73,7 +73,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         return;
     }
     if (!(resolved == item))
-        if (const qsizetype index = indexOfItem(m_state.queue().queueItems(), item.id); index >= 0)
+        if (const qsizetype index = indexOfItem(d.state.queue().queueItems(), item.id); index >= 0)
             insertQueueItem(resolved, index);
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
 }
@@ -96,10 +96,10 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
     }
     if (seekHandoffID && seekHandoffID != m_seekHandoffID)
         co_return;
-    const auto& playback = m_state.playback();
+    const auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending() || playback.explicitPlaybackStopGeneration != stopGeneration)
         co_return;
-    const qsizetype index = indexOfItem(m_state.queue().queueItems(), given.id);
+    const qsizetype index = indexOfItem(d.state.queue().queueItems(), given.id);
     if (index < 0) {
         failTimelineSeekPlayback(
             seekHandoffID,
@@ -112,25 +112,25 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
 
 QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const
 {
-    const QString& selectedBackendID = m_state.voices().selectedBackendID();
+    const QString& selectedBackendID = d.state.voices().selectedBackendID();
     const QString backendID = item.playbackSettingsLocked ? item.backendID : selectedBackendID;
-    const QStringList available = VoiceSelection::voiceIDs(m_state, backendID);
+    const QStringList available = VoiceSelection::voiceIDs(d.state, backendID);
     QString voiceID;
     if (item.playbackSettingsLocked && available.contains(item.voiceID))
         voiceID = item.voiceID;
-    else if (backendID == selectedBackendID && available.contains(m_state.voices().selectedVoiceID()))
-        voiceID = m_state.voices().selectedVoiceID();
+    else if (backendID == selectedBackendID && available.contains(d.state.voices().selectedVoiceID()))
+        voiceID = d.state.voices().selectedVoiceID();
     else
         voiceID = VoiceSelection::selectedVoiceIDPreference(backendID, available,
-                                                            *m_state.preferences().selectedVoiceDefaults);
+                                                            *d.state.preferences().selectedVoiceDefaults);
 
     QueueItem resolved = item;
     if (!item.playbackSettingsLocked) {
         double estimate = double(item.estimatedDurationSeconds);
-        const auto& segments = m_state.playlist().playlistSegmentByID;
+        const auto& segments = d.state.playlist().playlistSegmentByID;
         if (const auto segment = segments.constFind(item.id); segment != segments.cend()) {
             double speed = backendID == EngineIdentifier::tindrel
-                               ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
+                               ? d.state.speech().kokoroSpeechSettings().speedMultiplier()
                                : 1.0;
             if (!std::isfinite(speed) || speed <= 0)
                 speed = 1.0;
@@ -140,7 +140,7 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
     }
     resolved.backendID = backendID;
     resolved.voiceID = voiceID;
-    resolved.modelName = VoiceSelection::backendDisplayName(m_state, backendID);
+    resolved.modelName = VoiceSelection::backendDisplayName(d.state, backendID);
     resolved.detail = queueItemSourceNote(item.source);
     resolved.playbackSettingsLocked = locksSettings || item.playbackSettingsLocked;
     return resolved;
@@ -148,13 +148,13 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
 
 Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
 {
-    auto& replay = m_state.replayCache();
+    auto& replay = d.state.replayCache();
     if (!isVoiceInvalidated(item.id))
         co_return true;
     const PlaylistSynthesisSnapshot snapshot =
-        playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, item.fullText);
-    const auto& cache = m_state.services().playlistAudioCacheStore;
-    if (!m_host.refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
+        playlistSynthesisSnapshot(d.state, item.backendID, item.voiceID, item.fullText);
+    const auto& cache = d.state.services().playlistAudioCacheStore;
+    if (!d.host.refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
         synchronizeProtectedEntries();
         scheduleCacheMaintenance();
     } else {
@@ -174,15 +174,15 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
                     targets.insert(it.key(), {item.id, it.key(), it.value()});
         }
         if (failure) {
-            m_state.status().setPlaybackStatus(
+            d.state.status().setPlaybackStatus(
                 QStringLiteral("Could not prepare the queued item with the currently selected voice."));
-            m_state.status().setInteractionStatus(QStringLiteral("Queued voice resolution failed: ") +
+            d.state.status().setInteractionStatus(QStringLiteral("Queued voice resolution failed: ") +
                                                   *failure);
             co_return false;
         }
         replay.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(targets));
         replay.playlistAudioCachePreparedItemIDs.insert(item.id);
-        m_host.markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
+        d.host.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
     }
     forgetVoiceInvalidation(item.id);
     replay.originalReplaySynthesisSettingsByItemID.remove(item.id);
@@ -193,19 +193,19 @@ void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoff
 {
     if (!handoffID || handoffID != m_seekHandoffID)
         return;
-    const bool rebuilt = m_host.refreshIdleHugeReadingRequest();
+    const bool rebuilt = d.host.refreshIdleHugeReadingRequest();
     finishTimelineSeek(handoffID);
-    m_state.readTiming().awaitingReadActionTimingAttemptID.reset();
-    m_host.finishReadActionTiming();
-    auto& playback = m_state.playback();
+    d.state.readTiming().awaitingReadActionTimingAttemptID.reset();
+    d.host.finishReadActionTiming();
+    auto& playback = d.state.playback();
     playback.setIsSynthesizing(false);
     playback.setIsPlayingAudio(false);
     playback.setIsPlaybackPaused(false);
-    m_state.status().setPlaybackStatus(message);
-    m_state.status().setReadNowSessionSummary(
+    d.state.status().setPlaybackStatus(message);
+    d.state.status().setReadNowSessionSummary(
         QStringLiteral("The selected playback position could not be prepared."));
     clearTimelinePlaybackState();
-    m_host.settleReadNowOverlayAfterPlayback(rebuilt, true, false, false);
+    d.host.settleReadNowOverlayAfterPlayback(rebuilt, true, false, false);
 }
 
 void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
@@ -213,28 +213,28 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
                                   const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
                                   const QDateTime& requestedAt)
 {
-    auto& replay = m_state.replayCache();
+    auto& replay = d.state.replayCache();
     double speed = 1.0;
     if (item.backendID == EngineIdentifier::tindrel) {
         const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
         speed = saved != replay.originalReplaySynthesisSettingsByItemID.cend() && saved->kokoroSpeechSettings
                     ? saved->kokoroSpeechSettings->speedMultiplier()
-                    : m_state.speech().kokoroSpeechSettings().speedMultiplier();
+                    : d.state.speech().kokoroSpeechSettings().speedMultiplier();
     }
     replay.playlistSynthesisSpeedMultiplierByItemID.insert(item.id, speed);
-    if (m_state.backgroundPreparation().queueLookaheadItemID == item.id)
-        m_lookahead.cancelQueueLookahead();
-    m_host.recordDeveloperPlaybackAttemptStarted(item.id, item.source, item.backendID);
-    const QString displayName = VoiceSelection::backendDisplayName(m_state, item.backendID);
+    if (d.state.backgroundPreparation().queueLookaheadItemID == item.id)
+        d.lookahead.cancelQueueLookahead();
+    d.host.recordDeveloperPlaybackAttemptStarted(item.id, item.source, item.backendID);
+    const QString displayName = VoiceSelection::backendDisplayName(d.state, item.backendID);
 
     const QUuid attemptID = QUuid::createUuid();
-    auto& attempts = m_state.timeline().playbackAttemptIDByItemID;
+    auto& attempts = d.state.timeline().playbackAttemptIDByItemID;
     attempts.insert(item.id, attemptID);
     auto plan = makePlaybackPlan(item, attemptID, location);
     if (!plan) {
         attempts.remove(item.id);
-        m_state.status().setPlaybackStatus(cachePlanFailure);
-        m_state.status().setInteractionStatus(
+        d.state.status().setPlaybackStatus(cachePlanFailure);
+        d.state.status().setInteractionStatus(
             QStringLiteral("Playlist audio cache path preparation failed: ") + plan.error());
         failTimelineSeekPlayback(seekHandoffID, cachePlanFailure);
         return;
@@ -249,7 +249,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
 
     std::shared_ptr<PlaylistAudioCacheWriteGate> gate;
     if (!plan->outputURLsByChunkIndex.empty()) {
-        const bool allowed = m_host.refreshPlaylistAudioCachePersistenceAllowance();
+        const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
         if (!allowed) {
             synchronizeProtectedEntries();
             scheduleCacheMaintenance();
@@ -263,12 +263,12 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
         replay.playlistAudioCacheWriteGatesByItemID.remove(item.id);
     }
     plan->outputURLGate = PlaylistAudioCacheOutputGate::make(gate);
-    m_state.readTiming().awaitingReadActionTimingAttemptID = attemptID;
+    d.state.readTiming().awaitingReadActionTimingAttemptID = attemptID;
 
     PlaybackEventContext context{lifetime(),  item,          attemptID,         std::make_shared<bool>(false),
                                  displayName, seekHandoffID, continuesTimeline, requestedAt,
                                  location};
-    m_coordinator->enqueue(std::move(plan).value(), appendsToQueue,
+    d.coordinator->enqueue(std::move(plan).value(), appendsToQueue,
                            [this, context](const ReadNowPlaybackEvent& event) {
                                if (context.timeline)
                                    handlePlaybackEvent(event, context);
@@ -308,7 +308,7 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
         retained.insert(chunk.id);
     }
 
-    const auto& replay = m_state.replayCache();
+    const auto& replay = d.state.replayCache();
     const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(item.id);
     const bool hasTargets = targets != replay.playlistAudioCacheWriteTargetsByItemID.cend();
     const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(item.id);
@@ -320,7 +320,7 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
         for (const qint64 original : unsaved)
             if (const auto target = targets->constFind(original); target != targets->cend())
                 plan.outputURLsByChunkIndex[original - start] = target->outputURL;
-    } else if (const auto& cache = m_state.services().playlistAudioCacheStore; prepared && cache) {
+    } else if (const auto& cache = d.state.services().playlistAudioCacheStore; prepared && cache) {
         const auto urls = cache->outputURLs(item.historySourceID.value_or(item.id), unsaved);
         if (!urls)
             return fail(urls.error().description);
@@ -336,14 +336,14 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
     plan.request.sourceContext = item.sourceContext;
     plan.request.titleOverride = item.title;
     plan.request.capturesDetailedDiagnostics =
-        m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.value(item.id, false);
+        d.state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.value(item.id, false);
     plan.displayChunkOffset = start;
     plan.displayTotalChunks = total;
     plan.initialChunkSourceUTF16Index = location.sourceUTF16Index;
     if (const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
         saved != replay.originalReplaySynthesisSettingsByItemID.cend())
         plan.synthesisSettingsOverride = SavedSynthesisSettings::make(*saved);
-    if (m_state.diagnostics().supportCaptureReadIDs.contains(item.id))
+    if (d.state.diagnostics().supportCaptureReadIDs.contains(item.id))
         plan.supportCaptureReadID = item.id;
     return plan;
 }
@@ -354,7 +354,7 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
                                         const PlaybackEventContext& context)
 {
     const QueueItem& item = context.item;
-    auto& timeline = m_state.timeline();
+    auto& timeline = d.state.timeline();
     const auto attempt = timeline.playbackAttemptIDByItemID.constFind(item.id);
     if (attempt == timeline.playbackAttemptIDByItemID.cend() || *attempt != context.attemptID)
         return;
@@ -370,17 +370,17 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
     if (is<E::SessionCompleted>(event)) {
         const bool hasNext = !timeline.isTimelineSeekInProgress &&
                              timeline.currentPlaybackItemID == item.id &&
-                             m_state.queue().queueTransportMetrics.nextQueuedItemID.has_value();
+                             d.state.queue().queueTransportMetrics.nextQueuedItemID.has_value();
         const auto bookSession = item.completionOwner.bookReadingSessionID();
         continuesAfterCompletion = hasNext;
-        const auto& capture = m_state.capture();
+        const auto& capture = d.state.capture();
         if (bookSession && capture.activeBookReadingSessionID == bookSession &&
             capture.activeBookReadingSession)
             continuesAfterCompletion = hasNext || capture.activeBookReadingSession->isActive();
         if (!continuesAfterCompletion && !bookSession) {
-            const auto& byID = m_state.queue().queueItemsByID;
+            const auto& byID = d.state.queue().queueItemsByID;
             if (const auto live = byID.constFind(item.id); live != byID.cend()) {
-                m_host.recordPlaylistLocation(item.id, live->fullText.size(),
+                d.host.recordPlaylistLocation(item.id, live->fullText.size(),
                                               std::max<qint64>(0, live->playbackChunks.size() - 1),
                                               live->resolvedDurationSeconds(), true);
                 terminalLocationRecorded = true;
@@ -416,16 +416,16 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
     } else if (const auto* ready = std::get_if<E::ChunkReady>(&event)) {
         applyPreparedChunk(item.id, ready->index - 1, ready->preparedChunk);
     } else if (is<E::AllChunksPrepared>(event)) {
-        m_lookahead.allowQueueLookaheadAfter(item.id);
-        m_lookahead.scheduleQueueLookaheadIfNeeded(item.id);
+        d.lookahead.allowQueueLookaheadAfter(item.id);
+        d.lookahead.scheduleQueueLookaheadIfNeeded(item.id);
     } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
         chunkPlaying(playing->index - 1, context);
     } else if (const auto* resolved = std::get_if<E::PlaybackLocationResolved>(&event)) {
-        m_host.clearPendingSentenceStepTarget(item.id);
+        clearStartedSentenceStep(item.id);
         double before = 0;
         for (qsizetype i = 0; i < item.playbackChunks.size() && i < resolved->originalChunkIndex; ++i)
             before += item.playbackChunks[i].durationSeconds();
-        m_state.timeline().currentPlaybackBaseOffsetSeconds =
+        d.state.timeline().currentPlaybackBaseOffsetSeconds =
             std::max(resolved->sourceOffsetSeconds, 0.0) + before;
     }
 }
@@ -433,28 +433,27 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
 void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
 {
     const QueueItem& item = context.item;
-    auto& timeline = m_state.timeline();
-    const auto& capture = m_state.capture();
+    auto& timeline = d.state.timeline();
+    const auto& capture = d.state.capture();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
     if (context.seekHandoffID && context.seekHandoffID == m_seekHandoffID && !m_seekPreservesPause &&
         bookSession && capture.activeBookReadingSessionID == bookSession) {
-        const auto& items = m_state.queue().queueItems();
+        const auto& items = d.state.queue().queueItems();
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == item.completionOwner;
         });
         if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession)
-            m_host.resumeBookReadingSession();
+            d.host.resumeBookReadingSession();
     }
-    m_host.markPendingSentenceStepSessionStarted(context.seekHandoffID);
+    markSentenceStepSessionStarted(context.seekHandoffID);
     finishTimelineSeek(context.seekHandoffID);
-    m_lookahead.cancelQueueLookahead();
-    m_lookahead.withdrawQueueLookaheadAllowance();
+    d.lookahead.cancelQueueLookahead();
+    d.lookahead.withdrawQueueLookaheadAllowance();
     beginTimelineItem(item, context.location);
-    if (const auto& step = timeline.pendingSentenceStepTarget;
-        step && step->sessionStarted && step->itemID == item.id)
+    if (const auto& step = m_sentenceStep; step && step->sessionStarted && step->itemID == item.id)
         timeline.currentPlaybackBaseOffsetSeconds = step->elapsedSeconds;
-    m_host.applyWordHighlight(context.location);
-    m_state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
+    d.host.applyWordHighlight(context.location);
+    d.state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
                                       QStringLiteral(" with ") + context.backendDisplayName +
                                       QStringLiteral("."));
 }
@@ -462,27 +461,27 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
 void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& context)
 {
     const QUuid& itemID = context.item.id;
-    m_host.clearPendingSentenceStepTarget(itemID);
+    clearStartedSentenceStep(itemID);
     markTimelineChunkPlaying(itemID, chunkIndex);
-    m_host.recordPlaylistLocation(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex),
+    d.host.recordPlaylistLocation(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex),
                                   false);
     if (chunkIndex == context.location.originalChunkIndex)
-        m_host.applyWordHighlight(context.location);
+        d.host.applyWordHighlight(context.location);
     updateHistoryResumePosition(itemID, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex));
 }
 
 void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptureOutcome outcome,
                                                const std::optional<QString>& diagnostic)
 {
-    if (!m_supportCapture)
+    if (!d.supportCapture)
         return;
-    SupportCaptureWriter::startSupportCaptureWriter(m_state, m_supportCapture)
+    SupportCaptureWriter::startSupportCaptureWriter(d.state, d.supportCapture)
         ->yield(SupportCaptureWrite::outcome(readID, outcome, diagnostic.value_or(QString())));
 }
 
 bool QueueTimeline::isActiveBookSession(const QUuid& sessionID) const
 {
-    const auto& capture = m_state.capture();
+    const auto& capture = d.state.capture();
     return capture.activeBookReadingSessionID == sessionID && capture.activeBookReadingSession;
 }
 
@@ -491,9 +490,9 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
                                        bool terminalLocationRecorded)
 {
     const QueueItem& item = context.item;
-    auto& timeline = m_state.timeline();
+    auto& timeline = d.state.timeline();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
-    const auto releaseLookahead = [&] { m_lookahead.withdrawQueueLookaheadAllowance(); };
+    const auto releaseLookahead = [&] { d.lookahead.withdrawQueueLookaheadAllowance(); };
     const auto forgetAttempt = [&] {
         timeline.playbackAttemptIDByItemID.remove(item.id);
         timeline.initialPlaybackLocationByItemID.remove(item.id);
@@ -501,26 +500,26 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
 
     if (is<E::SessionCompleted>(event)) {
         if (!terminalLocationRecorded)
-            m_host.recordPlaylistLocation(item.id, item.fullText.size(),
+            d.host.recordPlaylistLocation(item.id, item.fullText.size(),
                                           std::max<qint64>(0, item.playbackChunks.size() - 1),
                                           item.resolvedDurationSeconds(), false);
         if (bookSession) {
             if (isActiveBookSession(*bookSession))
                 yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::completed);
-            m_host.bookReadingRegionFinished(item.id, *bookSession);
+            d.host.bookReadingRegionFinished(item.id, *bookSession);
             return;
         }
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::completed);
         releaseLookahead();
-        m_host.releasePlaylistAudioCacheWriteTargets(item.id);
-        m_host.discardDisabledPlaylistAudioCache(item.id);
+        d.host.releasePlaylistAudioCacheWriteTargets(item.id);
+        d.host.discardDisabledPlaylistAudioCache(item.id);
         forgetAttempt();
         markHistoryEntryCompleted(item.id);
         timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
         markQueueItemPlayed(item.id);
-        if (!m_state.queue().queueTransportMetrics.nextQueuedItemID) {
+        if (!d.state.queue().queueTransportMetrics.nextQueuedItemID) {
             const QUuid entryID = item.historySourceID.value_or(item.id);
-            for (const HistoryEntry& entry : m_state.history().historyEntries())
+            for (const HistoryEntry& entry : d.state.history().historyEntries())
                 if (entry.id == entryID) {
                     if (entry.sessionID)
                         refreshHistoryReadSession(*entry.sessionID, HistoryReadSessionStatus::completed,
@@ -529,7 +528,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
                 }
             clearTimelinePlaybackState();
         }
-        m_state.status().setCaptureStatus(QStringLiteral("Finished reading the latest ") +
+        d.state.status().setCaptureStatus(QStringLiteral("Finished reading the latest ") +
                                           contentSourceLabel(item.source).toLower() +
                                           QStringLiteral(" request."));
         if (!timeline.isTimelineSeekInProgress && timeline.currentPlaybackItemID == item.id)
@@ -538,34 +537,34 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         if (bookSession) {
             if (isActiveBookSession(*bookSession))
                 yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
-            m_host.bookReadingPlaybackFailed(item.id, *bookSession, failed->message);
+            d.host.bookReadingPlaybackFailed(item.id, *bookSession, failed->message);
             return;
         }
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
-        m_host.releasePlaylistAudioCacheWriteTargets(item.id);
+        d.host.releasePlaylistAudioCacheWriteTargets(item.id);
         forgetAttempt();
         finishTimelineSeek(context.seekHandoffID);
         releaseLookahead();
         timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
-        m_lookahead.cancelQueueLookahead();
+        d.lookahead.cancelQueueLookahead();
     } else if (is<E::SessionInterrupted>(event)) {
         if (interruptedItemID) {
             yieldSupportCaptureOutcome(*interruptedItemID, SupportCaptureOutcome::interrupted);
             if (*context.hasStarted || *interruptedItemID != item.id) {
-                m_host.releasePlaylistAudioCacheWriteTargets(*interruptedItemID);
+                d.host.releasePlaylistAudioCacheWriteTargets(*interruptedItemID);
                 timeline.initialPlaybackLocationByItemID.remove(*interruptedItemID);
                 timeline.measuredPlaybackDurationSecondsByItemID.remove(*interruptedItemID);
             }
         }
         releaseLookahead();
-        m_lookahead.cancelQueueLookahead();
+        d.lookahead.cancelQueueLookahead();
     } else if (is<E::SessionStopped>(event)) {
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::stopped);
-        m_host.releasePlaylistAudioCacheWriteTargets(item.id);
+        d.host.releasePlaylistAudioCacheWriteTargets(item.id);
         forgetAttempt();
         releaseLookahead();
         timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
-        m_lookahead.cancelQueueLookahead();
+        d.lookahead.cancelQueueLookahead();
     }
 }
 
@@ -573,12 +572,12 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
 
 void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool preservesPause)
 {
-    auto& timeline = m_state.timeline();
-    if (m_state.playback().isExplicitPlaybackStopPending())
+    auto& timeline = d.state.timeline();
+    if (d.state.playback().isExplicitPlaybackStopPending())
         return;
-    m_state.playerProgress().pausedPlaybackTextAnchor.reset();
-    m_state.playerProgress().isResumingPausedMiniStripPresentation = false;
-    auto items = m_state.queue().queueItems();
+    d.state.playerProgress().pausedPlaybackTextAnchor.reset();
+    d.state.playerProgress().isResumingPausedMiniStripPresentation = false;
+    auto items = d.state.queue().queueItems();
     const qsizetype target = indexOfItem(items, requested.itemID);
     if (target < 0 || items[target].playbackChunks.isEmpty())
         return;
@@ -586,10 +585,10 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     const qint64 chunk =
         std::clamp<qint64>(requested.originalChunkIndex, 0, targetItem.playbackChunks.size() - 1);
     const ReadNowPlaybackLocation location{requested.itemID, chunk, requested.sourceUTF16Index};
-    timeline.pendingSentenceStepTarget.reset();
-    if (const auto& committed = m_state.playerTransport().overlayCommittedScrubPresentation();
+    forgetSentenceStep();
+    if (const auto& committed = d.state.playerTransport().overlayCommittedScrubPresentation();
         !(committed && committed->playbackLocation == location))
-        m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
+        d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
 
     const bool wasSeeking = timeline.isTimelineSeekInProgress;
     const QUuid handoffID = QUuid::createUuid();
@@ -598,22 +597,22 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
         // The first seek of a burst stops what plays; its events are silenced by dropping the attempts.
-        m_host.samplePlaybackStatistics();
+        d.host.samplePlaybackStatistics();
         dropPlaybackAttempts();
         // What was queued behind the session would start the moment it ends, inside the settling delay.
-        m_coordinator->discardQueuedRequests();
-        m_coordinator->interruptActiveSession();
+        d.coordinator->discardQueuedRequests();
+        d.coordinator->interruptActiveSession();
     }
-    m_lookahead.cancelQueueLookahead();
+    d.lookahead.cancelQueueLookahead();
 
-    const auto& capture = m_state.capture();
+    const auto& capture = d.state.capture();
     if (const auto bookSession = targetItem.completionOwner.bookReadingSessionID();
         bookSession && capture.activeBookReadingSessionID == bookSession) {
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == targetItem.completionOwner;
         });
         if (last != items.rend() && last->id != targetItem.id)
-            m_host.pauseBookReadingSession();
+            d.host.pauseBookReadingSession();
     }
 
     timeline.currentPlaybackItemID = location.itemID;
@@ -634,11 +633,11 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
             items[i].activeChunkIndex.reset();
         }
     }
-    m_state.queue().setQueueItems(std::move(items));
+    d.state.queue().setQueueItems(std::move(items));
 
-    m_host.resetOverlayPlaybackProgress(false);
-    m_host.applyWordHighlight(location);
-    m_host.recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0), chunk,
+    d.host.resetOverlayPlaybackProgress(false);
+    d.host.applyWordHighlight(location);
+    d.host.recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0), chunk,
                                   elapsedSecondsBeforeChunk(location.itemID, chunk), false);
     recordHistoryResumePosition(location.itemID, chunk);
     markHistoryEntriesSkipped(location.itemID);
@@ -651,7 +650,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
 
 void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 {
-    auto& timeline = m_state.timeline();
+    auto& timeline = d.state.timeline();
     if (handoffID && handoffID != m_seekHandoffID)
         return;
     timeline.isTimelineSeekInProgress = false;
@@ -661,35 +660,35 @@ void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 
 void QueueTimeline::cancelTimelineNavigation()
 {
-    auto& navigation = m_state.timeline().pendingTimelineNavigationTask;
+    auto& navigation = d.state.timeline().pendingTimelineNavigationTask;
     navigation.cancel();
     navigation = {};
 }
 
 void QueueTimeline::dropPlaybackAttempts()
 {
-    m_state.timeline().playbackAttemptIDByItemID.clear();
+    d.state.timeline().playbackAttemptIDByItemID.clear();
 }
 
 void QueueTimeline::abandonPlaybackAttempts()
 {
     dropPlaybackAttempts();
-    m_state.timeline().isTimelineSeekInProgress = false;
+    d.state.timeline().isTimelineSeekInProgress = false;
     m_seekPreservesPause = false;
     m_seekHandoffID.reset();
 }
 
 void QueueTimeline::advanceTimelineAfterCompletion()
 {
-    if (m_state.timeline().isTimelineSeekInProgress)
+    if (d.state.timeline().isTimelineSeekInProgress)
         return;
-    const auto& queue = m_state.queue();
+    const auto& queue = d.state.queue();
     if (!queue.queueTransportMetrics.nextQueuedItemID)
         return;
     const auto next = queue.queueItemsByID.constFind(*queue.queueTransportMetrics.nextQueuedItemID);
     if (next == queue.queueItemsByID.cend())
         return;
-    const auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
+    const auto& starts = d.state.timeline().initialPlaybackLocationByItemID;
     const auto start = starts.constFind(next->id);
     playQueueItem(*next, true, start == starts.cend() ? std::nullopt : std::optional(*start), std::nullopt,
                   true, true);
@@ -705,10 +704,10 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
     }
     if (!alive)
         co_return;
-    auto& timeline = m_state.timeline();
+    auto& timeline = d.state.timeline();
     if (m_seekHandoffID != handoffID)
         co_return;
-    const auto& items = m_state.queue().queueItems();
+    const auto& items = d.state.queue().queueItems();
     const qsizetype index = indexOfItem(items, itemID);
     if (index < 0)
         co_return;

@@ -64,8 +64,7 @@ const ReadNowSentenceStops& SentenceStepping::stops(const QueueItem& item) const
 std::optional<PendingSentenceStepTarget>
 SentenceStepping::pendingSentenceStepTarget(const QUuid& itemID) const
 {
-    const Timeline& timeline = m_state->timeline();
-    const auto& target = timeline.pendingSentenceStepTarget;
+    const auto target = m_host->pendingSentenceStepTarget();
     if (!hasActiveTimelinePlayback() || !target || target->itemID != itemID)
         return std::nullopt;
     const auto handoff = m_host->activeTimelineSeekHandoffID();
@@ -176,7 +175,6 @@ void SentenceStepping::stepSentence(qint64 count)
     transport.setOverlayScrubPreview(std::nullopt);
     transport.setOverlayCommittedScrubPresentation(std::nullopt);
 
-    Timeline& timeline = m_state->timeline();
     if (hasActiveTimelinePlayback()) {
         const ReadNowPlaybackLocation seek{item->id, chunkID,
                                            u > 0 ? std::optional<qint64>(u) : std::nullopt};
@@ -185,9 +183,8 @@ void SentenceStepping::stepSentence(qint64 count)
         const auto handoff = m_host->activeTimelineSeekHandoffID();
         if (!handoff || handoff == before)
             return;
-        timeline.pendingSentenceStepTarget = PendingSentenceStepTarget{
-            item->id, ReadNowPlaybackLocation{item->id, target->chunkIndex, u}, w, *handoff, false};
-        timeline.currentPlaybackBaseOffsetSeconds = w;
+        m_host->rememberSentenceStep(PendingSentenceStepTarget{
+            item->id, ReadNowPlaybackLocation{item->id, target->chunkIndex, u}, w, *handoff, false});
     } else {
         const ReadNowPlaybackLocation idle{item->id, chunkID, u};
         m_host->recordPlaylistLocation(item->id, u, chunkID, w);
@@ -200,19 +197,18 @@ void SentenceStepping::stepSentence(qint64 count)
 
 void SentenceStepping::markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
 {
-    Timeline& timeline = m_state->timeline();
-    auto& target = timeline.pendingSentenceStepTarget;
+    const auto target = m_host->pendingSentenceStepTarget();
     if (!seekHandoffID || seekHandoffID != m_host->activeTimelineSeekHandoffID() || !target ||
         target->seekHandoffID != *seekHandoffID)
         return;
-    target->sessionStarted = true;
+    m_host->markSentenceStepSessionStarted(seekHandoffID);
 }
 
 void SentenceStepping::clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID)
 {
-    auto& target = m_state->timeline().pendingSentenceStepTarget;
+    const auto target = m_host->pendingSentenceStepTarget();
     if (target && (!itemID || *itemID == target->itemID))
-        target.reset();
+        m_host->forgetSentenceStep();
 }
 
 } // namespace vz

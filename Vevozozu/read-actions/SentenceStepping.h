@@ -20,6 +20,11 @@ public:
     virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;
     // The hand-off of the seek in flight; none between seeks.
     virtual std::optional<QUuid> activeTimelineSeekHandoffID() const = 0;
+    // The timeline's memory of a step while its seek settles; remembering it moves the playing offset.
+    virtual std::optional<PendingSentenceStepTarget> pendingSentenceStepTarget() const = 0;
+    virtual void rememberSentenceStep(const PendingSentenceStepTarget& target) = 0;
+    virtual void markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID) = 0;
+    virtual void forgetSentenceStep() = 0;
     virtual void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                         double approximateElapsedSeconds) = 0;
     virtual void refreshIdleReadNowTransport() = 0;

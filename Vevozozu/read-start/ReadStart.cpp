@@ -55,39 +55,34 @@ struct CachePreparationFailure {
 
 } // namespace
 
-ReadStart::ReadStart(Dependencies d)
-    : m_state(d.state), m_host(std::move(d.host)), m_supportCapture(std::move(d.supportCapture)),
-      m_conflicts(std::move(d.conflicts)), m_feedback(std::move(d.feedback)),
-      m_cachePresentation(std::move(d.cachePresentation)), m_choices(d.state.executor())
-{
-}
+ReadStart::ReadStart(Dependencies dependencies) : d(std::move(dependencies)), m_choices(d.state.executor()) {}
 
 void ReadStart::setFailure(const QString& message)
 {
-    m_state.status().setPlaybackStatus(message);
+    d.state.status().setPlaybackStatus(message);
 }
 
 void ReadStart::presentReadStartFailure(ReadActionOrigin origin)
 {
     if (!showsFailureNotice(origin))
         return;
-    m_feedback->present({QStringLiteral("Couldn’t Start Reading"), m_state.status().playbackStatus(),
+    d.feedback->present({QStringLiteral("Couldn’t Start Reading"), d.state.status().playbackStatus(),
                          MenuBarActionFeedback::Kind::readAction});
 }
 
 std::optional<QString> ReadStart::engineAndVoiceFailure()
 {
-    const QString backendID = m_state.voices().selectedBackendID();
-    const QString name = m_state.engines().backendDisplayName(backendID);
+    const QString backendID = d.state.voices().selectedBackendID();
+    const QString name = d.state.engines().backendDisplayName(backendID);
     if (!BackendDefinition::isCatalogued(backendID))
         return name + QStringLiteral(" is not wired for live speech in this milestone.");
-    if (!m_state.engines().readyBackendIDs().contains(backendID))
+    if (!d.state.engines().readyBackendIDs().contains(backendID))
         return QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
-    m_host->reloadImportedVoices(backendID);
-    m_host->reconcileSelectedVoice(backendID);
-    if (m_state.voices().selectedVoiceID().isEmpty())
+    d.host->reloadImportedVoices(backendID);
+    d.host->reconcileSelectedVoice(backendID);
+    if (d.state.voices().selectedVoiceID().isEmpty())
         return backendID == EngineIdentifier::pocketTTS
-                   ? pocketVoiceAvailabilityMessage(m_state)
+                   ? pocketVoiceAvailabilityMessage(d.state)
                    : QStringLiteral("Choose a voice before starting playback.");
     return std::nullopt;
 }
@@ -98,16 +93,16 @@ ReadStart::startReadNow(QString text, ContentSource source, std::optional<QStrin
                         ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate)
 {
     // The engine checks come first, so a missing engine is reported before an empty text.
-    const QString backendID = m_state.voices().selectedBackendID();
-    const QString name = m_state.engines().backendDisplayName(backendID);
+    const QString backendID = d.state.voices().selectedBackendID();
+    const QString name = d.state.engines().backendDisplayName(backendID);
     std::optional<QString> failure;
     if (!BackendDefinition::isCatalogued(backendID))
         failure = name + QStringLiteral(" is not wired for live speech in this milestone.");
-    else if (!m_state.engines().readyBackendIDs().contains(backendID))
+    else if (!d.state.engines().readyBackendIDs().contains(backendID))
         failure = QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
     QString prepared;
     if (!failure) {
-        prepared = m_host->prepareSpeechText(text, contentSourceLabel(source).toLower()).trimmed();
+        prepared = d.host->prepareSpeechText(text, contentSourceLabel(source).toLower()).trimmed();
         if (prepared.isEmpty())
             failure = QStringLiteral("Add or capture some text before starting playback.");
     }
@@ -122,8 +117,8 @@ ReadStart::startReadNow(QString text, ContentSource source, std::optional<QStrin
     PendingReadNowPlaybackRequest request{
         prepared,      source,        originalSourceText.value_or(text),
         sourceContext, titleOverride, admissionGate ? admissionGate->settlement : ReadSettlement()};
-    auto& presenter = *m_conflicts;
-    if (PlaybackActivity::hasActiveReadWork(m_state) && presenter.isAvailable()) {
+    auto& presenter = *d.conflicts;
+    if (PlaybackActivity::hasActiveReadWork(d.state) && presenter.isAvailable()) {
         if (admissionGate) {
             if (!admissionGate->shouldAdmit())
                 co_return ReadNowPlaybackAdmission::rejected;
@@ -149,11 +144,11 @@ ReadStart::startReadNow(QString text, ContentSource source, std::optional<QStrin
 
 Task<void> ReadStart::receiveConflictingRead(PendingPlaybackConflictRequest request)
 {
-    auto& conflicts = m_state.conflicts();
+    auto& conflicts = d.state.conflicts();
     if (!conflicts.pendingPlaybackConflictRequest()) {
         conflicts.setPendingPlaybackConflictRequest(std::move(request));
-        m_state.status().setInteractionStatus(choosePrompt);
-        m_conflicts->presentConflict(m_state);
+        d.state.status().setInteractionStatus(choosePrompt);
+        d.conflicts->presentConflict(d.state);
         co_return;
     }
     const PendingPlaybackConflictRequest earlier = *conflicts.pendingPlaybackConflictRequest();
@@ -171,17 +166,17 @@ Task<void> ReadStart::receiveConflictingRead(PendingPlaybackConflictRequest requ
 
 void ReadStart::presentNextPlaybackConflict()
 {
-    auto& conflicts = m_state.conflicts();
+    auto& conflicts = d.state.conflicts();
     if (conflicts.pendingPlaybackConflictRequest())
         return;
     auto deferred = conflicts.deferredPlaybackConflictRequests();
-    auto& presenter = *m_conflicts;
+    auto& presenter = *d.conflicts;
     if (!deferred.isEmpty()) {
         PendingPlaybackConflictRequest next = deferred.takeFirst();
         conflicts.setDeferredPlaybackConflictRequests(std::move(deferred));
         conflicts.setPendingPlaybackConflictRequest(std::move(next));
-        m_state.status().setInteractionStatus(choosePrompt);
-        presenter.presentConflict(m_state);
+        d.state.status().setInteractionStatus(choosePrompt);
+        presenter.presentConflict(d.state);
         return;
     }
     conflicts.setAutomaticallyAddedPlaybackConflictReads({});
@@ -190,29 +185,29 @@ void ReadStart::presentNextPlaybackConflict()
 
 Task<void> ReadStart::addPendingConflictReadToPlaylist()
 {
-    const auto pending = m_state.conflicts().pendingPlaybackConflictRequest();
+    const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         co_return;
-    m_host->beginReadActionTiming();
+    d.host->beginReadActionTiming();
     const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::addToPlaylist);
-    m_host->cancelPendingReadActionTiming();
+    d.host->cancelPendingReadActionTiming();
     if (!admitted)
         co_return;
-    m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
+    d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
     presentNextPlaybackConflict();
 }
 
 Task<void> ReadStart::playPendingConflictReadNow()
 {
-    const auto pending = m_state.conflicts().pendingPlaybackConflictRequest();
+    const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         co_return;
-    m_host->beginReadActionTiming();
+    d.host->beginReadActionTiming();
     const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::playNow);
-    m_host->cancelPendingReadActionTiming();
+    d.host->cancelPendingReadActionTiming();
     if (!admitted)
         co_return;
-    m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
+    d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
     presentNextPlaybackConflict();
 }
 
@@ -224,14 +219,14 @@ void ReadStart::choose(ReadNowConflictMode mode)
 
 void ReadStart::discardPendingConflictRead()
 {
-    const auto pending = m_state.conflicts().pendingPlaybackConflictRequest();
+    const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         return;
-    m_state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
+    d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
     if (const auto* read = std::get_if<PendingReadNowPlaybackRequest>(&pending->request))
         read->settlement.settle(ReadSettlement::Outcome::discarded);
-    m_host->cancelPendingReadActionTiming();
-    m_state.status().setInteractionStatus(QStringLiteral("New read discarded."));
+    d.host->cancelPendingReadActionTiming();
+    d.state.status().setInteractionStatus(QStringLiteral("New read discarded."));
     presentNextPlaybackConflict();
 }
 
@@ -246,19 +241,19 @@ Task<bool> ReadStart::admitPendingConflictRequest(PendingPlaybackConflictRequest
 
 Task<void> ReadStart::finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID)
 {
-    auto& work = m_state.backgroundPreparation();
+    auto& work = d.state.backgroundPreparation();
     TaskHandle<> running = work.warmIdleWorkerTask;
     if (!running.isValid())
         co_return;
     if (backendID == EngineIdentifier::chatterboxTurbo4Bit && work.warmIdleBackendID == backendID &&
         work.warmIdleVoiceID == voiceID) {
-        m_state.status().setPlaybackStatus(QStringLiteral("Finishing ") +
-                                           m_state.engines().backendDisplayName(backendID) +
+        d.state.status().setPlaybackStatus(QStringLiteral("Finishing ") +
+                                           d.state.engines().backendDisplayName(backendID) +
                                            QStringLiteral(" warmup before playback..."));
         co_await waitForEnd(running);
         co_return;
     }
-    m_state.cancelWarmIdleWorker();
+    d.state.cancelWarmIdleWorker();
     co_await waitForEnd(running);
 }
 
@@ -270,10 +265,10 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
         setFailure(*failure);
         co_return false;
     }
-    m_state.runtimeUnload().beginReadNowRuntimeActivity();
-    co_await waitForEnd(m_state.voices().voiceWorkerResetTask);
-    co_await finishOrCancelWarmIdleWorkerBeforePlayback(m_state.voices().selectedBackendID(),
-                                                        m_state.voices().selectedVoiceID());
+    d.state.runtimeUnload().beginReadNowRuntimeActivity();
+    co_await waitForEnd(d.state.voices().voiceWorkerResetTask);
+    co_await finishOrCancelWarmIdleWorkerBeforePlayback(d.state.voices().selectedBackendID(),
+                                                        d.state.voices().selectedVoiceID());
     if (admissionGate && !admissionGate->shouldAdmit())
         co_return false;
 
@@ -290,7 +285,7 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
     const bool admitted = co_await enqueuePlaybackRequest(built, std::move(options));
 
     if (admitted && request.source == ContentSource::webArticle) {
-        auto& draft = m_state.draftReader();
+        auto& draft = d.state.draftReader();
         const QString title = request.titleOverride.value_or(QStringLiteral("Web Article"));
         draft.setDraftText(request.text);
         draft.setSelectedDraftReaderDraftID(std::nullopt);
@@ -314,17 +309,17 @@ ReadStart::requestInSelectedVoice(const QString& text, ContentSource source,
     request.id = QUuid::createUuid();
     request.text = text;
     request.source = source;
-    request.voiceID = m_state.voices().selectedVoiceID();
-    request.backendID = m_state.voices().selectedBackendID();
+    request.voiceID = d.state.voices().selectedVoiceID();
+    request.backendID = d.state.voices().selectedBackendID();
     request.sourceContext = sourceContext;
     request.titleOverride = titleOverride;
-    request.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+    request.capturesDetailedDiagnostics = d.state.diagnostics().developerPlaybackFlightRecorderEnabled();
     return request;
 }
 
 bool ReadStart::stopIntervened(quint64 generation) const
 {
-    const auto& playback = m_state.playback();
+    const auto& playback = d.state.playback();
     return playback.explicitPlaybackStopGeneration != generation || playback.isExplicitPlaybackStopPending();
 }
 
@@ -333,12 +328,12 @@ QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const 
                                    const QUuid& segmentID) const
 {
     double estimate = 0;
-    if (const auto segment = m_state.playlist().playlistSegment(segmentID)) {
+    if (const auto segment = d.state.playlist().playlistSegment(segmentID)) {
         estimate = segment->estimatedDurationSeconds;
         if (!(estimate >= 0)) // negative or not a number
             estimate = 0;
         if (request.backendID == EngineIdentifier::tindrel)
-            estimate /= usableSpeed(m_state.speech().kokoroSpeechSettings().speedMultiplier());
+            estimate /= usableSpeed(d.state.speech().kokoroSpeechSettings().speedMultiplier());
     } else {
         estimate = double(estimatedSpeechDurationSeconds(text));
     }
@@ -350,7 +345,7 @@ QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const 
     item.source = request.source;
     item.backendID = request.backendID;
     item.voiceID = request.voiceID;
-    item.modelName = m_state.engines().backendDisplayName(request.backendID);
+    item.modelName = d.state.engines().backendDisplayName(request.backendID);
     item.detail = queueItemSourceNote(request.source);
     item.fullText = text;
     item.originalSourceText = originalSourceText;
@@ -369,7 +364,7 @@ std::optional<PlaylistAudioCacheChunkWriteTargets>
 ReadStart::playlistAudioCacheWriteTargets(const QUuid& historyEntryID,
                                           const QList<QueueItemPlaybackChunk>& chunks) const
 {
-    const auto& cache = m_state.services().playlistAudioCacheStore;
+    const auto& cache = d.state.services().playlistAudioCacheStore;
     if (chunks.isEmpty())
         return PlaylistAudioCacheChunkWriteTargets{};
     if (!cache)
@@ -391,16 +386,16 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
                                           const QString& text)
 {
     const PlaylistSynthesisSnapshot snapshot =
-        playlistSynthesisSnapshot(m_state, request.backendID, request.voiceID, text);
-    auto& replay = m_state.replayCache();
-    const auto& cache = m_state.services().playlistAudioCacheStore;
-    if (!m_host->refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
-        m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
+        playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
+    auto& replay = d.state.replayCache();
+    const auto& cache = d.state.services().playlistAudioCacheStore;
+    if (!d.host->refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
+        d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
         if (replay.playlistAudioCacheMaintenanceTask.isValid() &&
             !replay.playlistAudioCacheMaintenanceTask.isDone())
             replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
         else
-            m_host->schedulePlaylistAudioCacheMaintenance();
+            d.host->schedulePlaylistAudioCacheMaintenance();
         return;
     }
     // The entry's manifest describes this read from now on, so its chunks have their places.
@@ -412,7 +407,7 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
             QStringLiteral("The replay-audio cache has no place for every chunk of this read.")};
     replay.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(*targets));
     replay.playlistAudioCachePreparedItemIDs.insert(item.id);
-    m_host->markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
+    d.host->markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
 }
 
 Task<bool> ReadStart::registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
@@ -420,25 +415,25 @@ Task<bool> ReadStart::registerSupportCapture(const ReadNowPlaybackRequest& reque
 {
     SupportCaptureReadRegistration read;
     read.id = request.id;
-    read.capturedAt = m_state.executor().wallClock();
+    read.capturedAt = d.state.executor().wallClock();
     read.sourceTextBase64 = base64(originalSourceText.value_or(text));
     read.preparedTextBase64 = base64(text);
     read.backendID = request.backendID;
     read.voiceID = request.voiceID;
-    read.synthesisSnapshot = playlistSynthesisSnapshot(m_state, request.backendID, request.voiceID, text);
-    read.speechNormalizationEnabled = m_state.speech().speechTextNormalizationEnabled();
-    read.readerHelperResult = diagnosticLabel(m_state.readerHelper().readerHelperLatestProcessingResult());
-    const bool enabled = m_state.diagnostics().supportCaptureEnabled();
-    co_return co_await m_supportCapture->registerRead(enabled, std::move(read));
+    read.synthesisSnapshot = playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
+    read.speechNormalizationEnabled = d.state.speech().speechTextNormalizationEnabled();
+    read.readerHelperResult = diagnosticLabel(d.state.readerHelper().readerHelperLatestProcessingResult());
+    const bool enabled = d.state.diagnostics().supportCaptureEnabled();
+    co_return co_await d.supportCapture->registerRead(enabled, std::move(read));
 }
 
 Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, PlaybackEnqueueOptions options)
 {
-    auto& playback = m_state.playback();
+    auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending())
         co_return false;
     const quint64 generation = playback.explicitPlaybackStopGeneration;
-    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool wasActive = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
 
     if (options.admissionGate) {
         if (!options.admissionGate->shouldAdmit())
@@ -446,7 +441,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         options.admissionGate->didAdmit();
     }
 
-    const auto saved = co_await m_host->addReadToPlaylist(request, options.text, options.originalSourceText,
+    const auto saved = co_await d.host->addReadToPlaylist(request, options.text, options.originalSourceText,
                                                           options.playlistItemIDOverride);
     // In the Playlist, the read is safe whatever happens to its playback from here on.
     if (saved)
@@ -454,11 +449,11 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (!saved || stopIntervened(generation))
         co_return false;
 
-    auto& diagnostics = m_state.diagnostics();
+    auto& diagnostics = d.state.diagnostics();
     diagnostics.detailedDiagnosticsCaptureByQueueItemID.insert(request.id,
                                                                request.capturesDetailedDiagnostics);
     if (request.capturesDetailedDiagnostics)
-        m_host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
+        d.host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
 
     co_await waitForEnd(diagnostics.supportCaptureConfigurationTail);
     if (co_await registerSupportCapture(request, options.text, options.originalSourceText))
@@ -468,17 +463,17 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
 
     // A finished timeline is emptied before the new read joins it, unless the item continues the Book
     // reading session that owns the timeline.
-    const auto& items = m_state.queue().queueItems();
+    const auto& items = d.state.queue().queueItems();
     const bool allPast = std::all_of(items.cbegin(), items.cend(), [](const QueueItem& item) {
         return item.playbackState == PlaybackTimelineState::past;
     });
     const bool belongsToBookReading = options.queueItemOverride &&
                                       options.queueItemOverride->completionOwner.bookReadingSessionID() &&
                                       options.queueItemOverride->completionOwner.bookReadingSessionID() ==
-                                          m_state.capture().activeBookReadingSessionID;
-    if (!items.isEmpty() && !m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback && allPast &&
+                                          d.state.capture().activeBookReadingSessionID;
+    if (!items.isEmpty() && !d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback && allPast &&
         !belongsToBookReading)
-        m_host->clearTimelinePlaybackState();
+        d.host->clearTimelinePlaybackState();
 
     const QueueItem item =
         options.queueItemOverride
@@ -487,21 +482,21 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     try {
         preparePlaylistAudioCache(item, request, options.text);
     } catch (const CachePreparationFailure& failure) {
-        m_state.status().setPlaybackStatus(
+        d.state.status().setPlaybackStatus(
             QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
-        m_state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
+        d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
                                               failure.description);
         if (diagnostics.developerPlaybackFlightRecorderEnabled())
-            m_host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admission_rejected"), request.id,
+            d.host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admission_rejected"), request.id,
                                                      FlightRecorderAdmission::rejectedCachePreparation);
-        m_host->recordDeveloperPlaybackAttemptTerminal(request.id,
+        d.host->recordDeveloperPlaybackAttemptTerminal(request.id,
                                                        FlightRecorderAttemptOutcome::admissionRejected);
         co_return false;
     }
 
     if (options.conflictMode == ReadNowConflictMode::playNow && wasActive) {
         const bool accepted = co_await withCompletion<bool>([this](Completion<bool> done) {
-            if (!m_host->performExplicitReadNowStop([done] { done.resume(true); }))
+            if (!d.host->performExplicitReadNowStop([done] { done.resume(true); }))
                 done.resume(false);
         });
         if (!accepted || stopIntervened(generation))
@@ -514,18 +509,18 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (options.initialResumeChunkIndex)
         start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex,
                                         options.initialSourceUTF16Index};
-    m_host->setInitialPlaybackLocation(item.id, start);
-    m_host->insertQueueItem(item, m_state.queue().queueItems().size());
+    d.host->setInitialPlaybackLocation(item.id, start);
+    d.host->insertQueueItem(item, d.state.queue().queueItems().size());
     if (diagnostics.developerPlaybackFlightRecorderEnabled())
-        m_host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admitted"), request.id,
+        d.host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admitted"), request.id,
                                                  options.conflictMode == ReadNowConflictMode::addToPlaylist &&
                                                          wasActive
                                                      ? FlightRecorderAdmission::queued
                                                      : FlightRecorderAdmission::started);
-    m_host->startQueueLookahead();
-    m_host->scheduleQueueLookaheadIfNeeded(std::nullopt);
+    d.host->startQueueLookahead();
+    d.host->scheduleQueueLookaheadIfNeeded(std::nullopt);
     if (options.conflictMode == ReadNowConflictMode::playNow || !wasActive)
-        m_host->playQueueItem(item, options.conflictMode == ReadNowConflictMode::addToPlaylist, start);
+        d.host->playQueueItem(item, options.conflictMode == ReadNowConflictMode::addToPlaylist, start);
     co_return true;
 }
 
@@ -540,9 +535,9 @@ Task<bool> ReadStart::enqueueLargeQueueBenchmark(QString text)
         setFailure(*failure);
         co_return false;
     }
-    co_await waitForEnd(m_state.voices().voiceWorkerResetTask);
-    co_await finishOrCancelWarmIdleWorkerBeforePlayback(m_state.voices().selectedBackendID(),
-                                                        m_state.voices().selectedVoiceID());
+    co_await waitForEnd(d.state.voices().voiceWorkerResetTask);
+    co_await finishOrCancelWarmIdleWorkerBeforePlayback(d.state.voices().selectedBackendID(),
+                                                        d.state.voices().selectedVoiceID());
     bool anyAdmitted = false;
     for (int i = 0; i < 10; ++i) {
         // The engine and voice of this moment: a change during the loop reaches the later reads.
@@ -550,9 +545,9 @@ Task<bool> ReadStart::enqueueLargeQueueBenchmark(QString text)
         request.id = QUuid::createUuid();
         request.text = stripped;
         request.source = ContentSource::typedText;
-        request.voiceID = m_state.voices().selectedVoiceID();
-        request.backendID = m_state.voices().selectedBackendID();
-        request.capturesDetailedDiagnostics = m_state.diagnostics().developerPlaybackFlightRecorderEnabled();
+        request.voiceID = d.state.voices().selectedVoiceID();
+        request.backendID = d.state.voices().selectedBackendID();
+        request.capturesDetailedDiagnostics = d.state.diagnostics().developerPlaybackFlightRecorderEnabled();
         PlaybackEnqueueOptions options;
         options.text = stripped;
         options.conflictMode = ReadNowConflictMode::addToPlaylist;

@@ -127,7 +127,7 @@ public:
     // Chatterbox warm-up of the same voice is finished, any other cancelled.
     Task<void> finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID);
 
-    ReadStartHost& host() const { return *m_host; }
+    ReadStartHost& host() const { return *d.host; }
 
 private:
     // A new request for this text in the engine and voice selected now.
@@ -149,12 +149,7 @@ private:
     bool stopIntervened(quint64 generation) const;
     void storeTextInspectionChunkMap(const QUuid& itemID, const std::optional<TextInspectionChunkIDMap>& map);
 
-    AppState& m_state;
-    std::shared_ptr<ReadStartHost> m_host;
-    std::shared_ptr<SupportCaptureRegistering> m_supportCapture;
-    std::shared_ptr<ReadNowPlaybackConflictPresenting> m_conflicts;
-    std::shared_ptr<MenuBarActionFeedbackPresenting> m_feedback;
-    std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
+    Dependencies d;
     OwnedTasks m_choices; // last: the choices end before anything they use
 };
 

@@ -57,34 +57,34 @@ qint64 clampedChunk(qint64 index, qsizetype count)
 void ReadStart::storeTextInspectionChunkMap(const QUuid& itemID,
                                             const std::optional<TextInspectionChunkIDMap>& map)
 {
-    m_state.textInspection().setActiveChunkIDMap(itemID, map);
+    d.state.textInspection().setActiveChunkIDMap(itemID, map);
 }
 
 Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay replay)
 {
     const GroupTexts texts = groupTexts(replay.entries);
-    auto& status = m_state.status();
+    auto& status = d.state.status();
     if (replay.entries.isEmpty() || texts.joinedText.isEmpty()) {
         status.setInteractionStatus(nothingToReplay);
         co_return false;
     }
     const QUuid requestID = QUuid::createUuid();
-    const bool allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
-    auto& replayCache = m_state.replayCache();
+    const bool allowed = d.host->refreshPlaylistAudioCachePersistenceAllowance();
+    auto& replayCache = d.state.replayCache();
     if (!allowed) {
-        m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
+        d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
         if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
             !replayCache.playlistAudioCacheMaintenanceTask.isDone())
             replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
         else
-            m_host->schedulePlaylistAudioCacheMaintenance();
+            d.host->schedulePlaylistAudioCacheMaintenance();
     }
     const QString validationFailed = QStringLiteral("Could not validate original replay audio: ");
-    if (const auto failure = m_host->loadCachedOriginalAudio(replay.entries, allowed)) {
+    if (const auto failure = d.host->loadCachedOriginalAudio(replay.entries, allowed)) {
         status.setInteractionStatus(validationFailed + *failure);
         co_return false;
     }
-    auto planned = originalReplayCachePlan(m_state, replay.entries, requestID, allowed);
+    auto planned = originalReplayCachePlan(d.state, replay.entries, requestID, allowed);
     if (!planned) {
         status.setInteractionStatus(validationFailed + planned.error().description);
         co_return false;
@@ -119,7 +119,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     item.playbackChunks = plan.playbackChunks;
     item.completionOwner = ReadNowCompletionOwner::normal();
 
-    co_await m_host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+    co_await d.host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
 
     QSet<QUuid> entryIDs;
     for (const HistoryEntry& entry : replay.entries)
@@ -132,27 +132,27 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
                                         clampedChunk(*replay.startChunkIndex, item.playbackChunks.size()),
                                         replay.startSourceUTF16Index};
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
-        if (const auto resume = m_host->resumeChunkIndex(replay.entries))
+        if (const auto resume = d.host->resumeChunkIndex(replay.entries))
             start = ReadNowPlaybackLocation{item.id, *resume, replay.startSourceUTF16Index};
-    m_host->setInitialPlaybackLocation(item.id, start);
+    d.host->setInitialPlaybackLocation(item.id, start);
     storeTextInspectionChunkMap(item.id, replay.textInspectionChunkMap);
 
-    m_host->insertQueueItem(item, m_state.queue().queueItems().size());
-    m_host->startQueueLookahead();
+    d.host->insertQueueItem(item, d.state.queue().queueItems().size());
+    d.host->startQueueLookahead();
     if (wasActive && replay.conflictMode != ReadNowConflictMode::playNow) {
         status.setInteractionStatus(QStringLiteral("Added original replay for ") + texts.displayTitle +
                                     QStringLiteral(" to the queue."));
         co_return true;
     }
-    m_host->beginReadActionTiming();
+    d.host->beginReadActionTiming();
     const qint64 from = start ? std::max<qint64>(start->originalChunkIndex, 0) : 0;
     const bool allSaved = std::all_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
                                       [&](const QueueItemPlaybackChunk& chunk) {
                                           return chunk.id < from || chunk.retainedAudioURL.has_value();
                                       });
     if (allSaved)
-        co_await m_host->retireRuntimeOfOtherBackend(plan.backendID);
-    m_host->playQueueItem(item, replay.conflictMode == ReadNowConflictMode::addToPlaylist, start);
+        co_await d.host->retireRuntimeOfOtherBackend(plan.backendID);
+    d.host->playQueueItem(item, replay.conflictMode == ReadNowConflictMode::addToPlaylist, start);
     status.setInteractionStatus(QStringLiteral("Replaying ") + texts.displayTitle +
                                 QStringLiteral(" from saved original audio."));
     co_return true;
@@ -160,26 +160,26 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
 
 bool ReadStart::clearFinishedTimeline()
 {
-    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
-    const auto& items = m_state.queue().queueItems();
+    const bool wasActive = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const auto& items = d.state.queue().queueItems();
     if (!items.isEmpty() && !wasActive &&
         std::all_of(items.cbegin(), items.cend(),
                     [](const QueueItem& item) { return item.playbackState == PlaybackTimelineState::past; }))
-        m_host->clearTimelinePlaybackState();
+        d.host->clearTimelinePlaybackState();
     return wasActive;
 }
 
 void ReadStart::adoptOriginalReplayCache(const QueueItem& item, const OriginalReplayCachePlan& plan,
                                          const QSet<QUuid>& entryIDs)
 {
-    auto& replayCache = m_state.replayCache();
+    auto& replayCache = d.state.replayCache();
     if (plan.writeTargetsByChunkIndex.isEmpty())
         replayCache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
     else
         replayCache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, plan.writeTargetsByChunkIndex);
     if (std::any_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
                     [](const QueueItemPlaybackChunk& chunk) { return chunk.retainedAudioURL.has_value(); }))
-        m_host->markPlaylistAudioCacheEntriesAccessed(entryIDs, m_state.executor().wallClock());
+        d.host->markPlaylistAudioCacheEntriesAccessed(entryIDs, d.state.executor().wallClock());
     replayCache.originalReplaySynthesisSettingsByItemID.insert(item.id, plan.synthesisSettingsPayload);
 }
 
@@ -188,7 +188,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
                                               std::optional<QList<QueueItemPlaybackChunk>> playbackChunks)
 {
     const GroupTexts texts = groupTexts(replay.entries);
-    auto& status = m_state.status();
+    auto& status = d.state.status();
     if (texts.joinedText.isEmpty()) {
         status.setInteractionStatus(nothingToReplay);
         co_return false;
@@ -201,7 +201,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
     item.historySourceID = replay.groupID;
     item.backendID = request.backendID;
     item.voiceID = request.voiceID;
-    item.modelName = m_state.engines().backendDisplayName(request.backendID);
+    item.modelName = d.state.engines().backendDisplayName(request.backendID);
     item.detail = queueItemSourceNote(texts.source);
     item.fullText = texts.joinedText;
     item.originalSourceText = texts.joinedOriginalText;
@@ -225,17 +225,17 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
     if (replay.startChunkIndex)
         resume = clampedChunk(*replay.startChunkIndex, item.playbackChunks.size());
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
-        if (const auto elapsed = m_host->elapsedSeconds(replay.entries))
-            resume = m_host->playbackChunkID(*elapsed, item.playbackChunks);
+        if (const auto elapsed = d.host->elapsedSeconds(replay.entries))
+            resume = d.host->playbackChunkID(*elapsed, item.playbackChunks);
 
-    const bool queuesBehind = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
+    const bool queuesBehind = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
                               replay.conflictMode.value_or(ReadNowConflictMode::addToPlaylist) ==
                                   ReadNowConflictMode::addToPlaylist;
     const ReadNowConflictMode mode = queuesBehind
                                          ? ReadNowConflictMode::addToPlaylist
                                          : replay.conflictMode.value_or(ReadNowConflictMode::playNow);
     if (!queuesBehind)
-        m_host->beginReadActionTiming();
+        d.host->beginReadActionTiming();
     PlaybackEnqueueOptions options;
     options.text = texts.joinedText;
     options.originalSourceText = texts.joinedOriginalText;
@@ -245,7 +245,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
     options.initialSourceUTF16Index = replay.startSourceUTF16Index;
     const bool admitted = co_await enqueuePlaybackRequest(request, std::move(options));
     if (!queuesBehind)
-        m_host->cancelPendingReadActionTiming();
+        d.host->cancelPendingReadActionTiming();
     if (admitted) {
         storeTextInspectionChunkMap(request.id, replay.textInspectionChunkMap);
         status.setInteractionStatus(
@@ -262,11 +262,11 @@ Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent int
     if (const auto* session = std::get_if<PendingHistoryPlaybackIntent::Session>(&intent.target)) {
         const QUuid sessionID = session->group.session.id;
         std::optional<HistoryReadSession> found;
-        for (const HistoryReadSession& s : m_state.history().historySessions())
+        for (const HistoryReadSession& s : d.state.history().historySessions())
             if (s.id == sessionID)
                 found = s;
         QList<HistoryEntry> entries;
-        for (const HistoryEntry& entry : m_state.history().historyEntries())
+        for (const HistoryEntry& entry : d.state.history().historyEntries())
             if (entry.sessionID == sessionID)
                 entries.append(entry);
         HistoryReadSession restored = found ? *found : HistoryReadSession{};
@@ -279,13 +279,13 @@ Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent int
     }
     const auto* group = std::get_if<PendingHistoryPlaybackIntent::EntryGroup>(&intent.target);
     if (!group) // a session restored from one of its reads: the text inspection's
-        co_return co_await m_host->restoreHistorySession(intent, conflictMode);
+        co_return co_await d.host->restoreHistorySession(intent, conflictMode);
     // The waiting intent names its entries; the History holds them whole.
     HistoryGroupReplay replay;
     replay.groupID = group->group.id;
     replay.start = intent.start;
     replay.conflictMode = conflictMode;
-    const auto& history = m_state.history().historyEntries();
+    const auto& history = d.state.history().historyEntries();
     for (const ConflictHistoryEntry& named : group->group.entries) {
         const auto it = std::find_if(history.cbegin(), history.cend(),
                                      [&](const HistoryEntry& entry) { return entry.id == named.id; });

@@ -54,7 +54,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                                           HistoryReplayStartPosition start,
                                           std::optional<ReadNowConflictMode> conflictMode)
 {
-    auto& status = m_state.status();
+    auto& status = d.state.status();
     const QString displayTitle =
         preferredTitle(session.title, entries.isEmpty() ? QString() : entries.front().fullText);
     const QList<HistoryEntry> ordered = inSessionOrder(entries);
@@ -78,17 +78,17 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                 break;
             }
     const bool wasActive = clearFinishedTimeline();
-    auto& replayCache = m_state.replayCache();
+    auto& replayCache = d.state.replayCache();
     bool allowed = false;
     if (usesOriginalVoice) {
-        allowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
+        allowed = d.host->refreshPlaylistAudioCachePersistenceAllowance();
         if (!allowed) {
-            m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
+            d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
             if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
                 !replayCache.playlistAudioCacheMaintenanceTask.isDone())
                 replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
             else
-                m_host->schedulePlaylistAudioCacheMaintenance();
+                d.host->schedulePlaylistAudioCacheMaintenance();
         }
     }
 
@@ -111,12 +111,12 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             i < resumeIndex ? PlaybackTimelineState::past : PlaybackTimelineState::upNext;
         item.playbackState = state;
         if (usesOriginalVoice) {
-            if (const auto failure = m_host->loadCachedOriginalAudio({entry}, allowed)) {
+            if (const auto failure = d.host->loadCachedOriginalAudio({entry}, allowed)) {
                 status.setInteractionStatus(QStringLiteral("Could not prepare original replay audio for ") +
                                             entry.title + QStringLiteral(": ") + *failure);
                 co_return false;
             }
-            auto planned = originalReplayCachePlan(m_state, {entry}, QUuid::createUuid(), allowed);
+            auto planned = originalReplayCachePlan(d.state, {entry}, QUuid::createUuid(), allowed);
             if (!planned || !planned.value()) {
                 status.setInteractionStatus(
                     QStringLiteral("Original replay needs matching saved synthesis settings "
@@ -127,7 +127,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             const OriginalReplayCachePlan plan = std::move(*planned.value());
             qint64 startChunk = 0;
             if (isStart && start == HistoryReplayStartPosition::savedCheckpoint &&
-                m_host->validatedResumeElapsedSeconds(entry) && entry.resumeChunkIndex)
+                d.host->validatedResumeElapsedSeconds(entry) && entry.resumeChunkIndex)
                 startChunk = std::clamp<qint64>(*entry.resumeChunkIndex, 0, plan.playbackChunks.size() - 1);
             item.backendID = plan.backendID;
             item.voiceID = plan.voiceID;
@@ -138,59 +138,59 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             item.playbackSettingsLocked = true;
             if (isStart)
                 item.activeChunkIndex = startChunk;
-            co_await m_host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+            co_await d.host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
             adoptOriginalReplayCache(item, plan, {entry.id});
             built.append(std::move(item));
             continue;
         }
-        const QString backendID = m_state.voices().selectedBackendID();
+        const QString backendID = d.state.voices().selectedBackendID();
         item.playbackChunks = makePlaybackChunks(entry.fullText, backendID,
                                                  double(std::max<qint64>(entry.estimatedDurationSeconds, 1)));
         item.backendID = backendID;
-        item.voiceID = m_state.voices().selectedVoiceID();
-        item.modelName = m_state.engines().backendDisplayName(backendID);
+        item.voiceID = d.state.voices().selectedVoiceID();
+        item.modelName = d.state.engines().backendDisplayName(backendID);
         item.estimatedDurationSeconds = wholeSecondsOf(item.playbackChunks);
         item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
         item.playbackSettingsLocked = false;
-        QueueItem resolved = m_host->queueItemResolvedForPlayback(item, true);
+        QueueItem resolved = d.host->queueItemResolvedForPlayback(item, true);
         std::optional<qint64> active;
         if (isStart) {
             active = 0;
             if (start == HistoryReplayStartPosition::savedCheckpoint)
-                if (const auto elapsed = m_host->validatedResumeElapsedSeconds(entry))
-                    active = m_host->playbackChunkID(*elapsed, resolved.playbackChunks);
+                if (const auto elapsed = d.host->validatedResumeElapsedSeconds(entry))
+                    active = d.host->playbackChunkID(*elapsed, resolved.playbackChunks);
         }
         resolved = resolved.updatingPlaybackState(state, active);
-        m_host->invalidateVoiceOf(resolved.id);
-        if (!co_await m_host->resolveInvalidatedVoice(resolved))
+        d.host->invalidateVoiceOf(resolved.id);
+        if (!co_await d.host->resolveInvalidatedVoice(resolved))
             co_return false;
         built.append(std::move(resolved));
     }
 
     const QueueItem startItem = built[resumeIndex];
-    if (m_state.queue().queueItems().isEmpty())
-        m_state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
-    auto queue = m_state.queue().queueItems();
+    if (d.state.queue().queueItems().isEmpty())
+        d.state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+    auto queue = d.state.queue().queueItems();
     queue.append(built);
-    m_state.queue().setQueueItems(std::move(queue));
-    m_state.history().activeHistorySessionID = session.id;
+    d.state.queue().setQueueItems(std::move(queue));
+    d.state.history().activeHistorySessionID = session.id;
     const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
                                            std::nullopt};
-    m_host->setInitialPlaybackLocation(startItem.id, location);
-    m_host->startQueueLookahead();
+    d.host->setInitialPlaybackLocation(startItem.id, location);
+    d.host->startQueueLookahead();
 
     if (wasActive && conflictMode != ReadNowConflictMode::playNow) {
         status.setInteractionStatus(QStringLiteral("Added ") + displayTitle +
                                     QStringLiteral(" to the queue."));
         co_return true;
     }
-    m_host->beginReadActionTiming();
+    d.host->beginReadActionTiming();
     const qint64 from = std::max<qint64>(location.originalChunkIndex, 0);
     if (std::all_of(
             startItem.playbackChunks.cbegin(), startItem.playbackChunks.cend(),
             [&](const QueueItemPlaybackChunk& c) { return c.id < from || c.retainedAudioURL.has_value(); }))
-        co_await m_host->retireRuntimeOfOtherBackend(startItem.backendID);
-    m_host->playQueueItem(startItem, conflictMode == ReadNowConflictMode::addToPlaylist, location);
+        co_await d.host->retireRuntimeOfOtherBackend(startItem.backendID);
+    d.host->playQueueItem(startItem, conflictMode == ReadNowConflictMode::addToPlaylist, location);
     status.setInteractionStatus(
         (usesOriginalVoice ? QStringLiteral("Replaying ") : QStringLiteral("Started reading ")) +
         displayTitle + QStringLiteral("."));

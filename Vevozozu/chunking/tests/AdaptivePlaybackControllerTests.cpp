@@ -422,11 +422,14 @@ TEST(AdaptivePlaybackController, TrustFollowsTheTypicalChunkOfALoadedMachine)
         std::optional<double> residual;
     };
     const std::vector<Observed> oneBurst = {
-        {21, Role::kickoff, 0.50, 1.78, {}},     {16, Role::recovery, 0.37, 1.25, {}},
-        {21, Role::kickoff, 2.03, 1.78, 1.40},   {16, Role::recovery, 0.36, 1.25, -0.05}, // other work
-        {21, Role::kickoff, 0.57, 1.78, 0.13},   {16, Role::recovery, 0.39, 1.25, 0.03},
-        {21, Role::kickoff, 0.52, 1.78, -0.02},  {16, Role::recovery, 0.38, 1.25, 0.01},
-        {27, Role::recovery, 0.58, 2.15, -0.04},
+        {21, Role::kickoff, 0.50, 1.78, {}},   {16, Role::recovery, 0.37, 1.25, {}},
+        {21, Role::kickoff, 2.03, 1.78, 1.40}, {16, Role::recovery, 0.36, 1.25, -0.05}, // other work
+        {21, Role::kickoff, 0.57, 1.78, 0.13}, {16, Role::recovery, 0.39, 1.25, 0.03},
+    };
+    const std::vector<Observed> oneSlowChunk = {
+        {21, Role::kickoff, 0.61, 1.78, {}},     {16, Role::recovery, 0.44, 1.25, {}},
+        {21, Role::kickoff, 1.24, 1.78, 0.71},   {16, Role::recovery, 0.59, 1.25, 0.24},
+        {27, Role::recovery, 0.73, 2.15, -0.31},
     };
     // The machine swamped for a while: chunks took three to ten times as long, and once that was over
     // the predictions, still leaning on those samples, came out far too slow.
@@ -452,6 +455,7 @@ TEST(AdaptivePlaybackController, TrustFollowsTheTypicalChunkOfALoadedMachine)
     };
     const Case cases[] = {
         {"one burst of other work", &oneBurst, true, "delivery_reserve_satisfied"},
+        {"one slow chunk", &oneSlowChunk, true, "delivery_reserve_satisfied"},
         {"a swamped machine", &swamped, false, "awaiting_contiguous_audio"},
         {"a biased model", &biased, false, "awaiting_contiguous_audio"},
     };

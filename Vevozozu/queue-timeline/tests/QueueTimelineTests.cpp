@@ -457,5 +457,32 @@ TEST_F(TimelineTest, ASeekThatEndedOrLostItsTargetStartsNothing)
     EXPECT_TRUE(state->timeline().pendingTimelineNavigationTask.isValid()); // the finished task stays
 }
 
+TEST_F(TimelineTest, ASentenceStepHoldsThePlayingOffsetUntilItsSessionPlaysAChunk)
+{
+    const QueueItem a = item("A", {2, 2}), b = item("B", {2, 2});
+    queue({a, b});
+    timeline().playQueueItem(a, false, std::nullopt);
+    timeline().seekTimeline({b.id, 1, std::nullopt}, false);
+    const auto handoff = timeline().activeTimelineSeekHandoffID();
+    ASSERT_TRUE(handoff);
+    timeline().rememberSentenceStep({b.id, {b.id, 1, 3}, 2.5, *handoff, false});
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.5);
+
+    executor.advance(0.2); // the seek's navigation starts B under its hand-off
+    send(ReadNowPlaybackEvents::SessionStarting{2});
+    ASSERT_TRUE(timeline().pendingSentenceStepTarget());
+    EXPECT_TRUE(timeline().pendingSentenceStepTarget()->sessionStarted);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.5); // the step's, not the chunk's start
+    send(ReadNowPlaybackEvents::ChunkPlaying{2, 2, b.playbackChunks[1].text, 2});
+    EXPECT_FALSE(timeline().pendingSentenceStepTarget());
+
+    // A step whose session has not started stays through chunks; a new seek drops it.
+    timeline().rememberSentenceStep({b.id, {b.id, 0, 0}, 0.5, QUuid::createUuid(), false});
+    send(ReadNowPlaybackEvents::ChunkPlaying{2, 2, b.playbackChunks[1].text, 2});
+    EXPECT_TRUE(timeline().pendingSentenceStepTarget());
+    timeline().seekTimeline({a.id, 0, std::nullopt}, false);
+    EXPECT_FALSE(timeline().pendingSentenceStepTarget());
+}
+
 } // namespace
 } // namespace vz::test

@@ -14,8 +14,8 @@ using Location = SentenceStepping::Location;
 namespace {
 
 struct FakeHost final : SentenceStepHost {
-    Timeline* timeline = nullptr;
     std::optional<QUuid> seekHandoffID;
+    std::optional<PendingSentenceStepTarget> step;
     qint64 chunkIndex = 0;
     QList<std::pair<ReadNowPlaybackLocation, bool>> seeks;
     QList<std::tuple<QUuid, qint64, qint64, double>> cursors;
@@ -27,11 +27,19 @@ struct FakeHost final : SentenceStepHost {
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override
     {
         seeks.push_back({location, preservesPause});
-        timeline->pendingSentenceStepTarget.reset();
+        step.reset();
         if (seekStartsHandoff)
             seekHandoffID = QUuid::createUuid();
     }
     std::optional<QUuid> activeTimelineSeekHandoffID() const override { return seekHandoffID; }
+    std::optional<PendingSentenceStepTarget> pendingSentenceStepTarget() const override { return step; }
+    void rememberSentenceStep(const PendingSentenceStepTarget& target) override { step = target; }
+    void markSentenceStepSessionStarted(const std::optional<QUuid>& handoff) override
+    {
+        if (step && handoff == step->seekHandoffID)
+            step->sessionStarted = true;
+    }
+    void forgetSentenceStep() override { step.reset(); }
     void recordPlaylistLocation(const QUuid& segment, qint64 offset, qint64 chunk, double seconds) override
     {
         cursors.push_back({segment, offset, chunk, seconds});
@@ -49,7 +57,6 @@ class SentenceSteppingTest : public ReadActionsTest {
 protected:
     void SetUp() override
     {
-        host.timeline = &state().timeline();
         QueueItem item;
         item.id = itemID;
         item.playbackState = PlaybackTimelineState::playing;
@@ -125,8 +132,8 @@ TEST_F(SentenceSteppingTest, QuickPressesDuringPlaybackWalkFromThePendingTarget)
     ASSERT_EQ(host.seeks.size(), 1);
     EXPECT_EQ(host.seeks[0].first, (ReadNowPlaybackLocation{itemID, 1, std::nullopt})); // offset 0: no index
     EXPECT_TRUE(host.seeks[0].second);                                                  // the pause is kept
-    ASSERT_TRUE(state().timeline().pendingSentenceStepTarget);
-    EXPECT_DOUBLE_EQ(state().timeline().currentPlaybackBaseOffsetSeconds, 4.0);
+    ASSERT_TRUE(host.step);
+    EXPECT_DOUBLE_EQ(host.step->elapsedSeconds, 4.0); // where the timeline's playing offset moves
     EXPECT_EQ(state().player().readNowOverlayDetail(), QStringLiteral("detail line"));
 
     stepping().stepSentence(-1); // from (1,0) at 4 s, not from the old position
@@ -136,15 +143,15 @@ TEST_F(SentenceSteppingTest, QuickPressesDuringPlaybackWalkFromThePendingTarget)
     // The session starts, then its chunk plays: the live position is the origin again.
     const auto handoff = host.seekHandoffID;
     stepping().markPendingSentenceStepSessionStarted(QUuid::createUuid());
-    EXPECT_FALSE(state().timeline().pendingSentenceStepTarget->sessionStarted);
+    EXPECT_FALSE(host.step->sessionStarted);
     stepping().markPendingSentenceStepSessionStarted(handoff);
-    EXPECT_TRUE(state().timeline().pendingSentenceStepTarget->sessionStarted);
+    EXPECT_TRUE(host.step->sessionStarted);
     host.seekHandoffID.reset();
     EXPECT_TRUE(stepping().pendingSentenceStepTarget(itemID)); // a started target outlives its hand-off
     stepping().clearPendingSentenceStepTarget(QUuid::createUuid());
-    EXPECT_TRUE(state().timeline().pendingSentenceStepTarget);
+    EXPECT_TRUE(host.step);
     stepping().clearPendingSentenceStepTarget(itemID);
-    EXPECT_FALSE(state().timeline().pendingSentenceStepTarget);
+    EXPECT_FALSE(host.step);
 }
 
 TEST_F(SentenceSteppingTest, SeekWithoutANewHandoffStoresNothing)
@@ -153,7 +160,7 @@ TEST_F(SentenceSteppingTest, SeekWithoutANewHandoffStoresNothing)
     host.seekStartsHandoff = false;
     stepping().stepSentence(1);
     EXPECT_EQ(host.seeks.size(), 1);
-    EXPECT_FALSE(state().timeline().pendingSentenceStepTarget);
+    EXPECT_FALSE(host.step);
 }
 
 TEST_F(SentenceSteppingTest, IdleStepMovesTheCursorWithoutPlaying)

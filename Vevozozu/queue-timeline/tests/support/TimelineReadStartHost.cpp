@@ -103,20 +103,6 @@ void TimelineReadStartHost::finishTimelineSeek(const std::optional<QUuid>& hando
     m_timeline->finishTimelineSeek(handoffID);
 }
 
-void TimelineReadStartHost::markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
-{
-    auto& step = m_state.timeline().pendingSentenceStepTarget;
-    if (step && seekHandoffID == step->seekHandoffID)
-        step->sessionStarted = true;
-}
-
-void TimelineReadStartHost::clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID)
-{
-    auto& step = m_state.timeline().pendingSentenceStepTarget;
-    if (step && step->sessionStarted && itemID == step->itemID)
-        step.reset();
-}
-
 void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
     auto& replay = m_state.replayCache();

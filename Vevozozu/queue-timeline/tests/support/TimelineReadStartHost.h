@@ -93,8 +93,6 @@ public:
     void showIdleHugeReadingForPlaylist(const std::optional<QUuid>&) override {}
     void cancelPendingReadActionTiming() override { StandInReadStartHost::cancelPendingReadActionTiming(); }
     void finishReadActionTiming() override { StandInReadStartHost::finishReadActionTiming(); }
-    void markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID) override;
-    void clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID) override;
     void recordPlaylistLocation(const QUuid&, qint64, qint64, std::optional<double>, bool) override {}
     void updatePlaylistSegmentDuration(const QueueItem&) override {}
     bool refreshPlaylistAudioCachePersistenceAllowance() override
