@@ -1,7 +1,7 @@
 #include "Vevozozu/ocr-capture/OCRRegionSelector.h"
 
-#include "Vevozozu/ocr-capture/OCRSelectionOverlayModel.h"
-#include "Vevozozu/ocr-capture/OCRSelectionStillItem.h"
+#include "Vevozozu/ocr-capture/detail/OCRSelectionOverlayModel.h"
+#include "Vevozozu/ocr-capture/detail/OCRSelectionStillItem.h"
 #include "platform/log/Log.h"
 #include "platform/screen-capture/ScreenCapturer.h"
 

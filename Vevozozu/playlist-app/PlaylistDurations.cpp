@@ -2,7 +2,7 @@
 
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
-#include "Vevozozu/playlist-app/PlaylistStoreCall.h"
+#include "Vevozozu/playlist-app/detail/PlaylistStoreCall.h"
 #include "platform/async/Async.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
-#include "Vevozozu/playlist-app/PlaylistStoreCall.h"
+#include "Vevozozu/playlist-app/detail/PlaylistStoreCall.h"
 #include "platform/async/Async.h"
 
 namespace vz {

@@ -1,7 +1,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/playlist-app/PlaylistStoreCall.h"
+#include "Vevozozu/playlist-app/detail/PlaylistStoreCall.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "platform/async/Async.h"

@@ -1,9 +1,9 @@
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 
-#include "Vevozozu/read-actions/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
+#include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/desktop-selection/DesktopEntryNames.h"
 

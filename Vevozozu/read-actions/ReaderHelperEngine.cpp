@@ -1,8 +1,8 @@
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
 
-#include "Vevozozu/read-actions/LinkDetector.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
+#include "Vevozozu/read-actions/detail/LinkDetector.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/unicode/Unicode.h"
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 
-#include "Vevozozu/read-actions/TextRepresentationDiagnostics.h"
+#include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
 #include "platform/log/Log.h"
 
 #include <QScopeGuard>

@@ -3,7 +3,7 @@
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
-#include "Vevozozu/read-actions/TextRepresentationDiagnostics.h"
+#include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/log/Log.h"
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
-#include "Vevozozu/runtime-lifecycle/RuntimeUnloadLog.h"
+#include "Vevozozu/runtime-lifecycle/detail/RuntimeUnloadLog.h"
 #include "platform/power/SystemWakeSource.h"
 #include "platform/preferences/PreferenceStore.h"
 

@@ -1,7 +1,7 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
-#include "Vevozozu/runtime-lifecycle/RuntimeUnloadLog.h"
-#include "Vevozozu/runtime-lifecycle/RuntimeUnloadTasks.h"
+#include "Vevozozu/runtime-lifecycle/detail/RuntimeUnloadLog.h"
+#include "Vevozozu/runtime-lifecycle/detail/RuntimeUnloadTasks.h"
 #include "platform/power/SystemWakeSource.h"
 #include "platform/preferences/PreferenceStore.h"
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/runtime-lifecycle/TindrelXPCAdapter.h"
 
-#include "Vevozozu/runtime-lifecycle/TindrelChunkWave.h"
+#include "Vevozozu/runtime-lifecycle/detail/TindrelChunkWave.h"
 #include "platform/core/Identifiers.h"
 #include "platform/log/Log.h"
 #include "shared-identity/ProductIdentity.h"

@@ -3,8 +3,8 @@
 // put back when the new metadata cannot be written. Identifiers that cannot name a file inside the
 // preview root have no clip and make none.
 
-#include "Vevozozu/speech-service/VoicePreviewFiles.h"
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
+#include "Vevozozu/speech-service/detail/VoicePreviewFiles.h"
 #include "platform/core/AtomicFile.h"
 #include "shared-identity/EngineIdentifiers.h"
 

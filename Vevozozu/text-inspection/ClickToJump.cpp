@@ -4,8 +4,8 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
-#include "Vevozozu/text-inspection/ReadGroups.h"
-#include "Vevozozu/text-inspection/TextInspectionLayout.h"
+#include "Vevozozu/text-inspection/detail/ReadGroups.h"
+#include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/text-inspection/ReadGroups.h"
-#include "Vevozozu/text-inspection/TextInspectionLayout.h"
 #include "Vevozozu/text-inspection/TextUtilities.h"
+#include "Vevozozu/text-inspection/detail/ReadGroups.h"
+#include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 #include <algorithm>
 

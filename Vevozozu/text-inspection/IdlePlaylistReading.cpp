@@ -4,8 +4,8 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
-#include "Vevozozu/text-inspection/TextInspectionLayout.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
+#include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
-#include "Vevozozu/text-inspection/TextInspectionLayout.h"
+#include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/text-inspection/ReadGroups.h"
-#include "Vevozozu/text-inspection/TextInspectionLayout.h"
+#include "Vevozozu/text-inspection/detail/ReadGroups.h"
+#include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 #include <QStringList>
 

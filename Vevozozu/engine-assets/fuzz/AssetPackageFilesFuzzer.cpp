@@ -6,7 +6,7 @@
 #include "Vevozozu/engine-assets/AssetPackageCoding.h"
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
 #include "Vevozozu/engine-assets/PocketCustomVoice.h"
-#include "Vevozozu/engine-assets/PocketNativeAssets.h"
+#include "Vevozozu/engine-assets/detail/PocketNativeAssets.h"
 #include "platform/core/ExternalJson.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // a real temporary folder: the resource root and its redirection, install-if-needed and forced
 // installs, a failing first package leaving the next untouched, and every way the alias can be wrong.
 
-#include "Vevozozu/engine-assets/ChatterboxS3TokenizerCacheAlias.h"
-#include "Vevozozu/engine-assets/NativeAssetInstallation.h"
 #include "Vevozozu/engine-assets/NativeBackendStoragePaths.h"
+#include "Vevozozu/engine-assets/detail/ChatterboxS3TokenizerCacheAlias.h"
+#include "Vevozozu/engine-assets/detail/NativeAssetInstallation.h"
 #include "platform/core/FileManager.h"
 #include "platform/crypto/Sha256.h"
 

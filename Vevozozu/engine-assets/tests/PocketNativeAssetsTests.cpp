@@ -2,8 +2,8 @@
 // legacy entries, a package never activated, each metadata rule, a payload edited after installation and
 // a wrong artifact digest.
 
-#include "Vevozozu/engine-assets/PocketNativeAssets.h"
 #include "Vevozozu/engine-assets/VerifiedAssetPackageInstaller.h"
+#include "Vevozozu/engine-assets/detail/PocketNativeAssets.h"
 #include "platform/crypto/Sha256.h"
 #include "shared-identity/EngineIdentifiers.h"
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/experiments/views/DraftReaderComposerModel.h"
 
-#include "Vevozozu/experiments/views/ObservedGroups.h"
+#include "Vevozozu/experiments/views/detail/ObservedGroups.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 
 #include <QVariantMap>

@@ -2,7 +2,7 @@
 
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
-#include "Vevozozu/experiments/views/ObservedGroups.h"
+#include "Vevozozu/experiments/views/detail/ObservedGroups.h"
 #include "Vevozozu/read-actions/ReadNowStarting.h"
 #include "platform/async/Awaitables.h"
 

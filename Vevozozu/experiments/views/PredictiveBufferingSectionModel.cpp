@@ -2,7 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/diagnostics/PredictiveBufferingDiagnosticRows.h"
-#include "Vevozozu/experiments/views/ObservedGroups.h"
+#include "Vevozozu/experiments/views/detail/ObservedGroups.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
 #include "shared-identity/ProductIdentity.h"
 

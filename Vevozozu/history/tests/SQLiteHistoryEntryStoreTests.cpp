@@ -1,7 +1,7 @@
 #include "HistoryFixtures.h"
 
 #include "Vevozozu/history/InMemoryHistoryEntryStore.h"
-#include "Vevozozu/history/SQLiteHistoryEntryStore.h"
+#include "Vevozozu/history/detail/SQLiteHistoryEntryStore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "Vevozozu/ocr-capture/OCRRegionSelector.h"
-#include "Vevozozu/ocr-capture/OCRSelectionOverlayModel.h"
+#include "Vevozozu/ocr-capture/detail/OCRSelectionOverlayModel.h"
 #include "Vevozozu/ocr-capture/tests/OCRTestFakes.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/QtExecutor.h"

@@ -1,7 +1,7 @@
 // The steps with their headers and buttons, the controller's walk and its completion, and the voices
 // the voice page offers.
 #include "Vevozozu/onboarding/OnboardingController.h"
-#include "Vevozozu/onboarding/OnboardingVoiceChoices.h"
+#include "Vevozozu/onboarding/detail/OnboardingVoiceChoices.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 

@@ -1,7 +1,7 @@
 // The words the pages build: the product's name where a page names it, the ready page's sentence with
 // and without a Read Selection shortcut, the player sizes and the notes.
-#include "Vevozozu/onboarding/OnboardingPageTexts.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"
+#include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Vevozozu/app-shortcuts/views/AppShortcutViews.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
-#include "Vevozozu/onboarding/views/OnboardingSymbols.h"
+#include "Vevozozu/onboarding/views/detail/OnboardingSymbols.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "shared-identity/ProductIdentity.h"

@@ -2,8 +2,8 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
-#include "Vevozozu/onboarding/OnboardingPageTexts.h"
-#include "Vevozozu/onboarding/OnboardingVoiceChoices.h"
+#include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
+#include "Vevozozu/onboarding/detail/OnboardingVoiceChoices.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewActions.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"

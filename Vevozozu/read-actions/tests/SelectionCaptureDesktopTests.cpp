@@ -2,11 +2,11 @@
 // selection of a window that exposes no text, and the copy keystroke into a window that only answers
 // Ctrl+C, with the user's clipboard back afterwards.
 
-#include "Vevozozu/read-actions/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
+#include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
 #include "platform/async/ManualExecutor.h"
 

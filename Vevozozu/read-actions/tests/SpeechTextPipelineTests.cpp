@@ -1,9 +1,9 @@
 // The speech-text pipeline on the state: engine-safe text, the Reader Helper's run and its summary, the
 // normalisation-only form, Read Selection's entry, and the text-processing settings actions.
 
-#include "Vevozozu/read-actions/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
+#include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // What the capture logs in place of a text: its lengths, unusual characters and fingerprint.
 
-#include "Vevozozu/read-actions/TextRepresentationDiagnostics.h"
+#include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Vevozozu/runtime-lifecycle/TindrelChunkWave.h"
 #include "Vevozozu/runtime-lifecycle/TindrelXPCAdapter.h"
+#include "Vevozozu/runtime-lifecycle/detail/TindrelChunkWave.h"
 
 #include "platform/async/ManualExecutor.h"
 #include "tindrel-native-support/KestrineProtocol.h"

@@ -1,7 +1,7 @@
 // Preview file names from engine and voice identifiers, which imported registries can supply: every name
 // stays inside the preview root, and removal never reaches past it.
 
-#include "Vevozozu/speech-service/VoicePreviewFiles.h"
+#include "Vevozozu/speech-service/detail/VoicePreviewFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 
-#include "Vevozozu/statistics/PlaybackStatisticsChartPresentation.h"
-#include "Vevozozu/statistics/PlaybackStatisticsFormatting.h"
+#include "Vevozozu/statistics/detail/PlaybackStatisticsChartPresentation.h"
+#include "Vevozozu/statistics/detail/PlaybackStatisticsFormatting.h"
 
 #include <QGuiApplication>
 #include <QVariantMap>

@@ -4,7 +4,7 @@
 #include "TextInspectionTestSupport.h"
 
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
-#include "Vevozozu/text-inspection/TextInspectionLayout.h"
+#include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 #include <QSignalSpy>
 

@@ -5,7 +5,7 @@
 #include "TextInspectionTestSupport.h"
 
 #include "Vevozozu/text-inspection/TextInspectionItemSeparators.h"
-#include "Vevozozu/text-inspection/TextInspectionLayout.h"
+#include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 namespace vz::test {
 namespace {

@@ -1,7 +1,7 @@
 // Read groups: runs of History entries by source, their titles and texts, the queue group's texts, the
 // duration label and the order of a session's entries.
 
-#include "Vevozozu/text-inspection/ReadGroups.h"
+#include "Vevozozu/text-inspection/detail/ReadGroups.h"
 
 #include <gtest/gtest.h>
 

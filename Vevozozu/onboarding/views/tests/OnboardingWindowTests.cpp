@@ -2,7 +2,7 @@
 // primary button, the progress dots, the four setup choices made through the state, the theme that
 // recolours the window, and screenshots of every step under Xvfb.
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/onboarding/OnboardingPageTexts.h"
+#include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 #include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/onboarding/views/tests/OnboardingViewFixture.h"
 #include "shared-identity/EngineIdentifiers.h"

@@ -1,4 +1,4 @@
-#include "Vevozozu/engine-assets/PocketNativeAssets.h"
+#include "Vevozozu/engine-assets/detail/PocketNativeAssets.h"
 
 #include "Vevozozu/engine-assets/AssetPackageCoding.h"
 #include "Vevozozu/engine-assets/VerifiedAssetPackageInstaller.h"

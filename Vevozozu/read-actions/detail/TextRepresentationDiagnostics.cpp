@@ -1,4 +1,4 @@
-#include "Vevozozu/read-actions/TextRepresentationDiagnostics.h"
+#include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
 
 #include "platform/unicode/Unicode.h"
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/runtime-lifecycle/TindrelChunkWave.h"
+#include "Vevozozu/runtime-lifecycle/detail/TindrelChunkWave.h"
 
 #include "platform/core/AtomicFile.h"
 

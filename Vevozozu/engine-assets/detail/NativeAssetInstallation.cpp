@@ -1,4 +1,4 @@
-#include "Vevozozu/engine-assets/NativeAssetInstallation.h"
+#include "Vevozozu/engine-assets/detail/NativeAssetInstallation.h"
 
 #include <QFileInfo>
 

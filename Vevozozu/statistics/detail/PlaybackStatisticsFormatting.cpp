@@ -1,4 +1,4 @@
-#include "Vevozozu/statistics/PlaybackStatisticsFormatting.h"
+#include "Vevozozu/statistics/detail/PlaybackStatisticsFormatting.h"
 
 #include "Vevozozu/statistics/PlaybackStatisticsRecords.h"
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/history/SQLiteHistoryEntryStore.h"
+#include "Vevozozu/history/detail/SQLiteHistoryEntryStore.h"
 
 #include "Vevozozu/history/detail/SQLiteConnection.h"
 #include "Vevozozu/history/detail/SecondsClock.h"

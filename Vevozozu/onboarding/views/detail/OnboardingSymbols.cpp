@@ -1,4 +1,4 @@
-#include "Vevozozu/onboarding/views/OnboardingSymbols.h"
+#include "Vevozozu/onboarding/views/detail/OnboardingSymbols.h"
 
 #include "Vevozozu/menu-bar/MenuBarSymbols.h"
 

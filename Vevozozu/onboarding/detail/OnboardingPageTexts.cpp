@@ -1,4 +1,4 @@
-#include "Vevozozu/onboarding/OnboardingPageTexts.h"
+#include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"

@@ -1,4 +1,4 @@
-#include "Vevozozu/ocr-capture/OCRSelectionOverlayModel.h"
+#include "Vevozozu/ocr-capture/detail/OCRSelectionOverlayModel.h"
 
 #include "Vevozozu/ocr-capture/OCRCaptureService.h"
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-actions/FrontmostApplicationResolver.h"
+#include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 
 namespace vz {
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-actions/LinkDetector.h"
+#include "Vevozozu/read-actions/detail/LinkDetector.h"
 
 namespace vz {
 

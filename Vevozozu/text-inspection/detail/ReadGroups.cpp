@@ -1,4 +1,4 @@
-#include "Vevozozu/text-inspection/ReadGroups.h"
+#include "Vevozozu/text-inspection/detail/ReadGroups.h"
 
 #include "Vevozozu/chunking/ReadSourceCoding.h"
 

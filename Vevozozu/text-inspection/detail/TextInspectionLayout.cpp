@@ -1,7 +1,7 @@
-#include "Vevozozu/text-inspection/TextInspectionLayout.h"
+#include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
-#include "Vevozozu/text-inspection/ReadGroups.h"
 #include "Vevozozu/text-inspection/TextUtilities.h"
+#include "Vevozozu/text-inspection/detail/ReadGroups.h"
 #include "platform/unicode/GraphemeCursor.h"
 #include "platform/unicode/Unicode.h"
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/experiments/views/ObservedGroups.h"
+#include "Vevozozu/experiments/views/detail/ObservedGroups.h"
 
 #include <QMetaProperty>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "Vevozozu/engine-assets/ChatterboxS3TokenizerCacheAlias.h"
+#include "Vevozozu/engine-assets/detail/ChatterboxS3TokenizerCacheAlias.h"
 
 #include "platform/core/FileManager.h"
 #include "platform/log/Log.h"

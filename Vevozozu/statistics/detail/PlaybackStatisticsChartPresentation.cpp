@@ -1,6 +1,6 @@
-#include "Vevozozu/statistics/PlaybackStatisticsChartPresentation.h"
+#include "Vevozozu/statistics/detail/PlaybackStatisticsChartPresentation.h"
 
-#include "Vevozozu/statistics/PlaybackStatisticsFormatting.h"
+#include "Vevozozu/statistics/detail/PlaybackStatisticsFormatting.h"
 
 #include <algorithm>
 #include <cmath>

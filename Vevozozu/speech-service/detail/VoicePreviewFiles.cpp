@@ -1,4 +1,4 @@
-#include "Vevozozu/speech-service/VoicePreviewFiles.h"
+#include "Vevozozu/speech-service/detail/VoicePreviewFiles.h"
 
 #include <QDir>
 #include <QFile>

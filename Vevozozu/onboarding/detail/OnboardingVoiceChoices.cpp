@@ -1,4 +1,4 @@
-#include "Vevozozu/onboarding/OnboardingVoiceChoices.h"
+#include "Vevozozu/onboarding/detail/OnboardingVoiceChoices.h"
 
 namespace vz {
 

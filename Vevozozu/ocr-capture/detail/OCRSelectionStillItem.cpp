@@ -1,4 +1,4 @@
-#include "Vevozozu/ocr-capture/OCRSelectionStillItem.h"
+#include "Vevozozu/ocr-capture/detail/OCRSelectionStillItem.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
