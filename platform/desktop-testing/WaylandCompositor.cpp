@@ -97,8 +97,10 @@ WaylandCompositor::WaylandCompositor(QSize output)
     m_process->setStandardOutputFile(home.filePath(QStringLiteral("sway.log")));
     m_process->setStandardErrorFile(home.filePath(QStringLiteral("sway.log")), QIODevice::Append);
     // sway does not run as root. The death signal is set after the user changes (which clears it), so a
-    // test killed or crashed takes its compositor along instead of leaving it running.
+    // test killed or crashed takes its compositor along instead of leaving it running. A process group of
+    // its own lets the end take what sway forked too.
     m_process->setChildProcessModifier([asRoot] {
+        ::setpgid(0, 0);
         if (asRoot && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
                        ::setresuid(nobody, nobody, nobody) != 0))
             ::_exit(127);
@@ -139,24 +141,12 @@ WaylandCompositor::~WaylandCompositor()
 {
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
-    // sway 1.7 told to end waits for its XWayland, which does not end by itself: both go.
-    const qint64 pid = m_process->processId();
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    QList<pid_t> xwayland;
-    if (children.open(QIODevice::ReadOnly))
-        for (const QByteArray& child : children.readAll().simplified().split(' '))
-            if (!child.isEmpty())
-                xwayland << pid_t(child.toLongLong());
-    m_process->terminate();
-    if (!m_process->waitForFinished(2000)) {
-        m_process->kill();
-        m_process->waitForFinished(2000);
-    }
-    for (pid_t child : xwayland) {
-        QFile name(QStringLiteral("/proc/%1/comm").arg(child));
-        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Xwayland")
-            ::kill(child, SIGKILL);
-    }
+    // The whole group goes at once: sway told to end waits for its XWayland, which does not end by itself,
+    // and the child that starts XWayland waits for it to be ready, so a compositor ended early (a test
+    // that never used it) would leave both running.
+    if (const auto group = pid_t(m_process->processId()); group > 0)
+        ::kill(-group, SIGKILL);
+    m_process->waitForFinished(2000);
 }
 
 QProcessEnvironment WaylandCompositor::clientEnvironment(QProcessEnvironment base) const
