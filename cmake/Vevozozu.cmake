@@ -1,6 +1,9 @@
 # Source files a library compiles as one translation unit (vz_unity_sources).
 set(VZ_LIBRARY_UNITY_BATCH 8)
 
+# The warnings of all our code. The precompiled header sets take the same, or GCC refuses them.
+set(VZ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
 # vz_library(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One static library per folder; the folder itself is the include root,
 # so headers are included as "<folder-name>/Header.h" from the parent.
@@ -10,7 +13,7 @@ function(vz_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE ${VZ_WARNINGS})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
@@ -92,7 +95,7 @@ endfunction()
 # The code under test is the libraries' (optimised); the program's own compiles at -Og, in half the time.
 function(vz_test_code)
   foreach(target IN LISTS ARGN)
-    target_compile_options(${target} PRIVATE -Og -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+    target_compile_options(${target} PRIVATE -Og ${VZ_WARNINGS})
   endforeach()
 endfunction()
 
@@ -262,34 +265,33 @@ function(vz_precompile_headers)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT TARGET Qt6::Core)
     return()
   endif()
-  set(warnings -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
-  _vz_pch_set(vz_pch_core OPTIONS ${warnings} LIBS Qt6::Core nlohmann_json::nlohmann_json
+  _vz_pch_set(vz_pch_core OPTIONS ${VZ_WARNINGS} LIBS Qt6::Core nlohmann_json::nlohmann_json
     HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE})
   set(sets vz_pch_core)
   if(TARGET Qt6::Quick)
-    _vz_pch_set(vz_pch_quick OPTIONS ${warnings} LIBS Qt6::Quick nlohmann_json::nlohmann_json
+    _vz_pch_set(vz_pch_quick OPTIONS ${VZ_WARNINGS} LIBS Qt6::Quick nlohmann_json::nlohmann_json
       HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK})
     list(APPEND sets vz_pch_quick)
   endif()
   if(VZ_BUILD_TESTS OR VZ_BUILD_BENCH)
     # The test and bench programs' own code compiles at -Og (vz_test_code), so do their header sets.
-    _vz_pch_set(vz_pch_og_core OPTIONS -Og ${warnings} LIBS Qt6::Core nlohmann_json::nlohmann_json
+    _vz_pch_set(vz_pch_og_core OPTIONS -Og ${VZ_WARNINGS} LIBS Qt6::Core nlohmann_json::nlohmann_json
       HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE})
     list(APPEND sets vz_pch_og_core)
     if(TARGET Qt6::Quick)
-      _vz_pch_set(vz_pch_og_quick OPTIONS -Og ${warnings} LIBS Qt6::Quick nlohmann_json::nlohmann_json
+      _vz_pch_set(vz_pch_og_quick OPTIONS -Og ${VZ_WARNINGS} LIBS Qt6::Quick nlohmann_json::nlohmann_json
         HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK})
       list(APPEND sets vz_pch_og_quick)
     endif()
   endif()
   if(VZ_BUILD_TESTS)
     # GoogleTest's programs add its headers (and its definitions, which a set must match).
-    _vz_pch_set(vz_pch_test_core OPTIONS -Og ${warnings}
+    _vz_pch_set(vz_pch_test_core OPTIONS -Og ${VZ_WARNINGS}
       LIBS Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
       HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_TEST})
     list(APPEND sets vz_pch_test_core)
     if(TARGET Qt6::Quick)
-      _vz_pch_set(vz_pch_test_quick OPTIONS -Og ${warnings}
+      _vz_pch_set(vz_pch_test_quick OPTIONS -Og ${VZ_WARNINGS}
         LIBS Qt6::Quick nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
         HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK} ${VZ_PCH_TEST})
       list(APPEND sets vz_pch_test_quick)
