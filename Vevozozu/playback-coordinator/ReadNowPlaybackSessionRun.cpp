@@ -668,7 +668,8 @@ ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(const ReadNowPlaybackP
 Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::chunkWorker(
     std::shared_ptr<CoordinatorSpeechSynthesizing> tts, std::shared_ptr<PronunciationOverrideApplier> applier,
     FinalChunkHandler onFinalChunk, std::shared_ptr<const ReadNowPlaybackPlan> sharedPlan, ReadNowChunk chunk,
-    bool isLastChunk, qint64 workerIndex, ModelWorkUnit handed, std::weak_ptr<ReadNowPredictiveSession> learner)
+    bool isLastChunk, qint64 workerIndex, ModelWorkUnit handed,
+    std::weak_ptr<ReadNowPredictiveSession> learner)
 {
     ModelWorkUnit submission = std::move(handed);
     Executor* loop = co_await currentExecutor();

@@ -299,9 +299,9 @@ TEST(ChunkWorker, ASynthesisTheEngineFinishedAfterTheStopIsLearned)
         CoordinatorFixture f;
         const auto plan = std::make_shared<const ReadNowPlaybackPlan>(f.session->plan);
         f.session->predictive->chunkSubmitted(2, 1);
-        auto worker = spawn(f.loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-                                        f.speech, {}, {}, plan, plan->chunks[2], false, 0, {},
-                                        f.session->predictive));
+        auto worker =
+            spawn(f.loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
+                              f.speech, {}, {}, plan, plan->chunks[2], false, 0, {}, f.session->predictive));
         f.loop.runUntilIdle();
         ASSERT_EQ(f.speech->pendingSyntheses.size(), 1u);
         f.loop.advance(1);
