@@ -328,7 +328,7 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
             r = co_await std::move(attemptTask);
         }
         if ((co_await currentStopToken()).stop_requested())
-            throw CancellationError();
+            throw SynthesisCancelledAfterInference(r.synthesis.duration());
         const tindrel::SynthesisResult& synthesis = r.synthesis;
         if (synthesis.samples.empty())
             raise(emptyAudioCode, TindrelNativeAdapterError::emptyAudio().localizedDescription());

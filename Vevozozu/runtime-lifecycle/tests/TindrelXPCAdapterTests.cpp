@@ -53,7 +53,8 @@ struct Script {
     bool holdPrepare = false;
     WaiterList<> prepareGate;
     bool cancelFinds = true;
-    bool cancelledInService = false; // an acknowledged cancel makes the service answer with an error
+    bool cancelledInService = false;         // an acknowledged cancel makes the service answer with an error
+    std::optional<double> finishedInService; // the audio of an inference that ran to its end first
     std::optional<QString> synthError;
     TindrelXPCSynthesisResult reply;
     int clientsMade = 0, statusCalls = 0, prepareCalls = 0, synthCalls = 0, cancelCalls = 0, retireCalls = 0,
@@ -88,8 +89,11 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
         script.lastLanguage = language;
         if (script.holdReply)
             co_await script.replyGate.wait();
-        if (script.cancelledInService)
-            throw TindrelXPCFailure(TindrelXPCError::unavailable(KestrineProtocol::cancelledError));
+        if (script.cancelledInService) {
+            auto cancelled = TindrelXPCError::unavailable(KestrineProtocol::cancelledError);
+            cancelled.finishedAudioSeconds = script.finishedInService;
+            throw TindrelXPCFailure(cancelled);
+        }
         if (script.synthError)
             throw TindrelXPCFailure(TindrelXPCError::unavailable(*script.synthError));
         co_return script.reply;
@@ -274,6 +278,18 @@ TEST_F(AdapterTest, AcknowledgedCancelEndsAsCancellationAndKeepsTheClient)
     LogCapture::lines.clear();
     EXPECT_TRUE(synthesizeNow(request()).chunk);
     EXPECT_EQ(LogCapture::count("vell_xpc prepare_begin"), 0) << "the cached client served";
+
+    // The service saw the cancel only once the inference had ended: the cancellation carries its audio.
+    script.holdReply = true;
+    script.finishedInService = 1.25;
+    auto late = request();
+    auto finished = start(late);
+    executor.runUntilIdle();
+    spawn(executor, adapter->cancel(late.cancellationID));
+    executor.runUntilIdle();
+    script.replyGate.resumeAll();
+    executor.runUntilIdle();
+    EXPECT_EQ(finished->finishedAudioSeconds(), 1.25);
 }
 
 TEST_F(AdapterTest, CancelArrivingAfterTheReplyStillEndsAsCancellationAndWritesNothing)
