@@ -259,14 +259,19 @@ TEST_F(AdapterTest, BadPCMRepliesFailAndLeaveNoFile)
 
 TEST_F(AdapterTest, AcknowledgedCancelEndsAsCancellationAndKeepsTheClient)
 {
-    script.holdReply = true;
-    auto req = request();
-    auto outcome = start(req);
-    executor.runUntilIdle();
-    spawn(executor, adapter->cancel(req.cancellationID));
-    executor.runUntilIdle();
-    script.replyGate.resumeAll();
-    executor.runUntilIdle();
+    // A request cancelled while the service holds its reply.
+    const auto cancelledWhileHeld = [&] {
+        script.holdReply = true;
+        auto req = request();
+        auto outcome = start(req);
+        executor.runUntilIdle();
+        spawn(executor, adapter->cancel(req.cancellationID));
+        executor.runUntilIdle();
+        script.replyGate.resumeAll();
+        executor.runUntilIdle();
+        return outcome;
+    };
+    auto outcome = cancelledWhileHeld();
     EXPECT_TRUE(outcome->isCancellation());
     EXPECT_FALSE(outcome->finishedAudioSeconds()) << "the service ran none of it";
     EXPECT_EQ(LogCapture::count("vell_xpc synth_cancelled"), 1);
@@ -280,16 +285,8 @@ TEST_F(AdapterTest, AcknowledgedCancelEndsAsCancellationAndKeepsTheClient)
     EXPECT_EQ(LogCapture::count("vell_xpc prepare_begin"), 0) << "the cached client served";
 
     // The service saw the cancel only once the inference had ended: the cancellation carries its audio.
-    script.holdReply = true;
     script.finishedInService = 1.25;
-    auto late = request();
-    auto finished = start(late);
-    executor.runUntilIdle();
-    spawn(executor, adapter->cancel(late.cancellationID));
-    executor.runUntilIdle();
-    script.replyGate.resumeAll();
-    executor.runUntilIdle();
-    EXPECT_EQ(finished->finishedAudioSeconds(), 1.25);
+    EXPECT_EQ(cancelledWhileHeld()->finishedAudioSeconds(), 1.25);
 }
 
 TEST_F(AdapterTest, CancelArrivingAfterTheReplyStillEndsAsCancellationAndWritesNothing)
