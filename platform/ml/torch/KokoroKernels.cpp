@@ -603,10 +603,6 @@ PhaseUpsampler::PhaseUpsampler(const Tensor& weight, const Tensor& bias, std::in
                    .reshape({stride * out, in, m_taps})
                    .contiguous();
     m_bias = bias.to(at::kFloat).repeat({stride});
-    if (convolutionTiles().run && m_weight.size(0) % 4 == 0) {
-        m_packed = packedTiles(m_weight);
-        m_weight = Tensor();
-    }
 }
 
 Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type, double slope) const
@@ -614,8 +610,7 @@ Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type, doub
     TORCH_CHECK(type == at::kFloat || type == at::kBFloat16, "phase upsampler: float or bfloat16 output");
     TORCH_CHECK(input.scalar_type() == at::kFloat, "phase upsampler: float input");
     const Tensor x = input.contiguous();
-    const std::int64_t phaseChannels = m_bias.size(0), channels = phaseChannels / m_stride,
-                       inLength = x.size(2);
+    const std::int64_t channels = m_weight.size(0) / m_stride, inLength = x.size(2);
     const std::int64_t length = inLength * m_stride, stride = m_stride, pad = m_pad, taps = m_taps;
     Tensor y = at::empty({1, channels, length}, x.options().dtype(type));
     // Span by span of output frames, so that the phases never exist at full length.
@@ -631,17 +626,10 @@ Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type, doub
         Tensor piece = x.narrow(2, lo, hi - lo);
         if (lo > from || hi < q1)
             piece = at::constant_pad_nd(piece, {lo - from, q1 - hi});
-        Tensor phases; // [1, s·C, q1 − q0]
-        if (m_packed.defined()) {
-            const Tensor p = piece.contiguous();
-            phases = at::empty({1, phaseChannels, q1 - q0}, x.options());
-            tiledConvolution(p.data_ptr<float>(), p.size(1), p.size(2),
-                             RowActivation{nullptr, nullptr, float(slope)}, m_packed, phaseChannels, taps,
-                             m_bias.data_ptr<float>(), 0, 1, phases.data_ptr<float>(), q1 - q0, false);
-        } else {
-            phases = at::conv1d(slope == 1.0 ? piece : at::leaky_relu(piece, slope), m_weight, m_bias)
-                         .contiguous();
-        }
+        // The input's leak on this span alone, not on a full-length copy. oneDNN's kernels rather than our
+        // tiles: with two taps over wide inputs its blocking keeps the large weight in the caches.
+        const Tensor phases =
+            at::conv1d(slope == 1.0 ? piece : at::leaky_relu(piece, slope), m_weight, m_bias).contiguous();
         const std::int64_t frames = phases.size(2);
         const float* z = phases.data_ptr<float>();
         const auto interleave = [&](auto* out) {

@@ -62,7 +62,6 @@ public:
 
 private:
     at::Tensor m_weight, m_bias; // [s·C_out, C_in, taps], [s·C_out]
-    at::Tensor m_packed; // the weight as the tiles read it, where they run (then m_weight is not kept)
     std::int64_t m_stride = 1, m_pad = 0, m_taps = 1;
 };
 
