@@ -386,15 +386,19 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
                                                          std::max<std::int64_t>(1, blocks / 8));
     const std::int64_t perGroup = (blocks + groups - 1) / groups, tasks = timeTasks * groups;
     const std::int64_t width = perTask * nr + reach;
+    // A group's weights beyond the level-2 cache (the decoder's, 12 MB) would come from memory for every
+    // tile: then each part of them runs over several tiles in turn.
+    const std::int64_t weightBytes = perGroup * 4 * channels * taps * std::int64_t(sizeof(float));
+    const std::int64_t reuse = weightBytes > (std::int64_t(1) << 20) ? std::min<std::int64_t>(4, perTask) : 1;
     const std::int64_t block =
-        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((nr + reach) * 4), 8, channels);
+        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((reuse * nr + reach) * 4), 8, channels);
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
         thread_local std::vector<float> window, sums;
         if (window.size() < std::size_t(channels * width))
             window.resize(std::size_t(channels * width));
-        if (sums.size() < std::size_t(4 * perGroup * nr))
-            sums.resize(std::size_t(4 * perGroup * nr));
+        if (sums.size() < std::size_t(4 * perGroup * reuse * nr))
+            sums.resize(std::size_t(4 * perGroup * reuse * nr));
         for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
             const std::int64_t span = task / groups, group = task % groups;
             const std::int64_t b0 = group * perGroup, b1 = std::min(blocks, b0 + perGroup);
@@ -411,18 +415,24 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
                 activate(c, x + c * length + source + lo, row + lo, hi - lo);
                 std::fill(row + hi, row + width, 0.0f);
             }
-            for (std::int64_t q = 0; q * nr < frames; ++q) {
-                const std::int64_t n = std::min(nr, frames - q * nr);
+            const std::int64_t tileCountHere = (frames + nr - 1) / nr;
+            for (std::int64_t q0 = 0; q0 < tileCountHere; q0 += reuse) {
+                const std::int64_t g = std::min(reuse, tileCountHere - q0);
                 // A block of input channels at a time, so the frames the tiles read stay in the level-1
                 // cache across every output channel.
                 for (std::int64_t c = 0; c < channels; c += block)
                     for (std::int64_t b = b0; b < b1; ++b)
-                        tiles.run(window.data() + c * width + q * nr, width,
-                                  w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
-                                  dilation, sums.data() + (b - b0) * 4 * nr, c > 0);
+                        for (std::int64_t q = 0; q < g; ++q)
+                            tiles.run(window.data() + c * width + (q0 + q) * nr, width,
+                                      w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
+                                      dilation, sums.data() + ((b - b0) * reuse + q) * 4 * nr, c > 0);
                 for (std::int64_t b = b0; b < b1; ++b)
-                    storeTile(sums.data() + (b - b0) * 4 * nr, nr, n, bias ? bias + 4 * b : nullptr,
-                              y + 4 * b * outLength + first + q * nr, outLength, add);
+                    for (std::int64_t q = 0; q < g; ++q) {
+                        const std::int64_t at = (q0 + q) * nr;
+                        storeTile(sums.data() + ((b - b0) * reuse + q) * 4 * nr, nr,
+                                  std::min(nr, frames - at), bias ? bias + 4 * b : nullptr,
+                                  y + 4 * b * outLength + first + at, outLength, add);
+                    }
             }
         }
     });

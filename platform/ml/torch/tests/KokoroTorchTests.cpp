@@ -258,7 +258,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
 
     {
         // The leaky form: with the adaptive norm, a plain leak, the convolution alone; long enough for
-        // several tasks, and short with many outputs, where the tasks split the output channels.
+        // several tasks, short with many outputs, where the tasks split the output channels, and with a
+        // weight beyond the level-2 cache, whose parts each run over several tiles in turn.
         struct LeakyConvolution {
             bool normed;
             double slope;
@@ -267,7 +268,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         for (const LeakyConvolution lc :
              {LeakyConvolution{true, 0.2, 70, 12, 3, 1, 3001},
               LeakyConvolution{false, 0.1, 40, 8, 2, 0, 2000}, LeakyConvolution{false, 1.0, 33, 64, 3, 1, 50},
-              LeakyConvolution{true, 0.2, 90, 256, 3, 1, 23}}) {
+              LeakyConvolution{true, 0.2, 90, 256, 3, 1, 23},
+              LeakyConvolution{true, 0.2, 700, 256, 3, 1, 1300}}) {
             const at::Tensor in = at::randn({1, lc.channels, lc.length}, gen) * 2.0 + 0.5;
             const at::Tensor sh = lc.normed ? at::randn({1, 2 * lc.channels}, gen) * 0.5 : at::Tensor();
             const at::Tensor cw = at::randn({lc.outputs, lc.channels, lc.kernel}, gen) * 0.05,
