@@ -1,6 +1,7 @@
 #include "Vevozozu/app/LivePlayback.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app/LivePlaylistAppHost.h"
 #include "Vevozozu/app/LiveQueueLookaheadHost.h"
 #include "Vevozozu/app/LiveReadStartHost.h"

@@ -1,6 +1,8 @@
 // Removing, clearing and reordering the Playlist, undo and redo, and the live queue and saved replay
 // audio kept in step with those edits.
 
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 

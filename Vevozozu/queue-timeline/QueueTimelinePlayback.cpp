@@ -5,6 +5,8 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/CoordinatorSeams.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"

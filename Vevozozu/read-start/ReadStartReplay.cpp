@@ -3,6 +3,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"

@@ -199,11 +199,11 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
         logInfo(adapterLog(), u"vell_xpc synth_cancelled_after_reply",
                 {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
         self->settle(cancellationID);
-        throw CancellationError();
+        throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
     }
     if (stop.stop_requested()) {
         self->settle(cancellationID);
-        throw CancellationError();
+        throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
     }
 
     auto samples = TindrelNativePCMCodec::decodeFloat32LittleEndian(reply->pcmData);
@@ -228,7 +228,7 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
     }
     if (stop.stop_requested()) {
         self->settle(cancellationID);
-        throw CancellationError();
+        throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
     }
 
     std::optional<WordTimingTimeline> timing;

@@ -112,6 +112,29 @@ TEST(AdaptivePlaybackController, PausedSynthesisIsOnlyProvisional)
     }
 }
 
+TEST(AdaptivePlaybackController, AStopRecordsNoSlowChunk)
+{
+    // Stopped at 13 with chunk 2 in flight since 11: nothing is observed for it at the stop, the
+    // short read is no clean session, and the engine's time once it ends (at 16) is observed whole.
+    auto c = make({100, 120, 140});
+    c.recordSubmission(0, 1, false, 10);
+    c.recordChunkReady(0, 5, 11);
+    c.recordSubmission(1, 1, false, 11);
+    c.record(Event::playing, 12);
+    c.record(Event::stopped, 13);
+    ASSERT_EQ(c.takePendingEvents().size(), 1);
+    EXPECT_EQ(c.profile().observations.size(), 1);
+    c.recordChunkReady(1, 6, 16);
+    const auto late = c.takePendingEvents();
+    ASSERT_EQ(late.size(), 1);
+    ASSERT_TRUE(late[0].observation);
+    EXPECT_DOUBLE_EQ(late[0].observation->synthesisSeconds, 5);
+    EXPECT_EQ(late[0].observation->concurrency, 1);
+    EXPECT_FALSE(late[0].observation->cold);
+    EXPECT_EQ(c.profile().observations.size(), 2);
+    EXPECT_EQ(c.profile().cleanSessions, 0);
+}
+
 TEST(AdaptivePlaybackController, EffectiveConcurrency)
 {
     for (auto [overlapping, expected] : {std::pair{2, 2}, {5, 3}, {1, 1}}) {

@@ -2,6 +2,8 @@
 // cache's protection, trimming and allowance.
 
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/chunking/ReadNowChunker.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"

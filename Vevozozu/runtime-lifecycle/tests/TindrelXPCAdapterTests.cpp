@@ -164,6 +164,18 @@ struct AdapterTest : ::testing::Test {
         std::optional<PreparedAudioChunk> chunk;
         std::exception_ptr error;
         bool isCancellation() const { return vz::isCancellation(error); }
+        // The audio of a synthesis the service finished although it was cancelled.
+        std::optional<double> finishedAudioSeconds() const
+        {
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+            } catch (const SynthesisFinishedAfterCancellation& e) {
+                return e.audioSeconds;
+            } catch (...) {
+            }
+            return std::nullopt;
+        }
         std::optional<DomainError> domainError() const
         {
             try {
@@ -252,6 +264,7 @@ TEST_F(AdapterTest, AcknowledgedCancelEndsAsCancellationAndKeepsTheClient)
     script.replyGate.resumeAll();
     executor.runUntilIdle();
     EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_FALSE(outcome->finishedAudioSeconds()) << "the service ran none of it";
     EXPECT_EQ(LogCapture::count("vell_xpc synth_cancelled"), 1);
     EXPECT_EQ(LogCapture::count("vell_xpc synth_failed"), 0);
     EXPECT_TRUE(adapter->isPrepared());
@@ -277,6 +290,7 @@ TEST_F(AdapterTest, CancelArrivingAfterTheReplyStillEndsAsCancellationAndWritesN
     script.replyGate.resumeAll();
     executor.runUntilIdle();
     EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_EQ(outcome->finishedAudioSeconds(), 0.5);
     EXPECT_EQ(LogCapture::count("vell_xpc synth_cancelled_after_reply"), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("chunk.wav")));
     EXPECT_TRUE(adapter->requestedCancellations().isEmpty());
@@ -294,6 +308,7 @@ TEST_F(AdapterTest, CancelledCallingTaskEndsAsCancellationAfterTheReply)
     script.replyGate.resumeAll();
     executor.runUntilIdle();
     EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_EQ(outcome->finishedAudioSeconds(), 0.5);
     EXPECT_FALSE(QFile::exists(dir.filePath("chunk.wav")));
 }
 

@@ -4,6 +4,7 @@
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"

@@ -1,5 +1,6 @@
 #include "Vevozozu/queue-timeline/lookahead/tests/LookaheadFixture.h"
 
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 
 namespace vz::test {

@@ -1,6 +1,7 @@
 #include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 

@@ -2,6 +2,7 @@
 // the way it ends when the user pressed play meanwhile, and what it leaves when it is interrupted at
 // either of its two awaits.
 
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 
