@@ -9,6 +9,7 @@
 #include "Vevozozu/app/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 namespace vz {
 
@@ -29,8 +30,8 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 LiveStartupOperations::LiveStartupOperations(AppState& state, PlaylistOperations* playlist,
                                              std::shared_ptr<AppShortcuts> shortcuts,
                                              std::function<void()> showPlayer,
-                                             std::function<void()> openWorkspace)
-    : m_state(&state), m_playlist(playlist), m_shortcuts(std::move(shortcuts)),
+                                             std::function<void()> openWorkspace, QueueTimeline* timeline)
+    : m_state(&state), m_playlist(playlist), m_timeline(timeline), m_shortcuts(std::move(shortcuts)),
       m_showPlayer(std::move(showPlayer)), m_openWorkspace(std::move(openWorkspace))
 {
 }
@@ -58,7 +59,8 @@ std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
     }
     return std::make_shared<LiveStartupOperations>(
         *live.state, live.playlist ? &live.playlist->operations() : nullptr, live.shortcuts,
-        std::move(showPlayer), std::move(openWorkspace));
+        std::move(showPlayer), std::move(openWorkspace),
+        live.playback ? &live.playback->timeline() : nullptr);
 }
 
 std::optional<ShortcutLaunchRequest> LiveStartupOperations::acknowledgeClosedAppShortcutRequest()
@@ -137,7 +139,10 @@ Task<void> LiveStartupOperations::shutdown()
     AppStateShutdown::StopPlaylistCursorWrites stopCursorWrites;
     if (m_playlist)
         stopCursorWrites = [playlist = m_playlist] { return playlist->stopPlaylistCursorWrites(); };
-    co_await AppStateShutdown::shutdown(*m_state, std::move(stopCursorWrites));
+    AppStateShutdown::EndActiveRead endActiveRead;
+    if (m_timeline)
+        endActiveRead = [timeline = m_timeline] { timeline->endActiveRead(); };
+    co_await AppStateShutdown::shutdown(*m_state, std::move(stopCursorWrites), std::move(endActiveRead));
 }
 
 } // namespace vz

@@ -19,6 +19,7 @@
 namespace vz {
 
 class AppShortcuts;
+class QueueTimeline;
 
 class StartupOperations {
 public:
@@ -58,7 +59,8 @@ public:
     explicit LiveStartupOperations(AppState& state, PlaylistOperations* playlist = nullptr,
                                    std::shared_ptr<AppShortcuts> shortcuts = {},
                                    std::function<void()> showPlayer = {},
-                                   std::function<void()> openWorkspace = {});
+                                   std::function<void()> openWorkspace = {},
+                                   QueueTimeline* timeline = nullptr);
 
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override;
     Task<void> loadSavedPlaylist() override;
@@ -83,6 +85,7 @@ public:
 private:
     QPointer<AppState> m_state;
     PlaylistOperations* m_playlist; // goes with the state, before it
+    QueueTimeline* m_timeline;      // likewise
     std::shared_ptr<AppShortcuts> m_shortcuts;
     std::function<void()> m_showPlayer;
     std::function<void()> m_openWorkspace;
