@@ -60,6 +60,30 @@ void connectPlayer(LiveAppState& live, const std::shared_ptr<ReadNowOverlayAppli
 
 } // namespace
 
+QList<const char*> emptyDesktopSlots(const AppStateServices& services, bool readURLParserMissing)
+{
+    QList<const char*> empty;
+    const auto require = [&empty](const char* slot, bool present) {
+        if (!present)
+            empty.append(slot);
+    };
+    require("selectionCaptureService", holdsRealService(services.selectionCaptureService));
+    require("sourceApplicationResolver", holdsRealService(services.sourceApplicationResolver));
+    require("ocrCaptureService", holdsRealService(services.ocrCaptureService));
+    require("bookOCRRecognizer", holdsRealService(services.bookOCRRecognizer));
+    require("bookPageTurner", holdsRealService(services.bookPageTurner));
+    require("saveFilePanel", holdsRealService<NoSaveFilePanel>(services.saveFilePanel));
+    if (!readURLParserMissing)
+        require("readURLArticleLoader", holdsRealService(services.readURLArticleLoader));
+    return empty;
+}
+
+void requireDesktopServices(const AppStateServices& services, bool readURLParserMissing)
+{
+    if (const QList<const char*> empty = emptyDesktopSlots(services, readURLParserMissing); !empty.isEmpty())
+        qFatal("desktop application: the composition left its %s empty", empty.front());
+}
+
 LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
                                        std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
                                        CompositionEnvironment environment)
@@ -83,6 +107,7 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
                 desktop.notifications, [](DistributedNotificationCenter*) {});
     };
     LiveAppState live = makeLiveAppState(std::move(conflictPresenter), std::move(environment));
+    requireDesktopServices(live.state->services(), captureProblem.has_value());
     if (captureProblem)
         appendStatusLine(live.state->status(), *captureProblem);
     shell.menuBarReadActions = liveMenuBarReadActions(live);

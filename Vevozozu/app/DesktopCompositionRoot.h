@@ -30,6 +30,13 @@ struct DesktopPlatform {
     DistributedNotificationCenter* notifications = nullptr;
 };
 
+// The desktop's own slots that a composed state needs: the selection and the source application, OCR,
+// Book reading's recognition and page turns, the save panel and, unless its parser could not be loaded (the
+// status line then says why), Read URL's loader. A slot holding the stand-in that does nothing is empty.
+QList<const char*> emptyDesktopSlots(const AppStateServices& services, bool readURLParserMissing);
+// Stops start-up, naming the first empty desktop slot, when there is one.
+void requireDesktopServices(const AppStateServices& services, bool readURLParserMissing);
+
 LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
                                        std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
                                        CompositionEnvironment environment);

@@ -177,6 +177,46 @@ TEST_F(ApplicationWindowsTest, EveryWindowOpensWithItsViewsInTheOneEngine)
                 EXPECT_EQ(engine, &views.engine()) << window->title().toStdString();
 }
 
+TEST_F(ApplicationWindowsTest, TheDesktopCompositionFillsEveryDesktopSlotAndAnEmptiedOneIsNamed)
+{
+    const AppStateServices& composed = state().services();
+    EXPECT_TRUE(emptyDesktopSlots(composed, false).isEmpty());
+
+    using Empty = std::function<void(AppStateServices&)>;
+    const struct {
+        const char* slot;
+        Empty empty;
+    } cases[] = {
+        {"selectionCaptureService",
+         [](auto& s) { s.selectionCaptureService = noService<SelectionCapturing>(); }},
+        {"sourceApplicationResolver", [](auto& s) { s.sourceApplicationResolver = nullptr; }},
+        {"ocrCaptureService", [](auto& s) { s.ocrCaptureService = noService<OCRCapturing>(); }},
+        {"bookOCRRecognizer", [](auto& s) { s.bookOCRRecognizer = nullptr; }},
+        {"bookPageTurner", [](auto& s) { s.bookPageTurner = noService<BookPageTurning>(); }},
+        {"saveFilePanel", [](auto& s) { s.saveFilePanel = std::make_shared<NoSaveFilePanel>(); }},
+        {"readURLArticleLoader",
+         [](auto& s) { s.readURLArticleLoader = noService<ReadURLArticleLoading>(); }},
+    };
+    for (const auto& c : cases) {
+        AppStateServices services = composed;
+        c.empty(services);
+        const QList<const char*> empty = emptyDesktopSlots(services, false);
+        ASSERT_EQ(empty.size(), 1) << c.slot;
+        EXPECT_STREQ(empty.front(), c.slot);
+    }
+    // Without its parser Read URL has no loader; the status line says why, and start-up goes on.
+    AppStateServices withoutParser = composed;
+    withoutParser.readURLArticleLoader = noService<ReadURLArticleLoading>();
+    EXPECT_TRUE(emptyDesktopSlots(withoutParser, true).isEmpty());
+}
+
+TEST(DesktopServiceSlots, AStateWithoutTheDesktopsServicesStopsAtStartNamingTheFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(requireDesktopServices(AppStateServices{}, false),
+                 "the composition left its selectionCaptureService empty");
+}
+
 } // namespace
 } // namespace vz::test
 
