@@ -512,9 +512,7 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
         }
     if (!any)
         return;
-    Timeline& timeline = m_state.timeline();
-    timeline.pendingTimelineNavigationTask.cancel();
-    timeline.pendingTimelineNavigationTask = {};
+    m_host->cancelTimelineNavigation();
     m_host->cancelQueueLookahead();
     QList<QueueItem> kept;
     for (const QueueItem& item : queue.queueItems())
@@ -524,10 +522,8 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
     TextInspection& inspection = m_state.textInspection();
     ReplayCache& cache = m_state.replayCache();
     bool projectionChanged = false;
+    m_host->forgetTimelinePlayback(removed);
     for (const QUuid& id : removed) {
-        timeline.playbackAttemptIDByItemID.remove(id);
-        timeline.measuredPlaybackDurationSecondsByItemID.remove(id);
-        timeline.initialPlaybackLocationByItemID.remove(id);
         projectionChanged |= inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id) > 0;
         m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.remove(id);
         cache.playlistAudioCacheWriteTargetsByItemID.remove(id);

@@ -117,6 +117,8 @@ public:
                        const std::optional<ReadNowPlaybackLocation>& startingAt,
                        const std::optional<QUuid>& seekHandoffID = std::nullopt,
                        bool continuesTimeline = false, bool startsNow = false);
+    // The item, already in the queue, is the one that plays from now on, also while its voice is checked.
+    void playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location);
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const;
     // False when the item's cache could not be planned for its new voice (the status texts say why).
     Task<bool> resolveInvalidatedVoice(QueueItem item);
@@ -149,6 +151,8 @@ public:
     void abandonPlaybackAttempts();
     // The settling seek's navigation is dropped; the seek itself stays in flight.
     void cancelTimelineNavigation();
+    // From a seek until its navigation starts the target or is dropped; one whose target went stays held.
+    bool holdsTimelineNavigation() const { return m_navigation.isValid(); }
 
     // Items whose prepared audio no longer matches the engine or voice: each is checked against the
     // voice it plays with before it starts.
@@ -244,6 +248,7 @@ private:
     QSet<QUuid> m_voiceInvalidatedItemIDs;
     bool m_restoresIdlePlaylistPlayer = false;
     std::optional<PendingSentenceStepTarget> m_sentenceStep;
+    TaskHandle<> m_navigation;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };

@@ -80,6 +80,12 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
 }
 
+void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location)
+{
+    d.state.timeline().currentPlaybackItemID = item.id;
+    playQueueItem(item, false, location);
+}
+
 Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
                                                     std::optional<QUuid> seekHandoffID,
                                                     quint64 stopGeneration, bool appendsToQueue,
@@ -644,8 +650,8 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     recordHistoryResumePosition(location.itemID, chunk);
     markHistoryEntriesSkipped(location.itemID);
 
-    timeline.pendingTimelineNavigationTask.cancel();
-    timeline.pendingTimelineNavigationTask = m_tasks.spawn(
+    m_navigation.cancel();
+    m_navigation = m_tasks.spawn(
         runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, requested.sourceUTF16Index));
     refreshPlayer();
 }
@@ -662,9 +668,8 @@ void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 
 void QueueTimeline::cancelTimelineNavigation()
 {
-    auto& navigation = d.state.timeline().pendingTimelineNavigationTask;
-    navigation.cancel();
-    navigation = {};
+    m_navigation.cancel();
+    m_navigation = {};
 }
 
 void QueueTimeline::dropPlaybackAttempts()
@@ -706,7 +711,6 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
     }
     if (!alive)
         co_return;
-    auto& timeline = d.state.timeline();
     if (m_seekHandoffID != handoffID)
         co_return;
     const auto& items = d.state.queue().queueItems();
@@ -714,8 +718,8 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
     if (index < 0)
         co_return;
     const QueueItem item = items[index];
-    // This task is the one the field holds; drop the handle without cancelling it.
-    timeline.pendingTimelineNavigationTask = {};
+    // This task is the one the handle holds; drop the handle without cancelling it.
+    m_navigation = {};
     playQueueItem(item, false, ReadNowPlaybackLocation{itemID, chunkIndex, sourceUTF16Index}, handoffID, true,
                   true);
 }
