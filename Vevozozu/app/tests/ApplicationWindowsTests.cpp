@@ -3,13 +3,13 @@
 // window a person can open from the tray, the menu and the player opens, and each one's views are in that
 // engine.
 
-#include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
-#include "Vevozozu/app/ChromeConflictPresenter.h"
-#include "Vevozozu/app/DesktopCompositionRoot.h"
-#include "Vevozozu/app/QtShellPlatform.h"
-#include "Vevozozu/app/StartupOperations.h"
+#include "Vevozozu/app/detail/AppDelegate.h"
+#include "Vevozozu/app/detail/ChromeConflictPresenter.h"
+#include "Vevozozu/app/detail/DesktopCompositionRoot.h"
+#include "Vevozozu/app/detail/QtShellPlatform.h"
+#include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/OwnXServerMain.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
