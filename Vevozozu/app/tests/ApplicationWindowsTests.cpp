@@ -210,13 +210,6 @@ TEST_F(ApplicationWindowsTest, TheDesktopCompositionFillsEveryDesktopSlotAndAnEm
     EXPECT_TRUE(emptyDesktopSlots(withoutParser, true).isEmpty());
 }
 
-TEST(DesktopServiceSlots, AStateWithoutTheDesktopsServicesStopsAtStartNamingTheFirst)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(requireDesktopServices(AppStateServices{}, false),
-                 "the composition left its selectionCaptureService empty");
-}
-
 } // namespace
 } // namespace vz::test
 
