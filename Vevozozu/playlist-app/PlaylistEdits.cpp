@@ -1,6 +1,8 @@
 // Removing, clearing and reordering the Playlist, undo and redo, and the live queue and saved replay
 // audio kept in step with those edits.
 
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
@@ -586,7 +588,7 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
     if (removed.isEmpty())
         return;
     ReplayCache& cache = m_state.replayCache();
-    ++cache.playlistAudioCacheMaintenanceGeneration;
+    m_cache.invalidateMaintenanceScan();
     std::optional<QString> firstError;
     if (const auto& store = m_audioCache) {
         if (const auto deleted = store->removeCachedAudio(removed); !deleted)
@@ -612,7 +614,7 @@ bool PlaylistOperations::clearPlaylistAudioCache()
 {
     ReplayCache& cache = m_state.replayCache();
     Playlist& playlist = m_state.playlist();
-    ++cache.playlistAudioCacheMaintenanceGeneration;
+    m_cache.invalidateMaintenanceScan();
     if (const auto& store = m_audioCache) {
         if (const auto removed = store->removeAllCachedAudio(); !removed) {
             playlist.setPlaylistCacheCleanupNeedsRetry(true);

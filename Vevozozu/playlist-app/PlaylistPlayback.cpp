@@ -1,5 +1,7 @@
 // Playing a Playlist item, the queue items of its segments, and saved replay audio attached to them.
 
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/chunking/ReadNowChunker.h"

@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/tests/TimelineFixture.h"
 

@@ -1,6 +1,7 @@
 #include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz {
