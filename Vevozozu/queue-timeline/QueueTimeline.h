@@ -82,6 +82,8 @@ public:
         std::shared_ptr<HistoryEntryStoring> historyStore;
         std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
         std::shared_ptr<SerialLane> storeLane;
+        // Where the chunks go; none: nothing is kept for replay.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
         // What the speech service plays now: where in the item the listener is.
         std::shared_ptr<SpeechSynthesizing> speech;
         std::shared_ptr<ReadNowOverlayPresenting> player;
@@ -216,7 +218,6 @@ private:
     // A started step gives way to the item's real positions.
     void clearStartedSentenceStep(const QUuid& itemID);
     void synchronizeProtectedEntries();
-    void scheduleCacheMaintenance();
     // Records a chunk the engine wrote into its cache entry, behind the other store writes.
     Task<void> recordWrittenChunk(WeakLifetime alive, std::shared_ptr<PlaylistAudioCaching> cache,
                                   QUuid itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate,

@@ -368,7 +368,8 @@ ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<R
             std::move(supportCapture),
             services.readNowPlaybackConflictPresenter,
             services.menuBarActionFeedbackPresenter,
-            services.playlistAudioCachePresentationStore};
+            services.playlistAudioCachePresentationStore,
+            services.playlistAudioCacheStore};
 }
 
 } // namespace vz
