@@ -588,7 +588,7 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
     if (removed.isEmpty())
         return;
     ReplayCache& cache = m_state.replayCache();
-    ++cache.playlistAudioCacheMaintenanceGeneration;
+    m_cache.invalidateMaintenanceScan();
     std::optional<QString> firstError;
     if (const auto& store = m_audioCache) {
         if (const auto deleted = store->removeCachedAudio(removed); !deleted)
@@ -614,7 +614,7 @@ bool PlaylistOperations::clearPlaylistAudioCache()
 {
     ReplayCache& cache = m_state.replayCache();
     Playlist& playlist = m_state.playlist();
-    ++cache.playlistAudioCacheMaintenanceGeneration;
+    m_cache.invalidateMaintenanceScan();
     if (const auto& store = m_audioCache) {
         if (const auto removed = store->removeAllCachedAudio(); !removed) {
             playlist.setPlaylistCacheCleanupNeedsRetry(true);

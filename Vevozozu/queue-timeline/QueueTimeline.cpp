@@ -55,16 +55,6 @@ void QueueTimeline::synchronizeProtectedEntries()
     d.cachePresentation->synchronizeProtectedEntryIDs(d.host.protectedPlaylistAudioCacheEntryIDs());
 }
 
-void QueueTimeline::scheduleCacheMaintenance()
-{
-    auto& replay = d.state.replayCache();
-    if (replay.playlistAudioCacheMaintenanceTask.isValid() &&
-        !replay.playlistAudioCacheMaintenanceTask.isDone())
-        replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
-    else
-        d.host.schedulePlaylistAudioCacheMaintenance();
-}
-
 template <class Write> void QueueTimeline::persist(Write write)
 {
     // Playback never waits for the store, and a failed write leaves the History in memory as it is.
@@ -225,7 +215,7 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
     const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(itemID);
     if (hasTargets || prepared) {
         const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
-        std::shared_ptr<PlaylistAudioCaching> cache = d.state.services().playlistAudioCacheStore;
+        std::shared_ptr<PlaylistAudioCaching> cache = d.cacheStore;
         std::optional<std::pair<QUuid, qint64>> entry; // the cache entry and its chunk
         if (allowed && cache) {
             if (hasTargets && targets->contains(chunkIndex)) {
@@ -252,7 +242,7 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
                                              entry->first, entry->second, chunk, std::move(completed)));
         }
         synchronizeProtectedEntries();
-        scheduleCacheMaintenance();
+        d.host.schedulePlaylistAudioCacheMaintenance();
     }
     refreshPlayer();
 }

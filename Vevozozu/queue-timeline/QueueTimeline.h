@@ -82,6 +82,8 @@ public:
         std::shared_ptr<HistoryEntryStoring> historyStore;
         std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
         std::shared_ptr<SerialLane> storeLane;
+        // Where the chunks go; none: nothing is kept for replay.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
         // What the speech service plays now: where in the item the listener is.
         std::shared_ptr<SpeechSynthesizing> speech;
         std::shared_ptr<ReadNowOverlayPresenting> player;
@@ -148,6 +150,9 @@ public:
     void setActiveTimelineSeekPreservesPause(bool preservesPause) { m_seekPreservesPause = preservesPause; }
     // The late events of every session are dropped; a stop also ends any seek in flight.
     void dropPlaybackAttempts();
+    // The read that plays stops, nothing queued behind it starts, and the late events of every session
+    // are dropped: a seek's first step, and the shutdown's before the engines go.
+    void endActiveRead();
     void abandonPlaybackAttempts();
     // The settling seek's navigation is dropped; the seek itself stays in flight.
     void cancelTimelineNavigation();
@@ -216,7 +221,6 @@ private:
     // A started step gives way to the item's real positions.
     void clearStartedSentenceStep(const QUuid& itemID);
     void synchronizeProtectedEntries();
-    void scheduleCacheMaintenance();
     // Records a chunk the engine wrote into its cache entry, behind the other store writes.
     Task<void> recordWrittenChunk(WeakLifetime alive, std::shared_ptr<PlaylistAudioCaching> cache,
                                   QUuid itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate,

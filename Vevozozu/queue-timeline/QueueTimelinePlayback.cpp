@@ -161,10 +161,10 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
         co_return true;
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(d.state, item.backendID, item.voiceID, item.fullText);
-    const auto& cache = d.state.services().playlistAudioCacheStore;
+    const auto& cache = d.cacheStore;
     if (!d.host.refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
         synchronizeProtectedEntries();
-        scheduleCacheMaintenance();
+        d.host.schedulePlaylistAudioCacheMaintenance();
     } else {
         // The saved audio is checked against the new voice; what no longer matches is replaced as it plays.
         std::optional<QString> failure;
@@ -260,7 +260,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
         const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
         if (!allowed) {
             synchronizeProtectedEntries();
-            scheduleCacheMaintenance();
+            d.host.schedulePlaylistAudioCacheMaintenance();
         }
         QHash<qint64, QUrl> urls;
         for (const auto& [index, url] : plan->outputURLsByChunkIndex)
@@ -328,7 +328,7 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
         for (const qint64 original : unsaved)
             if (const auto target = targets->constFind(original); target != targets->cend())
                 plan.outputURLsByChunkIndex[original - start] = target->outputURL;
-    } else if (const auto& cache = d.state.services().playlistAudioCacheStore; prepared && cache) {
+    } else if (const auto& cache = d.cacheStore; prepared && cache) {
         const auto urls = cache->outputURLs(item.historySourceID.value_or(item.id), unsaved);
         if (!urls)
             return fail(urls.error().description);
@@ -604,12 +604,9 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     m_seekHandoffID = handoffID;
     m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
-        // The first seek of a burst stops what plays; its events are silenced by dropping the attempts.
+        // The first seek of a burst stops what plays.
         d.host.samplePlaybackStatistics();
-        dropPlaybackAttempts();
-        // What was queued behind the session would start the moment it ends, inside the settling delay.
-        d.coordinator->discardQueuedRequests();
-        d.coordinator->interruptActiveSession();
+        endActiveRead();
     }
     d.lookahead.cancelQueueLookahead();
 
@@ -675,6 +672,15 @@ void QueueTimeline::cancelTimelineNavigation()
 void QueueTimeline::dropPlaybackAttempts()
 {
     d.state.timeline().playbackAttemptIDByItemID.clear();
+}
+
+void QueueTimeline::endActiveRead()
+{
+    // Its events are silenced by dropping the attempts. What was queued behind the session would start
+    // the moment it ends.
+    dropPlaybackAttempts();
+    d.coordinator->discardQueuedRequests();
+    d.coordinator->interruptActiveSession();
 }
 
 void QueueTimeline::abandonPlaybackAttempts()

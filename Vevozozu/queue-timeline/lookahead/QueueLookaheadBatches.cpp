@@ -77,11 +77,7 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     const bool cachingAllowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
     if (!cachingAllowed) {
         synchronizeProtectedCacheEntries();
-        if (cache.playlistAudioCacheMaintenanceTask.isValid() &&
-            !cache.playlistAudioCacheMaintenanceTask.isDone())
-            cache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
-        else
-            m_host->schedulePlaylistAudioCacheMaintenance();
+        m_host->schedulePlaylistAudioCacheMaintenance();
     }
 
     const std::shared_ptr<PronunciationOverrideApplier> applier =

@@ -37,7 +37,8 @@ protected:
     void useCache()
     {
         cache = std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library.path()));
-        const_cast<AppStateServices&>(state->services()).playlistAudioCacheStore = cache;
+        replayCacheStore = cache;
+        build();
     }
 
     QTemporaryDir library;

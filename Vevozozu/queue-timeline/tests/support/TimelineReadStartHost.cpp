@@ -15,7 +15,8 @@ TimelineReadStartHost::TimelineReadStartHost(AppState& state,
           state, *this, *this, *m_lookahead, std::move(supportCapture),
           state.services().readNowPlaybackCoordinator, state.services().historyStore,
           state.services().playlistAudioCachePresentationStore, state.services().storeLane,
-          state.services().ttsService, state.services().readNowOverlayPresenter}))
+          state.services().playlistAudioCacheStore, state.services().ttsService,
+          state.services().readNowOverlayPresenter}))
 {
 }
 

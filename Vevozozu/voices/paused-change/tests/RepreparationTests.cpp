@@ -133,6 +133,7 @@ TEST_F(PausedChangeTest, ReplayAudioPlanningAndItsFailuresDecideTheClosingText)
         EXPECT_EQ(replay.playlistAudioCacheWriteTargetsByItemID.contains(paused.id), c.planned);
         EXPECT_EQ(host->calls.contains(QStringLiteral("accessed")), c.planned);
         EXPECT_EQ(host->calls.contains(QStringLiteral("maintenance")), !c.persists);
+        EXPECT_EQ(host->maintenanceScanInvalidations, 1); // a scan under way misses the removed audio
         if (c.planned)
             EXPECT_EQ(replay.playlistAudioCacheWriteTargetsByItemID.value(paused.id).size(),
                       item(paused.id).playbackChunks.size());
