@@ -4,7 +4,7 @@
 #include "neural-g2p/Drovine.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
-#include "bench/ProcessorLevel.h"
+#include "bench/LoadAverage.h"
 #include "platform/core/tests/TreePaths.h"
 
 #include <QTemporaryDir>
@@ -141,7 +141,6 @@ BENCHMARK(BM_TrainedBeam8Rescored)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("processor", processorLevel().toStdString());
     benchmark::AddCustomContext("load average", loadAverage().toStdString());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
