@@ -17,9 +17,9 @@ const QLoggingCategory& serviceLog()
     return logCategory("vell.xpc-service");
 }
 
-IpcValues failedSynthesisReply(const QString& error)
+IpcValues failedSynthesisReply(const QString& error, double audioSeconds = 0)
 {
-    return {IpcNil{}, IpcNil{}, IpcNil{}, 0.0, 0.0, 0.0, error};
+    return {IpcNil{}, IpcNil{}, IpcNil{}, 0.0, audioSeconds, 0.0, error};
 }
 
 QString describe(const std::exception& error)
@@ -160,9 +160,13 @@ Task<void> KestrineEndpoint::runRequest(std::weak_ptr<KestrineEndpoint> weak,
     std::optional<TindrelNativePCMResult> result;
     QString failure;
     bool cancelled = false;
+    double finishedAudioSeconds = 0;
     try {
         result = co_await engine->synthesize(std::move(text), std::move(voiceToken), speed,
                                              std::move(languageCode));
+    } catch (const SynthesisCancelledAfterInference& late) {
+        cancelled = true;
+        finishedAudioSeconds = late.audioSeconds;
     } catch (const CancellationError&) {
         cancelled = true;
     } catch (const std::exception& error) {
@@ -198,7 +202,8 @@ Task<void> KestrineEndpoint::runRequest(std::weak_ptr<KestrineEndpoint> weak,
         co_return;
     }
     if (cancelled) {
-        reply.send(failedSynthesisReply(QString::fromUtf8(KestrineProtocol::cancelledError)));
+        reply.send(
+            failedSynthesisReply(QString::fromUtf8(KestrineProtocol::cancelledError), finishedAudioSeconds));
         if (auto self = weak.lock())
             logInfo(serviceLog(), u"vell_xpc_service synth_cancelled",
                     {{"pid", pid}, {"request", requestID}});

@@ -12,6 +12,14 @@
 
 namespace vz {
 
+// A request cancelled once an inference of it had run to its end: its reply still says how much audio
+// that made, so the client can learn what the inference took.
+class SynthesisCancelledAfterInference : public CancellationError {
+public:
+    explicit SynthesisCancelledAfterInference(double audioSeconds) : audioSeconds(audioSeconds) {}
+    double audioSeconds;
+};
+
 class KestrineEngine {
 public:
     virtual ~KestrineEngine() = default;

@@ -138,14 +138,15 @@ Task<void> TindrelNativeEngine::prepare()
         if (k->isReady()) {
             modelsReadyAt = double(started.nsecsElapsed()) / 1e9;
             // Chunks run on the lane, whose thread has not run the networks yet (its thread team, the
-            // libraries' per-thread buffers and kernels); one synthesis of a first chunk's size there
-            // readies them and the models, so the first chunk of a read costs what later ones do. The
-            // engine's own throw-away run at load, of a few tokens on its loader's thread, would only
-            // add to the cold start.
+            // libraries' per-thread buffers, the models' pages); one short synthesis there readies them,
+            // so the first chunk of a read costs what later ones do. A first chunk's size was no better
+            // for the chunk after it and took three to four times as long (1.5 to 2.1 s against 0.3 to
+            // 0.45 s on a loaded machine). The engine's own throw-away run at load, on its loader's
+            // thread, would only add to the cold start.
             bool cancelled = false;
             try {
                 auto warming = m_synthesisLane->run([k] {
-                    (void)k->synthesizeWithSourceAssociation(QStringLiteral("Reading starts right here."),
+                    (void)k->synthesizeWithSourceAssociation(QStringLiteral("Hi."),
                                                              QStringLiteral("af_sarah"), 1.0f, false);
                 });
                 co_await warming;
@@ -327,7 +328,7 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
             r = co_await std::move(attemptTask);
         }
         if ((co_await currentStopToken()).stop_requested())
-            throw CancellationError();
+            throw SynthesisCancelledAfterInference(r.synthesis.duration());
         const tindrel::SynthesisResult& synthesis = r.synthesis;
         if (synthesis.samples.empty())
             raise(emptyAudioCode, TindrelNativeAdapterError::emptyAudio().localizedDescription());

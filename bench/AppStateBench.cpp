@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateQml.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "platform/async/ManualExecutor.h"
 
 #include <QCoreApplication>

@@ -18,7 +18,7 @@
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
-#include "bench/LoadAverage.h"
+#include "bench/ProcessorLevel.h"
 #ifdef VZ_BENCH_RANDOM_NETWORKS
 #include "bench/KokoroRandomPayload.h"
 #endif
@@ -105,8 +105,9 @@ int main(int argc, char** argv)
         rig.runUntil([&] { return state.queue().queueItems().isEmpty(); }, patience);
     }
 
-    std::printf("load average %s, %s\n", loadAverage().constData(),
-                randomNetworks ? "full-size networks on random weights" : "default payload");
+    std::printf("load average %s, %s, %s\n", loadAverage().constData(),
+                randomNetworks ? "full-size networks on random weights" : "default payload",
+                processorLevel().constData());
     const double settle = QueueTimeline::navigationSettlingSeconds;
     std::printf("round  play-pressed     resume-to-sound-ms (after settling)  synthesis-ms  ratio (after "
                 "settling)\n");

@@ -2,6 +2,7 @@
 // read, the speech-text pipeline with normalisation, the Draft Reader hand-off and read start over its
 // stand-in neighbours, for a short and a 2,000-word clipboard. Target: 20 ms.
 
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/tests/StandInReadStart.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"

@@ -11,6 +11,7 @@
 // full-size LibTorch networks on random weights, so synthesis costs what it does with the real model.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
+#include "bench/ProcessorLevel.h"
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/XvfbServer.h"
@@ -166,8 +167,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the warm-up read did not reach the monitor\n");
         return 1;
     }
-    std::printf("%s, %s networks\n", qPrintable(testing::SoundServer::name(server.kind())),
-                randomNetworks ? "full-size" : "test-model");
+    // The program inherits this process's environment, so its level is this one's.
+    std::printf("%s, %s networks, %s\n", qPrintable(testing::SoundServer::name(server.kind())),
+                randomNetworks ? "full-size" : "test-model", processorLevel().constData());
     std::printf("output: %s\n", qPrintable(logText(rig.log(), 0, "event=audio_output_started", "output")));
     std::vector<double> monitorMs, reportMs, synthesisMs, overheadMs;
     for (int run = 0; run < reads; ++run) {

@@ -4,6 +4,7 @@
 // write targets. Target: 15 ms.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"

@@ -3,17 +3,27 @@
 // several syntheses at once and keep their own in-flight bookkeeping by cancellation identifier.
 //
 // A request abandoned through cancel() or through its task's cancellation ends with
-// CancellationError, never an engine error, and returns no chunk. Every other failure is a
-// DomainError carrying a user-facing message.
+// CancellationError, never an engine error, and returns no chunk (a synthesis the engine ran to its end
+// first ends with SynthesisFinishedAfterCancellation, a CancellationError that says how much audio it made).
+// Every other failure is a DomainError carrying a user-facing message.
 
 #include "engine-contracts/EngineAdapterSynthesisRequest.h"
 #include "engine-contracts/PreparedAudioChunk.h"
+#include "platform/async/Errors.h"
 #include "platform/async/Task.h"
 
 #include <QString>
 #include <QUuid>
 
 namespace vz {
+
+// The engine finished the synthesis although its caller had been cancelled meanwhile: no chunk, but
+// what it took is a real measurement for whoever times the engine.
+class SynthesisFinishedAfterCancellation : public CancellationError {
+public:
+    explicit SynthesisFinishedAfterCancellation(double audioSeconds) : audioSeconds(audioSeconds) {}
+    double audioSeconds;
+};
 
 class TTSEngineAdapter {
 public:

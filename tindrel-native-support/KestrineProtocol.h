@@ -35,6 +35,8 @@ namespace KestrineProtocol {
 // Replies of the service that every client understands.
 inline constexpr const char* notPreparedError =
     "Vell XPC service is not prepared for the requested bundled voice.";
+// A cancelled synthesis reply's duration field holds the audio seconds of an inference that ran to its
+// end before the cancellation was seen (0 when none did).
 inline constexpr const char* cancelledError = "Vell XPC synthesis cancelled.";
 // Sent by the application when it retires the service to free its memory.
 inline constexpr const char* interactiveRuntimeRetirementReason = "interactive-runtime-retirement";

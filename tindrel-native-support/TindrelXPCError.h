@@ -2,6 +2,7 @@
 // The client's error; its description is what the user may see.
 
 #include <QString>
+#include <optional>
 
 namespace vz {
 
@@ -9,10 +10,15 @@ struct TindrelXPCError {
     enum class Kind { unavailable, invalidReply, interrupted };
     Kind kind = Kind::unavailable;
     QString message; // unavailable only
+    // A cancelled synthesis whose inference had already run to its end: the audio it made.
+    std::optional<double> finishedAudioSeconds;
 
-    static TindrelXPCError unavailable(QString message) { return {Kind::unavailable, std::move(message)}; }
-    static TindrelXPCError invalidReply() { return {Kind::invalidReply, {}}; }
-    static TindrelXPCError interrupted() { return {Kind::interrupted, {}}; }
+    static TindrelXPCError unavailable(QString message)
+    {
+        return {Kind::unavailable, std::move(message), {}};
+    }
+    static TindrelXPCError invalidReply() { return {Kind::invalidReply, {}, {}}; }
+    static TindrelXPCError interrupted() { return {Kind::interrupted, {}, {}}; }
 
     QString localizedDescription() const
     {

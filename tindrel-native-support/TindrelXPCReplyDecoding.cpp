@@ -1,4 +1,5 @@
 #include "tindrel-native-support/TindrelXPCReplyDecoding.h"
+#include "tindrel-native-support/KestrineProtocol.h"
 
 #include <cmath>
 
@@ -25,8 +26,14 @@ Status<TindrelXPCError> prepare(const IpcValues& reply)
 
 Result<TindrelXPCSynthesisResult, TindrelXPCError> synthesize(const IpcValues& reply)
 {
-    if (auto error = ipc::string(reply, 6))
-        return fail(TindrelXPCError::unavailable(*error));
+    if (auto error = ipc::string(reply, 6)) {
+        auto failure = TindrelXPCError::unavailable(*error);
+        const double finished = ipc::number(reply, 4).value_or(0);
+        if (*error == QLatin1String(KestrineProtocol::cancelledError) && std::isfinite(finished) &&
+            finished > 0)
+            failure.finishedAudioSeconds = finished;
+        return fail(std::move(failure));
+    }
     auto pcm = ipc::bytes(reply, 0);
     if (!pcm)
         return fail(TindrelXPCError::invalidReply());

@@ -401,7 +401,7 @@ struct InProcessEndpoint {
     quint64 nextCall = 1;
 
     explicit InProcessEndpoint(std::function<std::optional<quint64>()> memory,
-                               ManualExecutor* manual = nullptr)
+                               ManualExecutor* manual = nullptr, KestrineEngineFactory engines = {})
         : manual(manual)
     {
         int pair[2];
@@ -409,8 +409,9 @@ struct InProcessEndpoint {
         clientFd = pair[1];
         KestrineEndpointEnvironment environment;
         environment.executor = manual ? static_cast<Executor*>(manual) : &executor();
-        environment.engineFactory = [](const QString&, const QString&) {
-            return std::make_shared<ScriptedKestrineEngine>(ScriptedEngineScript{});
+        environment.engineFactory = engines ? std::move(engines) : [](const QString&, const QString&) {
+            return std::shared_ptr<KestrineEngine>(
+                std::make_shared<ScriptedKestrineEngine>(ScriptedEngineScript{}));
         };
         environment.serviceResourceRoot = fixture.root.path();
         environment.terminateProcess = [this] { ++terminations; };
@@ -514,6 +515,35 @@ TEST(KestrineEndpoint, ACancelBeforeTheRequestsTurnStillAnswersIt)
     EXPECT_EQ(answered.message.callID, synthesis);
     EXPECT_EQ(ipc::string(answered.message.values, 6), QString::fromUtf8(KestrineProtocol::cancelledError));
     service.run([&] { return service.endpoint->activeRequestCount() == 0; });
+}
+
+// An engine whose every request is cancelled only once its inference of 1.5 s of audio had ended.
+class CancelledAfterInferenceEngine final : public KestrineEngine {
+public:
+    Task<void> prepare() override { co_return; }
+    Task<TindrelNativePCMResult> synthesize(QString, QString, float, QString) override
+    {
+        co_await sleepFor(0);
+        throw SynthesisCancelledAfterInference(1.5);
+    }
+    Task<void> unload() override { co_return; }
+    Task<TindrelNativeAdapterReadiness> state() override { co_return TindrelNativeAdapterReadiness::ready; }
+};
+
+TEST(KestrineEndpoint, ACancelledReplySaysWhatAFinishedInferenceMade)
+{
+    InProcessEndpoint service([] { return std::nullopt; }, nullptr,
+                              [](const QString&, const QString&) {
+                                  return std::shared_ptr<KestrineEngine>(
+                                      std::make_shared<CancelledAfterInferenceEngine>());
+                              });
+    ASSERT_TRUE(ipc::isNil(service.call(KestrineOperation::prepare), 0));
+    const auto answered =
+        service.call(KestrineOperation::synthesize,
+                     {QStringLiteral("0C9E5B2A-6F1D-4E2B-9A51-7D3C2B1E0F45"), QStringLiteral("Hi"),
+                      QStringLiteral("af_sarah"), 1.0f, QStringLiteral("en-US")});
+    EXPECT_EQ(ipc::string(answered, 6), QString::fromUtf8(KestrineProtocol::cancelledError));
+    EXPECT_EQ(ipc::number(answered, 4), 1.5);
 }
 
 TEST(KestrineEndpoint, RetireRepliesThenEndsTheProcessShortlyAfter)

@@ -60,6 +60,7 @@ struct Outcome {
     std::optional<TindrelNativePCMResult> result;
     std::optional<QString> error;
     bool cancelled = false;
+    std::optional<double> finishedAudioSeconds; // of a cancellation after an inference had ended
     bool done = false;
 };
 
@@ -67,6 +68,9 @@ Task<void> record(Task<TindrelNativePCMResult> body, Outcome& out)
 {
     try {
         out.result = co_await std::move(body);
+    } catch (const SynthesisCancelledAfterInference& e) {
+        out.cancelled = true;
+        out.finishedAudioSeconds = e.audioSeconds;
     } catch (const CancellationError&) {
         out.cancelled = true;
     } catch (const DomainError& e) {
@@ -395,6 +399,10 @@ TEST_F(TindrelNativeEngineTest, CancellationDuringInferenceLetsItFinish)
     handle.cancel();
     drive(out);
     EXPECT_TRUE(out.cancelled);
+    // Once the lane had started the inference it ran to its end, and the cancellation says how much
+    // audio it made (a job the lane had not started yet is skipped).
+    if (out.finishedAudioSeconds)
+        EXPECT_GT(*out.finishedAudioSeconds, 0);
     EXPECT_EQ(takeTimingLines().size(), 0u);
 }
 

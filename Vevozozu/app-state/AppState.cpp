@@ -4,6 +4,8 @@
 #include "Vevozozu/app-state/bindings/RuntimeUnloadBinding.h"
 #include "Vevozozu/app-state/derived/QueueIndexes.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz {

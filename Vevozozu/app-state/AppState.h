@@ -28,12 +28,10 @@
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
-#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/ReaderHelper.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Statistics.h"
@@ -54,10 +52,16 @@ class RuntimeUnloadBinding;
 // include it themselves.
 class BackgroundPreparation;
 class Timeline;
+// The Playlist's and the replay cache's groups likewise reach only the files that use them; the views
+// reach them through the generated meta-object, which includes them.
+class Playlist;
+class ReplayCache;
 class PronunciationEditorBinding;
 
 class AppState : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/Playlist.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/ReplayCache.h")
     Q_PROPERTY(PlayerTexts* player READ playerObject CONSTANT)
     Q_PROPERTY(PlayerProgress* playerProgress READ playerProgressObject CONSTANT)
     Q_PROPERTY(PlayerTransport* playerTransport READ playerTransportObject CONSTANT)

@@ -1,6 +1,8 @@
 #include "Vevozozu/app-state/AppStateQml.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 
 #include <QtQml/qqml.h>
 

@@ -1,6 +1,7 @@
 #include "Vevozozu/app/LivePlayback.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app/LivePlaylistAppHost.h"
 #include "Vevozozu/app/LiveQueueLookaheadHost.h"
 #include "Vevozozu/app/LiveReadStartHost.h"
@@ -77,7 +78,8 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_timeline({state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture,
                   state.services().readNowPlaybackCoordinator, state.services().historyStore,
                   state.services().playlistAudioCachePresentationStore, state.services().storeLane,
-                  state.services().ttsService, state.services().readNowOverlayPresenter}),
+                  state.services().playlistAudioCacheStore, state.services().ttsService,
+                  state.services().readNowOverlayPresenter}),
       m_lookahead(
           makeQueueLookahead(state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
@@ -93,7 +95,7 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies{
           state, m_readStartHost, std::move(supportCapture),
           state.services().readNowPlaybackConflictPresenter, state.services().menuBarActionFeedbackPresenter,
-          state.services().playlistAudioCachePresentationStore})),
+          state.services().playlistAudioCachePresentationStore, state.services().playlistAudioCacheStore})),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
           state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
       m_textInspection(state, m_textInspectionHost)

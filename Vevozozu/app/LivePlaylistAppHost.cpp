@@ -67,13 +67,27 @@ void LivePlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& location, 
         d.timeline.seekTimeline(location, preservesPause);
 }
 
+void LivePlaylistAppHost::cancelTimelineNavigation()
+{
+    if (d.alive)
+        d.timeline.cancelTimelineNavigation();
+}
+
+void LivePlaylistAppHost::forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs)
+{
+    if (!d.alive)
+        return;
+    for (const QUuid& id : queueItemIDs)
+        d.timeline.forgetItemPlayback(id);
+}
+
 void LivePlaylistAppHost::startTimelinePlayback(const QueueItem& item,
                                                 const ReadNowPlaybackLocation& startLocation,
                                                 bool keepsPlayerPresentation)
 {
     // The item is already in the queue: it starts in place.
     if (d.alive)
-        d.timeline.playQueueItem(item, false, startLocation);
+        d.timeline.playQueueItemInPlace(item, startLocation);
 }
 
 void LivePlaylistAppHost::refreshPlayerQueueState()

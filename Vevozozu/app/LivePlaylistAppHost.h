@@ -46,6 +46,8 @@ public:
     void cancelQueueLookahead() override;
     void startQueueLookahead() override;
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
+    void cancelTimelineNavigation() override;
+    void forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs) override;
     void startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
                                bool keepsPlayerPresentation) override;
     void refreshPlayerQueueState() override;

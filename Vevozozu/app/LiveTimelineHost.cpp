@@ -148,6 +148,11 @@ void LiveTimelineHost::schedulePlaylistAudioCacheMaintenance()
     d.playlist.cache().requestMaintenance();
 }
 
+void LiveTimelineHost::invalidatePlaylistAudioCacheMaintenanceScan()
+{
+    d.playlist.cache().invalidateMaintenanceScan();
+}
+
 void LiveTimelineHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at)
 {
     d.playlist.cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);

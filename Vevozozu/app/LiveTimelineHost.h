@@ -76,6 +76,7 @@ public:
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override;
+    void invalidatePlaylistAudioCacheMaintenanceScan() override;
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
     void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) override;
     void discardDisabledPlaylistAudioCache(const QUuid& itemID) override;

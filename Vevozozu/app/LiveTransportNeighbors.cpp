@@ -1,6 +1,7 @@
 #include "Vevozozu/app/LiveTransportNeighbors.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app/LiveTimelineHost.h"
 #include "Vevozozu/app/MissingSubsystems.h"

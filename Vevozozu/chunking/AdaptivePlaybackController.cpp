@@ -206,7 +206,10 @@ void AdaptivePlaybackController::recordChunkReady(qint64 index, double audioSeco
 
     AdaptivePlaybackObservation observation{chunk.textLength, chunk.role,  synthesis, audioSeconds, c,
                                             submission.cold,  std::nullopt};
-    if (residual)
+    // Trust is judged on the stored residuals: one against a model of a sample or two says how sparse
+    // that model was, not how well the model predicts now (until enough are stored, trust is judged
+    // on the current model's leave-one-out residuals).
+    if (residual && qint64(m.warm.size()) >= tuning().trustMinimumWarmSamples)
         observation.logResidual = std::clamp(*residual, -10.0, 10.0);
     state.observed = true;
     m_profile.add(observation);

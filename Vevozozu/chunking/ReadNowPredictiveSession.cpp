@@ -132,6 +132,13 @@ void ReadNowPredictiveSession::chunkSubmitted(qint64 index, qint64 concurrency)
     coldSubmissionsRemaining = std::max<qint64>(coldSubmissionsRemaining - 1, 0);
 }
 
+void ReadNowPredictiveSession::chunkCompleted(qint64 index, double audioSeconds, double completedAt)
+{
+    m_controller.recordChunkReady(index, audioSeconds, completedAt);
+    if (m_stopped)
+        flushProfileEvents();
+}
+
 void ReadNowPredictiveSession::recordStartup(const AdaptivePlaybackController::Decision& decision,
                                              qint64 readyCount, double waitSeconds)
 {

@@ -56,6 +56,9 @@ public:
     void record(PlaybackEvent event);
     void chunkAppended();
     void chunkSubmitted(qint64 index, qint64 concurrency);
+    // A chunk's synthesis ended with audio, also after the read stopped (what it learns then goes
+    // straight to the store).
+    void chunkCompleted(qint64 index, double audioSeconds, double completedAt);
     void recordStartup(const AdaptivePlaybackController::Decision& decision, qint64 readyCount,
                        double waitSeconds);
     ReadNowAdaptivePlaybackSnapshot annotate(ReadNowAdaptivePlaybackSnapshot snapshot) const;

@@ -336,6 +336,10 @@ bool ReadNowPlaybackCoordinatorPrivate::acceptChunkResult(ReadNowPlaybackSession
     result.submission.end();
     session.inFlightCount = std::max<qint64>(session.inFlightCount - 1, 0);
     session.inFlightChunkIndices.erase(index);
+    // Learned from even when the read has just stopped: the synthesis ran to its end.
+    if (session.predictive)
+        session.predictive->chunkCompleted(index, result.chunk.durationSeconds,
+                                           std::min(executor.uptime(), result.completedAt));
     if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
         return false;
     if (index < 0 || index >= session.totalChunks) {
@@ -343,9 +347,6 @@ bool ReadNowPlaybackCoordinatorPrivate::acceptChunkResult(ReadNowPlaybackSession
         return false;
     }
     session.preparedChunks[index] = result.chunk;
-    if (session.predictive && !session.predictive->isStopped())
-        session.predictive->controller().recordChunkReady(index, result.chunk.durationSeconds,
-                                                          std::min(executor.uptime(), result.completedAt));
     if (session.traceRecorder)
         session.traceRecorder->recordChunkReady(index, result.workerIndex, result.chunk.backendDiagnostics,
                                                 result.synthesisDurationSeconds,

@@ -4,6 +4,7 @@
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 #include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackCoordinatorPrivate.h"
 
+#include "engine-contracts/TTSEngineAdapter.h"
 #include "platform/log/Log.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -629,7 +630,7 @@ void ReadNowPlaybackCoordinatorPrivate::submitNextChunk(ReadNowPlaybackSession& 
     if (!s.workerPlan)
         s.workerPlan = std::make_shared<const ReadNowPlaybackPlan>(s.plan);
     s.group->add(chunkWorker(ttsService, s.overrideApplier, onFinalChunk, s.workerPlan, chunk,
-                             p == s.totalChunks - 1, lane, beginModelWork(generation)));
+                             p == s.totalChunks - 1, lane, beginModelWork(generation), s.predictive));
 }
 
 void ReadNowPlaybackCoordinatorPrivate::fillWorkerLanes(ReadNowPlaybackSession& s)
@@ -667,7 +668,8 @@ ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(const ReadNowPlaybackP
 Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::chunkWorker(
     std::shared_ptr<CoordinatorSpeechSynthesizing> tts, std::shared_ptr<PronunciationOverrideApplier> applier,
     FinalChunkHandler onFinalChunk, std::shared_ptr<const ReadNowPlaybackPlan> sharedPlan, ReadNowChunk chunk,
-    bool isLastChunk, qint64 workerIndex, ModelWorkUnit handed)
+    bool isLastChunk, qint64 workerIndex, ModelWorkUnit handed,
+    std::weak_ptr<ReadNowPredictiveSession> learner)
 {
     ModelWorkUnit submission = std::move(handed);
     Executor* loop = co_await currentExecutor();
@@ -693,11 +695,19 @@ Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::chunkWorker(
     std::optional<SynthesisSettingsSnapshot> settings;
     if (plan.synthesisSettingsOverride)
         settings = plan.synthesisSettingsOverride->synthesisSettingsSnapshot();
-    auto prepared = co_await tts->synthesizeChunk(projection.outputText(), chunk.index, request.backendID,
-                                                  request.voiceID, request.id, std::move(outputPath),
-                                                  std::move(settings), projection);
+    std::optional<PreparedAudioChunk> prepared;
+    try {
+        prepared = co_await tts->synthesizeChunk(projection.outputText(), chunk.index, request.backendID,
+                                                 request.voiceID, request.id, std::move(outputPath),
+                                                 std::move(settings), projection);
+    } catch (const SynthesisFinishedAfterCancellation& finished) {
+        // A read stopped while this chunk was in the engine: its time still teaches the next read.
+        if (auto session = learner.lock())
+            session->chunkCompleted(chunk.index, finished.audioSeconds, loop->uptime());
+        throw;
+    }
     const double completedAt = loop->uptime();
-    co_return PreparedChunkSynthesisResult{std::move(prepared), workerIndex, completedAt,
+    co_return PreparedChunkSynthesisResult{std::move(*prepared), workerIndex, completedAt,
                                            completedAt - startedAt, std::move(submission)};
 }
 

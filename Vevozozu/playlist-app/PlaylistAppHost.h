@@ -36,7 +36,12 @@ public:
     virtual void cancelQueueLookahead() = 0;
     virtual void startQueueLookahead() = 0;
     virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;
+    // The settling seek's navigation is dropped; the seek itself stays in flight.
+    virtual void cancelTimelineNavigation() = 0;
+    // The items' attempts, start locations and measured durations go; their late events are dropped.
+    virtual void forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs) = 0;
     // Starts the item (already in queueItems) at the location; the pending read-action start is its start.
+    // It is the timeline's current item at once, before its voice is checked.
     virtual void startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
                                        bool keepsPlayerPresentation) = 0;
     // The player's queue state, progress labels and panel brought up to date with the live queue.

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "platform/async/Async.h"
@@ -63,16 +64,15 @@ void PlaylistAudioCacheCoordinator::releasePlaylistAudioCacheWriteTargets(const 
 
 void PlaylistAudioCacheCoordinator::requestMaintenance()
 {
-    ReplayCache& cache = m_state.replayCache();
-    if (cache.playlistAudioCacheMaintenanceTask.isValid())
-        cache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
+    if (m_maintenanceTask.isValid())
+        m_maintenanceNeedsFollowUp = true;
     else
         schedulePlaylistAudioCacheMaintenance();
 }
 
 void PlaylistAudioCacheCoordinator::schedulePlaylistAudioCacheMaintenance()
 {
-    m_state.replayCache().playlistAudioCacheMaintenanceTask = m_tasks.spawn(scheduledRun(m_lifetime.weak()));
+    m_maintenanceTask = m_tasks.spawn(scheduledRun(m_lifetime.weak()));
 }
 
 Task<void> PlaylistAudioCacheCoordinator::scheduledRun(WeakLifetime alive)
@@ -90,8 +90,8 @@ Task<void> PlaylistAudioCacheCoordinator::scheduledRun(WeakLifetime alive)
 Task<void> PlaylistAudioCacheCoordinator::runScheduledPlaylistAudioCacheMaintenance(WeakLifetime alive)
 {
     ReplayCache& cache = m_state.replayCache();
-    cache.playlistAudioCacheMaintenanceNeedsFollowUp = false;
-    const quint64 generation = cache.playlistAudioCacheMaintenanceGeneration;
+    m_maintenanceNeedsFollowUp = false;
+    const quint64 generation = m_maintenanceGeneration;
     const auto& maintenance = m_maintenance;
     std::optional<Outcome> outcome;
     if (maintenance) {
@@ -108,10 +108,10 @@ Task<void> PlaylistAudioCacheCoordinator::runScheduledPlaylistAudioCacheMaintena
         if (!alive)
             co_return;
     }
-    cache.playlistAudioCacheMaintenanceTask = {};
+    m_maintenanceTask = {};
     if (!outcome)
         co_return;
-    if (cache.playlistAudioCacheMaintenanceGeneration != generation) {
+    if (m_maintenanceGeneration != generation) {
         schedulePlaylistAudioCacheMaintenance();
         co_return;
     }
@@ -125,14 +125,14 @@ Task<void> PlaylistAudioCacheCoordinator::runScheduledPlaylistAudioCacheMaintena
         else
             applyPlaylistAudioCacheMaintenanceResult(result.value());
     }
-    if (cache.playlistAudioCacheMaintenanceNeedsFollowUp)
+    if (m_maintenanceNeedsFollowUp)
         schedulePlaylistAudioCacheMaintenance();
 }
 
 void PlaylistAudioCacheCoordinator::runPlaylistAudioCacheMaintenanceNow(const QDateTime&)
 {
-    ReplayCache& cache = m_state.replayCache();
-    ++cache.playlistAudioCacheMaintenanceGeneration;
+    const ReplayCache& cache = m_state.replayCache();
+    invalidateMaintenanceScan();
     synchronizeProtection();
     const auto& maintenance = m_maintenance;
     if (!maintenance)
@@ -241,7 +241,7 @@ void PlaylistAudioCacheCoordinator::discardDisabledPlaylistAudioCache(const QUui
     if (cache.playlistAudioCachePolicy() != PlaylistAudioCachePolicy::disabled || !store)
         return;
     const QSet<QUuid> ids = playlistAudioCacheEntryIDs(itemID);
-    ++cache.playlistAudioCacheMaintenanceGeneration;
+    invalidateMaintenanceScan();
     if (const auto removed = store->removeCachedAudio(ids); !removed) {
         m_state.status().setInteractionStatus(
             QStringLiteral("Could not discard disabled replay audio for this Playlist item: ") +

@@ -1,8 +1,8 @@
 #pragma once
 // The state's side of the replay-audio cache: which entries trimming must spare (those the playing and
 // the look-ahead item write or play, and those reserved by reads that start), trimming 0.25 s after the
-// last request with one run at a time and its scan off the loop, whose result counts only while the
-// maintenance generation is unchanged, whether audio may be kept at all (policy and free space) as every
+// last request with one run at a time and its scan off the loop, whose result counts only when the cache
+// did not change under the scan, whether audio may be kept at all (policy and free space) as every
 // open write gate learns it, access stamps, and discarding an item's audio while caching is disabled.
 // Main thread only.
 
@@ -44,6 +44,9 @@ public:
     // Asks for a run: schedules one, or marks the scheduled one for a follow-up.
     void requestMaintenance();
     void schedulePlaylistAudioCacheMaintenance();
+    bool isMaintenanceScheduled() const { return m_maintenanceTask.isValid(); }
+    // The cache changes under a scan under way: its result counts for nothing and the run starts again.
+    void invalidateMaintenanceScan() { ++m_maintenanceGeneration; }
     void runPlaylistAudioCacheMaintenanceNow(const QDateTime& now);
     PlaylistAudioCachePersistenceDecision refreshPlaylistAudioCachePersistenceAllowance();
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at);
@@ -70,6 +73,9 @@ private:
     std::shared_ptr<PlaylistAudioCacheMaintenance> m_maintenance;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_presentation;
     QHash<QUuid, PlaylistAudioCacheMetadata> m_metadata;
+    TaskHandle<> m_maintenanceTask;
+    quint64 m_maintenanceGeneration = 0;
+    bool m_maintenanceNeedsFollowUp = false;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a scheduled run ends with the coordinator
 };

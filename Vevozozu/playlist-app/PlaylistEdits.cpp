@@ -1,6 +1,8 @@
 // Removing, clearing and reordering the Playlist, undo and redo, and the live queue and saved replay
 // audio kept in step with those edits.
 
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
@@ -510,9 +512,7 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
         }
     if (!any)
         return;
-    Timeline& timeline = m_state.timeline();
-    timeline.pendingTimelineNavigationTask.cancel();
-    timeline.pendingTimelineNavigationTask = {};
+    m_host->cancelTimelineNavigation();
     m_host->cancelQueueLookahead();
     QList<QueueItem> kept;
     for (const QueueItem& item : queue.queueItems())
@@ -522,10 +522,8 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
     TextInspection& inspection = m_state.textInspection();
     ReplayCache& cache = m_state.replayCache();
     bool projectionChanged = false;
+    m_host->forgetTimelinePlayback(removed);
     for (const QUuid& id : removed) {
-        timeline.playbackAttemptIDByItemID.remove(id);
-        timeline.measuredPlaybackDurationSecondsByItemID.remove(id);
-        timeline.initialPlaybackLocationByItemID.remove(id);
         projectionChanged |= inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id) > 0;
         m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.remove(id);
         cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
@@ -590,7 +588,7 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
     if (removed.isEmpty())
         return;
     ReplayCache& cache = m_state.replayCache();
-    ++cache.playlistAudioCacheMaintenanceGeneration;
+    m_cache.invalidateMaintenanceScan();
     std::optional<QString> firstError;
     if (const auto& store = m_audioCache) {
         if (const auto deleted = store->removeCachedAudio(removed); !deleted)
@@ -616,7 +614,7 @@ bool PlaylistOperations::clearPlaylistAudioCache()
 {
     ReplayCache& cache = m_state.replayCache();
     Playlist& playlist = m_state.playlist();
-    ++cache.playlistAudioCacheMaintenanceGeneration;
+    m_cache.invalidateMaintenanceScan();
     if (const auto& store = m_audioCache) {
         if (const auto removed = store->removeAllCachedAudio(); !removed) {
             playlist.setPlaylistCacheCleanupNeedsRetry(true);

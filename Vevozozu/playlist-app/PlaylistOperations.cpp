@@ -1,5 +1,6 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/detail/PlaylistStoreCall.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"

@@ -16,6 +16,7 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "Vevozozu/playlist-app/PlaylistAudioCacheCoordinator.h"
+#include "Vevozozu/playlist/PlaylistEditHistoryEntry.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Lifetime.h"

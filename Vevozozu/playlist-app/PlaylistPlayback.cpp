@@ -1,6 +1,7 @@
 // Playing a Playlist item, the queue items of its segments, and saved replay audio attached to them.
 
-#include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/chunking/ReadNowChunker.h"
@@ -263,7 +264,6 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         m_host->seekTimeline(seek, wasPaused && !startsWhenPaused);
         return true;
     }
-    m_state.timeline().currentPlaybackItemID = startID;
     recordPlaylistLocation(startID, index, chunk, elapsed, false);
     m_host->startTimelinePlayback(m_state.queue().queueItems()[startIndex], seek, keepsPlayerPresentation);
     return true;

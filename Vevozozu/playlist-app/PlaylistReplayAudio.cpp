@@ -2,6 +2,8 @@
 
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "platform/async/Async.h"

@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
@@ -52,16 +53,6 @@ void QueueTimeline::refreshPlayer()
 void QueueTimeline::synchronizeProtectedEntries()
 {
     d.cachePresentation->synchronizeProtectedEntryIDs(d.host.protectedPlaylistAudioCacheEntryIDs());
-}
-
-void QueueTimeline::scheduleCacheMaintenance()
-{
-    auto& replay = d.state.replayCache();
-    if (replay.playlistAudioCacheMaintenanceTask.isValid() &&
-        !replay.playlistAudioCacheMaintenanceTask.isDone())
-        replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
-    else
-        d.host.schedulePlaylistAudioCacheMaintenance();
 }
 
 template <class Write> void QueueTimeline::persist(Write write)
@@ -224,7 +215,7 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
     const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(itemID);
     if (hasTargets || prepared) {
         const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
-        std::shared_ptr<PlaylistAudioCaching> cache = d.state.services().playlistAudioCacheStore;
+        std::shared_ptr<PlaylistAudioCaching> cache = d.cacheStore;
         std::optional<std::pair<QUuid, qint64>> entry; // the cache entry and its chunk
         if (allowed && cache) {
             if (hasTargets && targets->contains(chunkIndex)) {
@@ -251,7 +242,7 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
                                              entry->first, entry->second, chunk, std::move(completed)));
         }
         synchronizeProtectedEntries();
-        scheduleCacheMaintenance();
+        d.host.schedulePlaylistAudioCacheMaintenance();
     }
     refreshPlayer();
 }

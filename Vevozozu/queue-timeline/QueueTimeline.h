@@ -82,6 +82,8 @@ public:
         std::shared_ptr<HistoryEntryStoring> historyStore;
         std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
         std::shared_ptr<SerialLane> storeLane;
+        // Where the chunks go; none: nothing is kept for replay.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
         // What the speech service plays now: where in the item the listener is.
         std::shared_ptr<SpeechSynthesizing> speech;
         std::shared_ptr<ReadNowOverlayPresenting> player;
@@ -117,6 +119,8 @@ public:
                        const std::optional<ReadNowPlaybackLocation>& startingAt,
                        const std::optional<QUuid>& seekHandoffID = std::nullopt,
                        bool continuesTimeline = false, bool startsNow = false);
+    // The item, already in the queue, is the one that plays from now on, also while its voice is checked.
+    void playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location);
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const;
     // False when the item's cache could not be planned for its new voice (the status texts say why).
     Task<bool> resolveInvalidatedVoice(QueueItem item);
@@ -149,6 +153,8 @@ public:
     void abandonPlaybackAttempts();
     // The settling seek's navigation is dropped; the seek itself stays in flight.
     void cancelTimelineNavigation();
+    // From a seek until its navigation starts the target or is dropped; one whose target went stays held.
+    bool holdsTimelineNavigation() const { return m_navigation.isValid(); }
 
     // Items whose prepared audio no longer matches the engine or voice: each is checked against the
     // voice it plays with before it starts.
@@ -212,7 +218,6 @@ private:
     // A started step gives way to the item's real positions.
     void clearStartedSentenceStep(const QUuid& itemID);
     void synchronizeProtectedEntries();
-    void scheduleCacheMaintenance();
     // Records a chunk the engine wrote into its cache entry, behind the other store writes.
     Task<void> recordWrittenChunk(WeakLifetime alive, std::shared_ptr<PlaylistAudioCaching> cache,
                                   QUuid itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate,
@@ -244,6 +249,7 @@ private:
     QSet<QUuid> m_voiceInvalidatedItemIDs;
     bool m_restoresIdlePlaylistPlayer = false;
     std::optional<PendingSentenceStepTarget> m_sentenceStep;
+    TaskHandle<> m_navigation;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };

@@ -44,7 +44,10 @@ public:
     // Replay-audio cache: whether chunk audio may be kept now (the status is refreshed on the way).
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
+    // Asks the cache coordinator for a trim; one under way is followed by another.
     virtual void schedulePlaylistAudioCacheMaintenance() = 0;
+    // The cache changes under a trim's scan under way: that scan counts for nothing and runs again.
+    virtual void invalidatePlaylistAudioCacheMaintenanceScan() = 0;
     virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
     virtual void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) = 0;
     virtual void discardDisabledPlaylistAudioCache(const QUuid& itemID) = 0;

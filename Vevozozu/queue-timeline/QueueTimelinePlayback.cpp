@@ -5,6 +5,8 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/CoordinatorSeams.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
@@ -76,6 +78,12 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         if (const qsizetype index = indexOfItem(d.state.queue().queueItems(), item.id); index >= 0)
             insertQueueItem(resolved, index);
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
+}
+
+void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location)
+{
+    d.state.timeline().currentPlaybackItemID = item.id;
+    playQueueItem(item, false, location);
 }
 
 Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
@@ -153,10 +161,10 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
         co_return true;
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(d.state, item.backendID, item.voiceID, item.fullText);
-    const auto& cache = d.state.services().playlistAudioCacheStore;
+    const auto& cache = d.cacheStore;
     if (!d.host.refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
         synchronizeProtectedEntries();
-        scheduleCacheMaintenance();
+        d.host.schedulePlaylistAudioCacheMaintenance();
     } else {
         // The saved audio is checked against the new voice; what no longer matches is replaced as it plays.
         std::optional<QString> failure;
@@ -252,7 +260,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
         const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
         if (!allowed) {
             synchronizeProtectedEntries();
-            scheduleCacheMaintenance();
+            d.host.schedulePlaylistAudioCacheMaintenance();
         }
         QHash<qint64, QUrl> urls;
         for (const auto& [index, url] : plan->outputURLsByChunkIndex)
@@ -320,7 +328,7 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
         for (const qint64 original : unsaved)
             if (const auto target = targets->constFind(original); target != targets->cend())
                 plan.outputURLsByChunkIndex[original - start] = target->outputURL;
-    } else if (const auto& cache = d.state.services().playlistAudioCacheStore; prepared && cache) {
+    } else if (const auto& cache = d.cacheStore; prepared && cache) {
         const auto urls = cache->outputURLs(item.historySourceID.value_or(item.id), unsaved);
         if (!urls)
             return fail(urls.error().description);
@@ -642,8 +650,8 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     recordHistoryResumePosition(location.itemID, chunk);
     markHistoryEntriesSkipped(location.itemID);
 
-    timeline.pendingTimelineNavigationTask.cancel();
-    timeline.pendingTimelineNavigationTask = m_tasks.spawn(
+    m_navigation.cancel();
+    m_navigation = m_tasks.spawn(
         runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, requested.sourceUTF16Index));
     refreshPlayer();
 }
@@ -660,9 +668,8 @@ void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 
 void QueueTimeline::cancelTimelineNavigation()
 {
-    auto& navigation = d.state.timeline().pendingTimelineNavigationTask;
-    navigation.cancel();
-    navigation = {};
+    m_navigation.cancel();
+    m_navigation = {};
 }
 
 void QueueTimeline::dropPlaybackAttempts()
@@ -704,7 +711,6 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
     }
     if (!alive)
         co_return;
-    auto& timeline = d.state.timeline();
     if (m_seekHandoffID != handoffID)
         co_return;
     const auto& items = d.state.queue().queueItems();
@@ -712,8 +718,8 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
     if (index < 0)
         co_return;
     const QueueItem item = items[index];
-    // This task is the one the field holds; drop the handle without cancelling it.
-    timeline.pendingTimelineNavigationTask = {};
+    // This task is the one the handle holds; drop the handle without cancelling it.
+    m_navigation = {};
     playQueueItem(item, false, ReadNowPlaybackLocation{itemID, chunkIndex, sourceUTF16Index}, handoffID, true,
                   true);
 }

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
@@ -10,9 +9,9 @@
 
 namespace vz {
 
-bool isOriginalReplayManifestMissing(const AppState& state, const QUuid& historyEntryID, qint64 chunkIndex)
+bool isOriginalReplayManifestMissing(PlaylistAudioCaching* cache, const QUuid& historyEntryID,
+                                     qint64 chunkIndex)
 {
-    const auto& cache = state.services().playlistAudioCacheStore;
     if (!cache)
         return true;
     const auto url = cache->outputURL(historyEntryID, chunkIndex);
@@ -20,8 +19,8 @@ bool isOriginalReplayManifestMissing(const AppState& state, const QUuid& history
 }
 
 PlaylistAudioCacheResult<std::optional<OriginalReplayCachePlan>>
-originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entries, const QUuid& requestID,
-                        bool persistentCachingAllowed)
+originalReplayCachePlan(PlaylistAudioCaching* cache, const QList<HistoryEntry>& entries,
+                        const QUuid& requestID, bool persistentCachingAllowed)
 {
     using Answer = std::optional<OriginalReplayCachePlan>;
     if (entries.isEmpty())
@@ -30,7 +29,6 @@ originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entrie
     if (!hasTrustworthySettings(reference) || !BackendDefinition::isCatalogued(reference.backendID))
         return Answer{};
     const PlaylistSynthesisSnapshot& ref = *reference.synthesisSnapshot;
-    const auto& cache = state.services().playlistAudioCacheStore;
     const ReadNowPlaybackPolicy policy = defaultReadNowPlaybackPolicy();
 
     OriginalReplayCachePlan plan;
@@ -59,7 +57,7 @@ originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entrie
                 return fail(answer.error());
             saved = std::move(answer.value());
         }
-        if (!saved && !isOriginalReplayManifestMissing(state, entry.id, chunks.front().index))
+        if (!saved && !isOriginalReplayManifestMissing(cache, entry.id, chunks.front().index))
             return Answer{}; // saved audio of another read: not to be overwritten by a guess
 
         QHash<qint64, double> estimates;

@@ -14,16 +14,15 @@
 
 namespace vz {
 
-class AppState;
-
-// entries newest first, as a History group lists them. None: the group cannot be replayed from original
-// audio; a failure is the cache's own.
+// entries newest first, as a History group lists them; no cache: nothing is saved. None: the group cannot be
+// replayed from original audio; a failure is the cache's own.
 PlaylistAudioCacheResult<std::optional<OriginalReplayCachePlan>>
-originalReplayCachePlan(const AppState& state, const QList<HistoryEntry>& entries, const QUuid& requestID,
-                        bool persistentCachingAllowed);
+originalReplayCachePlan(PlaylistAudioCaching* cache, const QList<HistoryEntry>& entries,
+                        const QUuid& requestID, bool persistentCachingAllowed);
 
 // True only when the cache reports that the entry never had a manifest (no cache counts as none).
-bool isOriginalReplayManifestMissing(const AppState& state, const QUuid& historyEntryID, qint64 chunkIndex);
+bool isOriginalReplayManifestMissing(PlaylistAudioCaching* cache, const QUuid& historyEntryID,
+                                     qint64 chunkIndex);
 
 // A queue item's length from its chunks (measured where known, else estimated), in whole seconds, at least 1.
 qint64 wholeSecondsOf(const QList<QueueItemPlaybackChunk>& chunks);

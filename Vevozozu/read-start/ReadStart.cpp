@@ -3,6 +3,8 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
@@ -364,7 +366,7 @@ std::optional<PlaylistAudioCacheChunkWriteTargets>
 ReadStart::playlistAudioCacheWriteTargets(const QUuid& historyEntryID,
                                           const QList<QueueItemPlaybackChunk>& chunks) const
 {
-    const auto& cache = d.state.services().playlistAudioCacheStore;
+    const auto& cache = d.cacheStore;
     if (chunks.isEmpty())
         return PlaylistAudioCacheChunkWriteTargets{};
     if (!cache)
@@ -388,14 +390,10 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
     auto& replay = d.state.replayCache();
-    const auto& cache = d.state.services().playlistAudioCacheStore;
+    const auto& cache = d.cacheStore;
     if (!d.host->refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
         d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
-        if (replay.playlistAudioCacheMaintenanceTask.isValid() &&
-            !replay.playlistAudioCacheMaintenanceTask.isDone())
-            replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
-        else
-            d.host->schedulePlaylistAudioCacheMaintenance();
+        d.host->schedulePlaylistAudioCacheMaintenance();
         return;
     }
     // The entry's manifest describes this read from now on, so its chunks have their places.

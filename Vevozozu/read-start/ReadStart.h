@@ -27,6 +27,7 @@ namespace vz {
 class AppState;
 class MenuBarActionFeedbackPresenting;
 class PlaylistAudioCachePresentationStore;
+class PlaylistAudioCaching;
 class ReadNowPlaybackConflictPresenting;
 
 // The arguments of an enqueue besides the request (the History entry override and the replaced History
@@ -55,6 +56,8 @@ public:
         std::shared_ptr<MenuBarActionFeedbackPresenting> feedback;
         // The replay-audio cache entries kept while their reads are queued.
         std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
+        // Where a read's chunks are kept for replay; none: nothing is.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
     };
     explicit ReadStart(Dependencies dependencies);
 

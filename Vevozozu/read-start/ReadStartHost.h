@@ -43,6 +43,7 @@ public:
     // Whether chunk audio may be kept now (the status is refreshed on the way).
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
+    // Asks the cache coordinator for a trim; one under way is followed by another.
     virtual void schedulePlaylistAudioCacheMaintenance() = 0;
     virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
 

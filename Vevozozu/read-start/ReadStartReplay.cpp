@@ -3,6 +3,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
@@ -70,21 +71,16 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     }
     const QUuid requestID = QUuid::createUuid();
     const bool allowed = d.host->refreshPlaylistAudioCachePersistenceAllowance();
-    auto& replayCache = d.state.replayCache();
     if (!allowed) {
         d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
-        if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
-            !replayCache.playlistAudioCacheMaintenanceTask.isDone())
-            replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
-        else
-            d.host->schedulePlaylistAudioCacheMaintenance();
+        d.host->schedulePlaylistAudioCacheMaintenance();
     }
     const QString validationFailed = QStringLiteral("Could not validate original replay audio: ");
     if (const auto failure = d.host->loadCachedOriginalAudio(replay.entries, allowed)) {
         status.setInteractionStatus(validationFailed + *failure);
         co_return false;
     }
-    auto planned = originalReplayCachePlan(d.state, replay.entries, requestID, allowed);
+    auto planned = originalReplayCachePlan(d.cacheStore.get(), replay.entries, requestID, allowed);
     if (!planned) {
         status.setInteractionStatus(validationFailed + planned.error().description);
         co_return false;

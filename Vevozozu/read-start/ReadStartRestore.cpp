@@ -3,6 +3,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
@@ -78,17 +79,12 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                 break;
             }
     const bool wasActive = clearFinishedTimeline();
-    auto& replayCache = d.state.replayCache();
     bool allowed = false;
     if (usesOriginalVoice) {
         allowed = d.host->refreshPlaylistAudioCachePersistenceAllowance();
         if (!allowed) {
             d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
-            if (replayCache.playlistAudioCacheMaintenanceTask.isValid() &&
-                !replayCache.playlistAudioCacheMaintenanceTask.isDone())
-                replayCache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
-            else
-                d.host->schedulePlaylistAudioCacheMaintenance();
+            d.host->schedulePlaylistAudioCacheMaintenance();
         }
     }
 
@@ -116,7 +112,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                                             entry.title + QStringLiteral(": ") + *failure);
                 co_return false;
             }
-            auto planned = originalReplayCachePlan(d.state, {entry}, QUuid::createUuid(), allowed);
+            auto planned = originalReplayCachePlan(d.cacheStore.get(), {entry}, QUuid::createUuid(), allowed);
             if (!planned || !planned.value()) {
                 status.setInteractionStatus(
                     QStringLiteral("Original replay needs matching saved synthesis settings "

@@ -1,6 +1,7 @@
 #include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"

@@ -6,6 +6,7 @@
 #include "shared-identity/ProductIdentity.h"
 #include "tindrel-native-support/KestrineProtocol.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
+#include "tindrel-native-support/TindrelXPCClient.h"
 
 namespace vz {
 
@@ -178,6 +179,15 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
             logInfo(
                 adapterLog(), u"vell_xpc synth_cancelled",
                 {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
+            std::optional<double> finished;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const TindrelXPCFailure& e) {
+                finished = e.error().finishedAudioSeconds;
+            } catch (...) {
+            }
+            if (finished)
+                throw SynthesisFinishedAfterCancellation(*finished);
             throw CancellationError();
         }
         logError(adapterLog(), u"vell_xpc synth_failed",
@@ -199,11 +209,11 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
         logInfo(adapterLog(), u"vell_xpc synth_cancelled_after_reply",
                 {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
         self->settle(cancellationID);
-        throw CancellationError();
+        throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
     }
     if (stop.stop_requested()) {
         self->settle(cancellationID);
-        throw CancellationError();
+        throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
     }
 
     auto samples = TindrelNativePCMCodec::decodeFloat32LittleEndian(reply->pcmData);
@@ -228,7 +238,7 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
     }
     if (stop.stop_requested()) {
         self->settle(cancellationID);
-        throw CancellationError();
+        throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
     }
 
     std::optional<WordTimingTimeline> timing;

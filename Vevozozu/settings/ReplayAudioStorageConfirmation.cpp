@@ -1,6 +1,7 @@
 #include "Vevozozu/settings/ReplayAudioStorageConfirmation.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 
 namespace vz {

@@ -336,7 +336,11 @@ TTSServicePrivate::runEngineRuntimeOperation(QString backendID, int workerCount,
             auto produced = co_await adapter->synthesize(EngineAdapterSynthesisRequest(
                 work->requestID, operationID, work->chunkIndex, work->text, output, work->voiceID, 0,
                 work->speed, output, false, work->sourceProjection));
-            check();
+            try {
+                check();
+            } catch (const CancellationError&) {
+                throw SynthesisFinishedAfterCancellation(produced.durationSeconds);
+            }
             validateEngineChunk(produced);
             chunk = std::move(produced);
             registry.unregisterOperation(operationID);

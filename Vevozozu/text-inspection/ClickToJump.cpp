@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/text-inspection/detail/ReadGroups.h"
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 

@@ -3,6 +3,7 @@
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"

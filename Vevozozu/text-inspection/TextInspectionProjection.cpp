@@ -1,6 +1,7 @@
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/text-inspection/detail/ReadGroups.h"
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 

@@ -1,3 +1,4 @@
+#include "tindrel-native-support/KestrineProtocol.h"
 #include "tindrel-native-support/TindrelXPCReplyDecoding.h"
 
 #include <QTimeZone>
@@ -41,6 +42,9 @@ QByteArray diagnosticJSON()
 TEST(TindrelXPCReplyDecoding, SynthesizeRepliesTable)
 {
     const QByteArray second(96000, '\0');
+    const QString cancelled = QString::fromUtf8(KestrineProtocol::cancelledError);
+    TindrelXPCError cancelledAfterInference = TindrelXPCError::unavailable(cancelled);
+    cancelledAfterInference.finishedAudioSeconds = 1.0;
     struct Case {
         const char* name;
         IpcValues values;
@@ -54,6 +58,11 @@ TEST(TindrelXPCReplyDecoding, SynthesizeRepliesTable)
         {"error text", reply(IpcNil{}, IpcNil{}, IpcNil{}, QStringLiteral("boom")),
          TindrelXPCError::unavailable(QStringLiteral("boom"))},
         {"success without PCM", reply(IpcNil{}, IpcNil{}), TindrelXPCError::invalidReply()},
+        {"cancelled after an inference of a second", reply(IpcNil{}, IpcNil{}, IpcNil{}, cancelled),
+         cancelledAfterInference},
+        {"cancelled before any inference",
+         {IpcNil{}, IpcNil{}, IpcNil{}, 0.0, 0.0, 0.0, cancelled},
+         TindrelXPCError::unavailable(cancelled)},
         {"matching timeline kept", reply(second, timelinePlist(24000, 24000, 24000)), std::nullopt, true},
         {"one frame short dropped", reply(second, timelinePlist(23999, 24000, 23999)), std::nullopt, false},
         {"rate 24000.4 kept", reply(second, timelinePlist(24000, 24000.4, 24000)), std::nullopt, true},

@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/derived/QueueIndexes.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz::QueueViews {

@@ -1,13 +1,13 @@
 #pragma once
 // The replay-audio cache as the state uses it: the storage policy and the one waiting for confirmation,
-// what the settings show, and the bookkeeping of the reads that write into the cache and of its trims.
+// what the settings show, and the bookkeeping of the reads that write into the cache. Its trims are the
+// cache coordinator's own.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
 #include "Vevozozu/history/PlaylistAudioCachePolicy.h"
 #include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
 #include "Vevozozu/playlist/PlaylistSynthesisSettingsPayload.h"
-#include "platform/async/Task.h"
 
 #include <QHash>
 #include <QSet>
@@ -34,9 +34,6 @@ public:
     // Shared with the speech service, which asks a read's gate for each chunk's file while it plays.
     QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> playlistAudioCacheWriteGatesByItemID;
     QSet<QUuid> playlistAudioCachePlannedEntryIDs;
-    TaskHandle<> playlistAudioCacheMaintenanceTask;
-    quint64 playlistAudioCacheMaintenanceGeneration = 0;
-    bool playlistAudioCacheMaintenanceNeedsFollowUp = false;
     QHash<QUuid, PlaylistAudioCacheChunkWriteTargets> playlistAudioCacheWriteTargetsByItemID;
     QHash<QUuid, PlaylistSynthesisSettingsPayload> originalReplaySynthesisSettingsByItemID;
     QHash<QUuid, double> playlistSynthesisSpeedMultiplierByItemID;

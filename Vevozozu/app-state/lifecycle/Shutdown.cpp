@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "platform/async/Async.h"

@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/ProductIdentity.h"

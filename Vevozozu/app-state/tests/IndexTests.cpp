@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/derived/QueueIndexes.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 
 #include <limits>
 

@@ -4,6 +4,7 @@
 #include "AppStateFixture.h"
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 
 #include <QSignalSpy>
 #include <cmath>

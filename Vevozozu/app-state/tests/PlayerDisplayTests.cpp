@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/derived/ClockText.h"
 #include "Vevozozu/app-state/derived/PronunciationMarks.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 
 #include <QSignalSpy>
 #include <cmath>

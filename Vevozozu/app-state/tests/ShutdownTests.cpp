@@ -2,6 +2,7 @@
 
 #include "SettingsFixture.h"
 
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"

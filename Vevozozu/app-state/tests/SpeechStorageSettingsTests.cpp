@@ -3,6 +3,8 @@
 
 #include "SettingsFixture.h"
 
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 #include "platform/async/Async.h"

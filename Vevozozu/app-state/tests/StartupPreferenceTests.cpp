@@ -2,6 +2,7 @@
 // unknown names, and values of the wrong type.
 
 #include "AppStateFixture.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 
 #include <cmath>
 #include <functional>

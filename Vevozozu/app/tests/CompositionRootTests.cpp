@@ -2,6 +2,8 @@
 // storage step fails, the first status line, and what the construction hands the speech service.
 
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/InitialApplicationState.h"

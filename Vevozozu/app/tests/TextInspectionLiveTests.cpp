@@ -3,6 +3,7 @@
 // from the History brings the whole session back as one read that starts at that read.
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/LiveTransportNeighbors.h"

@@ -112,6 +112,29 @@ TEST(AdaptivePlaybackController, PausedSynthesisIsOnlyProvisional)
     }
 }
 
+TEST(AdaptivePlaybackController, AStopRecordsNoSlowChunk)
+{
+    // Stopped at 13 with chunk 2 in flight since 11: nothing is observed for it at the stop, the
+    // short read is no clean session, and the engine's time once it ends (at 16) is observed whole.
+    auto c = make({100, 120, 140});
+    c.recordSubmission(0, 1, false, 10);
+    c.recordChunkReady(0, 5, 11);
+    c.recordSubmission(1, 1, false, 11);
+    c.record(Event::playing, 12);
+    c.record(Event::stopped, 13);
+    ASSERT_EQ(c.takePendingEvents().size(), 1);
+    EXPECT_EQ(c.profile().observations.size(), 1);
+    c.recordChunkReady(1, 6, 16);
+    const auto late = c.takePendingEvents();
+    ASSERT_EQ(late.size(), 1);
+    ASSERT_TRUE(late[0].observation);
+    EXPECT_DOUBLE_EQ(late[0].observation->synthesisSeconds, 5);
+    EXPECT_EQ(late[0].observation->concurrency, 1);
+    EXPECT_FALSE(late[0].observation->cold);
+    EXPECT_EQ(c.profile().observations.size(), 2);
+    EXPECT_EQ(c.profile().cleanSessions, 0);
+}
+
 TEST(AdaptivePlaybackController, EffectiveConcurrency)
 {
     for (auto [overlapping, expected] : {std::pair{2, 2}, {5, 3}, {1, 1}}) {
@@ -551,4 +574,56 @@ TEST(AdaptivePlaybackController, ExplorationStateMachine)
     const auto revert = c.decide(in);
     EXPECT_EQ(revert.workerReason, QStringLiteral("revert_exploration"));
     EXPECT_EQ(revert.desiredWorkers, 2);
+}
+
+TEST(AdaptivePlaybackController, TrustIsJudgedOnWhatTheModelNowPredicts)
+{
+    // Short reads of the end-to-end bench (AVX2, four threads), replayed as they came: each read learns
+    // from a profile its predecessors taught, as (characters, synthesis, audio) per chunk. Residuals
+    // against the first reads' sparse models said little of the model later on, and kept it untrusted.
+    struct Observed {
+        qint64 length;
+        double synthesis, audio;
+    };
+    using Read = std::vector<Observed>;
+    const std::vector<Read> steady = {
+        // load 18
+        {{21, 0.73, 1.78}, {16, 0.68, 1.25}},
+        {{21, 0.93, 1.78}, {16, 0.43, 1.25}, {27, 0.62, 2.15}},
+        {{21, 0.62, 1.78}, {16, 0.44, 1.25}},
+    };
+    const std::vector<Read> swamped = {
+        // load 20: the same chunks took from a third of their audio to two and a half times it
+        {{21, 1.67, 1.78}, {16, 1.95, 1.25}, {27, 0.59, 2.15}, {34, 0.93, 2.83}, {70, 1.99, 5.75}},
+        {{21, 4.66, 1.78}, {16, 4.20, 1.25}, {27, 4.72, 2.15}, {34, 4.86, 2.83}, {70, 7.80, 5.75}},
+        {{21, 4.63, 1.78}, {16, 4.12, 1.25}, {27, 4.68, 2.15}, {34, 4.97, 2.83}, {70, 4.59, 5.75}},
+    };
+    struct Case {
+        const char* name;
+        const std::vector<Read>* reads;
+        bool trusted;
+        const char* reasonWithTheFirstChunk;
+    };
+    const Case cases[] = {
+        {"steady chunks", &steady, true, "delivery_reserve_satisfied"},
+        {"a swamped machine", &swamped, false, "awaiting_contiguous_audio"},
+    };
+    const QList<qint64> plan = {21, 16, 27, 34, 70, 50, 139, 212}; // the bench text's first chunks
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AdaptivePlaybackProfile p;
+        for (const Read& read : *k.reads) {
+            auto c = make(plan, 1, p);
+            double t = 0;
+            for (qint64 i = 0; i < qint64(read.size()); ++i) {
+                c.recordSubmission(i, 1, false, t);
+                t += read[size_t(i)].synthesis;
+                c.recordChunkReady(i, read[size_t(i)].audio, t);
+            }
+            p = c.profile();
+        }
+        auto next = make(plan, 1, p);
+        EXPECT_EQ(next.model().trusted, k.trusted);
+        EXPECT_EQ(next.decide(input(0, 1, 1.78)).reason, QString::fromLatin1(k.reasonWithTheFirstChunk));
+    }
 }

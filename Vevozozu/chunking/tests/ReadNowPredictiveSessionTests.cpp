@@ -285,6 +285,34 @@ TEST(ReadNowPredictiveSession, LearningIsDroppedAfterAReset)
     EXPECT_EQ(f.store->profile(s->key(), false).observations.size(), 1);
 }
 
+TEST(ReadNowPredictiveSession, AChunkThatEndsAfterTheStopIsLearnedWithItsWholeTime)
+{
+    // A short read stopped with chunk 2 still in the engine: the engine runs it to its end after the
+    // stop, and that time is what the store learns, not the time until the stop.
+    SessionFixture f;
+    auto s = f.session();
+    s->chunkSubmitted(0, 1);
+    f.now = 1;
+    s->chunkCompleted(0, 1.5, 1);
+    s->chunkSubmitted(2, 1);
+    s->record(Event::playing);
+    f.now = 1.5;
+    s->record(Event::stopped);
+    s->flushProfileEvents();
+    ASSERT_EQ(f.store->profile(s->key(), false).observations.size(), 1);
+
+    s->chunkCompleted(2, 2.0, 4.5);
+    const auto learned = f.store->profile(s->key(), false).observations;
+    ASSERT_EQ(learned.size(), 2);
+    EXPECT_EQ(learned[1].textLength, 26);
+    EXPECT_DOUBLE_EQ(learned[1].synthesisSeconds, 3.5);
+    EXPECT_DOUBLE_EQ(learned[1].audioSeconds, 2.0);
+    EXPECT_TRUE(s->controller().pendingEvents().isEmpty());
+    // Reported twice (the engine's late reply and a result that raced it), it is learned once.
+    s->chunkCompleted(2, 2.0, 5);
+    EXPECT_EQ(f.store->profile(s->key(), false).observations.size(), 2);
+}
+
 TEST(ReadNowPredictiveSession, LegacyStarvationAtStart)
 {
     SessionFixture f;

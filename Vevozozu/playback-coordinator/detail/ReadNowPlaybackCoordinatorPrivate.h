@@ -143,7 +143,8 @@ public:
                                                FinalChunkHandler onFinalChunk,
                                                std::shared_ptr<const ReadNowPlaybackPlan> plan,
                                                ReadNowChunk chunk, bool isLastChunk, qint64 workerIndex,
-                                               ModelWorkUnit submission);
+                                               ModelWorkUnit submission,
+                                               std::weak_ptr<ReadNowPredictiveSession> learner);
 
     // ---- Session currency and model work.
     bool isActiveGeneration(const QUuid& generation) const;

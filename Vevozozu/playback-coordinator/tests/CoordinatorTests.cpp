@@ -271,7 +271,7 @@ TEST(ChunkWorker, TimesTheWholeWorkAndSpeaksTheFinalText)
     loop.advance(10);
     auto worker = ReadNowPlaybackCoordinatorPrivate::chunkWorker(
         speech, appWide, onFinal, std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], false, 1,
-        {});
+        {}, {});
     auto task = spawn(loop, run(std::move(worker), &result));
     loop.advance(2);
     ASSERT_EQ(finalTexts, std::vector<QString>{"Vay voh zoh zoo reads"});
@@ -289,6 +289,39 @@ TEST(ChunkWorker, TimesTheWholeWorkAndSpeaksTheFinalText)
     EXPECT_EQ(result->workerIndex, 1);
     EXPECT_NEAR(result->completedAt, 13.5, 1e-9);
     EXPECT_NEAR(result->synthesisDurationSeconds, 3.5, 1e-9); // the final-text wait counts
+}
+
+TEST(ChunkWorker, ASynthesisTheEngineFinishedAfterTheStopIsLearned)
+{
+    // The read stops while chunk 2 is in the engine; the engine either ends it 3 s after its
+    // submission (it is learned with that time) or drops it unstarted (nothing is learned).
+    for (bool finished : {true, false}) {
+        CoordinatorFixture f;
+        const auto plan = std::make_shared<const ReadNowPlaybackPlan>(f.session->plan);
+        f.session->predictive->chunkSubmitted(2, 1);
+        auto worker =
+            spawn(f.loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
+                              f.speech, {}, {}, plan, plan->chunks[2], false, 0, {}, f.session->predictive));
+        f.loop.runUntilIdle();
+        ASSERT_EQ(f.speech->pendingSyntheses.size(), 1u);
+        f.loop.advance(1);
+        f.session->predictive->record(ReadNowPredictiveSession::PlaybackEvent::stopped);
+        f.session->predictive->flushProfileEvents();
+        f.loop.advance(2);
+        auto done = f.speech->pendingSyntheses[0].done;
+        if (finished)
+            done.fail(SynthesisFinishedAfterCancellation(4.0));
+        else
+            done.fail(CancellationError());
+        f.loop.runUntilIdle();
+        EXPECT_TRUE(worker.isDone());
+        const auto learned = f.store->profile(f.session->predictive->key(), false).observations;
+        ASSERT_EQ(learned.size(), finished ? 1 : 0);
+        if (finished) {
+            EXPECT_NEAR(learned[0].synthesisSeconds, 3, 1e-9);
+            EXPECT_DOUBLE_EQ(learned[0].audioSeconds, 4);
+        }
+    }
 }
 
 TEST(ChunkWorker, SavedSettingsAndOutputFiles)
@@ -374,7 +407,7 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         auto task = spawn(
             loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
                       speech, ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(plan, appWide), {},
-                      std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], true, 0, {}));
+                      std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], true, 0, {}, {}));
         loop.runUntilIdle();
         const auto* synthesis = speech->synthesis(0);
         ASSERT_TRUE(synthesis) << c.name;

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueIndexes.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/EngineIdentifiers.h"

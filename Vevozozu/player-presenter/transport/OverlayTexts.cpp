@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/ClockText.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
 
 #include <QSet>

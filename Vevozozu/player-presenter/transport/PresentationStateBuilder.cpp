@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/derived/PlaylistRemainingTime.h"
 #include "Vevozozu/app-state/derived/PronunciationMarks.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/records/PlayerStopRecords.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"

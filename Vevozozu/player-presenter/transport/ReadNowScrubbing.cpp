@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/derived/ClockText.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/derived/ScrubPreview.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 
 #include <cmath>

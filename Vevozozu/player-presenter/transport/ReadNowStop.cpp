@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/records/RawValues.h"
 
 namespace vz {

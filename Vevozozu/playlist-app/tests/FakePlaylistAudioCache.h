@@ -1,10 +1,11 @@
 #pragma once
 // A replay-audio cache in memory: saved answers per entry, a lookup that can fail, a count of storage
-// scans (taken off the loop) that can fail, and deletions that can fail.
+// scans (taken off the loop) that can fail or be held, and deletions that can fail.
 
 #include "Vevozozu/history/PlaylistAudioCaching.h"
 
 #include <atomic>
+#include <thread>
 
 namespace vz::test {
 
@@ -19,6 +20,8 @@ public:
     QSet<QUuid> manifests;
     QList<QSet<QUuid>> removed;
     mutable std::atomic<int> scans{0};
+    // A scan waits off the loop while this is set.
+    std::atomic<bool> holdsScans{false};
 
     QUrl libraryURL() const override { return QUrl::fromLocalFile(QStringLiteral("/library")); }
     QUrl originalAudioRootURL() const override { return {}; }
@@ -68,6 +71,8 @@ public:
     PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> storageSnapshot() const override
     {
         ++scans;
+        while (holdsScans)
+            std::this_thread::yield();
         if (scanFails)
             return fail(PlaylistAudioCacheFailure::platform(QStringLiteral("the disk was unplugged")));
         return PlaylistAudioCacheStorageSnapshot{};

@@ -3,6 +3,7 @@
 // a wrapper that can fail any one operation, with the Playlist operations over the recording stand-in of
 // their neighbours, and a way to run a task to its end.
 
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"

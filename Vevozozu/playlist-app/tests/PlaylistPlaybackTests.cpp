@@ -2,12 +2,16 @@
 // cache's protection, trimming and allowance.
 
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/chunking/ReadNowChunker.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace vz::test {
 namespace {
@@ -260,10 +264,46 @@ TEST_F(PlaylistPlayback, aBurstOfReleasesScansTheCacheOnce)
     for (int i = 0; i < 10; ++i)
         ops().cache().releasePlaylistAudioCacheWriteTargets(uuid(50 + i));
     executor.advance(0.3);
-    ASSERT_TRUE(
-        executor.runUntil([&] { return !app().replayCache().playlistAudioCacheMaintenanceTask.isValid(); }));
+    ASSERT_TRUE(executor.runUntil([&] { return !ops().cache().isMaintenanceScheduled(); }));
     EXPECT_EQ(cache->scans.load(), 1);
     EXPECT_EQ(ops().cache().scheduledScans, 1);
+}
+
+TEST_F(PlaylistPlayback, aRequestOrAChangeOfTheCacheDuringAScanRunsTheTrimAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PlaylistAudioCacheCoordinator&)> duringScan;
+        int scans;
+    };
+    const Case cases[] = {
+        {"nothing", [](PlaylistAudioCacheCoordinator&) {}, 1},
+        {"two requests",
+         [](PlaylistAudioCacheCoordinator& c) { c.requestMaintenance(), c.requestMaintenance(); }, 2},
+        {"a change of the cache", [](PlaylistAudioCacheCoordinator& c) { c.invalidateMaintenanceScan(); }, 2},
+    };
+    seed(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaylistAudioCacheCoordinator& coordinator = ops().cache();
+        cache->scans = 0;
+        cache->holdsScans = true;
+        coordinator.requestMaintenance();
+        executor.advance(0.3);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (cache->scans.load() == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        ASSERT_EQ(cache->scans.load(), 1);
+        c.duringScan(coordinator);
+        ASSERT_EQ(executor.pendingTimers(), 0u);
+        cache->holdsScans = false;
+        // The first run has ended, or has scheduled the next one.
+        ASSERT_TRUE(executor.runUntil(
+            [&] { return !coordinator.isMaintenanceScheduled() || executor.pendingTimers() > 0; }));
+        executor.advance(0.3);
+        ASSERT_TRUE(executor.runUntil([&] { return !coordinator.isMaintenanceScheduled(); }));
+        EXPECT_EQ(cache->scans.load(), c.scans);
+    }
 }
 
 TEST_F(PlaylistPlayback, theProtectedEntriesAreThePlannedOnesAndThoseOfThePlayingAndNextItem)

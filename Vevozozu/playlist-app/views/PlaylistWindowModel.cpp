@@ -1,5 +1,6 @@
 #include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
 
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/playlist/PlaylistRowDuration.h"
 #include "Vevozozu/playlist/PlaylistSearch.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"

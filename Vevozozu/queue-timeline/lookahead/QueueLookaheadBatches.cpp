@@ -4,6 +4,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 #include "Vevozozu/read-start/CoordinatorSeams.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
@@ -76,11 +77,7 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     const bool cachingAllowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
     if (!cachingAllowed) {
         synchronizeProtectedCacheEntries();
-        if (cache.playlistAudioCacheMaintenanceTask.isValid() &&
-            !cache.playlistAudioCacheMaintenanceTask.isDone())
-            cache.playlistAudioCacheMaintenanceNeedsFollowUp = true;
-        else
-            m_host->schedulePlaylistAudioCacheMaintenance();
+        m_host->schedulePlaylistAudioCacheMaintenance();
     }
 
     const std::shared_ptr<PronunciationOverrideApplier> applier =

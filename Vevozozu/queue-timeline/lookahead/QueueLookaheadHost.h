@@ -38,6 +38,7 @@ public:
     virtual Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) = 0;
     // Whether chunk audio may be kept now (the cache status and the write gates are refreshed on the way).
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
+    // Asks the cache coordinator for a trim; one under way is followed by another.
     virtual void schedulePlaylistAudioCacheMaintenance() = 0;
     // The views' protected marks follow the entries trimming must spare (the look-ahead item's among them).
     virtual void synchronizePlaylistAudioCacheProtection() = 0;

@@ -6,6 +6,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/tests/TimelineFixture.h"
 
@@ -427,7 +428,7 @@ TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
     EXPECT_EQ(start.plan.displayChunkOffset, 0);
     EXPECT_EQ(start.plan.initialChunkSourceUTF16Index, 4);
     EXPECT_FALSE(start.appendsToQueue); // it replaces what the coordinator holds
-    EXPECT_FALSE(state->timeline().pendingTimelineNavigationTask.isValid());
+    EXPECT_FALSE(timeline().holdsTimelineNavigation());
     EXPECT_TRUE(state->timeline().isTimelineSeekInProgress); // until the new session starts
 
     // Its session start ends the seek.
@@ -454,7 +455,7 @@ TEST_F(TimelineTest, ASeekThatEndedOrLostItsTargetStartsNothing)
     state->queue().setQueueItems(items);
     executor.advance(0.2);
     EXPECT_TRUE(coordinator->enqueued.isEmpty());
-    EXPECT_TRUE(state->timeline().pendingTimelineNavigationTask.isValid()); // the finished task stays
+    EXPECT_TRUE(timeline().holdsTimelineNavigation()); // the finished task stays
 }
 
 TEST_F(TimelineTest, ASentenceStepHoldsThePlayingOffsetUntilItsSessionPlaysAChunk)

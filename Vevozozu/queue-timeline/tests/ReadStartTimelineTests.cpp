@@ -1,6 +1,8 @@
 // Read start over the real timeline: its reads reach the coordinator one after another, with their
 // replay-audio cache files, and the chunks that come back land in the cache.
 
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/queue-timeline/tests/TimelineFixture.h"

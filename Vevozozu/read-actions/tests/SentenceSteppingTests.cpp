@@ -3,6 +3,7 @@
 // while idle.
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-actions/SentenceStepping.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"

@@ -1,3 +1,5 @@
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
@@ -35,7 +37,8 @@ protected:
     void useCache()
     {
         cache = std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library.path()));
-        const_cast<AppStateServices&>(state->services()).playlistAudioCacheStore = cache;
+        replayCacheStore = cache;
+        build();
     }
 
     QTemporaryDir library;

@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
@@ -115,8 +116,8 @@ class OriginalReplayPlanTest : public ReadStartTest {
 protected:
     void SetUp() override
     {
+        replayCacheStore = cache;
         ReadStartTest::SetUp();
-        const_cast<AppStateServices&>(state->services()).playlistAudioCacheStore = cache;
     }
     std::shared_ptr<FakeCache> cache = std::make_shared<FakeCache>();
 };
@@ -134,7 +135,7 @@ TEST_F(OriginalReplayPlanTest, ChunksAreNumberedAcrossTheGroupAndSavedAudioIsReu
     ASSERT_GE(olderCount, 2);
     cache->saved.insert(older.id, {{savedChunk(0, 0.1), savedChunk(1, 2.0)}, {}, {}});
     cache->saved.insert(newer.id, {{}, {0, 1}, {}}); // a manifest whose audio is all missing
-    auto result = originalReplayCachePlan(*state, {newer, older}, QUuid::createUuid(), true);
+    auto result = originalReplayCachePlan(cache.get(), {newer, older}, QUuid::createUuid(), true);
     ASSERT_TRUE(result);
     ASSERT_TRUE(result.value());
     const auto& plan = *result.value();
@@ -159,32 +160,34 @@ TEST_F(OriginalReplayPlanTest, ChunksAreNumberedAcrossTheGroupAndSavedAudioIsReu
 TEST_F(OriginalReplayPlanTest, GroupsThatCannotBeReplayedFromOriginalAudio)
 {
     const auto a = entry(QStringLiteral("First read."));
-    EXPECT_FALSE(originalReplayCachePlan(*state, {}, QUuid::createUuid(), false).value());
+    EXPECT_FALSE(originalReplayCachePlan(cache.get(), {}, QUuid::createUuid(), false).value());
     EXPECT_FALSE(
-        originalReplayCachePlan(*state, {entry(QStringLiteral("Faster."), 1.5), a}, QUuid(), false).value());
+        originalReplayCachePlan(cache.get(), {entry(QStringLiteral("Faster."), 1.5), a}, QUuid(), false)
+            .value());
     EXPECT_FALSE(originalReplayCachePlan(
-                     *state, {entry(QStringLiteral("Other voice."), 1.0, QStringLiteral("am_adam")), a},
+                     cache.get(), {entry(QStringLiteral("Other voice."), 1.0, QStringLiteral("am_adam")), a},
                      QUuid(), false)
                      .value());
-    EXPECT_FALSE(originalReplayCachePlan(*state, {entry(QStringLiteral(" \n ")), a}, QUuid(), false).value());
-    EXPECT_TRUE(originalReplayCachePlan(*state, {a}, QUuid(), false).value());
+    EXPECT_FALSE(
+        originalReplayCachePlan(cache.get(), {entry(QStringLiteral(" \n ")), a}, QUuid(), false).value());
+    EXPECT_TRUE(originalReplayCachePlan(cache.get(), {a}, QUuid(), false).value());
     // A manifest that no longer matches this read: no plan rather than overwriting it.
     const auto stale = entry(QStringLiteral("Stale read."));
     cache->withManifest.insert(stale.id);
-    EXPECT_FALSE(originalReplayCachePlan(*state, {stale}, QUuid(), true).value());
+    EXPECT_FALSE(originalReplayCachePlan(cache.get(), {stale}, QUuid(), true).value());
 }
 
 TEST_F(OriginalReplayPlanTest, ANeverCachedReadIsSynthesisedAgainAndCacheFailuresPassThrough)
 {
     const auto fresh = entry(QStringLiteral("Never cached."));
-    auto result = originalReplayCachePlan(*state, {fresh}, QUuid(), false);
+    auto result = originalReplayCachePlan(cache.get(), {fresh}, QUuid(), false);
     ASSERT_TRUE(result.value());
     EXPECT_TRUE(result.value()->writeTargetsByChunkIndex.isEmpty());
     EXPECT_FALSE(result.value()->playbackChunks[0].retainedAudioURL);
     EXPECT_EQ(cache->locationLookups, 1); // only the manifest test
 
     cache->failing = fresh.id;
-    const auto failed = originalReplayCachePlan(*state, {fresh}, QUuid(), true);
+    const auto failed = originalReplayCachePlan(cache.get(), {fresh}, QUuid(), true);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().description, QStringLiteral("unreadable manifest"));
 }
@@ -193,7 +196,7 @@ TEST_F(OriginalReplayPlanTest, AChunkWaitingForNewWordTimingIsSynthesisedAgain)
 {
     const auto e = entry(QStringLiteral("One sentence only."));
     cache->saved.insert(e.id, {{savedChunk(0, 1.0)}, {}, {0}});
-    const auto plan = originalReplayCachePlan(*state, {e}, QUuid(), true).value();
+    const auto plan = originalReplayCachePlan(cache.get(), {e}, QUuid(), true).value();
     ASSERT_TRUE(plan);
     EXPECT_FALSE(plan->playbackChunks[0].retainedAudioURL);
     EXPECT_FALSE(plan->validatedTotalDurationByEntryID.contains(e.id));

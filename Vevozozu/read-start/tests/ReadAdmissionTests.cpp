@@ -1,4 +1,5 @@
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
 #include "Vevozozu/read-start/ReadStartTexts.h"

@@ -81,12 +81,19 @@ public:
 
 class ReadStartTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { build(); }
+    // A fresh state, host and read start, over replayCacheStore.
+    void build()
     {
+        readStart.reset();
+        host.reset();
+        state.reset();
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.kokoroVoices = kokoroVoices;
         env.services.readNowPlaybackConflictPresenter = chooser;
         env.services.menuBarActionFeedbackPresenter = notices;
+        if (replayCacheStore)
+            env.services.playlistAudioCacheStore = replayCacheStore;
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
@@ -138,6 +145,8 @@ protected:
     std::shared_ptr<RecordingFeedbackPresenter> notices = std::make_shared<RecordingFeedbackPresenter>();
     std::shared_ptr<InMemorySupportCaptureRegistry> supportCapture =
         std::make_shared<InMemorySupportCaptureRegistry>();
+    // None: the state's own.
+    std::shared_ptr<PlaylistAudioCaching> replayCacheStore;
     std::unique_ptr<AppState> state;
     std::shared_ptr<TestReadStartHost> host;
     std::unique_ptr<ReadStart> readStart;

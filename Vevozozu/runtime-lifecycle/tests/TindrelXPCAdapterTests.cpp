@@ -53,7 +53,8 @@ struct Script {
     bool holdPrepare = false;
     WaiterList<> prepareGate;
     bool cancelFinds = true;
-    bool cancelledInService = false; // an acknowledged cancel makes the service answer with an error
+    bool cancelledInService = false;         // an acknowledged cancel makes the service answer with an error
+    std::optional<double> finishedInService; // the audio of an inference that ran to its end first
     std::optional<QString> synthError;
     TindrelXPCSynthesisResult reply;
     int clientsMade = 0, statusCalls = 0, prepareCalls = 0, synthCalls = 0, cancelCalls = 0, retireCalls = 0,
@@ -88,8 +89,11 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
         script.lastLanguage = language;
         if (script.holdReply)
             co_await script.replyGate.wait();
-        if (script.cancelledInService)
-            throw TindrelXPCFailure(TindrelXPCError::unavailable(KestrineProtocol::cancelledError));
+        if (script.cancelledInService) {
+            auto cancelled = TindrelXPCError::unavailable(KestrineProtocol::cancelledError);
+            cancelled.finishedAudioSeconds = script.finishedInService;
+            throw TindrelXPCFailure(cancelled);
+        }
         if (script.synthError)
             throw TindrelXPCFailure(TindrelXPCError::unavailable(*script.synthError));
         co_return script.reply;
@@ -164,6 +168,18 @@ struct AdapterTest : ::testing::Test {
         std::optional<PreparedAudioChunk> chunk;
         std::exception_ptr error;
         bool isCancellation() const { return vz::isCancellation(error); }
+        // The audio of a synthesis the service finished although it was cancelled.
+        std::optional<double> finishedAudioSeconds() const
+        {
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+            } catch (const SynthesisFinishedAfterCancellation& e) {
+                return e.audioSeconds;
+            } catch (...) {
+            }
+            return std::nullopt;
+        }
         std::optional<DomainError> domainError() const
         {
             try {
@@ -243,15 +259,21 @@ TEST_F(AdapterTest, BadPCMRepliesFailAndLeaveNoFile)
 
 TEST_F(AdapterTest, AcknowledgedCancelEndsAsCancellationAndKeepsTheClient)
 {
-    script.holdReply = true;
-    auto req = request();
-    auto outcome = start(req);
-    executor.runUntilIdle();
-    spawn(executor, adapter->cancel(req.cancellationID));
-    executor.runUntilIdle();
-    script.replyGate.resumeAll();
-    executor.runUntilIdle();
+    // A request cancelled while the service holds its reply.
+    const auto cancelledWhileHeld = [&] {
+        script.holdReply = true;
+        auto req = request();
+        auto outcome = start(req);
+        executor.runUntilIdle();
+        spawn(executor, adapter->cancel(req.cancellationID));
+        executor.runUntilIdle();
+        script.replyGate.resumeAll();
+        executor.runUntilIdle();
+        return outcome;
+    };
+    auto outcome = cancelledWhileHeld();
     EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_FALSE(outcome->finishedAudioSeconds()) << "the service ran none of it";
     EXPECT_EQ(LogCapture::count("vell_xpc synth_cancelled"), 1);
     EXPECT_EQ(LogCapture::count("vell_xpc synth_failed"), 0);
     EXPECT_TRUE(adapter->isPrepared());
@@ -261,6 +283,10 @@ TEST_F(AdapterTest, AcknowledgedCancelEndsAsCancellationAndKeepsTheClient)
     LogCapture::lines.clear();
     EXPECT_TRUE(synthesizeNow(request()).chunk);
     EXPECT_EQ(LogCapture::count("vell_xpc prepare_begin"), 0) << "the cached client served";
+
+    // The service saw the cancel only once the inference had ended: the cancellation carries its audio.
+    script.finishedInService = 1.25;
+    EXPECT_EQ(cancelledWhileHeld()->finishedAudioSeconds(), 1.25);
 }
 
 TEST_F(AdapterTest, CancelArrivingAfterTheReplyStillEndsAsCancellationAndWritesNothing)
@@ -277,6 +303,7 @@ TEST_F(AdapterTest, CancelArrivingAfterTheReplyStillEndsAsCancellationAndWritesN
     script.replyGate.resumeAll();
     executor.runUntilIdle();
     EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_EQ(outcome->finishedAudioSeconds(), 0.5);
     EXPECT_EQ(LogCapture::count("vell_xpc synth_cancelled_after_reply"), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("chunk.wav")));
     EXPECT_TRUE(adapter->requestedCancellations().isEmpty());
@@ -294,6 +321,7 @@ TEST_F(AdapterTest, CancelledCallingTaskEndsAsCancellationAfterTheReply)
     script.replyGate.resumeAll();
     executor.runUntilIdle();
     EXPECT_TRUE(outcome->isCancellation());
+    EXPECT_EQ(outcome->finishedAudioSeconds(), 0.5);
     EXPECT_FALSE(QFile::exists(dir.filePath("chunk.wav")));
 }
 

@@ -3,6 +3,7 @@
 // draft rules) and writes back through the state's setters.
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/settings/KeyboardShortcutsPaneModel.h"
 #include "Vevozozu/settings/MenuBarPaneModel.h"
 #include "Vevozozu/settings/PermissionsPaneModel.h"

@@ -1,6 +1,7 @@
 #include "Vevozozu/shell/AboutNoticesNavigation.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
 
+#include "platform/core/tests/DeathTestFolder.h"
 #include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ TEST(ThirdPartyNotices, eachNoticeIsBuiltOnceOnFirstRequest)
 }
 
 struct BrokenCatalog : ::testing::Test {
-    QTemporaryDir dir;
+    const vz::test::DeathTestFolder dir;
     void write(const QString& name, const QByteArray& content)
     {
         QDir(dir.path()).mkpath("ThirdPartyNotices");

@@ -2,6 +2,7 @@
 
 #include "platform/desktop-testing/TestApplication.h"
 
+#include "platform/core/tests/DeathTestFolder.h"
 #include "platform/core/tests/TreePaths.h"
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ TEST(ApplicationResourceBundle, theDevelopmentLookupTriesBesideTheProgramThenThe
 TEST(ApplicationResourceBundleDeathTest, aMissingFolderStopsTheProgramWithWhereItWasExpected)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QTemporaryDir prefix;
+    const vz::test::DeathTestFolder prefix;
     QDir(prefix.path()).mkpath("bin");
     QDir(prefix.path()).mkpath("tests");
     EXPECT_DEATH(Bundle::resolveOrStop({prefix.filePath("bin")}, {}),

@@ -296,6 +296,14 @@ TEST_F(Runtime, CancelInteractiveSynthesisReachesTheRegisteredOperation)
     kokoro->gate.resumeAll();
     loop.runUntilIdle();
     EXPECT_TRUE(probe->cancelled());
+    // The engine ran it to its end: the cancellation says how much audio that was.
+    try {
+        std::rethrow_exception(probe->error);
+    } catch (const SynthesisFinishedAfterCancellation& finished) {
+        EXPECT_DOUBLE_EQ(finished.audioSeconds, 0.1);
+    } catch (...) {
+        ADD_FAILURE() << "a plain cancellation";
+    }
     EXPECT_TRUE(internals().nativeTindrelOperationRegistry.cancellationRequestedIDs.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "TextInspectionTestSupport.h"
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 
 namespace vz::test {
 namespace {

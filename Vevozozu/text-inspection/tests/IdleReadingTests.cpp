@@ -3,6 +3,7 @@
 // in which the player settles after a read.
 
 #include "TextInspectionTestSupport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 #include <QSignalSpy>

@@ -3,6 +3,7 @@
 
 #include "TextInspectionTestSupport.h"
 
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 
 namespace vz::test {

@@ -3,6 +3,7 @@
 // the player, the timeline and read start, and answers as a test sets it up. Chunks are cut at each
 // sentence's end (". "), so a test knows them; a word timing covers every word of a chunk.
 
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 

@@ -44,7 +44,10 @@ public:
     // Replay-audio cache bookkeeping.
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
+    // Asks the cache coordinator for a trim; one under way is followed by another.
     virtual void schedulePlaylistAudioCacheMaintenance() = 0;
+    // The cache changes under a trim's scan under way: that scan counts for nothing and runs again.
+    virtual void invalidatePlaylistAudioCacheMaintenanceScan() = 0;
     virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
 
     // History: the write is awaited, so that a failure can still be undone before anything else changes.

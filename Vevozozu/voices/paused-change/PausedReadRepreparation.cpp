@@ -4,6 +4,7 @@
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
@@ -191,7 +192,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     itemIDs.insert(plan.itemID);
     historyIDs.insert(historyID);
     m_host->invalidateVoiceOf(upNextIDs);
-    ++replay.playlistAudioCacheMaintenanceGeneration;
+    m_host->invalidatePlaylistAudioCacheMaintenanceScan();
     if (services.playlistAudioCacheStore)
         if (const auto removed = services.playlistAudioCacheStore->removeCachedAudio(historyIDs); !removed)
             result.notice = QStringLiteral("Some old prepared voice audio could not be removed yet: ") +
@@ -246,10 +247,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     } else {
         services.playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
             m_host->protectedPlaylistAudioCacheEntryIDs());
-        if (replay.playlistAudioCacheMaintenanceTask.isValid())
-            replay.playlistAudioCacheMaintenanceNeedsFollowUp = true;
-        else
-            m_host->schedulePlaylistAudioCacheMaintenance();
+        m_host->schedulePlaylistAudioCacheMaintenance();
     }
     m_host->forgetVoiceInvalidation(plan.itemID);
     return result;

@@ -75,6 +75,11 @@ void TimelinePausedReadConfigurationHost::schedulePlaylistAudioCacheMaintenance(
     d.timelineHost.schedulePlaylistAudioCacheMaintenance();
 }
 
+void TimelinePausedReadConfigurationHost::invalidatePlaylistAudioCacheMaintenanceScan()
+{
+    d.timelineHost.invalidatePlaylistAudioCacheMaintenanceScan();
+}
+
 void TimelinePausedReadConfigurationHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
                                                                                 const QDateTime& at)
 {

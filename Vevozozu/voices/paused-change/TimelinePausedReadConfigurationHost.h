@@ -51,6 +51,7 @@ public:
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override;
+    void invalidatePlaylistAudioCacheMaintenanceScan() override;
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
     Task<Result<double, HistoryEntryStoreError>> saveHistoryEntry(HistoryEntry entry) override;
     Task<void> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch) override;

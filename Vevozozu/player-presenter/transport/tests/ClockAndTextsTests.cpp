@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 #include "Vevozozu/app-state/derived/PlayerClock.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 
 namespace vz::test {

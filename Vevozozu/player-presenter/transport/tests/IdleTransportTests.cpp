@@ -4,6 +4,7 @@
 #include "TransportFixture.h"
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 
 namespace vz::test {

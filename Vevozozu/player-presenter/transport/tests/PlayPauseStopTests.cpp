@@ -1,6 +1,7 @@
 // Play and pause, the pause fade's two halves, resume, and stop and close with their races.
 
 #include "TransportFixture.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 
 namespace vz::test {
 namespace {

@@ -1,6 +1,7 @@
 // The presentation snapshot: its play/pause control, enabled flags, scrub clock pair, confirmation and look.
 
 #include "TransportFixture.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"

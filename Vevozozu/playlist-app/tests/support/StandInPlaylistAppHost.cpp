@@ -1,6 +1,7 @@
 #include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz {
@@ -62,6 +63,16 @@ void StandInPlaylistAppHost::forgetPlaylistAudioCachePlans(const QSet<QUuid>& qu
         cache.playlistAudioCacheWriteGatesByItemID.remove(id);
         cache.originalReplaySynthesisSettingsByItemID.remove(id);
         cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
+    }
+}
+
+void StandInPlaylistAppHost::forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs)
+{
+    Timeline& timeline = m_state.timeline();
+    for (const QUuid& id : queueItemIDs) {
+        timeline.playbackAttemptIDByItemID.remove(id);
+        timeline.initialPlaybackLocationByItemID.remove(id);
+        timeline.measuredPlaybackDurationSecondsByItemID.remove(id);
     }
 }
 

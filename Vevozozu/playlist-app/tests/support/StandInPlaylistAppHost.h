@@ -1,9 +1,9 @@
 #pragma once
 // Test support: the Playlist's neighbours over the state itself (the application's are
-// LivePlaylistAppHost): a stop interrupts
-// the coordinator and completes on the next turn, the timeline start marks the item as playing, a seek
-// moves the playing mark, the cache plans are forgotten from the replay-cache tables, and the views,
-// the Book reading session and the clock are left alone. Each call is counted for tests.
+// LivePlaylistAppHost): a stop interrupts the coordinator and completes on the next turn, the timeline
+// start marks the item as playing, a seek moves the playing mark, the cache plans and the items' playback
+// are forgotten from the state's tables, and the views, the Book reading session and the clock are left
+// alone. Each call is counted for tests.
 
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
@@ -32,6 +32,8 @@ public:
     void cancelQueueLookahead() override { ++lookaheadCancels; }
     void startQueueLookahead() override { ++lookaheadStarts; }
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
+    void cancelTimelineNavigation() override { ++navigationCancels; }
+    void forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs) override;
     void startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
                                bool keepsPlayerPresentation) override;
     void refreshPlayerQueueState() override { ++playerRefreshes; }
@@ -44,6 +46,7 @@ public:
     bool acceptsStops = true;
     int stops = 0;
     int lookaheadCancels = 0;
+    int navigationCancels = 0;
     int lookaheadStarts = 0;
     int playerRefreshes = 0;
     int idleReadingRefreshes = 0;

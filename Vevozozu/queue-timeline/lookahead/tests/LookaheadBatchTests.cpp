@@ -1,5 +1,6 @@
 #include "Vevozozu/queue-timeline/lookahead/tests/LookaheadFixture.h"
 
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 
 namespace vz::test {
@@ -148,13 +149,9 @@ TEST_F(LookaheadTest, ChunkAudioGoesToTheReplayCacheOnlyWhileCachingIsAllowed)
     EXPECT_FALSE(batch->chunks[0].outputURL);
     EXPECT_EQ(host->maintenanceScheduled, 1);
 
-    // A maintenance run in progress is asked for a follow-up instead.
-    auto& cache = state->replayCache();
-    cache.playlistAudioCacheMaintenanceTask = spawn(executor, sleeping(10));
+    // Each refusal asks again: the cache coordinator follows a run under way with another.
     batch = run(lookahead->makeQueueLookaheadBatch(1));
-    EXPECT_EQ(host->maintenanceScheduled, 1);
-    EXPECT_TRUE(cache.playlistAudioCacheMaintenanceNeedsFollowUp);
-    cache.playlistAudioCacheMaintenanceTask.cancel();
+    EXPECT_EQ(host->maintenanceScheduled, 2);
 }
 
 TEST_F(LookaheadTest, TheEngineHearsTheOverridesAndTheEndMarkOfTheChunk)

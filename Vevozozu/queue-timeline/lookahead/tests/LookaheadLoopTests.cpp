@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/LookaheadFixture.h"
 

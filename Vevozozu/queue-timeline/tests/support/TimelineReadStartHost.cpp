@@ -1,6 +1,7 @@
 #include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 
@@ -14,7 +15,8 @@ TimelineReadStartHost::TimelineReadStartHost(AppState& state,
           state, *this, *this, *m_lookahead, std::move(supportCapture),
           state.services().readNowPlaybackCoordinator, state.services().historyStore,
           state.services().playlistAudioCachePresentationStore, state.services().storeLane,
-          state.services().ttsService, state.services().readNowOverlayPresenter}))
+          state.services().playlistAudioCacheStore, state.services().ttsService,
+          state.services().readNowOverlayPresenter}))
 {
 }
 

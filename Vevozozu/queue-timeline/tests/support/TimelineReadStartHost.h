@@ -104,6 +104,7 @@ public:
         return StandInReadStartHost::protectedPlaylistAudioCacheEntryIDs();
     }
     void schedulePlaylistAudioCacheMaintenance() override {}
+    void invalidatePlaylistAudioCacheMaintenanceScan() override {}
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override
     {
         StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(entryIDs, at);

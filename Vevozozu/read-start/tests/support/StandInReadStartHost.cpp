@@ -1,6 +1,8 @@
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
@@ -366,7 +368,8 @@ ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<R
             std::move(supportCapture),
             services.readNowPlaybackConflictPresenter,
             services.menuBarActionFeedbackPresenter,
-            services.playlistAudioCachePresentationStore};
+            services.playlistAudioCachePresentationStore,
+            services.playlistAudioCacheStore};
 }
 
 } // namespace vz

@@ -2,6 +2,7 @@
 // panes' controls read back from the preference store; and screenshots of every section under Xvfb.
 #include "Vevozozu/settings/views/tests/SettingsWindowFixture.h"
 
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/settings/KeyboardShortcutsPaneModel.h"
 #include "Vevozozu/text-preparation/PronunciationOverride.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"

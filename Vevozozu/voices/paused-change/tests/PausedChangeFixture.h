@@ -58,6 +58,7 @@ public:
     QList<std::pair<ReadNowPlaybackLocation, bool>> seeks;
     QSet<QUuid> voiceInvalidatedItemIDs;
     int attemptDrops = 0;
+    int maintenanceScanInvalidations = 0;
     QSet<QUuid> forgottenMeasurements;
 
     qint64 currentPlaybackChunkIndex(const QueueItem&) const override { return chunkIndex; }
@@ -80,6 +81,7 @@ public:
     bool refreshPlaylistAudioCachePersistenceAllowance() override { return persistsReplayAudio; }
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override { return {}; }
     void schedulePlaylistAudioCacheMaintenance() override { calls << QStringLiteral("maintenance"); }
+    void invalidatePlaylistAudioCacheMaintenanceScan() override { ++maintenanceScanInvalidations; }
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>&, const QDateTime&) override
     {
         calls << QStringLiteral("accessed");

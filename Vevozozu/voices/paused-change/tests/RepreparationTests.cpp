@@ -2,6 +2,7 @@
 // the way it ends when the user pressed play meanwhile, and what it leaves when it is interrupted at
 // either of its two awaits.
 
+#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 
@@ -132,6 +133,7 @@ TEST_F(PausedChangeTest, ReplayAudioPlanningAndItsFailuresDecideTheClosingText)
         EXPECT_EQ(replay.playlistAudioCacheWriteTargetsByItemID.contains(paused.id), c.planned);
         EXPECT_EQ(host->calls.contains(QStringLiteral("accessed")), c.planned);
         EXPECT_EQ(host->calls.contains(QStringLiteral("maintenance")), !c.persists);
+        EXPECT_EQ(host->maintenanceScanInvalidations, 1); // a scan under way misses the removed audio
         if (c.planned)
             EXPECT_EQ(replay.playlistAudioCacheWriteTargetsByItemID.value(paused.id).size(),
                       item(paused.id).playbackChunks.size());
