@@ -226,6 +226,17 @@ std::map<std::string, double> generatorFlopsPerAudioSecond(const KokoroConfig& c
         upsampling += 2 * in * ch * c.upsampleKernelSizes[i] * rate[i] / c.upsampleRates[i];
     }
     flops["generator upsampling"] = upsampling;
+    // The decoder's blocks run at half the generator's input rate, the last one's convolutions after its
+    // doubling; each block: conv1 (k 3), conv2 (k 3) and the 1×1 shortcut where the widths differ.
+    const double decoderRate = rate[0] / c.upsampleRates[0] / 2;
+    const auto block = [](double in, double out) { return out * in * 3 + out * out * 3; };
+    const double wide = double(c.decoderWidth), concatenated = double(c.decoderWidth + c.asrResWidth + 2);
+    double decoder = (block(c.hiddenDim + 2, wide) + wide * (c.hiddenDim + 2)) * decoderRate +
+                     double(c.asrResWidth) * c.hiddenDim * decoderRate;
+    decoder += 3 * (block(concatenated, wide) + wide * concatenated) * decoderRate;
+    decoder += block(concatenated, c.upsampleInitialChannel) * 2 * decoderRate +
+               double(c.upsampleInitialChannel) * concatenated * decoderRate;
+    flops["decoder"] = 2 * decoder;
     return flops;
 }
 

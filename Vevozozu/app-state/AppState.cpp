@@ -1,7 +1,7 @@
 #include "Vevozozu/app-state/AppState.h"
 
-#include "Vevozozu/app-state/bindings/PronunciationEditorBinding.h"
-#include "Vevozozu/app-state/bindings/RuntimeUnloadBinding.h"
+#include "Vevozozu/app-state/bindings/detail/PronunciationEditorBinding.h"
+#include "Vevozozu/app-state/bindings/detail/RuntimeUnloadBinding.h"
 #include "Vevozozu/app-state/derived/QueueIndexes.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Playlist.h"

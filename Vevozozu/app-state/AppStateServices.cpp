@@ -4,20 +4,6 @@
 
 namespace vz {
 
-namespace {
-
-template <class Stand, class Interface> bool holdsReal(const std::shared_ptr<Interface>& service)
-{
-    return service && !dynamic_cast<const Stand*>(service.get());
-}
-
-template <class Interface> bool holdsReal(const std::shared_ptr<Interface>& service)
-{
-    return holdsReal<NoService<Interface>>(service);
-}
-
-} // namespace
-
 QList<const char*> AppStateServices::emptySlots(bool composed) const
 {
     QList<const char*> empty;
@@ -32,13 +18,14 @@ QList<const char*> AppStateServices::emptySlots(bool composed) const
             bool(interactiveRuntimeMemoryPressureProvider.currentLevel));
     if (!composed)
         return empty;
-    require("ttsService", holdsReal<IdleSpeechService>(ttsService));
-    require("readNowPlaybackCoordinator", holdsReal<NoPlaybackCoordinator>(readNowPlaybackCoordinator));
-    require("supportCaptureStore", holdsReal<NoSupportCapture>(supportCaptureStore));
-    require("permissionGuidancePresenter", holdsReal(permissionGuidancePresenter));
-    require("menuBarActionFeedbackPresenter", holdsReal(menuBarActionFeedbackPresenter));
-    require("readNowPlaybackConflictPresenter", holdsReal(readNowPlaybackConflictPresenter));
-    require("unifiedVoicePickerPresenter", holdsReal(unifiedVoicePickerPresenter));
+    require("ttsService", holdsRealService<IdleSpeechService>(ttsService));
+    require("readNowPlaybackCoordinator",
+            holdsRealService<NoPlaybackCoordinator>(readNowPlaybackCoordinator));
+    require("supportCaptureStore", holdsRealService<NoSupportCapture>(supportCaptureStore));
+    require("permissionGuidancePresenter", holdsRealService(permissionGuidancePresenter));
+    require("menuBarActionFeedbackPresenter", holdsRealService(menuBarActionFeedbackPresenter));
+    require("readNowPlaybackConflictPresenter", holdsRealService(readNowPlaybackConflictPresenter));
+    require("unifiedVoicePickerPresenter", holdsRealService(unifiedVoicePickerPresenter));
     require("globalShortcutManager", bool(globalShortcutManager));
     require("shortcutLaunchRequestStore", bool(shortcutLaunchRequestStore));
     require("draftReaderDraftStore", bool(draftReaderDraftStore));

@@ -3,7 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"

@@ -4,14 +4,14 @@
 // ("--read-selection", "--read-clipboard", "--capture-text") it hands the command to the running instance and
 // ends, or, when none runs, becomes the application and runs the command once it has started.
 
-#include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
-#include "Vevozozu/app/ChromeConflictPresenter.h"
 #include "Vevozozu/app/CompositionRoot.h"
-#include "Vevozozu/app/DesktopCompositionRoot.h"
-#include "Vevozozu/app/MessageBoxUpdateUserDriver.h"
-#include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/app/detail/AppDelegate.h"
+#include "Vevozozu/app/detail/ChromeConflictPresenter.h"
+#include "Vevozozu/app/detail/DesktopCompositionRoot.h"
+#include "Vevozozu/app/detail/MessageBoxUpdateUserDriver.h"
+#include "Vevozozu/app/detail/QtShellPlatform.h"
 #include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"

@@ -122,7 +122,7 @@ void AppStateFlightRecorder::recordDeveloperPlaybackEvent(
         return;
     const std::optional<QUuid> item = itemID ? itemID : m_state->timeline().currentPlaybackItemID;
     std::optional<QUuid> attemptID;
-    const auto& attempts = m_state->diagnostics().developerPlaybackFlightAttemptIDs;
+    const auto& attempts = m_chain->attemptIDs;
     if (item && attempts.contains(*item))
         attemptID = attempts.value(*item);
     Event event =
@@ -148,7 +148,7 @@ void AppStateFlightRecorder::recordDeveloperPlaybackAttemptStarted(const QUuid& 
 {
     if (!enabled())
         return;
-    auto& attempts = m_state->diagnostics().developerPlaybackFlightAttemptIDs;
+    auto& attempts = m_chain->attemptIDs;
     if (attempts.contains(itemID))
         return;
     const QUuid attemptID = newUuid();
@@ -165,7 +165,7 @@ void AppStateFlightRecorder::recordDeveloperPlaybackAttemptStarted(const QUuid& 
 void AppStateFlightRecorder::recordDeveloperPlaybackAttemptTerminal(std::optional<QUuid> itemID,
                                                                     FlightRecorderAttemptOutcome outcome)
 {
-    auto& attempts = m_state->diagnostics().developerPlaybackFlightAttemptIDs;
+    auto& attempts = m_chain->attemptIDs;
     if (!enabled() || !itemID || !attempts.contains(*itemID))
         return;
     const QUuid attemptID = attempts.take(*itemID);
@@ -179,7 +179,7 @@ void AppStateFlightRecorder::recordDeveloperPlaybackAttemptTerminal(std::optiona
 void AppStateFlightRecorder::recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace,
                                                           std::optional<QUuid> itemID)
 {
-    const auto& attempts = m_state->diagnostics().developerPlaybackFlightAttemptIDs;
+    const auto& attempts = m_chain->attemptIDs;
     if (!enabled() || !itemID || !attempts.contains(*itemID))
         return;
     enqueueDeveloperPlaybackFlightRecorderOperation(
@@ -192,12 +192,12 @@ void AppStateFlightRecorder::recordWordTimingAnomaly(const WordTimingAnomalyDiag
 {
     if (!enabled())
         return;
-    auto& seen = m_state->diagnostics().recordedTimingAnomalyDetailIDs;
+    auto& seen = m_chain->recordedTimingAnomalyDetailIDs;
     if (seen.contains(diagnostic.id))
         return;
     seen.insert(diagnostic.id);
 
-    const auto& attempts = m_state->diagnostics().developerPlaybackFlightAttemptIDs;
+    const auto& attempts = m_chain->attemptIDs;
     std::optional<QUuid> attemptID;
     if (attempts.contains(preparedChunk.requestID))
         attemptID = attempts.value(preparedChunk.requestID);
@@ -240,7 +240,7 @@ void AppStateFlightRecorder::setDeveloperPlaybackFlightRecorderEnabled(bool enab
             });
     } else {
         // Attempts opened while recording was on end with their session; a later start opens new ones.
-        m_state->diagnostics().developerPlaybackFlightAttemptIDs.clear();
+        m_chain->attemptIDs.clear();
     }
     spawn(m_state->executor(), switchIn(m_state, m_chain, enabled));
 }
@@ -336,9 +336,9 @@ Task<void> AppStateFlightRecorder::clearIn(QPointer<AppState> state, std::shared
     co_await clearing;
     if (!state)
         co_return;
-    state->diagnostics().recordedTimingAnomalyDetailIDs.clear();
+    chain->recordedTimingAnomalyDetailIDs.clear();
     // The attempts of the cleared session are gone with it.
-    state->diagnostics().developerPlaybackFlightAttemptIDs.clear();
+    chain->attemptIDs.clear();
     if (state->diagnostics().developerPlaybackFlightRecorderEnabled()) {
         auto starting = chain->recorder->perform([](Recorder& r) { r.startAppSession(true); });
         co_await starting;

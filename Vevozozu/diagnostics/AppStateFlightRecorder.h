@@ -84,11 +84,17 @@ public:
     // The task of the last export, for callers that wait for its status.
     TaskHandle<> exportTask;
 
+    // The attempt each item's read records its events under while recording is on.
+    const QHash<QUuid, QUuid>& developerPlaybackFlightAttemptIDs() const { return m_chain->attemptIDs; }
+
 private:
     struct Chain {
         std::shared_ptr<Recorder> recorder;
         std::deque<Operation> pending;
         bool draining = false;
+        // Held with the chain, since a clear that ends after the recorder object still forgets them.
+        QHash<QUuid, QUuid> attemptIDs;
+        QSet<QUuid> recordedTimingAnomalyDetailIDs;
     };
     static Task<void> drain(std::shared_ptr<Chain> chain);
     static Task<void> awaitTail(QPointer<AppState> state);

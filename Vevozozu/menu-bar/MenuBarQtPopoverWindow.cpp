@@ -1,8 +1,8 @@
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
-#include "Vevozozu/menu-bar/MenuBarStatusIconImageProvider.h"
 #include "Vevozozu/menu-bar/MenuBarSymbols.h"
+#include "Vevozozu/menu-bar/detail/MenuBarStatusIconImageProvider.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "platform/log/Log.h"
 #include "platform/windowing/WindowDesktopHints.h"

@@ -3,7 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
-#include "Vevozozu/menu-bar/MenuBarPopoverKeys.h"
+#include "Vevozozu/menu-bar/detail/MenuBarPopoverKeys.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 
 #include <cmath>

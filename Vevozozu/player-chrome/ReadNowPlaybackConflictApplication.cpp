@@ -1,8 +1,8 @@
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 
-#include "Vevozozu/player-chrome/ReadNowArrivalCue.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
-#include "Vevozozu/player-chrome/ReadStartPlaybackConflictChoices.h"
+#include "Vevozozu/player-chrome/detail/ReadNowArrivalCue.h"
+#include "Vevozozu/player-chrome/detail/ReadStartPlaybackConflictChoices.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"

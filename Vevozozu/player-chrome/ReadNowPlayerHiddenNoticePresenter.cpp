@@ -1,7 +1,7 @@
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticePresenter.h"
 
-#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNotice.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanel.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlayerHiddenNotice.h"
 #include "platform/preferences/PreferenceStore.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 
-#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNotice.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlayerHiddenNotice.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "platform/log/Log.h"

@@ -1,6 +1,6 @@
 #include "Vevozozu/player-chrome/ReadNowPopoverWindowLevelBridge.h"
 
-#include "Vevozozu/player-chrome/ReadNowThemedPopoverControls.h"
+#include "Vevozozu/player-chrome/detail/ReadNowThemedPopoverControls.h"
 
 #include <QPointer>
 #include <QQuickWindow>

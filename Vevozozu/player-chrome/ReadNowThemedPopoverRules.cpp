@@ -1,7 +1,7 @@
 #include "Vevozozu/player-chrome/ReadNowThemedPopoverRules.h"
 
-#include "Vevozozu/player-chrome/ReadNowThemedPopoverControls.h"
 #include "Vevozozu/player-chrome/ReadNowThemedPopoverPalette.h"
+#include "Vevozozu/player-chrome/detail/ReadNowThemedPopoverControls.h"
 
 namespace vz {
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
 
-#include "Vevozozu/player-presenter/ReadNowOverlayWindowLog.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayWindowLog.h"
 #include "platform/log/Log.h"
 #include "platform/preferences/PreferenceStore.h"
 #include "shared-identity/ProductIdentity.h"

@@ -1,7 +1,7 @@
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 
 #include "Vevozozu/player-chrome/controls/ReadNowOverlayMiniStripDetailParts.h"
-#include "Vevozozu/player-views/ReadNowOverlayChromeTexts.h"
+#include "Vevozozu/player-views/detail/ReadNowOverlayChromeTexts.h"
 
 #include <QVariantMap>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 
-#include "Vevozozu/playlist/PlaylistStoreRules.h"
+#include "Vevozozu/playlist/detail/PlaylistStoreRules.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 
 #include "Vevozozu/chunking/ReadSourceCoding.h"
-#include "Vevozozu/playlist/PlaylistStoreRules.h"
+#include "Vevozozu/playlist/detail/PlaylistStoreRules.h"
 #include "Vevozozu/playlist/detail/SQLiteStatement.h"
 #include "platform/core/Identifiers.h"
 

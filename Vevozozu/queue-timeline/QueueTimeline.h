@@ -150,6 +150,9 @@ public:
     void setActiveTimelineSeekPreservesPause(bool preservesPause) { m_seekPreservesPause = preservesPause; }
     // The late events of every session are dropped; a stop also ends any seek in flight.
     void dropPlaybackAttempts();
+    // The read that plays stops, nothing queued behind it starts, and the late events of every session
+    // are dropped: a seek's first step, and the shutdown's before the engines go.
+    void endActiveRead();
     void abandonPlaybackAttempts();
     // The settling seek's navigation is dropped; the seek itself stays in flight.
     void cancelTimelineNavigation();

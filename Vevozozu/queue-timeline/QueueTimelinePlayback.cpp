@@ -604,12 +604,9 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     m_seekHandoffID = handoffID;
     m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
-        // The first seek of a burst stops what plays; its events are silenced by dropping the attempts.
+        // The first seek of a burst stops what plays.
         d.host.samplePlaybackStatistics();
-        dropPlaybackAttempts();
-        // What was queued behind the session would start the moment it ends, inside the settling delay.
-        d.coordinator->discardQueuedRequests();
-        d.coordinator->interruptActiveSession();
+        endActiveRead();
     }
     d.lookahead.cancelQueueLookahead();
 
@@ -675,6 +672,15 @@ void QueueTimeline::cancelTimelineNavigation()
 void QueueTimeline::dropPlaybackAttempts()
 {
     d.state.timeline().playbackAttemptIDByItemID.clear();
+}
+
+void QueueTimeline::endActiveRead()
+{
+    // Its events are silenced by dropping the attempts. What was queued behind the session would start
+    // the moment it ends.
+    dropPlaybackAttempts();
+    d.coordinator->discardQueuedRequests();
+    d.coordinator->interruptActiveSession();
 }
 
 void QueueTimeline::abandonPlaybackAttempts()

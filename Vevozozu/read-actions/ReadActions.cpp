@@ -173,37 +173,38 @@ Task<void> ReadActions::readClipboard(ReadActionOrigin origin)
 
 ReadAdmissionGate ReadActions::readURLGate(const QUuid& requestID)
 {
-    const QPointer<AppState> state = m_state;
-    const auto isCurrent = [state, requestID] {
-        return state && state->capture().readURLRequestID == requestID;
+    const std::weak_ptr<ReadActions> weak = weak_from_this();
+    const auto isCurrent = [weak, requestID] {
+        const auto self = weak.lock();
+        return self && self->m_state && self->m_readURLRequestID == requestID;
     };
-    return {isCurrent, [state, isCurrent] {
+    return {isCurrent, [weak, isCurrent] {
                 if (!isCurrent())
                     return;
-                state->capture().readURLRequestCanCancel = false;
-                state->status().setReadURLFeedback(ReadURLFeedback::startingPlayback());
+                const auto self = weak.lock();
+                self->m_readURLRequestCanCancel = false;
+                self->m_state->status().setReadURLFeedback(ReadURLFeedback::startingPlayback());
             }};
 }
 
 Task<void> ReadActions::readURL(QString address)
 {
     const auto self = shared_from_this();
-    Capture& capture = m_state->capture();
     StatusTexts& status = m_state->status();
     const QUuid requestID = QUuid::createUuid();
-    capture.readURLRequestID = requestID;
-    capture.readURLRequestCanCancel = true;
+    m_readURLRequestID = requestID;
+    m_readURLRequestCanCancel = true;
     status.setReadURLFeedback(ReadURLFeedback::loading());
     const auto endRequest = [&](ReadURLFeedback feedback) {
-        capture.readURLRequestID = std::nullopt;
-        capture.readURLRequestCanCancel = false;
+        m_readURLRequestID = std::nullopt;
+        m_readURLRequestCanCancel = false;
         status.setReadURLFeedback(std::move(feedback));
     };
 
     // Held here: the loader must outlive its own load even if the service is replaced meanwhile.
     const auto loader = m_state->services().readURLArticleLoader;
     auto loaded = co_await loader->loadArticle(address);
-    if (!m_state || capture.readURLRequestID != requestID)
+    if (!m_state || m_readURLRequestID != requestID)
         co_return;
     if (!loaded) {
         endRequest(ReadURLFeedback::failure(loaded.error()));
@@ -227,7 +228,7 @@ Task<void> ReadActions::readURL(QString address)
     if (!m_state)
         co_return;
     applyTimingRule(admission);
-    if (capture.readURLRequestID != requestID)
+    if (m_readURLRequestID != requestID)
         co_return;
     endRequest(admission == ReadNowPlaybackAdmission::rejected ? ReadURLFeedback::playbackNotAdmitted()
                                                                : ReadURLFeedback::success(title));
@@ -235,13 +236,12 @@ Task<void> ReadActions::readURL(QString address)
 
 bool ReadActions::cancelReadURL()
 {
-    Capture& capture = m_state->capture();
-    if (!capture.readURLRequestID)
+    if (!m_readURLRequestID)
         return true;
-    if (!capture.readURLRequestCanCancel)
+    if (!m_readURLRequestCanCancel)
         return false;
-    capture.readURLRequestID = std::nullopt;
-    capture.readURLRequestCanCancel = false;
+    m_readURLRequestID = std::nullopt;
+    m_readURLRequestCanCancel = false;
     m_state->services().readURLArticleLoader->cancelActiveRequest();
     m_state->status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::cancelled));
     return true;
@@ -249,8 +249,8 @@ bool ReadActions::cancelReadURL()
 
 void ReadActions::clearOCRStash()
 {
-    m_state->capture().pendingOCRSourceApplication = std::nullopt;
-    m_state->capture().pendingOCRFeedbackOrigin = ReadActionOrigin::currentWindow;
+    m_pendingOCRSourceApplication = std::nullopt;
+    m_pendingOCRFeedbackOrigin = ReadActionOrigin::currentWindow;
 }
 
 Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
@@ -280,8 +280,8 @@ Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
             setPermission(true);
         }
     }
-    m_state->capture().pendingOCRSourceApplication = m_pipeline.resolveReaderHelperSourceApplication();
-    m_state->capture().pendingOCRFeedbackOrigin = origin;
+    m_pendingOCRSourceApplication = m_pipeline.resolveReaderHelperSourceApplication();
+    m_pendingOCRFeedbackOrigin = origin;
     if (permissions.screenRecordingPermissionState() == ScreenRecordingPermissionState::notGranted) {
         clearOCRStash();
         status.setCaptureStatus(guidance.explanation(PermissionGuidanceKind::ocrCapture));
@@ -320,8 +320,8 @@ Task<void> ReadActions::readOCRRegion(OCRSelectionRegion region)
     capture.setIsPerformingOCR(true);
     status.setPlaybackStatus(QStringLiteral("Recognizing text from the selected screen region..."));
     m_timing.beginReadActionTiming();
-    const auto source = capture.pendingOCRSourceApplication;
-    const ReadActionOrigin origin = capture.pendingOCRFeedbackOrigin;
+    const auto source = m_pendingOCRSourceApplication;
+    const ReadActionOrigin origin = m_pendingOCRFeedbackOrigin;
     clearOCRStash();
 
     const auto service = m_state->services().ocrCaptureService;

@@ -6,6 +6,7 @@
 // Main thread only; made with make_shared, since its tasks and handlers hold it weakly.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/records/ReaderHelperRecords.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadNowStarting.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
@@ -45,6 +46,16 @@ public:
     SpeechTextPipeline& pipeline() { return m_pipeline; }
     ReadActionTiming& timing() { return m_timing; }
 
+    // The Read URL load in progress, and whether it can still be cancelled.
+    const std::optional<QUuid>& readURLRequestID() const { return m_readURLRequestID; }
+    bool readURLRequestCanCancel() const { return m_readURLRequestCanCancel; }
+    // What the OCR capture keeps between its prompt and the read of the dragged region.
+    const std::optional<ReaderHelperSourceApplication>& pendingOCRSourceApplication() const
+    {
+        return m_pendingOCRSourceApplication;
+    }
+    ReadActionOrigin pendingOCRFeedbackOrigin() const { return m_pendingOCRFeedbackOrigin; }
+
 private:
     void presentNotice(ReadActionOrigin origin, const QString& title);
     void clearOCRStash();
@@ -58,6 +69,10 @@ private:
     SpeechTextPipeline m_pipeline;
     ReadActionTiming m_timing;
     TaskHandle<> m_ocrRead;
+    std::optional<QUuid> m_readURLRequestID;
+    bool m_readURLRequestCanCancel = false;
+    std::optional<ReaderHelperSourceApplication> m_pendingOCRSourceApplication;
+    ReadActionOrigin m_pendingOCRFeedbackOrigin = ReadActionOrigin::currentWindow;
     OwnedTasks m_tasks; // last: the actions' tasks end before anything they use
 };
 

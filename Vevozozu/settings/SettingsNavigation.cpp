@@ -1,7 +1,7 @@
 #include "Vevozozu/settings/SettingsNavigation.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/settings/SettingsSection.h"
+#include "Vevozozu/settings/detail/SettingsSection.h"
 #include "shared-identity/ProductIdentity.h"
 
 namespace vz {

@@ -1,6 +1,6 @@
 #include "Vevozozu/settings/SettingsSearchTarget.h"
 
-#include "Vevozozu/settings/SettingsSection.h"
+#include "Vevozozu/settings/detail/SettingsSection.h"
 #include "Vevozozu/voices/catalog/BackendVoiceOption.h"
 #include "platform/unicode/Unicode.h"
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 
-#include "Vevozozu/shell/HttpsRequests.h"
+#include "Vevozozu/shell/detail/HttpsRequests.h"
 #include "platform/log/Log.h"
 #include "platform/preferences/PreferenceStore.h"
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/shell/UpdateFeed.h"
 
-#include "Vevozozu/shell/HttpsRequests.h"
+#include "Vevozozu/shell/detail/HttpsRequests.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "Vevozozu/voice-picker/ReadVoiceToolbarPane.h"
 
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
-#include "Vevozozu/voice-picker/ReadVoiceToolbarQtWindows.h"
+#include "Vevozozu/voice-picker/detail/ReadVoiceToolbarQtWindows.h"
 
 namespace vz {
 

@@ -1,6 +1,5 @@
 #pragma once
-// Bookkeeping of text capture: the Read URL load in progress, the OCR capture's source and feedback
-// origin, the single-flight browser-article import, and the Book reading session.
+// Bookkeeping of text capture: the single-flight browser-article import and the Book reading session.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
@@ -24,8 +23,6 @@ class Capture : public QObject {
 public:
     using QObject::QObject;
 
-    std::optional<QUuid> readURLRequestID;
-    bool readURLRequestCanCancel = false;
     bool browserArticleImportIsInProgress = false;
     bool browserArticleImportNeedsFollowUp = false;
     // Imports every pending article of an inbox, imposing a browser when one is given; installed by the
@@ -33,8 +30,6 @@ public:
     using BrowserArticleImporter = std::function<Task<void>(std::shared_ptr<BrowserArticleInboxStore>,
                                                             std::optional<BrowserArticleSource>)>;
     BrowserArticleImporter importPendingBrowserArticles;
-    std::optional<ReaderHelperSourceApplication> pendingOCRSourceApplication;
-    ReadActionOrigin pendingOCRFeedbackOrigin = ReadActionOrigin::currentWindow;
     std::shared_ptr<BookReadingSessionControlling> activeBookReadingSession;
     std::optional<QUuid> activeBookReadingSessionID;
     // The observer of the browser-article inboxes, installed by the shell; released at shutdown, which

@@ -49,9 +49,7 @@ public:
     void recordPreviousPlaybackDiagnostics(PreviousPlaybackDiagnostics diagnostics);
 
     TaskHandle<> developerPlaybackFlightRecorderTail;
-    QSet<QUuid> recordedTimingAnomalyDetailIDs;
     QHash<QUuid, bool> detailedDiagnosticsCaptureByQueueItemID;
-    QHash<QUuid, QUuid> developerPlaybackFlightAttemptIDs;
     QSet<QUuid> supportCaptureReadIDs;
     std::shared_ptr<SupportCaptureWriteStream> supportCaptureWriteContinuation;
     // The writer holds the stream while it waits on it: ending the writer with the state lets both go.

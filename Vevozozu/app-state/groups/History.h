@@ -35,7 +35,6 @@ public:
     QList<HistorySessionEntries> historyReadSessionGroups() const;
 
     std::optional<QUuid> activeHistorySessionID;
-    QHash<QUuid, QList<HistoryEntry>> historyTextInspectionSessionEntriesByOwnerID;
 };
 
 } // namespace vz

@@ -1,7 +1,7 @@
 #pragma once
-// The player's bookkeeping while a read plays: its progress model and tracking task, the mini strip's
-// live page and paginator cache, the highlight of the playing chunk, the pause anchor and fade, and the
-// engine, voice and chunk counts of the read.
+// The player's bookkeeping while a read plays: its progress model, the mini strip's scrub page, the
+// highlight of the playing chunk, the pause anchor and fade, and the engine, voice and chunk counts of the
+// read. The mini strip's paging keeps its live page and paginator cache itself.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/OverlayPlaybackRecords.h"
@@ -24,16 +24,7 @@ class PlayerProgress : public QObject {
 public:
     using QObject::QObject;
 
-    TaskHandle<> overlayTrackingTask;
     std::optional<OverlayPlaybackProgress> overlayPlaybackProgress;
-    double miniStripTextLaneWidth = 466.0; // points
-    std::shared_ptr<const ReadNowMiniStripPaginatorCacheKey> miniStripPaginatorCacheKey;
-    std::shared_ptr<ReadNowMiniStripTextPaginator> miniStripPaginator;
-    std::optional<ReadNowPlaybackLocation> miniStripLiveLocation;
-    std::optional<PlaybackTextHighlightKind> miniStripLiveHighlightKind;
-    bool miniStripLiveHighlightsCoarseChunk = false;
-    std::optional<qsizetype> miniStripLivePageIndex;
-    std::optional<QUuid> miniStripLivePlaylistItemID;
     std::optional<PausedPlaybackTextAnchor> pausedPlaybackTextAnchor;
     bool isPauseFadeInProgress = false;
     bool isResumingPausedMiniStripPresentation = false;

@@ -29,7 +29,6 @@ public:
     std::optional<ReadNowOverlayIdlePresentation> startupPlayerPresentationOverride;
     QList<QueueItem> idleReadNowTransportBaseItems;
     TextInspectionPanelRequestHandle pendingHistoryHugeReadingRequest;
-    bool overlayScrubWasPaused = false;
 
     // The preview being dragged, else the one committed on release.
     const std::optional<OverlayScrubPreview>& displayedOverlayScrubPreview() const

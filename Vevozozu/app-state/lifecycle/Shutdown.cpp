@@ -2,7 +2,6 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "platform/async/Async.h"
 #include "platform/log/Log.h"
@@ -84,7 +83,8 @@ Task<void> flushPlaylistCursorPersistence(AppState& state, StopPlaylistCursorWri
                    {{"error", saved.error().description()}});
 }
 
-Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites, double deadlineSeconds)
+Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites, EndActiveRead endActiveRead,
+                    double deadlineSeconds)
 {
     const AppStateServices& services = state.services();
     // Nothing may start new work once the shutdown suspends.
@@ -108,10 +108,9 @@ Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites, 
 
     // A read still playing ends before its engine goes. Left running, its session goes on handing audio
     // to the stopped engine and then waits for it to play out, which never comes: the session, and all
-    // it holds, outlives the application. Its events are no one's any more, and nothing queued starts.
-    state.timeline().playbackAttemptIDByItemID.clear();
-    services.readNowPlaybackCoordinator->discardQueuedRequests();
-    services.readNowPlaybackCoordinator->interruptActiveSession();
+    // it holds, outlives the application.
+    if (endActiveRead)
+        endActiveRead();
 
     co_await deadline.await(retireRuntimes(services.ttsService));
     if (services.temporaryPlaylistAudioCacheFolder)

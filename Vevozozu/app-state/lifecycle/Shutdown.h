@@ -1,8 +1,9 @@
 #pragma once
 // The last thing the application does: detach the observers that could start new work, write out what
 // is otherwise persisted lazily (the Playlist cursor, the flight recorder's queue and session, the
-// statistics of the segment playing), stop the engine lifecycle's timers and tasks, and retire every
-// resident speech runtime, strictly in that order; last, a temporary replay-audio cache folder goes.
+// statistics of the segment playing), stop the engine lifecycle's timers and tasks, end the read that plays
+// and retire every resident speech runtime, strictly in that order; last, a temporary replay-audio cache
+// folder goes.
 //
 // A step that fails keeps its failure; the next one runs regardless. Every awaited step shares one
 // deadline: once it has passed, a step still running is left to finish on its own (nothing it already
@@ -24,9 +25,12 @@ inline constexpr double deadlineSeconds = 5.0;
 // The Playlist's own cursor writes stopped (its debounced write cancelled, the one under way awaited); none
 // where no Playlist operations run.
 using StopPlaylistCursorWrites = std::function<Task<void>()>;
+// The queue timeline's end of the read that plays (it stops, nothing queued starts, its late events are
+// dropped); none where no queue timeline runs.
+using EndActiveRead = std::function<void()>;
 
 Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites = {},
-                    double deadline = deadlineSeconds);
+                    EndActiveRead endActiveRead = {}, double deadline = deadlineSeconds);
 
 // Stops the Playlist's own cursor writes and writes the current Playlist location now.
 Task<void> flushPlaylistCursorPersistence(AppState& state, StopPlaylistCursorWrites stopCursorWrites);

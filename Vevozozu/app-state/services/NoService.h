@@ -14,4 +14,15 @@ template <class Interface> std::shared_ptr<Interface> noService()
     return std::make_shared<NoService<Interface>>();
 }
 
+// Whether a slot holds a service that does something: neither empty nor the stand-in `Stand`.
+template <class Stand, class Interface> bool holdsRealService(const std::shared_ptr<Interface>& service)
+{
+    return service && !dynamic_cast<const Stand*>(service.get());
+}
+
+template <class Interface> bool holdsRealService(const std::shared_ptr<Interface>& service)
+{
+    return holdsRealService<NoService<Interface>>(service);
+}
+
 } // namespace vz

@@ -82,7 +82,13 @@ protected:
     double shutDown(AppState& s, AppStateShutdown::StopPlaylistCursorWrites stopCursorWrites = {})
     {
         const double start = executor.uptime();
-        auto handle = spawn(executor, AppStateShutdown::shutdown(s, std::move(stopCursorWrites)));
+        // What the queue timeline's end of the read asks of the coordinator.
+        AppStateShutdown::EndActiveRead endActiveRead = [coordinator = coordinator] {
+            coordinator->discardQueuedRequests();
+            coordinator->interruptActiveSession();
+        };
+        auto handle = spawn(
+            executor, AppStateShutdown::shutdown(s, std::move(stopCursorWrites), std::move(endActiveRead)));
         while (!handle.isDone() && executor.uptime() - start < 60)
             executor.advance(0.25);
         EXPECT_TRUE(handle.isDone());

@@ -264,7 +264,6 @@ TEST_F(AppStateTest, NothingStoredGivesEveryDefault)
     EXPECT_EQ(s.player().readNowOverlayText(), QStringLiteral("Preparing audio..."));
     EXPECT_EQ(s.player().readNowOverlayPreviewRemainingText(), QStringLiteral("-0:00"));
     EXPECT_EQ(s.draftReader().draftReaderSource(), DraftReaderSource::new_);
-    EXPECT_DOUBLE_EQ(s.playerProgress().miniStripTextLaneWidth, 466.0);
     EXPECT_EQ(s.engines().backends.size(), 1);
     EXPECT_EQ(s.replayCache().playlistAudioCacheStatus().configuredLimitBytes, 2'000'000'000);
     EXPECT_TRUE(s.replayCache().playlistAudioCacheStatus().persistentCachingAllowed);

@@ -3,13 +3,13 @@
 // window a person can open from the tray, the menu and the player opens, and each one's views are in that
 // engine.
 
-#include "Vevozozu/app/AppDelegate.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
-#include "Vevozozu/app/ChromeConflictPresenter.h"
-#include "Vevozozu/app/DesktopCompositionRoot.h"
-#include "Vevozozu/app/QtShellPlatform.h"
-#include "Vevozozu/app/StartupOperations.h"
+#include "Vevozozu/app/detail/AppDelegate.h"
+#include "Vevozozu/app/detail/ChromeConflictPresenter.h"
+#include "Vevozozu/app/detail/DesktopCompositionRoot.h"
+#include "Vevozozu/app/detail/QtShellPlatform.h"
+#include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/OwnXServerMain.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
@@ -175,6 +175,39 @@ TEST_F(ApplicationWindowsTest, EveryWindowOpensWithItsViewsInTheOneEngine)
         if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
             if (QQmlEngine* engine = engineOf(quick))
                 EXPECT_EQ(engine, &views.engine()) << window->title().toStdString();
+}
+
+TEST_F(ApplicationWindowsTest, TheDesktopCompositionFillsEveryDesktopSlotAndAnEmptiedOneIsNamed)
+{
+    const AppStateServices& composed = state().services();
+    EXPECT_TRUE(emptyDesktopSlots(composed, false).isEmpty());
+
+    using Empty = std::function<void(AppStateServices&)>;
+    const struct {
+        const char* slot;
+        Empty empty;
+    } cases[] = {
+        {"selectionCaptureService",
+         [](auto& s) { s.selectionCaptureService = noService<SelectionCapturing>(); }},
+        {"sourceApplicationResolver", [](auto& s) { s.sourceApplicationResolver = nullptr; }},
+        {"ocrCaptureService", [](auto& s) { s.ocrCaptureService = noService<OCRCapturing>(); }},
+        {"bookOCRRecognizer", [](auto& s) { s.bookOCRRecognizer = nullptr; }},
+        {"bookPageTurner", [](auto& s) { s.bookPageTurner = noService<BookPageTurning>(); }},
+        {"saveFilePanel", [](auto& s) { s.saveFilePanel = std::make_shared<NoSaveFilePanel>(); }},
+        {"readURLArticleLoader",
+         [](auto& s) { s.readURLArticleLoader = noService<ReadURLArticleLoading>(); }},
+    };
+    for (const auto& c : cases) {
+        AppStateServices services = composed;
+        c.empty(services);
+        const QList<const char*> empty = emptyDesktopSlots(services, false);
+        ASSERT_EQ(empty.size(), 1) << c.slot;
+        EXPECT_STREQ(empty.front(), c.slot);
+    }
+    // Without its parser Read URL has no loader; the status line says why, and start-up goes on.
+    AppStateServices withoutParser = composed;
+    withoutParser.readURLArticleLoader = noService<ReadURLArticleLoading>();
+    EXPECT_TRUE(emptyDesktopSlots(withoutParser, true).isEmpty());
 }
 
 } // namespace

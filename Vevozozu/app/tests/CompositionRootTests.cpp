@@ -4,14 +4,15 @@
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
-#include "Vevozozu/app/InitialApplicationState.h"
 #include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/LiveReadStartHost.h"
-#include "Vevozozu/app/LiveSupportCapture.h"
-#include "Vevozozu/app/LiveTransportNeighbors.h"
-#include "Vevozozu/app/StartupOperations.h"
+#include "Vevozozu/app/detail/InitialApplicationState.h"
+#include "Vevozozu/app/detail/LiveReadStartHost.h"
+#include "Vevozozu/app/detail/LiveSupportCapture.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/SilentSpeechService.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
@@ -216,6 +217,17 @@ TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
     operations->showReadNowPlayer();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front(), std::nullopt);
+}
+
+// The live shutdown ends the read that plays through the queue timeline, whose attempts go with it.
+TEST_F(CompositionRootTest, TheLiveShutdownEndsTheReadThroughTheTimeline)
+{
+    LiveAppState live = build();
+    live.state->timeline().playbackAttemptIDByItemID.insert(QUuid::createUuid(), QUuid::createUuid());
+    const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
+    auto stopping = spawn(loop, operations->shutdown());
+    ASSERT_TRUE(serveUntil([&] { return stopping.isDone(); }));
+    EXPECT_TRUE(live.state->timeline().playbackAttemptIDByItemID.isEmpty());
 }
 
 // A Playlist whose adds wait on the stores' lane until the test lets them go.

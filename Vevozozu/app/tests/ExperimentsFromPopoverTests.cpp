@@ -4,11 +4,11 @@
 // server.
 
 #include "Vevozozu/app/ApplicationViews.h"
-#include "Vevozozu/app/LiveExperimentsPane.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/LiveTransportNeighbors.h"
-#include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/app/detail/LiveExperimentsPane.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/OwnXServerMain.h"
 #include "Vevozozu/app/tests/ShownItems.h"

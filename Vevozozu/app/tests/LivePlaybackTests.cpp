@@ -6,7 +6,7 @@
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/LiveReadStartHost.h"
+#include "Vevozozu/app/detail/LiveReadStartHost.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"

@@ -6,7 +6,7 @@
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/ApplicationViews.h"
-#include "Vevozozu/app/ChromeConflictPresenter.h"
+#include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"

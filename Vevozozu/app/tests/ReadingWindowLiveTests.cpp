@@ -7,7 +7,7 @@
 
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/LiveReadingWindowViews.h"
+#include "Vevozozu/app/detail/LiveReadingWindowViews.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"

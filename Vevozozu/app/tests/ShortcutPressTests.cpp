@@ -4,7 +4,7 @@
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/RoutedShortcutActions.h"
-#include "Vevozozu/app/StartupOperations.h"
+#include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/desktop-testing/XvfbServer.h"

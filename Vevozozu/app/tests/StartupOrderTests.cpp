@@ -2,7 +2,7 @@
 // initialiser, of the launch and of the start-up task, foreground and background launches, a second
 // instance, a quit during the start-up, reopening, and the status line of a desktop that lacks services.
 
-#include "Vevozozu/app/AppDelegate.h"
+#include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "platform/async/ManualExecutor.h"

@@ -6,7 +6,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"

@@ -6,7 +6,7 @@
 
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/QtShellPlatform.h"
+#include "Vevozozu/app/detail/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/app/tests/OwnXServerMain.h"

@@ -97,7 +97,7 @@ TEST_F(FlightRecorderHooksTest, WithRecordingOffNothingReachesTheRecorder)
     hooks->recordDeveloperPlaybackEvent(QStringLiteral("stop_requested"), itemID);
     hooks->recordWordTimingAnomaly(diagnostic(clock), itemID, 0, PreparedAudioChunk{});
     settle();
-    EXPECT_TRUE(state->diagnostics().developerPlaybackFlightAttemptIDs.isEmpty());
+    EXPECT_TRUE(hooks->developerPlaybackFlightAttemptIDs().isEmpty());
     EXPECT_FALSE(QDir(root).exists());
 }
 
@@ -128,14 +128,14 @@ TEST_F(FlightRecorderHooksTest, EventsReachTheRecorderInCallOrderWithTheItemsAtt
     EXPECT_EQ(sessions->at(0).attempts[0].outcome, FlightRecorderAttemptOutcome::stopped);
     EXPECT_TRUE(recorder->currentSession()->recordingBeganMidLaunch);
     EXPECT_GT(state->diagnostics().developerPlaybackFlightRecorderStorageBytes(), 0);
-    EXPECT_TRUE(state->diagnostics().developerPlaybackFlightAttemptIDs.isEmpty());
+    EXPECT_TRUE(hooks->developerPlaybackFlightAttemptIDs().isEmpty());
 
     // Switching off finishes the session and forgets attempts still open.
     hooks->recordDeveloperPlaybackAttemptStarted(QUuid::createUuid(), ContentSource::ocr, "x");
     hooks->setDeveloperPlaybackFlightRecorderEnabled(false);
     settle();
     EXPECT_FALSE(recorder->currentSession());
-    EXPECT_TRUE(state->diagnostics().developerPlaybackFlightAttemptIDs.isEmpty());
+    EXPECT_TRUE(hooks->developerPlaybackFlightAttemptIDs().isEmpty());
     EXPECT_EQ(state->diagnostics().developerPlaybackFlightRecorderSessions()->at(0).attempts[1].outcome,
               FlightRecorderAttemptOutcome::incomplete);
 }
@@ -155,7 +155,7 @@ TEST_F(FlightRecorderHooksTest, EachDiagnosticIsRecordedOnceUntilTheRecorderIsCl
     const auto& record = sessions->at(0).timingAnomalies[0];
     EXPECT_EQ(record.id, d.id);
     EXPECT_EQ(record.kind, "unknown");
-    EXPECT_EQ(record.attemptID, state->diagnostics().developerPlaybackFlightAttemptIDs.value(itemID));
+    EXPECT_EQ(record.attemptID, hooks->developerPlaybackFlightAttemptIDs().value(itemID));
     const auto detail = recorder->timingAnomalyDetail(d.id);
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->playlistEntryID, itemID); // not in the queue: the item itself
@@ -164,7 +164,7 @@ TEST_F(FlightRecorderHooksTest, EachDiagnosticIsRecordedOnceUntilTheRecorderIsCl
     EXPECT_EQ(state->diagnostics().developerPlaybackTimingAnomalySummary()->recoveredCount, 1);
 
     run(hooks->clearDeveloperPlaybackFlightRecorder());
-    EXPECT_TRUE(state->diagnostics().developerPlaybackFlightAttemptIDs.isEmpty());
+    EXPECT_TRUE(hooks->developerPlaybackFlightAttemptIDs().isEmpty());
     EXPECT_TRUE(recorder->currentSession()); // recording goes on in a new session
     hooks->recordWordTimingAnomaly(d, itemID, 2, chunk);
     settle();
@@ -201,7 +201,7 @@ TEST_F(FlightRecorderHooksTest, SavingAPackageReportsItsOutcome)
     hooks->setDeveloperPlaybackFlightRecorderEnabled(true);
     hooks->recordDeveloperPlaybackAttemptStarted(itemID, ContentSource::selectedText, "x");
     settle();
-    const QUuid attempt = state->diagnostics().developerPlaybackFlightAttemptIDs.value(itemID);
+    const QUuid attempt = hooks->developerPlaybackFlightAttemptIDs().value(itemID);
 
     hooks->exportDeveloperPlaybackDiagnostics({}, {}, false);
     EXPECT_FALSE(hooks->exportTask.isValid());

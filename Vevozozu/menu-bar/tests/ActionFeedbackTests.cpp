@@ -1,4 +1,4 @@
-#include "Vevozozu/menu-bar/MenuBarActionFeedbackQueue.h"
+#include "Vevozozu/menu-bar/detail/MenuBarActionFeedbackQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/menu-bar/MenuBarPopoverKeys.h"
+#include "Vevozozu/menu-bar/detail/MenuBarPopoverKeys.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/menu-bar/MenuBarActionFeedbackQueue.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/menu-bar/detail/MenuBarActionFeedbackQueue.h"
 #include "platform/async/ManualExecutor.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // values, the pointer surface's calls for real mouse and key events, and the reminder's texts and controls.
 
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
-#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNotice.h"
 #include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorGeometry.h"
 #include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorInteractionView.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlayerHiddenNotice.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 
 #include <QSignalSpy>

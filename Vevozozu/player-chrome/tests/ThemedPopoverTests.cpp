@@ -3,8 +3,8 @@
 
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/ReadNowPopoverChromeAppearanceBridge.h"
-#include "Vevozozu/player-chrome/ReadNowThemedPopoverControls.h"
 #include "Vevozozu/player-chrome/ReadNowThemedPopoverPalette.h"
+#include "Vevozozu/player-chrome/detail/ReadNowThemedPopoverControls.h"
 #include "Vevozozu/player-views/ReadNowThemes.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 

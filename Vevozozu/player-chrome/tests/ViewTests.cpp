@@ -2,9 +2,9 @@
 // the list's height, the buttons reaching the choices and the acknowledgement, and the surfaces of the
 // views that are a window of their own without a compositing manager.
 
-#include "Vevozozu/player-chrome/ReadNowActionNotice.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
-#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNotice.h"
+#include "Vevozozu/player-chrome/detail/ReadNowActionNotice.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlayerHiddenNotice.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/ReadNowThemes.h"

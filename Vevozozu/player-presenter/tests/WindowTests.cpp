@@ -2,7 +2,7 @@
 
 #include "Printers.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayWindow.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayWindowLog.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayWindowLog.h"
 
 #include <gtest/gtest.h>
 

@@ -18,15 +18,14 @@ MiniStripPaging::MiniStripPaging(AppState& state, ReadNowTransportNeighbors& nei
 
 void MiniStripPaging::updateMiniStripTextLaneWidth(double width, bool refreshesOverlay)
 {
-    PlayerProgress& progress = m_state.playerProgress();
-    if (!std::isfinite(width) || width <= 0 || std::abs(width - progress.miniStripTextLaneWidth) < 0.25)
+    if (!std::isfinite(width) || width <= 0 || std::abs(width - m_miniStripTextLaneWidth) < 0.25)
         return;
-    progress.miniStripTextLaneWidth = width;
-    progress.miniStripPaginatorCacheKey.reset();
-    progress.miniStripPaginator.reset();
-    if (progress.miniStripLiveLocation && progress.miniStripLiveHighlightKind)
-        updateMiniStripLivePage(*progress.miniStripLiveLocation, *progress.miniStripLiveHighlightKind,
-                                progress.miniStripLiveHighlightsCoarseChunk);
+    m_miniStripTextLaneWidth = width;
+    m_miniStripPaginatorCacheKey.reset();
+    m_miniStripPaginator.reset();
+    if (m_miniStripLiveLocation && m_miniStripLiveHighlightKind)
+        updateMiniStripLivePage(*m_miniStripLiveLocation, *m_miniStripLiveHighlightKind,
+                                m_miniStripLiveHighlightsCoarseChunk);
     refreshMiniStripScrubPresentation();
     if (refreshesOverlay)
         m_neighbors.updatePlayer();
@@ -84,15 +83,13 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
     const QueueItemGroup* group = QueueViews::displayedQueueItemGrouping(m_state).group(queueItemID);
     if (!group)
         return nullptr;
-    PlayerProgress& progress = m_state.playerProgress();
     const std::optional<QUuid> playlistItemID = m_state.playlist().playlistItemID(queueItemID);
     QStringList emphasizedTerms = miniStripEmphasizedTerms(queueItemID);
-    if (progress.miniStripPaginator && progress.miniStripPaginatorCacheKey) {
-        const auto& cached = *progress.miniStripPaginatorCacheKey;
-        if (cached.playlistItemID == playlistItemID &&
-            cached.textLaneWidth == progress.miniStripTextLaneWidth &&
+    if (m_miniStripPaginator && m_miniStripPaginatorCacheKey) {
+        const auto& cached = *m_miniStripPaginatorCacheKey;
+        if (cached.playlistItemID == playlistItemID && cached.textLaneWidth == m_miniStripTextLaneWidth &&
             cached.emphasizedTerms == emphasizedTerms && segmentsDescribe(cached.segments, group->items))
-            return progress.miniStripPaginator;
+            return m_miniStripPaginator;
     }
     ReadNowMiniStripPaginatorCacheKey key;
     key.playlistItemID = playlistItemID;
@@ -104,14 +101,13 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
             segment.chunks.append({0, item.fullText});
         key.segments.append(std::move(segment));
     }
-    key.textLaneWidth = progress.miniStripTextLaneWidth;
+    key.textLaneWidth = m_miniStripTextLaneWidth;
     key.emphasizedTerms = std::move(emphasizedTerms);
     auto paginator = std::make_shared<ReadNowMiniStripTextPaginator>(
         key.playlistItemID, key.segments, std::max(key.textLaneWidth, 1.0), m_measurer, key.emphasizedTerms);
     ++m_paginations;
-    progress.miniStripPaginatorCacheKey =
-        std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
-    progress.miniStripPaginator = paginator;
+    m_miniStripPaginatorCacheKey = std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
+    m_miniStripPaginator = paginator;
     return paginator;
 }
 
@@ -149,8 +145,7 @@ bool MiniStripPaging::updateMiniStripLivePage(const ReadNowPlaybackLocation& loc
                                               const PlaybackTextHighlightKind& kind,
                                               bool highlightsCoarseChunk)
 {
-    PlayerProgress& progress = m_state.playerProgress();
-    const auto& stored = progress.miniStripLiveLocation;
+    const auto& stored = m_miniStripLiveLocation;
     // A pause between words keeps the page where the last word was.
     const bool keepsStored = kind.kind() == PlaybackTextHighlightKind::Case::silence && stored &&
                              stored->itemID == location.itemID &&
@@ -160,11 +155,11 @@ bool MiniStripPaging::updateMiniStripLivePage(const ReadNowPlaybackLocation& loc
     if (!resolved)
         return false;
     if (!keepsStored)
-        progress.miniStripLiveLocation = location;
-    progress.miniStripLiveHighlightKind = kind;
-    progress.miniStripLiveHighlightsCoarseChunk = highlightsCoarseChunk;
-    progress.miniStripLivePageIndex = resolved->pageIndex;
-    progress.miniStripLivePlaylistItemID = resolved->playlistItemID;
+        m_miniStripLiveLocation = location;
+    m_miniStripLiveHighlightKind = kind;
+    m_miniStripLiveHighlightsCoarseChunk = highlightsCoarseChunk;
+    m_miniStripLivePageIndex = resolved->pageIndex;
+    m_miniStripLivePlaylistItemID = resolved->playlistItemID;
     PlayerTexts& texts = m_state.player();
     texts.setReadNowOverlayText(resolved->text);
     texts.setReadNowOverlayActiveWordRange(resolved->highlightRange);
@@ -200,13 +195,13 @@ void MiniStripPaging::refreshMiniStripScrubPresentation()
 void MiniStripPaging::resetMiniStripPaging(bool keepingScrubPresentation)
 {
     PlayerProgress& progress = m_state.playerProgress();
-    progress.miniStripPaginatorCacheKey.reset();
-    progress.miniStripPaginator.reset();
-    progress.miniStripLiveLocation.reset();
-    progress.miniStripLiveHighlightKind.reset();
-    progress.miniStripLiveHighlightsCoarseChunk = false;
-    progress.miniStripLivePageIndex.reset();
-    progress.miniStripLivePlaylistItemID.reset();
+    m_miniStripPaginatorCacheKey.reset();
+    m_miniStripPaginator.reset();
+    m_miniStripLiveLocation.reset();
+    m_miniStripLiveHighlightKind.reset();
+    m_miniStripLiveHighlightsCoarseChunk = false;
+    m_miniStripLivePageIndex.reset();
+    m_miniStripLivePlaylistItemID.reset();
     if (!keepingScrubPresentation)
         progress.setMiniStripScrubPresentation(std::nullopt);
 }

@@ -47,12 +47,27 @@ public:
 
     // Laid-out paginators since construction, for tests and benchmarks of the cache.
     int paginationCount() const { return m_paginations; }
+    double miniStripTextLaneWidth() const { return m_miniStripTextLaneWidth; }
+    // The live playback location the strip shows, and its page.
+    const std::optional<ReadNowPlaybackLocation>& miniStripLiveLocation() const
+    {
+        return m_miniStripLiveLocation;
+    }
+    std::optional<qsizetype> miniStripLivePageIndex() const { return m_miniStripLivePageIndex; }
 
 private:
     AppState& m_state;
     ReadNowTransportNeighbors& m_neighbors;
     std::shared_ptr<const ReadNowTextMeasuring> m_measurer;
     int m_paginations = 0;
+    double m_miniStripTextLaneWidth = 466.0; // points
+    std::shared_ptr<const ReadNowMiniStripPaginatorCacheKey> m_miniStripPaginatorCacheKey;
+    std::shared_ptr<ReadNowMiniStripTextPaginator> m_miniStripPaginator;
+    std::optional<ReadNowPlaybackLocation> m_miniStripLiveLocation;
+    std::optional<PlaybackTextHighlightKind> m_miniStripLiveHighlightKind;
+    bool m_miniStripLiveHighlightsCoarseChunk = false;
+    std::optional<qsizetype> m_miniStripLivePageIndex;
+    std::optional<QUuid> m_miniStripLivePlaylistItemID;
 };
 
 } // namespace vz

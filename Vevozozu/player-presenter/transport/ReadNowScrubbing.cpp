@@ -43,7 +43,7 @@ void ReadNowTransport::beginOverlayScrub()
     m_state.playerProgress().pausedPlaybackTextAnchor.reset();
     m_state.playerProgress().isResumingPausedMiniStripPresentation = false;
     const bool timelinePlays = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
-    transport.overlayScrubWasPaused = timelinePlays && m_state.playback().isPlaybackPaused();
+    m_overlayScrubWasPaused = timelinePlays && m_state.playback().isPlaybackPaused();
     if (timelinePlays && !m_state.playback().isPlaybackPaused())
         toggleReadNowPlayPause(ControlOrigin::scrubber);
     previewOverlayScrub(QueueViews::readNowElapsedSeconds(m_state));
@@ -77,7 +77,7 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
     if (!preview) {
         clearScrubPreviews();
         // The drag paused playback and there is nothing to seek to: playback goes on where it was.
-        if (m_state.playback().isPlaybackPaused() && !transport.overlayScrubWasPaused)
+        if (m_state.playback().isPlaybackPaused() && !m_overlayScrubWasPaused)
             toggleReadNowPlayPause(ControlOrigin::scrubber);
         return;
     }
@@ -87,7 +87,7 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
     setPreviewClockPair(*preview);
     m_neighbors->updatePlayer();
     if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
-        m_neighbors->seekTimeline(preview->playbackLocation, transport.overlayScrubWasPaused);
+        m_neighbors->seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
     else
         commitIdleOverlayScrub(*preview);
 }

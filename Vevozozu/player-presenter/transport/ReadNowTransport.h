@@ -87,6 +87,8 @@ private:
     std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
     MiniStripPaging m_paging;
     OverlayPlaybackTracker m_tracker;
+    // Whether the read was paused when the scrub began: the scrub's end resumes it only if not.
+    bool m_overlayScrubWasPaused = false;
     Lifetime m_lifetime;
     OwnedTasks m_flushes; // last: a flush in flight ends with the transport
 };

@@ -2,8 +2,8 @@
 #include "Vevozozu/player-chrome/controls/ReadNowOverlayMiniStripDetailParts.h"
 #include "Vevozozu/player-views/ReadNowLabeledSelection.h"
 #include "Vevozozu/player-views/ReadNowOuterShellStyle.h"
-#include "Vevozozu/player-views/ReadNowOverlayChromeTexts.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
+#include "Vevozozu/player-views/detail/ReadNowOverlayChromeTexts.h"
 
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include <QLocale>

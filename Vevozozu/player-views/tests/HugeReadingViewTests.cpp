@@ -93,7 +93,7 @@ TEST(MessageViewTest, aMessageWithoutSymbolOrActionsHasNeitherGapNorButtonRow)
 } // namespace
 } // namespace vz
 
-#include "Vevozozu/player-views/ReadNowHugeReadingWorkspaceState.h"
+#include "Vevozozu/player-views/detail/ReadNowHugeReadingWorkspaceState.h"
 
 namespace vz {
 namespace {

@@ -1,8 +1,8 @@
 // What both Playlist stores promise, run against each of them.
 
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
-#include "Vevozozu/playlist/PlaylistStoreRules.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/playlist/detail/PlaylistStoreRules.h"
 #include "Vevozozu/playlist/tests/PlaylistFixtures.h"
 
 #include <QTemporaryDir>

@@ -218,8 +218,8 @@ TEST_F(ReadActionsBehaviour, ReadURLReadsTheCleanedArticleUnderItsTitle)
     EXPECT_TRUE(read.originalSourceText->startsWith(QStringLiteral("The Title")));
     EXPECT_TRUE(read.originalSourceText->contains(QStringLiteral("Body of the article.")));
     EXPECT_EQ(feedback(), ReadURLFeedback::success(QStringLiteral("The Title")));
-    EXPECT_FALSE(state().capture().readURLRequestID);
-    EXPECT_FALSE(state().capture().readURLRequestCanCancel);
+    EXPECT_FALSE(actions().readURLRequestID());
+    EXPECT_FALSE(actions().readURLRequestCanCancel());
     EXPECT_FALSE(pendingTiming());
     // Read URL leaves the Draft Reader alone.
     EXPECT_EQ(state().draftReader().draftReaderSource(), DraftReaderSource::new_);
@@ -253,7 +253,7 @@ TEST_F(ReadActionsBehaviour, ReadURLOutcomesEndTheRequest)
         run(actions().readURL(QStringLiteral("https://example.com")));
         EXPECT_EQ(feedback(), c.expected);
         EXPECT_EQ(pendingTiming(), c.pendingAfter);
-        EXPECT_FALSE(state().capture().readURLRequestID);
+        EXPECT_FALSE(actions().readURLRequestID());
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(ReadActionsBehaviour, CancellingReadURLWhileLoadingDropsTheLateResult)
 {
     run(actions().readURL(QStringLiteral("https://example.com/slow")));
     EXPECT_EQ(feedback(), ReadURLFeedback::loading());
-    EXPECT_TRUE(state().capture().readURLRequestCanCancel);
+    EXPECT_TRUE(actions().readURLRequestCanCancel());
 
     EXPECT_TRUE(actions().cancelReadURL());
     executor.runUntilIdle();
@@ -334,7 +334,7 @@ TEST_F(ReadActionsBehaviour, OCRCaptureReadsTheRegionWithTheOriginAndSourceOfIts
     EXPECT_EQ(state().status().playbackStatus(),
               QStringLiteral(
                   "OCR Capture will read the selected screen region with the current engine and voice."));
-    EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::globalShortcut);
+    EXPECT_EQ(actions().pendingOCRFeedbackOrigin(), ReadActionOrigin::globalShortcut);
 
     // Another program is in front by the time the region is chosen.
     resolver->application =
@@ -354,8 +354,8 @@ TEST_F(ReadActionsBehaviour, OCRCaptureReadsTheRegionWithTheOriginAndSourceOfIts
     EXPECT_TRUE(state().status().captureStatus().startsWith(
         QStringLiteral("Captured OCR text from the selected region.")));
     EXPECT_FALSE(state().capture().isPerformingOCR());
-    EXPECT_FALSE(state().capture().pendingOCRSourceApplication);
-    EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::currentWindow);
+    EXPECT_FALSE(actions().pendingOCRSourceApplication());
+    EXPECT_EQ(actions().pendingOCRFeedbackOrigin(), ReadActionOrigin::currentWindow);
 }
 
 TEST_F(ReadActionsBehaviour, OCRRegionWithoutTextNotifiesAndReadsNothing)
@@ -379,8 +379,8 @@ TEST_F(ReadActionsBehaviour, OCRCaptureCancelledAtThePromptEmptiesTheStash)
     run(actions().startOCRCapture(ReadActionOrigin::menuBar));
     ocr->onCancel();
     EXPECT_EQ(state().status().captureStatus(), QStringLiteral("OCR capture cancelled."));
-    EXPECT_FALSE(state().capture().pendingOCRSourceApplication);
-    EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::currentWindow);
+    EXPECT_FALSE(actions().pendingOCRSourceApplication());
+    EXPECT_EQ(actions().pendingOCRFeedbackOrigin(), ReadActionOrigin::currentWindow);
 }
 
 TEST_F(ReadActionsBehaviour, OCRCaptureWithoutScreenCapture)
@@ -408,8 +408,8 @@ TEST_F(ReadActionsBehaviour, OCRCaptureWithoutScreenCapture)
         EXPECT_EQ(state().permissions().screenRecordingPermissionState(), c.after);
         if (c.prompts == 0) {
             EXPECT_EQ(state().status().captureStatus(), QStringLiteral("Screen capture is needed."));
-            EXPECT_FALSE(state().capture().pendingOCRSourceApplication);
-            EXPECT_EQ(state().capture().pendingOCRFeedbackOrigin, ReadActionOrigin::currentWindow);
+            EXPECT_FALSE(actions().pendingOCRSourceApplication());
+            EXPECT_EQ(actions().pendingOCRFeedbackOrigin(), ReadActionOrigin::currentWindow);
         }
     }
     EXPECT_EQ(guidance->presented.size(), 3);

@@ -1,7 +1,7 @@
 // The sections and the search index: queries against the fixed 35 targets with their grades and order,
 // the normalisation, and the tables' own invariants.
 #include "Vevozozu/settings/SettingsSearchTarget.h"
-#include "Vevozozu/settings/SettingsSection.h"
+#include "Vevozozu/settings/detail/SettingsSection.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Vevozozu/shell/KokoroModelDownload.h"
+#include "Vevozozu/shell/detail/KokoroModelDownload.h"
 
 #include "LoopbackHttpsServer.h"
 #include "platform/desktop-testing/TestApplication.h"

@@ -1,7 +1,7 @@
 #include "Vevozozu/shell/views/WindowControllers.h"
 
-#include "Vevozozu/shell/views/AboutNoticesViewModel.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
+#include "Vevozozu/shell/views/detail/AboutNoticesViewModel.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QGuiApplication>

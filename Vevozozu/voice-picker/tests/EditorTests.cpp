@@ -2,8 +2,8 @@
 // offscreen, whose handle drags move rows and whose buttons preview, regenerate and remove.
 
 #include "Vevozozu/player-views/tests/ViewFixture.h"
-#include "Vevozozu/voice-picker/LightningFavoritesEditorModel.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
+#include "Vevozozu/voice-picker/detail/LightningFavoritesEditorModel.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
 #include "platform/desktop-testing/QuickItems.h"
 

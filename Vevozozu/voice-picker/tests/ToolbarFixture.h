@@ -3,8 +3,8 @@
 // test catalogue that adds an engine installing a local package, a speech service that installs it, and
 // windows that record what the toolbar opens and closes.
 
-#include "Vevozozu/voice-picker/ReadVoiceToolbarModel.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
+#include "Vevozozu/voice-picker/detail/ReadVoiceToolbarModel.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
 #include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "platform/async/Errors.h"

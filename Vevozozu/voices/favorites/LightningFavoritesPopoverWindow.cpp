@@ -2,7 +2,7 @@
 
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
-#include "Vevozozu/voices/favorites/LightningFavoritesPopoverModel.h"
+#include "Vevozozu/voices/favorites/detail/LightningFavoritesPopoverModel.h"
 #include "platform/log/Log.h"
 
 #include <QGuiApplication>

@@ -334,39 +334,75 @@ void storeTile(const float* tile, std::int64_t tileFrames, std::int64_t n, const
     }
 }
 
-// The snake convolution on the tiles. Time is cut into tasks that the threads take in turn, so a thread
-// the system runs later than the others takes fewer of them instead of holding the rest up at the end
-// (on a busy machine it often is). Each task activates the frames it reads into a window of its
-// thread's own, within the level-2 cache, and runs every output channel over it; nothing it makes
-// exists at full length, and no shape needs a kernel made for it first.
+// What a tiled convolution applies to its input rows as it reads them: the adaptive norm's scale and shift
+// per channel (none: the rows as they are), then snake with one alpha per channel, or leaky with a slope
+// (1: none).
+struct RowActivation {
+    const std::vector<std::pair<float, float>>* norms = nullptr;
+    const float* alphas = nullptr;
+    float slope = 1.0f;
+
+    template <typename In> void operator()(std::int64_t c, const In* from, float* to, std::int64_t n) const
+    {
+        const auto [scale, shift] = norms ? (*norms)[std::size_t(c)] : std::pair<float, float>{1.0f, 0.0f};
+        if constexpr (std::is_same_v<In, float>) {
+            if (alphas)
+                rowKernels().snake(from, to, n, scale, shift, alphas[c]);
+            else
+                rowKernels().leaky(from, to, n, scale, shift, slope);
+        } else {
+            TORCH_CHECK(alphas, "tiled convolution: a bfloat16 input is for snake only");
+            rowKernels().snakeBf16(reinterpret_cast<const std::uint16_t*>(from), to, n, scale, shift,
+                                   alphas[c]);
+        }
+    }
+};
+
+// A convolution on the tiles, its input activated as it is read. Time is cut into tasks that the threads
+// take in turn, so a thread the system runs later than the others takes fewer of them instead of holding
+// the rest up at the end (on a busy machine it often is); where there are too few frames for that (a short
+// chunk's early layers), the output channels are split among the tasks as well. Each task activates the
+// frames it reads into a window of its thread's own, within the level-2 cache, and runs its output
+// channels over it; nothing it makes exists at full length, and no shape needs a kernel made for it first.
 template <typename In, typename Out>
-void tiledSnakeConvolution(const In* x, std::int64_t channels, std::int64_t length,
-                           const std::vector<std::pair<float, float>>& norms, const float* alphas,
-                           const Tensor& weight, const float* bias, std::int64_t padding,
-                           std::int64_t dilation, Out* y, std::int64_t outLength, bool add)
+void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, const RowActivation& activate,
+                      const Tensor& packed, std::int64_t outputs, std::int64_t taps, const float* bias,
+                      std::int64_t padding, std::int64_t dilation, Out* y, std::int64_t outLength, bool add)
 {
     const ConvolutionTiles& tiles = convolutionTiles();
-    const Tensor packed = packedTiles(weight);
     const float* w = packed.data_ptr<float>();
-    const std::int64_t outputs = weight.size(0), taps = weight.size(2), reach = dilation * (taps - 1);
+    const std::int64_t reach = dilation * (taps - 1);
     const std::int64_t nr = tiles.frames, tileCount = (outLength + nr - 1) / nr;
     const std::int64_t threads = std::max(at::get_num_threads(), 1);
     // About half a megabyte of window per thread, and some four tasks per thread to share out.
     const std::int64_t byCache = std::max<std::int64_t>(1, ((std::int64_t(1) << 17) / channels - reach) / nr);
     const std::int64_t byBalance = std::max<std::int64_t>(1, (tileCount + 4 * threads - 1) / (4 * threads));
-    const std::int64_t perTask = std::min(byCache, byBalance), tasks = (tileCount + perTask - 1) / perTask;
+    const std::int64_t perTask = std::min(byCache, byBalance),
+                       timeTasks = (tileCount + perTask - 1) / perTask;
+    // Groups of output channels (whole tiles of four), as many as it takes for four tasks a thread; each
+    // group activates its window again, which costs little beside a group's products.
+    const std::int64_t blocks = outputs / 4;
+    const std::int64_t groups = std::clamp<std::int64_t>((4 * threads + timeTasks - 1) / timeTasks, 1,
+                                                         std::max<std::int64_t>(1, blocks / 8));
+    const std::int64_t perGroup = (blocks + groups - 1) / groups, tasks = timeTasks * groups;
     const std::int64_t width = perTask * nr + reach;
+    // A group's weights beyond the level-2 cache (the decoder's, 12 MB) would come from memory for every
+    // tile: then each part of them runs over several tiles in turn.
+    const std::int64_t weightBytes = perGroup * 4 * channels * taps * std::int64_t(sizeof(float));
+    const std::int64_t reuse = weightBytes > (std::int64_t(1) << 20) ? std::min<std::int64_t>(4, perTask) : 1;
     const std::int64_t block =
-        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((nr + reach) * 4), 8, channels);
+        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((reuse * nr + reach) * 4), 8, channels);
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
         thread_local std::vector<float> window, sums;
         if (window.size() < std::size_t(channels * width))
             window.resize(std::size_t(channels * width));
-        if (sums.size() < std::size_t(outputs * nr))
-            sums.resize(std::size_t(outputs * nr));
+        if (sums.size() < std::size_t(4 * perGroup * reuse * nr))
+            sums.resize(std::size_t(4 * perGroup * reuse * nr));
         for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
-            const std::int64_t first = task * perTask * nr,
+            const std::int64_t span = task / groups, group = task % groups;
+            const std::int64_t b0 = group * perGroup, b1 = std::min(blocks, b0 + perGroup);
+            const std::int64_t first = span * perTask * nr,
                                frames = std::min(perTask * nr, outLength - first);
             // Input frames [first − padding, first − padding + width), zero outside the input, as padding
             // of the activated tensor is.
@@ -376,33 +412,87 @@ void tiledSnakeConvolution(const In* x, std::int64_t channels, std::int64_t leng
             for (std::int64_t c = 0; c < channels; ++c) {
                 float* row = window.data() + c * width;
                 std::fill(row, row + lo, 0.0f);
-                const auto [scale, shift] = norms[std::size_t(c)];
-                const In* from = x + c * length + source + lo;
-                if constexpr (std::is_same_v<In, float>)
-                    rowKernels().snake(from, row + lo, hi - lo, scale, shift, alphas[c]);
-                else
-                    rowKernels().snakeBf16(reinterpret_cast<const std::uint16_t*>(from), row + lo, hi - lo,
-                                           scale, shift, alphas[c]);
+                activate(c, x + c * length + source + lo, row + lo, hi - lo);
                 std::fill(row + hi, row + width, 0.0f);
             }
-            for (std::int64_t q = 0; q * nr < frames; ++q) {
-                const std::int64_t n = std::min(nr, frames - q * nr);
+            const std::int64_t tileCountHere = (frames + nr - 1) / nr;
+            for (std::int64_t q0 = 0; q0 < tileCountHere; q0 += reuse) {
+                const std::int64_t g = std::min(reuse, tileCountHere - q0);
                 // A block of input channels at a time, so the frames the tiles read stay in the level-1
                 // cache across every output channel.
                 for (std::int64_t c = 0; c < channels; c += block)
-                    for (std::int64_t b = 0; b < outputs / 4; ++b)
-                        tiles.run(window.data() + c * width + q * nr, width,
-                                  w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
-                                  dilation, sums.data() + b * 4 * nr, c > 0);
-                for (std::int64_t b = 0; b < outputs / 4; ++b)
-                    storeTile(sums.data() + b * 4 * nr, nr, n, bias ? bias + 4 * b : nullptr,
-                              y + 4 * b * outLength + first + q * nr, outLength, add);
+                    for (std::int64_t b = b0; b < b1; ++b)
+                        for (std::int64_t q = 0; q < g; ++q)
+                            tiles.run(window.data() + c * width + (q0 + q) * nr, width,
+                                      w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
+                                      dilation, sums.data() + ((b - b0) * reuse + q) * 4 * nr, c > 0);
+                for (std::int64_t b = b0; b < b1; ++b)
+                    for (std::int64_t q = 0; q < g; ++q) {
+                        const std::int64_t at = (q0 + q) * nr;
+                        storeTile(sums.data() + ((b - b0) * reuse + q) * 4 * nr, nr,
+                                  std::min(nr, frames - at), bias ? bias + 4 * b : nullptr,
+                                  y + 4 * b * outLength + first + at, outLength, add);
+                    }
             }
         }
     });
 }
 
+// The adaptive norm's scale and shift of every channel of x [1, C, L], float or bfloat16.
+std::vector<std::pair<float, float>> channelNorms(const Tensor& x, const Tensor& styleProjection)
+{
+    const std::int64_t channels = x.size(1), length = x.size(2);
+    const float* gammaBeta = styleProjection.data_ptr<float>();
+    std::vector<std::pair<float, float>> norms(static_cast<std::size_t>(channels));
+    const auto normsOf = [&](const auto* in) {
+        at::parallel_for(0, channels, rowGrain(length), [&](std::int64_t begin, std::int64_t end) {
+            for (std::int64_t c = begin; c < end; ++c)
+                norms[std::size_t(c)] = normScaleShift(in + c * length, length, gammaBeta, channels, c);
+        });
+    };
+    if (x.scalar_type() == at::kBFloat16)
+        normsOf(x.data_ptr<c10::BFloat16>());
+    else
+        normsOf(x.data_ptr<float>());
+    return norms;
+}
+
+Tensor floatBias(const Tensor& bias)
+{
+    return bias.defined() ? bias.contiguous().to(at::kFloat) : Tensor();
+}
+
 } // namespace
+
+Tensor leakyConvolution(const Tensor& input, const Tensor& styleProjection, double slope,
+                        const Tensor& weight, const Tensor& bias, std::int64_t padding, std::int64_t dilation)
+{
+    TORCH_CHECK(input.dim() == 3 && input.size(0) == 1 && input.scalar_type() == at::kFloat,
+                "leaky convolution expects float [1, C, L]");
+    const Tensor x = input.contiguous();
+    const std::int64_t channels = x.size(1), length = x.size(2);
+    TORCH_CHECK(weight.dim() == 3 && weight.size(1) == channels, "leaky convolution: weight [C_out, C, k]");
+    const Tensor h = styleProjection.defined() ? styleProjection.contiguous() : Tensor();
+    TORCH_CHECK(!h.defined() || h.numel() == 2 * channels, "leaky convolution: 2·C style values");
+    if (!convolutionTiles().run || weight.size(0) % 4 != 0) {
+        const Tensor v = h.defined()    ? adaptiveNormLeaky(x, h, slope)
+                         : slope == 1.0 ? x
+                                        : at::leaky_relu(x, slope);
+        return at::conv1d(v, floatWeight(weight), bias, at::IntArrayRef{1}, at::IntArrayRef{padding},
+                          at::IntArrayRef{dilation});
+    }
+    const std::int64_t outLength = length + 2 * padding - dilation * (weight.size(2) - 1);
+    TORCH_CHECK(outLength > 0, "leaky convolution: input shorter than the kernel");
+    Tensor y = at::empty({1, weight.size(0), outLength}, x.options());
+    const std::vector<std::pair<float, float>> norms = h.defined() ? channelNorms(x, h) : decltype(norms){};
+    const Tensor b = floatBias(bias);
+    tiledConvolution(x.data_ptr<float>(), channels, length,
+                     RowActivation{h.defined() ? &norms : nullptr, nullptr, float(slope)},
+                     packedTiles(weight), weight.size(0), weight.size(2),
+                     b.defined() ? b.data_ptr<float>() : nullptr, padding, dilation, y.data_ptr<float>(),
+                     outLength, false);
+    return y;
+}
 
 Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, const Tensor& alpha,
                         const Tensor& weight, const Tensor& bias, std::int64_t padding, std::int64_t dilation,
@@ -424,26 +514,15 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
                     !y.is_alias_of(x),
                 "snake convolution: the output it adds into has the output's shape and is not the input");
 
-    const float* gammaBeta = h.data_ptr<float>();
-    std::vector<std::pair<float, float>> norms(static_cast<std::size_t>(channels));
-    const auto normsOf = [&](const auto* in) {
-        at::parallel_for(0, channels, rowGrain(length), [&](std::int64_t begin, std::int64_t end) {
-            for (std::int64_t c = begin; c < end; ++c)
-                norms[std::size_t(c)] = normScaleShift(in + c * length, length, gammaBeta, channels, c);
-        });
-    };
-    if (compact)
-        normsOf(x.data_ptr<c10::BFloat16>());
-    else
-        normsOf(x.data_ptr<float>());
+    const std::vector<std::pair<float, float>> norms = channelNorms(x, h);
     const float* alphas = a.data_ptr<float>();
     if (convolutionTiles().run && weight.size(0) % 4 == 0) {
-        const Tensor b = bias.defined() ? bias.contiguous().to(at::kFloat) : Tensor();
+        const Tensor b = floatBias(bias);
         const float* bp = b.defined() ? b.data_ptr<float>() : nullptr;
         const bool add = into.defined();
         const auto run = [&](const auto* in, auto* out) {
-            tiledSnakeConvolution(in, channels, length, norms, alphas, weight, bp, padding, dilation, out,
-                                  outLength, add);
+            tiledConvolution(in, channels, length, RowActivation{&norms, alphas}, packedTiles(weight),
+                             weight.size(0), weight.size(2), bp, padding, dilation, out, outLength, add);
         };
         if (compact && y.scalar_type() == at::kBFloat16)
             run(x.data_ptr<c10::BFloat16>(), y.data_ptr<c10::BFloat16>());
@@ -533,12 +612,13 @@ PhaseUpsampler::PhaseUpsampler(const Tensor& weight, const Tensor& bias, std::in
                    .permute({3, 1, 0, 2})
                    .reshape({stride * out, in, m_taps})
                    .contiguous();
-    m_bias = bias.repeat({stride});
+    m_bias = bias.to(at::kFloat).repeat({stride});
 }
 
-Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type) const
+Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type, double slope) const
 {
     TORCH_CHECK(type == at::kFloat || type == at::kBFloat16, "phase upsampler: float or bfloat16 output");
+    TORCH_CHECK(input.scalar_type() == at::kFloat, "phase upsampler: float input");
     const Tensor x = input.contiguous();
     const std::int64_t channels = m_weight.size(0) / m_stride, inLength = x.size(2);
     const std::int64_t length = inLength * m_stride, stride = m_stride, pad = m_pad, taps = m_taps;
@@ -556,16 +636,24 @@ Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type) cons
         Tensor piece = x.narrow(2, lo, hi - lo);
         if (lo > from || hi < q1)
             piece = at::constant_pad_nd(piece, {lo - from, q1 - hi});
-        const Tensor phases = at::conv1d(piece, m_weight, m_bias).contiguous(); // [1, s·C, q1 − q0]
+        // The input's leak on this span alone, not on a full-length copy. oneDNN's kernels rather than our
+        // tiles: with two taps over wide inputs its blocking keeps the large weight in the caches.
+        const Tensor phases =
+            at::conv1d(slope == 1.0 ? piece : at::leaky_relu(piece, slope), m_weight, m_bias).contiguous();
         const std::int64_t frames = phases.size(2);
         const float* z = phases.data_ptr<float>();
         const auto interleave = [&](auto* out) {
             at::parallel_for(0, channels, rowGrain(last - first), [&](std::int64_t begin, std::int64_t end) {
                 for (std::int64_t c = begin; c < end; ++c) {
                     auto* row = out + c * length;
+                    // Phase and frame counted along, not divided out per value.
+                    std::int64_t phase = (first + pad) % stride, frame = (first + pad) / stride - q0;
                     for (std::int64_t n = first; n < last; ++n) {
-                        const std::int64_t shifted = n + pad;
-                        row[n] = z[((shifted % stride) * channels + c) * frames + shifted / stride - q0];
+                        row[n] = z[(phase * channels + c) * frames + frame];
+                        if (++phase == stride) {
+                            phase = 0;
+                            ++frame;
+                        }
                     }
                 }
             });

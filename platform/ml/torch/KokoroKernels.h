@@ -38,6 +38,13 @@ at::Tensor snakeConvolution(const at::Tensor& x, const at::Tensor& styleProjecti
                             const at::Tensor& weight, const at::Tensor& bias, std::int64_t padding,
                             std::int64_t dilation, const at::Tensor& into = {});
 
+// conv1d(adaptiveNormLeaky(x, styleProjection, slope), weight, bias, stride 1, padding, dilation), or of
+// leaky(x, slope) without a style projection (slope 1: the convolution alone), x float. On the tiles from
+// AVX2 on, the activated input never existing at full length; the weight may be float16.
+at::Tensor leakyConvolution(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
+                            const at::Tensor& weight, const at::Tensor& bias, std::int64_t padding,
+                            std::int64_t dilation = 1);
+
 // The depthwise transposed convolution (kernel 3, stride 2, padding 1, output padding 1) that
 // doubles the frame rate: x [1, C, L] → [1, C, 2L]; weight [C, 1, 3], bias [C].
 at::Tensor depthwiseUpsample2(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);
@@ -50,8 +57,8 @@ class PhaseUpsampler {
 public:
     PhaseUpsampler() = default;
     PhaseUpsampler(const at::Tensor& weight, const at::Tensor& bias, std::int64_t stride);
-    // The output in `type`, float or bfloat16 (the arithmetic stays float).
-    at::Tensor operator()(const at::Tensor& x, at::ScalarType type = at::kFloat) const;
+    // The output in `type`, float or bfloat16 (the arithmetic stays float), of leaky(x, slope) (1: of x).
+    at::Tensor operator()(const at::Tensor& x, at::ScalarType type = at::kFloat, double slope = 1.0) const;
 
 private:
     at::Tensor m_weight, m_bias; // [s·C_out, C_in, taps], [s·C_out]

@@ -216,6 +216,13 @@ struct Conv {
         TORCH_CHECK(stride == 1, "snake convolution: stride 1 only");
         return snakeConvolution(x, styleProjection, alpha, w, b, pad, dilation, into);
     }
+    // This convolution of adaptiveNormLeaky(x, styleProjection, slope), or of x without a style projection
+    // and with slope 1.
+    Tensor leaky(const Tensor& x, const Tensor& styleProjection, double slope) const
+    {
+        TORCH_CHECK(stride == 1, "leaky convolution: stride 1 only");
+        return leakyConvolution(x, styleProjection, slope, w, b, pad, dilation);
+    }
 };
 
 // Bidirectional single-layer LSTM over [1, L, C], zero initial state.
@@ -275,11 +282,12 @@ struct AdainResBlk1d {
         Tensor shortcut = learnedShortcut ? conv1x1(x) : x;
         if (upsample)
             shortcut = at::repeat_interleave(shortcut, 2, 2);
-        Tensor r = adaptiveNormLeaky(x, norm1(style), 0.2);
-        if (upsample)
-            r = depthwiseUpsample2(r, floatWeight(poolWeight), poolBias);
-        r = conv2(adaptiveNormLeaky(conv1(r), norm2(style), 0.2, true));
-        return r.add_(shortcut).mul_(1.0 / std::sqrt(2.0));
+        // The norms and activations run inside the convolutions, as they read their input.
+        const Tensor r = upsample ? conv1.leaky(depthwiseUpsample2(adaptiveNormLeaky(x, norm1(style), 0.2),
+                                                                   floatWeight(poolWeight), poolBias),
+                                                {}, 1.0)
+                                  : conv1.leaky(x, norm1(style), 0.2);
+        return conv2.leaky(r, norm2(style), 0.2).add_(shortcut).mul_(1.0 / std::sqrt(2.0));
     }
 };
 
@@ -669,11 +677,10 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
             // are what a long chunk's peak memory is made of.
             const bool last = i + 1 == stages;
             const at::ScalarType type = last && storage == Activations::compact ? at::kBFloat16 : at::kFloat;
-            x = at::leaky_relu(x, 0.1);
             Tensor source = stage(sourceStage[i], [&] {
                 return m->noiseRes[i](m->noiseConvs[i](har).to(type), styleContent, true);
             });
-            Tensor up = stage("generator upsampling", [&] { return m->ups[i](x, type); });
+            Tensor up = stage("generator upsampling", [&] { return m->ups[i](x, type, 0.1); });
             x = stageInput(std::move(up), source, last ? 1 : 0);
             source.reset(); // stage activations are the largest: none is kept past its last use
             x = stage(mainStage[i], [&] {

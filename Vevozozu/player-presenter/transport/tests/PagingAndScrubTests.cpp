@@ -28,12 +28,13 @@ protected:
 TEST_F(PagingTest, UnusableOrTinyWidthChangesAreIgnored)
 {
     playTwoChunks();
+    EXPECT_DOUBLE_EQ(paging().miniStripTextLaneWidth(), 466.0) << "the lane before the strip reports one";
     paging().updateMiniStripTextLaneWidth(300, false);
     ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
     const int paginations = paging().paginationCount();
     for (const double width : {0.0, -5.0, std::numeric_limits<double>::infinity(), std::nan(""), 300.2}) {
         paging().updateMiniStripTextLaneWidth(width, true);
-        EXPECT_EQ(s().playerProgress().miniStripTextLaneWidth, 300) << width;
+        EXPECT_EQ(paging().miniStripTextLaneWidth(), 300) << width;
     }
     EXPECT_EQ(neighbors->playerUpdates, 0);
     ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
@@ -82,9 +83,9 @@ TEST_F(PagingTest, AWidthChangeRepagesAndKeepsTheHighlightOnTheSameWord)
     } cases[] = {{1000, 0, "alpha beta gamma delta epsilon"}, {140, 1, "epsilon"}, {80, 2, "epsilon"}};
     for (const auto& c : cases) {
         paging().updateMiniStripTextLaneWidth(c.width, true);
-        if (!s().playerProgress().miniStripLiveLocation)
+        if (!paging().miniStripLiveLocation())
             ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
-        EXPECT_EQ(s().playerProgress().miniStripLivePageIndex, c.page) << c.width;
+        EXPECT_EQ(paging().miniStripLivePageIndex(), c.page) << c.width;
         const QString text = s().player().readNowOverlayText();
         EXPECT_EQ(text.trimmed(), QString::fromUtf8(c.pageText)) << c.width;
         const auto range = s().player().readNowOverlayActiveWordRange();
@@ -101,8 +102,8 @@ TEST_F(PagingTest, SilenceInTheSameChunkKeepsThePageAndDropsTheHighlight)
     ASSERT_TRUE(paging().updateMiniStripLivePage(epsilon, epsilonWord, false));
     ASSERT_TRUE(paging().updateMiniStripLivePage({uuid(1), 1, std::nullopt},
                                                  PlaybackTextHighlightKind::silence(), false));
-    EXPECT_EQ(s().playerProgress().miniStripLiveLocation, epsilon);
-    EXPECT_EQ(s().playerProgress().miniStripLivePageIndex, 1);
+    EXPECT_EQ(paging().miniStripLiveLocation(), epsilon);
+    EXPECT_EQ(paging().miniStripLivePageIndex(), 1);
     EXPECT_FALSE(s().player().readNowOverlayActiveWordRange());
     EXPECT_TRUE(s().player().readNowOverlayUsesWordTiming());
 }

@@ -143,13 +143,13 @@ void StandInReadStartHost::recordDeveloperPlaybackAttemptStarted(const QUuid& it
                                                                  const QString& backendID)
 {
     if (m_state.diagnostics().developerPlaybackFlightRecorderEnabled())
-        m_state.diagnostics().developerPlaybackFlightAttemptIDs.insert(itemID, QUuid::createUuid());
+        flightAttemptIDs.insert(itemID, QUuid::createUuid());
 }
 
 void StandInReadStartHost::recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID,
                                                                   FlightRecorderAttemptOutcome outcome)
 {
-    m_state.diagnostics().developerPlaybackFlightAttemptIDs.remove(itemID);
+    flightAttemptIDs.remove(itemID);
 }
 
 void StandInReadStartHost::recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,

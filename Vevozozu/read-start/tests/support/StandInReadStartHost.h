@@ -154,6 +154,8 @@ public:
         bool operator==(const RecordedAdmission&) const = default;
     };
     QList<RecordedAdmission> recordedAdmissions;
+    // The attempts opened while recording is on, as the flight recorder keeps them.
+    QHash<QUuid, QUuid> flightAttemptIDs;
 
 protected:
     AppState& m_state;

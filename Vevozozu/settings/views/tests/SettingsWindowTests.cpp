@@ -3,7 +3,7 @@
 #include "Vevozozu/settings/views/tests/SettingsWindowFixture.h"
 
 #include "Vevozozu/app-state/groups/ReplayCache.h"
-#include "Vevozozu/settings/KeyboardShortcutsPaneModel.h"
+#include "Vevozozu/settings/detail/KeyboardShortcutsPaneModel.h"
 #include "Vevozozu/text-preparation/PronunciationOverride.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
 #include "platform/core/tests/TreePaths.h"

@@ -1,6 +1,6 @@
-#include "Vevozozu/shell/views/AboutNoticesViewModel.h"
 #include "Vevozozu/shell/views/MenuModelViews.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
+#include "Vevozozu/shell/views/detail/AboutNoticesViewModel.h"
 
 #include "Vevozozu/shell/AppUpdateController.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"

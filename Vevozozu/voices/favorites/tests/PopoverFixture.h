@@ -6,7 +6,7 @@
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #define VZ_TEST_QT_PRINTERS // the view tests' printers stand for the catalogue's
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
-#include "Vevozozu/voices/favorites/LightningFavoritesPopoverModel.h"
+#include "Vevozozu/voices/favorites/detail/LightningFavoritesPopoverModel.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
 

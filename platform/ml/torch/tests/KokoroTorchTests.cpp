@@ -256,6 +256,36 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         EXPECT_TRUE(withinRounding(sum, plus(base, reference)));
     }
 
+    {
+        // The leaky form: with the adaptive norm, a plain leak, the convolution alone; long enough for
+        // several tasks, short with many outputs, where the tasks split the output channels, and with a
+        // weight beyond the level-2 cache, whose parts each run over several tiles in turn.
+        struct LeakyConvolution {
+            bool normed;
+            double slope;
+            std::int64_t channels, outputs, kernel, padding, length;
+        };
+        for (const LeakyConvolution lc :
+             {LeakyConvolution{true, 0.2, 70, 12, 3, 1, 3001},
+              LeakyConvolution{false, 0.1, 40, 8, 2, 0, 2000}, LeakyConvolution{false, 1.0, 33, 64, 3, 1, 50},
+              LeakyConvolution{true, 0.2, 90, 256, 3, 1, 23},
+              LeakyConvolution{true, 0.2, 700, 256, 3, 1, 1300}}) {
+            const at::Tensor in = at::randn({1, lc.channels, lc.length}, gen) * 2.0 + 0.5;
+            const at::Tensor sh = lc.normed ? at::randn({1, 2 * lc.channels}, gen) * 0.5 : at::Tensor();
+            const at::Tensor cw = at::randn({lc.outputs, lc.channels, lc.kernel}, gen) * 0.05,
+                             cb = at::randn({lc.outputs}, gen);
+            const Exact activated = lc.normed ? leakyExact(in, sh, lc.slope)
+                                              : Exact{at::leaky_relu(f64(in), lc.slope), f64(in).abs(), 1};
+            EXPECT_TRUE(withinRounding(leakyConvolution(in, sh, lc.slope, cw, cb, lc.padding),
+                                       convolutionExact(activated, cw, cb, lc.padding, 1)))
+                << lc.normed << "/" << lc.slope << "/" << lc.outputs << "/" << lc.length;
+            // float16 weights, as the payload keeps them, are the same products.
+            const at::Tensor half = cw.to(at::kHalf);
+            EXPECT_TRUE(withinRounding(leakyConvolution(in, sh, lc.slope, half, cb, lc.padding),
+                                       convolutionExact(activated, half.to(at::kFloat), cb, lc.padding, 1)));
+        }
+    }
+
     const at::Tensor w = at::randn({6, 1, 3}, gen), b = at::randn({6}, gen);
     EXPECT_TRUE(
         withinRounding(depthwiseUpsample2(x, w, b), transposedConvolutionExact(x, w, b, 2, 1, 2, 1, 6)));
@@ -273,6 +303,13 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         const at::Tensor compact = upsample(x, at::kBFloat16);
         EXPECT_EQ(compact.scalar_type(), at::kBFloat16);
         EXPECT_TRUE(withinRounding(compact, reference)) << u.kernel << "/" << u.stride;
+        // The input's leak applied as the upsampler reads it.
+        const at::Tensor leaked = at::leaky_relu(x, 0.1);
+        EXPECT_TRUE(
+            withinRounding(upsample(x, at::kFloat, 0.1),
+                           transposedConvolutionExact(leaked, uw, ub, u.stride, (u.kernel - u.stride) / 2,
+                                                      6 * ((u.kernel + u.stride - 1) / u.stride))))
+            << u.kernel << "/" << u.stride;
     }
 
     const at::Tensor features = at::randn({1, 80, 300}, gen), lw = at::randn({500, 300}, gen) * 0.1,

@@ -1,0 +1,104 @@
+#include "Vevozozu/app-state/bindings/detail/RuntimeUnloadBinding.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+
+namespace vz {
+
+bool RuntimeUnloadBinding::isPlayingAudio() const
+{
+    return m_state.playback().isPlayingAudio();
+}
+
+bool RuntimeUnloadBinding::isPlaybackPaused() const
+{
+    return m_state.playback().isPlaybackPaused();
+}
+
+bool RuntimeUnloadBinding::isPauseFadeInProgress() const
+{
+    return m_state.playerProgress().isPauseFadeInProgress;
+}
+
+bool RuntimeUnloadBinding::isExplicitPlaybackStopPending() const
+{
+    return m_state.playback().isExplicitPlaybackStopPending();
+}
+
+bool RuntimeUnloadBinding::isPausedVoiceSwitchInProgress() const
+{
+    return m_state.playback().isPausedVoiceSwitchInProgress();
+}
+
+bool RuntimeUnloadBinding::isSynthesizing() const
+{
+    return m_state.playback().isSynthesizing();
+}
+
+void RuntimeUnloadBinding::setIsSynthesizing(bool synthesizing)
+{
+    m_state.playback().setIsSynthesizing(synthesizing);
+}
+
+bool RuntimeUnloadBinding::hasStartedServices() const
+{
+    return m_state.hasStartedServices;
+}
+
+bool RuntimeUnloadBinding::isPlayingPronunciationPreview() const
+{
+    return m_state.pronunciation().isPlayingPronunciationPreview();
+}
+
+void RuntimeUnloadBinding::setInteractionStatus(const QString& text)
+{
+    m_state.status().setInteractionStatus(text);
+}
+
+void RuntimeUnloadBinding::setPlaybackStatus(const QString& text)
+{
+    m_state.status().setPlaybackStatus(text);
+}
+
+Task<bool> RuntimeUnloadBinding::suspendSynthesisForRuntimeUnload()
+{
+    return m_state.services().readNowPlaybackCoordinator->suspendSynthesisForRuntimeUnload();
+}
+
+bool RuntimeUnloadBinding::isSynthesisSuspended() const
+{
+    return m_state.services().readNowPlaybackCoordinator->isSynthesisSuspended();
+}
+
+void RuntimeUnloadBinding::resumeSynthesisAfterSuspension()
+{
+    m_state.services().readNowPlaybackCoordinator->resumeSynthesisAfterSuspension();
+}
+
+TaskHandle<> RuntimeUnloadBinding::queueLookaheadTask() const
+{
+    return m_state.backgroundPreparation().queueLookaheadTask;
+}
+
+TaskHandle<> RuntimeUnloadBinding::warmIdleWorkerTask() const
+{
+    return m_state.backgroundPreparation().warmIdleWorkerTask;
+}
+
+void RuntimeUnloadBinding::cancelWarmIdleWorker()
+{
+    m_state.cancelWarmIdleWorker();
+}
+
+Task<bool> RuntimeUnloadBinding::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                                          InteractiveRuntimeEpoch expectedEpoch)
+{
+    return m_state.services().ttsService->retireInteractiveRuntime(reason, expectedEpoch);
+}
+
+Task<bool> RuntimeUnloadBinding::isInteractiveRuntimeResident()
+{
+    return m_state.services().ttsService->isInteractiveRuntimeResident();
+}
+
+} // namespace vz

@@ -1,0 +1,129 @@
+#include "Vevozozu/app/detail/DesktopCompositionRoot.h"
+
+#include "Vevozozu/app/ApplicationViews.h"
+#include "Vevozozu/app/CaptureDesktopServices.h"
+#include "Vevozozu/app/LiveMenuBarReadActions.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/detail/LiveReadingWindowViews.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/QtShellPlatform.h"
+#include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
+#include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
+#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
+#include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/shell/ApplicationResourceBundle.h"
+#include "platform/dialogs/SaveFilePanel.h"
+#include "platform/distributed-notifications/DistributedNotificationCenter.h"
+
+#include <optional>
+
+namespace vz {
+
+namespace {
+
+// The transport's player neighbour: the floating player, which it outlives.
+void connectPlayer(LiveAppState& live, const std::shared_ptr<ReadNowOverlayApplicationPresenter>& player)
+{
+    auto& neighbor = live.playback->neighbors().player;
+    AppState& state = *live.state;
+    const std::weak_ptr<ReadNowOverlayApplicationPresenter> weak = player;
+    neighbor.hasPanel = [weak] {
+        const auto p = weak.lock();
+        return p && p->panel() != nullptr;
+    };
+    neighbor.showPlayer = [weak, &state](auto pane) {
+        if (const auto p = weak.lock())
+            p->showPlayer(state, pane);
+    };
+    neighbor.presentPlayer = [weak, &state](auto presentation) {
+        if (const auto p = weak.lock())
+            p->showPlayer(presentation, state);
+    };
+    neighbor.presentForSessionStart = [weak, &state](bool continuesTimeline) {
+        if (const auto p = weak.lock())
+            p->present(state, std::nullopt, continuesTimeline);
+    };
+    neighbor.dismissPlayer = [weak] {
+        if (const auto p = weak.lock())
+            p->dismiss();
+    };
+    neighbor.showsHugeReading = [weak] {
+        const auto p = weak.lock();
+        return p &&
+               p->presenter().chromeState().presentation() == ReadNowOverlayIdlePresentation::hugeReading;
+    };
+    neighbor.isExplicitlyHidden = [weak] {
+        const auto p = weak.lock();
+        return p && p->presenter().isExplicitlyHidden();
+    };
+}
+
+} // namespace
+
+QList<const char*> emptyDesktopSlots(const AppStateServices& services, bool readURLParserMissing)
+{
+    QList<const char*> empty;
+    const auto require = [&empty](const char* slot, bool present) {
+        if (!present)
+            empty.append(slot);
+    };
+    require("selectionCaptureService", holdsRealService(services.selectionCaptureService));
+    require("sourceApplicationResolver", holdsRealService(services.sourceApplicationResolver));
+    require("ocrCaptureService", holdsRealService(services.ocrCaptureService));
+    require("bookOCRRecognizer", holdsRealService(services.bookOCRRecognizer));
+    require("bookPageTurner", holdsRealService(services.bookPageTurner));
+    require("saveFilePanel", holdsRealService<NoSaveFilePanel>(services.saveFilePanel));
+    if (!readURLParserMissing)
+        require("readURLArticleLoader", holdsRealService(services.readURLArticleLoader));
+    return empty;
+}
+
+void requireDesktopServices(const AppStateServices& services, bool readURLParserMissing)
+{
+    if (const QList<const char*> empty = emptyDesktopSlots(services, readURLParserMissing); !empty.isEmpty())
+        qFatal("desktop application: the composition left its %s empty", empty.front());
+}
+
+LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
+                                       std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
+                                       CompositionEnvironment environment)
+{
+    ApplicationViews& views = *desktop.views;
+    QtShellPlatform& shell = *desktop.shell;
+    environment.views = &views.engine();
+    environment.activateApplication = [&shell] { shell.activate(); };
+    environment.makeVoicePickerWindowing = [&shell] { return shell.makeVoicePickerWindowing(); };
+    std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
+    std::optional<QString> captureProblem;
+    environment.installDesktopServices = [&desktop, &views, &player,
+                                          &captureProblem](AppStateServices& services) {
+        services.privacyAccess = desktop.privacy;
+        captureProblem = desktop.capture->install(services, ApplicationResourceBundle::shared().folder());
+        player = installReadNowOverlayPresenter(services, *desktop.mainLoop, desktop.standardPreferences,
+                                                views.engine(), views.colorScheme(), views.compositing());
+        services.saveFilePanel = std::make_shared<DesktopSaveFilePanel>();
+        if (desktop.notifications)
+            services.distributedNotificationCenter = std::shared_ptr<DistributedNotificationCenter>(
+                desktop.notifications, [](DistributedNotificationCenter*) {});
+    };
+    LiveAppState live = makeLiveAppState(std::move(conflictPresenter), std::move(environment));
+    requireDesktopServices(live.state->services(), captureProblem.has_value());
+    if (captureProblem)
+        appendStatusLine(live.state->status(), *captureProblem);
+    shell.menuBarReadActions = liveMenuBarReadActions(live);
+    // The floating player follows the reads from now on, its controls ending in the transport.
+    player->useTransport(live.playback->transport());
+    player->attach(*live.state);
+    player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter(views.engine()));
+    player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(
+        live, *desktop.standardPreferences, ApplicationResourceBundle::shared().folder())));
+    connectPlayer(live, player);
+    desktop.conflictChooser->attach(*live.state, player, live.readStart);
+    shell.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
+        const auto p = weak.lock();
+        return p && p->restoreMinimizedPanel();
+    };
+    return live;
+}
+
+} // namespace vz

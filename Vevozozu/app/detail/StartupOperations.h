@@ -1,0 +1,98 @@
+#pragma once
+// The application state's operations that the start-up task and the quit handling run, in the form the
+// delegate calls them. Most belong to subsystems built after the shell (the Playlist's loading, the
+// closed-app shortcut hand-off, the browser-article import, the idle warm-up, the shutdown of every
+// subsystem); each of those installs its own operation here as it lands. Until then the stand-ins below
+// do nothing, except where the state already can: the runtime-unload observers, the closed-app helper's
+// recovery and the shutdown of the parts that exist.
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
+#include "browser-bridge/BrowserArticleRecords.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+class AppShortcuts;
+class QueueTimeline;
+
+class StartupOperations {
+public:
+    virtual ~StartupOperations() = default;
+    // The request this launch acknowledged, if any; a failure is reported in the state's status texts.
+    virtual std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() = 0;
+    virtual Task<void> loadSavedPlaylist() = 0;
+    virtual Task<void> recoverClosedAppShortcutHelper() = 0;
+    // Appends "<kind title>: <validation message>" to the failures when the stored shortcut is invalid.
+    virtual void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+                                        QStringList& failures) = 0;
+    virtual void scheduleBrowserArticleImport() = 0;
+    virtual void installMemoryPressureWakeObserver() = 0;
+    virtual void scheduleWarmIdleWorker() = 0;
+    virtual void reevaluateMemoryPressureRuntimeUnload() = 0;
+    virtual void updateIdleRuntimeUnloadDebugOverlay() = 0;
+    // One inbox's pending articles, imported; an item that names no browser is taken from `assumedBrowser`.
+    virtual Task<void> importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore> inbox,
+                                                    std::optional<BrowserArticleSource> assumedBrowser) = 0;
+    virtual Task<void> handlePendingClosedAppShortcutRequest() = 0;
+    virtual void showReadNowPlayer() = 0;
+    // The player in its large reading view.
+    virtual void openWorkspace() = 0;
+    virtual Task<void> shutdown() = 0;
+};
+
+// Both inboxes imported until no new article arrived meanwhile; a drain while one runs only asks the
+// running one to go round again.
+Task<void> drainBrowserArticleInboxes(QPointer<AppState> state,
+                                      std::shared_ptr<StartupOperations> operations);
+
+// The application's start-up operations over the state and the subsystems it is given.
+class LiveStartupOperations : public StartupOperations {
+public:
+    // Without the shortcuts, none are registered and no closed-app request is taken; without `showPlayer`
+    // and `openWorkspace` nothing shows the player.
+    explicit LiveStartupOperations(AppState& state, PlaylistOperations* playlist = nullptr,
+                                   std::shared_ptr<AppShortcuts> shortcuts = {},
+                                   std::function<void()> showPlayer = {},
+                                   std::function<void()> openWorkspace = {},
+                                   QueueTimeline* timeline = nullptr);
+
+    std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override;
+    Task<void> loadSavedPlaylist() override;
+    Task<void> recoverClosedAppShortcutHelper() override;
+    void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
+                                QStringList& failures) override;
+    // One more drain of both inboxes, or one more pass of the drain that runs.
+    void scheduleBrowserArticleImport() override;
+    void installMemoryPressureWakeObserver() override;
+    void scheduleWarmIdleWorker() override;
+    void reevaluateMemoryPressureRuntimeUnload() override;
+    void updateIdleRuntimeUnloadDebugOverlay() override;
+    Task<void> importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore>,
+                                            std::optional<BrowserArticleSource>) override;
+    Task<void> handlePendingClosedAppShortcutRequest() override;
+    void showReadNowPlayer() override;
+    void openWorkspace() override;
+    // The state's ordered shutdown: Playlist cursor, recorder and statistics written, timers stopped, the
+    // engine's service process retired.
+    Task<void> shutdown() override;
+
+private:
+    QPointer<AppState> m_state;
+    PlaylistOperations* m_playlist; // goes with the state, before it
+    QueueTimeline* m_timeline;      // likewise
+    std::shared_ptr<AppShortcuts> m_shortcuts;
+    std::function<void()> m_showPlayer;
+    std::function<void()> m_openWorkspace;
+};
+
+// The operations of the running application over its composed state: the player is shown through the
+// transport that the popover's player actions use.
+std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live);
+
+} // namespace vz

@@ -1,0 +1,75 @@
+#include "Vevozozu/player-presenter/transport/detail/ReadNowProductionHost.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/settings/AppearanceSettings.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+
+namespace vz {
+
+void ReadNowTransportProductionHost::requestReadNowStop()
+{
+    m_transport.requestReadNowStop(true, ControlOrigin::player);
+}
+
+void ReadNowTransportProductionHost::toggleReadNowOverlayMiniStripInformation()
+{
+    AppearanceSettings::toggleReadNowOverlayMiniStripInformation(m_transport.state());
+}
+
+void ReadNowTransportProductionHost::updateMiniStripTextLaneWidth(double width, bool refreshesOverlay)
+{
+    m_transport.paging().updateMiniStripTextLaneWidth(width, refreshesOverlay);
+}
+
+void ReadNowTransportProductionHost::applySentenceStep(int step)
+{
+    if (!m_transport.state().playback().isExplicitPlaybackStopPending())
+        m_transport.neighbors().applySentenceStep(step);
+}
+
+void ReadNowTransportProductionHost::stepReadNowQueueItem(int step)
+{
+    m_transport.stepReadNowQueueItem(step);
+}
+
+void ReadNowTransportProductionHost::beginOverlayScrub()
+{
+    m_transport.beginOverlayScrub();
+}
+
+void ReadNowTransportProductionHost::previewOverlayScrub(double seconds)
+{
+    m_transport.previewOverlayScrub(seconds);
+}
+
+void ReadNowTransportProductionHost::commitOverlayScrub(double seconds)
+{
+    m_transport.commitOverlayScrub(seconds);
+}
+
+std::optional<qsizetype> ReadNowTransportProductionHost::playlistNavigatorPreviewIndex() const
+{
+    return m_transport.state().playerTransport().playlistNavigatorPreviewIndex();
+}
+
+void ReadNowTransportProductionHost::setPlaylistNavigatorPreviewIndex(std::optional<qsizetype> index)
+{
+    m_transport.state().playerTransport().setPlaylistNavigatorPreviewIndex(index);
+}
+
+void ReadNowTransportProductionHost::previewPlaylistNavigator(qsizetype index)
+{
+    m_transport.previewPlaylistNavigator(index);
+}
+
+void ReadNowTransportProductionHost::commitPlaylistNavigator(qsizetype index)
+{
+    m_transport.commitPlaylistNavigator(index);
+}
+
+bool ReadNowTransportProductionHost::textInspectionFollowPlaybackEnabled() const
+{
+    return m_transport.state().textInspection().textInspectionFollowPlaybackEnabled();
+}
+
+} // namespace vz
