@@ -1,8 +1,8 @@
 // The engine the program serves: the native Kokoro engine. When the engine-script variable
 // (KestrineIdentity::engineScriptVariable()) is set, to JSON or to nothing for the defaults, the
 // scripted engine serves instead; the service tests use it.
-#include "Kestrine/ScriptedKestrineEngine.h"
 #include "Kestrine/TindrelNativeEngine.h"
+#include "Kestrine/detail/ScriptedKestrineEngine.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 
 namespace vz {

@@ -1,6 +1,6 @@
 // The speech synthesis service. The application starts one per connection with the connection's
 // socket as descriptor 3; the process serves that connection and ends with it.
-#include "Kestrine/KestrineEndpoint.h"
+#include "Kestrine/detail/KestrineEndpoint.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/core/ProcessFacts.h"
 #include "platform/ipc/ServiceHost.h"

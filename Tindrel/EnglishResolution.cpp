@@ -2,7 +2,7 @@
 // lexicon lacks, merging of compounds and stress balancing inside them.
 #include "Tindrel/EnglishG2P.h"
 
-#include "Tindrel/StressMarks.h"
+#include "Tindrel/detail/StressMarks.h"
 #include "platform/unicode/Unicode.h"
 
 #include <algorithm>

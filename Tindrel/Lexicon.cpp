@@ -1,8 +1,8 @@
 #include "Tindrel/Lexicon.h"
 
 #include "Tindrel/DataResourcesUtil.h"
-#include "Tindrel/StressMarks.h"
-#include "Tindrel/WordClasses.h"
+#include "Tindrel/detail/StressMarks.h"
+#include "Tindrel/detail/WordClasses.h"
 #include "platform/unicode/Unicode.h"
 
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 // vevozozu-shortcut-helper: keeps the global shortcuts working while the main application is closed, and
 // hands each press over to it. No window of its own but the alert when a hand-off fails.
 
-#include "VevozozuShortcutHelper/ShortcutHelperAppDelegate.h"
-#include "VevozozuShortcutHelper/ShortcutHelperEmergencyAlertPresenter.h"
-#include "VevozozuShortcutHelper/ShortcutHelperEnvironment.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperAppDelegate.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperEmergencyAlertPresenter.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperEnvironment.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"

@@ -1,7 +1,7 @@
 #include "VevozozuShortcutSupport/GlobalShortcutManager.h"
 
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyMap.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyMap.h"
 #include "platform/log/Log.h"
 #include "shared-identity/ProductIdentity.h"
 

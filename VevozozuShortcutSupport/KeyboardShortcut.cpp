@@ -1,7 +1,7 @@
 #include "VevozozuShortcutSupport/KeyboardShortcut.h"
 
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyCatalog.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyCatalog.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "VevozozuShortcutSupport/KeyboardShortcutRecorderInterpreter.h"
 
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyMap.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyMap.h"
 
 namespace vz::KeyboardShortcutRecorderInterpreter {
 

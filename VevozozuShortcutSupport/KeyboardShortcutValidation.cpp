@@ -1,8 +1,8 @@
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
 
 #include "VevozozuShortcutSupport/KeyboardShortcut.h"
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyCatalog.h"
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyMap.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyCatalog.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyMap.h"
 #include "shared-identity/ProductIdentity.h"
 
 namespace vz::KeyboardShortcutValidation {

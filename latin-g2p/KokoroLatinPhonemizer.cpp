@@ -1,7 +1,7 @@
 #include "latin-g2p/KokoroLatinPhonemizer.h"
 
-#include "latin-g2p/LatinPhonemizer.h"
 #include "latin-g2p/detail/Characters.h"
+#include "latin-g2p/detail/LatinPhonemizer.h"
 #include "platform/unicode/Unicode.h"
 
 #include <QStringList>

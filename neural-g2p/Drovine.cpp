@@ -1,10 +1,10 @@
 #include "neural-g2p/Drovine.h"
 
-#include "neural-g2p/SafetensorsLoader.h"
 #include "neural-g2p/detail/Characters.h"
 #include "neural-g2p/detail/DecoderMath.h"
 #include "neural-g2p/detail/Gelu.h"
 #include "neural-g2p/detail/LinearKernel.h"
+#include "neural-g2p/detail/SafetensorsLoader.h"
 
 #include <Eigen/Core>
 #include <QDir>

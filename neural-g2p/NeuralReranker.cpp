@@ -1,8 +1,8 @@
 #include "neural-g2p/NeuralReranker.h"
 
-#include "neural-g2p/SafetensorsLoader.h"
 #include "neural-g2p/detail/Characters.h"
 #include "neural-g2p/detail/LinearKernel.h"
+#include "neural-g2p/detail/SafetensorsLoader.h"
 #include "platform/unicode/Unicode.h"
 
 #include <Eigen/Core>

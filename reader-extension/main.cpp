@@ -8,10 +8,10 @@
 #include "browser-bridge/BrowserArticleInboxStore.h"
 #include "platform/core/ProcessSignals.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
-#include "reader-extension/InstalledApplicationLauncher.h"
-#include "reader-extension/NativeHostManifest.h"
-#include "reader-extension/NativeHostSession.h"
-#include "reader-extension/ReaderExtensionHandler.h"
+#include "reader-extension/detail/InstalledApplicationLauncher.h"
+#include "reader-extension/detail/NativeHostManifest.h"
+#include "reader-extension/detail/NativeHostSession.h"
+#include "reader-extension/detail/ReaderExtensionHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "platform/log/Log.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/KestrineProtocol.h"
-#include "tindrel-native-support/TindrelXPCReplyDecoding.h"
+#include "tindrel-native-support/detail/TindrelXPCReplyDecoding.h"
 
 namespace vz {
 namespace {

@@ -1,7 +1,7 @@
 #include "word-timing/WordTimingAnomalyDiagnostic.h"
 
 #include "platform/core/Identifiers.h"
-#include "word-timing/WordTimingJson.h"
+#include "word-timing/detail/WordTimingJson.h"
 
 #include <algorithm>
 #include <cmath>

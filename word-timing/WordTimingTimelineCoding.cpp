@@ -2,9 +2,9 @@
 // list onto the same JSON value, so both paths share one reader and run the same checks; the library
 // writes property lists, a reader of our own reads them.
 
-#include "word-timing/WordTimingJson.h"
 #include "word-timing/WordTimingTimeline.h"
 #include "word-timing/detail/BinaryPropertyList.h"
+#include "word-timing/detail/WordTimingJson.h"
 
 #include <limits>
 #include <memory>

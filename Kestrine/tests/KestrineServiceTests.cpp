@@ -1,7 +1,7 @@
 // The service end to end: a real kestrine process per client, serving the scripted engine over a
 // payload built in a temporary folder.
-#include "Kestrine/KestrineEndpoint.h"
-#include "Kestrine/ScriptedKestrineEngine.h"
+#include "Kestrine/detail/KestrineEndpoint.h"
+#include "Kestrine/detail/ScriptedKestrineEngine.h"
 #include "Kestrine/tests/FakeServicePayload.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/QtLoopAwait.h"

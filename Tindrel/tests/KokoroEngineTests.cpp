@@ -1,7 +1,7 @@
 #include "KokoroTestSupport.h"
 
 #include "Tindrel/KokoroAudioCleanup.h"
-#include "Tindrel/KokoroSpeechStream.h"
+#include "Tindrel/detail/KokoroSpeechStream.h"
 #include "platform/ml/TestModel.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Tindrel/MToken.h"
-#include "Tindrel/StressMarks.h"
-#include "Tindrel/WordClasses.h"
+#include "Tindrel/detail/StressMarks.h"
+#include "Tindrel/detail/WordClasses.h"
 
 #include "Tindrel/tests/Fixture.h"
 

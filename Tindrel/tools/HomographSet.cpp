@@ -1,6 +1,6 @@
 #include "Tindrel/tools/HomographSet.h"
 
-#include "Tindrel/StressMarks.h"
+#include "Tindrel/detail/StressMarks.h"
 #include "neural-g2p/DrovineText.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "Vevozozu/app-state/AppState.h"
 
+#include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "Vevozozu/app-state/bindings/detail/PronunciationEditorBinding.h"
 #include "Vevozozu/app-state/bindings/detail/RuntimeUnloadBinding.h"
 #include "Vevozozu/app-state/derived/QueueIndexes.h"
@@ -98,11 +99,8 @@ PronunciationEditorState& AppState::pronunciationEditorState() const
 
 void AppState::cancelWarmIdleWorker()
 {
-    auto& work = backgroundPreparation();
-    work.warmIdleWorkerTask.cancel();
-    work.warmIdleWorkerTask = {};
-    work.warmIdleBackendID.reset();
-    work.warmIdleVoiceID.reset();
+    if (m_idleEngineWarmUp)
+        m_idleEngineWarmUp->cancelWarmUp();
 }
 
 void AppState::installChangeHooks()

@@ -51,6 +51,7 @@ class RuntimeUnloadBinding;
 // Only the owners of the playing timeline's and the background preparation's bookkeeping see it; they
 // include it themselves.
 class BackgroundPreparation;
+class IdleEngineWarmUp;
 class Timeline;
 // The Playlist's and the replay cache's groups likewise reach only the files that use them; the views
 // reach them through the generated meta-object, which includes them.
@@ -134,6 +135,9 @@ public:
     // Set by the start-up task once shortcuts are registered and the observers and monitors installed.
     bool hasStartedServices = false;
 
+    // The idle engine's warm-up, set by the worker while it exists; none: nothing warms.
+    void setIdleEngineWarmUp(IdleEngineWarmUp* warmUp) { m_idleEngineWarmUp = warmUp; }
+    IdleEngineWarmUp* idleEngineWarmUp() const { return m_idleEngineWarmUp; }
     // Cancels the idle engine's warm-up and forgets which engine and voice it warmed.
     void cancelWarmIdleWorker();
 
@@ -207,6 +211,7 @@ private:
     InteractiveRuntimeUnloadState* m_runtimeUnload;
     std::unique_ptr<PronunciationEditorBinding> m_pronunciationEditorBinding;
     PlayerDisplay* m_display;
+    IdleEngineWarmUp* m_idleEngineWarmUp = nullptr;
 };
 
 } // namespace vz

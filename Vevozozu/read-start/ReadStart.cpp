@@ -1,8 +1,8 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
-#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
@@ -243,12 +243,11 @@ Task<bool> ReadStart::admitPendingConflictRequest(PendingPlaybackConflictRequest
 
 Task<void> ReadStart::finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID)
 {
-    auto& work = d.state.backgroundPreparation();
-    TaskHandle<> running = work.warmIdleWorkerTask;
+    const IdleEngineWarmUp* warmUp = d.state.idleEngineWarmUp();
+    TaskHandle<> running = warmUp ? warmUp->warmUpTask() : TaskHandle<>{};
     if (!running.isValid())
         co_return;
-    if (backendID == EngineIdentifier::chatterboxTurbo4Bit && work.warmIdleBackendID == backendID &&
-        work.warmIdleVoiceID == voiceID) {
+    if (backendID == EngineIdentifier::chatterboxTurbo4Bit && warmUp->warms(backendID, voiceID)) {
         d.state.status().setPlaybackStatus(QStringLiteral("Finishing ") +
                                            d.state.engines().backendDisplayName(backendID) +
                                            QStringLiteral(" warmup before playback..."));

@@ -1,7 +1,6 @@
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/async/Awaitables.h"
@@ -35,6 +34,13 @@ Task<PreparedAudioChunk> TTSServiceWarmIdleSpeech::synthesizeChunkAudio(qint64 i
 WarmIdleWorker::WarmIdleWorker(AppState& state, std::shared_ptr<WarmIdleSpeech> speech)
     : m_state(state), m_speech(std::move(speech)), m_tasks(state.executor())
 {
+    m_state.setIdleEngineWarmUp(this);
+}
+
+WarmIdleWorker::~WarmIdleWorker()
+{
+    if (m_state.idleEngineWarmUp() == this)
+        m_state.setIdleEngineWarmUp(nullptr);
 }
 
 QString WarmIdleWorker::warmupSampleText(const QString& backendID)
@@ -49,10 +55,17 @@ QString WarmIdleWorker::warmupSampleText(const QString& backendID)
     return chunks.isEmpty() ? text : chunks.front().text;
 }
 
-bool WarmIdleWorker::isCurrent(const QString& backendID, const QString& voiceID) const
+bool WarmIdleWorker::warms(const QString& backendID, const QString& voiceID) const
 {
-    const auto& work = m_state.backgroundPreparation();
-    return work.warmIdleBackendID == backendID && work.warmIdleVoiceID == voiceID;
+    return m_backendID == backendID && m_voiceID == voiceID;
+}
+
+void WarmIdleWorker::cancelWarmUp()
+{
+    m_task.cancel();
+    m_task = {};
+    m_backendID.reset();
+    m_voiceID.reset();
 }
 
 void WarmIdleWorker::scheduleWarmIdleWorker()
@@ -64,24 +77,23 @@ void WarmIdleWorker::scheduleWarmIdleWorker()
         return;
     const IdleRuntimeUnloadPreference idle = unload.idleRuntimeUnloadPreference();
     if (!idle.isNever() && std::max<qint64>(idle.minutes, 0) == 0) {
-        m_state.cancelWarmIdleWorker();
+        cancelWarmUp();
         return;
     }
     const QString backendID = m_state.voices().selectedBackendID();
     const QString voiceID = m_state.voices().selectedVoiceID();
     if (!BackendDefinition::isCatalogued(backendID) ||
         !m_state.engines().readyBackendIDs().contains(backendID) || voiceID.isEmpty()) {
-        m_state.cancelWarmIdleWorker();
+        cancelWarmUp();
         return;
     }
-    auto& work = m_state.backgroundPreparation();
-    if (isCurrent(backendID, voiceID) && work.warmIdleWorkerTask.isValid())
+    if (warms(backendID, voiceID) && m_task.isValid())
         return;
     unload.cancelIdleRuntimeUnloadTasks();
-    work.warmIdleWorkerTask.cancel();
-    work.warmIdleBackendID = backendID;
-    work.warmIdleVoiceID = voiceID;
-    work.warmIdleWorkerTask = m_tasks.spawn(runWarmUp(this, m_lifetime.weak(), backendID, voiceID, 1));
+    m_task.cancel();
+    m_backendID = backendID;
+    m_voiceID = voiceID;
+    m_task = m_tasks.spawn(runWarmUp(this, m_lifetime.weak(), backendID, voiceID, 1));
 }
 
 Task<void> WarmIdleWorker::runWarmUp(WarmIdleWorker* self, WeakLifetime alive, QString backendID,
@@ -112,17 +124,17 @@ Task<void> WarmIdleWorker::runWarmUp(WarmIdleWorker* self, WeakLifetime alive, Q
         } catch (...) {
         }
     }
-    if (!alive || cancelled(stop) || !self->isCurrent(backendID, voiceID))
+    if (!alive || cancelled(stop) || !self->warms(backendID, voiceID))
         co_return;
     bool resident = false;
     try {
         resident = co_await self->m_state.runtimeUnload().refreshInteractiveRuntimeLoadedState();
     } catch (...) {
     }
-    if (!alive || cancelled(stop) || !self->isCurrent(backendID, voiceID))
+    if (!alive || cancelled(stop) || !self->warms(backendID, voiceID))
         co_return;
     AppState& state = self->m_state;
-    state.backgroundPreparation().warmIdleWorkerTask = {};
+    self->m_task = {};
     state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
     if (resident && !state.runtimeUnload().isInteractiveRuntimeInUse())
         state.runtimeUnload().scheduleIdleRuntimeUnload();

@@ -1,10 +1,11 @@
 #pragma once
 // Uses idle time to make the selected engine and voice ready: shortly after the services start, after
 // an engine or voice change and after an engine installation, it prepares the engine and synthesises one
-// short throwaway chunk, whose file it deletes at once. The task and the engine and voice it warms are
-// the state's (BackgroundPreparation); a superseded task finds them changed and ends without touching
-// them. Main thread only.
+// short throwaway chunk, whose file it deletes at once. The task and the engine and voice it warms are its
+// own, and the state reaches them as its IdleEngineWarmUp while the worker exists; a superseded task finds
+// them changed and ends without touching them. Main thread only.
 
+#include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "engine-contracts/PreparedAudioChunk.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
@@ -14,6 +15,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <memory>
+#include <optional>
 
 namespace vz {
 
@@ -50,11 +52,18 @@ private:
 void discardGeneratedChunkAudio(const AppState& state, const QString& generatedAudioFolder,
                                 const QUrl& audioURL);
 
-class WarmIdleWorker {
+class WarmIdleWorker final : public IdleEngineWarmUp {
 public:
     static constexpr double startDelaySeconds = 0.150;
 
     WarmIdleWorker(AppState& state, std::shared_ptr<WarmIdleSpeech> speech);
+    ~WarmIdleWorker() override;
+
+    TaskHandle<> warmUpTask() const override { return m_task; }
+    bool warms(const QString& backendID, const QString& voiceID) const override;
+    void cancelWarmUp() override;
+    const std::optional<QString>& warmedBackendID() const { return m_backendID; }
+    const std::optional<QString>& warmedVoiceID() const { return m_voiceID; }
 
     // Starts a warm-up of the selected engine and voice unless one for them runs, or stops the worker
     // when nothing may be warmed.
@@ -70,10 +79,12 @@ public:
 private:
     static Task<void> runWarmUp(WarmIdleWorker* self, WeakLifetime alive, QString backendID, QString voiceID,
                                 int count);
-    bool isCurrent(const QString& backendID, const QString& voiceID) const;
 
     AppState& m_state;
     std::shared_ptr<WarmIdleSpeech> m_speech;
+    TaskHandle<> m_task;
+    std::optional<QString> m_backendID;
+    std::optional<QString> m_voiceID;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a warm-up ends with the worker
 };

@@ -1,6 +1,6 @@
 // The hand-off failure alert on a real X display, grabbed for a person to look at.
 
-#include "VevozozuShortcutHelper/ShortcutHelperEmergencyAlertPresenter.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperEmergencyAlertPresenter.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include "platform/core/tests/TreePaths.h"

@@ -1,7 +1,7 @@
 // The helper's whole life with stand-ins for the desktop.
 
-#include "VevozozuShortcutHelper/ShortcutHelperAppDelegate.h"
-#include "VevozozuShortcutHelper/ShortcutHelperEnvironment.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperAppDelegate.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperEnvironment.h"
 #include "VevozozuShortcutSupport/tests/FakeHotKeyRegistrar.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/desktop-testing/TestApplication.h"

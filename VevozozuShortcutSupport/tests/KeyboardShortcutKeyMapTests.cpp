@@ -1,5 +1,5 @@
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyCatalog.h"
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyMap.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyCatalog.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyMap.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "VevozozuShortcutSupport/AppShortcutKind.h"
 #include "VevozozuShortcutSupport/KeyboardShortcut.h"
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyCatalog.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyCatalog.h"
 
 #include <gtest/gtest.h>
 

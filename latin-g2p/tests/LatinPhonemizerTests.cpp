@@ -1,5 +1,5 @@
 #include "latin-g2p/KokoroLatinPhonemizer.h"
-#include "latin-g2p/LatinPhonemizer.h"
+#include "latin-g2p/detail/LatinPhonemizer.h"
 #include "platform/unicode/Unicode.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "neural-g2p/NeuralReranker.h"
-#include "neural-g2p/SafetensorsLoader.h"
+#include "neural-g2p/detail/SafetensorsLoader.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "neural-g2p/SafetensorsLoader.h"
+#include "neural-g2p/detail/SafetensorsLoader.h"
 #include "neural-g2p/tests/SafetensorsTestFile.h"
 
 #include <QTemporaryDir>

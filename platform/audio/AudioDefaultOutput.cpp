@@ -3,7 +3,7 @@
 #include "platform/audio/AudioOutputHeadless.h"
 
 #ifdef VZ_HAVE_PULSE
-#include "platform/audio/AudioOutputPulse.h"
+#include "platform/audio/detail/AudioOutputPulse.h"
 #endif
 
 namespace vz {

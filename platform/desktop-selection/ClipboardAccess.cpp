@@ -1,6 +1,6 @@
 #include "platform/desktop-selection/ClipboardAccess.h"
 
-#include "platform/desktop-selection/WaylandDataControl.h"
+#include "platform/desktop-selection/detail/WaylandDataControl.h"
 
 #include <QClipboard>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"
-#include "platform/hotkeys/PortalHotKeyRegistrar.h"
 #include "platform/hotkeys/X11HotKeyRegistrar.h"
+#include "platform/hotkeys/detail/PortalHotKeyRegistrar.h"
 
 #include <QProcessEnvironment>
 

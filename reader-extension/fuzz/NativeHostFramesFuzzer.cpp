@@ -5,8 +5,8 @@
 #include "browser-bridge/BrowserArticleInboxStore.h"
 #include "browser-bridge/NativeMessagingCodec.h"
 #include "platform/distributed-notifications/InProcessNotificationCenter.h"
-#include "reader-extension/NativeHostSession.h"
-#include "reader-extension/ReaderExtensionHandler.h"
+#include "reader-extension/detail/NativeHostSession.h"
+#include "reader-extension/detail/ReaderExtensionHandler.h"
 
 #include <QDir>
 #include <QFile>

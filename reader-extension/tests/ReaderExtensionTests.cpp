@@ -1,10 +1,10 @@
 #include "browser-bridge/NativeMessagingCodec.h"
 #include "browser-bridge/tests/BridgeTestSupport.h"
 #include "platform/distributed-notifications/InProcessNotificationCenter.h"
-#include "reader-extension/NativeHostCaller.h"
-#include "reader-extension/NativeHostManifest.h"
-#include "reader-extension/NativeHostSession.h"
-#include "reader-extension/ReaderExtensionHandler.h"
+#include "reader-extension/detail/NativeHostCaller.h"
+#include "reader-extension/detail/NativeHostManifest.h"
+#include "reader-extension/detail/NativeHostSession.h"
+#include "reader-extension/detail/ReaderExtensionHandler.h"
 
 #include <QDir>
 #include <QFile>

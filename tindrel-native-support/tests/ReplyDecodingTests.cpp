@@ -1,5 +1,5 @@
 #include "tindrel-native-support/KestrineProtocol.h"
-#include "tindrel-native-support/TindrelXPCReplyDecoding.h"
+#include "tindrel-native-support/detail/TindrelXPCReplyDecoding.h"
 
 #include <QTimeZone>
 #include <QUuid>

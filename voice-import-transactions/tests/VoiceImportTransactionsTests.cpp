@@ -1,4 +1,4 @@
-#include "voice-import-transactions/VoiceImportTransactions.h"
+#include "voice-import-transactions/detail/VoiceImportTransactions.h"
 
 #include <QDir>
 #include <QFile>

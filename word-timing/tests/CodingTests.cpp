@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "word-timing/WordTimingJson.h"
+#include "word-timing/detail/WordTimingJson.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 #pragma once
-// Work that prepares the engine and the next item while nothing needs it yet: the warm-up of the idle
-// engine and voice, and the look-ahead synthesis of the next Playlist item.
+// Work that prepares the engine and the next item while nothing needs it yet: the hook that warms the idle
+// engine and voice (the warm-up itself is read start's, behind IdleEngineWarmUp), and the look-ahead
+// synthesis of the next Playlist item.
 
 #include "platform/async/Task.h"
 
@@ -17,9 +18,6 @@ class BackgroundPreparation : public QObject {
 public:
     using QObject::QObject;
 
-    TaskHandle<> warmIdleWorkerTask;
-    std::optional<QString> warmIdleBackendID;
-    std::optional<QString> warmIdleVoiceID;
     TaskHandle<> queueLookaheadTask;
     std::optional<QUuid> queueLookaheadItemID;
     std::optional<QUuid> queueLookaheadEligibleItemID;

@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
@@ -268,9 +269,31 @@ TEST_F(ReadStartTest, AnAdmittedWebArticleOpensInTheDraftReader)
               QStringLiteral("Loaded Web Article as an unsaved web article read."));
 }
 
+// A warm-up under way of the selected engine and voice; a cancel forgets them.
+class RunningWarmUp final : public IdleEngineWarmUp {
+public:
+    TaskHandle<> task;
+    std::optional<QString> backendID, voiceID;
+    int cancels = 0;
+    TaskHandle<> warmUpTask() const override { return task; }
+    bool warms(const QString& backend, const QString& voice) const override
+    {
+        return backendID == backend && voiceID == voice;
+    }
+    void cancelWarmUp() override
+    {
+        ++cancels;
+        task.cancel();
+        task = {};
+        backendID.reset();
+        voiceID.reset();
+    }
+};
+
 TEST_F(ReadStartTest, AWarmUpOfTheIdleEngineIsCancelledAndAwaitedBeforeTheRead)
 {
-    auto& work = state->backgroundPreparation();
+    RunningWarmUp work;
+    state->setIdleEngineWarmUp(&work);
     bool warmUpEnded = false;
     auto warmUp = [](bool* ended) -> Task<void> {
         try {
@@ -280,15 +303,15 @@ TEST_F(ReadStartTest, AWarmUpOfTheIdleEngineIsCancelledAndAwaitedBeforeTheRead)
             throw;
         }
     };
-    work.warmIdleWorkerTask = spawn(executor, warmUp(&warmUpEnded));
-    work.warmIdleBackendID = kokoro;
-    work.warmIdleVoiceID = QStringLiteral("af_sarah");
+    work.task = spawn(executor, warmUp(&warmUpEnded));
+    work.backendID = kokoro;
+    work.voiceID = QStringLiteral("af_sarah");
     executor.runUntilIdle();
     EXPECT_EQ(read(QStringLiteral("Starts after the warm-up.")), ReadNowPlaybackAdmission::admitted);
     EXPECT_TRUE(warmUpEnded);
-    EXPECT_FALSE(work.warmIdleWorkerTask.isValid());
-    EXPECT_FALSE(work.warmIdleBackendID);
+    EXPECT_EQ(work.cancels, 1);
     EXPECT_NE(state->status().playbackStatus().left(10), QStringLiteral("Finishing "));
+    state->setIdleEngineWarmUp(nullptr);
 }
 
 TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)

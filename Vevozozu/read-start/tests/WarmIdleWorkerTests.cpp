@@ -1,4 +1,3 @@
-#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
 #include "Vevozozu/read-start/WarmIdleWorker.h"
@@ -58,7 +57,6 @@ protected:
         state->hasStartedServices = true;
         worker = std::make_unique<WarmIdleWorker>(*state, speech);
     }
-    BackgroundPreparation& work() { return state->backgroundPreparation(); }
 
     std::shared_ptr<FakeWarmIdleSpeech> speech = std::make_shared<FakeWarmIdleSpeech>();
     std::unique_ptr<WarmIdleWorker> worker;
@@ -67,7 +65,7 @@ protected:
 TEST_F(WarmIdleWorkerTest, WarmsAfterTheDelayAndLeavesNoAudioBehind)
 {
     worker->scheduleWarmIdleWorker();
-    EXPECT_TRUE(work().warmIdleWorkerTask.isValid());
+    EXPECT_TRUE(worker->warmUpTask().isValid());
     executor.runUntilIdle();
     EXPECT_TRUE(speech->prepared.isEmpty()); // still sleeping
     executor.advance(0.149);
@@ -79,18 +77,18 @@ TEST_F(WarmIdleWorkerTest, WarmsAfterTheDelayAndLeavesNoAudioBehind)
     EXPECT_TRUE(speech->synthesized[0].startsWith(QStringLiteral("Vevozozu")));
     EXPECT_FALSE(QFile::exists(speech->files[0]));
     // Warmed: no task, the engine and voice remembered.
-    EXPECT_FALSE(work().warmIdleWorkerTask.isValid());
-    EXPECT_EQ(work().warmIdleBackendID, kokoro);
-    EXPECT_EQ(work().warmIdleVoiceID, QStringLiteral("af_sarah"));
+    EXPECT_FALSE(worker->warmUpTask().isValid());
+    EXPECT_EQ(worker->warmedBackendID(), kokoro);
+    EXPECT_EQ(worker->warmedVoiceID(), QStringLiteral("af_sarah"));
 
     worker->scheduleWarmIdleWorker(); // warmed, but nothing runs: warmed again
-    EXPECT_TRUE(work().warmIdleWorkerTask.isValid());
+    EXPECT_TRUE(worker->warmUpTask().isValid());
 }
 
 TEST_F(WarmIdleWorkerTest, ARunningMatchingWarmUpIsKeptAndAChangedVoiceReplacesIt)
 {
     worker->scheduleWarmIdleWorker();
-    const auto first = work().warmIdleWorkerTask;
+    const auto first = worker->warmUpTask();
     worker->scheduleWarmIdleWorker();
     EXPECT_FALSE(first.isCancelled());
 
@@ -101,7 +99,7 @@ TEST_F(WarmIdleWorkerTest, ARunningMatchingWarmUpIsKeptAndAChangedVoiceReplacesI
     executor.runUntilIdle();
     EXPECT_TRUE(first.isDone());
     EXPECT_EQ(speech->prepared, QList<QString>{kokoro + QStringLiteral("/af_bella/1")});
-    EXPECT_EQ(work().warmIdleVoiceID, QStringLiteral("af_bella"));
+    EXPECT_EQ(worker->warmedVoiceID(), QStringLiteral("af_bella"));
 }
 
 TEST_F(WarmIdleWorkerTest, NothingIsWarmedWhereNothingMayBe)
@@ -125,11 +123,11 @@ TEST_F(WarmIdleWorkerTest, NothingIsWarmedWhereNothingMayBe)
         SCOPED_TRACE(c.name);
         SetUp();
         worker->scheduleWarmIdleWorker();
-        const auto running = work().warmIdleWorkerTask;
+        const auto running = worker->warmUpTask();
         c.arrange(*state);
         worker->scheduleWarmIdleWorker();
         EXPECT_EQ(running.isCancelled(), c.cancelsRunning);
-        EXPECT_EQ(work().warmIdleWorkerTask.isValid(), !c.cancelsRunning);
+        EXPECT_EQ(worker->warmUpTask().isValid(), !c.cancelsRunning);
         executor.advance(1);
         executor.runUntilIdle();
     }
@@ -143,8 +141,8 @@ TEST_F(WarmIdleWorkerTest, AFailedPrepareSkipsTheChunkButStillSettles)
     executor.runUntilIdle();
     EXPECT_EQ(speech->prepared.size(), 1);
     EXPECT_TRUE(speech->synthesized.isEmpty());
-    EXPECT_FALSE(work().warmIdleWorkerTask.isValid());
-    EXPECT_EQ(work().warmIdleBackendID, kokoro);
+    EXPECT_FALSE(worker->warmUpTask().isValid());
+    EXPECT_EQ(worker->warmedBackendID(), kokoro);
 }
 
 TEST_F(WarmIdleWorkerTest, AReadCancelsTheWarmUpAndStartsAfterItEnded)
@@ -153,7 +151,7 @@ TEST_F(WarmIdleWorkerTest, AReadCancelsTheWarmUpAndStartsAfterItEnded)
     worker->scheduleWarmIdleWorker();
     executor.advance(0.5); // preparing
     ASSERT_EQ(speech->prepared.size(), 1);
-    const auto running = work().warmIdleWorkerTask;
+    const auto running = worker->warmUpTask();
     std::optional<ReadNowPlaybackAdmission> admission;
     auto handle =
         spawn(executor,

@@ -3,7 +3,7 @@
 
 #include "platform/audio/AudioDefaultOutput.h"
 #include "platform/audio/AudioEngine.h"
-#include "platform/audio/AudioOutputPulse.h"
+#include "platform/audio/detail/AudioOutputPulse.h"
 #include "platform/sound-testing/MonitorRecorder.h"
 #include "platform/sound-testing/SoundServer.h"
 

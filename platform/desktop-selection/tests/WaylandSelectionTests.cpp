@@ -4,7 +4,7 @@
 // of ours had the focus. This process is a native Wayland client of that compositor.
 
 #include "platform/desktop-selection/ClipboardAccess.h"
-#include "platform/desktop-selection/WaylandDataControl.h"
+#include "platform/desktop-selection/detail/WaylandDataControl.h"
 #include "platform/desktop-testing/WaylandCompositor.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/TestApplication.h"
-#include "platform/hotkeys/PortalHotKeyRegistrar.h"
+#include "platform/hotkeys/detail/PortalHotKeyRegistrar.h"
 
 #include "platform/core/tests/TreePaths.h"
 #include <QDBusMessage>

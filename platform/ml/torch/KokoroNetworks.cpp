@@ -1,7 +1,7 @@
 #include "platform/ml/torch/KokoroNetworks.h"
 
-#include "platform/ml/torch/KokoroKernels.h"
-#include "platform/ml/torch/TorchArchive.h"
+#include "platform/ml/torch/detail/KokoroKernels.h"
+#include "platform/ml/torch/detail/TorchArchive.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/record_function.h>

@@ -3,11 +3,11 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/MachineFacts.h"
 #include "platform/ml/KokoroModelIO.h"
-#include "platform/ml/torch/ActivationChoice.h"
 #include "platform/ml/torch/KokoroNetworks.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
-#include "platform/ml/torch/TorchArchive.h"
+#include "platform/ml/torch/detail/ActivationChoice.h"
+#include "platform/ml/torch/detail/TorchArchive.h"
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>

@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/bindings/detail/RuntimeUnloadBinding.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 
 namespace vz {
@@ -82,7 +83,8 @@ TaskHandle<> RuntimeUnloadBinding::queueLookaheadTask() const
 
 TaskHandle<> RuntimeUnloadBinding::warmIdleWorkerTask() const
 {
-    return m_state.backgroundPreparation().warmIdleWorkerTask;
+    const IdleEngineWarmUp* warmUp = m_state.idleEngineWarmUp();
+    return warmUp ? warmUp->warmUpTask() : TaskHandle<>{};
 }
 
 void RuntimeUnloadBinding::cancelWarmIdleWorker()

@@ -1,5 +1,5 @@
 // The choice between bfloat16 and float32 activations from the runs' own times.
-#include "platform/ml/torch/ActivationChoice.h"
+#include "platform/ml/torch/detail/ActivationChoice.h"
 
 #include <gtest/gtest.h>
 

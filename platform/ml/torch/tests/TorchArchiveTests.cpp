@@ -1,5 +1,5 @@
 // The archive reader on archives laid out as torch.save writes them, and on damaged or hostile ones.
-#include "platform/ml/torch/TorchArchive.h"
+#include "platform/ml/torch/detail/TorchArchive.h"
 #include "platform/ml/torch/tests/TorchSaveWriter.h"
 
 #include <torch/csrc/jit/serialization/pickle.h>

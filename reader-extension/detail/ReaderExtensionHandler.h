@@ -6,7 +6,7 @@
 
 #include "browser-bridge/BrowserArticleNativeMessageProcessor.h"
 #include "platform/distributed-notifications/DistributedNotificationCenter.h"
-#include "reader-extension/NativeHostCaller.h"
+#include "reader-extension/detail/NativeHostCaller.h"
 
 #include <QByteArrayView>
 #include <nlohmann/json.hpp>

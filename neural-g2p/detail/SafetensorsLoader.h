@@ -2,7 +2,7 @@
 // Reads safetensors weight files: an 8-byte little-endian header length, a JSON header
 // describing each tensor, then the raw data. Only 32-bit float tensors are taken.
 
-#include "neural-g2p/DrovineError.h"
+#include "neural-g2p/detail/DrovineError.h"
 #include "shared-identity/Result.h"
 
 #include <QByteArray>

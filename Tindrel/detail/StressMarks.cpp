@@ -1,4 +1,4 @@
-#include "Tindrel/StressMarks.h"
+#include "Tindrel/detail/StressMarks.h"
 
 #include <algorithm>
 #include <vector>

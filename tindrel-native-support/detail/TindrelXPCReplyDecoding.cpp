@@ -1,4 +1,4 @@
-#include "tindrel-native-support/TindrelXPCReplyDecoding.h"
+#include "tindrel-native-support/detail/TindrelXPCReplyDecoding.h"
 #include "tindrel-native-support/KestrineProtocol.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "VevozozuShortcutHelper/ShortcutHelperEmergencyAlertPresenter.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperEmergencyAlertPresenter.h"
 
 #include "shared-identity/ProductIdentity.h"
 

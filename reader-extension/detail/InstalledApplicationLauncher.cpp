@@ -1,4 +1,4 @@
-#include "reader-extension/InstalledApplicationLauncher.h"
+#include "reader-extension/detail/InstalledApplicationLauncher.h"
 
 #include "platform/app-launch/ApplicationLauncher.h"
 #include "shared-identity/ProductIdentity.h"

@@ -1,9 +1,9 @@
-#include "reader-extension/NativeHostManifest.h"
+#include "reader-extension/detail/NativeHostManifest.h"
 
 #include "browser-bridge/BrowserArticleBridgeConstants.h"
 #include "browser-bridge/BrowserArticleCoding.h"
 #include "platform/core/AtomicFile.h"
-#include "reader-extension/NativeHostCaller.h"
+#include "reader-extension/detail/NativeHostCaller.h"
 
 #include <QFileInfo>
 

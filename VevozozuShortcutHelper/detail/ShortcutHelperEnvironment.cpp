@@ -1,4 +1,4 @@
-#include "VevozozuShortcutHelper/ShortcutHelperEnvironment.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperEnvironment.h"
 
 #include "shared-identity/ProductIdentity.h"
 

@@ -1,4 +1,4 @@
-#include "reader-extension/NativeHostCaller.h"
+#include "reader-extension/detail/NativeHostCaller.h"
 
 #include "browser-bridge/BrowserArticleBridgeConstants.h"
 

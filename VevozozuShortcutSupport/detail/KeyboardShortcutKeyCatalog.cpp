@@ -1,4 +1,4 @@
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyCatalog.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyCatalog.h"
 
 namespace vz::KeyboardShortcutKeyCatalog {
 namespace {

@@ -1,7 +1,7 @@
-#include "reader-extension/NativeHostSession.h"
+#include "reader-extension/detail/NativeHostSession.h"
 
 #include "browser-bridge/NativeMessagingCodec.h"
-#include "reader-extension/ReaderExtensionHandler.h"
+#include "reader-extension/detail/ReaderExtensionHandler.h"
 
 namespace vz {
 

@@ -1,4 +1,4 @@
-#include "platform/ml/torch/TorchArchive.h"
+#include "platform/ml/torch/detail/TorchArchive.h"
 
 #include <zlib.h>
 

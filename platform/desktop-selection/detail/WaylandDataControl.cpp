@@ -1,4 +1,4 @@
-#include "platform/desktop-selection/WaylandDataControl.h"
+#include "platform/desktop-selection/detail/WaylandDataControl.h"
 
 #include "platform/log/Log.h"
 

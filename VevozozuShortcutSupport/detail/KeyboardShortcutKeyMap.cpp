@@ -1,4 +1,4 @@
-#include "VevozozuShortcutSupport/KeyboardShortcutKeyMap.h"
+#include "VevozozuShortcutSupport/detail/KeyboardShortcutKeyMap.h"
 
 #include <QHash>
 

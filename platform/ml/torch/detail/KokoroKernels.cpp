@@ -1,4 +1,4 @@
-#include "platform/ml/torch/KokoroKernels.h"
+#include "platform/ml/torch/detail/KokoroKernels.h"
 
 #include "platform/core/VectorLevel.h"
 

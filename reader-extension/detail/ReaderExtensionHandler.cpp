@@ -1,4 +1,4 @@
-#include "reader-extension/ReaderExtensionHandler.h"
+#include "reader-extension/detail/ReaderExtensionHandler.h"
 
 #include "browser-bridge/BrowserArticleBridgeConstants.h"
 #include "browser-bridge/BrowserArticleCoding.h"

@@ -1,4 +1,4 @@
-#include "Tindrel/WordClasses.h"
+#include "Tindrel/detail/WordClasses.h"
 
 namespace vz::tindrel {
 

@@ -1,4 +1,4 @@
-#include "latin-g2p/LatinPhonemizer.h"
+#include "latin-g2p/detail/LatinPhonemizer.h"
 
 #include "latin-g2p/detail/Characters.h"
 #include "platform/unicode/Unicode.h"

@@ -1,4 +1,4 @@
-#include "Tindrel/KokoroSpeechStream.h"
+#include "Tindrel/detail/KokoroSpeechStream.h"
 
 #include "Tindrel/KokoroAudioCleanup.h"
 #include "Tindrel/detail/KokoroThread.h"

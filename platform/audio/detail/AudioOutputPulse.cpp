@@ -1,4 +1,4 @@
-#include "platform/audio/AudioOutputPulse.h"
+#include "platform/audio/detail/AudioOutputPulse.h"
 
 #include "platform/audio/detail/PlaybackStallWatch.h"
 

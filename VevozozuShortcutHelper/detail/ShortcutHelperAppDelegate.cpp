@@ -1,6 +1,6 @@
-#include "VevozozuShortcutHelper/ShortcutHelperAppDelegate.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperAppDelegate.h"
 
-#include "VevozozuShortcutHelper/ShortcutHelperEnvironment.h"
+#include "VevozozuShortcutHelper/detail/ShortcutHelperEnvironment.h"
 #include "VevozozuShortcutSupport/GlobalShortcutManager.h"
 #include "platform/distributed-notifications/DistributedNotificationCenter.h"
 #include "platform/hotkeys/GlobalHotKeyRegistrar.h"

@@ -1,4 +1,4 @@
-#include "platform/hotkeys/PortalHotKeyRegistrar.h"
+#include "platform/hotkeys/detail/PortalHotKeyRegistrar.h"
 
 #include "platform/hotkeys/PortalTypes.h"
 #include "platform/hotkeys/detail/HotKeyLog.h"

@@ -1,4 +1,4 @@
-#include "Kestrine/KestrineEndpoint.h"
+#include "Kestrine/detail/KestrineEndpoint.h"
 
 #include "platform/core/ProcessFacts.h"
 #include "platform/log/Log.h"

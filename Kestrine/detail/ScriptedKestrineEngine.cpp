@@ -1,4 +1,4 @@
-#include "Kestrine/ScriptedKestrineEngine.h"
+#include "Kestrine/detail/ScriptedKestrineEngine.h"
 
 #include "platform/core/Identifiers.h"
 #include "shared-identity/ProductIdentity.h"

@@ -1,4 +1,4 @@
-#include "platform/ml/torch/ActivationChoice.h"
+#include "platform/ml/torch/detail/ActivationChoice.h"
 
 #include <algorithm>
 #include <utility>
