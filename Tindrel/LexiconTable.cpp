@@ -11,7 +11,7 @@ namespace vz::tindrel {
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'Z', 'L', 'E', 'X', 'T', 'B', 'L'};
+constexpr char kTableMagic[8] = {'V', 'Z', 'L', 'E', 'X', 'T', 'B', 'L'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::uint32_t kNullReading = 0xffffffffu;
 
@@ -168,7 +168,7 @@ LexiconTable LexiconTable::fromDictionary(const LexiconDictionary& dictionary)
     QByteArray bytes(qsizetype(l.total), '\0');
     char* base = bytes.data();
     Header h{};
-    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    std::memcpy(h.magic, kTableMagic, sizeof kTableMagic);
     h.version = kVersion;
     h.entryCount = std::uint32_t(entries.size());
     h.bucketCount = bucketCount;
@@ -211,8 +211,8 @@ std::optional<LexiconTable> LexiconTable::checked(QByteArray bytes, std::shared_
         return std::nullopt;
     Header h;
     std::memcpy(&h, bytes.constData(), sizeof h);
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kVersion || h.bucketCount == 0 ||
-        !std::has_single_bit(h.bucketCount) || h.bucketCount <= h.entryCount)
+    if (std::memcmp(h.magic, kTableMagic, sizeof kTableMagic) != 0 || h.version != kVersion ||
+        h.bucketCount == 0 || !std::has_single_bit(h.bucketCount) || h.bucketCount <= h.entryCount)
         return std::nullopt;
     const Layout l = layoutFor<Header, Entry, Tag>(h.bucketCount, h.entryCount, h.tagCount, h.poolUnits);
     if (l.total != std::uint64_t(bytes.size()))

@@ -10,11 +10,7 @@ if(VZ_BUILD_BENCH AND TARGET vz_app_tray_rig AND TARGET vz_sound_testing AND TAR
     VEVOZOZU_PROGRAM $<TARGET_FILE:vevozozu>)
   add_dependencies(vz_read_clipboard_sound_bench vevozozu)
   vz_use_kestrine_payload(vz_read_clipboard_sound_bench)
-  if(TARGET vz_ml_torch)
-    target_sources(vz_read_clipboard_sound_bench PRIVATE KokoroRandomPayload.cpp)
-    # Qt's "slots" keyword clashes with a torch member name.
-    set_source_files_properties(KokoroRandomPayload.cpp PROPERTIES COMPILE_DEFINITIONS QT_NO_KEYWORDS)
-    target_link_libraries(vz_read_clipboard_sound_bench PRIVATE vz_ml_torch vz_core)
-    target_compile_definitions(vz_read_clipboard_sound_bench PRIVATE VZ_BENCH_RANDOM_NETWORKS)
+  if(TARGET vz_bench_random_kokoro_payload)
+    target_link_libraries(vz_read_clipboard_sound_bench PRIVATE vz_bench_random_kokoro_payload)
   endif()
 endif()

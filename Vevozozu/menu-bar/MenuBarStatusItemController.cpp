@@ -12,7 +12,7 @@ namespace vz {
 
 namespace {
 
-using Self = std::weak_ptr<MenuBarStatusItemController*>;
+using WeakController = std::weak_ptr<MenuBarStatusItemController*>;
 
 // The popover's commands over the state and the application's read actions; nothing once the state is gone.
 class AppStatePopoverCommands final : public MenuBarPopoverCommands {
@@ -97,8 +97,8 @@ const QString bookSourceMessage =
     QStringLiteral("Choose the Book / Document app before starting Book / Document Reading.");
 
 // Read URL's submit: the panel and the popover close only after a read that started.
-Task<void> submitReadURLTask(Self self, QPointer<AppState> state, std::shared_ptr<MenuBarReadActions> actions,
-                             QString address)
+Task<void> submitReadURLTask(WeakController self, QPointer<AppState> state,
+                             std::shared_ptr<MenuBarReadActions> actions, QString address)
 {
     if (self.expired() || !state)
         co_return;
@@ -316,7 +316,7 @@ void MenuBarStatusItemController::showReadURLPanel()
 
 void MenuBarStatusItemController::refitToContent()
 {
-    Self self = m_self;
+    WeakController self = m_self;
     m_executor.post([self] {
         if (auto c = self.lock(); c && (*c)->m_popover)
             (*c)->m_popover->refitToContent();
@@ -381,7 +381,7 @@ void MenuBarStatusItemController::startBookReading(BookReadingPageLayout layout,
     if (!target->windowClass.isEmpty())
         start.source.bundleIdentifier = target->windowClass;
     m_bookSetupState.setIsPresented(false);
-    Self self = m_self;
+    WeakController self = m_self;
     QPointer<AppState> state = m_state;
     auto actions = m_actions;
     m_router->runThroughTransition([self, state, actions, start] {

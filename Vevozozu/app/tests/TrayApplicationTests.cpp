@@ -372,7 +372,10 @@ TEST_F(TrayApplicationTest, ABurstOfInboxArticlesWhileOnePlays)
     for (int i = 1; i <= 12; ++i)
         burst << QStringLiteral("Burst Story %1").arg(i);
     sendBrowserArticles(rig, burst);
-    waitUntil([&] { return rig.browserArticleInbox().loadPendingItems().valueOr({}).isEmpty(); }, 30000);
+    // Each article is taken in; the last one waits at the choice, and its file with it.
+    EXPECT_TRUE(waitUntil(
+        [&] { return rig.browserArticleInbox().loadPendingItems().valueOr({}).size() <= 1; }, 30000))
+        << rig.log().mid(before).toStdString();
     waitUntil([] { return false; }, 3000);
     ASSERT_EQ(rig.process().state(), QProcess::Running) << rig.log().mid(before).toStdString();
     EXPECT_TRUE(rig.quitFromMenu(15000)) << "exit " << rig.process().exitCode() << ":\n"
