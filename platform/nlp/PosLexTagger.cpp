@@ -643,15 +643,6 @@ PosLexTagger::PosLexTagger(const QString& modelFolder)
         m_model = std::move(model);
 }
 
-QString PosLexTagger::defaultModelFolder()
-{
-#ifdef VZ_POSLEX_DIR
-    return QStringLiteral(VZ_POSLEX_DIR);
-#else
-    return {};
-#endif
-}
-
 std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
 {
     const std::vector<Segment> segments = segment(text);
