@@ -3,6 +3,7 @@
 // window a person can open from the tray, the menu and the player opens, and each one's views are in that
 // engine.
 
+#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
@@ -85,6 +86,10 @@ struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
             if (auto player = this->player())
                 player->dismiss();
             serveUntil([] { return false; }, 50);
+            // The launch drains the article inboxes on the store's thread; its pass must end before the
+            // state goes, or the loop's end would resume it over the state it refers to.
+            EXPECT_TRUE(
+                serveUntil([this] { return !state().capture().browserArticleImportIsInProgress; }, 10000));
         }
     }
 
