@@ -1,6 +1,8 @@
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QStandardPaths>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace vz::testing {
 
@@ -14,6 +16,8 @@ XvfbServer::XvfbServer(const QString& screenGeometry)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    // A test that crashes or is killed takes its X server along instead of leaving it running.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // -displayfd picks a free display and writes its number once the server accepts clients.
     m_process->start(program,
                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
