@@ -56,7 +56,7 @@ struct ExperimentsFixture {
         d.draftReader = draftActions;
         d.flightRecorder = recorder.get();
         d.readStart = readStart;
-        d.predictiveBuffering = {state.get(), host.get(), {}};
+        d.predictiveBuffering = {state.get(), host.get(), {}, state->services().predictiveProfileStore};
         d.messages = std::move(messages);
         d.onClose = [this] { ++closes; };
         pane = std::make_unique<ExperimentsPaneModel>(std::move(d));
