@@ -8,6 +8,7 @@
 #include "Vevozozu/app/detail/LiveSentenceStepping.h"
 #include "Vevozozu/app/detail/LiveTextInspection.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/ReadActionWiring.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -91,7 +92,8 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
                                                             m_readActionTiming, speechService})),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
-          std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder})),
+          std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder,
+          speechTextPipelineDependencies(state.services())})),
       m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies{
           state, m_readStartHost, std::move(supportCapture),
           state.services().readNowPlaybackConflictPresenter, state.services().menuBarActionFeedbackPresenter,
@@ -128,7 +130,8 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
     d.prepareSpeechText = [this](const QString& text,
                                  const std::optional<ReaderHelperSourceApplication>& source) {
         if (!m_bookTextPipeline)
-            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(m_state);
+            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(
+                m_state, speechTextPipelineDependencies(m_state.services()));
         return m_bookTextPipeline->prepareReaderHelperSpeechText(text, source);
     };
     // The desktop's answer is kept in the state (an X11 session always allows it; in a Wayland session
@@ -141,6 +144,14 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
     d.stopPlaybackImmediately = [this] { m_transport.stopReadNow(false, true, true, true); };
     d.refreshPlayer = [this] { m_transport.refreshPlayer(); };
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
+    const AppStateServices& services = m_state.services();
+    d.appIdentity = services.appIdentityDiagnostics;
+    d.permissionGuidance = services.permissionGuidancePresenter;
+    d.notices = services.menuBarActionFeedbackPresenter;
+    d.ocr = services.ocrCaptureService;
+    d.recognizer = services.bookOCRRecognizer;
+    d.pageTurner = services.bookPageTurner;
+    d.waitForPageRender = services.bookRenderWait;
     return d;
 }
 
