@@ -49,10 +49,11 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
-      m_statistics(state,
-                   [&state](const QString& voiceID, const QString& backendID) {
-                       return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
-                   }),
+      m_statistics(state, {state.services().ttsService, state.services().playbackStatisticsRecorder,
+                           state.services().playbackStatisticsStore,
+                           [&state](const QString& voiceID, const QString& backendID) {
+                               return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
+                           }}),
       m_bookReading(state, bookReadingDependencies()),
       m_flightRecorder(
           state, state.services().developerPlaybackFlightRecorder,
@@ -60,7 +61,8 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
            .chooseSaveLocation =
                [&state](QString proposedName) {
                    return chooseSaveLocation(state.services().saveFilePanel, std::move(proposedName));
-               }}),
+               },
+           .replayCache = state.services().playlistAudioCacheStore}),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
@@ -73,7 +75,8 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing})),
-      m_transport(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>()),
+      m_transport({state, m_neighbors, std::make_shared<MiniStripFontMeasurer>(), state.services().ttsService,
+                   state.services().menuBarActionFeedbackPresenter}),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
                       m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
       m_timeline({state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture,
