@@ -319,10 +319,15 @@ int main(int argc, char** argv)
                     i + 1, fresh ? "new" : "learned", qlonglong(gateChunks), trusted ? "yes" : "no",
                     playing * 1e3, detected * 1e3, playing / synthesis, detected / synthesis, submitted * 1e3,
                     (ready - submitted) * 1e3, (playing - ready) * 1e3);
-        if (verbose)
+        if (verbose) {
             std::printf("      gate: %s, reserve %.2f s of %.2f s required, %lld observations\n",
                         qPrintable(gate.reason), gate.availableReserveSeconds, gate.requiredReserveSeconds,
                         qlonglong(observations));
+            // Whether the second chunk's synthesis overlapped the first's (a negative figure would).
+            if (const double second = read.at<Events::ChunkSynthesizing>(2); second >= 0)
+                std::printf("      chunk 2 requested %.1f ms after chunk 1 was ready\n",
+                            (second - ready) * 1e3);
+        }
         if (verbose)
             for (const auto& entry : rig.profiles->loadEntries()) {
                 // What the gate will learn from: each observation with its residual against the

@@ -20,9 +20,9 @@ bool hasAvx512();
 
 void linear(const float* x, int rows, int in, const float* w, int out, const float* b, float* y);
 
-// A weight matrix and its bias ready for every kernel: row-major, and packed for the AVX-512
-// kernel, where two output rows are interleaved by blocks of eight inputs so that one 64-byte
-// load feeds two outputs.
+// A weight matrix and its bias ready for every kernel: row-major, and packed for the vector
+// kernels in blocks of eight outputs, each block one stream of eight inputs of every output after
+// the other (one 64-byte load feeds two outputs of the AVX-512 kernel).
 class LinearLayer {
 public:
     LinearLayer() = default;
