@@ -450,6 +450,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         readActionDependencies(appState.services(),
                                std::make_shared<ReadStartReadNowStarter>(*live.readStart)),
         appState.services().draftReaderDraftStore,
+        {appState.services().browserArticleInbox, appState.services().safariBrowserArticleInbox},
         [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));
     // Shortcut presses run the read actions from now on.
     live.shortcutReadActions->readSelectionHook =
@@ -468,7 +469,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // launch's session (not the recorder's tail: an event queued before it opens is dropped).
     ReadinessAndPermissions::refreshReadyBackendIDs(appState);
     if (appState.diagnostics().developerPlaybackFlightRecorderEnabled())
-        StartupHooks::startFlightRecorderSession(appState);
+        StartupHooks::startFlightRecorderSession(appState, appState.services().flightRecorderSession);
     live.speechService->setPreviewPlaybackCompletionHandler(
         [weak = QPointer<AppState>(&appState)](const std::optional<QString>& backendID) {
             if (weak)

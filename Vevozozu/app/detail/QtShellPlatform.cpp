@@ -257,7 +257,10 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     desktop.ownWindowClass = QCoreApplication::applicationName();
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
     m_statusItem = std::make_unique<MenuBarStatusItemController>(state.executor(), std::move(desktop));
-    m_statusItem->configure(state, std::move(openSettings), menuBarReadActions);
+    const auto notices = state.services().menuBarActionFeedbackPresenter;
+    m_statusItem->configure(state, std::move(openSettings),
+                            menuBarReadActions ? *menuBarReadActions : MenuBarReadActions::defaults(notices),
+                            notices);
 
     QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_tray.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) {
