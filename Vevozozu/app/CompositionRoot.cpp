@@ -11,6 +11,7 @@
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveSupportCapture.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
@@ -424,6 +425,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // resets the engine's workers when they hold the voice.
     live.pausedReadChange =
         std::make_shared<PausedReadConfigurationChange>(appState, live.playback->pausedChangeHost());
+    live.playback->neighbors().pausedChange = live.pausedReadChange;
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(
         appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
     appState.voices().followUps.changePausedReadConfiguration =
