@@ -203,6 +203,8 @@ public:
     void markQueueItemPlayed(const QUuid& itemID);
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
     void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
+    std::optional<double> measuredPlaybackDuration(const QUuid& itemID) const;
+    std::optional<ReadNowPlaybackLocation> initialPlaybackLocation(const QUuid& itemID) const;
     void markHistoryEntryInProgress(const QUuid& queueItemID);
     void updateHistoryResumePosition(const QUuid& queueItemID, std::optional<qint64> resumeChunkIndex,
                                      std::optional<double> approximateElapsedSeconds);
@@ -250,6 +252,10 @@ private:
     std::optional<QUuid> m_seekHandoffID;
     bool m_seekPreservesPause = false;
     QSet<QUuid> m_voiceInvalidatedItemIDs;
+    // Where an item's next session starts, when not at its beginning.
+    QHash<QUuid, ReadNowPlaybackLocation> m_initialLocations;
+    // The audio each item played so far, for its History entry.
+    QHash<QUuid, double> m_measuredDurations;
     bool m_restoresIdlePlaylistPlayer = false;
     std::optional<PendingSentenceStepTarget> m_sentenceStep;
     TaskHandle<> m_navigation;
