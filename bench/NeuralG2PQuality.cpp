@@ -3,6 +3,9 @@
 // rescored with the trigram model and the reranker. Each is scored against the lexicon's reading
 // (the first) and against every dictionary reading of the word (the closest counts).
 //   vz_neural_g2p_quality --data DIR --lexicon DIR [--readings FILE] [--limit N] [--threads N]
+//                         [--predictions FILE]
+// --predictions writes every word's output in each mode (mode, word, phonemes per line), so two
+// builds can be compared word by word.
 // With --candidates FILE it writes the reranker's training data instead: the rescoring n-best
 // list of every word of the reranker part, with log-probability, trigram score and distance to
 // the closest dictionary reading.
@@ -115,6 +118,7 @@ int main(int argc, char** argv)
     const std::string candidates = argument(argc, argv, "--candidates", "");
     const size_t limit = std::stoul(argument(argc, argv, "--limit", "1000000"));
     const int threads = std::max(1, std::stoi(argument(argc, argv, "--threads", "4")));
+    const std::string predictionsFile = argument(argc, argv, "--predictions", "");
 
     std::vector<g2ptrain::Entry> words;
     const auto wanted = candidates.empty() ? g2p_split::Part::test : g2p_split::Part::reranker;
@@ -192,18 +196,28 @@ int main(int argc, char** argv)
         int beam;
         bool rescore;
     };
+    std::ofstream predictions;
+    if (!predictionsFile.empty()) {
+        predictions.open(predictionsFile, std::ios::binary | std::ios::trunc);
+        if (!predictions) {
+            std::cerr << "cannot write " << predictionsFile << "\n";
+            return 1;
+        }
+    }
     for (const Mode mode :
          {Mode{"greedy", 1, false}, Mode{"beam 8", 8, false}, Mode{"beam 8 + trigram + reranker", 1, true}}) {
         std::vector<Tally> tallies(static_cast<size_t>(threads));
+        std::vector<QString> got(words.size());
         const auto t0 = std::chrono::steady_clock::now();
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t)
             pool.emplace_back([&, t] {
                 auto model = Drovine::fromDirectory(data);
                 for (size_t i = size_t(t); i < words.size(); i += size_t(threads)) {
-                    const auto got =
-                        model->predict(QString::fromStdString(words[i].word), mode.beam, 0.0f, mode.rescore);
-                    tallies[size_t(t)].add(got.value_or(QString()), readings[i]);
+                    got[i] =
+                        model->predict(QString::fromStdString(words[i].word), mode.beam, 0.0f, mode.rescore)
+                            .value_or(QString());
+                    tallies[size_t(t)].add(got[i], readings[i]);
                 }
             });
         for (auto& t : pool)
@@ -214,6 +228,13 @@ int main(int argc, char** argv)
         for (const auto& t : tallies)
             all.merge(t);
         all.print(mode.name, seconds);
+        if (predictions.is_open())
+            for (size_t i = 0; i < words.size(); ++i)
+                predictions << mode.name << '\t' << words[i].word << '\t' << got[i].toStdString() << '\n';
+    }
+    if (predictions.is_open() && !predictions.flush()) {
+        std::cerr << "cannot write " << predictionsFile << "\n";
+        return 1;
     }
     return 0;
 }

@@ -2,13 +2,15 @@
 // kestrine process with the default payload, on the headless output in real time.
 //
 //   vz_playback_end_to_end_bench [reads] [steady-seconds] [--random-networks] [--listen=seconds]
-//                                [--long-read=seconds] [--verbose]
+//                                [--teach=chunks] [--long-read=seconds] [--verbose]
 //
 // --random-networks runs kestrine on a copy of the default payload whose two models are the
 // full-size LibTorch networks on random weights, so synthesis costs what it does with the real
 // model (VEVOZOZU_KOKORO_THREADS sets their threads). --listen sets how long each timed read plays
-// before it is stopped (0.3 s), --long-read caps the long read below, --verbose prints each read's
-// start-gate figures.
+// before it is stopped (0.3 s). The first read, on an empty profile, plays until it has synthesised
+// --teach chunks (the start gate's minimum for trust; 0: it stops as the timed reads do), as a
+// user's first read plays its first sentences. --long-read caps the long read below, --verbose
+// prints each read's start-gate figures.
 //
 // For a 2,000-word text it prints the cold first audio (service start, model load and the first chunk),
 // the synthesis time of the first chunk alone (warm engine), then
@@ -21,6 +23,7 @@
 // frame is the coordinator's), and the speech service's resident memory, now and at its peak.
 
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
+#include "Vevozozu/chunking/AdaptivePlaybackTuning.h"
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 #include "bench/ProcessorLevel.h"
@@ -166,6 +169,7 @@ int main(int argc, char** argv)
     bool randomNetworks = false;
     double longReadCap = 0;
     double listenSeconds = 0.3;
+    qint64 teachChunks = AdaptivePlaybackTuning{}.trustMinimumWarmSamples;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -173,6 +177,8 @@ int main(int argc, char** argv)
             randomNetworks = true;
         else if (arg.startsWith("--listen="))
             listenSeconds = std::max(0.0, arg.mid(9).toDouble());
+        else if (arg.startsWith("--teach="))
+            teachChunks = std::max<qint64>(0, arg.mid(8).toLongLong());
         else if (arg == "--verbose")
             verbose = true;
         else if (arg.startsWith("--long-read="))
@@ -313,10 +319,15 @@ int main(int argc, char** argv)
                     i + 1, fresh ? "new" : "learned", qlonglong(gateChunks), trusted ? "yes" : "no",
                     playing * 1e3, detected * 1e3, playing / synthesis, detected / synthesis, submitted * 1e3,
                     (ready - submitted) * 1e3, (playing - ready) * 1e3);
-        if (verbose)
+        if (verbose) {
             std::printf("      gate: %s, reserve %.2f s of %.2f s required, %lld observations\n",
                         qPrintable(gate.reason), gate.availableReserveSeconds, gate.requiredReserveSeconds,
                         qlonglong(observations));
+            // Whether the second chunk's synthesis overlapped the first's (a negative figure would).
+            if (const double second = read.at<Events::ChunkSynthesizing>(2); second >= 0)
+                std::printf("      chunk 2 requested %.1f ms after chunk 1 was ready\n",
+                            (second - ready) * 1e3);
+        }
         if (verbose)
             for (const auto& entry : rig.profiles->loadEntries()) {
                 // What the gate will learn from: each observation with its residual against the
@@ -336,6 +347,11 @@ int main(int argc, char** argv)
             detectedTimes.push_back(detected);
         }
         rig.runUntil([] { return false; }, listenSeconds); // some playback, as a listener would hear
+        if (fresh && teachChunks > 0) {
+            rig.runUntil([&] { return read.ended || read.count<Events::ChunkReady>() >= teachChunks; }, 60);
+            std::printf("      the first read played until %d chunks were synthesised\n",
+                        read.count<Events::ChunkReady>());
+        }
         stop(rig, read);
     }
     std::printf("learned profile, medians: first sound on the player %.1f ms (ratio %.2f), reported by the "

@@ -49,10 +49,11 @@ struct PlayingRead {
         environment.preferences = vz::AppStatePreferenceStores::sharing(defaults, defaults);
         environment.services.ttsService = speech;
         state = std::make_unique<vz::AppState>(std::move(environment));
-        transport = std::make_unique<vz::ReadNowTransport>(
+        transport = std::make_unique<vz::ReadNowTransport>(vz::ReadNowTransport::Dependencies{
             *state, std::make_shared<vz::ReadNowTransportNeighbors>(),
             std::make_shared<vz::ReadNowTextLayoutMeasurer>(
-                vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())));
+                vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())),
+            state->services().ttsService, state->services().menuBarActionFeedbackPresenter});
 
         vz::QueueItem item;
         item.id = QUuid::createUuid();

@@ -8,6 +8,7 @@
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
+#include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -48,7 +49,8 @@ struct PipelineFixture {
         state = std::make_unique<AppState>(std::move(env));
         state->speech().setSpeechTextNormalizationEnabled(normalization);
         pipeline = std::make_unique<SpeechTextPipeline>(
-            *state, [](const AppState&) { return std::optional<QString>(); });
+            *state,
+            test::pipelineDependencies(*state, [](const AppState&) { return std::optional<QString>(); }));
     }
 };
 

@@ -39,6 +39,8 @@ struct Application {
         deps.state = &state;
         deps.shortcuts = &shortcuts;
         deps.updates = &updates;
+        deps.privacyAccess = state.services().privacyAccess;
+        deps.playbackStatisticsRecorder = state.services().playbackStatisticsRecorder;
         return std::make_unique<vz::SettingsWindowController>(engine, std::move(deps));
     }
 };

@@ -70,14 +70,16 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_history = new History(this);
     m_replayCache = new ReplayCache(*p.playlistAudioCachePreferenceDefaults, this);
 
-    m_runtimeUnloadBinding = std::make_unique<RuntimeUnloadBinding>(*this);
+    m_runtimeUnloadBinding = std::make_unique<RuntimeUnloadBinding>(RuntimeUnloadBinding::Dependencies{
+        *this, m_services.readNowPlaybackCoordinator, m_services.ttsService});
     m_runtimeUnload = new InteractiveRuntimeUnloadState(
         {m_executor, m_runtimeUnloadBinding.get(), p.idleRuntimeUnloadDefaults.get(),
          m_services.ttsService->interactiveRuntimeEpochClock(),
          m_services.interactiveRuntimeMemoryPressureProvider, environment.wakeSource,
          m_services.idleRuntimeUnloadCountdownOverlayPresenter.get()},
         this);
-    m_pronunciationEditorBinding = std::make_unique<PronunciationEditorBinding>(*this);
+    m_pronunciationEditorBinding =
+        std::make_unique<PronunciationEditorBinding>(*this, m_services.pronunciationOverrideApplier);
     m_display = new PlayerDisplay(*this);
 
     m_queue->queueTransportMetrics = queueTransportMetrics({});

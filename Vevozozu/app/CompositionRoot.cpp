@@ -12,6 +12,7 @@
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveSupportCapture.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/ReadActionWiring.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
@@ -446,9 +447,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
             if (const auto strong = speech.lock())
                 strong->removeVoicePreviewFiles(backendID, voiceID);
         };
-    live.readActions = std::make_unique<ReadActionServices>(
-        makeReadActionServices(appState, std::make_shared<ReadStartReadNowStarter>(*live.readStart),
-                               [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));
+    live.readActions = std::make_unique<ReadActionServices>(makeReadActionServices(
+        appState,
+        readActionDependencies(appState.services(),
+                               std::make_shared<ReadStartReadNowStarter>(*live.readStart)),
+        appState.services().draftReaderDraftStore,
+        [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));
     // Shortcut presses run the read actions from now on.
     live.shortcutReadActions->readSelectionHook =
         [actions = live.readActions->actions](QString label, bool restoresMenuBarSource,

@@ -8,6 +8,7 @@
 #include "Vevozozu/app/detail/LiveSentenceStepping.h"
 #include "Vevozozu/app/detail/LiveTextInspection.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/ReadActionWiring.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -48,10 +49,11 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
-      m_statistics(state,
-                   [&state](const QString& voiceID, const QString& backendID) {
-                       return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
-                   }),
+      m_statistics(state, {state.services().ttsService, state.services().playbackStatisticsRecorder,
+                           state.services().playbackStatisticsStore,
+                           [&state](const QString& voiceID, const QString& backendID) {
+                               return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
+                           }}),
       m_bookReading(state, bookReadingDependencies()),
       m_flightRecorder(
           state, state.services().developerPlaybackFlightRecorder,
@@ -59,7 +61,8 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
            .chooseSaveLocation =
                [&state](QString proposedName) {
                    return chooseSaveLocation(state.services().saveFilePanel, std::move(proposedName));
-               }}),
+               },
+           .replayCache = state.services().playlistAudioCacheStore}),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
@@ -72,7 +75,8 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing})),
-      m_transport(state, m_neighbors, std::make_shared<MiniStripFontMeasurer>()),
+      m_transport({state, m_neighbors, std::make_shared<MiniStripFontMeasurer>(), state.services().ttsService,
+                   state.services().menuBarActionFeedbackPresenter}),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
                       m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
       m_timeline({state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture,
@@ -91,7 +95,8 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
                                                             m_readActionTiming, speechService})),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
-          std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder})),
+          std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder,
+          speechTextPipelineDependencies(state.services())})),
       m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies{
           state, m_readStartHost, std::move(supportCapture),
           state.services().readNowPlaybackConflictPresenter, state.services().menuBarActionFeedbackPresenter,
@@ -128,7 +133,8 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
     d.prepareSpeechText = [this](const QString& text,
                                  const std::optional<ReaderHelperSourceApplication>& source) {
         if (!m_bookTextPipeline)
-            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(m_state);
+            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(
+                m_state, speechTextPipelineDependencies(m_state.services()));
         return m_bookTextPipeline->prepareReaderHelperSpeechText(text, source);
     };
     // The desktop's answer is kept in the state (an X11 session always allows it; in a Wayland session
@@ -141,6 +147,14 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
     d.stopPlaybackImmediately = [this] { m_transport.stopReadNow(false, true, true, true); };
     d.refreshPlayer = [this] { m_transport.refreshPlayer(); };
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
+    const AppStateServices& services = m_state.services();
+    d.appIdentity = services.appIdentityDiagnostics;
+    d.permissionGuidance = services.permissionGuidancePresenter;
+    d.notices = services.menuBarActionFeedbackPresenter;
+    d.ocr = services.ocrCaptureService;
+    d.recognizer = services.bookOCRRecognizer;
+    d.pageTurner = services.bookPageTurner;
+    d.waitForPageRender = services.bookRenderWait;
     return d;
 }
 

@@ -375,7 +375,7 @@ Task<void> AppStateFlightRecorder::exportIn(QPointer<AppState> state, std::share
     }
     QHash<QUuid, QString> texts;
     if (includeAffectedText) {
-        auto collecting = affectedTexts(state, chain, timingAnomalyIDs);
+        auto collecting = affectedTexts(state, chain, hooks.replayCache, timingAnomalyIDs);
         texts = co_await std::move(collecting);
     }
     const bool withDetails = !timingAnomalyIDs.isEmpty();
@@ -395,6 +395,7 @@ Task<void> AppStateFlightRecorder::exportIn(QPointer<AppState> state, std::share
 
 Task<QHash<QUuid, QString>> AppStateFlightRecorder::affectedTexts(QPointer<AppState> state,
                                                                   std::shared_ptr<Chain> chain,
+                                                                  std::shared_ptr<PlaylistAudioCaching> cache,
                                                                   QSet<QUuid> timingAnomalyIDs)
 {
     QHash<QUuid, QString> texts;
@@ -413,7 +414,6 @@ Task<QHash<QUuid, QString>> AppStateFlightRecorder::affectedTexts(QPointer<AppSt
         const auto detail = co_await looking;
         if (!state)
             co_return texts;
-        const auto cache = state->services().playlistAudioCacheStore;
         if (!detail || !detail->playlistEntryID || !cache)
             continue;
         const auto bytes =

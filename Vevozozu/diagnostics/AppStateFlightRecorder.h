@@ -35,6 +35,9 @@ public:
         std::function<bool()> canPlayIdleHugeReadingRequest;
         // A modal save panel for a zip archive with the proposed name; none when cancelled.
         std::function<Task<std::optional<QString>>(QString proposedName)> chooseSaveLocation;
+        // Where a package finds the texts of the reads an anomaly hit (their replay-audio manifests); none:
+        // no texts.
+        std::shared_ptr<PlaylistAudioCaching> replayCache;
     };
 
     static inline const QString savedStatus =
@@ -105,6 +108,7 @@ private:
                                QSet<QUuid> attemptIDs, QSet<QUuid> timingAnomalyIDs,
                                bool includeAffectedText);
     static Task<QHash<QUuid, QString>> affectedTexts(QPointer<AppState> state, std::shared_ptr<Chain> chain,
+                                                     std::shared_ptr<PlaylistAudioCaching> cache,
                                                      QSet<QUuid> timingAnomalyIDs);
     static void applyTimingAnomalySummary(AppState& state);
     void refreshLater();

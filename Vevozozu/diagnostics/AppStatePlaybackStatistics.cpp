@@ -5,8 +5,8 @@
 
 namespace vz {
 
-AppStatePlaybackStatistics::AppStatePlaybackStatistics(AppState& state, VoiceNaming voiceDisplayName)
-    : m_state(&state), m_voiceDisplayName(std::move(voiceDisplayName))
+AppStatePlaybackStatistics::AppStatePlaybackStatistics(AppState& state, Dependencies dependencies)
+    : m_state(&state), d(std::move(dependencies))
 {
 }
 
@@ -17,14 +17,14 @@ AppStatePlaybackStatistics::currentPlaybackStatisticsIdentity() const
     if (!item)
         return std::nullopt;
     const QString voiceName =
-        m_voiceDisplayName ? m_voiceDisplayName(item->voiceID, item->backendID) : item->voiceID;
+        d.voiceDisplayName ? d.voiceDisplayName(item->voiceID, item->backendID) : item->voiceID;
     return Identity{item->backendID, item->voiceID, m_state->engines().backendDisplayName(item->backendID),
                     voiceName};
 }
 
 void AppStatePlaybackStatistics::samplePlaybackStatistics()
 {
-    sample(m_state->services().ttsService->streamingPlaybackTimelineSnapshot(), true);
+    sample(d.speech->streamingPlaybackTimelineSnapshot(), true);
 }
 
 void AppStatePlaybackStatistics::observePlaybackStatistics(const StreamingPlaybackTimelineSnapshot& snapshot)
@@ -37,7 +37,7 @@ void AppStatePlaybackStatistics::observePlaybackStatistics(const StreamingPlayba
 void AppStatePlaybackStatistics::sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
                                         bool thenFlush)
 {
-    const auto& recorder = m_state->services().playbackStatisticsRecorder;
+    const auto& recorder = d.recorder;
     if (!recorder)
         return;
     Executor& executor = m_state->executor();
@@ -77,7 +77,7 @@ void AppStatePlaybackStatistics::setPlaybackStatisticsTrackingEnabled(bool enabl
         return;
     }
     // The switch reads on until the seconds heard so far are written.
-    spawn(m_state->executor(), switchOffIn(m_state, m_state->services().playbackStatisticsRecorder));
+    spawn(m_state->executor(), switchOffIn(m_state, d.recorder));
 }
 
 Task<void> AppStatePlaybackStatistics::switchOffIn(QPointer<AppState> state,
@@ -99,7 +99,7 @@ Task<void> AppStatePlaybackStatistics::switchOffIn(QPointer<AppState> state,
 
 Task<void> AppStatePlaybackStatistics::loadPlaybackStatistics(PlaybackStatisticsPeriod period, QDateTime now)
 {
-    return loadIn(m_state, m_state->services().playbackStatisticsStore, period, std::move(now));
+    return loadIn(m_state, d.store, period, std::move(now));
 }
 
 Task<void> AppStatePlaybackStatistics::loadIn(QPointer<AppState> state,
@@ -142,8 +142,7 @@ Task<void> AppStatePlaybackStatistics::loadIn(QPointer<AppState> state,
 
 Task<void> AppStatePlaybackStatistics::clearPlaybackStatistics()
 {
-    return clearIn(m_state, m_state->services().playbackStatisticsRecorder,
-                   m_state->services().playbackStatisticsStore);
+    return clearIn(m_state, d.recorder, d.store);
 }
 
 Task<void> AppStatePlaybackStatistics::clearIn(QPointer<AppState> state,
@@ -175,7 +174,7 @@ Task<void> AppStatePlaybackStatistics::clearIn(QPointer<AppState> state,
 
 Task<void> AppStatePlaybackStatistics::flushPlaybackStatistics()
 {
-    const auto recorder = m_state->services().playbackStatisticsRecorder;
+    const auto recorder = d.recorder;
     const QDateTime now = m_state->executor().wallClock();
     if (recorder)
         co_await recorder->flush(now);

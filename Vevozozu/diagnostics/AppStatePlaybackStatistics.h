@@ -30,7 +30,16 @@ public:
     static inline const QString clearFailedStatusPrefix =
         QStringLiteral("Could not clear playback statistics: ");
 
-    explicit AppStatePlaybackStatistics(AppState& state, VoiceNaming voiceDisplayName = {});
+    struct Dependencies {
+        // What plays: a sample reads its clock.
+        std::shared_ptr<SpeechSynthesizing> speech = std::make_shared<IdleSpeechService>();
+        // None: nothing is recorded, loaded or cleared.
+        std::shared_ptr<PlaybackStatisticsRecorder> recorder;
+        std::shared_ptr<PlaybackStatisticsStoring> store;
+        VoiceNaming voiceDisplayName;
+    };
+
+    AppStatePlaybackStatistics(AppState& state, Dependencies dependencies);
 
     AppState& state() const { return *m_state; }
 
@@ -59,7 +68,7 @@ private:
     void sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot, bool thenFlush);
 
     QPointer<AppState> m_state;
-    VoiceNaming m_voiceDisplayName;
+    Dependencies d;
 };
 
 } // namespace vz

@@ -612,6 +612,7 @@ predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in)
 
 PredictiveBufferingDiagnosticInputs
 PredictiveBufferingDiagnosticInputs::of(const AppState& state,
+                                        std::shared_ptr<AdaptivePlaybackProfileStoring> profiles,
                                         std::optional<StartupAudioMetrics> startupAudioMetrics)
 {
     PredictiveBufferingDiagnosticInputs in;
@@ -638,8 +639,8 @@ PredictiveBufferingDiagnosticInputs::of(const AppState& state,
     in.backendDisplayName = [s](const QString& backendID) {
         return s->engines().backendDisplayName(backendID);
     };
-    if (const auto profiles = state.services().predictiveProfileStore)
-        in.learnedProfileSummary = [profiles](const QString& backendID) {
+    if (profiles)
+        in.learnedProfileSummary = [profiles = std::move(profiles)](const QString& backendID) {
             return profiles->summary(backendID);
         };
     return in;

@@ -12,9 +12,12 @@
 #include <QDateTime>
 #include <QList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vz {
+
+class AdaptivePlaybackProfileStoring;
 
 class AppState;
 
@@ -39,8 +42,10 @@ struct PredictiveBufferingDiagnosticInputs {
     std::function<QString(const QString& voiceID, const QString& backendID)> voiceDisplayName;
     std::function<AdaptivePlaybackProfileSummary(const QString& backendID)> learnedProfileSummary;
 
-    // From the state; the startup metrics come from the speech service that owns them.
+    // From the state; the learned profiles come from their store (none: nothing learned) and the startup
+    // metrics from the speech service that owns them.
     static PredictiveBufferingDiagnosticInputs of(const AppState& state,
+                                                  std::shared_ptr<AdaptivePlaybackProfileStoring> profiles,
                                                   std::optional<StartupAudioMetrics> startupAudioMetrics);
 };
 

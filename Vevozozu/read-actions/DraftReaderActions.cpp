@@ -15,9 +15,8 @@ QString trimmedTitle(const QString& title)
 
 } // namespace
 
-DraftReaderActions::DraftReaderActions(AppState& state, std::shared_ptr<ReadNowStarting> readStart,
-                                       FolderOpener openFolder)
-    : m_state(&state), m_readStart(std::move(readStart)), m_openFolder(std::move(openFolder)), m_timing(state)
+DraftReaderActions::DraftReaderActions(AppState& state, Dependencies dependencies)
+    : m_state(&state), d(std::move(dependencies)), m_timing(state)
 {
 }
 
@@ -28,7 +27,7 @@ QString DraftReaderActions::standardizedPath(const QUrl& url)
 
 DraftReaderDraftStoring* DraftReaderActions::store() const
 {
-    return m_state->services().draftReaderDraftStore.get();
+    return d.store.get();
 }
 
 void DraftReaderActions::refreshDraftReaderDrafts(const std::optional<QString>& selecting)
@@ -278,7 +277,7 @@ void DraftReaderActions::openDraftReaderFolder()
     DraftReader& draft = m_state->draftReader();
     refreshDraftReaderDrafts(draft.selectedDraftReaderDraftID());
     const QUrl folder = store() ? store()->draftsDirectoryURL() : QUrl();
-    if (store() && m_openFolder && m_openFolder(folder))
+    if (store() && d.openFolder && d.openFolder(folder))
         draft.setDraftReaderStatus(QStringLiteral("Opened Draft Reader folder."));
     else
         draft.setDraftReaderStatus(QStringLiteral("Could not open Draft Reader folder at ") +
@@ -296,7 +295,7 @@ Task<void> DraftReaderActions::readDraftReaderText()
         title = trimmed;
     const QString text = draft.draftText();
     const auto admission =
-        co_await m_readStart->startReadNow(text, ContentSource::typedText, text, std::nullopt, title,
+        co_await d.readStart->startReadNow(text, ContentSource::typedText, text, std::nullopt, title,
                                            ReadActionOrigin::currentWindow, std::nullopt);
     if (m_state && admission != ReadNowPlaybackAdmission::pendingUserDecision)
         m_timing.cancelPendingReadActionTiming();
@@ -310,7 +309,7 @@ Task<void> DraftReaderActions::runDraftReaderQueueTest()
         m_preset != ReadNowBenchmarkDraftPreset(ReadNowBenchmarkDraftPreset::largeQueue))
         co_return;
     m_timing.beginReadActionTiming();
-    co_await m_readStart->runQueueTest(draft.draftText());
+    co_await d.readStart->runQueueTest(draft.draftText());
     if (m_state)
         m_timing.cancelPendingReadActionTiming();
 }

@@ -31,8 +31,14 @@ public:
     // Opens a folder in the desktop's file browser; true when it opened.
     using FolderOpener = std::function<bool(const QUrl&)>;
 
-    DraftReaderActions(AppState& state, std::shared_ptr<ReadNowStarting> readStart,
-                       FolderOpener openFolder = {});
+    struct Dependencies {
+        std::shared_ptr<ReadNowStarting> readStart;
+        // None: no drafts folder, and every draft action says so.
+        std::shared_ptr<DraftReaderDraftStoring> store;
+        FolderOpener openFolder;
+    };
+
+    DraftReaderActions(AppState& state, Dependencies dependencies);
 
     void refreshDraftReaderDrafts(const std::optional<QString>& selecting);
     std::optional<DraftReaderDraft> selectedDraftReaderDraft() const;
@@ -62,8 +68,7 @@ private:
     void showNewDraft(bool keepsText);
 
     QPointer<AppState> m_state;
-    std::shared_ptr<ReadNowStarting> m_readStart;
-    FolderOpener m_openFolder;
+    Dependencies d;
     ReadActionTiming m_timing;
     // The preset in the editor while the source is preset; a saved source names its draft through the
     // selected draft's path.

@@ -2,13 +2,16 @@
 
 namespace vz {
 
-ReadActionServices makeReadActionServices(AppState& state, std::shared_ptr<ReadNowStarting> readStart,
+ReadActionServices makeReadActionServices(AppState& state, ReadActions::Dependencies actions,
+                                          std::shared_ptr<DraftReaderDraftStoring> drafts,
                                           DraftReaderActions::FolderOpener openFolder)
 {
-    auto actions = std::make_shared<ReadActions>(state, readStart);
+    const std::shared_ptr<ReadNowStarting> readStart = actions.readStart;
     ReadActionServices services{
-        actions, std::make_shared<BrowserArticleImport>(state, readStart),
-        std::make_shared<DraftReaderActions>(state, readStart, std::move(openFolder))};
+        std::make_shared<ReadActions>(state, std::move(actions)),
+        std::make_shared<BrowserArticleImport>(state, readStart),
+        std::make_shared<DraftReaderActions>(
+            state, DraftReaderActions::Dependencies{readStart, std::move(drafts), std::move(openFolder)})};
     services.browserArticleImport->install();
     // The list is read once when the state is built.
     services.draftReader->refreshDraftReaderDrafts(std::nullopt);

@@ -16,7 +16,9 @@ struct ReadActionServices {
     std::shared_ptr<DraftReaderActions> draftReader;
 };
 
-ReadActionServices makeReadActionServices(AppState& state, std::shared_ptr<ReadNowStarting> readStart,
+// All three start their reads through the read actions' read start.
+ReadActionServices makeReadActionServices(AppState& state, ReadActions::Dependencies actions,
+                                          std::shared_ptr<DraftReaderDraftStoring> drafts,
                                           DraftReaderActions::FolderOpener openFolder = {});
 
 } // namespace vz

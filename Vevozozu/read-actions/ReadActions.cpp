@@ -10,11 +10,13 @@ namespace {
 const QString readSelectionName = QStringLiteral("Read Selection");
 const QString selectionNoticeTitle = QStringLiteral("Couldn’t Capture Selected Text");
 
-SpeechTextPipeline::TrustCheck accessibilityTrust(AppState& state)
+SpeechTextPipeline::Dependencies trustingThroughAccess(SpeechTextPipeline::Dependencies pipeline,
+                                                       std::shared_ptr<PrivacyAccess> access)
 {
-    return [access = state.services().privacyAccess](bool prompt) {
+    pipeline.isTrusted = [access = std::move(access)](bool prompt) {
         return access->isAccessibilityTrusted(prompt);
     };
+    return pipeline;
 }
 
 } // namespace
@@ -27,10 +29,10 @@ readSourceContext(const std::optional<ReaderHelperSourceApplication>& applicatio
     return ReadSourceContext{application->bundleID, application->displayName, application->activeTitle};
 }
 
-ReadActions::ReadActions(AppState& state, std::shared_ptr<ReadNowStarting> readStart)
-    : m_state(&state), m_readStart(std::move(readStart)),
-      m_pipeline(state, VoiceSelection::selectedVoiceLanguageCode, accessibilityTrust(state)),
-      m_timing(state), m_tasks(state.executor())
+ReadActions::ReadActions(AppState& state, Dependencies dependencies)
+    : m_state(&state), d(std::move(dependencies)),
+      m_pipeline(state, trustingThroughAccess(d.pipeline, d.privacyAccess)), m_timing(state),
+      m_tasks(state.executor())
 {
 }
 
@@ -44,8 +46,7 @@ void ReadActions::presentNotice(ReadActionOrigin origin, const QString& title)
 {
     if (!isInteractive(origin))
         return;
-    m_state->services().menuBarActionFeedbackPresenter->present(
-        {title, m_state->status().captureStatus(), MenuBarActionFeedback::Kind::readAction});
+    d.notices->present({title, m_state->status().captureStatus(), MenuBarActionFeedback::Kind::readAction});
 }
 
 void ReadActions::handOffToDraftReader(DraftReader& draft, const QString& text, const QString& title)
@@ -67,10 +68,9 @@ void ReadActions::applyTimingRule(ReadNowPlaybackAdmission admission)
 
 void ReadActions::refreshAccessibilityPermission()
 {
-    m_state->permissions().setAccessibilityPermissionState(
-        m_state->services().privacyAccess->isAccessibilityTrusted(false)
-            ? AccessibilityPermissionState::granted
-            : AccessibilityPermissionState::notGranted);
+    m_state->permissions().setAccessibilityPermissionState(d.privacyAccess->isAccessibilityTrusted(false)
+                                                               ? AccessibilityPermissionState::granted
+                                                               : AccessibilityPermissionState::notGranted);
 }
 
 QString ReadActions::accessibilityRequiredMessage(const QString& actionName)
@@ -107,7 +107,7 @@ Task<void> ReadActions::readSelection(QString trigger, bool menuBarAfterSourceRe
     status.setCaptureStatus(
         m_pipeline.captureStatusText(SpeechTextPipeline::selectionCapturedStatus, result));
     refreshAccessibilityPermission();
-    const auto admission = co_await m_readStart->startReadNow(
+    const auto admission = co_await d.readStart->startReadNow(
         result.text, ContentSource::selectedText, result.originalText,
         readSourceContext(result.sourceApplication), std::nullopt, origin, std::nullopt);
     if (m_state)
@@ -153,7 +153,7 @@ Task<void> ReadActions::readClipboard(ReadActionOrigin origin)
     StatusTexts& status = m_state->status();
     status.setInteractionStatus(QStringLiteral("Read Clipboard was triggered."));
     m_timing.beginReadActionTiming();
-    auto clipboard = m_state->services().selectionCaptureService->readClipboardText();
+    auto clipboard = d.pipeline.selectionCapture->readClipboardText();
     if (!clipboard) {
         m_timing.cancelPendingReadActionTiming();
         status.setCaptureStatus(clipboard.error());
@@ -165,7 +165,7 @@ Task<void> ReadActions::readClipboard(ReadActionOrigin origin)
         m_pipeline.prepareNormalizedSpeechText(original, QStringLiteral("clipboard text"));
     handOffToDraftReader(m_state->draftReader(), prepared, QStringLiteral("Clipboard"));
     status.setCaptureStatus(QStringLiteral("Loaded text from the clipboard into the draft reader."));
-    const auto admission = co_await m_readStart->startReadNow(
+    const auto admission = co_await d.readStart->startReadNow(
         prepared, ContentSource::clipboard, original, std::nullopt, std::nullopt, origin, std::nullopt);
     if (m_state)
         applyTimingRule(admission);
@@ -202,7 +202,7 @@ Task<void> ReadActions::readURL(QString address)
     };
 
     // Held here: the loader must outlive its own load even if the service is replaced meanwhile.
-    const auto loader = m_state->services().readURLArticleLoader;
+    const auto loader = d.articleLoader;
     auto loaded = co_await loader->loadArticle(address);
     if (!m_state || m_readURLRequestID != requestID)
         co_return;
@@ -223,7 +223,7 @@ Task<void> ReadActions::readURL(QString address)
     const QString prepared =
         m_pipeline.prepareNormalizedSpeechText(listening, QStringLiteral("web article text"));
     const auto admission =
-        co_await m_readStart->startReadNow(prepared, ContentSource::webArticle, listening, std::nullopt,
+        co_await d.readStart->startReadNow(prepared, ContentSource::webArticle, listening, std::nullopt,
                                            title, ReadActionOrigin::currentWindow, readURLGate(requestID));
     if (!m_state)
         co_return;
@@ -242,7 +242,7 @@ bool ReadActions::cancelReadURL()
         return false;
     m_readURLRequestID = std::nullopt;
     m_readURLRequestCanCancel = false;
-    m_state->services().readURLArticleLoader->cancelActiveRequest();
+    d.articleLoader->cancelActiveRequest();
     m_state->status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::cancelled));
     return true;
 }
@@ -256,8 +256,8 @@ void ReadActions::clearOCRStash()
 Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
 {
     const auto self = shared_from_this();
-    PrivacyAccess& access = *m_state->services().privacyAccess;
-    PermissionGuidancePresenting& guidance = *m_state->services().permissionGuidancePresenter;
+    PrivacyAccess& access = *d.privacyAccess;
+    PermissionGuidancePresenting& guidance = *d.pipeline.permissionGuidance;
     Permissions& permissions = m_state->permissions();
     StatusTexts& status = m_state->status();
     const auto setPermission = [&](bool granted) {
@@ -274,7 +274,7 @@ Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
             co_return;
         }
         if (!access.requestScreenCaptureAccess() && !access.screenCaptureAccessAvailable()) {
-            m_state->services().ocrCaptureService->openScreenRecordingSettings();
+            d.ocr->openScreenRecordingSettings();
             setPermission(false);
         } else {
             setPermission(true);
@@ -297,7 +297,7 @@ void ReadActions::beginOCRCapturePrompt()
     m_state->status().setCaptureStatus(
         QStringLiteral("Drag a region across any display to capture text for OCR. Press Escape to cancel."));
     const std::weak_ptr<ReadActions> weak = weak_from_this();
-    m_state->services().ocrCaptureService->selectRegion(
+    d.ocr->selectRegion(
         OCRSelectionPrompt::direct,
         [weak](OCRSelectionRegion region) {
             if (const auto self = weak.lock(); self && self->m_state)
@@ -324,7 +324,7 @@ Task<void> ReadActions::readOCRRegion(OCRSelectionRegion region)
     const ReadActionOrigin origin = m_pendingOCRFeedbackOrigin;
     clearOCRStash();
 
-    const auto service = m_state->services().ocrCaptureService;
+    const auto service = d.ocr;
     auto recognized = co_await service->recognizeText(region);
     if (!m_state)
         co_return;
@@ -338,7 +338,7 @@ Task<void> ReadActions::readOCRRegion(OCRSelectionRegion region)
     const auto result = m_pipeline.prepareReaderHelperSpeechText(*recognized, source);
     handOffToDraftReader(m_state->draftReader(), result.text, QStringLiteral("OCR Capture"));
     status.setCaptureStatus(m_pipeline.captureStatusText(SpeechTextPipeline::ocrCapturedStatus, result));
-    const auto admission = co_await m_readStart->startReadNow(
+    const auto admission = co_await d.readStart->startReadNow(
         result.text, ContentSource::ocr, result.originalText, readSourceContext(result.sourceApplication),
         std::nullopt, origin, std::nullopt);
     if (!m_state)

@@ -20,7 +20,18 @@ namespace vz {
 
 class ReadActions : public std::enable_shared_from_this<ReadActions> {
 public:
-    ReadActions(AppState& state, std::shared_ptr<ReadNowStarting> readStart);
+    struct Dependencies {
+        std::shared_ptr<ReadNowStarting> readStart;
+        // The pipeline's capture also reads the clipboard; its trust check is the privacy access's.
+        SpeechTextPipeline::Dependencies pipeline;
+        std::shared_ptr<PrivacyAccess> privacyAccess = std::make_shared<HeadlessPrivacyAccess>();
+        std::shared_ptr<MenuBarActionFeedbackPresenting> notices =
+            noService<MenuBarActionFeedbackPresenting>();
+        std::shared_ptr<ReadURLArticleLoading> articleLoader = noService<ReadURLArticleLoading>();
+        std::shared_ptr<OCRCapturing> ocr = noService<OCRCapturing>();
+    };
+
+    ReadActions(AppState& state, Dependencies dependencies);
 
     Task<void> readSelection(QString trigger, bool menuBarAfterSourceRestore, ReadActionOrigin origin);
     Task<void> readClipboard(ReadActionOrigin origin);
@@ -65,7 +76,7 @@ private:
     ReadAdmissionGate readURLGate(const QUuid& requestID);
 
     QPointer<AppState> m_state;
-    std::shared_ptr<ReadNowStarting> m_readStart;
+    Dependencies d;
     SpeechTextPipeline m_pipeline;
     ReadActionTiming m_timing;
     TaskHandle<> m_ocrRead;

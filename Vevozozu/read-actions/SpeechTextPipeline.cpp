@@ -35,17 +35,18 @@ void markInProgress(ReaderHelper& helper)
 
 } // namespace
 
-SpeechTextPipeline::SpeechTextPipeline(AppState& state, LanguageCodeProvider languageCode,
-                                       TrustCheck isTrusted)
-    : m_state(&state), m_languageCode(std::move(languageCode)), m_isTrusted(std::move(isTrusted))
+SpeechTextPipeline::SpeechTextPipeline(AppState& state) : SpeechTextPipeline(state, Dependencies{}) {}
+
+SpeechTextPipeline::SpeechTextPipeline(AppState& state, Dependencies dependencies)
+    : m_state(&state), d(std::move(dependencies))
 {
-    if (!m_isTrusted)
-        m_isTrusted = [](bool) { return true; };
+    if (!d.isTrusted)
+        d.isTrusted = [](bool) { return true; };
 }
 
 SpeechTextNormalizer& SpeechTextPipeline::normalizer()
 {
-    if (const auto& installed = m_state->services().speechTextNormalizer)
+    if (const auto& installed = d.normalizer)
         return *installed;
     if (!m_ownNormalizer)
         m_ownNormalizer = std::make_shared<SpeechTextNormalizer>();
@@ -54,7 +55,7 @@ SpeechTextNormalizer& SpeechTextPipeline::normalizer()
 
 const ReaderHelperEngine& SpeechTextPipeline::engine()
 {
-    if (const auto& installed = m_state->services().readerHelperEngine)
+    if (const auto& installed = d.readerHelperEngine)
         return *installed;
     if (!m_ownEngine)
         m_ownEngine = std::make_shared<ReaderHelperEngine>(std::make_shared<SpeechTextNormalizer>());
@@ -82,7 +83,7 @@ SpeechTextPipeline::prepareReaderHelperSpeechText(const QString& capturedText,
     const ReaderHelperConfiguration configuration = currentReaderHelperConfiguration();
     auto result =
         engine().process(engineSafe, source, configuration.assignments, configuration.discordVesktopEnabled,
-                         m_state->speech().speechTextNormalizationEnabled(), m_languageCode(*m_state));
+                         m_state->speech().speechTextNormalizationEnabled(), d.languageCode(*m_state));
     result.originalText = capturedText;
     logPhase("reader-helper-output", result.text);
     recordReaderHelperRun(result);
@@ -100,7 +101,7 @@ QString SpeechTextPipeline::prepareNormalizedSpeechText(const QString& text, con
     const auto remembered = helper.readerHelperLatestProcessingResult();
     markInProgress(helper);
     const QString normalized =
-        normalizer().normalize(engineSafe, m_languageCode(*m_state).value_or(QString()));
+        normalizer().normalize(engineSafe, d.languageCode(*m_state).value_or(QString()));
     logPhase("normalized", normalized);
     if (normalized == engineSafe) {
         helper.setReaderHelperLatestProcessingResult(remembered);
@@ -165,14 +166,13 @@ QString SpeechTextPipeline::captureStatusText(const QString& status,
 
 std::optional<ReaderHelperSourceApplication> SpeechTextPipeline::resolveReaderHelperSourceApplication()
 {
-    const QString own = m_state->services().appIdentityDiagnostics
-                            ? m_state->services().appIdentityDiagnostics->bundleIdentifier().value_or(
-                                  QStringLiteral("Unavailable"))
+    const QString own = d.appIdentity
+                            ? d.appIdentity->bundleIdentifier().value_or(QStringLiteral("Unavailable"))
                             : QStringLiteral("Unavailable");
     QSet<QString> excluded;
     if (own != QLatin1String("Unavailable"))
         excluded.insert(own);
-    const auto& resolver = m_state->services().sourceApplicationResolver;
+    const auto& resolver = d.sourceApplications;
     return resolver ? resolver->resolveSourceApplication(excluded) : std::nullopt;
 }
 
@@ -184,26 +184,26 @@ SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool 
         permissions.setAccessibilityPermissionState(trusted ? AccessibilityPermissionState::granted
                                                             : AccessibilityPermissionState::notGranted);
     };
-    const bool trusted = m_isTrusted(false);
+    const bool trusted = d.isTrusted(false);
     // The application explains what it needs before the desktop is asked for it.
     if (promptForPermission && !trusted) {
-        PermissionGuidancePresenting& guidance = *m_state->services().permissionGuidancePresenter;
+        PermissionGuidancePresenting& guidance = *d.permissionGuidance;
         m_state->status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));
         if (!guidance.presentGuidance(PermissionGuidanceKind::readSelection))
             return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));
     }
     recordTrust(trusted);
     const auto source = resolveReaderHelperSourceApplication();
-    if (!m_isTrusted(promptForPermission))
+    if (!d.isTrusted(promptForPermission))
         return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));
-    const auto& capture = m_state->services().selectionCaptureService;
+    const auto& capture = d.selectionCapture;
     if (!capture)
         return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unsupportedSelection));
     auto captured = capture->captureSelectedText(true, menuBarAfterSourceRestore);
     if (!captured)
         return fail(captured.error());
     auto result = prepareReaderHelperSpeechText(captured.value(), source);
-    recordTrust(m_isTrusted(false));
+    recordTrust(d.isTrusted(false));
     return result;
 }
 

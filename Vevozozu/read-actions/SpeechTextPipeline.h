@@ -28,9 +28,24 @@ public:
     static inline const QString ocrCapturedStatus =
         QStringLiteral("Captured OCR text from the selected region.");
 
-    explicit SpeechTextPipeline(AppState& state,
-                                LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode,
-                                TrustCheck isTrusted = {});
+    struct Dependencies {
+        // Read Selection's capture and the program it reads from; this program itself is never one.
+        std::shared_ptr<SelectionCapturing> selectionCapture = noService<SelectionCapturing>();
+        std::shared_ptr<SourceApplicationResolving> sourceApplications =
+            noService<SourceApplicationResolving>();
+        std::shared_ptr<AppIdentityDiagnosing> appIdentity = noService<AppIdentityDiagnosing>();
+        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance =
+            noService<PermissionGuidancePresenting>();
+        // None: the pipeline makes its own on first use.
+        std::shared_ptr<SpeechTextNormalizer> normalizer;
+        std::shared_ptr<ReaderHelperEngine> readerHelperEngine;
+        LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode;
+        TrustCheck isTrusted;
+    };
+
+    // Without dependencies it serves the text-processing settings actions and the engine-safe passes.
+    explicit SpeechTextPipeline(AppState& state);
+    SpeechTextPipeline(AppState& state, Dependencies dependencies);
 
     ReaderHelperProcessingResult
     prepareReaderHelperSpeechText(const QString& capturedText,
@@ -56,8 +71,7 @@ private:
     const ReaderHelperEngine& engine();
 
     QPointer<AppState> m_state;
-    LanguageCodeProvider m_languageCode;
-    TrustCheck m_isTrusted;
+    Dependencies d;
     // Used when the composition root installed none.
     std::shared_ptr<SpeechTextNormalizer> m_ownNormalizer;
     std::shared_ptr<ReaderHelperEngine> m_ownEngine;

@@ -18,9 +18,12 @@ QString minutesText(qint64 n)
 
 } // namespace
 
-PlaybackStoragePaneModel::PlaybackStoragePaneModel(AppState& state, QObject* parent)
+PlaybackStoragePaneModel::PlaybackStoragePaneModel(AppState& state,
+                                                   std::shared_ptr<PlaybackStatisticsRecorder> recorder,
+                                                   QObject* parent)
     : SettingsPaneModel(parent), m_state(&state),
-      m_statistics(std::make_unique<AppStatePlaybackStatistics>(state))
+      m_statistics(std::make_unique<AppStatePlaybackStatistics>(
+          state, AppStatePlaybackStatistics::Dependencies{.recorder = std::move(recorder)}))
 {
     observe({&state.replayCache(), &state.statistics(), &state.runtimeUnload()});
 }

@@ -13,6 +13,7 @@ namespace vz {
 
 class AppState;
 class AppStatePlaybackStatistics;
+class PlaybackStatisticsRecorder;
 
 class PlaybackStoragePaneModel final : public SettingsPaneModel {
     Q_OBJECT
@@ -32,7 +33,9 @@ class PlaybackStoragePaneModel final : public SettingsPaneModel {
     Q_PROPERTY(QVariantList memoryPressureModeOptions READ memoryPressureModeOptions CONSTANT)
     Q_PROPERTY(bool unloadOverlay READ unloadOverlay NOTIFY changed)
 public:
-    explicit PlaybackStoragePaneModel(AppState& state, QObject* parent = nullptr);
+    // The tracking switch writes what the recorder holds before it goes off; none: nothing to write.
+    PlaybackStoragePaneModel(AppState& state, std::shared_ptr<PlaybackStatisticsRecorder> recorder,
+                             QObject* parent = nullptr);
     ~PlaybackStoragePaneModel() override;
 
     QString replayAudioPolicy() const;

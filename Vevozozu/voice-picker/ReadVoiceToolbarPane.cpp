@@ -6,15 +6,15 @@
 namespace vz {
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
-readVoiceToolbarPane(AppState& state)
+readVoiceToolbarPane(AppState& state, std::shared_ptr<UnifiedVoicePickerPresenting> picker)
 {
-    return [state = QPointer<AppState>(&state)](const ReadNowOverlayToolbarContext& context) {
+    return [state = QPointer<AppState>(&state), picker](const ReadNowOverlayToolbarContext& context) {
         ReadNowOverlayPanelView view;
         if (!state)
             return view;
         auto windows = std::make_shared<ReadVoiceToolbarQtWindows>(context.engine, context.window);
         auto* model = new ReadVoiceToolbarModel(
-            *state, ReadVoiceToolbarLayout::hugeReading, std::move(windows),
+            *state, ReadVoiceToolbarLayout::hugeReading, std::move(windows), picker,
             [session = QPointer<HugeReadingSession>(&context.session)] {
                 if (session)
                     session->requestFocus();

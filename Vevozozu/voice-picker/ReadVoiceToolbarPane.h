@@ -1,15 +1,16 @@
 #pragma once
 // The voice toolbar as the player's root view puts it into the large view's title row: per panel one
 // toolbar over the state with its own windows, whose picker, when it closes, gives the reading text back
-// its focus.
+// its focus. The voice button opens `picker`.
 
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 
 namespace vz {
 
 class AppState;
+class UnifiedVoicePickerPresenting;
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
-readVoiceToolbarPane(AppState& state);
+readVoiceToolbarPane(AppState& state, std::shared_ptr<UnifiedVoicePickerPresenting> picker);
 
 } // namespace vz

@@ -40,84 +40,155 @@ __attribute__((target("avx2,fma"))) static inline float horizontalSum(__m256 v)
     return _mm_cvtss_f32(s);
 }
 
-// Four weight rows against two input rows at a time: the weight block stays in L1 while every
-// input row passes over it.
-__attribute__((target("avx2,fma"))) void linearAvx2(const float* x, int rows, int in, const float* w, int out,
-                                                    const float* b, float* y)
+// Lanes i and i + 4 of p, then of q.
+__attribute__((target("avx2,fma"))) static inline __m256 halvesAdded(__m256 p, __m256 q)
+{
+    return _mm256_add_ps(_mm256_permute2f128_ps(p, q, 0x20), _mm256_permute2f128_ps(p, q, 0x31));
+}
+
+// Lanes 0 + 2 and 1 + 3 of each half of p and q: [p.0 p.1 q.0 q.1 | p.4 p.5 q.4 q.5].
+__attribute__((target("avx2,fma"))) static inline __m256 pairsAdded(__m256 p, __m256 q)
+{
+    return _mm256_add_ps(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(1, 0, 1, 0)),
+                         _mm256_shuffle_ps(p, q, _MM_SHUFFLE(3, 2, 3, 2)));
+}
+
+// The sums of eight accumulators at once, each in horizontalSum's order: lanes i and i + 4, then
+// 0 + 2 and 1 + 3, then the two halves (an addition gives the same bits either way round).
+__attribute__((target("avx2,fma"))) static inline __m256 reduceEight(const __m256* a)
+{
+    // Sums of accumulators [0 2 | 1 3] and [4 6 | 5 7], two each; then [0 2 4 6 | 1 3 5 7].
+    const __m256 u0 = pairsAdded(halvesAdded(a[0], a[1]), halvesAdded(a[2], a[3]));
+    const __m256 u1 = pairsAdded(halvesAdded(a[4], a[5]), halvesAdded(a[6], a[7]));
+    const __m256 v = _mm256_add_ps(_mm256_shuffle_ps(u0, u1, _MM_SHUFFLE(2, 0, 2, 0)),
+                                   _mm256_shuffle_ps(u0, u1, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// Weights come in blocks of eight outputs (8 * in floats). Within a block, the eight values of
+// output o at inputs 8 kb to 8 kb + 7 lie at o * in + 8 kb in row-major order, and at 8 o + 64 kb
+// when packed (the AVX-512 kernel's layout: one block of eight inputs of all eight outputs after
+// the other, read as one stream).
+template <bool Packed> constexpr size_t outputStep(int in)
+{
+    return Packed ? 8 : size_t(in);
+}
+template <bool Packed> constexpr size_t inputBlockStep()
+{
+    return Packed ? 64 : 8;
+}
+
+// R rows against O outputs of one block: every loaded weight vector feeds R products and every
+// loaded input vector O, with R * O independent sums in registers.
+template <int R, int O, bool Packed>
+__attribute__((target("avx2,fma"))) static inline void
+tileAvx2(const float* x, size_t stride, int in, const float* w, const float* b, float* y, int out)
+{
+    constexpr int N = R * O;
+    const size_t oStep = outputStep<Packed>(in);
+    __m256 acc[N];
+#pragma GCC unroll 16
+    for (int i = 0; i < N; ++i)
+        acc[i] = _mm256_setzero_ps();
+    for (int k = 0; k < in; k += 8, w += inputBlockStep<Packed>()) {
+        __m256 xv[R];
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r) {
+            xv[r] = _mm256_loadu_ps(x + size_t(r) * stride + k);
+            // Loaded once for all outputs: kept out of the products' memory operands, which
+            // would load it once per output.
+            __asm__("" : "+x"(xv[r]));
+        }
+#pragma GCC unroll 8
+        for (int o = 0; o < O; ++o) {
+            const __m256 wv = _mm256_loadu_ps(w + size_t(o) * oStep);
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r)
+                acc[r * O + o] = _mm256_fmadd_ps(xv[r], wv, acc[r * O + o]);
+        }
+    }
+    alignas(32) float sums[(N + 7) / 8 * 8];
+    int i = 0;
+    for (; i + 8 <= N; i += 8)
+        _mm256_store_ps(sums + i, reduceEight(acc + i));
+    for (; i < N; ++i)
+        sums[i] = horizontalSum(acc[i]);
+#pragma GCC unroll 4
+    for (int r = 0; r < R; ++r)
+#pragma GCC unroll 8
+        for (int o = 0; o < O; ++o)
+            y[size_t(r) * out + o] = b ? sums[r * O + o] + b[o] : sums[r * O + o];
+}
+
+// Tiles of T outputs from output o of a block on while they fit in `count`; returns where they end.
+template <int R, int T, bool Packed>
+__attribute__((target("avx2,fma"))) static inline int tilesAvx2(const float* x, size_t stride, int in,
+                                                                const float* block, int o, int count,
+                                                                const float* b, float* y, int out)
+{
+    for (; o + T <= count; o += T)
+        tileAvx2<R, T, Packed>(x, stride, in, block + size_t(o) * outputStep<Packed>(in), b ? b + o : nullptr,
+                               y + o, out);
+    return o;
+}
+
+// R rows against the first `count` outputs of a block, in the widest tiles that keep the sums in
+// registers.
+template <int R, bool Packed>
+__attribute__((target("avx2,fma"))) static void rowsAvx2(const float* x, size_t stride, int in,
+                                                         const float* block, int count, const float* b,
+                                                         float* y, int out)
+{
+    constexpr int O = R == 1 ? 8 : R == 4 ? 2 : 4;
+    int o = tilesAvx2<R, O, Packed>(x, stride, in, block, 0, count, b, y, out);
+    if constexpr (O > 4)
+        o = tilesAvx2<R, 4, Packed>(x, stride, in, block, o, count, b, y, out);
+    if constexpr (O > 2)
+        o = tilesAvx2<R, 2, Packed>(x, stride, in, block, o, count, b, y, out);
+    tilesAvx2<R, 1, Packed>(x, stride, in, block, o, count, b, y, out);
+}
+
+// Block by block, so that a block's weights are read from memory once for all rows: four rows
+// at a time take it in tiles, fewer rows in wider ones.
+template <bool Packed>
+__attribute__((target("avx2,fma"))) static void linearBlocksAvx2(const float* x, size_t stride, int rows,
+                                                                 int in, const float* w, int out,
+                                                                 const float* b, float* y)
+{
+    constexpr int blockOutputs = 8;
+    for (int o = 0; o < out; o += blockOutputs) {
+        const float* block = w + size_t(o) * size_t(in);
+        const int count = std::min(blockOutputs, out - o);
+        const float* bias = b ? b + o : nullptr;
+        int r = 0;
+        for (; r + 4 <= rows; r += 4)
+            rowsAvx2<4, Packed>(x + size_t(r) * stride, stride, in, block, count, bias,
+                                y + size_t(r) * out + o, out);
+        const float* xr = x + size_t(r) * stride;
+        float* yr = y + size_t(r) * out + o;
+        switch (rows - r) {
+        case 3:
+            rowsAvx2<3, Packed>(xr, stride, in, block, count, bias, yr, out);
+            break;
+        case 2:
+            rowsAvx2<2, Packed>(xr, stride, in, block, count, bias, yr, out);
+            break;
+        case 1:
+            rowsAvx2<1, Packed>(xr, stride, in, block, count, bias, yr, out);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void linearAvx2(const float* x, int rows, int in, const float* w, int out, const float* b, float* y)
 {
     if (in % 8 != 0) {
         linearPortable(x, rows, in, w, out, b, y);
         return;
     }
-    int o = 0;
-    for (; o + 4 <= out; o += 4) {
-        const float* w0 = w + size_t(o) * in;
-        const float* w1 = w0 + in;
-        const float* w2 = w1 + in;
-        const float* w3 = w2 + in;
-        int r = 0;
-        for (; r + 2 <= rows; r += 2) {
-            const float* xa = x + size_t(r) * in;
-            const float* xb = xa + in;
-            __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0;
-            for (int k = 0; k < in; k += 8) {
-                const __m256 va = _mm256_loadu_ps(xa + k);
-                const __m256 vb = _mm256_loadu_ps(xb + k);
-                __m256 v = _mm256_loadu_ps(w0 + k);
-                a0 = _mm256_fmadd_ps(va, v, a0);
-                b0 = _mm256_fmadd_ps(vb, v, b0);
-                v = _mm256_loadu_ps(w1 + k);
-                a1 = _mm256_fmadd_ps(va, v, a1);
-                b1 = _mm256_fmadd_ps(vb, v, b1);
-                v = _mm256_loadu_ps(w2 + k);
-                a2 = _mm256_fmadd_ps(va, v, a2);
-                b2 = _mm256_fmadd_ps(vb, v, b2);
-                v = _mm256_loadu_ps(w3 + k);
-                a3 = _mm256_fmadd_ps(va, v, a3);
-                b3 = _mm256_fmadd_ps(vb, v, b3);
-            }
-            float* ya = y + size_t(r) * out + o;
-            float* yb = ya + out;
-            ya[0] = horizontalSum(a0);
-            ya[1] = horizontalSum(a1);
-            ya[2] = horizontalSum(a2);
-            ya[3] = horizontalSum(a3);
-            yb[0] = horizontalSum(b0);
-            yb[1] = horizontalSum(b1);
-            yb[2] = horizontalSum(b2);
-            yb[3] = horizontalSum(b3);
-        }
-        for (; r < rows; ++r) {
-            const float* xa = x + size_t(r) * in;
-            __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
-            for (int k = 0; k < in; k += 8) {
-                const __m256 va = _mm256_loadu_ps(xa + k);
-                a0 = _mm256_fmadd_ps(va, _mm256_loadu_ps(w0 + k), a0);
-                a1 = _mm256_fmadd_ps(va, _mm256_loadu_ps(w1 + k), a1);
-                a2 = _mm256_fmadd_ps(va, _mm256_loadu_ps(w2 + k), a2);
-                a3 = _mm256_fmadd_ps(va, _mm256_loadu_ps(w3 + k), a3);
-            }
-            float* ya = y + size_t(r) * out + o;
-            ya[0] = horizontalSum(a0);
-            ya[1] = horizontalSum(a1);
-            ya[2] = horizontalSum(a2);
-            ya[3] = horizontalSum(a3);
-        }
-    }
-    for (; o < out; ++o) {
-        const float* wo = w + size_t(o) * in;
-        for (int r = 0; r < rows; ++r) {
-            const float* xa = x + size_t(r) * in;
-            __m256 a = _mm256_setzero_ps();
-            for (int k = 0; k < in; k += 8)
-                a = _mm256_fmadd_ps(_mm256_loadu_ps(xa + k), _mm256_loadu_ps(wo + k), a);
-            y[size_t(r) * out + o] = horizontalSum(a);
-        }
-    }
-    if (b)
-        for (int r = 0; r < rows; ++r)
-            for (int i = 0; i < out; ++i)
-                y[size_t(r) * out + i] += b[i];
+    linearBlocksAvx2<false>(x, size_t(in), rows, in, w, out, b, y);
 }
 
 // Tiles of eight outputs (four interleaved pairs) by up to four rows. A zmm accumulator holds
@@ -264,6 +335,12 @@ linearPackedAvx512(const float* x, size_t stride, int rows, int in, const float*
     }
 }
 
+static void linearPackedAvx2(const float* x, size_t stride, int rows, int in, const float* packed, int out,
+                             const float* b, float* y)
+{
+    linearBlocksAvx2<true>(x, stride, rows, in, packed, out, b, y);
+}
+
 bool hasAvx2Fma()
 {
     return vectorLevel() != VectorLevel::baseline;
@@ -276,11 +353,9 @@ bool hasAvx512()
 
 #else
 
-static void linearPackedAvx512(const float* x, int rows, int in, const float*, int out, const float* b,
-                               float* y)
-{
-    (void)x, (void)rows, (void)in, (void)out, (void)b, (void)y;
-}
+// Never reached: nothing is packed without the x86 kernels.
+static void linearPackedAvx512(const float*, size_t, int, int, const float*, int, const float*, float*) {}
+static void linearPackedAvx2(const float*, size_t, int, int, const float*, int, const float*, float*) {}
 
 void linearAvx2(const float* x, int rows, int in, const float* w, int out, const float* b, float* y)
 {
@@ -310,7 +385,7 @@ void linear(const float* x, int rows, int in, const float* w, int out, const flo
 LinearLayer::LinearLayer(std::vector<float> weights, std::vector<float> bias, int out, int in)
     : m_out(out), m_in(in), m_weights(std::move(weights)), m_bias(std::move(bias))
 {
-    if (!hasAvx512() || in % 8 != 0 || out < 1)
+    if (!hasAvx2Fma() || in % 8 != 0 || out < 1)
         return;
     const int tiles = (out + tileOutputs - 1) / tileOutputs;
     const size_t blocks = size_t(in / 8);
@@ -337,12 +412,14 @@ void LinearLayer::apply(const float* x, int rows, float* y) const
 
 void LinearLayer::apply(const float* x, size_t stride, int rows, float* y) const
 {
+    const float* b = m_bias.empty() ? nullptr : m_bias.data();
     if (!m_packed.empty()) {
-        linearPackedAvx512(x, stride, rows, m_in, packed(), m_out, m_bias.empty() ? nullptr : m_bias.data(),
-                           y);
+        if (hasAvx512())
+            linearPackedAvx512(x, stride, rows, m_in, packed(), m_out, b, y);
+        else
+            linearPackedAvx2(x, stride, rows, m_in, packed(), m_out, b, y);
         return;
     }
-    const float* b = m_bias.empty() ? nullptr : m_bias.data();
     if (stride == size_t(m_in)) {
         linear(x, rows, m_in, m_weights.data(), m_out, b, y);
         return;

@@ -6,9 +6,23 @@
 // so they give the same bits.
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace vz::detail {
+
+// Storage that starts on a cache line, so that the kernels' vector loads of its rows (whole
+// multiples of eight floats) never straddle two lines.
+template <class T> struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t alignment{64};
+    CacheLineAllocator() = default;
+    template <class U> CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), alignment)); }
+    void deallocate(T* p, size_t) { ::operator delete(p, alignment); }
+    bool operator==(const CacheLineAllocator&) const = default;
+};
+using AlignedFloats = std::vector<float, CacheLineAllocator<float>>;
 
 // x: rows by in; w: out by in; b: out values or null; y: rows by out.
 void linearPortable(const float* x, int rows, int in, const float* w, int out, const float* b, float* y);
@@ -20,9 +34,9 @@ bool hasAvx512();
 
 void linear(const float* x, int rows, int in, const float* w, int out, const float* b, float* y);
 
-// A weight matrix and its bias ready for every kernel: row-major, and packed for the AVX-512
-// kernel, where two output rows are interleaved by blocks of eight inputs so that one 64-byte
-// load feeds two outputs.
+// A weight matrix and its bias ready for every kernel: row-major, and packed for the vector
+// kernels in blocks of eight outputs, each block one stream of eight inputs of every output after
+// the other (one 64-byte load feeds two outputs of the AVX-512 kernel).
 class LinearLayer {
 public:
     LinearLayer() = default;

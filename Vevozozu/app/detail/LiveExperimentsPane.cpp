@@ -17,6 +17,7 @@ ExperimentsPaneSources liveExperimentsPaneSources(LiveAppState& live, QString re
     sources.flightRecorder = &live.playback->flightRecorder();
     sources.readStart = std::make_shared<ReadStartReadNowStarter>(*live.readStart);
     sources.readStartHost = &live.playback->readStartHost();
+    sources.learnedProfiles = live.state->services().predictiveProfileStore;
     sources.startupAudioMetrics =
         [speech = std::weak_ptr(live.speechService)]() -> std::optional<StartupAudioMetrics> {
         if (const auto strong = speech.lock())

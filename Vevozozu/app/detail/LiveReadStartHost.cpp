@@ -16,7 +16,7 @@
 namespace vz {
 
 LiveReadStartHost::LiveReadStartHost(Dependencies dependencies)
-    : d(std::move(dependencies)), m_pipeline(d.state)
+    : d(std::move(dependencies)), m_pipeline(d.state, d.pipeline)
 {
 }
 

@@ -38,6 +38,8 @@ public:
         // The older per-engine start-up profiles that the buffering resets delete; none keeps nothing.
         std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
         AppStateFlightRecorder& flightRecorder;
+        // What prepares the texts read start is handed.
+        SpeechTextPipeline::Dependencies pipeline;
     };
     explicit LiveReadStartHost(Dependencies dependencies);
 

@@ -90,6 +90,8 @@ void QtShellPlatform::showSettingsWindow()
         deps.menuBar = m_menuBar.get();
         deps.showOnboarding = m_showOnboarding;
         deps.openURL = [this](const QUrl& url) { return openURL(url); };
+        deps.privacyAccess = m_settingsState->services().privacyAccess;
+        deps.playbackStatisticsRecorder = m_settingsState->services().playbackStatisticsRecorder;
         m_settings = std::make_unique<SettingsWindowController>(m_views.engine(), std::move(deps));
     }
     m_settings->present();

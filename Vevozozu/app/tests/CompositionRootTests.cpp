@@ -113,7 +113,8 @@ TEST_F(CompositionRootTest, SettingsChangedInThePanesAreKeptForTheNextLaunch)
         MenuBarPaneModel(state).setIcon(QStringLiteral("headphones"));
         PlayerAppearancePaneModel(state).commitAutoMiniDelay(QStringLiteral("45"));
         // Nothing is stored in the replay cache yet, so the lower limit needs no confirmation.
-        PlaybackStoragePaneModel(state).requestReplayAudioPolicy(QStringLiteral("fiveGigabytes"));
+        PlaybackStoragePaneModel(state, state.services().playbackStatisticsRecorder)
+            .requestReplayAudioPolicy(QStringLiteral("fiveGigabytes"));
         TextProcessingPaneModel text(state);
         text.setNormalizationEnabled(false);
         text.setWrittenText(QStringLiteral("nginx"));

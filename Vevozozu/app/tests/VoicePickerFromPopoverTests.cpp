@@ -54,7 +54,8 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         player->useTransport(live->playback->transport());
         player->attach(*live->state);
         ReadNowOverlayRootViewOptions panes;
-        panes.voiceToolbar = readVoiceToolbarPane(*live->state);
+        panes.voiceToolbar =
+            readVoiceToolbarPane(*live->state, live->state->services().unifiedVoicePickerPresenter);
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
     }
     void TearDown() override

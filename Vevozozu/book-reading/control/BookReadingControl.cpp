@@ -72,7 +72,7 @@ bool BookReadingControl::requestScreenRecordingPermissionForBookReading()
     AppState& state = *m_state;
     auto& permissions = state.permissions();
     const auto explanation = [&] {
-        return state.services().permissionGuidancePresenter->explanation(PermissionGuidanceKind::bookReading);
+        return m_dependencies.permissionGuidance->explanation(PermissionGuidanceKind::bookReading);
     };
     bool allowed = m_dependencies.screenCaptureAllowed();
     permissions.setScreenRecordingPermissionState(allowed ? ScreenRecordingPermissionState::granted
@@ -80,12 +80,12 @@ bool BookReadingControl::requestScreenRecordingPermissionForBookReading()
     if (allowed)
         return true;
     state.status().setCaptureStatus(explanation());
-    if (!state.services().permissionGuidancePresenter->presentGuidance(PermissionGuidanceKind::bookReading))
+    if (!m_dependencies.permissionGuidance->presentGuidance(PermissionGuidanceKind::bookReading))
         return false;
     allowed = m_dependencies.screenCaptureAllowed() || m_dependencies.requestScreenCapture() ||
               m_dependencies.requestScreenCapture();
     if (!allowed)
-        state.services().ocrCaptureService->openScreenRecordingSettings();
+        m_dependencies.ocr->openScreenRecordingSettings();
     permissions.setScreenRecordingPermissionState(allowed ? ScreenRecordingPermissionState::granted
                                                           : ScreenRecordingPermissionState::notGranted);
     if (!allowed)
@@ -105,7 +105,7 @@ void BookReadingControl::refuse(const QString& message, ReadActionOrigin origin)
 {
     m_state->status().setCaptureStatus(message);
     if (origin != ReadActionOrigin::background)
-        m_state->services().menuBarActionFeedbackPresenter->present(
+        m_dependencies.notices->present(
             {startFailureTitle, message, MenuBarActionFeedback::Kind::readAction});
 }
 
@@ -121,7 +121,7 @@ void BookReadingControl::startBookReading(StartRequest request)
         return refuse(QStringLiteral("Finish the current activity before starting Book / Document Reading."),
                       request.origin);
     const QString ownBundle =
-        state.services().appIdentityDiagnostics->bundleIdentifier().value_or(QStringLiteral("Unavailable"));
+        m_dependencies.appIdentity->bundleIdentifier().value_or(QStringLiteral("Unavailable"));
     // Keys sent to our own process would land in our own windows: the process counts as much as the name.
     if ((request.bundleIdentifier && *request.bundleIdentifier == ownBundle) ||
         (m_dependencies.ownProcessIdentifier > 0 &&
@@ -135,12 +135,12 @@ void BookReadingControl::startBookReading(StartRequest request)
     state.permissions().setScreenRecordingPermissionState(captureAllowed
                                                               ? ScreenRecordingPermissionState::granted
                                                               : ScreenRecordingPermissionState::notGranted);
-    auto& guidance = *state.services().permissionGuidancePresenter;
+    auto& guidance = *m_dependencies.permissionGuidance;
     if (!captureAllowed) {
         state.status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::bookReading));
         return;
     }
-    if (state.services().bookPageTurner->preflightPostEventAccess())
+    if (m_dependencies.pageTurner->preflightPostEventAccess())
         return createSession(request);
     state.status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::bookPageTurn));
     if (!guidance.presentGuidance(PermissionGuidanceKind::bookPageTurn))
@@ -150,13 +150,13 @@ void BookReadingControl::startBookReading(StartRequest request)
 
 Task<void> BookReadingControl::finishStart(StartRequest request)
 {
-    const std::shared_ptr<BookPageTurning> turner = m_state->services().bookPageTurner;
+    const std::shared_ptr<BookPageTurning> turner = m_dependencies.pageTurner;
     const bool granted = co_await turner->requestPostEventAccess();
     if (!m_state)
         co_return;
     if (!granted) {
-        m_state->status().setCaptureStatus(m_state->services().permissionGuidancePresenter->explanation(
-            PermissionGuidanceKind::bookPageTurn));
+        m_state->status().setCaptureStatus(
+            m_dependencies.permissionGuidance->explanation(PermissionGuidanceKind::bookPageTurn));
         co_return;
     }
     // The desktop may have taken its time: whatever started meanwhile wins.
@@ -177,8 +177,8 @@ void BookReadingControl::createSession(const StartRequest& request)
     c.pageTurnKey = request.pageTurnKey;
     c.textOrderMode = request.textOrderMode;
     c.sourceIdentity = identity;
-    c.ocrRecognizer = state.services().bookOCRRecognizer;
-    c.pageTurner = state.services().bookPageTurner;
+    c.ocrRecognizer = m_dependencies.recognizer;
+    c.pageTurner = m_dependencies.pageTurner;
     const auto sourceApplication = request.sourceApplication;
     // The session is the state's; these callbacks go through the control, which the state outlives.
     c.admitReading = [this, sessionID, identity, sourceApplication](QString text, BookSourceIdentity source,
@@ -186,7 +186,7 @@ void BookReadingControl::createSession(const StartRequest& request)
         return admitBookReadingText(std::move(text), source, admissionID, sessionID, identity,
                                     sourceApplication);
     };
-    c.waitForPageRender = state.services().bookRenderWait;
+    c.waitForPageRender = m_dependencies.waitForPageRender;
     const ReadActionOrigin origin = request.origin;
     c.phaseDidChange = [this, sessionID, origin](const BookReadingPhase& phase) {
         bookReadingSessionPhaseDidChange(phase, sessionID, origin);
@@ -262,15 +262,15 @@ BookReadingControl::admitBookReadingText(QString text, BookSourceIdentity source
 void BookReadingControl::withdrawSuspensionNotice()
 {
     m_state->player().setBookReadingSuspensionNotice(std::nullopt);
-    m_state->services().menuBarActionFeedbackPresenter->withdrawBookReadingSuspensionFeedback();
+    m_dependencies.notices->withdrawBookReadingSuspensionFeedback();
 }
 
 void BookReadingControl::showSuspensionNotice(BookReadingSuspensionReason reason)
 {
-    m_state->services().menuBarActionFeedbackPresenter->withdrawBookReadingSuspensionFeedback();
+    m_dependencies.notices->withdrawBookReadingSuspensionFeedback();
     m_state->player().setBookReadingSuspensionNotice(reason);
     const BookReadingNotice shown = notice(reason);
-    m_state->services().menuBarActionFeedbackPresenter->present(
+    m_dependencies.notices->present(
         {shown.title, shown.message, MenuBarActionFeedback::Kind::bookReadingSuspension});
 }
 
@@ -299,7 +299,7 @@ void BookReadingControl::bookReadingSessionPhaseDidChange(const BookReadingPhase
         m_dependencies.stopPlaybackImmediately();
         if (state.capture().activeBookReadingSessionID == sessionID)
             releaseSession();
-        state.services().menuBarActionFeedbackPresenter->present(
+        m_dependencies.notices->present(
             {shown.title, shown.message, MenuBarActionFeedback::Kind::readAction});
         return;
     }
@@ -310,7 +310,7 @@ void BookReadingControl::bookReadingSessionPhaseDidChange(const BookReadingPhase
         releaseSession();
         refresh();
         if (origin != ReadActionOrigin::background)
-            state.services().menuBarActionFeedbackPresenter->present(
+            m_dependencies.notices->present(
                 {startFailureTitle, message, MenuBarActionFeedback::Kind::readAction});
         return;
     }

@@ -8,6 +8,7 @@
 // nothing. The session is released when it fails to start or ends, and by stop(). Main thread only; the
 // state outlives the control.
 
+#include "Vevozozu/app-state/AppStateServices.h"
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
@@ -44,6 +45,17 @@ public:
         std::function<void()> refreshPlayer;
         // This process: a book program with it is this program itself.
         qint64 ownProcessIdentifier = 0;
+        std::shared_ptr<AppIdentityDiagnosing> appIdentity = noService<AppIdentityDiagnosing>();
+        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance =
+            noService<PermissionGuidancePresenting>();
+        std::shared_ptr<MenuBarActionFeedbackPresenting> notices =
+            noService<MenuBarActionFeedbackPresenting>();
+        // Opens the desktop's screen-capture settings when capture stays refused.
+        std::shared_ptr<OCRCapturing> ocr = noService<OCRCapturing>();
+        // The session's page recognition, page turns and the wait for a turned page to render.
+        std::shared_ptr<BookOCRRecognizing> recognizer = noService<BookOCRRecognizing>();
+        std::shared_ptr<BookPageTurning> pageTurner = noService<BookPageTurning>();
+        std::function<Task<void>()> waitForPageRender = AppStateServices::standardBookRenderWait;
     };
 
     struct StartRequest {

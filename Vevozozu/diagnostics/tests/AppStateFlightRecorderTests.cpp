@@ -45,6 +45,7 @@ struct FlightRecorderHooksTest : ::testing::Test {
         h.chooseSaveLocation = [this](QString name) -> Task<std::optional<QString>> {
             return choose(this, std::move(name));
         };
+        h.replayCache = cache;
         hooks = std::make_unique<AppStateFlightRecorder>(*state, recorder, h);
     }
     static Task<std::optional<QString>> choose(FlightRecorderHooksTest* self, QString name)

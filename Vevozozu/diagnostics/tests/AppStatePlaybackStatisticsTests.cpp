@@ -114,10 +114,11 @@ struct HooksTest : ::testing::Test {
         env.services.playbackStatisticsStore = store;
         env.services.playbackStatisticsRecorder = recorder;
         state = std::make_unique<AppState>(std::move(env));
-        hooks =
-            std::make_unique<AppStatePlaybackStatistics>(*state, [](const QString& voiceID, const QString&) {
-                return voiceID == "af_sarah" ? "Sarah" : voiceID;
-            });
+        hooks = std::make_unique<AppStatePlaybackStatistics>(
+            *state, AppStatePlaybackStatistics::Dependencies{
+                        speech, recorder, store, [](const QString& voiceID, const QString&) {
+                            return voiceID == "af_sarah" ? "Sarah" : voiceID;
+                        }});
         QueueItem item;
         item.id = QUuid::createUuid();
         item.backendID = kokoroID;

@@ -20,7 +20,8 @@ ExperimentsPaneModel* makeExperimentsPaneModel(const ExperimentsPaneSources& sou
     d.draftReader = sources.draftReader;
     d.flightRecorder = sources.flightRecorder;
     d.readStart = sources.readStart;
-    d.predictiveBuffering = {sources.state, sources.readStartHost, sources.startupAudioMetrics};
+    d.predictiveBuffering = {sources.state, sources.readStartHost, sources.startupAudioMetrics,
+                             sources.learnedProfiles};
     if (sources.loadMessages)
         d.messages = sources.loadMessages();
     d.onClose = std::move(onClose);

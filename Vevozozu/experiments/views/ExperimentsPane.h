@@ -17,6 +17,7 @@ struct ExperimentsPaneSources {
     std::shared_ptr<ReadNowStarting> readStart;
     ReadStartHost* readStartHost = nullptr;
     std::function<std::optional<StartupAudioMetrics>()> startupAudioMetrics;
+    std::shared_ptr<AdaptivePlaybackProfileStoring> learnedProfiles;
     std::function<DoNotPressMessageSequence()> loadMessages;
 };
 

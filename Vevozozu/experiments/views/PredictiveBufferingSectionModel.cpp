@@ -25,7 +25,7 @@ QVariantMap rowMap(const PredictiveBufferingDiagnosticsRow& row)
 
 PredictiveBufferingSectionModel::PredictiveBufferingSectionModel(Dependencies d, QObject* parent)
     : QObject(parent), m_state(d.state), m_readStartHost(d.readStartHost),
-      m_startupAudioMetrics(std::move(d.startupAudioMetrics))
+      m_startupAudioMetrics(std::move(d.startupAudioMetrics)), m_profiles(std::move(d.profiles))
 {
     AppState& state = *m_state;
     observeEveryProperty(this, "sourceChanged()",
@@ -74,16 +74,16 @@ QVariantList PredictiveBufferingSectionModel::rows() const
 {
     QVariantList rows;
     if (!showsRows()) {
-        const auto& store = m_state->services().predictiveProfileStore;
         const AdaptivePlaybackProfileSummary summary =
-            store ? store->summary(m_state->voices().selectedBackendID()) : AdaptivePlaybackProfileSummary{};
+            m_profiles ? m_profiles->summary(m_state->voices().selectedBackendID())
+                       : AdaptivePlaybackProfileSummary{};
         rows.append(rowMap({QStringLiteral("Learned profile"),
                             learnedProfileDescription(summary, std::nullopt), std::nullopt, false, false}));
         return rows;
     }
     const auto metrics = isLive() && m_startupAudioMetrics ? m_startupAudioMetrics() : std::nullopt;
-    for (const auto& row :
-         predictiveBufferingDiagnosticRows(PredictiveBufferingDiagnosticInputs::of(*m_state, metrics)))
+    for (const auto& row : predictiveBufferingDiagnosticRows(
+             PredictiveBufferingDiagnosticInputs::of(*m_state, m_profiles, metrics)))
         rows.append(rowMap(row));
     return rows;
 }

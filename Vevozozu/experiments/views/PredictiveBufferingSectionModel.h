@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vz {
 
 class AppState;
+class AdaptivePlaybackProfileStoring;
 class ReadStartHost;
 
 class PredictiveBufferingSectionModel : public QObject {
@@ -38,6 +40,8 @@ public:
         ReadStartHost* readStartHost = nullptr;
         // The speech service's startup metrics of the live read, when there is one.
         std::function<std::optional<StartupAudioMetrics>()> startupAudioMetrics;
+        // What the engines have learned; none: nothing yet.
+        std::shared_ptr<AdaptivePlaybackProfileStoring> profiles;
     };
     explicit PredictiveBufferingSectionModel(Dependencies dependencies, QObject* parent = nullptr);
 
@@ -66,6 +70,7 @@ private:
     QPointer<AppState> m_state;
     ReadStartHost* m_readStartHost;
     std::function<std::optional<StartupAudioMetrics>()> m_startupAudioMetrics;
+    std::shared_ptr<AdaptivePlaybackProfileStoring> m_profiles;
     bool m_isConfirmingReset = false;
 };
 

@@ -309,9 +309,11 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
     struct ImmediateFade final : ReadNowTransportNeighbors {
         void pausePlayback(std::function<void()> done) override { done(); }
     };
-    ReadNowTransport transport(state, std::make_shared<ImmediateFade>(),
-                               std::make_shared<ReadNowTextLayoutMeasurer>(
-                                   ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())));
+    ReadNowTransport transport({state, std::make_shared<ImmediateFade>(),
+                                std::make_shared<ReadNowTextLayoutMeasurer>(
+                                    ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())),
+                                state.services().ttsService,
+                                state.services().menuBarActionFeedbackPresenter});
     overlay->attach(state);
     overlay->useTransport(transport);
 

@@ -52,8 +52,9 @@ overlayTimelineChunkRange(const StreamingPlaybackTimelineSnapshot& snapshot, dou
 }
 
 OverlayPlaybackTracker::OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors,
-                                               MiniStripPaging& paging)
-    : m_state(state), m_neighbors(neighbors), m_paging(paging)
+                                               MiniStripPaging& paging,
+                                               std::shared_ptr<SpeechSynthesizing> speech)
+    : m_state(state), m_neighbors(neighbors), m_paging(paging), m_speech(std::move(speech))
 {
 }
 
@@ -150,7 +151,7 @@ void OverlayPlaybackTracker::overlayTrackingTick(bool refreshesLabels)
         refreshPlayer();
         m_neighbors.scheduleQueueLookahead();
     };
-    if (const auto snapshot = m_state.services().ttsService->streamingPlaybackTimelineSnapshot();
+    if (const auto snapshot = m_speech->streamingPlaybackTimelineSnapshot();
         snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, *snapshot)) {
         m_neighbors.observePlaybackTimeline(*snapshot);
         if (applyTimelineSnapshotToOverlay(*snapshot)) {
@@ -404,7 +405,7 @@ void OverlayPlaybackTracker::pauseOverlayPlaybackProgress()
     const auto highlight = player.playbackTextHighlight();
     const QString text = m_state.player().readNowOverlayText();
     const auto wordRange = m_state.player().readNowOverlayActiveWordRange();
-    if (const auto snapshot = m_state.services().ttsService->streamingPlaybackTimelineSnapshot();
+    if (const auto snapshot = m_speech->streamingPlaybackTimelineSnapshot();
         snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, *snapshot) &&
         applyTimelineSnapshotToOverlay(*snapshot) && player.overlayPlaybackProgress) {
         player.overlayPlaybackProgress->latestAudioElapsedSeconds = snapshot->elapsedSeconds;

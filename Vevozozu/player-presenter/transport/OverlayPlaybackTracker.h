@@ -10,6 +10,7 @@
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
 #include "platform/async/Executor.h"
 
+#include <memory>
 #include <optional>
 
 namespace vz {
@@ -17,13 +18,16 @@ namespace vz {
 class AppState;
 class MiniStripPaging;
 class ReadNowTransportNeighbors;
+class SpeechSynthesizing;
 
 class OverlayPlaybackTracker {
 public:
     static constexpr double wordTimingInterval = 0.06;
     static constexpr double coarseInterval = 0.12;
 
-    OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors, MiniStripPaging& paging);
+    // The overlay follows the clock of what `speech` plays.
+    OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors, MiniStripPaging& paging,
+                           std::shared_ptr<SpeechSynthesizing> speech);
     ~OverlayPlaybackTracker();
     OverlayPlaybackTracker(const OverlayPlaybackTracker&) = delete;
     OverlayPlaybackTracker& operator=(const OverlayPlaybackTracker&) = delete;
@@ -62,6 +66,7 @@ private:
     AppState& m_state;
     ReadNowTransportNeighbors& m_neighbors;
     MiniStripPaging& m_paging;
+    std::shared_ptr<SpeechSynthesizing> m_speech;
     TimerId m_timer = 0;
     bool m_lastTickRefreshedLabels = false;
 };

@@ -208,7 +208,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     m_neighbors->finishReadActionTimingAsStopped();
     m_state.readTiming().awaitingReadActionTimingAttemptID.reset();
     m_state.player().setBookReadingSuspensionNotice(std::nullopt);
-    m_state.services().menuBarActionFeedbackPresenter->withdrawBookReadingSuspensionFeedback();
+    m_notices->withdrawBookReadingSuspensionFeedback();
     m_neighbors->cancelPausedVoiceSwitch();
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);

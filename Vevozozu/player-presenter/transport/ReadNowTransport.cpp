@@ -4,10 +4,10 @@
 
 namespace vz {
 
-ReadNowTransport::ReadNowTransport(AppState& state, std::shared_ptr<ReadNowTransportNeighbors> neighbors,
-                                   std::shared_ptr<const ReadNowTextMeasuring> measurer)
-    : m_state(state), m_neighbors(std::move(neighbors)), m_paging(state, *m_neighbors, std::move(measurer)),
-      m_tracker(state, *m_neighbors, m_paging), m_flushes(state.executor())
+ReadNowTransport::ReadNowTransport(Dependencies d)
+    : m_state(d.state), m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
+      m_paging(d.state, *m_neighbors, std::move(d.measurer)),
+      m_tracker(d.state, *m_neighbors, m_paging, std::move(d.speech)), m_flushes(d.state.executor())
 {
 }
 

@@ -17,6 +17,8 @@
 namespace vz {
 
 class AppState;
+class MenuBarActionFeedbackPresenting;
+class SpeechSynthesizing;
 
 // The stop in flight, at most one.
 class ReadNowPendingStop {
@@ -27,8 +29,16 @@ public:
 
 class ReadNowTransport {
 public:
-    ReadNowTransport(AppState& state, std::shared_ptr<ReadNowTransportNeighbors> neighbors,
-                     std::shared_ptr<const ReadNowTextMeasuring> measurer);
+    struct Dependencies {
+        AppState& state;
+        std::shared_ptr<ReadNowTransportNeighbors> neighbors;
+        std::shared_ptr<const ReadNowTextMeasuring> measurer;
+        // What plays: the player follows its clock.
+        std::shared_ptr<SpeechSynthesizing> speech;
+        // A stop withdraws Book reading's suspension notice there.
+        std::shared_ptr<MenuBarActionFeedbackPresenting> notices;
+    };
+    explicit ReadNowTransport(Dependencies dependencies);
     ~ReadNowTransport();
     ReadNowTransport(const ReadNowTransport&) = delete;
     ReadNowTransport& operator=(const ReadNowTransport&) = delete;
@@ -86,6 +96,7 @@ private:
 
     AppState& m_state;
     std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
+    std::shared_ptr<MenuBarActionFeedbackPresenting> m_notices;
     MiniStripPaging m_paging;
     OverlayPlaybackTracker m_tracker;
     // Whether the read was paused when the scrub began: the scrub's end resumes it only if not.

@@ -26,10 +26,11 @@ protected:
     DraftReaderActions& drafts()
     {
         if (!m_actions)
-            m_actions = std::make_shared<DraftReaderActions>(state(), readStart, [this](const QUrl& url) {
-                opened.append(url);
-                return opens;
-            });
+            m_actions = std::make_shared<DraftReaderActions>(
+                state(), draftReaderDependencies(state(), readStart, [this](const QUrl& url) {
+                    opened.append(url);
+                    return opens;
+                }));
         return *m_actions;
     }
     DraftReader& editor() { return state().draftReader(); }

@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
+#include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 

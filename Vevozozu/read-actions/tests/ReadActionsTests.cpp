@@ -25,7 +25,7 @@ protected:
     ReadActions& actions()
     {
         if (!m_actions)
-            m_actions = std::make_shared<ReadActions>(state(), readStart);
+            m_actions = std::make_shared<ReadActions>(state(), readActionDependencies(state(), readStart));
         return *m_actions;
     }
     void run(Task<void> task)
@@ -57,8 +57,8 @@ TEST_F(ReadActionsBehaviour, ReadClipboardLoadsTheDraftReaderAndReadsThePrepared
     state().draftReader().setDraftReaderStatus(QStringLiteral("old status"));
     run(actions().readClipboard(ReadActionOrigin::menuBar));
 
-    const QString prepared =
-        SpeechTextPipeline(state()).prepareNormalizedSpeechText(clipboard, QStringLiteral("x"));
+    const QString prepared = SpeechTextPipeline(state(), pipelineDependencies(state()))
+                                 .prepareNormalizedSpeechText(clipboard, QStringLiteral("x"));
     ASSERT_EQ(readStart->reads.size(), 1);
     const StartedRead& read = readStart->reads.front();
     EXPECT_EQ(read.text, prepared);
@@ -296,7 +296,7 @@ TEST_F(ReadActionsBehaviour, ReadURLCannotBeCancelledOnceItsReadIsAdmitted)
         Task<void> runQueueTest(QString) override { co_return; }
     };
     auto starter = std::make_shared<GateThenCancel>();
-    auto own = std::make_shared<ReadActions>(state(), starter);
+    auto own = std::make_shared<ReadActions>(state(), readActionDependencies(state(), starter));
     starter->afterAdmit = [&] {
         during = feedback();
         cancelled = own->cancelReadURL();

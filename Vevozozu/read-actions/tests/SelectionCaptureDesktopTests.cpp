@@ -8,6 +8,7 @@
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
+#include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "platform/async/ManualExecutor.h"
 
 #include "platform/core/tests/TreePaths.h"
@@ -141,7 +142,8 @@ TEST_F(SelectionCaptureDesktopTest, InstalledServicesCaptureAndNameTheWindowInFr
     // Read Selection's road through the state: capture, source program, Reader Helper, summary.
     AppState state(std::move(environment));
     state.speech().setSpeechTextNormalizationEnabled(false);
-    SpeechTextPipeline pipeline(state, [](const AppState&) { return std::optional<QString>(); });
+    SpeechTextPipeline pipeline(
+        state, pipelineDependencies(state, [](const AppState&) { return std::optional<QString>(); }));
     const auto read = pipeline.captureSelectedTextForSpeech(true, false);
     ASSERT_TRUE(read) << read.error().logName().toStdString();
     EXPECT_EQ(read->text, QStringLiteral("installed capture"));

@@ -19,7 +19,8 @@ protected:
     {
         if (!m_pipeline)
             m_pipeline = std::make_unique<SpeechTextPipeline>(
-                state(), [](const AppState&) { return std::optional<QString>(); });
+                state(),
+                pipelineDependencies(state(), [](const AppState&) { return std::optional<QString>(); }));
         return *m_pipeline;
     }
     ReaderHelper& helper() { return state().readerHelper(); }
@@ -132,7 +133,9 @@ TEST_F(SpeechTextPipelineTest, ReadSelectionEntryExcludesItselfAndHandsTheFlagTh
 TEST_F(SpeechTextPipelineTest, UntrustedProcessIsAskedForPermission)
 {
     SpeechTextPipeline untrusted(
-        state(), [](const AppState&) { return std::optional<QString>(); }, [](bool) { return false; });
+        state(),
+        pipelineDependencies(
+            state(), [](const AppState&) { return std::optional<QString>(); }, [](bool) { return false; }));
     const auto result = untrusted.captureSelectedTextForSpeech(true, false);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, SelectionCaptureError::Kind::permissionRequired);
@@ -163,12 +166,13 @@ protected:
 TEST_F(GuidedPipelineTest, AnUntrustedProcessExplainsFirstAndADeclineAsksTheDesktopNothing)
 {
     QList<bool> trustAsked;
-    SpeechTextPipeline untrusted(
-        state(), [](const AppState&) { return std::optional<QString>(); },
-        [&](bool prompt) {
-            trustAsked << prompt;
-            return false;
-        });
+    SpeechTextPipeline untrusted(state(),
+                                 pipelineDependencies(
+                                     state(), [](const AppState&) { return std::optional<QString>(); },
+                                     [&](bool prompt) {
+                                         trustAsked << prompt;
+                                         return false;
+                                     }));
     const auto declined = untrusted.captureSelectedTextForSpeech(true, false);
     ASSERT_FALSE(declined);
     EXPECT_EQ(declined.error().kind, SelectionCaptureError::Kind::permissionRequired);

@@ -3,6 +3,7 @@
 // start's neighbours stood in for: a read that passes its checks ends as a queue item in the state.
 
 #include "Vevozozu/read-actions/ReadActions.h"
+#include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -16,7 +17,8 @@ struct StandInReadStart {
     explicit StandInReadStart(AppState& state)
         : readStart(readStartDependencies(state, std::make_shared<StandInReadStartHost>(state),
                                           std::make_shared<InMemorySupportCaptureRegistry>())),
-          actions(std::make_shared<ReadActions>(state, std::make_shared<ReadStartReadNowStarter>(readStart)))
+          actions(std::make_shared<ReadActions>(
+              state, readActionDependencies(state, std::make_shared<ReadStartReadNowStarter>(readStart))))
     {
         state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));

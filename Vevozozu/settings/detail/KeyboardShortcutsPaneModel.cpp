@@ -25,8 +25,8 @@ bool isPlain(const ShortcutHelperHealth& health, Plain plain)
 
 KeyboardShortcutsPaneModel::KeyboardShortcutsPaneModel(AppShortcuts& shortcuts, AppState& state,
                                                        std::function<bool(const QUrl&)> openURL,
-                                                       QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state),
+                                                       DesktopSessionType session, QObject* parent)
+    : SettingsPaneModel(parent), m_state(&state), m_session(session),
       m_editor(std::make_unique<KeyboardShortcutAssignmentEditorModel>(
           shortcuts, state,
           QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
@@ -93,14 +93,12 @@ bool KeyboardShortcutsPaneModel::showsApprovalHelp() const
 
 QString KeyboardShortcutsPaneModel::approvalHelpIntro() const
 {
-    return PermissionGuidance(m_state->services().privacyAccess->sessionType())
-        .purpose(PermissionGuidanceKind::closedAppShortcuts);
+    return PermissionGuidance(m_session).purpose(PermissionGuidanceKind::closedAppShortcuts);
 }
 
 QStringList KeyboardShortcutsPaneModel::approvalSteps() const
 {
-    const QStringList steps = PermissionGuidance(m_state->services().privacyAccess->sessionType())
-                                  .steps(PermissionGuidanceKind::closedAppShortcuts);
+    const QStringList steps = PermissionGuidance(m_session).steps(PermissionGuidanceKind::closedAppShortcuts);
     QStringList numbered;
     for (qsizetype i = 0; i < steps.size(); ++i)
         numbered << QString::number(i + 1) + QStringLiteral(". ") + steps[i];

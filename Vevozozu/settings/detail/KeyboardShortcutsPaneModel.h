@@ -5,6 +5,7 @@
 // the state's closed-app operations; the window refreshes the health each time it is shown.
 
 #include "Vevozozu/settings/SettingsPaneModel.h"
+#include "platform/privacy-access/PrivacyAccess.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -32,9 +33,10 @@ class KeyboardShortcutsPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(QStringList approvalSteps READ approvalSteps CONSTANT)
     Q_PROPERTY(bool canRetryHelper READ canRetryHelper NOTIFY changed)
 public:
-    // openURL shows a folder in the file manager.
+    // openURL shows a folder in the file manager; the approval help is worded for the desktop session.
     KeyboardShortcutsPaneModel(AppShortcuts& shortcuts, AppState& state,
-                               std::function<bool(const QUrl&)> openURL, QObject* parent = nullptr);
+                               std::function<bool(const QUrl&)> openURL, DesktopSessionType session,
+                               QObject* parent = nullptr);
     ~KeyboardShortcutsPaneModel() override;
 
     KeyboardShortcutAssignmentEditorModel& editor() const { return *m_editor; }
@@ -56,6 +58,7 @@ public:
 
 private:
     QPointer<AppState> m_state;
+    DesktopSessionType m_session;
     std::unique_ptr<KeyboardShortcutAssignmentEditorModel> m_editor;
     std::function<bool(const QUrl&)> m_openURL;
 };

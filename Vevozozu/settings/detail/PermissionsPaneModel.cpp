@@ -32,8 +32,9 @@ QString screenRecordingPermissionExplanation(ScreenRecordingPermissionState stat
                                  "screen region for OCR.");
 }
 
-PermissionsPaneModel::PermissionsPaneModel(AppState& state, QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state)
+PermissionsPaneModel::PermissionsPaneModel(AppState& state, std::shared_ptr<PrivacyAccess> access,
+                                           QObject* parent)
+    : SettingsPaneModel(parent), m_state(&state), m_access(std::move(access))
 {
     observe({&state.permissions()});
 }
@@ -60,7 +61,7 @@ QString PermissionsPaneModel::screenRecordingExplanation() const
 {
     const QString sentence =
         screenRecordingPermissionExplanation(m_state->permissions().screenRecordingPermissionState());
-    if (m_state->services().privacyAccess->sessionType() == DesktopSessionType::wayland)
+    if (m_access->sessionType() == DesktopSessionType::wayland)
         return sentence + QStringLiteral(" In a Wayland session each capture goes through the desktop's "
                                          "screenshot portal, which asks for your consent itself.");
     return sentence +
@@ -74,7 +75,7 @@ void PermissionsPaneModel::promptForAccessibility()
 
 void PermissionsPaneModel::refreshAccessibility()
 {
-    SettingsSystemStatus::refreshAccessibilityPermissionState(*m_state);
+    SettingsSystemStatus::refreshAccessibilityPermissionState(*m_state, *m_access);
 }
 
 void PermissionsPaneModel::promptForScreenRecording()
@@ -84,7 +85,7 @@ void PermissionsPaneModel::promptForScreenRecording()
 
 void PermissionsPaneModel::refreshScreenRecording()
 {
-    SettingsSystemStatus::refreshScreenRecordingPermissionState(*m_state);
+    SettingsSystemStatus::refreshScreenRecordingPermissionState(*m_state, *m_access);
 }
 
 } // namespace vz

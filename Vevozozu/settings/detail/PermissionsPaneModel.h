@@ -9,11 +9,13 @@
 #include "Vevozozu/settings/SettingsPaneModel.h"
 
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 namespace vz {
 
 class AppState;
+class PrivacyAccess;
 
 QString rawValue(ScreenRecordingPermissionState state);
 // Exactly "granted" or "notGranted".
@@ -27,7 +29,8 @@ class PermissionsPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY changed)
     Q_PROPERTY(QString screenRecordingExplanation READ screenRecordingExplanation NOTIFY changed)
 public:
-    explicit PermissionsPaneModel(AppState& state, QObject* parent = nullptr);
+    // The desktop's grants are asked through `access`.
+    PermissionsPaneModel(AppState& state, std::shared_ptr<PrivacyAccess> access, QObject* parent = nullptr);
 
     bool accessibilityGranted() const;
     // The sentence of the state, then what this desktop needs for it.
@@ -42,6 +45,7 @@ public:
 
 private:
     QPointer<AppState> m_state;
+    std::shared_ptr<PrivacyAccess> m_access;
 };
 
 } // namespace vz

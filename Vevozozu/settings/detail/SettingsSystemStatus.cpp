@@ -6,26 +6,24 @@
 
 namespace vz::SettingsSystemStatus {
 
-void refreshAccessibilityPermissionState(AppState& state)
+void refreshAccessibilityPermissionState(AppState& state, PrivacyAccess& access)
 {
-    state.permissions().setAccessibilityPermissionState(
-        state.services().privacyAccess->isAccessibilityTrusted(false)
-            ? AccessibilityPermissionState::granted
-            : AccessibilityPermissionState::notGranted);
+    state.permissions().setAccessibilityPermissionState(access.isAccessibilityTrusted(false)
+                                                            ? AccessibilityPermissionState::granted
+                                                            : AccessibilityPermissionState::notGranted);
 }
 
-void refreshScreenRecordingPermissionState(AppState& state)
+void refreshScreenRecordingPermissionState(AppState& state, PrivacyAccess& access)
 {
-    state.permissions().setScreenRecordingPermissionState(
-        state.services().privacyAccess->screenCaptureAccessAvailable()
-            ? ScreenRecordingPermissionState::granted
-            : ScreenRecordingPermissionState::notGranted);
+    state.permissions().setScreenRecordingPermissionState(access.screenCaptureAccessAvailable()
+                                                              ? ScreenRecordingPermissionState::granted
+                                                              : ScreenRecordingPermissionState::notGranted);
 }
 
-void refreshOnAppear(AppState& state)
+void refreshOnAppear(AppState& state, PrivacyAccess& access)
 {
-    refreshAccessibilityPermissionState(state);
-    refreshScreenRecordingPermissionState(state);
+    refreshAccessibilityPermissionState(state, access);
+    refreshScreenRecordingPermissionState(state, access);
     state.status().setInteractionStatus(QString::fromUtf16(permissionsRefreshedStatus));
     ClosedAppShortcutControl::refreshClosedAppShortcutHelperHealth(state);
     state.replayCache().runPlaylistAudioCacheMaintenanceNow();

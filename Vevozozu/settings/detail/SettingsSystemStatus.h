@@ -6,13 +6,14 @@
 namespace vz {
 
 class AppState;
+class PrivacyAccess;
 
 namespace SettingsSystemStatus {
 
-void refreshAccessibilityPermissionState(AppState& state);
-void refreshScreenRecordingPermissionState(AppState& state);
+void refreshAccessibilityPermissionState(AppState& state, PrivacyAccess& access);
+void refreshScreenRecordingPermissionState(AppState& state, PrivacyAccess& access);
 // Both permissions, the status line that says so, the helper's health, then the cache maintenance.
-void refreshOnAppear(AppState& state);
+void refreshOnAppear(AppState& state, PrivacyAccess& access);
 
 inline constexpr const char16_t* permissionsRefreshedStatus = u"Permission status refreshed from the system.";
 

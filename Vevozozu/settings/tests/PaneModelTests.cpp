@@ -183,7 +183,7 @@ TEST_F(PaneTest, playerAppearanceFollowsTheDefaultViewAndTheFinish)
 
 TEST_F(PaneTest, playbackStorageMinutesCaptionModesAndNotes)
 {
-    PlaybackStoragePaneModel pane(state());
+    PlaybackStoragePaneModel pane(state(), state().services().playbackStatisticsRecorder);
     EXPECT_EQ(pane.idleMinutesCaption(), QString::fromUtf8("15 minutes \u00B7 Default"));
     pane.setIdleMinutes(-3);
     EXPECT_EQ(pane.idleMinutes(), 0);
@@ -256,7 +256,8 @@ TEST_F(PaneTest, textProcessingEditorRulesAndReaderHelperBehaviours)
 
 TEST_F(PaneTest, theHelpersHealthAndItsRepairActions)
 {
-    KeyboardShortcutsPaneModel pane(shortcuts(), state(), {});
+    KeyboardShortcutsPaneModel pane(shortcuts(), state(), {},
+                                    state().services().privacyAccess->sessionType());
     struct Row {
         ShortcutHelperHealth health;
         const char* symbol;
@@ -326,7 +327,7 @@ TEST_F(PaneTest, permissionsAndMenuBarTexts)
               ScreenRecordingPermissionState::granted);
     EXPECT_EQ(screenRecordingPermissionStateFromRawValue(QStringLiteral("Granted")), std::nullopt);
     EXPECT_EQ(rawValue(ScreenRecordingPermissionState::notGranted), QStringLiteral("notGranted"));
-    PermissionsPaneModel permissions(state());
+    PermissionsPaneModel permissions(state(), state().services().privacyAccess);
     EXPECT_TRUE(permissions.screenRecordingExplanation().startsWith(
         QStringLiteral("Vevozozu requests Screen Recording only when you use OCR Capture")));
     state().permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::granted);

@@ -46,16 +46,18 @@ void installSettingsViews(QQmlEngine& engine)
 SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependencies deps)
     : RetainedHostingWindowController(engine, {QStringLiteral("vevozozu.settings-window"), windowTitle(),
                                                QSize(1360, 800), QSize(1240, 560)}),
-      m_state(*deps.state), m_navigation(std::make_unique<SettingsNavigation>(*deps.state)),
+      m_state(*deps.state), m_privacyAccess(deps.privacyAccess),
+      m_navigation(std::make_unique<SettingsNavigation>(*deps.state)),
       m_confirmation(std::make_unique<ReplayAudioStorageConfirmation>(*deps.state)),
       m_theme(std::make_unique<ThemePaneModel>(*deps.state)),
       m_playerAppearance(std::make_unique<PlayerAppearancePaneModel>(*deps.state)),
       m_menuBar(std::make_unique<MenuBarPaneModel>(*deps.state)),
-      m_playbackStorage(std::make_unique<PlaybackStoragePaneModel>(*deps.state)),
-      m_keyboardShortcuts(
-          std::make_unique<KeyboardShortcutsPaneModel>(*deps.shortcuts, *deps.state, deps.openURL)),
+      m_playbackStorage(
+          std::make_unique<PlaybackStoragePaneModel>(*deps.state, deps.playbackStatisticsRecorder)),
+      m_keyboardShortcuts(std::make_unique<KeyboardShortcutsPaneModel>(
+          *deps.shortcuts, *deps.state, deps.openURL, deps.privacyAccess->sessionType())),
       m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state)),
-      m_permissions(std::make_unique<PermissionsPaneModel>(*deps.state)),
+      m_permissions(std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess)),
       m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(*deps.state, *deps.updates,
                                                                    std::move(deps.showOnboarding)))
 {
@@ -87,8 +89,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
     connect(window(), &QWindow::visibleChanged, this, &SettingsWindowController::contentVisibilityChanged);
     connect(window(), &QWindow::activeChanged, this, [this] {
         if (window()->isActive()) {
-            SettingsSystemStatus::refreshAccessibilityPermissionState(m_state);
-            SettingsSystemStatus::refreshScreenRecordingPermissionState(m_state);
+            SettingsSystemStatus::refreshAccessibilityPermissionState(m_state, *m_privacyAccess);
+            SettingsSystemStatus::refreshScreenRecordingPermissionState(m_state, *m_privacyAccess);
         }
     });
 }
@@ -125,7 +127,7 @@ void SettingsWindowController::contentVisibilityChanged(bool visible)
 {
     m_navigation->setContentVisible(visible);
     if (visible)
-        SettingsSystemStatus::refreshOnAppear(m_state);
+        SettingsSystemStatus::refreshOnAppear(m_state, *m_privacyAccess);
     else
         m_keyboardShortcuts->editor().viewDisappeared();
 }

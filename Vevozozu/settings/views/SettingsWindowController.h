@@ -23,8 +23,10 @@ class KeyboardShortcutsPaneModel;
 class MenuBarModel;
 class MenuBarPaneModel;
 class PermissionsPaneModel;
+class PlaybackStatisticsRecorder;
 class PlaybackStoragePaneModel;
 class PlayerAppearancePaneModel;
+class PrivacyAccess;
 class ReplayAudioStorageConfirmation;
 class SettingsNavigation;
 class SupportAdvancedPaneModel;
@@ -43,6 +45,10 @@ public:
         std::function<void()> showOnboarding;
         // Opens a folder in the file manager or a page in the browser.
         std::function<bool(const QUrl&)> openURL;
+        // What the desktop grants this program, asked each time the window comes on screen.
+        std::shared_ptr<PrivacyAccess> privacyAccess;
+        // What the statistics switch writes before it goes off.
+        std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
     };
 
     // The engine has the player views installed (their theme picker and preview are shown here).
@@ -73,6 +79,7 @@ private:
     void contentVisibilityChanged(bool visible);
 
     AppState& m_state;
+    std::shared_ptr<PrivacyAccess> m_privacyAccess;
     std::unique_ptr<SettingsNavigation> m_navigation;
     std::unique_ptr<ReplayAudioStorageConfirmation> m_confirmation;
     std::unique_ptr<ThemePaneModel> m_theme;

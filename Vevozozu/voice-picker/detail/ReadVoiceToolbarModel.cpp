@@ -12,9 +12,10 @@ namespace vz {
 
 ReadVoiceToolbarModel::ReadVoiceToolbarModel(AppState& state, ReadVoiceToolbarLayout layout,
                                              std::shared_ptr<ReadVoiceToolbarWindowing> windowing,
+                                             std::shared_ptr<UnifiedVoicePickerPresenting> picker,
                                              std::function<void()> onVoicePickerDismissed, QObject* parent)
     : QObject(parent), m_state(&state), m_layout(layout), m_windowing(std::move(windowing)),
-      m_onVoicePickerDismissed(std::move(onVoicePickerDismissed))
+      m_picker(std::move(picker)), m_onVoicePickerDismissed(std::move(onVoicePickerDismissed))
 {
     connectToVoiceStateChanges(state, this, "scheduleRefresh()");
     // The lock as the toolbar first shows it: only a later change closes the favourites.
@@ -258,11 +259,10 @@ void ReadVoiceToolbarModel::openVoicePicker()
     if (!anchor || !m_state)
         return;
     QPointer<ReadVoiceToolbarModel> self(this);
-    m_state->services().unifiedVoicePickerPresenter->present(*m_state, *anchor,
-                                                             [self](UnifiedVoicePickerDismissalReason) {
-                                                                 if (self && self->m_onVoicePickerDismissed)
-                                                                     self->m_onVoicePickerDismissed();
-                                                             });
+    m_picker->present(*m_state, *anchor, [self](UnifiedVoicePickerDismissalReason) {
+        if (self && self->m_onVoicePickerDismissed)
+            self->m_onVoicePickerDismissed();
+    });
 }
 
 void ReadVoiceToolbarModel::showFavoritesEditor()

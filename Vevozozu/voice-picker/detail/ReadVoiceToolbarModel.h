@@ -20,6 +20,7 @@ namespace vz {
 
 class AppState;
 class ReadVoiceToolbarModel;
+class UnifiedVoicePickerPresenting;
 
 // The windows the toolbar opens. A show replaces a shown window of its kind; `closed` runs once when that
 // window goes away by itself (a click outside, its own close or dismiss action), never after a close the
@@ -78,9 +79,11 @@ class ReadVoiceToolbarModel final : public QObject {
     Q_PROPERTY(bool isSetupFeedbackPresented READ isSetupFeedbackPresented NOTIFY presentationChanged)
 
 public:
-    // onVoicePickerDismissed runs once each time a picker this toolbar opened closes, whatever the reason.
+    // The voice button opens `picker`; onVoicePickerDismissed runs once each time a picker this toolbar
+    // opened closes, whatever the reason.
     ReadVoiceToolbarModel(AppState& state, ReadVoiceToolbarLayout layout,
                           std::shared_ptr<ReadVoiceToolbarWindowing> windowing,
+                          std::shared_ptr<UnifiedVoicePickerPresenting> picker,
                           std::function<void()> onVoicePickerDismissed, QObject* parent = nullptr);
     ~ReadVoiceToolbarModel() override;
 
@@ -159,6 +162,7 @@ private:
     QPointer<AppState> m_state;
     const ReadVoiceToolbarLayout m_layout;
     std::shared_ptr<ReadVoiceToolbarWindowing> m_windowing;
+    std::shared_ptr<UnifiedVoicePickerPresenting> m_picker;
     std::function<void()> m_onVoicePickerDismissed;
     QPointer<QQuickItem> m_favoritesAnchor;
     QPointer<QQuickItem> m_setupAnchor;

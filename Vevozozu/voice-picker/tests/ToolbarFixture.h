@@ -101,8 +101,9 @@ public:
     ReadVoiceToolbarModel& toolbar(ReadVoiceToolbarLayout layout = ReadVoiceToolbarLayout::hugeReading)
     {
         if (!m_toolbar) {
-            m_toolbar = std::make_unique<ReadVoiceToolbarModel>(state(), layout, windows,
-                                                                [this] { ++pickerDismissals; });
+            m_toolbar = std::make_unique<ReadVoiceToolbarModel>(
+                state(), layout, windows, state().services().unifiedVoicePickerPresenter,
+                [this] { ++pickerDismissals; });
             anchorWindow.resize(800, 60);
             anchorWindow.show();
             for (QQuickItem* item : {&favorites, &gear, &voice, &row}) {

@@ -51,8 +51,9 @@ public:
         presentation.readNowOverlayCurrentElapsedText = QStringLiteral("0:40");
         presentation.readNowOverlayCurrentRemainingLabelText = QStringLiteral("-1:24");
         view.model.setState(presentation);
-        model = std::make_unique<ReadVoiceToolbarModel>(state(), ReadVoiceToolbarLayout::hugeReading,
-                                                        qtWindows, [this] { session.requestFocus(); });
+        model = std::make_unique<ReadVoiceToolbarModel>(
+            state(), ReadVoiceToolbarLayout::hugeReading, qtWindows,
+            state().services().unifiedVoicePickerPresenter, [this] { session.requestFocus(); });
         chrome = std::make_unique<ReadNowOverlayViewModel>(view.model, &session, true);
         panelsPopover = std::make_unique<HugeReadingPanelsPopoverWindow>(view.engine, view.model, nullptr);
         panels = std::make_unique<HugeReadingPanelsControlModel>(session, panelsPopover.get());

@@ -78,8 +78,7 @@ void PronunciationEditorBinding::setPronunciationPreviewOperationState(
 
 void PronunciationEditorBinding::applyAndSavePronunciationOverrides()
 {
-    vz::applyAndSavePronunciationOverrides(m_state.pronunciation().pronunciationOverrides(),
-                                           *m_state.services().pronunciationOverrideApplier,
+    vz::applyAndSavePronunciationOverrides(m_state.pronunciation().pronunciationOverrides(), *m_applier,
                                            *m_state.preferences().standard);
 }
 

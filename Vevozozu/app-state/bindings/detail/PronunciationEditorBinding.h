@@ -4,13 +4,20 @@
 
 #include "Vevozozu/text-preparation/PronunciationOverrideEditor.h"
 
+#include <memory>
+
 namespace vz {
 
 class AppState;
+class PronunciationOverrideApplier;
 
 class PronunciationEditorBinding final : public PronunciationEditorState {
 public:
-    explicit PronunciationEditorBinding(AppState& state) : m_state(state) {}
+    // Every saved list goes to `applier` too, which the speech service prepares text with.
+    PronunciationEditorBinding(AppState& state, std::shared_ptr<PronunciationOverrideApplier> applier)
+        : m_state(state), m_applier(std::move(applier))
+    {
+    }
 
     std::vector<PronunciationOverride> pronunciationOverrides() const override;
     void setPronunciationOverrides(std::vector<PronunciationOverride> overrides) override;
@@ -33,6 +40,7 @@ public:
 
 private:
     AppState& m_state;
+    std::shared_ptr<PronunciationOverrideApplier> m_applier;
 };
 
 } // namespace vz

@@ -63,17 +63,17 @@ void RuntimeUnloadBinding::setPlaybackStatus(const QString& text)
 
 Task<bool> RuntimeUnloadBinding::suspendSynthesisForRuntimeUnload()
 {
-    return m_state.services().readNowPlaybackCoordinator->suspendSynthesisForRuntimeUnload();
+    return m_coordinator->suspendSynthesisForRuntimeUnload();
 }
 
 bool RuntimeUnloadBinding::isSynthesisSuspended() const
 {
-    return m_state.services().readNowPlaybackCoordinator->isSynthesisSuspended();
+    return m_coordinator->isSynthesisSuspended();
 }
 
 void RuntimeUnloadBinding::resumeSynthesisAfterSuspension()
 {
-    m_state.services().readNowPlaybackCoordinator->resumeSynthesisAfterSuspension();
+    m_coordinator->resumeSynthesisAfterSuspension();
 }
 
 TaskHandle<> RuntimeUnloadBinding::queueLookaheadTask() const
@@ -95,12 +95,12 @@ void RuntimeUnloadBinding::cancelWarmIdleWorker()
 Task<bool> RuntimeUnloadBinding::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
                                                           InteractiveRuntimeEpoch expectedEpoch)
 {
-    return m_state.services().ttsService->retireInteractiveRuntime(reason, expectedEpoch);
+    return m_speech->retireInteractiveRuntime(reason, expectedEpoch);
 }
 
 Task<bool> RuntimeUnloadBinding::isInteractiveRuntimeResident()
 {
-    return m_state.services().ttsService->isInteractiveRuntimeResident();
+    return m_speech->isInteractiveRuntimeResident();
 }
 
 } // namespace vz

@@ -4,13 +4,27 @@
 
 #include "Vevozozu/runtime-lifecycle/RuntimeUnloadHost.h"
 
+#include <memory>
+
 namespace vz {
 
 class AppState;
+class ReadNowPlaybackCoordinating;
+class SpeechSynthesizing;
 
 class RuntimeUnloadBinding final : public RuntimeUnloadHost {
 public:
-    explicit RuntimeUnloadBinding(AppState& state) : m_state(state) {}
+    struct Dependencies {
+        AppState& state;
+        // Whose synthesis an unload suspends, and the runtime it retires.
+        std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
+        std::shared_ptr<SpeechSynthesizing> speech;
+    };
+    explicit RuntimeUnloadBinding(Dependencies dependencies)
+        : m_state(dependencies.state), m_coordinator(std::move(dependencies.coordinator)),
+          m_speech(std::move(dependencies.speech))
+    {
+    }
 
     bool isPlayingAudio() const override;
     bool isPlaybackPaused() const override;
@@ -45,6 +59,8 @@ public:
 
 private:
     AppState& m_state;
+    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
+    std::shared_ptr<SpeechSynthesizing> m_speech;
 };
 
 } // namespace vz

@@ -112,6 +112,14 @@ public:
             d.requestScreenCapture = [] { return false; };
             d.stopPlaybackImmediately = [this] { ++stops; };
             d.ownProcessIdentifier = 777;
+            const AppStateServices& services = m_app->services();
+            d.appIdentity = services.appIdentityDiagnostics;
+            d.permissionGuidance = services.permissionGuidancePresenter;
+            d.notices = services.menuBarActionFeedbackPresenter;
+            d.ocr = services.ocrCaptureService;
+            d.recognizer = services.bookOCRRecognizer;
+            d.pageTurner = services.bookPageTurner;
+            d.waitForPageRender = services.bookRenderWait;
             control = std::make_unique<BookReadingControl>(*m_app, std::move(d));
         }
         return *m_app;

@@ -6,6 +6,7 @@
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/experiments/views/ExperimentsPaneModel.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
+#include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 #include "platform/async/ManualExecutor.h"
@@ -39,10 +40,11 @@ struct ExperimentsFixture {
         env.services.draftReaderDraftStore =
             std::make_shared<DraftReaderDraftStore>(QUrl::fromLocalFile(draftsFolder()));
         state = std::make_unique<AppState>(std::move(env));
-        draftActions = std::make_shared<DraftReaderActions>(*state, readStart, [this](const QUrl& url) {
-            openedFolders.append(url);
-            return true;
-        });
+        draftActions = std::make_shared<DraftReaderActions>(
+            *state, draftReaderDependencies(*state, readStart, [this](const QUrl& url) {
+                openedFolders.append(url);
+                return true;
+            }));
         host = std::make_unique<StandInReadStartHost>(*state);
         flightRecorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
             dir.filePath("recorder"), std::make_shared<SystemFileManager>(), std::function<QDateTime()>{},
@@ -54,7 +56,7 @@ struct ExperimentsFixture {
         d.draftReader = draftActions;
         d.flightRecorder = recorder.get();
         d.readStart = readStart;
-        d.predictiveBuffering = {state.get(), host.get(), {}};
+        d.predictiveBuffering = {state.get(), host.get(), {}, state->services().predictiveProfileStore};
         d.messages = std::move(messages);
         d.onClose = [this] { ++closes; };
         pane = std::make_unique<ExperimentsPaneModel>(std::move(d));

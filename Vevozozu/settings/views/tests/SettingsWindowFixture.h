@@ -70,6 +70,8 @@ protected:
             deps.state = &state();
             deps.shortcuts = &shortcuts();
             deps.updates = updates.get();
+            deps.privacyAccess = state().services().privacyAccess;
+            deps.playbackStatisticsRecorder = state().services().playbackStatisticsRecorder;
             deps.showOnboarding = [this] { ++onboardingShown; };
             deps.openURL = [this](const QUrl& url) {
                 openedURLs << url;

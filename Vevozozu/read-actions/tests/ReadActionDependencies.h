@@ -1,0 +1,38 @@
+#pragma once
+// The speech-text pipeline's and the read actions' collaborators taken from a test state's services, as
+// the composition root takes them from the live state's.
+
+#include "Vevozozu/read-actions/DraftReaderActions.h"
+#include "Vevozozu/read-actions/ReadActions.h"
+
+namespace vz::test {
+
+inline SpeechTextPipeline::Dependencies pipelineDependencies(
+    const AppState& state,
+    SpeechTextPipeline::LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode,
+    SpeechTextPipeline::TrustCheck isTrusted = {})
+{
+    const AppStateServices& services = state.services();
+    return {services.selectionCaptureService, services.sourceApplicationResolver,
+            services.appIdentityDiagnostics,  services.permissionGuidancePresenter,
+            services.speechTextNormalizer,    services.readerHelperEngine,
+            std::move(languageCode),          std::move(isTrusted)};
+}
+
+inline ReadActions::Dependencies readActionDependencies(const AppState& state,
+                                                        std::shared_ptr<ReadNowStarting> readStart)
+{
+    const AppStateServices& services = state.services();
+    return {std::move(readStart),          pipelineDependencies(state),
+            services.privacyAccess,        services.menuBarActionFeedbackPresenter,
+            services.readURLArticleLoader, services.ocrCaptureService};
+}
+
+inline DraftReaderActions::Dependencies
+draftReaderDependencies(const AppState& state, std::shared_ptr<ReadNowStarting> readStart,
+                        DraftReaderActions::FolderOpener openFolder = {})
+{
+    return {std::move(readStart), state.services().draftReaderDraftStore, std::move(openFolder)};
+}
+
+} // namespace vz::test
