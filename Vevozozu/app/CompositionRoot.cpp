@@ -406,11 +406,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState, *appState.services().distributedNotificationCenter, live.shortcutReadActions);
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    appState.diagnostics().flushSupportCaptureWrites = [&appState] {
-        return SupportCaptureWriter::flushSupportCaptureWrites(appState);
-    };
     live.playback =
         std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture, environment.views);
+    appState.diagnostics().flushSupportCaptureWrites =
+        [writer = live.playback->timeline().supportCaptureWriter()] {
+            return SupportCaptureWriter::flushSupportCaptureWrites(writer);
+        };
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(

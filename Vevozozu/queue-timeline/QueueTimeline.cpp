@@ -1,4 +1,5 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-start/SupportCaptureWriter.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
@@ -37,6 +38,9 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 
 QueueTimeline::QueueTimeline(Dependencies dependencies)
     : d(std::move(dependencies)), m_status(std::make_unique<PlaybackEventStatus>(d.state, d.statusHost)),
+      m_supportCaptureWriter(
+          d.supportCapture ? std::make_shared<SupportCaptureWriter>(d.state.executor(), d.supportCapture)
+                           : nullptr),
       m_tasks(d.state.executor())
 {
 }

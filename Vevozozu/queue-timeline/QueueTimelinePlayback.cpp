@@ -481,10 +481,10 @@ void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& 
 void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptureOutcome outcome,
                                                const std::optional<QString>& diagnostic)
 {
-    if (!d.supportCapture)
+    if (!m_supportCaptureWriter)
         return;
-    SupportCaptureWriter::startSupportCaptureWriter(d.state, d.supportCapture)
-        ->yield(SupportCaptureWrite::outcome(readID, outcome, diagnostic.value_or(QString())));
+    m_supportCaptureWriter->startSupportCaptureWriter()->yield(
+        SupportCaptureWrite::outcome(readID, outcome, diagnostic.value_or(QString())));
 }
 
 bool QueueTimeline::isActiveBookSession(const QUuid& sessionID) const
