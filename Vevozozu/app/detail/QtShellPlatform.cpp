@@ -91,6 +91,7 @@ void QtShellPlatform::showSettingsWindow()
         deps.showOnboarding = m_showOnboarding;
         deps.openURL = [this](const QUrl& url) { return openURL(url); };
         deps.privacyAccess = m_settingsState->services().privacyAccess;
+        deps.permissionGuidance = m_settingsState->services().permissionGuidancePresenter;
         deps.playbackStatisticsRecorder = m_settingsState->services().playbackStatisticsRecorder;
         m_settings = std::make_unique<SettingsWindowController>(m_views.engine(), std::move(deps));
     }

@@ -57,7 +57,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
       m_keyboardShortcuts(std::make_unique<KeyboardShortcutsPaneModel>(
           *deps.shortcuts, *deps.state, deps.openURL, deps.privacyAccess->sessionType())),
       m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state)),
-      m_permissions(std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess)),
+      m_permissions(
+          std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess, deps.permissionGuidance)),
       m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(*deps.state, *deps.updates,
                                                                    std::move(deps.showOnboarding)))
 {

@@ -26,6 +26,7 @@ class PermissionsPaneModel;
 class PlaybackStatisticsRecorder;
 class PlaybackStoragePaneModel;
 class PlayerAppearancePaneModel;
+class PermissionGuidancePresenting;
 class PrivacyAccess;
 class ReplayAudioStorageConfirmation;
 class SettingsNavigation;
@@ -47,6 +48,8 @@ public:
         std::function<bool(const QUrl&)> openURL;
         // What the desktop grants this program, asked each time the window comes on screen.
         std::shared_ptr<PrivacyAccess> privacyAccess;
+        // What explains a permission before the desktop is asked for it.
+        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
         // What the statistics switch writes before it goes off.
         std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
     };

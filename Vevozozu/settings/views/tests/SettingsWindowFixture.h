@@ -71,6 +71,7 @@ protected:
             deps.shortcuts = &shortcuts();
             deps.updates = updates.get();
             deps.privacyAccess = state().services().privacyAccess;
+            deps.permissionGuidance = state().services().permissionGuidancePresenter;
             deps.playbackStatisticsRecorder = state().services().playbackStatisticsRecorder;
             deps.showOnboarding = [this] { ++onboardingShown; };
             deps.openURL = [this](const QUrl& url) {
