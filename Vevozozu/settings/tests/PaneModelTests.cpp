@@ -256,8 +256,9 @@ TEST_F(PaneTest, textProcessingEditorRulesAndReaderHelperBehaviours)
 
 TEST_F(PaneTest, theHelpersHealthAndItsRepairActions)
 {
-    KeyboardShortcutsPaneModel pane(shortcuts(), state(), {},
-                                    state().services().privacyAccess->sessionType());
+    KeyboardShortcutsPaneModel pane(shortcuts(), state(), {}, state().services().privacyAccess->sessionType(),
+                                    {state().services().shortcutHelperLaunchAgentManager,
+                                     state().services().distributedNotificationCenter});
     struct Row {
         ShortcutHelperHealth health;
         const char* symbol;
