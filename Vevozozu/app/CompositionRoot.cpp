@@ -470,7 +470,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // After construction: the engines that can speak now (the read actions above have already listed the
     // Draft Reader's drafts) and the end of a voice preview on the speech service; with recording on, this
     // launch's session (not the recorder's tail: an event queued before it opens is dropped).
-    ReadinessAndPermissions::refreshReadyBackendIDs(appState);
+    ReadinessAndPermissions::refreshReadyBackendIDs(appState, *appState.services().ttsService);
     if (appState.diagnostics().developerPlaybackFlightRecorderEnabled())
         StartupHooks::startFlightRecorderSession(appState, appState.services().flightRecorderSession);
     live.speechService->setPreviewPlaybackCompletionHandler(

@@ -91,6 +91,9 @@ void QtShellPlatform::showSettingsWindow()
         deps.showOnboarding = m_showOnboarding;
         deps.openURL = [this](const QUrl& url) { return openURL(url); };
         deps.privacyAccess = m_settingsState->services().privacyAccess;
+        deps.permissionGuidance = m_settingsState->services().permissionGuidancePresenter;
+        deps.closedAppShortcutHelper = {m_settingsState->services().shortcutHelperLaunchAgentManager,
+                                        m_settingsState->services().distributedNotificationCenter};
         deps.playbackStatisticsRecorder = m_settingsState->services().playbackStatisticsRecorder;
         m_settings = std::make_unique<SettingsWindowController>(m_views.engine(), std::move(deps));
     }

@@ -88,8 +88,12 @@ Task<void> LiveStartupOperations::loadSavedPlaylist()
 
 Task<void> LiveStartupOperations::recoverClosedAppShortcutHelper()
 {
-    if (m_state)
-        co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state);
+    if (m_state) {
+        // Named: a braced temporary in a co_await expression is destroyed twice by this compiler.
+        ClosedAppShortcutControl::Helper helper{m_state->services().shortcutHelperLaunchAgentManager,
+                                                m_state->services().distributedNotificationCenter};
+        co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state, std::move(helper));
+    }
 }
 
 void LiveStartupOperations::scheduleBrowserArticleImport()
