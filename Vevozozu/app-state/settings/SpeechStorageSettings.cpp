@@ -70,13 +70,14 @@ void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString
     state.status().setInteractionStatus(status);
 }
 
-void setPauseResumeFadeOutDurationMilliseconds(AppState& state, double milliseconds)
+void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,
+                                               double milliseconds)
 {
     const double value = boundedPauseResumeFadeOutMilliseconds(milliseconds);
     state.speech().setPauseResumeFadeOutDurationMilliseconds(value);
     state.preferences().pauseResumeTransitionDefaults->setDouble(
         pauseResumeFadeOutDurationMillisecondsKey, boundedPauseResumeFadeOutMilliseconds(value));
-    state.services().ttsService->setPauseResumeFadeOutDurationNanoseconds(
+    speech.setPauseResumeFadeOutDurationNanoseconds(
         std::max<std::uint64_t>(1, pauseResumeFadeOutDurationNanoseconds(value)));
     state.status().setInteractionStatus(QStringLiteral("Pause fade set to ") +
                                         pauseResumeFadeOutDurationLabel(value) + QLatin1Char('.'));

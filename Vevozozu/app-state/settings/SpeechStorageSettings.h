@@ -15,6 +15,7 @@ namespace vz {
 
 class AppState;
 class SaveFilePanel;
+class SpeechSynthesizing;
 class SupportCaptureStoring;
 
 namespace SpeechStorageSettings {
@@ -25,7 +26,9 @@ void setKokoroSpeedMultiplier(AppState& state, double speed);
 void applyKokoroSpeedMultiplier(AppState& state, double speed, const QString& status);
 void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString& status);
 
-void setPauseResumeFadeOutDurationMilliseconds(AppState& state, double milliseconds);
+// Stored, and handed to the speech service that fades.
+void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,
+                                               double milliseconds);
 
 // Applies at once unless the new limit is below what the cache holds: then it only becomes pending.
 void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);

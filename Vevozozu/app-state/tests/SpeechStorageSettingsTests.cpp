@@ -62,7 +62,7 @@ TEST_F(SettingsTest, pauseFadeIsBoundedAndReachesTheSpeechService)
           std::tuple{std::numeric_limits<double>::quiet_NaN(), 350.0, 350'000'000ull,
                      "Pause fade set to 350 ms."},
           std::tuple{420.4, 420.4, 420'400'000ull, "Pause fade set to 420 ms."}}) {
-        S::setPauseResumeFadeOutDurationMilliseconds(s, ms);
+        S::setPauseResumeFadeOutDurationMilliseconds(s, *s.services().ttsService, ms);
         EXPECT_EQ(s.speech().pauseResumeFadeOutDurationMilliseconds(), stored);
         EXPECT_EQ(defaults->doubleValue(pauseResumeFadeOutDurationMillisecondsKey), stored);
         EXPECT_EQ(speech->pauseResumeFadeOutDurationNanoseconds, nanoseconds);
