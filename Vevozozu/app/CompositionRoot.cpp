@@ -11,6 +11,7 @@
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveSupportCapture.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/app/detail/ReadActionWiring.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
@@ -405,11 +406,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState, *appState.services().distributedNotificationCenter, live.shortcutReadActions);
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    appState.diagnostics().flushSupportCaptureWrites = [&appState] {
-        return SupportCaptureWriter::flushSupportCaptureWrites(appState);
-    };
     live.playback =
         std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture, environment.views);
+    appState.diagnostics().flushSupportCaptureWrites =
+        [writer = live.playback->timeline().supportCaptureWriter()] {
+            return SupportCaptureWriter::flushSupportCaptureWrites(writer);
+        };
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
@@ -425,6 +427,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // resets the engine's workers when they hold the voice.
     live.pausedReadChange =
         std::make_shared<PausedReadConfigurationChange>(appState, live.playback->pausedChangeHost());
+    live.playback->neighbors().pausedChange = live.pausedReadChange;
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(
         appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
     appState.voices().followUps.changePausedReadConfiguration =
