@@ -453,6 +453,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         readActionDependencies(appState.services(),
                                std::make_shared<ReadStartReadNowStarter>(*live.readStart)),
         appState.services().draftReaderDraftStore,
+        {appState.services().browserArticleInbox, appState.services().safariBrowserArticleInbox},
         [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));
     // Shortcut presses run the read actions from now on.
     live.shortcutReadActions->readSelectionHook =
@@ -469,9 +470,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // After construction: the engines that can speak now (the read actions above have already listed the
     // Draft Reader's drafts) and the end of a voice preview on the speech service; with recording on, this
     // launch's session (not the recorder's tail: an event queued before it opens is dropped).
-    ReadinessAndPermissions::refreshReadyBackendIDs(appState);
+    ReadinessAndPermissions::refreshReadyBackendIDs(appState, *appState.services().ttsService);
     if (appState.diagnostics().developerPlaybackFlightRecorderEnabled())
-        StartupHooks::startFlightRecorderSession(appState);
+        StartupHooks::startFlightRecorderSession(appState, appState.services().flightRecorderSession);
     live.speechService->setPreviewPlaybackCompletionHandler(
         [weak = QPointer<AppState>(&appState)](const std::optional<QString>& backendID) {
             if (weak)

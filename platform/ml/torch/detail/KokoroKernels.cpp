@@ -364,6 +364,10 @@ struct RowActivation {
 // chunk's early layers), the output channels are split among the tasks as well. Each task activates the
 // frames it reads into a window of its thread's own, within the level-2 cache, and runs its output
 // channels over it; nothing it makes exists at full length, and no shape needs a kernel made for it first.
+// A short input whose split needs the output channels, or whose large weight would come from memory for
+// every few tiles, is activated once on the threads instead (it is small), and its tasks are mostly groups
+// of output channels over a few tiles each: every group's weight is read once per task, not once per tile,
+// and no window is activated again for each group.
 template <typename In, typename Out>
 void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, const RowActivation& activate,
                       const Tensor& packed, std::int64_t outputs, std::int64_t taps, const float* bias,
@@ -374,28 +378,58 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
     const std::int64_t reach = dilation * (taps - 1);
     const std::int64_t nr = tiles.frames, tileCount = (outLength + nr - 1) / nr;
     const std::int64_t threads = std::max(at::get_num_threads(), 1);
+    const std::int64_t blocks = outputs / 4;
+    const std::int64_t blockWeightBytes = 4 * channels * taps * std::int64_t(sizeof(float));
+    constexpr std::int64_t largeWeight = std::int64_t(1) << 20;
     // About half a megabyte of window per thread, and some four tasks per thread to share out.
     const std::int64_t byCache = std::max<std::int64_t>(1, ((std::int64_t(1) << 17) / channels - reach) / nr);
     const std::int64_t byBalance = std::max<std::int64_t>(1, (tileCount + 4 * threads - 1) / (4 * threads));
-    const std::int64_t perTask = std::min(byCache, byBalance),
-                       timeTasks = (tileCount + perTask - 1) / perTask;
+    std::int64_t perTask = std::min(byCache, byBalance), timeTasks = (tileCount + perTask - 1) / perTask;
     // Groups of output channels (whole tiles of four), as many as it takes for four tasks a thread; each
     // group activates its window again, which costs little beside a group's products.
-    const std::int64_t blocks = outputs / 4;
-    const std::int64_t groups = std::clamp<std::int64_t>((4 * threads + timeTasks - 1) / timeTasks, 1,
-                                                         std::max<std::int64_t>(1, blocks / 8));
+    std::int64_t groups = std::clamp<std::int64_t>((4 * threads + timeTasks - 1) / timeTasks, 1,
+                                                   std::max<std::int64_t>(1, blocks / 8));
+    const std::int64_t sharedWidth = tileCount * nr + reach;
+    const bool shared = channels * sharedWidth * std::int64_t(sizeof(float)) <= (std::int64_t(4) << 20) &&
+                        (groups > 1 || (blocks * blockWeightBytes > largeWeight && perTask < 4));
+    if (shared) {
+        // Four tiles a task, the most a weight part runs over in turn, then groups for four tasks a thread.
+        perTask = std::min<std::int64_t>(4, tileCount);
+        timeTasks = (tileCount + perTask - 1) / perTask;
+        groups = std::clamp<std::int64_t>((4 * threads + timeTasks - 1) / timeTasks, 1,
+                                          std::max<std::int64_t>(1, blocks / 2));
+    }
     const std::int64_t perGroup = (blocks + groups - 1) / groups, tasks = timeTasks * groups;
-    const std::int64_t width = perTask * nr + reach;
+    const std::int64_t width = shared ? sharedWidth : perTask * nr + reach;
     // A group's weights beyond the level-2 cache (the decoder's, 12 MB) would come from memory for every
     // tile: then each part of them runs over several tiles in turn.
-    const std::int64_t weightBytes = perGroup * 4 * channels * taps * std::int64_t(sizeof(float));
-    const std::int64_t reuse = weightBytes > (std::int64_t(1) << 20) ? std::min<std::int64_t>(4, perTask) : 1;
+    const std::int64_t reuse =
+        shared || perGroup * blockWeightBytes > largeWeight ? std::min<std::int64_t>(4, perTask) : 1;
     const std::int64_t block =
         std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((reuse * nr + reach) * 4), 8, channels);
+
+    // Input frames [first − padding, first − padding + n) into row, zero outside the input, as padding of
+    // the activated tensor is.
+    const auto activateRow = [&](std::int64_t c, std::int64_t first, std::int64_t n, float* row) {
+        const std::int64_t source = first - padding;
+        const std::int64_t lo = std::clamp<std::int64_t>(-source, 0, n);
+        const std::int64_t hi = std::clamp<std::int64_t>(length - source, lo, n);
+        std::fill(row, row + lo, 0.0f);
+        activate(c, x + c * length + source + lo, row + lo, hi - lo);
+        std::fill(row + hi, row + n, 0.0f);
+    };
+    std::vector<float> activated;
+    if (shared) {
+        activated.resize(std::size_t(channels * sharedWidth));
+        at::parallel_for(0, channels, rowGrain(sharedWidth), [&](std::int64_t begin, std::int64_t end) {
+            for (std::int64_t c = begin; c < end; ++c)
+                activateRow(c, 0, sharedWidth, activated.data() + c * sharedWidth);
+        });
+    }
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
         thread_local std::vector<float> window, sums;
-        if (window.size() < std::size_t(channels * width))
+        if (!shared && window.size() < std::size_t(channels * width))
             window.resize(std::size_t(channels * width));
         if (sums.size() < std::size_t(4 * perGroup * reuse * nr))
             sums.resize(std::size_t(4 * perGroup * reuse * nr));
@@ -404,17 +438,10 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
             const std::int64_t b0 = group * perGroup, b1 = std::min(blocks, b0 + perGroup);
             const std::int64_t first = span * perTask * nr,
                                frames = std::min(perTask * nr, outLength - first);
-            // Input frames [first − padding, first − padding + width), zero outside the input, as padding
-            // of the activated tensor is.
-            const std::int64_t source = first - padding;
-            const std::int64_t lo = std::clamp<std::int64_t>(-source, 0, width);
-            const std::int64_t hi = std::clamp<std::int64_t>(length - source, lo, width);
-            for (std::int64_t c = 0; c < channels; ++c) {
-                float* row = window.data() + c * width;
-                std::fill(row, row + lo, 0.0f);
-                activate(c, x + c * length + source + lo, row + lo, hi - lo);
-                std::fill(row + hi, row + width, 0.0f);
-            }
+            const float* frame0 = shared ? activated.data() + first : window.data();
+            if (!shared)
+                for (std::int64_t c = 0; c < channels; ++c)
+                    activateRow(c, first, width, window.data() + c * width);
             const std::int64_t tileCountHere = (frames + nr - 1) / nr;
             for (std::int64_t q0 = 0; q0 < tileCountHere; q0 += reuse) {
                 const std::int64_t g = std::min(reuse, tileCountHere - q0);
@@ -423,7 +450,7 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
                 for (std::int64_t c = 0; c < channels; c += block)
                     for (std::int64_t b = b0; b < b1; ++b)
                         for (std::int64_t q = 0; q < g; ++q)
-                            tiles.run(window.data() + c * width + (q0 + q) * nr, width,
+                            tiles.run(frame0 + c * width + (q0 + q) * nr, width,
                                       w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
                                       dilation, sums.data() + ((b - b0) * reuse + q) * 4 * nr, c > 0);
                 for (std::int64_t b = b0; b < b1; ++b)

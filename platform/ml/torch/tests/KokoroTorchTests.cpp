@@ -269,16 +269,26 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
              {LeakyConvolution{true, 0.2, 70, 12, 3, 1, 3001},
               LeakyConvolution{false, 0.1, 40, 8, 2, 0, 2000}, LeakyConvolution{false, 1.0, 33, 64, 3, 1, 50},
               LeakyConvolution{true, 0.2, 90, 256, 3, 1, 23},
-              LeakyConvolution{true, 0.2, 700, 256, 3, 1, 1300}}) {
+              LeakyConvolution{true, 0.2, 700, 256, 3, 1, 1300},
+              // A short chunk's decoder: the input activated once, the tasks groups of output channels
+              // over a few tiles each (one, several, and a short last span), the padding at both ends.
+              LeakyConvolution{true, 0.2, 500, 512, 3, 1, 75},
+              LeakyConvolution{false, 0.2, 300, 128, 3, 1, 150},
+              LeakyConvolution{true, 1.0, 200, 64, 5, 2, 10}}) {
             const at::Tensor in = at::randn({1, lc.channels, lc.length}, gen) * 2.0 + 0.5;
             const at::Tensor sh = lc.normed ? at::randn({1, 2 * lc.channels}, gen) * 0.5 : at::Tensor();
             const at::Tensor cw = at::randn({lc.outputs, lc.channels, lc.kernel}, gen) * 0.05,
                              cb = at::randn({lc.outputs}, gen);
             const Exact activated = lc.normed ? leakyExact(in, sh, lc.slope)
                                               : Exact{at::leaky_relu(f64(in), lc.slope), f64(in).abs(), 1};
-            EXPECT_TRUE(withinRounding(leakyConvolution(in, sh, lc.slope, cw, cb, lc.padding),
-                                       convolutionExact(activated, cw, cb, lc.padding, 1)))
-                << lc.normed << "/" << lc.slope << "/" << lc.outputs << "/" << lc.length;
+            // Each thread count splits the work differently.
+            for (const int threads : {1, 3, 2}) {
+                at::set_num_threads(threads);
+                EXPECT_TRUE(withinRounding(leakyConvolution(in, sh, lc.slope, cw, cb, lc.padding),
+                                           convolutionExact(activated, cw, cb, lc.padding, 1)))
+                    << lc.normed << "/" << lc.slope << "/" << lc.outputs << "/" << lc.length << "/"
+                    << threads;
+            }
             // float16 weights, as the payload keeps them, are the same products.
             const at::Tensor half = cw.to(at::kHalf);
             EXPECT_TRUE(withinRounding(leakyConvolution(in, sh, lc.slope, half, cb, lc.padding),
