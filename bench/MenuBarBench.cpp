@@ -33,8 +33,9 @@ void trayClickToPopoverFirstFrame(benchmark::State& state, vz::ReadNowBarTheme t
     };
     desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
     vz::MenuBarStatusItemController controller(executor, std::move(desktop));
+    const auto notices = appState.services().menuBarActionFeedbackPresenter;
     controller.configure(
-        appState, [] {}, vz::MenuBarReadActions::defaults());
+        appState, [] {}, vz::MenuBarReadActions::defaults(notices), notices);
     const QRect tray(1300, 0, 24, 24);
     for (auto _ : state) {
         QElapsedTimer timer;

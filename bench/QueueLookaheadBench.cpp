@@ -51,7 +51,7 @@ void pausedScheduleCall(benchmark::State& bench)
     state.queue().setQueueItems(queue);
     state.timeline().currentPlaybackItemID = queue.front().id;
     lookahead.allowQueueLookaheadAfter(queue.front().id);
-    state.backgroundPreparation().queueLookaheadWaitingForResume = true;
+    lookahead.waitForBufferToDrain();
     for (auto _ : bench)
         lookahead.scheduleQueueLookaheadIfNeeded(std::nullopt);
     if (state.backgroundPreparation().queueLookaheadTask.isValid())

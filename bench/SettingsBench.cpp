@@ -40,6 +40,9 @@ struct Application {
         deps.shortcuts = &shortcuts;
         deps.updates = &updates;
         deps.privacyAccess = state.services().privacyAccess;
+        deps.permissionGuidance = state.services().permissionGuidancePresenter;
+        deps.closedAppShortcutHelper = {state.services().shortcutHelperLaunchAgentManager,
+                                        state.services().distributedNotificationCenter};
         deps.playbackStatisticsRecorder = state.services().playbackStatisticsRecorder;
         return std::make_unique<vz::SettingsWindowController>(engine, std::move(deps));
     }

@@ -336,7 +336,7 @@ namespace {
 
 // Per-thread buffers of the decoder step, so a step allocates nothing once they have grown.
 struct StepBuffers {
-    std::vector<float> newX, newQKV, a, h1, cq, crossScores, c, h2, f, h3, logits, scores, newFull, spare;
+    detail::AlignedFloats newX, newQKV, a, h1, cq, crossScores, c, h2, f, h3, logits, scores, newFull, spare;
     std::vector<int> newRows;
     std::vector<const float*> current, keyRows, valueRows;
     void reserve(int rows, int position)

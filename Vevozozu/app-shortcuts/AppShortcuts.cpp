@@ -168,7 +168,7 @@ void AppShortcuts::registerStoredShortcuts()
 
 void AppShortcuts::handleGlobalShortcutPress(AppShortcutKind kind, const KeyboardShortcut& shortcut)
 {
-    if (m_state.shortcuts().isIgnoringGlobalShortcutsForShortcutRecording) {
+    if (m_isRecording) {
         m_state.shortcuts().setShortcutRecordingEvent(ShortcutRecordingEvent{QUuid::createUuid(), shortcut});
         return;
     }
@@ -180,7 +180,7 @@ void AppShortcuts::handleGlobalShortcutPress(AppShortcutKind kind, const Keyboar
 Task<void> AppShortcuts::runGlobalShortcutAction(AppShortcutKind kind)
 {
     // Either flag may have changed since the press.
-    if (!m_state.hasStartedServices || m_state.shortcuts().isIgnoringGlobalShortcutsForShortcutRecording)
+    if (!m_state.hasStartedServices || m_isRecording)
         co_return;
     if (kind == AppShortcutKind::ocrCapture) {
         m_state.status().setInteractionStatus(globalShortcutLabel +

@@ -60,6 +60,10 @@ public:
     // Both actions with their stored shortcuts; any issues become the capture status.
     void registerStoredShortcuts();
 
+    // While an editor records a combination, a press is a recording event and runs no action.
+    bool isIgnoringGlobalShortcutsForShortcutRecording() const { return m_isRecording; }
+    void setIgnoringGlobalShortcutsForShortcutRecording(bool recording) { m_isRecording = recording; }
+
     void handleGlobalShortcutPress(AppShortcutKind kind, const KeyboardShortcut& shortcut);
     Task<void> runGlobalShortcutAction(AppShortcutKind kind);
 
@@ -77,6 +81,7 @@ private:
     DistributedNotificationCenter& m_notifications;
     std::shared_ptr<ShortcutActionPerforming> m_actions;
     std::function<QDateTime()> m_clock;
+    bool m_isRecording = false;
     OwnedTasks m_presses; // last: a press's action ends with the shortcuts
 };
 

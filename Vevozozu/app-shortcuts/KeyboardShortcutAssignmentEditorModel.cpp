@@ -79,7 +79,7 @@ QString KeyboardShortcutAssignmentEditorModel::pendingConfirmationMessage() cons
 
 void KeyboardShortcutAssignmentEditorModel::clearApplicationRecordingMode()
 {
-    m_state.shortcuts().isIgnoringGlobalShortcutsForShortcutRecording = false;
+    m_shortcuts.setIgnoringGlobalShortcutsForShortcutRecording(false);
     m_state.shortcuts().setShortcutRecordingEvent(std::nullopt);
 }
 
@@ -89,7 +89,7 @@ void KeyboardShortcutAssignmentEditorModel::beginRecording(AppShortcutKind kind)
     m_invalidRecordingMessage.reset();
     m_pendingConfirmation.reset();
     m_state.shortcuts().setShortcutRecordingEvent(std::nullopt);
-    m_state.shortcuts().isIgnoringGlobalShortcutsForShortcutRecording = true;
+    m_shortcuts.setIgnoringGlobalShortcutsForShortcutRecording(true);
     m_recordingKind = kind;
     emit changed();
 }

@@ -11,6 +11,7 @@
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveSupportCapture.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/app/detail/ReadActionWiring.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
@@ -405,11 +406,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState, *appState.services().distributedNotificationCenter, live.shortcutReadActions);
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    appState.diagnostics().flushSupportCaptureWrites = [&appState] {
-        return SupportCaptureWriter::flushSupportCaptureWrites(appState);
-    };
     live.playback =
         std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture, environment.views);
+    appState.diagnostics().flushSupportCaptureWrites =
+        [writer = live.playback->timeline().supportCaptureWriter()] {
+            return SupportCaptureWriter::flushSupportCaptureWrites(writer);
+        };
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
@@ -425,6 +427,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // resets the engine's workers when they hold the voice.
     live.pausedReadChange =
         std::make_shared<PausedReadConfigurationChange>(appState, live.playback->pausedChangeHost());
+    live.playback->neighbors().pausedChange = live.pausedReadChange;
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(
         appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
     appState.voices().followUps.changePausedReadConfiguration =
@@ -450,6 +453,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         readActionDependencies(appState.services(),
                                std::make_shared<ReadStartReadNowStarter>(*live.readStart)),
         appState.services().draftReaderDraftStore,
+        {appState.services().browserArticleInbox, appState.services().safariBrowserArticleInbox},
         [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));
     // Shortcut presses run the read actions from now on.
     live.shortcutReadActions->readSelectionHook =
@@ -466,9 +470,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // After construction: the engines that can speak now (the read actions above have already listed the
     // Draft Reader's drafts) and the end of a voice preview on the speech service; with recording on, this
     // launch's session (not the recorder's tail: an event queued before it opens is dropped).
-    ReadinessAndPermissions::refreshReadyBackendIDs(appState);
+    ReadinessAndPermissions::refreshReadyBackendIDs(appState, *appState.services().ttsService);
     if (appState.diagnostics().developerPlaybackFlightRecorderEnabled())
-        StartupHooks::startFlightRecorderSession(appState);
+        StartupHooks::startFlightRecorderSession(appState, appState.services().flightRecorderSession);
     live.speechService->setPreviewPlaybackCompletionHandler(
         [weak = QPointer<AppState>(&appState)](const std::optional<QString>& backendID) {
             if (weak)

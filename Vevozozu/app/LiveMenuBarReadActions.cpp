@@ -45,7 +45,8 @@ void selectBookRegions(AppState& state, BookReadingControl& control, MenuBarBook
 
 MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
 {
-    MenuBarReadActions a = MenuBarReadActions::defaults();
+    MenuBarReadActions a =
+        MenuBarReadActions::defaults(live.state->services().menuBarActionFeedbackPresenter);
     if (!live.readActions || !live.playback)
         return a;
     const std::shared_ptr<ReadActions> actions = live.readActions->actions;

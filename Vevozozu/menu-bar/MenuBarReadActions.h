@@ -12,11 +12,13 @@
 #include "platform/async/Async.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vz {
 
 class AppState;
+class MenuBarActionFeedbackPresenting;
 
 struct MenuBarBookReadingStart {
     QList<OCRSelectionPrompt> prompts;
@@ -59,9 +61,10 @@ struct MenuBarReadActions {
         presentationState;
     std::function<void(AppState&, double)> updateMiniStripTextLaneWidth;
 
-    // Every entry filled (the status-line notices of what is not connected, Read URL's address check, the
-    // permission granted) but presentationState: without the player the strip shows the status line alone.
-    static MenuBarReadActions defaults();
+    // Every entry filled (the notices, through `notices`, and status lines of what is not connected, Read
+    // URL's address check, the permission granted) but presentationState: without the player the strip
+    // shows the status line alone.
+    static MenuBarReadActions defaults(std::shared_ptr<MenuBarActionFeedbackPresenting> notices);
 };
 
 } // namespace vz

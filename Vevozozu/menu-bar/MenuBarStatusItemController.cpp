@@ -178,9 +178,11 @@ MenuBarStatusItemController::~MenuBarStatusItemController()
 }
 
 void MenuBarStatusItemController::configure(AppState& state, std::function<void()> openSettings,
-                                            MenuBarReadActions actions)
+                                            MenuBarReadActions actions,
+                                            std::shared_ptr<MenuBarActionFeedbackPresenting> notices)
 {
     m_state = &state;
+    m_notices = std::move(notices);
     m_openSettings = std::move(openSettings);
     m_actions = std::make_shared<MenuBarReadActions>(std::move(actions));
     m_commands = std::make_shared<AppStatePopoverCommands>(state, m_actions);
@@ -339,10 +341,9 @@ void MenuBarStatusItemController::openVoiceConfiguration()
 {
     // Without the weights there is no voice to choose: the notice says how to install it.
     if (m_state && m_state->engines().speaksWithTestModel()) {
-        m_state->services().menuBarActionFeedbackPresenter->present(
-            {QStringLiteral("Get the Kokoro Voice"),
-             EngineSetup::testModelNotice() + u' ' + EngineSetup::kokoroVoiceInstructions(),
-             MenuBarActionFeedback::Kind::readAction});
+        m_notices->present({QStringLiteral("Get the Kokoro Voice"),
+                            EngineSetup::testModelNotice() + u' ' + EngineSetup::kokoroVoiceInstructions(),
+                            MenuBarActionFeedback::Kind::readAction});
         return;
     }
     if (m_desktop.openVoiceConfiguration)
@@ -364,9 +365,8 @@ void MenuBarStatusItemController::startBookReading(BookReadingPageLayout layout,
     if (!qualifies) {
         if (m_state) {
             m_state->status().setCaptureStatus(bookSourceMessage);
-            m_state->services().menuBarActionFeedbackPresenter->present(
-                {QStringLiteral("Couldn’t Start Book / Document Reading"), bookSourceMessage,
-                 MenuBarActionFeedback::Kind::readAction});
+            m_notices->present({QStringLiteral("Couldn’t Start Book / Document Reading"), bookSourceMessage,
+                                MenuBarActionFeedback::Kind::readAction});
         }
         m_bookSetupState.setIsPresented(false);
         closePopover();

@@ -61,8 +61,10 @@ public:
     MenuBarStatusItemController(Executor& executor, Desktop desktop, QObject* parent = nullptr);
     ~MenuBarStatusItemController() override;
 
-    // Once the state exists: builds the popover's content and keeps the read actions.
-    void configure(AppState& state, std::function<void()> openSettings, MenuBarReadActions actions);
+    // Once the state exists: builds the popover's content and keeps the read actions; the controller's own
+    // refusals are said through `notices`.
+    void configure(AppState& state, std::function<void()> openSettings, MenuBarReadActions actions,
+                   std::shared_ptr<MenuBarActionFeedbackPresenting> notices);
     // None before configure().
     const MenuBarReadActions* readActions() const { return m_actions.get(); }
 
@@ -128,6 +130,7 @@ private:
     QPointer<AppState> m_state;
     std::function<void()> m_openSettings;
     std::shared_ptr<MenuBarReadActions> m_actions;
+    std::shared_ptr<MenuBarActionFeedbackPresenting> m_notices;
     std::shared_ptr<MenuBarPopoverCommands> m_commands;
     std::unique_ptr<MenuBarPopoverWindow> m_popover;
     QRect m_trayGeometry;

@@ -1,4 +1,5 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-start/SupportCaptureWriter.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
@@ -37,6 +38,9 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 
 QueueTimeline::QueueTimeline(Dependencies dependencies)
     : d(std::move(dependencies)), m_status(std::make_unique<PlaybackEventStatus>(d.state, d.statusHost)),
+      m_supportCaptureWriter(
+          d.supportCapture ? std::make_shared<SupportCaptureWriter>(d.state.executor(), d.supportCapture)
+                           : nullptr),
       m_tasks(d.state.executor())
 {
 }
@@ -98,8 +102,8 @@ void QueueTimeline::clearTimelinePlaybackState()
     d.lookahead.cancelQueueLookahead();
 
     timeline.playbackAttemptIDByItemID.clear();
-    timeline.measuredPlaybackDurationSecondsByItemID.clear();
-    timeline.initialPlaybackLocationByItemID.clear();
+    m_measuredDurations.clear();
+    m_initialLocations.clear();
     if (!inspection.textInspectionActiveChunkIDMapByQueueItemID.isEmpty()) {
         inspection.textInspectionActiveChunkIDMapByQueueItemID.clear();
         inspection.bumpLiveTextInspectionProjectionRevision();
@@ -143,14 +147,14 @@ void QueueTimeline::forgetItemPlayback(const QUuid& itemID)
 {
     auto& timeline = d.state.timeline();
     timeline.playbackAttemptIDByItemID.remove(itemID);
-    timeline.initialPlaybackLocationByItemID.remove(itemID);
-    timeline.measuredPlaybackDurationSecondsByItemID.remove(itemID);
+    m_initialLocations.remove(itemID);
+    m_measuredDurations.remove(itemID);
 }
 
 void QueueTimeline::setInitialPlaybackLocation(const QUuid& itemID,
                                                const std::optional<ReadNowPlaybackLocation>& location)
 {
-    auto& starts = d.state.timeline().initialPlaybackLocationByItemID;
+    auto& starts = m_initialLocations;
     if (location)
         starts.insert(itemID, *location);
     else
@@ -160,7 +164,7 @@ void QueueTimeline::setInitialPlaybackLocation(const QUuid& itemID,
 void QueueTimeline::forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs)
 {
     for (const QUuid& id : itemIDs)
-        d.state.timeline().measuredPlaybackDurationSecondsByItemID.remove(id);
+        m_measuredDurations.remove(id);
 }
 
 void QueueTimeline::rememberSentenceStep(const PendingSentenceStepTarget& target)
@@ -301,7 +305,7 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
     auto& timeline = d.state.timeline();
     timeline.currentPlaybackItemID = item.id;
     synchronizeProtectedEntries();
-    timeline.initialPlaybackLocationByItemID.remove(item.id);
+    m_initialLocations.remove(item.id);
     const auto& byID = d.state.queue().queueItemsByID;
     const auto live = byID.constFind(item.id);
     timeline.currentPlaybackBaseOffsetSeconds =
@@ -471,7 +475,7 @@ void QueueTimeline::markHistoryEntryCompleted(const QUuid& queueItemID)
     if (index < 0)
         return;
     std::optional<double> actual;
-    const auto& measured = d.state.timeline().measuredPlaybackDurationSecondsByItemID;
+    const auto& measured = m_measuredDurations;
     if (const auto it = measured.constFind(queueItemID); it != measured.cend()) {
         actual = *it;
     } else if (const auto item = d.state.queue().queueItemsByID.constFind(queueItemID);
@@ -573,12 +577,24 @@ void QueueTimeline::markQueueItemPlayed(const QUuid& itemID)
 void QueueTimeline::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
 {
     if (seconds > 0) // not NaN either
-        d.state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
+        m_measuredDurations[itemID] += seconds;
 }
 
 void QueueTimeline::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
 {
-    d.state.timeline().measuredPlaybackDurationSecondsByItemID.insert(itemID, seconds);
+    m_measuredDurations.insert(itemID, seconds);
+}
+
+std::optional<double> QueueTimeline::measuredPlaybackDuration(const QUuid& itemID) const
+{
+    const auto it = m_measuredDurations.constFind(itemID);
+    return it == m_measuredDurations.cend() ? std::nullopt : std::optional(*it);
+}
+
+std::optional<ReadNowPlaybackLocation> QueueTimeline::initialPlaybackLocation(const QUuid& itemID) const
+{
+    const auto it = m_initialLocations.constFind(itemID);
+    return it == m_initialLocations.cend() ? std::nullopt : std::optional(*it);
 }
 
 void QueueTimeline::markHistoryEntryInProgress(const QUuid& queueItemID)

@@ -45,6 +45,7 @@ class PlaylistAudioCaching;
 class ReadNowOverlayPresenting;
 class ReadNowPlaybackCoordinating;
 class SerialLane;
+class SupportCaptureWriter;
 class SpeechSynthesizing;
 class SupportCaptureRegistering;
 
@@ -203,6 +204,10 @@ public:
     void markQueueItemPlayed(const QUuid& itemID);
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
     void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
+    std::optional<double> measuredPlaybackDuration(const QUuid& itemID) const;
+    std::optional<ReadNowPlaybackLocation> initialPlaybackLocation(const QUuid& itemID) const;
+    // The writer of the reads' outcomes, for the flush the support capture's switch waits on.
+    std::weak_ptr<SupportCaptureWriter> supportCaptureWriter() const { return m_supportCaptureWriter; }
     void markHistoryEntryInProgress(const QUuid& queueItemID);
     void updateHistoryResumePosition(const QUuid& queueItemID, std::optional<qint64> resumeChunkIndex,
                                      std::optional<double> approximateElapsedSeconds);
@@ -247,9 +252,15 @@ private:
 
     Dependencies d;
     std::unique_ptr<PlaybackEventStatus> m_status;
+    // The ordered writes of the reads' outcomes into the support capture; none without a capture.
+    std::shared_ptr<SupportCaptureWriter> m_supportCaptureWriter;
     std::optional<QUuid> m_seekHandoffID;
     bool m_seekPreservesPause = false;
     QSet<QUuid> m_voiceInvalidatedItemIDs;
+    // Where an item's next session starts, when not at its beginning.
+    QHash<QUuid, ReadNowPlaybackLocation> m_initialLocations;
+    // The audio each item played so far, for its History entry.
+    QHash<QUuid, double> m_measuredDurations;
     bool m_restoresIdlePlaylistPlayer = false;
     std::optional<PendingSentenceStepTarget> m_sentenceStep;
     TaskHandle<> m_navigation;

@@ -481,10 +481,10 @@ void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& 
 void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptureOutcome outcome,
                                                const std::optional<QString>& diagnostic)
 {
-    if (!d.supportCapture)
+    if (!m_supportCaptureWriter)
         return;
-    SupportCaptureWriter::startSupportCaptureWriter(d.state, d.supportCapture)
-        ->yield(SupportCaptureWrite::outcome(readID, outcome, diagnostic.value_or(QString())));
+    m_supportCaptureWriter->startSupportCaptureWriter()->yield(
+        SupportCaptureWrite::outcome(readID, outcome, diagnostic.value_or(QString())));
 }
 
 bool QueueTimeline::isActiveBookSession(const QUuid& sessionID) const
@@ -503,7 +503,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
     const auto releaseLookahead = [&] { d.lookahead.withdrawQueueLookaheadAllowance(); };
     const auto forgetAttempt = [&] {
         timeline.playbackAttemptIDByItemID.remove(item.id);
-        timeline.initialPlaybackLocationByItemID.remove(item.id);
+        m_initialLocations.remove(item.id);
     };
 
     if (is<E::SessionCompleted>(event)) {
@@ -523,7 +523,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         d.host.discardDisabledPlaylistAudioCache(item.id);
         forgetAttempt();
         markHistoryEntryCompleted(item.id);
-        timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
+        m_measuredDurations.remove(item.id);
         markQueueItemPlayed(item.id);
         if (!d.state.queue().queueTransportMetrics.nextQueuedItemID) {
             const QUuid entryID = item.historySourceID.value_or(item.id);
@@ -553,15 +553,15 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         forgetAttempt();
         finishTimelineSeek(context.seekHandoffID);
         releaseLookahead();
-        timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
+        m_measuredDurations.remove(item.id);
         d.lookahead.cancelQueueLookahead();
     } else if (is<E::SessionInterrupted>(event)) {
         if (interruptedItemID) {
             yieldSupportCaptureOutcome(*interruptedItemID, SupportCaptureOutcome::interrupted);
             if (*context.hasStarted || *interruptedItemID != item.id) {
                 d.host.releasePlaylistAudioCacheWriteTargets(*interruptedItemID);
-                timeline.initialPlaybackLocationByItemID.remove(*interruptedItemID);
-                timeline.measuredPlaybackDurationSecondsByItemID.remove(*interruptedItemID);
+                m_initialLocations.remove(*interruptedItemID);
+                m_measuredDurations.remove(*interruptedItemID);
             }
         }
         releaseLookahead();
@@ -571,7 +571,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         d.host.releasePlaylistAudioCacheWriteTargets(item.id);
         forgetAttempt();
         releaseLookahead();
-        timeline.measuredPlaybackDurationSecondsByItemID.remove(item.id);
+        m_measuredDurations.remove(item.id);
         d.lookahead.cancelQueueLookahead();
     }
 }
@@ -701,7 +701,7 @@ void QueueTimeline::advanceTimelineAfterCompletion()
     const auto next = queue.queueItemsByID.constFind(*queue.queueTransportMetrics.nextQueuedItemID);
     if (next == queue.queueItemsByID.cend())
         return;
-    const auto& starts = d.state.timeline().initialPlaybackLocationByItemID;
+    const auto& starts = m_initialLocations;
     const auto start = starts.constFind(next->id);
     playQueueItem(*next, true, start == starts.cend() ? std::nullopt : std::optional(*start), std::nullopt,
                   true, true);

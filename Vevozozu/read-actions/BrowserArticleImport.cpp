@@ -23,8 +23,9 @@ Task<void> importIfAlive(std::weak_ptr<BrowserArticleImport> weak,
 
 } // namespace
 
-BrowserArticleImport::BrowserArticleImport(AppState& state, std::shared_ptr<ReadNowStarting> readStart)
-    : m_state(&state), m_readStart(std::move(readStart)), m_pipeline(state), m_timing(state)
+BrowserArticleImport::BrowserArticleImport(AppState& state, Dependencies d)
+    : m_state(&state), m_readStart(std::move(d.readStart)), m_inboxes(std::move(d.inboxes)),
+      m_pipeline(state, std::move(d.pipeline)), m_timing(state)
 {
 }
 
@@ -40,7 +41,7 @@ void BrowserArticleImport::install()
 Task<void> BrowserArticleImport::importPendingBrowserArticles()
 {
     const auto self = shared_from_this();
-    co_await StartupHooks::drainBrowserArticleInboxes(*m_state);
+    co_await StartupHooks::drainBrowserArticleInboxes(*m_state, m_inboxes);
 }
 
 Task<void>

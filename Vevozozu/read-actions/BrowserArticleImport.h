@@ -8,6 +8,7 @@
 // inbox); made with make_shared, since its tasks hold it.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadNowStarting.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
@@ -21,7 +22,13 @@ namespace vz {
 
 class BrowserArticleImport : public std::enable_shared_from_this<BrowserArticleImport> {
 public:
-    BrowserArticleImport(AppState& state, std::shared_ptr<ReadNowStarting> readStart);
+    struct Dependencies {
+        std::shared_ptr<ReadNowStarting> readStart;
+        // Prepares each article's text.
+        SpeechTextPipeline::Dependencies pipeline;
+        StartupHooks::BrowserArticleInboxes inboxes;
+    };
+    BrowserArticleImport(AppState& state, Dependencies dependencies);
 
     // Makes the state's drain use this import.
     void install();
@@ -53,6 +60,7 @@ private:
 
     QPointer<AppState> m_state;
     std::shared_ptr<ReadNowStarting> m_readStart;
+    StartupHooks::BrowserArticleInboxes m_inboxes;
     SpeechTextPipeline m_pipeline;
     ReadActionTiming m_timing;
     // The inbox files whose read waits to enter the Playlist or be discarded.

@@ -4,12 +4,14 @@ namespace vz {
 
 ReadActionServices makeReadActionServices(AppState& state, ReadActions::Dependencies actions,
                                           std::shared_ptr<DraftReaderDraftStoring> drafts,
+                                          StartupHooks::BrowserArticleInboxes inboxes,
                                           DraftReaderActions::FolderOpener openFolder)
 {
     const std::shared_ptr<ReadNowStarting> readStart = actions.readStart;
+    auto import = std::make_shared<BrowserArticleImport>(
+        state, BrowserArticleImport::Dependencies{readStart, actions.pipeline, std::move(inboxes)});
     ReadActionServices services{
-        std::make_shared<ReadActions>(state, std::move(actions)),
-        std::make_shared<BrowserArticleImport>(state, readStart),
+        std::make_shared<ReadActions>(state, std::move(actions)), std::move(import),
         std::make_shared<DraftReaderActions>(
             state, DraftReaderActions::Dependencies{readStart, std::move(drafts), std::move(openFolder)})};
     services.browserArticleImport->install();

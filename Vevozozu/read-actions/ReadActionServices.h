@@ -16,9 +16,11 @@ struct ReadActionServices {
     std::shared_ptr<DraftReaderActions> draftReader;
 };
 
-// All three start their reads through the read actions' read start.
+// All three start their reads through the read actions' read start; the import prepares its texts through
+// their pipeline.
 ReadActionServices makeReadActionServices(AppState& state, ReadActions::Dependencies actions,
                                           std::shared_ptr<DraftReaderDraftStoring> drafts,
+                                          StartupHooks::BrowserArticleInboxes inboxes,
                                           DraftReaderActions::FolderOpener openFolder = {});
 
 } // namespace vz

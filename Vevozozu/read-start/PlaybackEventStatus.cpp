@@ -110,8 +110,8 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                          : currentItemBackend               ? *currentItemBackend
                                                             : voices.selectedBackendID();
     prepared.backendName = context.backendDisplayName ? *context.backendDisplayName
-                           : progress.activePlaybackBackendName
-                               ? *progress.activePlaybackBackendName
+                           : m_activeBackendName
+                               ? *m_activeBackendName
                                : m_state.engines().backendDisplayName(voices.selectedBackendID());
     prepared.voiceID = context.voiceID                  ? *context.voiceID
                        : progress.activePlaybackVoiceID ? *progress.activePlaybackVoiceID
@@ -179,7 +179,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
             timing.latestActionHandoffSeconds =
                 secondsBetween(*owner->startedAt, m_state.executor().wallClock());
         progress.activePlaybackBackendID = prepared.backendID;
-        progress.activePlaybackBackendName = prepared.backendName;
+        m_activeBackendName = prepared.backendName;
         progress.activePlaybackVoiceID = prepared.voiceID;
         progress.overlayTotalChunks = e->totalChunks;
         progress.overlayPreparingChunkIndex = 1;
@@ -377,7 +377,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
     auto& progress = m_state.playerProgress();
     const auto clearActiveEngine = [&] {
         progress.activePlaybackBackendID.reset();
-        progress.activePlaybackBackendName.reset();
+        m_activeBackendName.reset();
         progress.activePlaybackVoiceID.reset();
     };
     const auto settle = [&](bool idleRebuilt) {

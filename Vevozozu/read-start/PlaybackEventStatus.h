@@ -119,6 +119,8 @@ private:
 
     AppState& m_state;
     PlaybackEventStatusHost& m_host;
+    // The engine's name the running read's status lines give, until the read ends.
+    std::optional<QString> m_activeBackendName;
 };
 
 } // namespace vz

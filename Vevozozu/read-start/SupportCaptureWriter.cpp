@@ -1,6 +1,5 @@
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
 
 namespace vz {
@@ -38,22 +37,25 @@ Task<void> drain(std::shared_ptr<SupportCaptureWriteStream> stream,
 
 } // namespace
 
-std::shared_ptr<SupportCaptureWriteStream>
-SupportCaptureWriter::startSupportCaptureWriter(AppState& state,
-                                                std::shared_ptr<SupportCaptureRegistering> capture)
+SupportCaptureWriter::SupportCaptureWriter(Executor& executor,
+                                           std::shared_ptr<SupportCaptureRegistering> capture)
+    : m_executor(executor), m_capture(std::move(capture))
 {
-    auto& diagnostics = state.diagnostics();
-    if (diagnostics.supportCaptureWriteContinuation)
-        return diagnostics.supportCaptureWriteContinuation;
-    auto stream = std::make_shared<SupportCaptureWriteStream>();
-    diagnostics.supportCaptureWriteContinuation = stream;
-    diagnostics.supportCaptureWriterTask = spawn(state.executor(), drain(stream, std::move(capture)));
-    return stream;
 }
 
-Task<void> SupportCaptureWriter::flushSupportCaptureWrites(AppState& state)
+std::shared_ptr<SupportCaptureWriteStream> SupportCaptureWriter::startSupportCaptureWriter()
 {
-    const auto stream = state.diagnostics().supportCaptureWriteContinuation;
+    if (m_stream)
+        return m_stream;
+    m_stream = std::make_shared<SupportCaptureWriteStream>();
+    m_writer = spawn(m_executor, drain(m_stream, m_capture));
+    return m_stream;
+}
+
+Task<void> SupportCaptureWriter::flushSupportCaptureWrites(std::weak_ptr<SupportCaptureWriter> writer)
+{
+    const auto alive = writer.lock();
+    const auto stream = alive ? alive->m_stream : nullptr;
     if (!stream)
         co_return;
     // Named, not a temporary of the co_await: GCC 12 destroys capturing temporaries there twice, which

@@ -2,10 +2,11 @@
 // The ordered stream of support-capture writes: the playback events queue a read's outcome and go on,
 // one writer applies the writes to the capture strictly in their order, and a flush returns once every
 // write queued before it has been applied. Started lazily; the stream and its writer then live as long
-// as the state. Main thread only.
+// as the SupportCaptureWriter. Main thread only.
 
 #include "Vevozozu/app-state/records/SupportCaptureRecords.h"
 #include "platform/async/Awaitables.h"
+#include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
 #include <deque>
@@ -13,7 +14,7 @@
 
 namespace vz {
 
-class AppState;
+class Executor;
 class SupportCaptureRegistering;
 
 class SupportCaptureWriteStream {
@@ -29,12 +30,21 @@ private:
     WaiterList<> m_arrivals;
 };
 
-namespace SupportCaptureWriter {
-// The stream's input end; the first call creates it and starts the writer over `capture`.
-std::shared_ptr<SupportCaptureWriteStream>
-startSupportCaptureWriter(AppState& state, std::shared_ptr<SupportCaptureRegistering> capture);
-// Returns at once when no writer was ever started.
-Task<void> flushSupportCaptureWrites(AppState& state);
-} // namespace SupportCaptureWriter
+class SupportCaptureWriter {
+public:
+    SupportCaptureWriter(Executor& executor, std::shared_ptr<SupportCaptureRegistering> capture);
+
+    // The stream's input end; the first call creates it and starts the writer over the capture.
+    std::shared_ptr<SupportCaptureWriteStream> startSupportCaptureWriter();
+    bool hasStarted() const { return m_stream != nullptr; }
+    // Returns at once when no writer was ever started, or when the writer is gone.
+    static Task<void> flushSupportCaptureWrites(std::weak_ptr<SupportCaptureWriter> writer);
+
+private:
+    Executor& m_executor;
+    std::shared_ptr<SupportCaptureRegistering> m_capture;
+    std::shared_ptr<SupportCaptureWriteStream> m_stream;
+    OwnedTask<> m_writer; // last: the writer ends with this object
+};
 
 } // namespace vz

@@ -163,14 +163,6 @@ __attribute__((target("avx2,fma"))) inline __m256 expAvx2(__m256 x)
     return _mm256_set_m128(expAvx2(_mm256_extractf128_ps(x, 1)), expAvx2(_mm256_castps256_ps128(x)));
 }
 
-// Each lane's coefficient for its range.
-__attribute__((target("avx2,fma"))) inline __m256 coefficientAvx2(const uint32_t (&row)[rangeCount],
-                                                                  __m256i range)
-{
-    const __m128 four = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
-    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(four), range);
-}
-
 __attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512
 coefficientAvx512(const uint32_t (&row)[rangeCount], __m512i range)
 {
@@ -181,70 +173,6 @@ coefficientAvx512(const uint32_t (&row)[rangeCount], __m512i range)
 __attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m512 withSignAvx512(__m512i sign, __m512 v)
 {
     return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(v), sign));
-}
-
-// Several vectors at a time: one erf is a long chain of dependent steps, and independent
-// chains side by side keep the arithmetic units busy. False when a lane needs the scalar path
-// (tiny, infinite or NaN).
-template <int N>
-__attribute__((target("avx2,fma"))) inline bool erfAvx2(const __m256 (&x)[N], __m256 (&result)[N])
-{
-    const __m256 signMask = _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000)));
-    const __m256 one = _mm256_set1_ps(1.0f);
-    __m256 ax[N], sign[N], t[N], n[N], d[N], isTail[N], nearZeroLanes[N];
-    __m256i absBits[N], range[N];
-    __m256i outside = _mm256_setzero_si256();
-#pragma GCC unroll 8
-    for (int j = 0; j < N; ++j) {
-        ax[j] = _mm256_andnot_ps(signMask, x[j]);
-        sign[j] = _mm256_and_ps(signMask, x[j]);
-        absBits[j] = _mm256_castps_si256(ax[j]);
-        outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(_mm256_set1_epi32(int(tinyBits)), absBits[j]));
-        outside = _mm256_or_si256(outside,
-                                  _mm256_cmpgt_epi32(absBits[j], _mm256_set1_epi32(int(infinityBits - 1))));
-    }
-    if (!_mm256_testz_si256(outside, outside))
-        return false;
-#pragma GCC unroll 8
-    for (int j = 0; j < N; ++j) {
-        range[j] = _mm256_setzero_si256();
-        for (uint32_t start : rangeStartBits)
-            range[j] =
-                _mm256_sub_epi32(range[j], _mm256_cmpgt_epi32(absBits[j], _mm256_set1_epi32(int(start - 1))));
-        nearZeroLanes[j] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(range[j], _mm256_setzero_si256()));
-        isTail[j] = _mm256_castsi256_ps(_mm256_cmpgt_epi32(range[j], _mm256_set1_epi32(1)));
-        t[j] = _mm256_blendv_ps(_mm256_sub_ps(ax[j], one), _mm256_mul_ps(x[j], x[j]), nearZeroLanes[j]);
-        t[j] = _mm256_blendv_ps(t[j], _mm256_div_ps(one, _mm256_mul_ps(ax[j], ax[j])), isTail[j]);
-        n[j] = coefficientAvx2(numeratorBits[7], range[j]);
-        d[j] = coefficientAvx2(denominatorBits[7], range[j]);
-    }
-    for (int k = 6; k >= 0; --k) {
-#pragma GCC unroll 8
-        for (int j = 0; j < N; ++j) {
-            n[j] = _mm256_add_ps(coefficientAvx2(numeratorBits[k], range[j]), _mm256_mul_ps(t[j], n[j]));
-            d[j] = _mm256_add_ps(coefficientAvx2(denominatorBits[k], range[j]), _mm256_mul_ps(t[j], d[j]));
-        }
-    }
-#pragma GCC unroll 8
-    for (int j = 0; j < N; ++j) {
-        const __m256 q = _mm256_div_ps(n[j], _mm256_add_ps(one, _mm256_mul_ps(t[j], d[j])));
-        const __m256 nearZero = _mm256_add_ps(x[j], _mm256_mul_ps(x[j], q));
-        const __m256 nearOne = _mm256_or_ps(_mm256_add_ps(_mm256_set1_ps(erx), q), sign[j]);
-        // erfc(|x|) = exp(-z^2 - 0.5625) exp((z - |x|)(z + |x|) + q) / |x|, with z = |x| cut to
-        // 12 significant bits.
-        const __m256 z = _mm256_and_ps(ax[j], _mm256_castsi256_ps(_mm256_set1_epi32(int(0xfffff000))));
-        const __m256 first =
-            _mm256_sub_ps(_mm256_mul_ps(_mm256_xor_ps(z, signMask), z), _mm256_set1_ps(truncationBias));
-        const __m256 second =
-            _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(z, ax[j]), _mm256_add_ps(z, ax[j])), q);
-        const __m256 e = _mm256_mul_ps(expAvx2(first), expAvx2(second));
-        __m256 tail = _mm256_or_ps(_mm256_sub_ps(one, _mm256_div_ps(e, ax[j])), sign[j]);
-        const __m256 saturated =
-            _mm256_castsi256_ps(_mm256_cmpgt_epi32(absBits[j], _mm256_set1_epi32(int(saturatedBits - 1))));
-        tail = _mm256_blendv_ps(tail, _mm256_or_ps(one, sign[j]), saturated);
-        result[j] = _mm256_blendv_ps(_mm256_blendv_ps(nearOne, nearZero, nearZeroLanes[j]), tail, isTail[j]);
-    }
-    return true;
 }
 
 __attribute__((target("avx512f,avx512dq,avx512vl"))) inline __m256 expAvx512(__m256 x)
@@ -332,32 +260,7 @@ __attribute__((target("avx2,fma"))) void expRunAvx2(const float* x, float* out, 
     }
 }
 
-constexpr int avx2Vectors = 4;
-
 } // namespace
-
-__attribute__((target("avx2,fma"))) void geluAvx2(float* v, size_t n)
-{
-    constexpr size_t block = 8 * avx2Vectors;
-    size_t i = 0;
-    for (; i + block <= n; i += block) {
-        __m256 x[avx2Vectors], scaled[avx2Vectors], e[avx2Vectors];
-#pragma GCC unroll 8
-        for (int j = 0; j < avx2Vectors; ++j) {
-            x[j] = _mm256_loadu_ps(v + i + 8 * j);
-            scaled[j] = _mm256_mul_ps(x[j], _mm256_set1_ps(inverseSqrt2));
-        }
-        if (!erfAvx2(scaled, e)) {
-            geluScalar(v + i, block);
-            continue;
-        }
-#pragma GCC unroll 8
-        for (int j = 0; j < avx2Vectors; ++j)
-            _mm256_storeu_ps(v + i + 8 * j, _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), x[j]),
-                                                          _mm256_add_ps(_mm256_set1_ps(1.0f), e[j])));
-    }
-    geluScalar(v + i, n - i);
-}
 
 // The AVX-512 kernel sorts the values by range first (most lie below 0.84375, where erf is
 // one small rational function) and runs each range's own steps over packed vectors; the
@@ -448,7 +351,10 @@ const float* tailFirstFactors()
             const float z = fromBits(uint32_t(tailZFirst + i) << 12);
             arguments[size_t(i)] = -z * z - truncationBias;
         }
-        expRunAvx512(arguments.data(), values.data(), values.size());
+        if (hasAvx512())
+            expRunAvx512(arguments.data(), values.data(), values.size());
+        else
+            expRunAvx2(arguments.data(), values.data(), values.size());
         return values;
     }();
     return factors.data();
@@ -527,6 +433,185 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void runPacked(float* value
     }
 }
 
+// The same steps eight lanes wide, for the AVX2 kernel, which sorts the values by range the same
+// way (lane permutations from tables stand in for compress and expand).
+__attribute__((target("avx2,fma"))) inline __m256 broadcastBitsAvx2(uint32_t bits)
+{
+    return _mm256_set1_ps(fromBits(bits));
+}
+
+__attribute__((target("avx2,fma"))) inline __m256 geluOfAvx2(__m256 v, __m256 erf)
+{
+    return _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), v), _mm256_add_ps(_mm256_set1_ps(1.0f), erf));
+}
+
+__attribute__((target("avx2,fma"))) inline __m256 withSignAvx2(__m256 sign, __m256 v)
+{
+    return _mm256_or_ps(v, sign);
+}
+
+template <int N> __attribute__((target("avx2,fma"))) inline void geluNearZeroAvx2(__m256 (&v)[N])
+{
+    __m256 x[N], t[N], n[N], d[N];
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        x[j] = _mm256_mul_ps(v[j], _mm256_set1_ps(inverseSqrt2));
+        t[j] = _mm256_mul_ps(x[j], x[j]);
+        n[j] = broadcastBitsAvx2(numeratorBits[4][0]);
+        d[j] = broadcastBitsAvx2(denominatorBits[4][0]);
+    }
+    for (int k = 3; k >= 0; --k)
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j) {
+            n[j] = _mm256_add_ps(broadcastBitsAvx2(numeratorBits[k][0]), _mm256_mul_ps(t[j], n[j]));
+            d[j] = _mm256_add_ps(broadcastBitsAvx2(denominatorBits[k][0]), _mm256_mul_ps(t[j], d[j]));
+        }
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m256 q = _mm256_div_ps(n[j], _mm256_add_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(t[j], d[j])));
+        v[j] = geluOfAvx2(v[j], _mm256_add_ps(x[j], _mm256_mul_ps(x[j], q)));
+    }
+}
+
+template <int N> __attribute__((target("avx2,fma"))) inline void geluNearOneAvx2(__m256 (&v)[N])
+{
+    const __m256 signBit = _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000)));
+    __m256 sign[N], t[N], n[N], d[N];
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m256 x = _mm256_mul_ps(v[j], _mm256_set1_ps(inverseSqrt2));
+        sign[j] = _mm256_and_ps(signBit, x);
+        t[j] = _mm256_sub_ps(_mm256_andnot_ps(signBit, x), _mm256_set1_ps(1.0f));
+        n[j] = broadcastBitsAvx2(numeratorBits[6][1]);
+        d[j] = broadcastBitsAvx2(denominatorBits[5][1]);
+    }
+    for (int k = 5; k >= 0; --k)
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j) {
+            n[j] = _mm256_add_ps(broadcastBitsAvx2(numeratorBits[k][1]), _mm256_mul_ps(t[j], n[j]));
+            if (k < 5)
+                d[j] = _mm256_add_ps(broadcastBitsAvx2(denominatorBits[k][1]), _mm256_mul_ps(t[j], d[j]));
+        }
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m256 q = _mm256_div_ps(n[j], _mm256_add_ps(_mm256_set1_ps(1.0f), _mm256_mul_ps(t[j], d[j])));
+        v[j] = geluOfAvx2(v[j], withSignAvx2(sign[j], _mm256_add_ps(_mm256_set1_ps(erx), q)));
+    }
+}
+
+// The tail from 1.25 to 1/0.35 (Far false) or from there to 6 (Far true): each has its own
+// coefficients, so the two are sorted apart.
+template <int N, bool Far> __attribute__((target("avx2,fma"))) inline void geluTailAvx2(__m256 (&v)[N])
+{
+    const __m256 signBit = _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000)));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    constexpr int column = Far ? 3 : 2;
+    __m256i absBits[N];
+    __m256 sign[N], ax[N], t[N], n[N], d[N];
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m256 x = _mm256_mul_ps(v[j], _mm256_set1_ps(inverseSqrt2));
+        ax[j] = _mm256_andnot_ps(signBit, x);
+        sign[j] = _mm256_and_ps(signBit, x);
+        absBits[j] = _mm256_castps_si256(ax[j]);
+        t[j] = _mm256_div_ps(one, _mm256_mul_ps(ax[j], ax[j]));
+        n[j] = broadcastBitsAvx2(numeratorBits[7][column]);
+        d[j] = broadcastBitsAvx2(denominatorBits[7][column]);
+    }
+    for (int k = 6; k >= 0; --k)
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j) {
+            n[j] = _mm256_add_ps(broadcastBitsAvx2(numeratorBits[k][column]), _mm256_mul_ps(t[j], n[j]));
+            d[j] = _mm256_add_ps(broadcastBitsAvx2(denominatorBits[k][column]), _mm256_mul_ps(t[j], d[j]));
+        }
+    const float* firstFactors = tailFirstFactors();
+    __m256 first[N], second[N];
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m256 q = _mm256_div_ps(n[j], _mm256_add_ps(one, _mm256_mul_ps(t[j], d[j])));
+        const __m256 z =
+            _mm256_castsi256_ps(_mm256_and_si256(absBits[j], _mm256_set1_epi32(int(0xfffff000))));
+        // Slack lanes may lie outside the table; they are clamped and their results unused.
+        __m256i index = _mm256_sub_epi32(_mm256_srli_epi32(absBits[j], 12), _mm256_set1_epi32(tailZFirst));
+        index = _mm256_min_epi32(_mm256_max_epi32(index, _mm256_setzero_si256()),
+                                 _mm256_set1_epi32(tailZCount - 1));
+        first[j] = _mm256_i32gather_ps(firstFactors, index, 4);
+        second[j] = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(z, ax[j]), _mm256_add_ps(z, ax[j])), q);
+    }
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j) {
+        const __m256 e = _mm256_mul_ps(first[j], expAvx2(second[j]));
+        v[j] = geluOfAvx2(v[j], withSignAvx2(sign[j], _mm256_sub_ps(one, _mm256_div_ps(e, ax[j]))));
+    }
+}
+
+template <void (*Step)(__m256 (&)[4])>
+__attribute__((target("avx2,fma"))) void runPackedAvx2(float* values, size_t count)
+{
+    for (size_t i = 0; i < count; i += 32) {
+        __m256 v[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j)
+            v[j] = _mm256_loadu_ps(values + i + 8 * size_t(j));
+        Step(v);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j)
+            _mm256_storeu_ps(values + i + 8 * size_t(j), v[j]);
+    }
+}
+
+// For each mask of eight lanes: the lanes it holds, in order (compress), and for each held lane
+// its place among them (expand), one byte each.
+struct LanePermutations {
+    uint8_t compress[256][8];
+    uint8_t expand[256][8];
+    LanePermutations()
+    {
+        for (int m = 0; m < 256; ++m) {
+            int taken = 0;
+            for (int lane = 0; lane < 8; ++lane) {
+                compress[m][lane] = 0;
+                expand[m][lane] = 0;
+            }
+            for (int lane = 0; lane < 8; ++lane)
+                if (m >> lane & 1) {
+                    compress[m][taken] = uint8_t(lane);
+                    expand[m][lane] = uint8_t(taken);
+                    ++taken;
+                }
+        }
+    }
+};
+
+const LanePermutations& lanePermutations()
+{
+    static const LanePermutations permutations;
+    return permutations;
+}
+
+__attribute__((target("avx2,fma"))) inline __m256i laneIndices(const uint8_t (&bytes)[8])
+{
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+__attribute__((target("avx2,fma"))) inline __m256i below(__m256i absBits, uint32_t bound)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(bound)), absBits);
+}
+
+__attribute__((target("avx2,fma"))) inline int laneMask(__m256i lanes)
+{
+    return _mm256_movemask_ps(_mm256_castsi256_ps(lanes));
+}
+
+// Near zero, near one, the near and the far tail.
+constexpr int rangesSortedAvx2 = 4;
+
+struct SortedValuesAvx2 {
+    std::vector<float> values[rangesSortedAvx2];
+    std::vector<uint8_t> masks[rangesSortedAvx2];
+    std::vector<uint8_t> scalarBlock;
+};
 } // namespace
 
 __attribute__((target("avx512f,avx512dq,avx512vl"))) void geluAvx512(float* v, size_t n)
@@ -602,6 +687,86 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void geluAvx512(float* v, s
         _mm512_storeu_ps(block, out);
     }
     geluScalar(v + 16 * blocks, n - 16 * blocks);
+}
+
+__attribute__((target("avx2,fma"))) void geluAvx2(float* v, size_t n)
+{
+    const size_t blocks = n / 8;
+    thread_local SortedValuesAvx2 sorted;
+    for (int r = 0; r < rangesSortedAvx2; ++r) {
+        // Room for every value in one range, plus the slack of whole four-vector rounds.
+        if (sorted.values[r].size() < blocks * 8 + 32)
+            sorted.values[r].resize(blocks * 8 + 32);
+        if (sorted.masks[r].size() < blocks)
+            sorted.masks[r].resize(blocks);
+    }
+    if (sorted.scalarBlock.size() < blocks)
+        sorted.scalarBlock.resize(blocks);
+    float* const values[rangesSortedAvx2] = {sorted.values[0].data(), sorted.values[1].data(),
+                                             sorted.values[2].data(), sorted.values[3].data()};
+    uint8_t* const masks[rangesSortedAvx2] = {sorted.masks[0].data(), sorted.masks[1].data(),
+                                              sorted.masks[2].data(), sorted.masks[3].data()};
+    uint8_t* const scalarBlock = sorted.scalarBlock.data();
+    const LanePermutations& permutations = lanePermutations();
+    const __m256i absMask = _mm256_set1_epi32(0x7fffffff);
+    size_t counts[rangesSortedAvx2] = {};
+    for (size_t k = 0; k < blocks; ++k) {
+        const __m256 value = _mm256_loadu_ps(v + 8 * k);
+        const __m256i absBits = _mm256_and_si256(
+            _mm256_castps_si256(_mm256_mul_ps(value, _mm256_set1_ps(inverseSqrt2))), absMask);
+        const int outside = laneMask(below(absBits, tinyBits)) |
+                            laneMask(_mm256_cmpgt_epi32(absBits, _mm256_set1_epi32(int(infinityBits - 1))));
+        scalarBlock[k] = outside != 0;
+        if (outside) {
+#pragma GCC unroll 4
+            for (int r = 0; r < rangesSortedAvx2; ++r)
+                masks[r][k] = 0;
+            continue;
+        }
+        const int nearZero = laneMask(below(absBits, rangeStartBits[0]));
+        const int belowTail = laneMask(below(absBits, rangeStartBits[1]));
+        const int belowFarTail = laneMask(below(absBits, rangeStartBits[2]));
+        const int belowSaturation = laneMask(below(absBits, saturatedBits));
+        const int lanes[rangesSortedAvx2] = {nearZero, belowTail & ~nearZero, belowFarTail & ~belowTail,
+                                             belowSaturation & ~belowFarTail};
+#pragma GCC unroll 4
+        for (int r = 0; r < rangesSortedAvx2; ++r) {
+            masks[r][k] = uint8_t(lanes[r]);
+            _mm256_storeu_ps(values[r] + counts[r],
+                             _mm256_permutevar8x32_ps(value, laneIndices(permutations.compress[lanes[r]])));
+            counts[r] += size_t(__builtin_popcount(unsigned(lanes[r])));
+        }
+    }
+    runPackedAvx2<geluNearZeroAvx2<4>>(values[0], counts[0]);
+    runPackedAvx2<geluNearOneAvx2<4>>(values[1], counts[1]);
+    runPackedAvx2<geluTailAvx2<4, false>>(values[2], counts[2]);
+    runPackedAvx2<geluTailAvx2<4, true>>(values[3], counts[3]);
+
+    const __m256i laneBits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    size_t taken[rangesSortedAvx2] = {};
+    for (size_t k = 0; k < blocks; ++k) {
+        float* block = v + 8 * k;
+        if (scalarBlock[k]) {
+            geluScalar(block, 8);
+            continue;
+        }
+        // What is left saturates: erf is +-1.
+        const __m256 value = _mm256_loadu_ps(block);
+        const __m256 sign = _mm256_and_ps(value, _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000))));
+        __m256 out = geluOfAvx2(value, withSignAvx2(sign, _mm256_set1_ps(1.0f)));
+#pragma GCC unroll 4
+        for (int r = 0; r < rangesSortedAvx2; ++r) {
+            const int m = masks[r][k];
+            const __m256 placed = _mm256_permutevar8x32_ps(_mm256_loadu_ps(values[r] + taken[r]),
+                                                           laneIndices(permutations.expand[m]));
+            const __m256i held =
+                _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(m), laneBits), laneBits);
+            out = _mm256_blendv_ps(out, placed, _mm256_castsi256_ps(held));
+            taken[r] += size_t(__builtin_popcount(unsigned(m)));
+        }
+        _mm256_storeu_ps(block, out);
+    }
+    geluScalar(v + 8 * blocks, n - 8 * blocks);
 }
 
 #else

@@ -6,9 +6,23 @@
 // so they give the same bits.
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace vz::detail {
+
+// Storage that starts on a cache line, so that the kernels' vector loads of its rows (whole
+// multiples of eight floats) never straddle two lines.
+template <class T> struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t alignment{64};
+    CacheLineAllocator() = default;
+    template <class U> CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), alignment)); }
+    void deallocate(T* p, size_t) { ::operator delete(p, alignment); }
+    bool operator==(const CacheLineAllocator&) const = default;
+};
+using AlignedFloats = std::vector<float, CacheLineAllocator<float>>;
 
 // x: rows by in; w: out by in; b: out values or null; y: rows by out.
 void linearPortable(const float* x, int rows, int in, const float* w, int out, const float* b, float* y);

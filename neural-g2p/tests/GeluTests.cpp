@@ -1,10 +1,12 @@
 #include "neural-g2p/detail/Gelu.h"
 #include "neural-g2p/detail/LinearKernel.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 using namespace vz;
@@ -35,11 +37,8 @@ bool sameBits(float a, float b)
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
 }
 
-} // namespace
-
-TEST(Gelu, VectorKernelsAgreeWithTheScalarOneBitForBit)
+void expectKernelsMatchScalar(const std::vector<float>& input)
 {
-    const std::vector<float> input = sweep();
     std::vector<float> want = input;
     detail::geluScalar(want.data(), want.size());
     struct Kernel {
@@ -61,6 +60,20 @@ TEST(Gelu, VectorKernelsAgreeWithTheScalarOneBitForBit)
                     << k.name << " at " << std::hex << std::bit_cast<uint32_t>(input[i + offset]) << ": "
                     << got[i] << " vs " << want[i + offset];
         }
+    }
+}
+
+} // namespace
+
+TEST(Gelu, VectorKernelsAgreeWithTheScalarOneBitForBit)
+{
+    // In sweep order each vector's lanes mostly share a range; mixed, every vector sorts its
+    // lanes into several.
+    for (bool mixed : {false, true}) {
+        std::vector<float> input = sweep();
+        if (mixed)
+            std::shuffle(input.begin(), input.end(), std::mt19937(7));
+        expectKernelsMatchScalar(input);
     }
 }
 

@@ -112,13 +112,9 @@ bool X11DesktopCompositing::nativeEventFilter(const QByteArray& eventType, void*
     const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
     if (notify->selection != m_selection)
         return false;
-    // A destroyed owner window or a closed owner leaves the selection without an owner.
-    const bool composited =
-        notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify->owner != XCB_WINDOW_NONE;
-    if (composited != m_composited) {
-        m_composited = composited;
-        emit compositedChanged();
-    }
+    // The event may be older than this object (the selection input outlives its watchers) or than the
+    // owner read at construction: the server's present owner is the answer, not the event's.
+    readOwner();
     return false; // Qt's clipboard watches selections of its own through the same events
 }
 

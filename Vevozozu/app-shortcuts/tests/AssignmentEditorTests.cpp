@@ -40,7 +40,7 @@ protected:
         }
         return *m_editor;
     }
-    bool recordingMode() { return state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording; }
+    bool recordingMode() { return shortcuts().isIgnoringGlobalShortcutsForShortcutRecording(); }
     QString note(Kind kind)
     {
         const auto found = editor().messagesByKind().find(kind);

@@ -106,7 +106,7 @@ TEST_F(AppShortcutsTest, whileRecordingEachPressIsADistinctRecordingEventAndNoAc
 {
     state().hasStartedServices = true;
     shortcuts().registerStoredShortcuts();
-    state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording = true;
+    shortcuts().setIgnoringGlobalShortcutsForShortcutRecording(true);
     manager->press(Kind::readSelection);
     const auto first = state().shortcuts().shortcutRecordingEvent();
     manager->press(Kind::readSelection);
@@ -124,7 +124,7 @@ TEST_F(AppShortcutsTest, theActionRechecksTheFlagsAfterThePress)
     state().hasStartedServices = true;
     shortcuts().registerStoredShortcuts();
     manager->press(Kind::ocrCapture);
-    state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording = true; // recording began meanwhile
+    shortcuts().setIgnoringGlobalShortcutsForShortcutRecording(true); // recording began meanwhile
     executor.runUntilIdle();
     EXPECT_TRUE(actions->calls.isEmpty());
 }

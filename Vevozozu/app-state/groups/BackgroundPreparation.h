@@ -18,10 +18,10 @@ class BackgroundPreparation : public QObject {
 public:
     using QObject::QObject;
 
+    // The look-ahead's run, which the memory-pressure unload waits for, and the item it prepares, whose
+    // replay audio the cache coordinator protects; both written by the look-ahead alone.
     TaskHandle<> queueLookaheadTask;
     std::optional<QUuid> queueLookaheadItemID;
-    std::optional<QUuid> queueLookaheadEligibleItemID;
-    bool queueLookaheadWaitingForResume = false;
     // Installed by read start: warms the selected engine while nothing plays.
     std::function<void()> scheduleWarmIdleWorker;
 };

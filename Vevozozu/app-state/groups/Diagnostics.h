@@ -21,7 +21,6 @@ namespace vz {
 
 class PreferenceStore;
 // The ordered stream of support-capture writes and its input end; built by read start with its writer.
-class SupportCaptureWriteStream;
 
 class Diagnostics : public QObject {
     Q_OBJECT
@@ -51,11 +50,8 @@ public:
     TaskHandle<> developerPlaybackFlightRecorderTail;
     QHash<QUuid, bool> detailedDiagnosticsCaptureByQueueItemID;
     QSet<QUuid> supportCaptureReadIDs;
-    std::shared_ptr<SupportCaptureWriteStream> supportCaptureWriteContinuation;
-    // The writer holds the stream while it waits on it: ending the writer with the state lets both go.
-    OwnedTask<> supportCaptureWriterTask;
     TaskHandle<> supportCaptureConfigurationTail;
-    // Installed by read start with its writer: resumes once every capture write queued so far is written.
+    // Installed with the queue timeline's writer: resumes once every capture write queued so far is written.
     std::function<Task<void>()> flushSupportCaptureWrites;
 
     static inline const QString supportCaptureEnabledKey = QStringLiteral("supportCaptureEnabled");

@@ -5,7 +5,6 @@
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
 #include "Vevozozu/playlist/PlaylistPlaybackLocation.h"
-#include "platform/async/Awaitables.h"
 
 #include <memory>
 #include <optional>
@@ -27,7 +26,6 @@ public:
 
     std::shared_ptr<ReadNowPendingStop> pendingReadNowStop;
     quint64 explicitPlaybackStopGeneration = 0;
-    WaiterList<> explicitPlaybackStopWaiters;
 };
 
 } // namespace vz

@@ -29,7 +29,6 @@ public:
     bool isPauseFadeInProgress = false;
     bool isResumingPausedMiniStripPresentation = false;
     std::optional<QString> activePlaybackBackendID;
-    std::optional<QString> activePlaybackBackendName;
     std::optional<QString> activePlaybackVoiceID;
     std::optional<qint64> overlayPreparingChunkIndex;
     std::optional<qint64> overlayTotalChunks;

@@ -30,9 +30,6 @@ public:
     Shortcuts(const PreferenceStore& keyboardShortcutDefaults,
               const PreferenceStore& closedAppShortcutDefaults, QObject* parent = nullptr);
 
-    // Global shortcut presses are ignored while the recorder captures a combination.
-    bool isIgnoringGlobalShortcutsForShortcutRecording = false;
-
     static inline const QString closedAppShortcutsEnabledKey = QStringLiteral("closedAppShortcutsEnabled");
 };
 

@@ -1,12 +1,12 @@
 #pragma once
-// What the playing queue timeline shows the subsystems around it: the item that plays, its attempts, where
-// items start, measured durations, the offset of the playing item and whether a seek is in flight. Only the
-// queue timeline writes the item that plays. The seek's hand-off and navigation, a sentence step's target,
-// the items whose voice is checked before they play and the idle player's return are the queue timeline's
-// own, behind its operations.
+// What the playing queue timeline shows the subsystems around it: the item that plays, its attempts (the
+// player's clock, read timing and the buffering reset match events against them), the offset of the
+// playing item and whether a seek is in flight. Only the queue timeline writes the item that plays. Where
+// items start, their measured durations, the seek's hand-off and navigation, a sentence step's target, the
+// items whose voice is checked before they play and the idle player's return are the queue timeline's own,
+// behind its operations.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
-#include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 
 #include <QHash>
 #include <QObject>
@@ -20,10 +20,8 @@ class Timeline : public QObject {
 public:
     using QObject::QObject;
 
-    QHash<QUuid, ReadNowPlaybackLocation> initialPlaybackLocationByItemID;
     std::optional<QUuid> currentPlaybackItemID;
     QHash<QUuid, QUuid> playbackAttemptIDByItemID;
-    QHash<QUuid, double> measuredPlaybackDurationSecondsByItemID;
     double currentPlaybackBaseOffsetSeconds = 0;
     bool isTimelineSeekInProgress = false;
 };

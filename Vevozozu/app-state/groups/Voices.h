@@ -100,7 +100,6 @@ public:
 
     TaskHandle<> voiceWorkerResetTask;
     qint64 voiceWorkerResetGeneration = 0;
-    TaskHandle<> pausedVoiceSwitchTask;
 
     static inline const QString selectedBackendIDKey = QStringLiteral("selectedBackendID");
     static inline const QString selectedVoiceIDKeyPrefix = QStringLiteral("selectedVoiceID.");

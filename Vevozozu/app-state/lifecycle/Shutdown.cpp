@@ -83,10 +83,9 @@ Task<void> flushPlaylistCursorPersistence(AppState& state, StopPlaylistCursorWri
                    {{"error", saved.error().description()}});
 }
 
-Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites, EndActiveRead endActiveRead,
-                    double deadlineSeconds)
+Task<void> shutdown(AppState& state, Services services, StopPlaylistCursorWrites stopCursorWrites,
+                    EndActiveRead endActiveRead, double deadlineSeconds)
 {
-    const AppStateServices& services = state.services();
     // Nothing may start new work once the shutdown suspends.
     state.capture().browserArticleImportObserver.reset();
     state.runtimeUnload().removeMemoryPressureWakeObserver();
@@ -97,9 +96,8 @@ Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites, 
         co_await deadline.await(awaitTail(tail));
     if (services.flightRecorderSession)
         co_await deadline.await(finishFlightRecorder(services.flightRecorderSession));
-    if (services.playbackStatisticsRecorder)
-        co_await deadline.await(
-            flushStatistics(services.playbackStatisticsRecorder, state.executor().wallClock()));
+    if (services.statisticsRecorder)
+        co_await deadline.await(flushStatistics(services.statisticsRecorder, state.executor().wallClock()));
 
     state.cancelWarmIdleWorker();
     // The idle-unload tasks, the memory-pressure monitor with its pending retirement, and the countdown
@@ -112,9 +110,9 @@ Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites, 
     if (endActiveRead)
         endActiveRead();
 
-    co_await deadline.await(retireRuntimes(services.ttsService));
-    if (services.temporaryPlaylistAudioCacheFolder)
-        services.temporaryPlaylistAudioCacheFolder->remove();
+    co_await deadline.await(retireRuntimes(services.speech));
+    if (services.temporaryReplayCacheFolder)
+        services.temporaryReplayCacheFolder->remove();
 }
 
 } // namespace vz::AppStateShutdown

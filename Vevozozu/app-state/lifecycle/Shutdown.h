@@ -13,10 +13,16 @@
 #include "platform/async/Task.h"
 
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 namespace vz {
 
 class AppState;
+class FlightRecorderSessionControlling;
+class PlaybackStatisticsRecorder;
+class SpeechSynthesizing;
 
 namespace AppStateShutdown {
 
@@ -29,7 +35,15 @@ using StopPlaylistCursorWrites = std::function<Task<void>()>;
 // dropped); none where no queue timeline runs.
 using EndActiveRead = std::function<void()>;
 
-Task<void> shutdown(AppState& state, StopPlaylistCursorWrites stopCursorWrites = {},
+// What the shutdown finishes besides the state: each is skipped when absent but the speech service.
+struct Services {
+    std::shared_ptr<FlightRecorderSessionControlling> flightRecorderSession;
+    std::shared_ptr<PlaybackStatisticsRecorder> statisticsRecorder;
+    std::shared_ptr<SpeechSynthesizing> speech;
+    std::shared_ptr<QTemporaryDir> temporaryReplayCacheFolder;
+};
+
+Task<void> shutdown(AppState& state, Services services, StopPlaylistCursorWrites stopCursorWrites = {},
                     EndActiveRead endActiveRead = {}, double deadline = deadlineSeconds);
 
 // Stops the Playlist's own cursor writes and writes the current Playlist location now.

@@ -15,10 +15,10 @@ Task<void> importFrom(Capture::BrowserArticleImporter import, std::shared_ptr<Br
         co_await import(inbox, source);
 }
 
-Task<void> drainIfAlive(QPointer<AppState> state)
+Task<void> drainIfAlive(QPointer<AppState> state, BrowserArticleInboxes inboxes)
 {
     if (state)
-        co_await drainBrowserArticleInboxes(*state);
+        co_await drainBrowserArticleInboxes(*state, std::move(inboxes));
 }
 
 Task<void> recordChunk(std::shared_ptr<SupportCaptureStoring> store, std::optional<QUuid> readID,
@@ -34,7 +34,7 @@ Task<void> openSession(std::shared_ptr<FlightRecorderSessionControlling> recorde
 
 } // namespace
 
-Task<void> drainBrowserArticleInboxes(AppState& state)
+Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inboxes)
 {
     Capture& capture = state.capture();
     if (capture.browserArticleImportIsInProgress) {
@@ -47,9 +47,8 @@ Task<void> drainBrowserArticleInboxes(AppState& state)
             capture.browserArticleImportNeedsFollowUp = false;
             // Copied: the importer may be replaced while a pass waits.
             const Capture::BrowserArticleImporter import = capture.importPendingBrowserArticles;
-            co_await importFrom(import, state.services().browserArticleInbox, std::nullopt);
-            co_await importFrom(import, state.services().safariBrowserArticleInbox,
-                                BrowserArticleSource::safari);
+            co_await importFrom(import, inboxes.application, std::nullopt);
+            co_await importFrom(import, inboxes.safari, BrowserArticleSource::safari);
         } while (capture.browserArticleImportNeedsFollowUp);
     } catch (...) {
         // A cancelled or failed pass must not leave the loop marked as running forever.
@@ -59,27 +58,28 @@ Task<void> drainBrowserArticleInboxes(AppState& state)
     capture.browserArticleImportIsInProgress = false;
 }
 
-std::function<void()> browserArticleInboxChangeHandler(AppState& state)
+std::function<void()> browserArticleInboxChangeHandler(AppState& state, BrowserArticleInboxes inboxes)
 {
-    return [state = QPointer<AppState>(&state)] {
+    return [state = QPointer<AppState>(&state), inboxes = std::move(inboxes)] {
         if (state)
-            state->tasks().spawn(drainIfAlive(state));
+            state->tasks().spawn(drainIfAlive(state, inboxes));
     };
 }
 
-std::function<Task<void>(std::optional<QUuid>, qint64, QString)> finalChunkHook(AppState& state)
+std::function<Task<void>(std::optional<QUuid>, qint64, QString)>
+finalChunkHook(std::shared_ptr<SupportCaptureStoring> store)
 {
-    return [store = state.services().supportCaptureStore](std::optional<QUuid> readID, qint64 index,
-                                                          QString text) {
+    return [store = std::move(store)](std::optional<QUuid> readID, qint64 index, QString text) {
         return recordChunk(store, readID, index, std::move(text));
     };
 }
 
-TaskHandle<> startFlightRecorderSession(AppState& state)
+TaskHandle<> startFlightRecorderSession(AppState& state,
+                                        std::shared_ptr<FlightRecorderSessionControlling> session)
 {
-    if (!state.services().flightRecorderSession)
+    if (!session)
         return {};
-    return state.tasks().spawn(openSession(state.services().flightRecorderSession));
+    return state.tasks().spawn(openSession(std::move(session)));
 }
 
 } // namespace vz::StartupHooks

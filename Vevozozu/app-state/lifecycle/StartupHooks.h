@@ -9,27 +9,40 @@
 #include <QString>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vz {
 
 class AppState;
+class BrowserArticleInboxStore;
+class FlightRecorderSessionControlling;
+class SupportCaptureStoring;
 
 namespace StartupHooks {
+
+// Where the browsers leave articles: the application's own inbox and the Safari extension's; a missing
+// one is skipped.
+struct BrowserArticleInboxes {
+    std::shared_ptr<BrowserArticleInboxStore> application;
+    std::shared_ptr<BrowserArticleInboxStore> safari;
+};
 
 // Imports what waits in the application's inbox (each article keeps its envelope's browser), then in
 // the Safari extension's (imposing safari). Single-flight: a request while a run is under way only
 // makes that run go over both inboxes once more, however many requests came.
-Task<void> drainBrowserArticleInboxes(AppState& state);
+Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inboxes);
 
 // For the inbox observer: each call starts one drain in a new task, nothing once the state is gone.
-std::function<void()> browserArticleInboxChangeHandler(AppState& state);
+std::function<void()> browserArticleInboxChangeHandler(AppState& state, BrowserArticleInboxes inboxes);
 
 // The coordinator's hook for a read's last chunk: hands the three values to the support capture.
-std::function<Task<void>(std::optional<QUuid>, qint64, QString)> finalChunkHook(AppState& state);
+std::function<Task<void>(std::optional<QUuid>, qint64, QString)>
+finalChunkHook(std::shared_ptr<SupportCaptureStoring> store);
 
-// Opens the flight recorder's session of this launch; nothing without a recorder.
-TaskHandle<> startFlightRecorderSession(AppState& state);
+// Opens the flight recorder's session of this launch in the state's tasks; nothing without a recorder.
+TaskHandle<> startFlightRecorderSession(AppState& state,
+                                        std::shared_ptr<FlightRecorderSessionControlling> session);
 
 } // namespace StartupHooks
 } // namespace vz

@@ -10,23 +10,22 @@ namespace vz::ClosedAppShortcutControl {
 
 namespace {
 
-void storeSwitch(AppState& state, bool enabled)
+void storeSwitch(AppState& state, DistributedNotificationCenter& notifications, bool enabled)
 {
     ClosedAppShortcutPreferenceStore::setEnabled(enabled, *state.preferences().closedAppShortcutDefaults);
-    state.services().distributedNotificationCenter->post(
-        ShortcutSupportNotifications::helperSettingsChanged());
+    notifications.post(ShortcutSupportNotifications::helperSettingsChanged());
 }
 
-Task<void> applySwitch(QPointer<AppState> weak, bool enabled, bool previous)
+Task<void> applySwitch(QPointer<AppState> weak, Helper helper, bool enabled, bool previous)
 {
     if (!weak)
         co_return;
     AppState& state = *weak;
     if (enabled) {
-        co_await recoverClosedAppShortcutHelper(state);
+        co_await recoverClosedAppShortcutHelper(state, helper);
         co_return;
     }
-    const auto manager = state.services().shortcutHelperLaunchAgentManager;
+    const auto manager = helper.launchAgent;
     std::optional<QString> failure;
     try {
         co_await manager->disableHelper();
@@ -47,16 +46,16 @@ Task<void> applySwitch(QPointer<AppState> weak, bool enabled, bool previous)
     if (shortcuts.closedAppShortcutsEnabled())
         co_return;
     shortcuts.setClosedAppShortcutsEnabled(previous);
-    storeSwitch(state, previous);
+    storeSwitch(state, *helper.notifications, previous);
     shortcuts.setClosedAppShortcutsHealth(
         ShortcutHelperHealth::launchFailure(QStringLiteral("Disabling the helper failed: ") + *failure));
 }
 
-Task<void> refreshHealth(QPointer<AppState> weak, bool flag)
+Task<void> refreshHealth(QPointer<AppState> weak, std::shared_ptr<ShortcutHelperLaunchAgentManaging> manager,
+                         bool flag)
 {
     if (!weak)
         co_return;
-    const auto manager = weak->services().shortcutHelperLaunchAgentManager;
     const ShortcutHelperHealth health = co_await manager->currentHealth(flag);
     if (!weak)
         co_return;
@@ -67,17 +66,17 @@ Task<void> refreshHealth(QPointer<AppState> weak, bool flag)
 
 } // namespace
 
-void setClosedAppShortcutsEnabled(AppState& state, bool enabled)
+void setClosedAppShortcutsEnabled(AppState& state, Helper helper, bool enabled)
 {
     Shortcuts& shortcuts = state.shortcuts();
     const bool previous = shortcuts.closedAppShortcutsEnabled();
     shortcuts.setClosedAppShortcutsEnabled(enabled);
-    storeSwitch(state, enabled);
+    storeSwitch(state, *helper.notifications, enabled);
     shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::checking());
-    state.tasks().spawn(applySwitch(QPointer<AppState>(&state), enabled, previous));
+    state.tasks().spawn(applySwitch(QPointer<AppState>(&state), std::move(helper), enabled, previous));
 }
 
-Task<void> recoverClosedAppShortcutHelper(AppState& state)
+Task<void> recoverClosedAppShortcutHelper(AppState& state, Helper helper)
 {
     Shortcuts& shortcuts = state.shortcuts();
     if (!shortcuts.closedAppShortcutsEnabled()) {
@@ -88,7 +87,7 @@ Task<void> recoverClosedAppShortcutHelper(AppState& state)
         co_return;
     shortcuts.setClosedAppShortcutsRecoveryIsRunning(true);
     shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::checking());
-    const auto manager = state.services().shortcutHelperLaunchAgentManager;
+    const auto manager = helper.launchAgent;
     ShortcutHelperHealth health = ShortcutHelperHealth::checking();
     try {
         health = co_await manager->ensureHelperRunning();
@@ -102,14 +101,14 @@ Task<void> recoverClosedAppShortcutHelper(AppState& state)
         shortcuts.closedAppShortcutsEnabled() ? health : ShortcutHelperHealth::disabled());
 }
 
-void refreshClosedAppShortcutHelperHealth(AppState& state)
+void refreshClosedAppShortcutHelperHealth(AppState& state, Helper helper)
 {
     Shortcuts& shortcuts = state.shortcuts();
     if (shortcuts.closedAppShortcutsRecoveryIsRunning())
         return;
     const bool flag = shortcuts.closedAppShortcutsEnabled();
     shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::checking());
-    state.tasks().spawn(refreshHealth(QPointer<AppState>(&state), flag));
+    state.tasks().spawn(refreshHealth(QPointer<AppState>(&state), std::move(helper.launchAgent), flag));
 }
 
 } // namespace vz::ClosedAppShortcutControl

@@ -57,7 +57,7 @@ Task<void> installSelectedBackend(AppState& state)
         co_return;
     SpeechSynthesizing& speech = *state.services().ttsService;
     if (alreadyReady(speech, backendID)) {
-        ReadinessAndPermissions::refreshReadyBackendIDs(state);
+        ReadinessAndPermissions::refreshReadyBackendIDs(state, speech);
         report(state, name, BackendSetupFeedbackState::alreadyReady,
                name + QStringLiteral(" is already ready. No installation was needed."));
         co_return;
@@ -85,7 +85,7 @@ Task<void> installSelectedBackend(AppState& state)
                name + QStringLiteral(" install failed: ") + errorDescription(std::current_exception()));
     }
     engines.setIsInstallingBackend(false);
-    ReadinessAndPermissions::refreshReadyBackendIDs(state);
+    ReadinessAndPermissions::refreshReadyBackendIDs(state, speech);
 }
 
 } // namespace vz::EngineInstallation

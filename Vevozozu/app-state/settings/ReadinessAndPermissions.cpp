@@ -57,9 +57,8 @@ QString screenRecordingPermissionStatus(bool granted, DesktopSessionType session
                " in Settings > Privacy > Screen Recording, then reopen the app and retry OCR Capture.");
 }
 
-void refreshReadyBackendIDs(AppState& state)
+void refreshReadyBackendIDs(AppState& state, const SpeechSynthesizing& speech)
 {
-    const SpeechSynthesizing& speech = *state.services().ttsService;
     BackendIDSet ready;
     for (const BackendDefinition& backend : state.engines().backends) {
         if (backend.assetAccessPolicy == BackendAssetAccessPolicy::directBundled ||
@@ -69,13 +68,12 @@ void refreshReadyBackendIDs(AppState& state)
     state.engines().setReadyBackendIDs(std::move(ready));
 }
 
-void requestAccessibilityPermission(AppState& state)
+void requestAccessibilityPermission(AppState& state, PrivacyAccess& access,
+                                    PermissionGuidancePresenting& guidance)
 {
-    PrivacyAccess& access = *state.services().privacyAccess;
     Permissions& permissions = state.permissions();
     permissions.setAccessibilityPermissionState(accessibilityState(access.isAccessibilityTrusted(false)));
     if (permissions.accessibilityPermissionState() == AccessibilityPermissionState::notGranted) {
-        PermissionGuidancePresenting& guidance = *state.services().permissionGuidancePresenter;
         state.status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));
         if (!guidance.presentGuidance(PermissionGuidanceKind::readSelection))
             return;
@@ -85,14 +83,13 @@ void requestAccessibilityPermission(AppState& state)
     state.status().setCaptureStatus(accessibilityPermissionStatus(granted, access.sessionType()));
 }
 
-void requestScreenRecordingPermission(AppState& state)
+void requestScreenRecordingPermission(AppState& state, PrivacyAccess& access,
+                                      PermissionGuidancePresenting& guidance)
 {
-    PrivacyAccess& access = *state.services().privacyAccess;
     Permissions& permissions = state.permissions();
     bool granted = access.screenCaptureAccessAvailable();
     permissions.setScreenRecordingPermissionState(screenRecordingState(granted));
     if (!granted) {
-        PermissionGuidancePresenting& guidance = *state.services().permissionGuidancePresenter;
         state.status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::ocrCapture));
         if (!guidance.presentGuidance(PermissionGuidanceKind::ocrCapture))
             return;

@@ -11,14 +11,20 @@
 namespace vz {
 
 class AppState;
+class PermissionGuidancePresenting;
+class SpeechSynthesizing;
 
 namespace ReadinessAndPermissions {
 
-// Bundled engines and Kokoro are ready; an installable engine when its verified assets are.
-void refreshReadyBackendIDs(AppState& state);
+// Bundled engines and Kokoro are ready; an installable engine when the speech service has its verified
+// assets.
+void refreshReadyBackendIDs(AppState& state, const SpeechSynthesizing& speech);
 
-void requestAccessibilityPermission(AppState& state);
-void requestScreenRecordingPermission(AppState& state);
+// The desktop is asked through `access` once `guidance` has explained and the user went on.
+void requestAccessibilityPermission(AppState& state, PrivacyAccess& access,
+                                    PermissionGuidancePresenting& guidance);
+void requestScreenRecordingPermission(AppState& state, PrivacyAccess& access,
+                                      PermissionGuidancePresenting& guidance);
 
 // The status lines of the two requests, in the words of the desktop session.
 QString accessibilityPermissionStatus(bool granted, DesktopSessionType session);

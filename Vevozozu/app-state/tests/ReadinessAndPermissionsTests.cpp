@@ -42,13 +42,13 @@ TEST_F(ReadinessTest, bundledEnginesAndKokoroAreReadyOthersByTheirAssets)
                                engine(EngineIdentifier::pocketTTS, Policy::installedLocalPackage),
                                engine(EngineIdentifier::chatterboxTurbo4Bit, Policy::installedLocalPackage)});
     assets->chatterbox = NativeChatterboxAssetStatus::repairRequired;
-    R::refreshReadyBackendIDs(s);
+    R::refreshReadyBackendIDs(s, *s.services().ttsService);
     EXPECT_EQ(s.engines().readyBackendIDs(),
               (BackendIDSet{QString(EngineIdentifier::tindrel), QString(unknownID)}));
 
     assets->pocketReady = true;
     assets->chatterbox = NativeChatterboxAssetStatus::ready;
-    R::refreshReadyBackendIDs(s);
+    R::refreshReadyBackendIDs(s, *s.services().ttsService);
     EXPECT_EQ(s.engines().readyBackendIDs().size(), 4);
 }
 
@@ -56,17 +56,17 @@ TEST_F(ReadinessTest, anUnknownInstallableEngineIsNeverReady)
 {
     AppState& s = withEngines({engine(unknownID, Policy::installedLocalPackage)});
     assets->pocketReady = true;
-    R::refreshReadyBackendIDs(s);
+    R::refreshReadyBackendIDs(s, *s.services().ttsService);
     EXPECT_TRUE(s.engines().readyBackendIDs().isEmpty());
 }
 
 TEST_F(ReadinessTest, anUnchangedSetNotifiesNobody)
 {
     AppState& s = withEngines(BackendDefinition::builtInBackends());
-    R::refreshReadyBackendIDs(s);
+    R::refreshReadyBackendIDs(s, *s.services().ttsService);
     int notified = 0;
     QObject::connect(&s.engines(), &EngineSetup::readyBackendIDsChanged, [&] { ++notified; });
-    R::refreshReadyBackendIDs(s);
+    R::refreshReadyBackendIDs(s, *s.services().ttsService);
     EXPECT_EQ(notified, 0);
     EXPECT_EQ(s.engines().readyBackendIDs(), BackendIDSet{QString(EngineIdentifier::tindrel)});
 }
@@ -131,7 +131,8 @@ TEST_F(PermissionTest, trustedAccessibilityShowsNoGuidanceButStillPromptsOnce)
 {
     privacy->trusted = privacy->trustedAfterPrompt = true;
     AppState& s = settingsState();
-    R::requestAccessibilityPermission(s);
+    R::requestAccessibilityPermission(s, *s.services().privacyAccess,
+                                      *s.services().permissionGuidancePresenter);
     EXPECT_TRUE(guidance->shown.isEmpty());
     EXPECT_EQ(privacy->calls, (QStringList{"axCheck", "axPrompt"}));
     EXPECT_EQ(s.permissions().accessibilityPermissionState(), AccessibilityPermissionState::granted);
@@ -142,7 +143,8 @@ TEST_F(PermissionTest, dismissedGuidanceLeavesOnlyTheExplanation)
 {
     guidance->proceed = false;
     AppState& s = settingsState();
-    R::requestAccessibilityPermission(s);
+    R::requestAccessibilityPermission(s, *s.services().privacyAccess,
+                                      *s.services().permissionGuidancePresenter);
     EXPECT_EQ(guidance->shown, QList{PermissionGuidanceKind::readSelection});
     EXPECT_EQ(privacy->calls, QStringList{"axCheck"});
     EXPECT_EQ(s.status().captureStatus(), guidance->explanation(PermissionGuidanceKind::readSelection));
@@ -153,7 +155,8 @@ TEST_F(PermissionTest, accessibilityGrantedByThePrompt)
 {
     privacy->trustedAfterPrompt = true;
     AppState& s = settingsState();
-    R::requestAccessibilityPermission(s);
+    R::requestAccessibilityPermission(s, *s.services().privacyAccess,
+                                      *s.services().permissionGuidancePresenter);
     EXPECT_EQ(s.permissions().accessibilityPermissionState(), AccessibilityPermissionState::granted);
     EXPECT_EQ(s.status().captureStatus(), QStringLiteral("Accessibility access is enabled."));
 }
@@ -162,7 +165,8 @@ TEST_F(PermissionTest, screenCaptureGrantedOnTheSecondCheckOpensNoSettings)
 {
     privacy->screenAnswers = {false, true};
     AppState& s = settingsState();
-    R::requestScreenRecordingPermission(s);
+    R::requestScreenRecordingPermission(s, *s.services().privacyAccess,
+                                        *s.services().permissionGuidancePresenter);
     EXPECT_EQ(privacy->calls, (QStringList{"screenCheck", "screenRequest", "screenCheck"}));
     EXPECT_EQ(s.permissions().screenRecordingPermissionState(), ScreenRecordingPermissionState::granted);
     EXPECT_EQ(s.status().captureStatus(), QStringLiteral("Screen Recording access is enabled."));
@@ -172,7 +176,8 @@ TEST_F(PermissionTest, screenCaptureStillMissingOpensTheSettingsAndSaysSo)
 {
     privacy->session = DesktopSessionType::wayland;
     AppState& s = settingsState();
-    R::requestScreenRecordingPermission(s);
+    R::requestScreenRecordingPermission(s, *s.services().privacyAccess,
+                                        *s.services().permissionGuidancePresenter);
     EXPECT_EQ(privacy->calls, (QStringList{"screenCheck", "screenRequest", "screenCheck", "openSettings"}));
     EXPECT_EQ(guidance->shown, QList{PermissionGuidanceKind::ocrCapture});
     EXPECT_EQ(s.permissions().screenRecordingPermissionState(), ScreenRecordingPermissionState::notGranted);

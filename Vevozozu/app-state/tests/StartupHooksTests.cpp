@@ -19,6 +19,12 @@ Task<void> importing(QStringList* passes, std::shared_ptr<BrowserArticleInboxSto
     *passes << name + (source == BrowserArticleSource::safari ? QStringLiteral(" as safari") : QString());
 }
 
+// The two inboxes the state was given.
+H::BrowserArticleInboxes inboxesOf(const AppState& s)
+{
+    return {s.services().browserArticleInbox, s.services().safariBrowserArticleInbox};
+}
+
 class ImportLoopTest : public SettingsTest {
 protected:
     ImportLoopTest()
@@ -49,7 +55,7 @@ protected:
 TEST_F(ImportLoopTest, requestsDuringARunMakeExactlyOneMorePass)
 {
     AppState& s = withImporter();
-    auto notify = H::browserArticleInboxChangeHandler(s);
+    auto notify = H::browserArticleInboxChangeHandler(s, inboxesOf(s));
     notify();
     executor.advance(0.5); // the first pass is importing the application's inbox
     EXPECT_TRUE(s.capture().browserArticleImportIsInProgress);
@@ -64,7 +70,7 @@ TEST_F(ImportLoopTest, requestsDuringARunMakeExactlyOneMorePass)
 TEST_F(ImportLoopTest, anIdleRequestReadsEachInboxOnce)
 {
     AppState& s = withImporter();
-    spawn(executor, H::drainBrowserArticleInboxes(s));
+    spawn(executor, H::drainBrowserArticleInboxes(s, inboxesOf(s)));
     executor.advance(10);
     EXPECT_EQ(passes, (QStringList{"app", "safari as safari"}));
 }
@@ -72,7 +78,7 @@ TEST_F(ImportLoopTest, anIdleRequestReadsEachInboxOnce)
 TEST_F(ImportLoopTest, aNotificationAfterTheStateIsGoneDoesNothing)
 {
     auto state = std::make_unique<AppState>(environment());
-    auto notify = H::browserArticleInboxChangeHandler(*state);
+    auto notify = H::browserArticleInboxChangeHandler(*state, inboxesOf(*state));
     state.reset();
     notify();
     EXPECT_EQ(executor.runUntilIdle(), 0);
@@ -109,7 +115,7 @@ TEST_F(SettingsTest, theFinalChunkGoesToTheSupportCaptureUnchanged)
 {
     auto store = std::make_shared<RecordingSupportCapture>();
     customize = [store](AppStateEnvironment& env) { env.services.supportCaptureStore = store; };
-    auto hook = H::finalChunkHook(settingsState());
+    auto hook = H::finalChunkHook(settingsState().services().supportCaptureStore);
     spawn(executor, hook(uuid(7), 3, QStringLiteral("The end.")));
     spawn(executor, hook(std::nullopt, 0, QString()));
     executor.runUntilIdle();
@@ -120,7 +126,8 @@ TEST_F(SettingsTest, theFlightRecorderSessionOpensForThisLaunch)
 {
     auto recorder = std::make_shared<RecordingFlightRecorder>();
     customize = [recorder](AppStateEnvironment& env) { env.services.flightRecorderSession = recorder; };
-    auto handle = H::startFlightRecorderSession(settingsState());
+    auto handle =
+        H::startFlightRecorderSession(settingsState(), settingsState().services().flightRecorderSession);
     executor.runUntilIdle();
     EXPECT_TRUE(handle.isDone());
     EXPECT_EQ(recorder->started, QList{false});
@@ -156,7 +163,9 @@ TEST_F(SettingsTest, theDefaultPageRenderWaitIsHalfASecondAndACancelEndsItQuietl
 
 TEST_F(SettingsTest, withoutARecorderNoSessionTaskStarts)
 {
-    EXPECT_FALSE(H::startFlightRecorderSession(settingsState()).isValid());
+    EXPECT_FALSE(
+        H::startFlightRecorderSession(settingsState(), settingsState().services().flightRecorderSession)
+            .isValid());
 }
 
 } // namespace

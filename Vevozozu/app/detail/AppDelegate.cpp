@@ -288,7 +288,7 @@ void AppDelegate::runDesktopShortcutCommand(DesktopShortcutCommand command)
 void AppDelegate::performDesktopShortcutCommand(DesktopShortcutCommand command)
 {
     // As a global shortcut's press: its notices, and nothing while a shortcut is being recorded.
-    if (appState().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording)
+    if (m_live.shortcuts && m_live.shortcuts->isIgnoringGlobalShortcutsForShortcutRecording())
         return;
     switch (command) {
     case DesktopShortcutCommand::readSelection:

@@ -9,6 +9,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "platform/log/Log.h"
 
 namespace vz {
@@ -185,8 +186,8 @@ void LiveTransportNeighbors::togglePausedVoiceSwitchPlayback(ControlOrigin origi
 
 void LiveTransportNeighbors::cancelPausedVoiceSwitch()
 {
-    d.state.voices().pausedVoiceSwitchTask.cancel();
-    d.state.voices().pausedVoiceSwitchTask = {};
+    if (const auto change = pausedChange.lock())
+        change->cancelPausedVoiceSwitch();
 }
 
 void LiveTransportNeighbors::liftMemoryPressureSuspension()

@@ -8,6 +8,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
 
 #include <functional>
+#include <memory>
 
 namespace vz {
 
@@ -16,6 +17,7 @@ class AppStatePlaybackStatistics;
 class LiveTimelineHost;
 class MissingSubsystems;
 class PlaylistOperations;
+class PausedReadConfigurationChange;
 class QueueLookaheadScheduling;
 class QueueTimeline;
 class ReadActionTiming;
@@ -53,6 +55,8 @@ public:
 
     ReadNowPlayerHooks player;
     ReadNowSentenceStepHooks sentenceSteps;
+    // Made after this by the composition root; a stop ends the voice change under way.
+    std::weak_ptr<PausedReadConfigurationChange> pausedChange;
 
     void updatePlayer() override;
     bool hasPlayerPanel() const override { return player.hasPanel(); }

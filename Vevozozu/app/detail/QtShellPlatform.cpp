@@ -91,6 +91,9 @@ void QtShellPlatform::showSettingsWindow()
         deps.showOnboarding = m_showOnboarding;
         deps.openURL = [this](const QUrl& url) { return openURL(url); };
         deps.privacyAccess = m_settingsState->services().privacyAccess;
+        deps.permissionGuidance = m_settingsState->services().permissionGuidancePresenter;
+        deps.closedAppShortcutHelper = {m_settingsState->services().shortcutHelperLaunchAgentManager,
+                                        m_settingsState->services().distributedNotificationCenter};
         deps.playbackStatisticsRecorder = m_settingsState->services().playbackStatisticsRecorder;
         m_settings = std::make_unique<SettingsWindowController>(m_views.engine(), std::move(deps));
     }
@@ -257,7 +260,10 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     desktop.ownWindowClass = QCoreApplication::applicationName();
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
     m_statusItem = std::make_unique<MenuBarStatusItemController>(state.executor(), std::move(desktop));
-    m_statusItem->configure(state, std::move(openSettings), menuBarReadActions);
+    const auto notices = state.services().menuBarActionFeedbackPresenter;
+    m_statusItem->configure(state, std::move(openSettings),
+                            menuBarReadActions ? *menuBarReadActions : MenuBarReadActions::defaults(notices),
+                            notices);
 
     QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_tray.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) {

@@ -63,7 +63,8 @@ public:
     std::function<bool()> restoreMinimizedPlayer;
     // What the popover's read commands, transport and player rows call; set before the status item is
     // configured. The defaults say in the status line that a command is not connected yet.
-    MenuBarReadActions menuBarReadActions = MenuBarReadActions::defaults();
+    // None: the defaults, which say in a notice that nothing is connected.
+    std::optional<MenuBarReadActions> menuBarReadActions;
     // The popover's Quit: the orderly quit of the delegate.
     std::function<void()> requestQuit;
 

@@ -24,7 +24,10 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
                                                             std::optional<BrowserArticleSource> source) {
             return operations->importPendingBrowserArticles(std::move(inbox), source);
         };
-    co_await StartupHooks::drainBrowserArticleInboxes(*state);
+    // Named: a braced temporary in a co_await expression is destroyed twice by this compiler.
+    StartupHooks::BrowserArticleInboxes inboxes{state->services().browserArticleInbox,
+                                                state->services().safariBrowserArticleInbox};
+    co_await StartupHooks::drainBrowserArticleInboxes(*state, std::move(inboxes));
 }
 
 LiveStartupOperations::LiveStartupOperations(AppState& state, PlaylistOperations* playlist,
@@ -85,14 +88,20 @@ Task<void> LiveStartupOperations::loadSavedPlaylist()
 
 Task<void> LiveStartupOperations::recoverClosedAppShortcutHelper()
 {
-    if (m_state)
-        co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state);
+    if (m_state) {
+        // Named: a braced temporary in a co_await expression is destroyed twice by this compiler.
+        ClosedAppShortcutControl::Helper helper{m_state->services().shortcutHelperLaunchAgentManager,
+                                                m_state->services().distributedNotificationCenter};
+        co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state, std::move(helper));
+    }
 }
 
 void LiveStartupOperations::scheduleBrowserArticleImport()
 {
     if (m_state)
-        StartupHooks::browserArticleInboxChangeHandler (*m_state)();
+        StartupHooks::browserArticleInboxChangeHandler(
+            *m_state,
+            {m_state->services().browserArticleInbox, m_state->services().safariBrowserArticleInbox})();
 }
 
 void LiveStartupOperations::installMemoryPressureWakeObserver()
@@ -142,7 +151,11 @@ Task<void> LiveStartupOperations::shutdown()
     AppStateShutdown::EndActiveRead endActiveRead;
     if (m_timeline)
         endActiveRead = [timeline = m_timeline] { timeline->endActiveRead(); };
-    co_await AppStateShutdown::shutdown(*m_state, std::move(stopCursorWrites), std::move(endActiveRead));
+    const AppStateServices& services = m_state->services();
+    AppStateShutdown::Services finishing{services.flightRecorderSession, services.playbackStatisticsRecorder,
+                                         services.ttsService, services.temporaryPlaylistAudioCacheFolder};
+    co_await AppStateShutdown::shutdown(*m_state, std::move(finishing), std::move(stopCursorWrites),
+                                        std::move(endActiveRead));
 }
 
 } // namespace vz

@@ -118,8 +118,13 @@ TEST(ClosedAppShortcutProgram, APressWhileTheApplicationIsClosedStartsItAndItRun
     EXPECT_TRUE(taken) << "application running: " << processesOf(path("storage")).size()
                        << "; files: " << requestFiles("*").join(u' ').toStdString() << "; "
                        << log.toStdString();
-    // Its start-up recovered the helper's login item: the autostart entry is there.
-    EXPECT_TRUE(QFile::exists(path("config/autostart/com.vevozozu.app.ShortcutHelper.desktop")));
+    // Its start-up recovers the helper's login item: the autostart entry appears. That runs beside the
+    // request's intake, in either order.
+    QDeadlineTimer itemDeadline(10000);
+    const QString loginItem = path("config/autostart/com.vevozozu.app.ShortcutHelper.desktop");
+    while (!QFile::exists(loginItem) && !itemDeadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(QFile::exists(loginItem));
     // The helper saw the acknowledgement: it reports no failed hand-off.
     QThread::msleep(1000);
     log += helper.readAll();

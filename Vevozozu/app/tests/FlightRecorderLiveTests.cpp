@@ -130,7 +130,11 @@ TEST_F(FlightRecorderLiveTest, ALaunchWithRecordingOnOpensItsSessionAndTheShutdo
     ASSERT_EQ(sessions().size(), 1);
     EXPECT_FALSE(sessions()[0].endedAt);
 
-    auto stopping = spawn(loop, AppStateShutdown::shutdown(state()));
+    const AppStateServices& services = state().services();
+    auto stopping =
+        spawn(loop, AppStateShutdown::shutdown(
+                        state(), {services.flightRecorderSession, services.playbackStatisticsRecorder,
+                                  services.ttsService, services.temporaryPlaylistAudioCacheFolder}));
     ASSERT_TRUE(serveUntil([&] { return stopping.isDone(); }));
     settle();
     ASSERT_EQ(sessions().size(), 1);

@@ -56,7 +56,9 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
         envelope.article.contentHTML =
             QStringLiteral("<p>") + envelope.article.textContent + QStringLiteral("</p>");
         ASSERT_TRUE(state().services().browserArticleInbox->write(envelope).ok());
-        auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(state()));
+        auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(
+                                     state(), {state().services().browserArticleInbox,
+                                               state().services().safariBrowserArticleInbox}));
         ASSERT_TRUE(serveUntil([&] { return drain.isDone(); }));
     }
 

@@ -86,7 +86,7 @@ TEST_F(ShortcutPressTest, TheDefaultReadSelectionShortcutRunsTheRoutedActionOnTh
     EXPECT_EQ(reads, QStringList{"Global shortcut keep globalShortcut"});
 
     // While the editor records, the same press is a recording event and reads nothing.
-    state.shortcuts().isIgnoringGlobalShortcutsForShortcutRecording = true;
+    live.shortcuts->setIgnoringGlobalShortcutsForShortcutRecording(true);
     keyboard->tap(keyR, {controlL, shiftL});
     ASSERT_TRUE(runUntil([&] { return state.shortcuts().shortcutRecordingEvent().has_value(); }));
     EXPECT_EQ(state.shortcuts().shortcutRecordingEvent()->shortcut,

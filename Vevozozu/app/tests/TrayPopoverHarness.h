@@ -30,7 +30,8 @@ struct TrayPopoverHarness {
         desktop.pointer = [icon] { return icon.center(); };
         controller.emplace(loop, std::move(desktop));
         controller->configure(
-            *live.state, [] {}, liveMenuBarReadActions(live));
+            *live.state, [] {}, liveMenuBarReadActions(live),
+            live.state->services().menuBarActionFeedbackPresenter);
         popover.emplace(*controller, *live.state, system);
     }
     ~TrayPopoverHarness()

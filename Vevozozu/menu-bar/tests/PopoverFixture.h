@@ -42,7 +42,8 @@ protected:
         desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
         desktop.pointer = [] { return QPoint(900, 10); };
         controller = std::make_unique<MenuBarStatusItemController>(executor, std::move(desktop));
-        MenuBarReadActions actions = MenuBarReadActions::defaults();
+        MenuBarReadActions actions =
+            MenuBarReadActions::defaults(state.services().menuBarActionFeedbackPresenter);
         actions.readClipboard = [this](AppState&, ReadActionOrigin origin) {
             log.push_back(origin == ReadActionOrigin::menuBar ? "readClipboard menuBar" : "readClipboard");
         };
@@ -51,7 +52,7 @@ protected:
         };
         actions.presentationState = standInPlayerPresentationState;
         controller->configure(
-            state, [] {}, std::move(actions));
+            state, [] {}, std::move(actions), state.services().menuBarActionFeedbackPresenter);
     }
     void TearDown() override { controller.reset(); }
 

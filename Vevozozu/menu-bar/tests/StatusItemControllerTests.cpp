@@ -60,7 +60,8 @@ protected:
         desktop.ownProcessIdentifier = 4242;
         controller = std::make_unique<MenuBarStatusItemController>(executor, std::move(desktop));
 
-        MenuBarReadActions actions = MenuBarReadActions::defaults();
+        MenuBarReadActions actions =
+            MenuBarReadActions::defaults(state.services().menuBarActionFeedbackPresenter);
         actions.readClipboard = [this](AppState&, ReadActionOrigin) { log.push_back("readClipboard"); };
         actions.startOCRCapture = [this](AppState&, ReadActionOrigin) { log.push_back("ocr"); };
         actions.readSelection = [this](AppState&, QString trigger, bool, ReadActionOrigin) -> Task<void> {
@@ -77,7 +78,8 @@ protected:
                           start.source.bundleIdentifier.value_or(QString()).toStdString());
         };
         controller->configure(
-            state, [this] { log.push_back("settings"); }, std::move(actions));
+            state, [this] { log.push_back("settings"); }, std::move(actions),
+            state.services().menuBarActionFeedbackPresenter);
     }
 
     FakePopover& popover() { return static_cast<FakePopover&>(*controller->popover()); }
@@ -216,7 +218,8 @@ TEST_F(StatusItem, WithoutTheKokoroWeightsTheVoiceSelectorShowsHowToInstallTheVo
 // popover's header the next time it opens.
 TEST_F(StatusItem, ACommandThatIsNotConnectedSaysSoInANoticeWhenItHappens)
 {
-    const MenuBarReadActions defaults = MenuBarReadActions::defaults();
+    const MenuBarReadActions defaults =
+        MenuBarReadActions::defaults(state.services().menuBarActionFeedbackPresenter);
     defaults.startBookReading(state, {});
     ASSERT_TRUE(notices->onScreen());
     EXPECT_EQ(notices->onScreen()->title, QStringLiteral("Book / Document Reading Isn’t Available Yet"));

@@ -126,15 +126,14 @@ void ReadNowTransport::completeExplicitPlaybackStop()
 {
     PlaybackFlags& flags = m_state.playback();
     flags.setIsExplicitPlaybackStopPending(false);
-    flags.explicitPlaybackStopWaiters.resumeAll();
+    m_explicitStopWaiters.resumeAll();
 }
 
 Task<void> ReadNowTransport::waitForExplicitPlaybackStop()
 {
-    PlaybackFlags& flags = m_state.playback();
-    if (!flags.isExplicitPlaybackStopPending())
+    if (!m_state.playback().isExplicitPlaybackStopPending())
         co_return;
-    co_await flags.explicitPlaybackStopWaiters.wait();
+    co_await m_explicitStopWaiters.wait();
 }
 
 bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor,

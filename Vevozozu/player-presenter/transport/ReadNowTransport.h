@@ -8,6 +8,7 @@
 #include "Vevozozu/player-presenter/transport/MiniStripPaging.h"
 #include "Vevozozu/player-presenter/transport/OverlayPlaybackTracker.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
+#include "platform/async/Awaitables.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 
@@ -100,6 +101,8 @@ private:
     OverlayPlaybackTracker m_tracker;
     // Whether the read was paused when the scrub began: the scrub's end resumes it only if not.
     bool m_overlayScrubWasPaused = false;
+    // Those waiting for the pending explicit stop to end.
+    WaiterList<> m_explicitStopWaiters;
     Lifetime m_lifetime;
     OwnedTasks m_flushes; // last: a flush in flight ends with the transport
 };

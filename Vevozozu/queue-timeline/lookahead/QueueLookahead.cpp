@@ -63,7 +63,7 @@ void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& 
     if (!isQueueLookaheadEligible())
         return;
     auto& work = m_state.backgroundPreparation();
-    if (work.queueLookaheadWaitingForResume &&
+    if (m_waitingForResume &&
         queueLookaheadBufferedAhead().seconds >= QueueLookaheadLimits::resumeThresholdSeconds)
         return;
     if (work.queueLookaheadTask.isValid() && !work.queueLookaheadTask.isDone())
@@ -77,13 +77,13 @@ void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& 
 void QueueLookahead::allowQueueLookaheadAfter(const QUuid& itemID)
 {
     m_eligibleItemID = itemID;
-    m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
+    m_waitingForResume = false;
 }
 
 void QueueLookahead::withdrawQueueLookaheadAllowance()
 {
     m_eligibleItemID.reset();
-    m_state.backgroundPreparation().queueLookaheadWaitingForResume = false;
+    m_waitingForResume = false;
 }
 
 void QueueLookahead::cancelQueueLookahead()

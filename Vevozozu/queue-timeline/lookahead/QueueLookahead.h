@@ -3,8 +3,8 @@
 // chunks are all prepared, one task synthesises the next items' missing chunks, a small batch at a time,
 // until a minute of audio lies ready ahead of the listener; it pauses there and resumes below 45 s. The
 // chunks land in their items exactly as chunks made during playback, so a prepared item starts from its
-// stored audio. The item allowed a lookahead is this object's; the task, the item being prepared and
-// whether a pause waits for the buffer to drain are the state's (BackgroundPreparation), as is the replay
+// stored audio. The item allowed a lookahead and whether a pause waits for the buffer to drain are this
+// object's; the task and the item being prepared are the state's (BackgroundPreparation), as is the replay
 // cache's bookkeeping; the queue timeline, the Playlist and the player are reached through
 // QueueLookaheadHost.
 //
@@ -61,6 +61,9 @@ public:
     // The item whose own chunks are all prepared, while it is the one allowed a lookahead.
     const std::optional<QUuid>& queueLookaheadEligibleItemID() const { return m_eligibleItemID; }
     void setQueueLookaheadItemID(const std::optional<QUuid>& itemID);
+    // A run paused with a minute ready ahead: no run starts again until less than 45 s is left.
+    void waitForBufferToDrain() { m_waitingForResume = true; }
+    bool isWaitingForResume() const { return m_waitingForResume; }
     // The waiting item shows preparedAhead with a prepared chunk, else idle.
     void settleQueueLookaheadPreparationState(const QUuid& itemID);
 
@@ -116,6 +119,7 @@ private:
     // Advanced by every start and every cancel: a run whose generation is behind has been replaced.
     quint64 m_generation = 0;
     std::optional<QUuid> m_eligibleItemID;
+    bool m_waitingForResume = false;
     TaskHandle<> m_newestRun;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: the runs end with the lookahead

@@ -206,12 +206,12 @@ Task<void> QueueLookahead::finishRun(Run& run, RunEnding ending, WeakLifetime al
     auto& work = m_state.backgroundPreparation();
     if (ending == RunEnding::pause) {
         setQueueLookaheadItemID(std::nullopt);
-        work.queueLookaheadWaitingForResume = true;
+        waitForBufferToDrain();
         work.queueLookaheadTask = {};
         co_return;
     }
     if (ending == RunEnding::nothingLeft)
-        work.queueLookaheadWaitingForResume = false;
+        m_waitingForResume = false;
     work.queueLookaheadTask = {};
     setQueueLookaheadItemID(std::nullopt);
 }

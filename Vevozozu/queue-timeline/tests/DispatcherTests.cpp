@@ -143,13 +143,12 @@ TEST_F(DispatcherTest, TerminalEventsReleaseTheAttemptExceptAnInterruption)
     for (const auto& c : cases) {
         timeline().playQueueItem(a, false, std::nullopt);
         send(E::SessionStarting{2});
-        state->timeline().measuredPlaybackDurationSecondsByItemID.insert(a.id, 1);
+        timeline().setMeasuredPlaybackDuration(1, a.id);
         const int cancels = lookahead->cancels;
         send(c.event);
         EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.contains(a.id), c.keepsAttempt)
             << c.event.index();
-        EXPECT_FALSE(state->timeline().measuredPlaybackDurationSecondsByItemID.contains(a.id))
-            << c.event.index();
+        EXPECT_FALSE(timeline().measuredPlaybackDuration(a.id)) << c.event.index();
         EXPECT_GT(lookahead->cancels, cancels) << c.event.index();
         EXPECT_EQ(coordinator->enqueued.size(), 1 + (&c - cases) + 1)
             << "no advance after " << c.event.index();
@@ -161,9 +160,9 @@ TEST_F(DispatcherTest, AnInterruptionBeforeTheSessionStartedConcernsTheCurrentIt
     // The coordinator interrupts B's queued plan before it started while A is current.
     send(E::SessionStarting{2});
     timeline().playQueueItem(b, true, std::nullopt);
-    state->timeline().measuredPlaybackDurationSecondsByItemID.insert(a.id, 2);
+    timeline().setMeasuredPlaybackDuration(2, a.id);
     send(E::SessionInterrupted{});
-    EXPECT_FALSE(state->timeline().measuredPlaybackDurationSecondsByItemID.contains(a.id)); // A was released
+    EXPECT_FALSE(timeline().measuredPlaybackDuration(a.id)); // A was released
     EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.contains(b.id));
 }
 

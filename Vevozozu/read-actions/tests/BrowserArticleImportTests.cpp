@@ -25,7 +25,9 @@ protected:
     BrowserArticleImport& import()
     {
         if (!m_import) {
-            m_import = std::make_shared<BrowserArticleImport>(state(), readStart);
+            m_import = std::make_shared<BrowserArticleImport>(
+                state(), BrowserArticleImport::Dependencies{readStart, pipelineDependencies(state()),
+                                                            browserArticleInboxes(state())});
             m_import->install();
         }
         return *m_import;

@@ -2,6 +2,7 @@
 // The speech-text pipeline's and the read actions' collaborators taken from a test state's services, as
 // the composition root takes them from the live state's.
 
+#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/read-actions/DraftReaderActions.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 
@@ -26,6 +27,11 @@ inline ReadActions::Dependencies readActionDependencies(const AppState& state,
     return {std::move(readStart),          pipelineDependencies(state),
             services.privacyAccess,        services.menuBarActionFeedbackPresenter,
             services.readURLArticleLoader, services.ocrCaptureService};
+}
+
+inline StartupHooks::BrowserArticleInboxes browserArticleInboxes(const AppState& state)
+{
+    return {state.services().browserArticleInbox, state.services().safariBrowserArticleInbox};
 }
 
 inline DraftReaderActions::Dependencies

@@ -96,8 +96,7 @@ TEST_F(EnqueueTest, AFinishedTimelineIsEmptiedBeforeTheNewRead)
     ASSERT_TRUE(enqueue(fresh, ReadNowConflictMode::addToPlaylist, 2));
     ASSERT_EQ(state->queue().queueItems().size(), 1);
     EXPECT_EQ(state->queue().queueItems()[0].id, fresh.id);
-    EXPECT_EQ(state->timeline().initialPlaybackLocationByItemID.value(fresh.id),
-              (ReadNowPlaybackLocation{fresh.id, 2, std::nullopt}));
+    EXPECT_EQ(host->initialLocations.value(fresh.id), (ReadNowPlaybackLocation{fresh.id, 2, std::nullopt}));
 }
 
 TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)

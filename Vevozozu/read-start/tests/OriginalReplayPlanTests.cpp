@@ -228,7 +228,7 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWa
     EXPECT_TRUE(item.playbackSettingsLocked);
     EXPECT_EQ(item.historySourceID, replay.groupID);
     EXPECT_EQ(item.estimatedDurationSeconds, 3); // 2.5 s of saved audio
-    EXPECT_EQ(state->timeline().initialPlaybackLocationByItemID.value(item.id).originalChunkIndex,
+    EXPECT_EQ(host->initialLocations.value(item.id).originalChunkIndex,
               1); // clamped
     EXPECT_EQ(state->status().interactionStatus(),
               QStringLiteral("Replaying Saved read from saved original audio."));

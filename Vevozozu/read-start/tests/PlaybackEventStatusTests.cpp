@@ -124,7 +124,7 @@ TEST_F(PlaybackEventStatusTest, ASessionRunsFromStartToEndWithItsCountersAndReco
     EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex, 3);
     EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Two."));
     EXPECT_DOUBLE_EQ(state->playerProgress().activeReadRealTimeFactor.synthesisSeconds, 0.5);
-    EXPECT_DOUBLE_EQ(state->timeline().measuredPlaybackDurationSecondsByItemID.value(*context.itemID), 2.0);
+    EXPECT_DOUBLE_EQ(host->measuredDurations.value(*context.itemID), 2.0);
     apply(E::AllChunksPrepared{3});
     EXPECT_FALSE(state->playback().isSynthesizing());
     apply(E::SessionCompleted{3});

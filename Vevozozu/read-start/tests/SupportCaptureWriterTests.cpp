@@ -25,19 +25,23 @@ public:
 class SupportCaptureWriterTest : public ReadStartTest {
 protected:
     std::shared_ptr<SlowCapture> capture = std::make_shared<SlowCapture>();
+    std::shared_ptr<SupportCaptureWriter> writer = std::make_shared<SupportCaptureWriter>(executor, capture);
     bool flushed = false;
-    static Task<void> flush(AppState* state, bool* done)
+    static Task<void> flush(std::weak_ptr<SupportCaptureWriter> writer, bool* done)
     {
-        co_await SupportCaptureWriter::flushSupportCaptureWrites(*state);
+        co_await SupportCaptureWriter::flushSupportCaptureWrites(writer);
         *done = true;
     }
 };
 
 TEST_F(SupportCaptureWriterTest, AFlushWithoutAWriterReturnsAtOnce)
 {
-    runVoid(flush(state.get(), &flushed));
+    runVoid(flush(writer, &flushed));
     EXPECT_TRUE(flushed);
-    EXPECT_FALSE(state->diagnostics().supportCaptureWriteContinuation);
+    EXPECT_FALSE(writer->hasStarted());
+    flushed = false;
+    runVoid(flush(std::weak_ptr<SupportCaptureWriter>(), &flushed)); // nor when the writer is gone
+    EXPECT_TRUE(flushed);
 }
 
 TEST_F(SupportCaptureWriterTest, AFlushWaitsForTheWritesBeforeItOnly)
@@ -48,14 +52,14 @@ TEST_F(SupportCaptureWriterTest, AFlushWaitsForTheWritesBeforeItOnly)
         read.id = id;
         run(capture->registerRead(true, read));
     }
-    auto stream = SupportCaptureWriter::startSupportCaptureWriter(*state, capture);
-    EXPECT_EQ(SupportCaptureWriter::startSupportCaptureWriter(*state, capture), stream); // one writer
+    auto stream = writer->startSupportCaptureWriter();
+    EXPECT_EQ(writer->startSupportCaptureWriter(), stream); // one writer
     stream->yield(
         SupportCaptureWrite::outcome(a, SupportCaptureOutcome::failed, QStringLiteral("worker exited")));
     stream->yield(
         SupportCaptureWrite::outcome(QUuid::createUuid(), SupportCaptureOutcome::completed)); // not kept
     stream->yield(SupportCaptureWrite::outcome(b, SupportCaptureOutcome::stopped));
-    auto handle = spawn(executor, flush(state.get(), &flushed));
+    auto handle = spawn(executor, flush(writer, &flushed));
     executor.runUntilIdle();
     stream->yield(SupportCaptureWrite::outcome(c, SupportCaptureOutcome::completed));
     executor.advance(0.035);
@@ -76,28 +80,26 @@ TEST_F(SupportCaptureWriterTest, AFlushWaitsForTheWritesBeforeItOnly)
 // gave back one more left the stream freed under the writer after two support-capture exports.
 TEST_F(SupportCaptureWriterTest, FlushesOneAfterAnotherEachGiveBackWhatTheyHeld)
 {
-    auto stream = SupportCaptureWriter::startSupportCaptureWriter(*state, capture);
+    auto stream = writer->startSupportCaptureWriter();
     executor.runUntilIdle();
     const long held = stream.use_count();
     for (int flush = 0; flush < 3; ++flush) {
         SCOPED_TRACE(flush);
         flushed = false;
-        auto handle = spawn(executor, this->flush(state.get(), &flushed));
+        auto handle = spawn(executor, this->flush(writer, &flushed));
         executor.runUntilIdle();
         EXPECT_TRUE(flushed);
         EXPECT_EQ(stream.use_count(), held);
     }
 }
 
-// The writer waits on the stream it holds: the state's end must end the writer, or neither ever goes.
-TEST_F(SupportCaptureWriterTest, TheWriterAndItsStreamGoWithTheState)
+// The writer waits on the stream it holds: its owner's end must end the writer, or neither ever goes.
+TEST_F(SupportCaptureWriterTest, TheWriterAndItsStreamGoWithTheirOwner)
 {
-    std::weak_ptr<SupportCaptureWriteStream> stream =
-        SupportCaptureWriter::startSupportCaptureWriter(*state, capture);
+    std::weak_ptr<SupportCaptureWriteStream> stream = writer->startSupportCaptureWriter();
     executor.runUntilIdle();
     ASSERT_FALSE(stream.expired());
-    readStart.reset();
-    state.reset();
+    writer.reset();
     executor.runUntilIdle();
     EXPECT_TRUE(stream.expired());
 }

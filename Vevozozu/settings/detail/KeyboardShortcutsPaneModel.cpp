@@ -25,8 +25,10 @@ bool isPlain(const ShortcutHelperHealth& health, Plain plain)
 
 KeyboardShortcutsPaneModel::KeyboardShortcutsPaneModel(AppShortcuts& shortcuts, AppState& state,
                                                        std::function<bool(const QUrl&)> openURL,
-                                                       DesktopSessionType session, QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state), m_session(session),
+                                                       DesktopSessionType session,
+                                                       ClosedAppShortcutControl::Helper helper,
+                                                       QObject* parent)
+    : SettingsPaneModel(parent), m_state(&state), m_session(session), m_helper(std::move(helper)),
       m_editor(std::make_unique<KeyboardShortcutAssignmentEditorModel>(
           shortcuts, state,
           QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
@@ -112,12 +114,12 @@ bool KeyboardShortcutsPaneModel::canRetryHelper() const
 
 void KeyboardShortcutsPaneModel::setClosedAppShortcutsEnabled(bool enabled)
 {
-    ClosedAppShortcutControl::setClosedAppShortcutsEnabled(*m_state, enabled);
+    ClosedAppShortcutControl::setClosedAppShortcutsEnabled(*m_state, m_helper, enabled);
 }
 
 void KeyboardShortcutsPaneModel::retryHelper()
 {
-    m_state->tasks().spawn(ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state));
+    m_state->tasks().spawn(ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state, m_helper));
 }
 
 void KeyboardShortcutsPaneModel::openAutostartFolder()

@@ -4,6 +4,7 @@
 // actions that repair it. The pane changes shortcuts only through the editor and the helper only through
 // the state's closed-app operations; the window refreshes the health each time it is shown.
 
+#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/settings/SettingsPaneModel.h"
 #include "platform/privacy-access/PrivacyAccess.h"
 
@@ -33,10 +34,11 @@ class KeyboardShortcutsPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(QStringList approvalSteps READ approvalSteps CONSTANT)
     Q_PROPERTY(bool canRetryHelper READ canRetryHelper NOTIFY changed)
 public:
-    // openURL shows a folder in the file manager; the approval help is worded for the desktop session.
+    // openURL shows a folder in the file manager; the approval help is worded for the desktop session;
+    // the closed-app switch and its repair go to `helper`.
     KeyboardShortcutsPaneModel(AppShortcuts& shortcuts, AppState& state,
                                std::function<bool(const QUrl&)> openURL, DesktopSessionType session,
-                               QObject* parent = nullptr);
+                               ClosedAppShortcutControl::Helper helper, QObject* parent = nullptr);
     ~KeyboardShortcutsPaneModel() override;
 
     KeyboardShortcutAssignmentEditorModel& editor() const { return *m_editor; }
@@ -59,6 +61,7 @@ public:
 private:
     QPointer<AppState> m_state;
     DesktopSessionType m_session;
+    ClosedAppShortcutControl::Helper m_helper;
     std::unique_ptr<KeyboardShortcutAssignmentEditorModel> m_editor;
     std::function<bool(const QUrl&)> m_openURL;
 };

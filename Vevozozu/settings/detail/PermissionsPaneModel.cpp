@@ -33,8 +33,9 @@ QString screenRecordingPermissionExplanation(ScreenRecordingPermissionState stat
 }
 
 PermissionsPaneModel::PermissionsPaneModel(AppState& state, std::shared_ptr<PrivacyAccess> access,
+                                           std::shared_ptr<PermissionGuidancePresenting> guidance,
                                            QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state), m_access(std::move(access))
+    : SettingsPaneModel(parent), m_state(&state), m_access(std::move(access)), m_guidance(std::move(guidance))
 {
     observe({&state.permissions()});
 }
@@ -70,7 +71,7 @@ QString PermissionsPaneModel::screenRecordingExplanation() const
 
 void PermissionsPaneModel::promptForAccessibility()
 {
-    ReadinessAndPermissions::requestAccessibilityPermission(*m_state);
+    ReadinessAndPermissions::requestAccessibilityPermission(*m_state, *m_access, *m_guidance);
 }
 
 void PermissionsPaneModel::refreshAccessibility()
@@ -80,7 +81,7 @@ void PermissionsPaneModel::refreshAccessibility()
 
 void PermissionsPaneModel::promptForScreenRecording()
 {
-    ReadinessAndPermissions::requestScreenRecordingPermission(*m_state);
+    ReadinessAndPermissions::requestScreenRecordingPermission(*m_state, *m_access, *m_guidance);
 }
 
 void PermissionsPaneModel::refreshScreenRecording()

@@ -15,6 +15,7 @@
 namespace vz {
 
 class AppState;
+class PermissionGuidancePresenting;
 class PrivacyAccess;
 
 QString rawValue(ScreenRecordingPermissionState state);
@@ -29,8 +30,9 @@ class PermissionsPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY changed)
     Q_PROPERTY(QString screenRecordingExplanation READ screenRecordingExplanation NOTIFY changed)
 public:
-    // The desktop's grants are asked through `access`.
-    PermissionsPaneModel(AppState& state, std::shared_ptr<PrivacyAccess> access, QObject* parent = nullptr);
+    // The desktop's grants are asked through `access`, after `guidance` has explained.
+    PermissionsPaneModel(AppState& state, std::shared_ptr<PrivacyAccess> access,
+                         std::shared_ptr<PermissionGuidancePresenting> guidance, QObject* parent = nullptr);
 
     bool accessibilityGranted() const;
     // The sentence of the state, then what this desktop needs for it.
@@ -46,6 +48,7 @@ public:
 private:
     QPointer<AppState> m_state;
     std::shared_ptr<PrivacyAccess> m_access;
+    std::shared_ptr<PermissionGuidancePresenting> m_guidance;
 };
 
 } // namespace vz

@@ -20,12 +20,12 @@ void refreshScreenRecordingPermissionState(AppState& state, PrivacyAccess& acces
                                                               : ScreenRecordingPermissionState::notGranted);
 }
 
-void refreshOnAppear(AppState& state, PrivacyAccess& access)
+void refreshOnAppear(AppState& state, PrivacyAccess& access, ClosedAppShortcutControl::Helper helper)
 {
     refreshAccessibilityPermissionState(state, access);
     refreshScreenRecordingPermissionState(state, access);
     state.status().setInteractionStatus(QString::fromUtf16(permissionsRefreshedStatus));
-    ClosedAppShortcutControl::refreshClosedAppShortcutHelperHealth(state);
+    ClosedAppShortcutControl::refreshClosedAppShortcutHelperHealth(state, std::move(helper));
     state.replayCache().runPlaylistAudioCacheMaintenanceNow();
 }
 

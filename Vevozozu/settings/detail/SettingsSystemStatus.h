@@ -3,6 +3,8 @@
 // permissions (asked without a prompt, stored only when they changed), the shortcut helper's health and
 // the replay-audio cache's usage.
 
+#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
+
 namespace vz {
 
 class AppState;
@@ -13,7 +15,7 @@ namespace SettingsSystemStatus {
 void refreshAccessibilityPermissionState(AppState& state, PrivacyAccess& access);
 void refreshScreenRecordingPermissionState(AppState& state, PrivacyAccess& access);
 // Both permissions, the status line that says so, the helper's health, then the cache maintenance.
-void refreshOnAppear(AppState& state, PrivacyAccess& access);
+void refreshOnAppear(AppState& state, PrivacyAccess& access, ClosedAppShortcutControl::Helper helper);
 
 inline constexpr const char16_t* permissionsRefreshedStatus = u"Permission status refreshed from the system.";
 

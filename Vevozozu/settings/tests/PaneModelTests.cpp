@@ -256,8 +256,9 @@ TEST_F(PaneTest, textProcessingEditorRulesAndReaderHelperBehaviours)
 
 TEST_F(PaneTest, theHelpersHealthAndItsRepairActions)
 {
-    KeyboardShortcutsPaneModel pane(shortcuts(), state(), {},
-                                    state().services().privacyAccess->sessionType());
+    KeyboardShortcutsPaneModel pane(shortcuts(), state(), {}, state().services().privacyAccess->sessionType(),
+                                    {state().services().shortcutHelperLaunchAgentManager,
+                                     state().services().distributedNotificationCenter});
     struct Row {
         ShortcutHelperHealth health;
         const char* symbol;
@@ -327,7 +328,8 @@ TEST_F(PaneTest, permissionsAndMenuBarTexts)
               ScreenRecordingPermissionState::granted);
     EXPECT_EQ(screenRecordingPermissionStateFromRawValue(QStringLiteral("Granted")), std::nullopt);
     EXPECT_EQ(rawValue(ScreenRecordingPermissionState::notGranted), QStringLiteral("notGranted"));
-    PermissionsPaneModel permissions(state(), state().services().privacyAccess);
+    PermissionsPaneModel permissions(state(), state().services().privacyAccess,
+                                     state().services().permissionGuidancePresenter);
     EXPECT_TRUE(permissions.screenRecordingExplanation().startsWith(
         QStringLiteral("Vevozozu requests Screen Recording only when you use OCR Capture")));
     state().permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::granted);

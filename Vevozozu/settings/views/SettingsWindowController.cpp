@@ -47,6 +47,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
     : RetainedHostingWindowController(engine, {QStringLiteral("vevozozu.settings-window"), windowTitle(),
                                                QSize(1360, 800), QSize(1240, 560)}),
       m_state(*deps.state), m_privacyAccess(deps.privacyAccess),
+      m_closedAppShortcutHelper(deps.closedAppShortcutHelper),
       m_navigation(std::make_unique<SettingsNavigation>(*deps.state)),
       m_confirmation(std::make_unique<ReplayAudioStorageConfirmation>(*deps.state)),
       m_theme(std::make_unique<ThemePaneModel>(*deps.state)),
@@ -55,9 +56,11 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
       m_playbackStorage(
           std::make_unique<PlaybackStoragePaneModel>(*deps.state, deps.playbackStatisticsRecorder)),
       m_keyboardShortcuts(std::make_unique<KeyboardShortcutsPaneModel>(
-          *deps.shortcuts, *deps.state, deps.openURL, deps.privacyAccess->sessionType())),
+          *deps.shortcuts, *deps.state, deps.openURL, deps.privacyAccess->sessionType(),
+          deps.closedAppShortcutHelper)),
       m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state)),
-      m_permissions(std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess)),
+      m_permissions(
+          std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess, deps.permissionGuidance)),
       m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(*deps.state, *deps.updates,
                                                                    std::move(deps.showOnboarding)))
 {
@@ -127,7 +130,7 @@ void SettingsWindowController::contentVisibilityChanged(bool visible)
 {
     m_navigation->setContentVisible(visible);
     if (visible)
-        SettingsSystemStatus::refreshOnAppear(m_state, *m_privacyAccess);
+        SettingsSystemStatus::refreshOnAppear(m_state, *m_privacyAccess, m_closedAppShortcutHelper);
     else
         m_keyboardShortcuts->editor().viewDisappeared();
 }

@@ -5,6 +5,7 @@
 // permissions, the shortcut helper's health and the replay-audio usage; becoming active re-reads the
 // permissions again. Hiding it ends a shortcut recording. Ctrl+F anywhere in it focuses the search.
 
+#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ class PermissionsPaneModel;
 class PlaybackStatisticsRecorder;
 class PlaybackStoragePaneModel;
 class PlayerAppearancePaneModel;
+class PermissionGuidancePresenting;
 class PrivacyAccess;
 class ReplayAudioStorageConfirmation;
 class SettingsNavigation;
@@ -47,6 +49,10 @@ public:
         std::function<bool(const QUrl&)> openURL;
         // What the desktop grants this program, asked each time the window comes on screen.
         std::shared_ptr<PrivacyAccess> privacyAccess;
+        // What explains a permission before the desktop is asked for it.
+        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
+        // The closed-app shortcuts' helper, its switch and its health.
+        ClosedAppShortcutControl::Helper closedAppShortcutHelper;
         // What the statistics switch writes before it goes off.
         std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
     };
@@ -80,6 +86,7 @@ private:
 
     AppState& m_state;
     std::shared_ptr<PrivacyAccess> m_privacyAccess;
+    ClosedAppShortcutControl::Helper m_closedAppShortcutHelper;
     std::unique_ptr<SettingsNavigation> m_navigation;
     std::unique_ptr<ReplayAudioStorageConfirmation> m_confirmation;
     std::unique_ptr<ThemePaneModel> m_theme;

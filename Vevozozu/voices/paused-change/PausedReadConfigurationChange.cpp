@@ -152,8 +152,8 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     }
     status.setInteractionStatus(starting);
 
-    voices.pausedVoiceSwitchTask.cancel();
-    voices.pausedVoiceSwitchTask =
+    m_switchTask.cancel();
+    m_switchTask =
         m_tasks.spawn(reprepare(this, QPointer<AppState>(&m_state), m_lifetime.weak(), std::move(plan)));
 }
 
@@ -189,7 +189,7 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     PlaybackFlags& flags = m_state.playback();
     Voices& voices = m_state.voices();
     flags.setIsPausedVoiceSwitchInProgress(false);
-    voices.pausedVoiceSwitchTask = {};
+    m_switchTask = {};
     voices.setSelectedBackendID(backendID);
     voices.setSelectedVoiceID(voiceID);
     persistSelection(m_state, backendID, voiceID);
@@ -218,13 +218,19 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     m_host->refreshPlayer();
 }
 
+void PausedReadConfigurationChange::cancelPausedVoiceSwitch()
+{
+    m_switchTask.cancel();
+    m_switchTask = {};
+}
+
 void PausedReadConfigurationChange::endPausedReadConfigurationChange(const QUuid& itemID,
                                                                      const QString& message)
 {
     m_host->endReadActionTiming(itemID);
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
-    m_state.voices().pausedVoiceSwitchTask = {};
+    m_switchTask = {};
     flags.setIsPlaybackPaused(true);
     flags.setIsPlayingAudio(false);
     flags.setIsSynthesizing(false);

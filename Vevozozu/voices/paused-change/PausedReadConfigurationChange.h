@@ -67,6 +67,10 @@ public:
                                          double supertonicSpeechSpeed);
     // After the read's item vanished from the timeline: the read stays paused.
     void endPausedReadConfigurationChange(const QUuid& itemID, const QString& message);
+    // The read was stopped: the change under way ends where it is.
+    void cancelPausedVoiceSwitch();
+    // The change under way; none before the first and after one ends.
+    TaskHandle<> pausedVoiceSwitchTask() const { return m_switchTask; }
 
     static inline const QString missingItemRefusal =
         QStringLiteral("Could not find the active Playlist item for this paused configuration change.");
@@ -91,6 +95,7 @@ private:
 
     AppState& m_state;
     std::shared_ptr<PausedReadConfigurationHost> m_host;
+    TaskHandle<> m_switchTask;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a switch in progress ends with this object
 };

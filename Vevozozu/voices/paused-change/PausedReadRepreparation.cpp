@@ -71,7 +71,7 @@ bool PausedReadConfigurationChange::isStillCurrent(const std::stop_token& stop, 
 void PausedReadConfigurationChange::giveUp()
 {
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
-    m_state.voices().pausedVoiceSwitchTask = {};
+    m_switchTask = {};
 }
 
 Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChange* self,

@@ -103,6 +103,28 @@ TEST_F(DesktopCompositingTest, AManagerThatStartsAndEndsIsNoticedEachTime)
     }
 }
 
+// A manager that came and went while nobody ran the event loop leaves its events queued; a watcher made
+// after it must not replay them as changes of its own.
+TEST_F(DesktopCompositingTest, AnEarlierManagersQueuedEventsChangeNothing)
+{
+    {
+        X11DesktopCompositing earlierWatcher;
+    }
+    {
+        FakeCompositingManager earlier;
+        ASSERT_TRUE(earlier.isConnected());
+        earlier.disconnect();
+    }
+    X11DesktopCompositing compositing;
+    QSignalSpy changes(&compositing, &DesktopCompositing::compositedChanged);
+    FakeCompositingManager manager;
+    ASSERT_TRUE(manager.isConnected());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return compositing.isComposited(); }, 3000));
+    QTest::qWait(50); // any stale event still queued
+    EXPECT_TRUE(compositing.isComposited());
+    EXPECT_EQ(changes.size(), 1);
+}
+
 TEST_F(DesktopCompositingTest, AManagerAlreadyRunningIsSeenAtOnce)
 {
     FakeCompositingManager manager;

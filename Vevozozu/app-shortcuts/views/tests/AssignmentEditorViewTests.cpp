@@ -176,7 +176,7 @@ TEST_F(ShortcutsWindow, aClickRecordsTheNextCombinationAndTheFieldShowsItsKeyCap
     EXPECT_EQ(controller->editor().recordingKind(), Kind::readSelection);
     EXPECT_TRUE(recorder(Kind::readSelection)->hasActiveFocus());
     EXPECT_TRUE(shown("shortcutPrompt.readSelection"));
-    EXPECT_TRUE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+    EXPECT_TRUE(shortcuts().isIgnoringGlobalShortcutsForShortcutRecording());
 
     press(Qt::Key_T);
     EXPECT_TRUE(shown("shortcutRejectedLabel.readSelection"));
@@ -186,7 +186,7 @@ TEST_F(ShortcutsWindow, aClickRecordsTheNextCombinationAndTheFieldShowsItsKeyCap
     press(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(current(Kind::readSelection),
               shortcutOf(15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::option}));
-    EXPECT_FALSE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+    EXPECT_FALSE(shortcuts().isIgnoringGlobalShortcutsForShortcutRecording());
     EXPECT_FALSE(recorder(Kind::readSelection)->hasActiveFocus()) << "focus is given up when recording ends";
     EXPECT_TRUE(shown("shortcutKeycaps.readSelection"));
     EXPECT_EQ(text("keycapLabel.modifier-option"), QStringLiteral("Alt"));
@@ -267,7 +267,7 @@ TEST_F(ShortcutsWindow, theOtherActionsHotKeyOpensTheAlertAndMoveShortcutMovesIt
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->property("visible").toBool());
     EXPECT_EQ(alert->property("title").toString(), QStringLiteral("Confirm Shortcut"));
-    EXPECT_FALSE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+    EXPECT_FALSE(shortcuts().isIgnoringGlobalShortcutsForShortcutRecording());
 
     QObject* move = object(QStringLiteral("moveShortcut"));
     ASSERT_TRUE(move);
@@ -282,10 +282,10 @@ TEST_F(ShortcutsWindow, theOtherActionsHotKeyOpensTheAlertAndMoveShortcutMovesIt
 TEST_F(ShortcutsWindow, closingTheWindowWhileRecordingEndsRecordingMode)
 {
     click("shortcutField.readSelection");
-    ASSERT_TRUE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+    ASSERT_TRUE(shortcuts().isIgnoringGlobalShortcutsForShortcutRecording());
     controller->window()->close();
     settle();
-    EXPECT_FALSE(state().shortcuts().isIgnoringGlobalShortcutsForShortcutRecording);
+    EXPECT_FALSE(shortcuts().isIgnoringGlobalShortcutsForShortcutRecording());
     EXPECT_FALSE(controller->editor().recordingKind());
 }
 

@@ -69,11 +69,8 @@ void StandInPlaylistAppHost::forgetPlaylistAudioCachePlans(const QSet<QUuid>& qu
 void StandInPlaylistAppHost::forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs)
 {
     Timeline& timeline = m_state.timeline();
-    for (const QUuid& id : queueItemIDs) {
+    for (const QUuid& id : queueItemIDs)
         timeline.playbackAttemptIDByItemID.remove(id);
-        timeline.initialPlaybackLocationByItemID.remove(id);
-        timeline.measuredPlaybackDurationSecondsByItemID.remove(id);
-    }
 }
 
 namespace {

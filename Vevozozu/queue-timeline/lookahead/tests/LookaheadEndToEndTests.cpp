@@ -70,7 +70,7 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
         EXPECT_TRUE(chunk.retainedWordTiming);
     }
     EXPECT_FALSE(state.backgroundPreparation().queueLookaheadItemID);
-    EXPECT_FALSE(state.backgroundPreparation().queueLookaheadWaitingForResume);
+    EXPECT_FALSE(lookahead->isWaitingForResume());
     lookahead.reset();
 }
 

@@ -16,7 +16,7 @@ TEST_F(LookaheadTest, PreparesUntilAMinuteIsReadyAheadAndResumesBelowFortyFiveSe
     executor.runUntilIdle();
     EXPECT_EQ(preparedChunks(1), 4);
     EXPECT_EQ(speech->maxInFlight, 1);
-    EXPECT_TRUE(work().queueLookaheadWaitingForResume);
+    EXPECT_TRUE(lookahead->isWaitingForResume());
     EXPECT_FALSE(running());
     EXPECT_FALSE(work().queueLookaheadItemID);
     EXPECT_EQ(queued(1).preparationState, Prep::preparedAhead);
@@ -40,14 +40,14 @@ TEST_F(LookaheadTest, PreparesUntilAMinuteIsReadyAheadAndResumesBelowFortyFiveSe
 TEST_F(LookaheadTest, WithNothingLeftTheRunEndsAndStopsWaitingForResume)
 {
     playing({item(2, 2, S::playing), item(1, 0), item(1, 0)});
-    work().queueLookaheadWaitingForResume = true; // 20 s ahead: below the resume threshold
+    lookahead->waitForBufferToDrain(); // 20 s ahead: below the resume threshold
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     executor.advance(5);
     executor.runUntilIdle();
     EXPECT_EQ(preparedChunks(1), 1);
     EXPECT_EQ(preparedChunks(2), 1);
     EXPECT_FALSE(running());
-    EXPECT_FALSE(work().queueLookaheadWaitingForResume);
+    EXPECT_FALSE(lookahead->isWaitingForResume());
     EXPECT_FALSE(work().queueLookaheadItemID);
     EXPECT_EQ(queued(1).preparationState, Prep::preparedAhead);
     EXPECT_EQ(queued(2).preparationState, Prep::preparedAhead);
@@ -155,7 +155,7 @@ TEST_F(LookaheadTest, TheRunEndsWhereItMayNotGoOn)
         SCOPED_TRACE(c.name);
         SetUp();
         playing({item(2, 2, S::playing), item(4, 0)});
-        work().queueLookaheadWaitingForResume = true;
+        lookahead->waitForBufferToDrain();
         if (c.beforeStart)
             c.beforeStart(*this);
         lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
@@ -168,7 +168,7 @@ TEST_F(LookaheadTest, TheRunEndsWhereItMayNotGoOn)
         EXPECT_EQ(queued(1).preparationState, c.settled);
         EXPECT_FALSE(running());
         EXPECT_FALSE(work().queueLookaheadItemID);
-        EXPECT_TRUE(work().queueLookaheadWaitingForResume); // only a pause or nothing left changes it
+        EXPECT_TRUE(lookahead->isWaitingForResume()); // only a pause or nothing left changes it
         TearDown();
     }
 }
@@ -223,7 +223,7 @@ TEST_F(LookaheadTest, WorkersShrinkAsAudioPilesUpAndAPauseLeavesOneWorker)
                                           QStringLiteral("workers 1 pocket_tts_mlx")}));
     EXPECT_EQ(speech->maxInFlight, 3);
     EXPECT_EQ(preparedChunks(1), 25);
-    EXPECT_TRUE(work().queueLookaheadWaitingForResume);
+    EXPECT_TRUE(lookahead->isWaitingForResume());
 }
 
 TEST_F(LookaheadTest, APauseWithSeveralWorkersResetsTheEngineToOne)
@@ -237,7 +237,7 @@ TEST_F(LookaheadTest, APauseWithSeveralWorkersResetsTheEngineToOne)
     EXPECT_EQ(speech->calls, (QStringList{QStringLiteral("prepare pocket_tts_mlx pocket_custom:v 3"),
                                           QStringLiteral("workers 1 pocket_tts_mlx")}));
     EXPECT_EQ(preparedChunks(1), 3);
-    EXPECT_TRUE(work().queueLookaheadWaitingForResume);
+    EXPECT_TRUE(lookahead->isWaitingForResume());
 }
 
 } // namespace

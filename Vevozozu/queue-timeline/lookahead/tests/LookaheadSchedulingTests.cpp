@@ -71,14 +71,14 @@ TEST_F(LookaheadTest, APausedLookaheadResumesOnlyBelowFortyFiveSecondsAhead)
 {
     // 50 s prepared ahead of the start: the current item's two chunks and the next item's three.
     playing({item(2, 2, S::playing), item(3, 3), item(2, 0)});
-    work().queueLookaheadWaitingForResume = true;
+    lookahead->waitForBufferToDrain();
     host->elapsedSeconds = 5.0; // 45.0 s ahead
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     EXPECT_FALSE(running());
     host->elapsedSeconds = 5.1; // 44.9 s
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     EXPECT_TRUE(running());
-    EXPECT_TRUE(work().queueLookaheadWaitingForResume); // only the loop and the dispatcher clear it
+    EXPECT_TRUE(lookahead->isWaitingForResume()); // only the loop and the dispatcher clear it
 }
 
 TEST_F(LookaheadTest, CancellingKeepsThePreparedChunksWithTheItem)

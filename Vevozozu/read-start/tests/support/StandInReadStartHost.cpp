@@ -161,7 +161,7 @@ void StandInReadStartHost::recordDeveloperPlaybackAdmission(const QString& kind,
 void StandInReadStartHost::clearTimelinePlaybackState()
 {
     m_state.queue().setQueueItems({});
-    m_state.timeline().initialPlaybackLocationByItemID.clear();
+    initialLocations.clear();
     m_state.timeline().currentPlaybackItemID.reset();
 }
 
@@ -331,22 +331,21 @@ double StandInReadStartHost::retainedAudioDurationSeconds(const QUuid& itemID)
 
 void StandInReadStartHost::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
 {
-    m_state.timeline().measuredPlaybackDurationSecondsByItemID[itemID] += seconds;
+    measuredDurations[itemID] += seconds;
 }
 
 void StandInReadStartHost::setInitialPlaybackLocation(const QUuid& itemID,
                                                       const std::optional<ReadNowPlaybackLocation>& location)
 {
-    auto& starts = m_state.timeline().initialPlaybackLocationByItemID;
     if (location)
-        starts.insert(itemID, *location);
+        initialLocations.insert(itemID, *location);
     else
-        starts.remove(itemID);
+        initialLocations.remove(itemID);
 }
 
 void StandInReadStartHost::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
 {
-    m_state.timeline().measuredPlaybackDurationSecondsByItemID.insert(itemID, seconds);
+    measuredDurations.insert(itemID, seconds);
 }
 
 void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)

@@ -144,6 +144,9 @@ public:
     std::optional<QUuid> seekHandoffID;
     bool seekPreservesPause = false;
     QSet<QUuid> voiceInvalidatedItemIDs;
+    // Where each item's session starts when not at its beginning, and the audio each played.
+    QHash<QUuid, ReadNowPlaybackLocation> initialLocations;
+    QHash<QUuid, double> measuredDurations;
 
     QList<QString> recordedEvents; // while the recorder is on
 

@@ -71,6 +71,9 @@ protected:
             deps.shortcuts = &shortcuts();
             deps.updates = updates.get();
             deps.privacyAccess = state().services().privacyAccess;
+            deps.permissionGuidance = state().services().permissionGuidancePresenter;
+            deps.closedAppShortcutHelper = {state().services().shortcutHelperLaunchAgentManager,
+                                            state().services().distributedNotificationCenter};
             deps.playbackStatisticsRecorder = state().services().playbackStatisticsRecorder;
             deps.showOnboarding = [this] { ++onboardingShown; };
             deps.openURL = [this](const QUrl& url) {

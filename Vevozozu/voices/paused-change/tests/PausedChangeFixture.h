@@ -162,7 +162,6 @@ public:
         s.queue().setQueueItems({played, paused, nextOne, nextTwo});
         s.timeline().currentPlaybackItemID = paused.id;
         s.timeline().playbackAttemptIDByItemID.insert(paused.id, QUuid::createUuid());
-        s.timeline().measuredPlaybackDurationSecondsByItemID.insert(paused.id, 4.0);
         s.queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
         s.playback().setIsPlaybackPaused(true);
 

@@ -55,7 +55,7 @@ TEST_F(PausedChangeTest, RefusalsLeaveTheReadTheSelectionAndTheTimelineAsTheyWer
         EXPECT_FALSE(ran);
         EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
         EXPECT_FALSE(defaults->value(QStringLiteral("selectedVoiceID.") + kokoro).has_value());
-        EXPECT_FALSE(state().voices().pausedVoiceSwitchTask.isValid());
+        EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
         EXPECT_EQ(state().queue().queueItems(), queue);
         EXPECT_TRUE(host->savedRecords.isEmpty());
         EXPECT_TRUE(coordinator->calls.isEmpty());
@@ -69,7 +69,7 @@ TEST_F(PausedChangeTest, AcceptedPickSwitchesAndSavesTheSelectionAndKeepsTheRunt
     pickAdam();
     EXPECT_EQ(status(), QStringLiteral("Preparing Adam with Kokoro for the current location."));
     EXPECT_TRUE(inProgress());
-    EXPECT_TRUE(state().voices().pausedVoiceSwitchTask.isValid());
+    EXPECT_TRUE(change->pausedVoiceSwitchTask().isValid());
     EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam"));
     EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedBackendID")), kokoro);
     EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.") + kokoro), QStringLiteral("am_adam"));
@@ -179,7 +179,7 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
         EXPECT_EQ(host->calls.contains(QStringLiteral("pauseBook")), c.pressesPlay);
         EXPECT_TRUE(host->calls.contains(QStringLiteral("refreshPlayer")));
         EXPECT_FALSE(inProgress());
-        EXPECT_FALSE(state().voices().pausedVoiceSwitchTask.isValid());
+        EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
         // Nothing of the old read was touched.
         EXPECT_EQ(state().queue().queueItems(), queue);
         EXPECT_FALSE(coordinator->calls.contains(QStringLiteral("interrupt")));

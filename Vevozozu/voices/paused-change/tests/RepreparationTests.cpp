@@ -81,7 +81,7 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     EXPECT_EQ(playbackStatus(),
               QStringLiteral("Playback remains paused while the current chunk prepares with Adam."));
     EXPECT_FALSE(inProgress());
-    EXPECT_FALSE(state().voices().pausedVoiceSwitchTask.isValid());
+    EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
     EXPECT_TRUE(host->resets.isEmpty());
 }
 
@@ -200,7 +200,7 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
         ASSERT_TRUE(host->pendingSave);
         const auto interrupt = [&] {
             if (c.interruption == Interruption::cancelled)
-                state().voices().pausedVoiceSwitchTask.cancel();
+                change->pausedVoiceSwitchTask().cancel();
             else
                 state().timeline().currentPlaybackItemID = nextOne.id;
         };
@@ -235,7 +235,7 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
         EXPECT_TRUE(host->seeks.isEmpty());
         EXPECT_EQ(status(), statusBefore);
         EXPECT_FALSE(inProgress());
-        EXPECT_FALSE(state().voices().pausedVoiceSwitchTask.isValid());
+        EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
         EXPECT_EQ(state().voices().selectedVoiceID(),
                   QStringLiteral("am_adam")); // the selection stays switched
     }
