@@ -611,13 +611,13 @@ KokoroEngine::synthesizeWithSourceAssociation(const QString& text, const QString
     const auto phonemized = std::chrono::steady_clock::now();
     auto synthesis =
         runSynthesis(projection->phonemes, tokenChunks(projection->phonemes), s, voiceStyle(voice), start);
+    if (!synthesis)
+        return fail(synthesis.error());
     // Where a chunk's time goes, for the first-sound benches: the words' phonemes, then the networks.
     using Milliseconds = std::chrono::duration<double, std::milli>;
     qCInfo(kokoroLog, "synthesis of %lld characters: phonemes %.1f ms, networks %.1f ms",
            qlonglong(text.size()), Milliseconds(phonemized - start).count(),
            Milliseconds(std::chrono::steady_clock::now() - phonemized).count());
-    if (!synthesis)
-        return fail(synthesis.error());
     return std::optional<SourceAssociatedSynthesisResult>(
         SourceAssociatedSynthesisResult{std::move(*projection), std::move(synthesis).value()});
 }

@@ -41,6 +41,8 @@ struct Application {
         deps.updates = &updates;
         deps.privacyAccess = state.services().privacyAccess;
         deps.permissionGuidance = state.services().permissionGuidancePresenter;
+        deps.supportCapture = state.services().supportCaptureStore;
+        deps.savePanel = state.services().saveFilePanel;
         deps.closedAppShortcutHelper = {state.services().shortcutHelperLaunchAgentManager,
                                         state.services().distributedNotificationCenter};
         deps.playbackStatisticsRecorder = state.services().playbackStatisticsRecorder;

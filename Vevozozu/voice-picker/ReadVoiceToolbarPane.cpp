@@ -6,15 +6,16 @@
 namespace vz {
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
-readVoiceToolbarPane(AppState& state, std::shared_ptr<UnifiedVoicePickerPresenting> picker)
+readVoiceToolbarPane(AppState& state, std::shared_ptr<UnifiedVoicePickerPresenting> picker,
+                     std::shared_ptr<SpeechSynthesizing> speech)
 {
-    return [state = QPointer<AppState>(&state), picker](const ReadNowOverlayToolbarContext& context) {
+    return [state = QPointer<AppState>(&state), picker, speech](const ReadNowOverlayToolbarContext& context) {
         ReadNowOverlayPanelView view;
         if (!state)
             return view;
         auto windows = std::make_shared<ReadVoiceToolbarQtWindows>(context.engine, context.window);
         auto* model = new ReadVoiceToolbarModel(
-            *state, ReadVoiceToolbarLayout::hugeReading, std::move(windows), picker,
+            *state, ReadVoiceToolbarLayout::hugeReading, std::move(windows), picker, speech,
             [session = QPointer<HugeReadingSession>(&context.session)] {
                 if (session)
                     session->requestFocus();

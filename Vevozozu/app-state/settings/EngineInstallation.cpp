@@ -42,7 +42,7 @@ std::optional<QString> selectedBackendSetupNotice(const AppState& state)
     return installNotice;
 }
 
-Task<void> installSelectedBackend(AppState& state)
+Task<void> installSelectedBackend(AppState& state, std::shared_ptr<SpeechSynthesizing> service)
 {
     EngineSetup& engines = state.engines();
     const QString backendID = state.voices().selectedBackendID();
@@ -55,7 +55,7 @@ Task<void> installSelectedBackend(AppState& state)
     }
     if (engines.isInstallingBackend())
         co_return;
-    SpeechSynthesizing& speech = *state.services().ttsService;
+    SpeechSynthesizing& speech = *service;
     if (alreadyReady(speech, backendID)) {
         ReadinessAndPermissions::refreshReadyBackendIDs(state, speech);
         report(state, name, BackendSetupFeedbackState::alreadyReady,

@@ -6,18 +6,20 @@
 #include "platform/async/Task.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace vz {
 
 class AppState;
+class SpeechSynthesizing;
 
 namespace EngineInstallation {
 
 std::optional<QString> selectedBackendSetupNotice(const AppState& state);
 
-// The engine and its name are taken once, at the start.
-Task<void> installSelectedBackend(AppState& state);
+// The engine and its name are taken once, at the start; `speech` installs it.
+Task<void> installSelectedBackend(AppState& state, std::shared_ptr<SpeechSynthesizing> speech);
 
 inline const QString kokoroSetupNotice = QStringLiteral(
     "Kokoro is included with the app and loads its signed resources directly. No engine setup is required.");

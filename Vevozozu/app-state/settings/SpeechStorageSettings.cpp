@@ -70,13 +70,14 @@ void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString
     state.status().setInteractionStatus(status);
 }
 
-void setPauseResumeFadeOutDurationMilliseconds(AppState& state, double milliseconds)
+void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,
+                                               double milliseconds)
 {
     const double value = boundedPauseResumeFadeOutMilliseconds(milliseconds);
     state.speech().setPauseResumeFadeOutDurationMilliseconds(value);
     state.preferences().pauseResumeTransitionDefaults->setDouble(
         pauseResumeFadeOutDurationMillisecondsKey, boundedPauseResumeFadeOutMilliseconds(value));
-    state.services().ttsService->setPauseResumeFadeOutDurationNanoseconds(
+    speech.setPauseResumeFadeOutDurationNanoseconds(
         std::max<std::uint64_t>(1, pauseResumeFadeOutDurationNanoseconds(value)));
     state.status().setInteractionStatus(QStringLiteral("Pause fade set to ") +
                                         pauseResumeFadeOutDurationLabel(value) + QLatin1Char('.'));
@@ -112,27 +113,28 @@ void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy pol
                                         statusLabel(policy) + QLatin1Char('.'));
 }
 
-void setSupportCaptureEnabled(AppState& state, bool enabled)
+void setSupportCaptureEnabled(AppState& state, std::shared_ptr<SupportCaptureStoring> capture, bool enabled)
 {
     Diagnostics& diagnostics = state.diagnostics();
     diagnostics.setSupportCaptureEnabled(enabled);
     state.preferences().standard->setBool(Diagnostics::supportCaptureEnabledKey, enabled);
-    diagnostics.supportCaptureConfigurationTail = state.tasks().spawn(configureSupportCapture(
-        diagnostics.supportCaptureConfigurationTail, state.services().supportCaptureStore, enabled));
+    diagnostics.supportCaptureConfigurationTail = state.tasks().spawn(
+        configureSupportCapture(diagnostics.supportCaptureConfigurationTail, std::move(capture), enabled));
 }
 
-Task<void> clearSupportCapture(AppState& state)
+Task<void> clearSupportCapture(std::shared_ptr<SupportCaptureStoring> capture)
 {
-    co_await state.services().supportCaptureStore->removeAllReads();
+    co_await capture->removeAllReads();
 }
 
-Task<void> exportSupportCapture(AppState& state)
+Task<void> exportSupportCapture(AppState& state, std::shared_ptr<SupportCaptureStoring> capture,
+                                std::shared_ptr<SaveFilePanel> panel)
 {
     if (const auto& flush = state.diagnostics().flushSupportCaptureWrites)
         co_await flush();
     std::optional<QByteArray> package;
     try {
-        package = co_await state.services().supportCaptureStore->exportPackage();
+        package = co_await capture->exportPackage();
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
@@ -143,9 +145,8 @@ Task<void> exportSupportCapture(AppState& state)
         state.status().setInteractionStatus(QStringLiteral("No reads have been captured for support yet."));
         co_return;
     }
-    const auto path = state.services().saveFilePanel->runModal(
-        {QString(ProductIdentity::displayName) + supportCaptureExportFileSuffix, QStringLiteral("JSON"),
-         QStringLiteral("json")});
+    const auto path = panel->runModal({QString(ProductIdentity::displayName) + supportCaptureExportFileSuffix,
+                                       QStringLiteral("JSON"), QStringLiteral("json")});
     if (!path)
         co_return;
     if (const auto error = writeAtomically(*path, *package))

@@ -9,10 +9,14 @@
 #include "platform/async/Task.h"
 
 #include <QString>
+#include <memory>
 
 namespace vz {
 
 class AppState;
+class SaveFilePanel;
+class SpeechSynthesizing;
+class SupportCaptureStoring;
 
 namespace SpeechStorageSettings {
 
@@ -22,17 +26,22 @@ void setKokoroSpeedMultiplier(AppState& state, double speed);
 void applyKokoroSpeedMultiplier(AppState& state, double speed, const QString& status);
 void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString& status);
 
-void setPauseResumeFadeOutDurationMilliseconds(AppState& state, double milliseconds);
+// Stored, and handed to the speech service that fades.
+void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,
+                                               double milliseconds);
 
 // Applies at once unless the new limit is below what the cache holds: then it only becomes pending.
 void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
 void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
 
-void setSupportCaptureEnabled(AppState& state, bool enabled);
-Task<void> clearSupportCapture(AppState& state);
-// Waits for the queued capture writes, asks where to save and writes the package atomically. A failure
-// (nothing captured, encoding, writing) is said in interactionStatus; a cancelled panel says nothing.
-Task<void> exportSupportCapture(AppState& state);
+// The switch, stored, and the capture's own switch after the configurations before it.
+void setSupportCaptureEnabled(AppState& state, std::shared_ptr<SupportCaptureStoring> capture, bool enabled);
+Task<void> clearSupportCapture(std::shared_ptr<SupportCaptureStoring> capture);
+// Waits for the queued capture writes, asks `panel` where to save and writes the package atomically. A
+// failure (nothing captured, encoding, writing) is said in interactionStatus; a cancelled panel says
+// nothing.
+Task<void> exportSupportCapture(AppState& state, std::shared_ptr<SupportCaptureStoring> capture,
+                                std::shared_ptr<SaveFilePanel> panel);
 
 inline const QString supportCaptureExportFileSuffix = QStringLiteral(" Support Capture.json");
 

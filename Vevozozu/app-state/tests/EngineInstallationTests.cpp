@@ -34,7 +34,7 @@ protected:
     }
     void install(AppState& s)
     {
-        spawn(executor, E::installSelectedBackend(s));
+        spawn(executor, E::installSelectedBackend(s, s.services().ttsService));
         executor.runUntilIdle();
     }
 
@@ -73,8 +73,8 @@ TEST_F(EngineInstallationTest, anInstallationReportsReadyAndWarmsTheEngine)
 {
     AppState& s = selecting(EngineIdentifier::pocketTTS);
     speech->installMessage = QStringLiteral("Pocket TTS is ready.");
-    spawn(executor, E::installSelectedBackend(s));
-    spawn(executor, E::installSelectedBackend(s)); // pressed twice
+    spawn(executor, E::installSelectedBackend(s, s.services().ttsService));
+    spawn(executor, E::installSelectedBackend(s, s.services().ttsService)); // pressed twice
     executor.runUntilIdle();
     EXPECT_EQ(log.calls, (QStringList{QStringLiteral("install ") + QString(EngineIdentifier::pocketTTS),
                                       QStringLiteral("warm")}));
@@ -87,7 +87,7 @@ TEST_F(EngineInstallationTest, aFailedInstallationSaysWhyInBothPlaces)
 {
     AppState& s = selecting(EngineIdentifier::pocketTTS);
     speech->installFailure = QStringLiteral("The package could not be verified.");
-    spawn(executor, E::installSelectedBackend(s));
+    spawn(executor, E::installSelectedBackend(s, s.services().ttsService));
     executor.post([&] {
         // After the yield, before the installation answers: the busy flag and the installing texts.
         EXPECT_TRUE(s.engines().isInstallingBackend());

@@ -62,7 +62,7 @@ TEST_F(SettingsTest, pauseFadeIsBoundedAndReachesTheSpeechService)
           std::tuple{std::numeric_limits<double>::quiet_NaN(), 350.0, 350'000'000ull,
                      "Pause fade set to 350 ms."},
           std::tuple{420.4, 420.4, 420'400'000ull, "Pause fade set to 420 ms."}}) {
-        S::setPauseResumeFadeOutDurationMilliseconds(s, ms);
+        S::setPauseResumeFadeOutDurationMilliseconds(s, *s.services().ttsService, ms);
         EXPECT_EQ(s.speech().pauseResumeFadeOutDurationMilliseconds(), stored);
         EXPECT_EQ(defaults->doubleValue(pauseResumeFadeOutDurationMillisecondsKey), stored);
         EXPECT_EQ(speech->pauseResumeFadeOutDurationNanoseconds, nanoseconds);
@@ -216,9 +216,9 @@ protected:
 TEST_F(SupportCaptureTest, quickSwitchChangesReachTheStoreInOrder)
 {
     AppState& s = settingsState();
-    S::setSupportCaptureEnabled(s, false);
-    S::setSupportCaptureEnabled(s, true);
-    S::setSupportCaptureEnabled(s, false);
+    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, false);
+    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, true);
+    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, false);
     executor.advance(5);
     EXPECT_FALSE(store->isEnabled);
     EXPECT_EQ(store->reads, 0);
@@ -230,8 +230,8 @@ TEST_F(SupportCaptureTest, quickSwitchChangesReachTheStoreInOrder)
 TEST_F(SupportCaptureTest, clearingKeepsTheSwitch)
 {
     AppState& s = settingsState();
-    S::setSupportCaptureEnabled(s, true);
-    run(S::clearSupportCapture(s));
+    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, true);
+    run(S::clearSupportCapture(s.services().supportCaptureStore));
     EXPECT_TRUE(store->isEnabled);
     EXPECT_EQ(store->reads, 0);
 }
@@ -242,7 +242,7 @@ TEST_F(SupportCaptureTest, exportWaitsForQueuedWritesThenWritesTheChosenFile)
     s.diagnostics().flushSupportCaptureWrites = [this] { return recordFlush(&store->calls); };
     const QString path = folder.filePath(QStringLiteral("capture.json"));
     panel->answer = path;
-    run(S::exportSupportCapture(s));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
     EXPECT_EQ(store->calls, (QStringList{"flushed", "export"}));
     EXPECT_EQ(panel->requests, QStringList{QStringLiteral("Vevozozu Support Capture.json")});
     QFile file(path);
@@ -256,20 +256,20 @@ TEST_F(SupportCaptureTest, exportFailuresAreSaid)
     AppState& s = settingsState();
 
     store->reads = 0;
-    run(S::exportSupportCapture(s));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
     EXPECT_TRUE(panel->requests.isEmpty()); // nothing captured: no panel
     EXPECT_EQ(s.status().interactionStatus(), QStringLiteral("No reads have been captured for support yet."));
 
     store->reads = 1;
     store->failEncoding = true;
-    run(S::exportSupportCapture(s));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
     EXPECT_TRUE(panel->requests.isEmpty());
     EXPECT_EQ(s.status().interactionStatus(),
               QStringLiteral("Support capture export failed: cannot encode."));
 
     store->failEncoding = false;
     panel->answer = folder.filePath(QStringLiteral("missing/folder/capture.json"));
-    run(S::exportSupportCapture(s));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
     EXPECT_TRUE(s.status().interactionStatus().startsWith(QStringLiteral("Support capture export failed: ")));
     EXPECT_FALSE(QFile::exists(*panel->answer));
 }
@@ -277,7 +277,7 @@ TEST_F(SupportCaptureTest, exportFailuresAreSaid)
 TEST_F(SupportCaptureTest, aCancelledPanelWritesAndSaysNothing)
 {
     AppState& s = settingsState();
-    run(S::exportSupportCapture(s));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
     EXPECT_EQ(panel->requests.size(), 1);
     EXPECT_EQ(s.status().interactionStatus(), StatusTexts::initialInteractionStatus);
 }

@@ -18,6 +18,7 @@ ExperimentsPaneSources liveExperimentsPaneSources(LiveAppState& live, QString re
     sources.readStart = std::make_shared<ReadStartReadNowStarter>(*live.readStart);
     sources.readStartHost = &live.playback->readStartHost();
     sources.learnedProfiles = live.state->services().predictiveProfileStore;
+    sources.speech = live.state->services().ttsService;
     sources.startupAudioMetrics =
         [speech = std::weak_ptr(live.speechService)]() -> std::optional<StartupAudioMetrics> {
         if (const auto strong = speech.lock())

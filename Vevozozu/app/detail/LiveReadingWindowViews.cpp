@@ -54,8 +54,8 @@ ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, Prefere
     // The developer tools of the Experiments side pane.
     panes.experimentsPane = experimentsPane(liveExperimentsPaneSources(live, resourceFolder));
     // The large view's title row holds the engine and voice toolbar.
-    panes.voiceToolbar =
-        readVoiceToolbarPane(*live.state, live.state->services().unifiedVoicePickerPresenter);
+    panes.voiceToolbar = readVoiceToolbarPane(*live.state, live.state->services().unifiedVoicePickerPresenter,
+                                              live.state->services().ttsService);
     // The shown read's text, following playback, in the large view's content.
     panes.reader =
         hugeReadingReaderPane(*live.state, live.playback->textInspection(), &live.playlist->operations());

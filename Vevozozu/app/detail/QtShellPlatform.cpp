@@ -92,6 +92,8 @@ void QtShellPlatform::showSettingsWindow()
         deps.openURL = [this](const QUrl& url) { return openURL(url); };
         deps.privacyAccess = m_settingsState->services().privacyAccess;
         deps.permissionGuidance = m_settingsState->services().permissionGuidancePresenter;
+        deps.supportCapture = m_settingsState->services().supportCaptureStore;
+        deps.savePanel = m_settingsState->services().saveFilePanel;
         deps.closedAppShortcutHelper = {m_settingsState->services().shortcutHelperLaunchAgentManager,
                                         m_settingsState->services().distributedNotificationCenter};
         deps.playbackStatisticsRecorder = m_settingsState->services().playbackStatisticsRecorder;

@@ -615,7 +615,7 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     ASSERT_EQ(state.services().supportCaptureStore.get(),
               static_cast<SupportCaptureStoring*>(live.supportCapture.get()));
 
-    SpeechStorageSettings::setSupportCaptureEnabled(state, true);
+    SpeechStorageSettings::setSupportCaptureEnabled(state, state.services().supportCaptureStore, true);
     loop.runUntilIdle();
     const QUuid readID = QUuid::createUuid();
     SupportCaptureReadRegistration read;
@@ -633,7 +633,8 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
         }(live.supportCapture, read));
     // The coordinator's hook for the read's last chunk lands in the same store.
     spawnAndRun(state.services().supportCaptureStore->record(readID, 0, QStringLiteral("Hello world.")));
-    spawnAndRun(SpeechStorageSettings::exportSupportCapture(state));
+    spawnAndRun(SpeechStorageSettings::exportSupportCapture(state, state.services().supportCaptureStore,
+                                                            state.services().saveFilePanel));
 
     QFile file(panel->path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -645,9 +646,10 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     EXPECT_EQ(state.status().interactionStatus(), StatusTexts::initialInteractionStatus);
 
     // Switched off, the store forgets the read and the next export says there is nothing.
-    SpeechStorageSettings::setSupportCaptureEnabled(state, false);
+    SpeechStorageSettings::setSupportCaptureEnabled(state, state.services().supportCaptureStore, false);
     loop.runUntilIdle();
-    spawnAndRun(SpeechStorageSettings::exportSupportCapture(state));
+    spawnAndRun(SpeechStorageSettings::exportSupportCapture(state, state.services().supportCaptureStore,
+                                                            state.services().saveFilePanel));
     EXPECT_EQ(state.status().interactionStatus(),
               QStringLiteral("No reads have been captured for support yet."));
 }

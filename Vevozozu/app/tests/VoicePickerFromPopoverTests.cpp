@@ -55,7 +55,8 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         player->attach(*live->state);
         ReadNowOverlayRootViewOptions panes;
         panes.voiceToolbar =
-            readVoiceToolbarPane(*live->state, live->state->services().unifiedVoicePickerPresenter);
+            readVoiceToolbarPane(*live->state, live->state->services().unifiedVoicePickerPresenter,
+                                 live->state->services().ttsService);
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
     }
     void TearDown() override

@@ -25,6 +25,7 @@ ExperimentsPaneModel* makeExperimentsPaneModel(const ExperimentsPaneSources& sou
     if (sources.loadMessages)
         d.messages = sources.loadMessages();
     d.onClose = std::move(onClose);
+    d.speech = sources.speech;
     return new ExperimentsPaneModel(std::move(d), parent);
 }
 

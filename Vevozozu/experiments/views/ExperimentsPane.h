@@ -19,6 +19,7 @@ struct ExperimentsPaneSources {
     std::function<std::optional<StartupAudioMetrics>()> startupAudioMetrics;
     std::shared_ptr<AdaptivePlaybackProfileStoring> learnedProfiles;
     std::function<DoNotPressMessageSequence()> loadMessages;
+    std::shared_ptr<SpeechSynthesizing> speech;
 };
 
 inline const QString experimentsPaneViewSource =

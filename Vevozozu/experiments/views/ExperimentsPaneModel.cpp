@@ -18,9 +18,10 @@ Task<void> discardingAdmission(Task<ReadNowPlaybackAdmission> read)
 } // namespace
 
 ExperimentsPaneModel::ExperimentsPaneModel(Dependencies d, QObject* parent)
-    : QObject(parent), m_state(d.state), m_readStart(std::move(d.readStart)), m_onClose(std::move(d.onClose)),
-      m_messages(std::move(d.messages)), m_predictive(std::move(d.predictiveBuffering)),
-      m_flightRecorder(*d.flightRecorder), m_composer(*d.state, std::move(d.draftReader))
+    : QObject(parent), m_state(d.state), m_readStart(std::move(d.readStart)), m_speech(std::move(d.speech)),
+      m_onClose(std::move(d.onClose)), m_messages(std::move(d.messages)),
+      m_predictive(std::move(d.predictiveBuffering)), m_flightRecorder(*d.flightRecorder),
+      m_composer(*d.state, std::move(d.draftReader))
 {
     observeEveryProperty(this, "sourceChanged()", {&d.state->speech()});
 }
@@ -103,7 +104,7 @@ void ExperimentsPaneModel::resetViewState(DoNotPressMessageSequence messages)
 
 void ExperimentsPaneModel::setPauseFadeMilliseconds(double milliseconds)
 {
-    SpeechStorageSettings::setPauseResumeFadeOutDurationMilliseconds(*m_state, milliseconds);
+    SpeechStorageSettings::setPauseResumeFadeOutDurationMilliseconds(*m_state, *m_speech, milliseconds);
 }
 
 void ExperimentsPaneModel::useRecommendedPauseFade()

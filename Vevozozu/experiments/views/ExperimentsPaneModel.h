@@ -16,6 +16,7 @@
 namespace vz {
 
 class ReadNowStarting;
+class SpeechSynthesizing;
 
 class ExperimentsPaneModel : public QObject {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
         DoNotPressMessageSequence messages;
         // Closes the pane; without it the header shows no close button.
         std::function<void()> onClose;
+        // What fades on pause: the pause-fade setting goes to it at once.
+        std::shared_ptr<SpeechSynthesizing> speech;
     };
     explicit ExperimentsPaneModel(Dependencies dependencies, QObject* parent = nullptr);
     ~ExperimentsPaneModel() override;
@@ -84,6 +87,7 @@ private:
 
     QPointer<AppState> m_state;
     std::shared_ptr<ReadNowStarting> m_readStart;
+    std::shared_ptr<SpeechSynthesizing> m_speech;
     std::function<void()> m_onClose;
     DoNotPressMessageSequence m_messages;
     bool m_isDoNotPressButtonPressed = false;

@@ -12,9 +12,11 @@
 namespace vz {
 
 SupportAdvancedPaneModel::SupportAdvancedPaneModel(AppState& state, AppUpdateController& updates,
-                                                   std::function<void()> showOnboarding, QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state), m_updates(updates),
-      m_showOnboarding(std::move(showOnboarding))
+                                                   std::function<void()> showOnboarding,
+                                                   std::shared_ptr<SupportCaptureStoring> supportCapture,
+                                                   std::shared_ptr<SaveFilePanel> savePanel, QObject* parent)
+    : SettingsPaneModel(parent), m_state(&state), m_supportCapture(std::move(supportCapture)),
+      m_savePanel(std::move(savePanel)), m_updates(updates), m_showOnboarding(std::move(showOnboarding))
 {
     observe({&state.diagnostics(), &updates});
 }
@@ -92,17 +94,18 @@ void SupportAdvancedPaneModel::checkNow()
 
 void SupportAdvancedPaneModel::setSupportCaptureEnabled(bool enabled)
 {
-    SpeechStorageSettings::setSupportCaptureEnabled(*m_state, enabled);
+    SpeechStorageSettings::setSupportCaptureEnabled(*m_state, m_supportCapture, enabled);
 }
 
 void SupportAdvancedPaneModel::saveSupportPackage()
 {
-    m_state->tasks().spawn(SpeechStorageSettings::exportSupportCapture(*m_state));
+    m_state->tasks().spawn(
+        SpeechStorageSettings::exportSupportCapture(*m_state, m_supportCapture, m_savePanel));
 }
 
 void SupportAdvancedPaneModel::clearCapturedReads()
 {
-    m_state->tasks().spawn(SpeechStorageSettings::clearSupportCapture(*m_state));
+    m_state->tasks().spawn(SpeechStorageSettings::clearSupportCapture(m_supportCapture));
 }
 
 } // namespace vz

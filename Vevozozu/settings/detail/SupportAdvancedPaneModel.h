@@ -13,6 +13,8 @@ namespace vz {
 
 class AppState;
 class AppUpdateController;
+class SaveFilePanel;
+class SupportCaptureStoring;
 
 class SupportAdvancedPaneModel final : public SettingsPaneModel {
     Q_OBJECT
@@ -24,9 +26,12 @@ class SupportAdvancedPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(bool supportCaptureEnabled READ supportCaptureEnabled NOTIFY changed)
     Q_PROPERTY(QString supportCaptureExplanation READ supportCaptureExplanation CONSTANT)
 public:
-    // showOnboarding is the shell's Show Welcome & Setup Again.
+    // showOnboarding is the shell's Show Welcome & Setup Again; the support capture is exported where
+    // `savePanel` says.
     SupportAdvancedPaneModel(AppState& state, AppUpdateController& updates,
-                             std::function<void()> showOnboarding, QObject* parent = nullptr);
+                             std::function<void()> showOnboarding,
+                             std::shared_ptr<SupportCaptureStoring> supportCapture,
+                             std::shared_ptr<SaveFilePanel> savePanel, QObject* parent = nullptr);
 
     bool hasUpdateEngine() const;
     // Names the host of the configured release feed.
@@ -47,6 +52,8 @@ public:
 
 private:
     QPointer<AppState> m_state;
+    std::shared_ptr<SupportCaptureStoring> m_supportCapture;
+    std::shared_ptr<SaveFilePanel> m_savePanel;
     AppUpdateController& m_updates;
     std::function<void()> m_showOnboarding;
 };

@@ -307,7 +307,9 @@ TEST_F(PaneTest, supportAndUpdatesTexts)
     AppUpdateController updates(std::move(engine));
     updates.start();
     int onboarding = 0;
-    SupportAdvancedPaneModel pane(state(), updates, [&onboarding] { ++onboarding; });
+    SupportAdvancedPaneModel pane(
+        state(), updates, [&onboarding] { ++onboarding; }, state().services().supportCaptureStore,
+        state().services().saveFilePanel);
     EXPECT_TRUE(pane.hasUpdateEngine());
     EXPECT_TRUE(pane.updatesExplanation().startsWith(
         QStringLiteral("Vevozozu checks our download server (updates.example.org) once a day")));

@@ -61,8 +61,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
       m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state)),
       m_permissions(
           std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess, deps.permissionGuidance)),
-      m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(*deps.state, *deps.updates,
-                                                                   std::move(deps.showOnboarding)))
+      m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(
+          *deps.state, *deps.updates, std::move(deps.showOnboarding), deps.supportCapture, deps.savePanel))
 {
     installSettingsViews(engine);
     // The previews draw the user's own look.

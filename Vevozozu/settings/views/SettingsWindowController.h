@@ -29,6 +29,8 @@ class PlaybackStoragePaneModel;
 class PlayerAppearancePaneModel;
 class PermissionGuidancePresenting;
 class PrivacyAccess;
+class SaveFilePanel;
+class SupportCaptureStoring;
 class ReplayAudioStorageConfirmation;
 class SettingsNavigation;
 class SupportAdvancedPaneModel;
@@ -53,6 +55,9 @@ public:
         std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
         // The closed-app shortcuts' helper, its switch and its health.
         ClosedAppShortcutControl::Helper closedAppShortcutHelper;
+        // The support capture and where it is exported to.
+        std::shared_ptr<SupportCaptureStoring> supportCapture;
+        std::shared_ptr<SaveFilePanel> savePanel;
         // What the statistics switch writes before it goes off.
         std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
     };

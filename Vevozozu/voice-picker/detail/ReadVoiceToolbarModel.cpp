@@ -13,9 +13,11 @@ namespace vz {
 ReadVoiceToolbarModel::ReadVoiceToolbarModel(AppState& state, ReadVoiceToolbarLayout layout,
                                              std::shared_ptr<ReadVoiceToolbarWindowing> windowing,
                                              std::shared_ptr<UnifiedVoicePickerPresenting> picker,
+                                             std::shared_ptr<SpeechSynthesizing> speech,
                                              std::function<void()> onVoicePickerDismissed, QObject* parent)
     : QObject(parent), m_state(&state), m_layout(layout), m_windowing(std::move(windowing)),
-      m_picker(std::move(picker)), m_onVoicePickerDismissed(std::move(onVoicePickerDismissed))
+      m_picker(std::move(picker)), m_speech(std::move(speech)),
+      m_onVoicePickerDismissed(std::move(onVoicePickerDismissed))
 {
     connectToVoiceStateChanges(state, this, "scheduleRefresh()");
     // The lock as the toolbar first shows it: only a later change closes the favourites.
@@ -280,7 +282,7 @@ void ReadVoiceToolbarModel::install()
 {
     dismissEngineSetup();
     if (m_state)
-        m_state->tasks().spawn(EngineInstallation::installSelectedBackend(*m_state));
+        m_state->tasks().spawn(EngineInstallation::installSelectedBackend(*m_state, m_speech));
 }
 
 void ReadVoiceToolbarModel::closeSetupFeedback()

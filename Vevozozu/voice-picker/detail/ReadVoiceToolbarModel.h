@@ -20,6 +20,7 @@ namespace vz {
 
 class AppState;
 class ReadVoiceToolbarModel;
+class SpeechSynthesizing;
 class UnifiedVoicePickerPresenting;
 
 // The windows the toolbar opens. A show replaces a shown window of its kind; `closed` runs once when that
@@ -79,11 +80,12 @@ class ReadVoiceToolbarModel final : public QObject {
     Q_PROPERTY(bool isSetupFeedbackPresented READ isSetupFeedbackPresented NOTIFY presentationChanged)
 
 public:
-    // The voice button opens `picker`; onVoicePickerDismissed runs once each time a picker this toolbar
-    // opened closes, whatever the reason.
+    // The voice button opens `picker` and the setup menu installs through `speech`; onVoicePickerDismissed
+    // runs once each time a picker this toolbar opened closes, whatever the reason.
     ReadVoiceToolbarModel(AppState& state, ReadVoiceToolbarLayout layout,
                           std::shared_ptr<ReadVoiceToolbarWindowing> windowing,
                           std::shared_ptr<UnifiedVoicePickerPresenting> picker,
+                          std::shared_ptr<SpeechSynthesizing> speech,
                           std::function<void()> onVoicePickerDismissed, QObject* parent = nullptr);
     ~ReadVoiceToolbarModel() override;
 
@@ -163,6 +165,7 @@ private:
     const ReadVoiceToolbarLayout m_layout;
     std::shared_ptr<ReadVoiceToolbarWindowing> m_windowing;
     std::shared_ptr<UnifiedVoicePickerPresenting> m_picker;
+    std::shared_ptr<SpeechSynthesizing> m_speech;
     std::function<void()> m_onVoicePickerDismissed;
     QPointer<QQuickItem> m_favoritesAnchor;
     QPointer<QQuickItem> m_setupAnchor;

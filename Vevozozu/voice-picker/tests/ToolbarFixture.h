@@ -103,7 +103,7 @@ public:
         if (!m_toolbar) {
             m_toolbar = std::make_unique<ReadVoiceToolbarModel>(
                 state(), layout, windows, state().services().unifiedVoicePickerPresenter,
-                [this] { ++pickerDismissals; });
+                state().services().ttsService, [this] { ++pickerDismissals; });
             anchorWindow.resize(800, 60);
             anchorWindow.show();
             for (QQuickItem* item : {&favorites, &gear, &voice, &row}) {

@@ -53,7 +53,8 @@ public:
         view.model.setState(presentation);
         model = std::make_unique<ReadVoiceToolbarModel>(
             state(), ReadVoiceToolbarLayout::hugeReading, qtWindows,
-            state().services().unifiedVoicePickerPresenter, [this] { session.requestFocus(); });
+            state().services().unifiedVoicePickerPresenter, state().services().ttsService,
+            [this] { session.requestFocus(); });
         chrome = std::make_unique<ReadNowOverlayViewModel>(view.model, &session, true);
         panelsPopover = std::make_unique<HugeReadingPanelsPopoverWindow>(view.engine, view.model, nullptr);
         panels = std::make_unique<HugeReadingPanelsControlModel>(session, panelsPopover.get());

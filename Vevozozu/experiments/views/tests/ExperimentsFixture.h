@@ -59,6 +59,7 @@ struct ExperimentsFixture {
         d.predictiveBuffering = {state.get(), host.get(), {}, state->services().predictiveProfileStore};
         d.messages = std::move(messages);
         d.onClose = [this] { ++closes; };
+        d.speech = state->services().ttsService;
         pane = std::make_unique<ExperimentsPaneModel>(std::move(d));
     }
     ~ExperimentsFixture()

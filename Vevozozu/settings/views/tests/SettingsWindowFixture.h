@@ -72,6 +72,8 @@ protected:
             deps.updates = updates.get();
             deps.privacyAccess = state().services().privacyAccess;
             deps.permissionGuidance = state().services().permissionGuidancePresenter;
+            deps.supportCapture = state().services().supportCaptureStore;
+            deps.savePanel = state().services().saveFilePanel;
             deps.closedAppShortcutHelper = {state().services().shortcutHelperLaunchAgentManager,
                                             state().services().distributedNotificationCenter};
             deps.playbackStatisticsRecorder = state().services().playbackStatisticsRecorder;
