@@ -2,6 +2,8 @@
 // Stands in for a service whose subsystem is not installed: it does nothing. An interface whose calls
 // must end (a handler, a failed task) specialises it next to its declaration.
 
+#include <QtGlobal>
+
 #include <memory>
 
 namespace vz {
@@ -23,6 +25,14 @@ template <class Stand, class Interface> bool holdsRealService(const std::shared_
 template <class Interface> bool holdsRealService(const std::shared_ptr<Interface>& service)
 {
     return holdsRealService<NoService<Interface>>(service);
+}
+
+// Stops the start when the composition left a collaborator of `owner` empty, naming the field: a
+// forgotten one fails at once instead of going silently dead.
+inline void requireCollaborator(const char* owner, const char* field, bool present)
+{
+    if (!present)
+        qFatal("%s: the composition left its %s empty", owner, field);
 }
 
 } // namespace vz

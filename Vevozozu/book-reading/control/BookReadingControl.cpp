@@ -1,6 +1,8 @@
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateServices.h"
+#include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/book-reading/BookReadingSession.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "platform/async/Errors.h"
@@ -31,10 +33,34 @@ BookReadingNotice endNotice(BookReadingEndReason reason)
     return {};
 }
 
+BookReadingControl::Dependencies required(BookReadingControl::Dependencies d)
+{
+    constexpr const char* owner = "BookReadingControl::Dependencies";
+    requireCollaborator(owner, "appIdentity", bool(d.appIdentity));
+    requireCollaborator(owner, "permissionGuidance", bool(d.permissionGuidance));
+    requireCollaborator(owner, "notices", bool(d.notices));
+    requireCollaborator(owner, "ocr", bool(d.ocr));
+    requireCollaborator(owner, "recognizer", bool(d.recognizer));
+    requireCollaborator(owner, "pageTurner", bool(d.pageTurner));
+    requireCollaborator(owner, "waitForPageRender", bool(d.waitForPageRender));
+    return d;
+}
+
 } // namespace
 
+void BookReadingControl::Dependencies::takeServices(const AppStateServices& services)
+{
+    appIdentity = services.appIdentityDiagnostics;
+    permissionGuidance = services.permissionGuidancePresenter;
+    notices = services.menuBarActionFeedbackPresenter;
+    ocr = services.ocrCaptureService;
+    recognizer = services.bookOCRRecognizer;
+    pageTurner = services.bookPageTurner;
+    waitForPageRender = services.bookRenderWait;
+}
+
 BookReadingControl::BookReadingControl(AppState& state, Dependencies dependencies)
-    : m_state(&state), m_dependencies(std::move(dependencies))
+    : m_state(&state), m_dependencies(required(std::move(dependencies)))
 {
 }
 
