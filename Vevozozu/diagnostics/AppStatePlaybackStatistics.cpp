@@ -9,7 +9,7 @@ namespace vz {
 AppStatePlaybackStatistics::AppStatePlaybackStatistics(AppState& state, Dependencies dependencies)
     : m_state(&state), d(std::move(dependencies))
 {
-    requireCollaborator("AppStatePlaybackStatistics::Dependencies", "speech", bool(d.speech));
+    requireCollaborators("AppStatePlaybackStatistics::Dependencies", {{"speech", bool(d.speech)}});
 }
 
 std::optional<AppStatePlaybackStatistics::Identity>

@@ -22,12 +22,11 @@ SpeechTextPipeline::Dependencies trustingThroughAccess(SpeechTextPipeline::Depen
 
 ReadActions::Dependencies required(ReadActions::Dependencies d)
 {
-    constexpr const char* owner = "ReadActions::Dependencies";
-    requireCollaborator(owner, "readStart", bool(d.readStart));
-    requireCollaborator(owner, "privacyAccess", bool(d.privacyAccess));
-    requireCollaborator(owner, "notices", bool(d.notices));
-    requireCollaborator(owner, "articleLoader", bool(d.articleLoader));
-    requireCollaborator(owner, "ocr", bool(d.ocr));
+    requireCollaborators("ReadActions::Dependencies", {{"readStart", bool(d.readStart)},
+                                                       {"privacyAccess", bool(d.privacyAccess)},
+                                                       {"notices", bool(d.notices)},
+                                                       {"articleLoader", bool(d.articleLoader)},
+                                                       {"ocr", bool(d.ocr)}});
     return d;
 }
 

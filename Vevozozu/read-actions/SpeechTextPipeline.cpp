@@ -47,11 +47,11 @@ SpeechTextPipeline::Dependencies trustingByDefault(SpeechTextPipeline::Dependenc
 
 SpeechTextPipeline::Dependencies required(SpeechTextPipeline::Dependencies d)
 {
-    constexpr const char* owner = "SpeechTextPipeline::Dependencies";
-    requireCollaborator(owner, "selectionCapture", bool(d.selectionCapture));
-    requireCollaborator(owner, "sourceApplications", bool(d.sourceApplications));
-    requireCollaborator(owner, "appIdentity", bool(d.appIdentity));
-    requireCollaborator(owner, "permissionGuidance", bool(d.permissionGuidance));
+    requireCollaborators("SpeechTextPipeline::Dependencies",
+                         {{"selectionCapture", bool(d.selectionCapture)},
+                          {"sourceApplications", bool(d.sourceApplications)},
+                          {"appIdentity", bool(d.appIdentity)},
+                          {"permissionGuidance", bool(d.permissionGuidance)}});
     return trustingByDefault(std::move(d));
 }
 

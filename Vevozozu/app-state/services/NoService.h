@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <initializer_list>
 #include <memory>
 
 namespace vz {
@@ -27,12 +28,18 @@ template <class Interface> bool holdsRealService(const std::shared_ptr<Interface
     return holdsRealService<NoService<Interface>>(service);
 }
 
-// Stops the start when the composition left a collaborator of `owner` empty, naming the field: a
-// forgotten one fails at once instead of going silently dead.
-inline void requireCollaborator(const char* owner, const char* field, bool present)
+// Stops the start when the composition left a collaborator of `owner` empty, naming the first such field:
+// a forgotten one fails at once instead of going silently dead.
+struct Collaborator {
+    const char* field;
+    bool present;
+};
+
+inline void requireCollaborators(const char* owner, std::initializer_list<Collaborator> collaborators)
 {
-    if (!present)
-        qFatal("%s: the composition left its %s empty", owner, field);
+    for (const Collaborator& c : collaborators)
+        if (!c.present)
+            qFatal("%s: the composition left its %s empty", owner, c.field);
 }
 
 } // namespace vz

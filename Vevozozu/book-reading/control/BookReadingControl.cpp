@@ -35,14 +35,14 @@ BookReadingNotice endNotice(BookReadingEndReason reason)
 
 BookReadingControl::Dependencies required(BookReadingControl::Dependencies d)
 {
-    constexpr const char* owner = "BookReadingControl::Dependencies";
-    requireCollaborator(owner, "appIdentity", bool(d.appIdentity));
-    requireCollaborator(owner, "permissionGuidance", bool(d.permissionGuidance));
-    requireCollaborator(owner, "notices", bool(d.notices));
-    requireCollaborator(owner, "ocr", bool(d.ocr));
-    requireCollaborator(owner, "recognizer", bool(d.recognizer));
-    requireCollaborator(owner, "pageTurner", bool(d.pageTurner));
-    requireCollaborator(owner, "waitForPageRender", bool(d.waitForPageRender));
+    requireCollaborators("BookReadingControl::Dependencies",
+                         {{"appIdentity", bool(d.appIdentity)},
+                          {"permissionGuidance", bool(d.permissionGuidance)},
+                          {"notices", bool(d.notices)},
+                          {"ocr", bool(d.ocr)},
+                          {"recognizer", bool(d.recognizer)},
+                          {"pageTurner", bool(d.pageTurner)},
+                          {"waitForPageRender", bool(d.waitForPageRender)}});
     return d;
 }
 
