@@ -163,6 +163,21 @@ void LiveTimelineHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID
     d.playlist.cache().releasePlaylistAudioCacheWriteTargets(itemID);
 }
 
+void LiveTimelineHost::planPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    d.playlist.cache().planPlaylistAudioCacheWrite(itemID);
+}
+
+void LiveTimelineHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    d.playlist.cache().forgetPlannedPlaylistAudioCacheWrite(itemID);
+}
+
+void LiveTimelineHost::clearPlannedPlaylistAudioCacheEntries()
+{
+    d.playlist.cache().clearPlannedPlaylistAudioCacheEntries();
+}
+
 void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid& itemID)
 {
     d.playlist.cache().discardDisabledPlaylistAudioCache(itemID);

@@ -36,7 +36,7 @@ QSet<QUuid> PlaylistAudioCacheCoordinator::playlistAudioCacheEntryIDs(const QUui
 
 QSet<QUuid> PlaylistAudioCacheCoordinator::protectedPlaylistAudioCacheEntryIDs() const
 {
-    QSet<QUuid> ids = m_state.replayCache().playlistAudioCachePlannedEntryIDs;
+    QSet<QUuid> ids = m_plannedEntryIDs;
     if (const auto& current = m_state.timeline().currentPlaybackItemID)
         ids.unite(playlistAudioCacheEntryIDs(*current));
     if (const auto& next = m_state.backgroundPreparation().queueLookaheadItemID)
@@ -51,13 +51,25 @@ void PlaylistAudioCacheCoordinator::synchronizeProtection()
 
 void PlaylistAudioCacheCoordinator::reservePlaylistAudioCacheEntries(const QUuid& itemID)
 {
-    m_state.replayCache().playlistAudioCachePlannedEntryIDs.unite(playlistAudioCacheEntryIDs(itemID));
+    m_plannedEntryIDs.unite(playlistAudioCacheEntryIDs(itemID));
     synchronizeProtection();
+}
+
+void PlaylistAudioCacheCoordinator::planPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    m_plannedEntryIDs.unite(playlistAudioCacheEntryIDs(itemID));
+    m_plannedEntryIDs.insert(itemID);
+}
+
+void PlaylistAudioCacheCoordinator::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    m_plannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
+    m_plannedEntryIDs.remove(itemID);
 }
 
 void PlaylistAudioCacheCoordinator::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
-    m_state.replayCache().playlistAudioCachePlannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
+    m_plannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
     synchronizeProtection();
     requestMaintenance();
 }

@@ -41,6 +41,15 @@ public:
     void synchronizeProtection();
     void reservePlaylistAudioCacheEntries(const QUuid& itemID);
     void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID);
+    // The entries a read about to play writes: its targets' entries and its own id.
+    void planPlaylistAudioCacheWrite(const QUuid& itemID);
+    // The entries planned for an item's read, its targets' and its own, are spared no longer.
+    void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID);
+    void forgetPlannedPlaylistAudioCacheEntries(const QSet<QUuid>& entryIDs)
+    {
+        m_plannedEntryIDs.subtract(entryIDs);
+    }
+    void clearPlannedPlaylistAudioCacheEntries() { m_plannedEntryIDs.clear(); }
     // Asks for a run: schedules one, or marks the scheduled one for a follow-up.
     void requestMaintenance();
     void schedulePlaylistAudioCacheMaintenance();
@@ -73,6 +82,8 @@ private:
     std::shared_ptr<PlaylistAudioCacheMaintenance> m_maintenance;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_presentation;
     QHash<QUuid, PlaylistAudioCacheMetadata> m_metadata;
+    // Reserved by reads that start or are about to play; trimming spares them.
+    QSet<QUuid> m_plannedEntryIDs;
     TaskHandle<> m_maintenanceTask;
     quint64 m_maintenanceGeneration = 0;
     bool m_maintenanceNeedsFollowUp = false;

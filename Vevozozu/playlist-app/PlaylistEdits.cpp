@@ -362,7 +362,7 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     const QSet<QUuid> restored = segmentIDs(restoredItems);
     ReplayCache& cache = m_state.replayCache();
     cache.playlistAudioCachePreparedItemIDs.subtract(restored);
-    cache.playlistAudioCachePlannedEntryIDs.subtract(restored);
+    m_cache.forgetPlannedPlaylistAudioCacheEntries(restored);
     m_host->forgetPlaylistAudioCachePlans(restored);
     // Their saved audio went with the removal.
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, restored);
@@ -534,7 +534,7 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
     if (projectionChanged)
         inspection.bumpLiveTextInspectionProjectionRevision();
     cache.playlistAudioCachePreparedItemIDs.subtract(removed);
-    cache.playlistAudioCachePlannedEntryIDs.subtract(removed);
+    m_cache.forgetPlannedPlaylistAudioCacheEntries(removed);
     m_cache.synchronizeProtection();
     m_host->startQueueLookahead();
     m_host->refreshPlayerQueueState();
@@ -628,7 +628,7 @@ bool PlaylistOperations::clearPlaylistAudioCache()
     playlist.setPlaylistCacheCleanupNeedsRetry(false);
     m_cache.forgetMetadata();
     cache.playlistAudioCachePreparedItemIDs.clear();
-    cache.playlistAudioCachePlannedEntryIDs.clear();
+    m_cache.clearPlannedPlaylistAudioCacheEntries();
     cache.playlistAudioCacheWriteGatesByItemID.clear();
     cache.playlistAudioCacheWriteTargetsByItemID.clear();
     cache.originalReplaySynthesisSettingsByItemID.clear();

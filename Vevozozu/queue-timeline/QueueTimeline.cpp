@@ -114,7 +114,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     for (const QueueItem& item : d.state.queue().queueItems())
         itemIDs.insert(item.id);
     replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
-    replay.playlistAudioCachePlannedEntryIDs.clear();
+    d.host.clearPlannedPlaylistAudioCacheEntries();
     replay.playlistAudioCacheWriteGatesByItemID.clear();
     m_voiceInvalidatedItemIDs.subtract(itemIDs);
     discardPlaylistAudioCacheState(itemIDs);
@@ -283,11 +283,7 @@ void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
     auto& replay = d.state.replayCache();
     auto& inspection = d.state.textInspection();
     for (const QUuid& id : itemIDs) {
-        if (const auto it = replay.playlistAudioCacheWriteTargetsByItemID.constFind(id);
-            it != replay.playlistAudioCacheWriteTargetsByItemID.cend())
-            for (const auto& target : *it)
-                replay.playlistAudioCachePlannedEntryIDs.remove(target.historyEntryID);
-        replay.playlistAudioCachePlannedEntryIDs.remove(id);
+        d.host.forgetPlannedPlaylistAudioCacheWrite(id);
         replay.playlistAudioCacheWriteTargetsByItemID.remove(id);
         replay.playlistAudioCacheWriteGatesByItemID.remove(id);
         replay.originalReplaySynthesisSettingsByItemID.remove(id);

@@ -50,6 +50,10 @@ public:
     virtual void invalidatePlaylistAudioCacheMaintenanceScan() = 0;
     virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
     virtual void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) = 0;
+    // A read about to play reserves its targets' entries and its own id; trimming spares them.
+    virtual void planPlaylistAudioCacheWrite(const QUuid& itemID) = 0;
+    virtual void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) = 0;
+    virtual void clearPlannedPlaylistAudioCacheEntries() = 0;
     virtual void discardDisabledPlaylistAudioCache(const QUuid& itemID) = 0;
 
     // Statistics and the flight recorder.

@@ -248,11 +248,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
         return;
     }
 
-    if (const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(item.id);
-        targets != replay.playlistAudioCacheWriteTargetsByItemID.cend())
-        for (const auto& target : *targets)
-            replay.playlistAudioCachePlannedEntryIDs.insert(target.historyEntryID);
-    replay.playlistAudioCachePlannedEntryIDs.insert(item.id);
+    d.host.planPlaylistAudioCacheWrite(item.id);
     synchronizeProtectedEntries();
 
     std::shared_ptr<PlaylistAudioCacheWriteGate> gate;

@@ -33,7 +33,6 @@ public:
     QSet<QUuid> playlistAudioCachePreparedItemIDs;
     // Shared with the speech service, which asks a read's gate for each chunk's file while it plays.
     QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> playlistAudioCacheWriteGatesByItemID;
-    QSet<QUuid> playlistAudioCachePlannedEntryIDs;
     QHash<QUuid, PlaylistAudioCacheChunkWriteTargets> playlistAudioCacheWriteTargetsByItemID;
     QHash<QUuid, PlaylistSynthesisSettingsPayload> originalReplaySynthesisSettingsByItemID;
     QHash<QUuid, double> playlistSynthesisSpeedMultiplierByItemID;

@@ -112,4 +112,22 @@ void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& i
     replay.playlistAudioCacheWriteGatesByItemID.remove(itemID);
 }
 
+void TimelineReadStartHost::planPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    plannedEntryIDs.unite(writeEntryIDs(itemID));
+}
+
+void TimelineReadStartHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    plannedEntryIDs.subtract(writeEntryIDs(itemID));
+}
+
+QSet<QUuid> TimelineReadStartHost::writeEntryIDs(const QUuid& itemID) const
+{
+    QSet<QUuid> ids{itemID};
+    for (const auto& target : m_state.replayCache().playlistAudioCacheWriteTargetsByItemID.value(itemID))
+        ids.insert(target.historyEntryID);
+    return ids;
+}
+
 } // namespace vz

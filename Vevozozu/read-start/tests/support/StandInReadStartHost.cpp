@@ -114,7 +114,7 @@ bool StandInReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
 
 QSet<QUuid> StandInReadStartHost::protectedPlaylistAudioCacheEntryIDs()
 {
-    return m_state.replayCache().playlistAudioCachePlannedEntryIDs;
+    return plannedEntryIDs;
 }
 
 void StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,

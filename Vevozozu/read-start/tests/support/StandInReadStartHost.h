@@ -147,6 +147,8 @@ public:
     // Where each item's session starts when not at its beginning, and the audio each played.
     QHash<QUuid, ReadNowPlaybackLocation> initialLocations;
     QHash<QUuid, double> measuredDurations;
+    // The cache entries reads reserved, which its trims spare.
+    QSet<QUuid> plannedEntryIDs;
 
     QList<QString> recordedEvents; // while the recorder is on
 
