@@ -178,6 +178,23 @@ void LiveTimelineHost::clearPlannedPlaylistAudioCacheEntries()
     d.playlist.cache().clearPlannedPlaylistAudioCacheEntries();
 }
 
+std::shared_ptr<PlaylistAudioCacheWriteGate>
+LiveTimelineHost::playlistAudioCacheWriteGate(const QUuid& itemID)
+{
+    return d.playlist.cache().playlistAudioCacheWriteGate(itemID);
+}
+
+void LiveTimelineHost::setPlaylistAudioCacheWriteGate(const QUuid& itemID,
+                                                      std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
+{
+    d.playlist.cache().setPlaylistAudioCacheWriteGate(itemID, std::move(gate));
+}
+
+void LiveTimelineHost::clearPlaylistAudioCacheWriteGates()
+{
+    d.playlist.cache().clearPlaylistAudioCacheWriteGates();
+}
+
 void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid& itemID)
 {
     d.playlist.cache().discardDisabledPlaylistAudioCache(itemID);

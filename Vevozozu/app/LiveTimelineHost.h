@@ -82,6 +82,10 @@ public:
     void planPlaylistAudioCacheWrite(const QUuid& itemID) override;
     void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) override;
     void clearPlannedPlaylistAudioCacheEntries() override;
+    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) override;
+    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
+                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate) override;
+    void clearPlaylistAudioCacheWriteGates() override;
     void discardDisabledPlaylistAudioCache(const QUuid& itemID) override;
 
     // Statistics and the flight recorder.

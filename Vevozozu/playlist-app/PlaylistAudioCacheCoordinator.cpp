@@ -67,6 +67,15 @@ void PlaylistAudioCacheCoordinator::forgetPlannedPlaylistAudioCacheWrite(const Q
     m_plannedEntryIDs.remove(itemID);
 }
 
+void PlaylistAudioCacheCoordinator::setPlaylistAudioCacheWriteGate(
+    const QUuid& itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
+{
+    if (gate)
+        m_writeGates.insert(itemID, std::move(gate));
+    else
+        m_writeGates.remove(itemID);
+}
+
 void PlaylistAudioCacheCoordinator::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
     m_plannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
@@ -174,7 +183,7 @@ void PlaylistAudioCacheCoordinator::reloadMetadata(bool emptyOnFailure)
 
 void PlaylistAudioCacheCoordinator::setGatesAllowed(bool allowed)
 {
-    for (const auto& gate : m_state.replayCache().playlistAudioCacheWriteGatesByItemID)
+    for (const auto& gate : std::as_const(m_writeGates))
         gate->setPersistentCachingAllowed(allowed);
 }
 
@@ -198,7 +207,7 @@ void PlaylistAudioCacheCoordinator::applyPlaylistAudioCacheMaintenanceResult(
                     writers.insert(it.key());
         m_host.forgetPlaylistAudioCachePlans(writers);
         for (const QUuid& id : writers)
-            cache.playlistAudioCacheWriteGatesByItemID.remove(id);
+            m_writeGates.remove(id);
     }
     synchronizeProtection();
 }

@@ -527,7 +527,7 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
         projectionChanged |= inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id) > 0;
         m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.remove(id);
         cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
-        cache.playlistAudioCacheWriteGatesByItemID.remove(id);
+        m_cache.setPlaylistAudioCacheWriteGate(id, nullptr);
         cache.originalReplaySynthesisSettingsByItemID.remove(id);
         cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
     }
@@ -629,7 +629,7 @@ bool PlaylistOperations::clearPlaylistAudioCache()
     m_cache.forgetMetadata();
     cache.playlistAudioCachePreparedItemIDs.clear();
     m_cache.clearPlannedPlaylistAudioCacheEntries();
-    cache.playlistAudioCacheWriteGatesByItemID.clear();
+    m_cache.clearPlaylistAudioCacheWriteGates();
     cache.playlistAudioCacheWriteTargetsByItemID.clear();
     cache.originalReplaySynthesisSettingsByItemID.clear();
     m_audioCachePresentation->reset();

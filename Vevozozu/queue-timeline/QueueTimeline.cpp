@@ -115,7 +115,7 @@ void QueueTimeline::clearTimelinePlaybackState()
         itemIDs.insert(item.id);
     replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
     d.host.clearPlannedPlaylistAudioCacheEntries();
-    replay.playlistAudioCacheWriteGatesByItemID.clear();
+    d.host.clearPlaylistAudioCacheWriteGates();
     m_voiceInvalidatedItemIDs.subtract(itemIDs);
     discardPlaylistAudioCacheState(itemIDs);
 
@@ -242,8 +242,8 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
                     completed.insert(itemID);
             }
             m_tasks.spawn(recordWrittenChunk(lifetime(), std::move(cache), itemID,
-                                             replay.playlistAudioCacheWriteGatesByItemID.value(itemID),
-                                             entry->first, entry->second, chunk, std::move(completed)));
+                                             d.host.playlistAudioCacheWriteGate(itemID), entry->first,
+                                             entry->second, chunk, std::move(completed)));
         }
         synchronizeProtectedEntries();
         d.host.schedulePlaylistAudioCacheMaintenance();
@@ -269,7 +269,7 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
         const auto& replay = d.state.replayCache();
         const bool wanted = replay.playlistAudioCacheWriteTargetsByItemID.contains(itemID) ||
                             replay.playlistAudioCachePreparedItemIDs.contains(itemID);
-        if (wanted && replay.playlistAudioCacheWriteGatesByItemID.value(itemID) == gate)
+        if (wanted && d.host.playlistAudioCacheWriteGate(itemID) == gate)
             d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
                                                   written.error().description);
         co_return;
@@ -285,7 +285,7 @@ void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
     for (const QUuid& id : itemIDs) {
         d.host.forgetPlannedPlaylistAudioCacheWrite(id);
         replay.playlistAudioCacheWriteTargetsByItemID.remove(id);
-        replay.playlistAudioCacheWriteGatesByItemID.remove(id);
+        d.host.setPlaylistAudioCacheWriteGate(id, nullptr);
         replay.originalReplaySynthesisSettingsByItemID.remove(id);
         replay.playlistSynthesisSpeedMultiplierByItemID.remove(id);
         if (inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id))

@@ -107,9 +107,8 @@ void TimelineReadStartHost::finishTimelineSeek(const std::optional<QUuid>& hando
 
 void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
-    auto& replay = m_state.replayCache();
-    replay.playlistAudioCacheWriteTargetsByItemID.remove(itemID);
-    replay.playlistAudioCacheWriteGatesByItemID.remove(itemID);
+    m_state.replayCache().playlistAudioCacheWriteTargetsByItemID.remove(itemID);
+    writeGates.remove(itemID);
 }
 
 void TimelineReadStartHost::planPlaylistAudioCacheWrite(const QUuid& itemID)

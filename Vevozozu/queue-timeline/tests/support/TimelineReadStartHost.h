@@ -113,6 +113,19 @@ public:
     void planPlaylistAudioCacheWrite(const QUuid& itemID) override;
     void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) override;
     void clearPlannedPlaylistAudioCacheEntries() override { plannedEntryIDs.clear(); }
+    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) override
+    {
+        return writeGates.value(itemID);
+    }
+    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
+                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate) override
+    {
+        if (gate)
+            writeGates.insert(itemID, std::move(gate));
+        else
+            writeGates.remove(itemID);
+    }
+    void clearPlaylistAudioCacheWriteGates() override { writeGates.clear(); }
     void discardDisabledPlaylistAudioCache(const QUuid&) override {}
     void samplePlaybackStatistics() override {}
     void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,

@@ -107,7 +107,7 @@ bool StandInReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     const bool allowed = m_state.services().playlistAudioCacheStore &&
                          m_state.replayCache().playlistAudioCacheStatus().persistentCachingAllowed;
-    for (const auto& gate : m_state.replayCache().playlistAudioCacheWriteGatesByItemID)
+    for (const auto& gate : std::as_const(writeGates))
         gate->setPersistentCachingAllowed(allowed);
     return allowed;
 }
