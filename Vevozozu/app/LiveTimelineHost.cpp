@@ -163,6 +163,38 @@ void LiveTimelineHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID
     d.playlist.cache().releasePlaylistAudioCacheWriteTargets(itemID);
 }
 
+void LiveTimelineHost::planPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    d.playlist.cache().planPlaylistAudioCacheWrite(itemID);
+}
+
+void LiveTimelineHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    d.playlist.cache().forgetPlannedPlaylistAudioCacheWrite(itemID);
+}
+
+void LiveTimelineHost::clearPlannedPlaylistAudioCacheEntries()
+{
+    d.playlist.cache().clearPlannedPlaylistAudioCacheEntries();
+}
+
+std::shared_ptr<PlaylistAudioCacheWriteGate>
+LiveTimelineHost::playlistAudioCacheWriteGate(const QUuid& itemID)
+{
+    return d.playlist.cache().playlistAudioCacheWriteGate(itemID);
+}
+
+void LiveTimelineHost::setPlaylistAudioCacheWriteGate(const QUuid& itemID,
+                                                      std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
+{
+    d.playlist.cache().setPlaylistAudioCacheWriteGate(itemID, std::move(gate));
+}
+
+void LiveTimelineHost::clearPlaylistAudioCacheWriteGates()
+{
+    d.playlist.cache().clearPlaylistAudioCacheWriteGates();
+}
+
 void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid& itemID)
 {
     d.playlist.cache().discardDisabledPlaylistAudioCache(itemID);

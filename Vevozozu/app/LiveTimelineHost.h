@@ -79,6 +79,13 @@ public:
     void invalidatePlaylistAudioCacheMaintenanceScan() override;
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
     void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) override;
+    void planPlaylistAudioCacheWrite(const QUuid& itemID) override;
+    void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) override;
+    void clearPlannedPlaylistAudioCacheEntries() override;
+    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) override;
+    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
+                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate) override;
+    void clearPlaylistAudioCacheWriteGates() override;
     void discardDisabledPlaylistAudioCache(const QUuid& itemID) override;
 
     // Statistics and the flight recorder.

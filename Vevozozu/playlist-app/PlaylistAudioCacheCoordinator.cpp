@@ -36,7 +36,7 @@ QSet<QUuid> PlaylistAudioCacheCoordinator::playlistAudioCacheEntryIDs(const QUui
 
 QSet<QUuid> PlaylistAudioCacheCoordinator::protectedPlaylistAudioCacheEntryIDs() const
 {
-    QSet<QUuid> ids = m_state.replayCache().playlistAudioCachePlannedEntryIDs;
+    QSet<QUuid> ids = m_plannedEntryIDs;
     if (const auto& current = m_state.timeline().currentPlaybackItemID)
         ids.unite(playlistAudioCacheEntryIDs(*current));
     if (const auto& next = m_state.backgroundPreparation().queueLookaheadItemID)
@@ -51,13 +51,34 @@ void PlaylistAudioCacheCoordinator::synchronizeProtection()
 
 void PlaylistAudioCacheCoordinator::reservePlaylistAudioCacheEntries(const QUuid& itemID)
 {
-    m_state.replayCache().playlistAudioCachePlannedEntryIDs.unite(playlistAudioCacheEntryIDs(itemID));
+    m_plannedEntryIDs.unite(playlistAudioCacheEntryIDs(itemID));
     synchronizeProtection();
+}
+
+void PlaylistAudioCacheCoordinator::planPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    m_plannedEntryIDs.unite(playlistAudioCacheEntryIDs(itemID));
+    m_plannedEntryIDs.insert(itemID);
+}
+
+void PlaylistAudioCacheCoordinator::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    m_plannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
+    m_plannedEntryIDs.remove(itemID);
+}
+
+void PlaylistAudioCacheCoordinator::setPlaylistAudioCacheWriteGate(
+    const QUuid& itemID, std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
+{
+    if (gate)
+        m_writeGates.insert(itemID, std::move(gate));
+    else
+        m_writeGates.remove(itemID);
 }
 
 void PlaylistAudioCacheCoordinator::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
-    m_state.replayCache().playlistAudioCachePlannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
+    m_plannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
     synchronizeProtection();
     requestMaintenance();
 }
@@ -162,7 +183,7 @@ void PlaylistAudioCacheCoordinator::reloadMetadata(bool emptyOnFailure)
 
 void PlaylistAudioCacheCoordinator::setGatesAllowed(bool allowed)
 {
-    for (const auto& gate : m_state.replayCache().playlistAudioCacheWriteGatesByItemID)
+    for (const auto& gate : std::as_const(m_writeGates))
         gate->setPersistentCachingAllowed(allowed);
 }
 
@@ -186,7 +207,7 @@ void PlaylistAudioCacheCoordinator::applyPlaylistAudioCacheMaintenanceResult(
                     writers.insert(it.key());
         m_host.forgetPlaylistAudioCachePlans(writers);
         for (const QUuid& id : writers)
-            cache.playlistAudioCacheWriteGatesByItemID.remove(id);
+            m_writeGates.remove(id);
     }
     synchronizeProtection();
 }

@@ -9,6 +9,7 @@
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
 #include "Vevozozu/history/PlaylistAudioCachePresentationStore.h"
+#include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
@@ -41,6 +42,26 @@ public:
     void synchronizeProtection();
     void reservePlaylistAudioCacheEntries(const QUuid& itemID);
     void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID);
+    // The entries a read about to play writes: its targets' entries and its own id.
+    void planPlaylistAudioCacheWrite(const QUuid& itemID);
+    // The entries planned for an item's read, its targets' and its own, are spared no longer.
+    void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID);
+    void forgetPlannedPlaylistAudioCacheEntries(const QSet<QUuid>& entryIDs)
+    {
+        m_plannedEntryIDs.subtract(entryIDs);
+    }
+    void clearPlannedPlaylistAudioCacheEntries() { m_plannedEntryIDs.clear(); }
+
+    // A read's write gate, shared with the speech service, which asks it for each chunk's file while the
+    // read plays. Setting none removes the item's gate.
+    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) const
+    {
+        return m_writeGates.value(itemID);
+    }
+    bool hasPlaylistAudioCacheWriteGate(const QUuid& itemID) const { return m_writeGates.contains(itemID); }
+    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
+                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate);
+    void clearPlaylistAudioCacheWriteGates() { m_writeGates.clear(); }
     // Asks for a run: schedules one, or marks the scheduled one for a follow-up.
     void requestMaintenance();
     void schedulePlaylistAudioCacheMaintenance();
@@ -73,6 +94,9 @@ private:
     std::shared_ptr<PlaylistAudioCacheMaintenance> m_maintenance;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_presentation;
     QHash<QUuid, PlaylistAudioCacheMetadata> m_metadata;
+    // Reserved by reads that start or are about to play; trimming spares them.
+    QSet<QUuid> m_plannedEntryIDs;
+    QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> m_writeGates;
     TaskHandle<> m_maintenanceTask;
     quint64 m_maintenanceGeneration = 0;
     bool m_maintenanceNeedsFollowUp = false;

@@ -362,7 +362,7 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     const QSet<QUuid> restored = segmentIDs(restoredItems);
     ReplayCache& cache = m_state.replayCache();
     cache.playlistAudioCachePreparedItemIDs.subtract(restored);
-    cache.playlistAudioCachePlannedEntryIDs.subtract(restored);
+    m_cache.forgetPlannedPlaylistAudioCacheEntries(restored);
     m_host->forgetPlaylistAudioCachePlans(restored);
     // Their saved audio went with the removal.
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, restored);
@@ -527,14 +527,14 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
         projectionChanged |= inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id) > 0;
         m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.remove(id);
         cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
-        cache.playlistAudioCacheWriteGatesByItemID.remove(id);
+        m_cache.setPlaylistAudioCacheWriteGate(id, nullptr);
         cache.originalReplaySynthesisSettingsByItemID.remove(id);
         cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
     }
     if (projectionChanged)
         inspection.bumpLiveTextInspectionProjectionRevision();
     cache.playlistAudioCachePreparedItemIDs.subtract(removed);
-    cache.playlistAudioCachePlannedEntryIDs.subtract(removed);
+    m_cache.forgetPlannedPlaylistAudioCacheEntries(removed);
     m_cache.synchronizeProtection();
     m_host->startQueueLookahead();
     m_host->refreshPlayerQueueState();
@@ -628,8 +628,8 @@ bool PlaylistOperations::clearPlaylistAudioCache()
     playlist.setPlaylistCacheCleanupNeedsRetry(false);
     m_cache.forgetMetadata();
     cache.playlistAudioCachePreparedItemIDs.clear();
-    cache.playlistAudioCachePlannedEntryIDs.clear();
-    cache.playlistAudioCacheWriteGatesByItemID.clear();
+    m_cache.clearPlannedPlaylistAudioCacheEntries();
+    m_cache.clearPlaylistAudioCacheWriteGates();
     cache.playlistAudioCacheWriteTargetsByItemID.clear();
     cache.originalReplaySynthesisSettingsByItemID.clear();
     m_audioCachePresentation->reset();

@@ -114,8 +114,8 @@ void QueueTimeline::clearTimelinePlaybackState()
     for (const QueueItem& item : d.state.queue().queueItems())
         itemIDs.insert(item.id);
     replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
-    replay.playlistAudioCachePlannedEntryIDs.clear();
-    replay.playlistAudioCacheWriteGatesByItemID.clear();
+    d.host.clearPlannedPlaylistAudioCacheEntries();
+    d.host.clearPlaylistAudioCacheWriteGates();
     m_voiceInvalidatedItemIDs.subtract(itemIDs);
     discardPlaylistAudioCacheState(itemIDs);
 
@@ -242,8 +242,8 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
                     completed.insert(itemID);
             }
             m_tasks.spawn(recordWrittenChunk(lifetime(), std::move(cache), itemID,
-                                             replay.playlistAudioCacheWriteGatesByItemID.value(itemID),
-                                             entry->first, entry->second, chunk, std::move(completed)));
+                                             d.host.playlistAudioCacheWriteGate(itemID), entry->first,
+                                             entry->second, chunk, std::move(completed)));
         }
         synchronizeProtectedEntries();
         d.host.schedulePlaylistAudioCacheMaintenance();
@@ -269,7 +269,7 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
         const auto& replay = d.state.replayCache();
         const bool wanted = replay.playlistAudioCacheWriteTargetsByItemID.contains(itemID) ||
                             replay.playlistAudioCachePreparedItemIDs.contains(itemID);
-        if (wanted && replay.playlistAudioCacheWriteGatesByItemID.value(itemID) == gate)
+        if (wanted && d.host.playlistAudioCacheWriteGate(itemID) == gate)
             d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
                                                   written.error().description);
         co_return;
@@ -283,13 +283,9 @@ void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
     auto& replay = d.state.replayCache();
     auto& inspection = d.state.textInspection();
     for (const QUuid& id : itemIDs) {
-        if (const auto it = replay.playlistAudioCacheWriteTargetsByItemID.constFind(id);
-            it != replay.playlistAudioCacheWriteTargetsByItemID.cend())
-            for (const auto& target : *it)
-                replay.playlistAudioCachePlannedEntryIDs.remove(target.historyEntryID);
-        replay.playlistAudioCachePlannedEntryIDs.remove(id);
+        d.host.forgetPlannedPlaylistAudioCacheWrite(id);
         replay.playlistAudioCacheWriteTargetsByItemID.remove(id);
-        replay.playlistAudioCacheWriteGatesByItemID.remove(id);
+        d.host.setPlaylistAudioCacheWriteGate(id, nullptr);
         replay.originalReplaySynthesisSettingsByItemID.remove(id);
         replay.playlistSynthesisSpeedMultiplierByItemID.remove(id);
         if (inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id))

@@ -12,9 +12,12 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 namespace vz {
+
+class PlaylistAudioCacheWriteGate;
 
 class QueueTimelineHost {
 public:
@@ -50,6 +53,15 @@ public:
     virtual void invalidatePlaylistAudioCacheMaintenanceScan() = 0;
     virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
     virtual void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) = 0;
+    // A read about to play reserves its targets' entries and its own id; trimming spares them.
+    virtual void planPlaylistAudioCacheWrite(const QUuid& itemID) = 0;
+    virtual void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) = 0;
+    virtual void clearPlannedPlaylistAudioCacheEntries() = 0;
+    // The write gate the speech service asks for each chunk's file while an item plays; none removes it.
+    virtual std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) = 0;
+    virtual void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
+                                                std::shared_ptr<PlaylistAudioCacheWriteGate> gate) = 0;
+    virtual void clearPlaylistAudioCacheWriteGates() = 0;
     virtual void discardDisabledPlaylistAudioCache(const QUuid& itemID) = 0;
 
     // Statistics and the flight recorder.

@@ -248,11 +248,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
         return;
     }
 
-    if (const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(item.id);
-        targets != replay.playlistAudioCacheWriteTargetsByItemID.cend())
-        for (const auto& target : *targets)
-            replay.playlistAudioCachePlannedEntryIDs.insert(target.historyEntryID);
-    replay.playlistAudioCachePlannedEntryIDs.insert(item.id);
+    d.host.planPlaylistAudioCacheWrite(item.id);
     synchronizeProtectedEntries();
 
     std::shared_ptr<PlaylistAudioCacheWriteGate> gate;
@@ -266,10 +262,8 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
         for (const auto& [index, url] : plan->outputURLsByChunkIndex)
             urls.insert(index, url);
         gate = std::make_shared<PlaylistAudioCacheWriteGate>(std::move(urls), allowed);
-        replay.playlistAudioCacheWriteGatesByItemID.insert(item.id, gate);
-    } else {
-        replay.playlistAudioCacheWriteGatesByItemID.remove(item.id);
     }
+    d.host.setPlaylistAudioCacheWriteGate(item.id, gate);
     plan->outputURLGate = PlaylistAudioCacheOutputGate::make(gate);
     d.state.readTiming().awaitingReadActionTimingAttemptID = attemptID;
 

@@ -31,9 +31,6 @@ public:
     explicit ReplayCache(const PreferenceStore& defaults, QObject* parent = nullptr);
 
     QSet<QUuid> playlistAudioCachePreparedItemIDs;
-    // Shared with the speech service, which asks a read's gate for each chunk's file while it plays.
-    QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> playlistAudioCacheWriteGatesByItemID;
-    QSet<QUuid> playlistAudioCachePlannedEntryIDs;
     QHash<QUuid, PlaylistAudioCacheChunkWriteTargets> playlistAudioCacheWriteTargetsByItemID;
     QHash<QUuid, PlaylistSynthesisSettingsPayload> originalReplaySynthesisSettingsByItemID;
     QHash<QUuid, double> playlistSynthesisSpeedMultiplierByItemID;

@@ -70,7 +70,7 @@ struct LivePlaybackTest : ::testing::Test, CompositionFixture {
         const QUrl file = QUrl::fromLocalFile(QDir(entryFolder(entryID)).filePath(QStringLiteral("0.wav")));
         ReplayCache& replay = state().replayCache();
         replay.playlistAudioCacheWriteTargetsByItemID[itemID].insert(0, {entryID, 0, file});
-        replay.playlistAudioCacheWriteGatesByItemID.insert(
+        cache().setPlaylistAudioCacheWriteGate(
             itemID, std::make_shared<PlaylistAudioCacheWriteGate>(QHash<qint64, QUrl>{{0, file}}, true));
         cache().reservePlaylistAudioCacheEntries(itemID);
     }
@@ -107,7 +107,7 @@ TEST_F(LivePlaybackTest, AReadEndingWhileCachingIsOffDiscardsTheAudioItWroteBefo
     host.discardDisabledPlaylistAudioCache(itemID);
     EXPECT_FALSE(QDir(entryFolder(entryID)).exists());
     EXPECT_FALSE(state().replayCache().playlistAudioCacheWriteTargetsByItemID.contains(itemID));
-    EXPECT_FALSE(state().replayCache().playlistAudioCacheWriteGatesByItemID.contains(itemID));
+    EXPECT_FALSE(cache().hasPlaylistAudioCacheWriteGate(itemID));
 }
 
 // The policy setter runs the coordinator's maintenance: a storage check that fails stops every gate from
@@ -122,7 +122,7 @@ TEST_F(LivePlaybackTest, APolicyChangeTrimsThroughTheCoordinatorWhoseFailedCheck
     };
     const QUuid itemID = QUuid::createUuid();
     auto gate = std::make_shared<PlaylistAudioCacheWriteGate>(QHash<qint64, QUrl>{}, true);
-    state().replayCache().playlistAudioCacheWriteGatesByItemID.insert(itemID, gate);
+    cache().setPlaylistAudioCacheWriteGate(itemID, gate);
     PlaylistAudioCacheStatus status = state().replayCache().playlistAudioCacheStatus();
     status.persistentCachingAllowed = true;
     state().replayCache().setPlaylistAudioCacheStatus(status);

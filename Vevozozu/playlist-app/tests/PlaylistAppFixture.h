@@ -147,6 +147,7 @@ protected:
             m_appState = std::make_unique<AppState>(std::move(env));
             m_host = std::make_shared<StandInPlaylistAppHost>(*m_appState);
             m_ops = std::make_unique<PlaylistOperations>(playlistOperationsDependencies(*m_appState, m_host));
+            m_host->cache = &m_ops->cache();
         }
         return *m_ops;
     }

@@ -54,8 +54,8 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
     EXPECT_EQ(first.request.text, items[0].fullText);
     EXPECT_EQ(qsizetype(first.outputURLsByChunkIndex.size()), items[0].playbackChunks.size());
     EXPECT_TRUE(first.outputURLGate);
-    EXPECT_TRUE(state->replayCache().playlistAudioCacheWriteGatesByItemID.contains(items[0].id));
-    EXPECT_TRUE(state->replayCache().playlistAudioCachePlannedEntryIDs.contains(items[0].id));
+    EXPECT_TRUE(host->writeGates.contains(items[0].id));
+    EXPECT_TRUE(host->plannedEntryIDs.contains(items[0].id));
 
     send(E::SessionStarting{first.displayTotalChunks});
     // The engine wrote chunk 1 where the cache asked; chunk 0's audio went elsewhere, which the cache

@@ -60,7 +60,8 @@ void StandInPlaylistAppHost::forgetPlaylistAudioCachePlans(const QSet<QUuid>& qu
     ReplayCache& cache = m_state.replayCache();
     for (const QUuid& id : queueItemIDs) {
         cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
-        cache.playlistAudioCacheWriteGatesByItemID.remove(id);
+        if (this->cache)
+            this->cache->setPlaylistAudioCacheWriteGate(id, nullptr);
         cache.originalReplaySynthesisSettingsByItemID.remove(id);
         cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
     }

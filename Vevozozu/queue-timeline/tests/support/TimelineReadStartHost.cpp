@@ -107,9 +107,26 @@ void TimelineReadStartHost::finishTimelineSeek(const std::optional<QUuid>& hando
 
 void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
-    auto& replay = m_state.replayCache();
-    replay.playlistAudioCacheWriteTargetsByItemID.remove(itemID);
-    replay.playlistAudioCacheWriteGatesByItemID.remove(itemID);
+    m_state.replayCache().playlistAudioCacheWriteTargetsByItemID.remove(itemID);
+    writeGates.remove(itemID);
+}
+
+void TimelineReadStartHost::planPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    plannedEntryIDs.unite(writeEntryIDs(itemID));
+}
+
+void TimelineReadStartHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
+{
+    plannedEntryIDs.subtract(writeEntryIDs(itemID));
+}
+
+QSet<QUuid> TimelineReadStartHost::writeEntryIDs(const QUuid& itemID) const
+{
+    QSet<QUuid> ids{itemID};
+    for (const auto& target : m_state.replayCache().playlistAudioCacheWriteTargetsByItemID.value(itemID))
+        ids.insert(target.historyEntryID);
+    return ids;
 }
 
 } // namespace vz

@@ -110,6 +110,22 @@ public:
         StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
     }
     void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) override;
+    void planPlaylistAudioCacheWrite(const QUuid& itemID) override;
+    void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) override;
+    void clearPlannedPlaylistAudioCacheEntries() override { plannedEntryIDs.clear(); }
+    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) override
+    {
+        return writeGates.value(itemID);
+    }
+    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
+                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate) override
+    {
+        if (gate)
+            writeGates.insert(itemID, std::move(gate));
+        else
+            writeGates.remove(itemID);
+    }
+    void clearPlaylistAudioCacheWriteGates() override { writeGates.clear(); }
     void discardDisabledPlaylistAudioCache(const QUuid&) override {}
     void samplePlaybackStatistics() override {}
     void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
@@ -127,6 +143,8 @@ public:
     void bookReadingPlaybackFailed(const QUuid&, const QUuid&, const QString&) override {}
 
 private:
+    QSet<QUuid> writeEntryIDs(const QUuid& itemID) const;
+
     std::shared_ptr<QueueLookaheadScheduling> m_lookahead;
     std::unique_ptr<QueueTimeline> m_timeline;
 };

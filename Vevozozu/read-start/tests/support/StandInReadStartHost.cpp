@@ -107,14 +107,14 @@ bool StandInReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     const bool allowed = m_state.services().playlistAudioCacheStore &&
                          m_state.replayCache().playlistAudioCacheStatus().persistentCachingAllowed;
-    for (const auto& gate : m_state.replayCache().playlistAudioCacheWriteGatesByItemID)
+    for (const auto& gate : std::as_const(writeGates))
         gate->setPersistentCachingAllowed(allowed);
     return allowed;
 }
 
 QSet<QUuid> StandInReadStartHost::protectedPlaylistAudioCacheEntryIDs()
 {
-    return m_state.replayCache().playlistAudioCachePlannedEntryIDs;
+    return plannedEntryIDs;
 }
 
 void StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,

@@ -8,6 +8,7 @@
 // a session restore from one of its reads is refused. The read-action clock is the given one when there is
 // one; otherwise only the pending stamp is kept.
 
+#include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/read-start/ReadStart.h"
@@ -147,6 +148,9 @@ public:
     // Where each item's session starts when not at its beginning, and the audio each played.
     QHash<QUuid, ReadNowPlaybackLocation> initialLocations;
     QHash<QUuid, double> measuredDurations;
+    // The cache entries reads reserved, which its trims spare.
+    QSet<QUuid> plannedEntryIDs;
+    QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> writeGates;
 
     QList<QString> recordedEvents; // while the recorder is on
 
