@@ -147,14 +147,7 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
     d.stopPlaybackImmediately = [this] { m_transport.stopReadNow(false, true, true, true); };
     d.refreshPlayer = [this] { m_transport.refreshPlayer(); };
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
-    const AppStateServices& services = m_state.services();
-    d.appIdentity = services.appIdentityDiagnostics;
-    d.permissionGuidance = services.permissionGuidancePresenter;
-    d.notices = services.menuBarActionFeedbackPresenter;
-    d.ocr = services.ocrCaptureService;
-    d.recognizer = services.bookOCRRecognizer;
-    d.pageTurner = services.bookPageTurner;
-    d.waitForPageRender = services.bookRenderWait;
+    d.takeServices(m_state.services());
     return d;
 }
 

@@ -1,6 +1,7 @@
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/services/NoService.h"
 #include "platform/async/Errors.h"
 
 namespace vz {
@@ -8,6 +9,7 @@ namespace vz {
 AppStatePlaybackStatistics::AppStatePlaybackStatistics(AppState& state, Dependencies dependencies)
     : m_state(&state), d(std::move(dependencies))
 {
+    requireCollaborators("AppStatePlaybackStatistics::Dependencies", {{"speech", bool(d.speech)}});
 }
 
 std::optional<AppStatePlaybackStatistics::Identity>
@@ -67,17 +69,23 @@ Task<void> AppStatePlaybackStatistics::sampleIn(std::shared_ptr<PlaybackStatisti
 
 void AppStatePlaybackStatistics::setPlaybackStatisticsTrackingEnabled(bool enabled)
 {
-    Statistics& statistics = m_state->statistics();
+    setPlaybackStatisticsTrackingEnabled(*m_state, d.recorder, enabled);
+}
+
+void AppStatePlaybackStatistics::setPlaybackStatisticsTrackingEnabled(
+    AppState& state, std::shared_ptr<PlaybackStatisticsRecorder> recorder, bool enabled)
+{
+    Statistics& statistics = state.statistics();
     if (statistics.playbackStatisticsTrackingEnabled() == enabled)
         return;
     if (enabled) {
         statistics.setPlaybackStatisticsTrackingEnabled(true);
-        m_state->preferences().playbackStatisticsDefaults->setBool(Statistics::trackingEnabledKey, true);
-        m_state->status().setInteractionStatus(trackingEnabledStatus);
+        state.preferences().playbackStatisticsDefaults->setBool(Statistics::trackingEnabledKey, true);
+        state.status().setInteractionStatus(trackingEnabledStatus);
         return;
     }
     // The switch reads on until the seconds heard so far are written.
-    spawn(m_state->executor(), switchOffIn(m_state, d.recorder));
+    spawn(state.executor(), switchOffIn(&state, std::move(recorder)));
 }
 
 Task<void> AppStatePlaybackStatistics::switchOffIn(QPointer<AppState> state,

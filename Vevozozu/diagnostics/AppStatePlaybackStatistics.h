@@ -31,8 +31,8 @@ public:
         QStringLiteral("Could not clear playback statistics: ");
 
     struct Dependencies {
-        // What plays: a sample reads its clock.
-        std::shared_ptr<SpeechSynthesizing> speech = std::make_shared<IdleSpeechService>();
+        // What plays: a sample reads its clock. Required: construction stops without it.
+        std::shared_ptr<SpeechSynthesizing> speech;
         // None: nothing is recorded, loaded or cleared.
         std::shared_ptr<PlaybackStatisticsRecorder> recorder;
         std::shared_ptr<PlaybackStatisticsStoring> store;
@@ -44,6 +44,11 @@ public:
     AppState& state() const { return *m_state; }
 
     void setPlaybackStatisticsTrackingEnabled(bool enabled);
+    // The switch alone, for a settings pane that neither samples nor loads; no recorder: nothing to
+    // write before it goes off.
+    static void setPlaybackStatisticsTrackingEnabled(AppState& state,
+                                                     std::shared_ptr<PlaybackStatisticsRecorder> recorder,
+                                                     bool enabled);
     // Pause, the stop paths, the start of a seek and the end of a session: one more sample, then a flush.
     void samplePlaybackStatistics();
     // The progress tick, with the snapshot it already took.

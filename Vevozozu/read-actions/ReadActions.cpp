@@ -1,5 +1,6 @@
 #include "Vevozozu/read-actions/ReadActions.h"
 
+#include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/web-article/ArticleListeningCleanup.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -19,6 +20,16 @@ SpeechTextPipeline::Dependencies trustingThroughAccess(SpeechTextPipeline::Depen
     return pipeline;
 }
 
+ReadActions::Dependencies required(ReadActions::Dependencies d)
+{
+    requireCollaborators("ReadActions::Dependencies", {{"readStart", bool(d.readStart)},
+                                                       {"privacyAccess", bool(d.privacyAccess)},
+                                                       {"notices", bool(d.notices)},
+                                                       {"articleLoader", bool(d.articleLoader)},
+                                                       {"ocr", bool(d.ocr)}});
+    return d;
+}
+
 } // namespace
 
 std::optional<ReadSourceContext>
@@ -30,7 +41,7 @@ readSourceContext(const std::optional<ReaderHelperSourceApplication>& applicatio
 }
 
 ReadActions::ReadActions(AppState& state, Dependencies dependencies)
-    : m_state(&state), d(std::move(dependencies)),
+    : m_state(&state), d(required(std::move(dependencies))),
       m_pipeline(state, trustingThroughAccess(d.pipeline, d.privacyAccess)), m_timing(state),
       m_tasks(state.executor())
 {

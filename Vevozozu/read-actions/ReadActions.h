@@ -24,11 +24,12 @@ public:
         std::shared_ptr<ReadNowStarting> readStart;
         // The pipeline's capture also reads the clipboard; its trust check is the privacy access's.
         SpeechTextPipeline::Dependencies pipeline;
-        std::shared_ptr<PrivacyAccess> privacyAccess = std::make_shared<HeadlessPrivacyAccess>();
-        std::shared_ptr<MenuBarActionFeedbackPresenting> notices =
-            noService<MenuBarActionFeedbackPresenting>();
-        std::shared_ptr<ReadURLArticleLoading> articleLoader = noService<ReadURLArticleLoading>();
-        std::shared_ptr<OCRCapturing> ocr = noService<OCRCapturing>();
+        // Required with the pipeline's: construction stops on an empty one. Where the desktop lacks
+        // the article parser, the loader is the state's stand-in and Read URL reports it.
+        std::shared_ptr<PrivacyAccess> privacyAccess;
+        std::shared_ptr<MenuBarActionFeedbackPresenting> notices;
+        std::shared_ptr<ReadURLArticleLoading> articleLoader;
+        std::shared_ptr<OCRCapturing> ocr;
     };
 
     ReadActions(AppState& state, Dependencies dependencies);

@@ -1,5 +1,6 @@
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 
+#include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
@@ -35,13 +36,32 @@ void markInProgress(ReaderHelper& helper)
 
 } // namespace
 
-SpeechTextPipeline::SpeechTextPipeline(AppState& state) : SpeechTextPipeline(state, Dependencies{}) {}
+namespace {
 
-SpeechTextPipeline::SpeechTextPipeline(AppState& state, Dependencies dependencies)
-    : m_state(&state), d(std::move(dependencies))
+SpeechTextPipeline::Dependencies trustingByDefault(SpeechTextPipeline::Dependencies d)
 {
     if (!d.isTrusted)
         d.isTrusted = [](bool) { return true; };
+    return d;
+}
+
+SpeechTextPipeline::Dependencies required(SpeechTextPipeline::Dependencies d)
+{
+    requireCollaborators("SpeechTextPipeline::Dependencies",
+                         {{"selectionCapture", bool(d.selectionCapture)},
+                          {"sourceApplications", bool(d.sourceApplications)},
+                          {"appIdentity", bool(d.appIdentity)},
+                          {"permissionGuidance", bool(d.permissionGuidance)}});
+    return trustingByDefault(std::move(d));
+}
+
+} // namespace
+
+SpeechTextPipeline::SpeechTextPipeline(AppState& state) : m_state(&state), d(trustingByDefault({})) {}
+
+SpeechTextPipeline::SpeechTextPipeline(AppState& state, Dependencies dependencies)
+    : m_state(&state), d(required(std::move(dependencies)))
+{
 }
 
 SpeechTextNormalizer& SpeechTextPipeline::normalizer()

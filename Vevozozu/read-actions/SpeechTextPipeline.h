@@ -30,12 +30,11 @@ public:
 
     struct Dependencies {
         // Read Selection's capture and the program it reads from; this program itself is never one.
-        std::shared_ptr<SelectionCapturing> selectionCapture = noService<SelectionCapturing>();
-        std::shared_ptr<SourceApplicationResolving> sourceApplications =
-            noService<SourceApplicationResolving>();
-        std::shared_ptr<AppIdentityDiagnosing> appIdentity = noService<AppIdentityDiagnosing>();
-        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance =
-            noService<PermissionGuidancePresenting>();
+        // Required: construction stops on an empty one.
+        std::shared_ptr<SelectionCapturing> selectionCapture;
+        std::shared_ptr<SourceApplicationResolving> sourceApplications;
+        std::shared_ptr<AppIdentityDiagnosing> appIdentity;
+        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
         // None: the pipeline makes its own on first use.
         std::shared_ptr<SpeechTextNormalizer> normalizer;
         std::shared_ptr<ReaderHelperEngine> readerHelperEngine;
@@ -43,7 +42,8 @@ public:
         TrustCheck isTrusted;
     };
 
-    // Without dependencies it serves the text-processing settings actions and the engine-safe passes.
+    // Without dependencies it serves the text-processing settings actions and the engine-safe passes; it
+    // captures nothing.
     explicit SpeechTextPipeline(AppState& state);
     SpeechTextPipeline(AppState& state, Dependencies dependencies);
 

@@ -21,9 +21,7 @@ QString minutesText(qint64 n)
 PlaybackStoragePaneModel::PlaybackStoragePaneModel(AppState& state,
                                                    std::shared_ptr<PlaybackStatisticsRecorder> recorder,
                                                    QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state),
-      m_statistics(std::make_unique<AppStatePlaybackStatistics>(
-          state, AppStatePlaybackStatistics::Dependencies{.recorder = std::move(recorder)}))
+    : SettingsPaneModel(parent), m_state(&state), m_recorder(std::move(recorder))
 {
     observe({&state.replayCache(), &state.statistics(), &state.runtimeUnload()});
 }
@@ -135,7 +133,7 @@ void PlaybackStoragePaneModel::requestReplayAudioPolicy(const QString& policy)
 void PlaybackStoragePaneModel::setStatisticsTracking(bool enabled)
 {
     if (enabled != statisticsTracking())
-        m_statistics->setPlaybackStatisticsTrackingEnabled(enabled);
+        AppStatePlaybackStatistics::setPlaybackStatisticsTrackingEnabled(*m_state, m_recorder, enabled);
 }
 
 void PlaybackStoragePaneModel::setIdleUnloadMode(const QString& mode)

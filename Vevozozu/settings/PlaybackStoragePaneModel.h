@@ -12,7 +12,6 @@
 namespace vz {
 
 class AppState;
-class AppStatePlaybackStatistics;
 class PlaybackStatisticsRecorder;
 
 class PlaybackStoragePaneModel final : public SettingsPaneModel {
@@ -68,7 +67,7 @@ public:
 
 private:
     QPointer<AppState> m_state;
-    std::unique_ptr<AppStatePlaybackStatistics> m_statistics;
+    std::shared_ptr<PlaybackStatisticsRecorder> m_recorder;
 };
 
 } // namespace vz

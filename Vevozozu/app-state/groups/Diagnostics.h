@@ -20,7 +20,6 @@
 namespace vz {
 
 class PreferenceStore;
-// The ordered stream of support-capture writes and its input end; built by read start with its writer.
 
 class Diagnostics : public QObject {
     Q_OBJECT

@@ -2,6 +2,9 @@
 // Stands in for a service whose subsystem is not installed: it does nothing. An interface whose calls
 // must end (a handler, a failed task) specialises it next to its declaration.
 
+#include <QtGlobal>
+
+#include <initializer_list>
 #include <memory>
 
 namespace vz {
@@ -23,6 +26,20 @@ template <class Stand, class Interface> bool holdsRealService(const std::shared_
 template <class Interface> bool holdsRealService(const std::shared_ptr<Interface>& service)
 {
     return holdsRealService<NoService<Interface>>(service);
+}
+
+// Stops the start when the composition left a collaborator of `owner` empty, naming the first such field:
+// a forgotten one fails at once instead of going silently dead.
+struct Collaborator {
+    const char* field;
+    bool present;
+};
+
+inline void requireCollaborators(const char* owner, std::initializer_list<Collaborator> collaborators)
+{
+    for (const Collaborator& c : collaborators)
+        if (!c.present)
+            qFatal("%s: the composition left its %s empty", owner, c.field);
 }
 
 } // namespace vz

@@ -1,6 +1,8 @@
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateServices.h"
+#include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/book-reading/BookReadingSession.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "platform/async/Errors.h"
@@ -31,10 +33,34 @@ BookReadingNotice endNotice(BookReadingEndReason reason)
     return {};
 }
 
+BookReadingControl::Dependencies required(BookReadingControl::Dependencies d)
+{
+    requireCollaborators("BookReadingControl::Dependencies",
+                         {{"appIdentity", bool(d.appIdentity)},
+                          {"permissionGuidance", bool(d.permissionGuidance)},
+                          {"notices", bool(d.notices)},
+                          {"ocr", bool(d.ocr)},
+                          {"recognizer", bool(d.recognizer)},
+                          {"pageTurner", bool(d.pageTurner)},
+                          {"waitForPageRender", bool(d.waitForPageRender)}});
+    return d;
+}
+
 } // namespace
 
+void BookReadingControl::Dependencies::takeServices(const AppStateServices& services)
+{
+    appIdentity = services.appIdentityDiagnostics;
+    permissionGuidance = services.permissionGuidancePresenter;
+    notices = services.menuBarActionFeedbackPresenter;
+    ocr = services.ocrCaptureService;
+    recognizer = services.bookOCRRecognizer;
+    pageTurner = services.bookPageTurner;
+    waitForPageRender = services.bookRenderWait;
+}
+
 BookReadingControl::BookReadingControl(AppState& state, Dependencies dependencies)
-    : m_state(&state), m_dependencies(std::move(dependencies))
+    : m_state(&state), m_dependencies(required(std::move(dependencies)))
 {
 }
 

@@ -8,11 +8,15 @@
 // nothing. The session is released when it fails to start or ends, and by stop(). Main thread only; the
 // state outlives the control.
 
-#include "Vevozozu/app-state/AppStateServices.h"
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 #include "Vevozozu/app-state/records/ReaderHelperRecords.h"
+#include "Vevozozu/app-state/services/AppIdentityDiagnosing.h"
+#include "Vevozozu/app-state/services/BookReadingServices.h"
+#include "Vevozozu/app-state/services/MenuBarActionFeedbackPresenting.h"
+#include "Vevozozu/app-state/services/OCRCapturing.h"
+#include "Vevozozu/app-state/services/PermissionGuidancePresenting.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
@@ -26,6 +30,7 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
 class BookReadingSession;
 
 class BookReadingControl {
@@ -45,17 +50,19 @@ public:
         std::function<void()> refreshPlayer;
         // This process: a book program with it is this program itself.
         qint64 ownProcessIdentifier = 0;
-        std::shared_ptr<AppIdentityDiagnosing> appIdentity = noService<AppIdentityDiagnosing>();
-        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance =
-            noService<PermissionGuidancePresenting>();
-        std::shared_ptr<MenuBarActionFeedbackPresenting> notices =
-            noService<MenuBarActionFeedbackPresenting>();
+        // The services below are required: construction stops on an empty one.
+        std::shared_ptr<AppIdentityDiagnosing> appIdentity;
+        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
+        std::shared_ptr<MenuBarActionFeedbackPresenting> notices;
         // Opens the desktop's screen-capture settings when capture stays refused.
-        std::shared_ptr<OCRCapturing> ocr = noService<OCRCapturing>();
+        std::shared_ptr<OCRCapturing> ocr;
         // The session's page recognition, page turns and the wait for a turned page to render.
-        std::shared_ptr<BookOCRRecognizing> recognizer = noService<BookOCRRecognizing>();
-        std::shared_ptr<BookPageTurning> pageTurner = noService<BookPageTurning>();
-        std::function<Task<void>()> waitForPageRender = AppStateServices::standardBookRenderWait;
+        std::shared_ptr<BookOCRRecognizing> recognizer;
+        std::shared_ptr<BookPageTurning> pageTurner;
+        std::function<Task<void>()> waitForPageRender;
+
+        // Takes the services above from the state's, as every composition does.
+        void takeServices(const AppStateServices& services);
     };
 
     struct StartRequest {

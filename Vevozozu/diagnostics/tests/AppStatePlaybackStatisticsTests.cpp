@@ -213,6 +213,14 @@ TEST_F(HooksTest, SwitchingTrackingOffWritesWhatWasHeardFirst)
     EXPECT_EQ(state->status().interactionStatus(), AppStatePlaybackStatistics::trackingEnabledStatus);
 }
 
+// Without what plays the statistics would sample an idle clock forever: the start stops instead.
+TEST_F(HooksTest, AStateWithoutItsSpeechServiceStopsConstruction)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(AppStatePlaybackStatistics(*state, {nullptr, recorder, store, {}}),
+                 "AppStatePlaybackStatistics::Dependencies: the composition left its speech empty");
+}
+
 TEST_F(HooksTest, ALoadStoresTheSummaryOrTheFailure)
 {
     run(Period::allTime, 3);

@@ -415,4 +415,44 @@ TEST_F(ReadActionsBehaviour, OCRCaptureWithoutScreenCapture)
     EXPECT_EQ(guidance->presented.size(), 3);
 }
 
+// A collaborator the composition forgot stops the start, naming the struct and the field, instead of going
+// silently dead.
+TEST_F(ReadActionsBehaviour, AnEmptyCollaboratorStopsConstructionNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Emptying = void (*)(ReadActions::Dependencies&);
+    const struct {
+        const char* message;
+        Emptying empty;
+    } cases[] = {
+        {"ReadActions::Dependencies: the composition left its readStart empty",
+         [](ReadActions::Dependencies& d) { d.readStart = nullptr; }},
+        {"ReadActions::Dependencies: the composition left its privacyAccess empty",
+         [](ReadActions::Dependencies& d) { d.privacyAccess = nullptr; }},
+        {"ReadActions::Dependencies: the composition left its notices empty",
+         [](ReadActions::Dependencies& d) { d.notices = nullptr; }},
+        {"ReadActions::Dependencies: the composition left its articleLoader empty",
+         [](ReadActions::Dependencies& d) { d.articleLoader = nullptr; }},
+        {"ReadActions::Dependencies: the composition left its ocr empty",
+         [](ReadActions::Dependencies& d) { d.ocr = nullptr; }},
+        {"SpeechTextPipeline::Dependencies: the composition left its selectionCapture empty",
+         [](ReadActions::Dependencies& d) { d.pipeline.selectionCapture = nullptr; }},
+        {"SpeechTextPipeline::Dependencies: the composition left its sourceApplications empty",
+         [](ReadActions::Dependencies& d) { d.pipeline.sourceApplications = nullptr; }},
+        {"SpeechTextPipeline::Dependencies: the composition left its appIdentity empty",
+         [](ReadActions::Dependencies& d) { d.pipeline.appIdentity = nullptr; }},
+        {"SpeechTextPipeline::Dependencies: the composition left its permissionGuidance empty",
+         [](ReadActions::Dependencies& d) { d.pipeline.permissionGuidance = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        ReadActions::Dependencies d = readActionDependencies(state(), readStart);
+        c.empty(d);
+        EXPECT_DEATH(ReadActions(state(), std::move(d)), c.message);
+    }
+    // Filled from the state's services, nothing is refused: the default state's stand-ins are services.
+    ReadActions filled(state(), readActionDependencies(state(), readStart));
+    // The settings' pipeline has no capture services: it resolves no source program.
+    EXPECT_TRUE(SpeechTextPipeline(state()).resolveReaderHelperSourceApplication() == std::nullopt);
+}
+
 } // namespace

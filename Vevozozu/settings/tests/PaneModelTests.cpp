@@ -4,6 +4,7 @@
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/settings/MenuBarPaneModel.h"
 #include "Vevozozu/settings/PlaybackStoragePaneModel.h"
 #include "Vevozozu/settings/PlayerAppearancePaneModel.h"
@@ -207,6 +208,22 @@ TEST_F(PaneTest, playbackStorageMinutesCaptionModesAndNotes)
     state().replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
     EXPECT_FALSE(pane.showsLowDiskWarning()) << "off: only the temporary-output note";
     EXPECT_FALSE(pane.temporaryOutputNote().isEmpty());
+}
+
+// The pane's switch is the statistics' own: on at once, off once the state's loop has written what the
+// recorder held, with the preference and the status line following.
+TEST_F(PaneTest, playbackStorageStatisticsSwitch)
+{
+    PlaybackStoragePaneModel pane(state(), state().services().playbackStatisticsRecorder);
+    ASSERT_TRUE(pane.statisticsTracking());
+    pane.setStatisticsTracking(false);
+    executor.runUntilIdle();
+    EXPECT_FALSE(pane.statisticsTracking());
+    EXPECT_FALSE(state().statistics().playbackStatisticsTrackingEnabled());
+    EXPECT_EQ(state().status().interactionStatus(), AppStatePlaybackStatistics::trackingDisabledStatus);
+    pane.setStatisticsTracking(true);
+    EXPECT_TRUE(pane.statisticsTracking());
+    EXPECT_EQ(state().status().interactionStatus(), AppStatePlaybackStatistics::trackingEnabledStatus);
 }
 
 TEST_F(PaneTest, textProcessingEditorRulesAndReaderHelperBehaviours)

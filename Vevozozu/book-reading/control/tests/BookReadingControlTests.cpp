@@ -112,14 +112,7 @@ public:
             d.requestScreenCapture = [] { return false; };
             d.stopPlaybackImmediately = [this] { ++stops; };
             d.ownProcessIdentifier = 777;
-            const AppStateServices& services = m_app->services();
-            d.appIdentity = services.appIdentityDiagnostics;
-            d.permissionGuidance = services.permissionGuidancePresenter;
-            d.notices = services.menuBarActionFeedbackPresenter;
-            d.ocr = services.ocrCaptureService;
-            d.recognizer = services.bookOCRRecognizer;
-            d.pageTurner = services.bookPageTurner;
-            d.waitForPageRender = services.bookRenderWait;
+            d.takeServices(m_app->services());
             control = std::make_unique<BookReadingControl>(*m_app, std::move(d));
         }
         return *m_app;
@@ -161,6 +154,38 @@ public:
 private:
     std::unique_ptr<AppState> m_app;
 };
+
+// A service the composition forgot stops the start, naming the field, instead of going silently dead.
+TEST_F(BookReadingControlTest, AnEmptyServiceStopsConstructionNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    app();
+    using Emptying = void (*)(BookReadingControl::Dependencies&);
+    const struct {
+        const char* field;
+        Emptying empty;
+    } cases[] = {
+        {"appIdentity", [](BookReadingControl::Dependencies& d) { d.appIdentity = nullptr; }},
+        {"permissionGuidance", [](BookReadingControl::Dependencies& d) { d.permissionGuidance = nullptr; }},
+        {"notices", [](BookReadingControl::Dependencies& d) { d.notices = nullptr; }},
+        {"ocr", [](BookReadingControl::Dependencies& d) { d.ocr = nullptr; }},
+        {"recognizer", [](BookReadingControl::Dependencies& d) { d.recognizer = nullptr; }},
+        {"pageTurner", [](BookReadingControl::Dependencies& d) { d.pageTurner = nullptr; }},
+        {"waitForPageRender", [](BookReadingControl::Dependencies& d) { d.waitForPageRender = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        BookReadingControl::Dependencies d;
+        d.takeServices(app().services());
+        c.empty(d);
+        const std::string message =
+            std::string("BookReadingControl::Dependencies: the composition left its ") + c.field + " empty";
+        EXPECT_DEATH(BookReadingControl(app(), std::move(d)), message);
+    }
+    // The state's services fill every one of them.
+    BookReadingControl::Dependencies d;
+    d.takeServices(app().services());
+    BookReadingControl filled(app(), std::move(d));
+}
 
 TEST_F(BookReadingControlTest, StartRefusals)
 {
