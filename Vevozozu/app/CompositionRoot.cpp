@@ -12,7 +12,6 @@
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveSupportCapture.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
-#include "Vevozozu/app/detail/ReadActionWiring.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
@@ -450,8 +449,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         };
     live.readActions = std::make_unique<ReadActionServices>(makeReadActionServices(
         appState,
-        readActionDependencies(appState.services(),
-                               std::make_shared<ReadStartReadNowStarter>(*live.readStart)),
+        ReadActions::Dependencies::fromServices(appState.services(),
+                                                std::make_shared<ReadStartReadNowStarter>(*live.readStart)),
         appState.services().draftReaderDraftStore,
         {appState.services().browserArticleInbox, appState.services().safariBrowserArticleInbox},
         [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));

@@ -8,7 +8,6 @@
 #include "Vevozozu/app/detail/LiveSentenceStepping.h"
 #include "Vevozozu/app/detail/LiveTextInspection.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
-#include "Vevozozu/app/detail/ReadActionWiring.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -96,7 +95,7 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
           std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder,
-          speechTextPipelineDependencies(state.services())})),
+          SpeechTextPipeline::Dependencies::fromServices(state.services())})),
       m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies{
           state, m_readStartHost, std::move(supportCapture),
           state.services().readNowPlaybackConflictPresenter, state.services().menuBarActionFeedbackPresenter,
@@ -134,7 +133,7 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
                                  const std::optional<ReaderHelperSourceApplication>& source) {
         if (!m_bookTextPipeline)
             m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(
-                m_state, speechTextPipelineDependencies(m_state.services()));
+                m_state, SpeechTextPipeline::Dependencies::fromServices(m_state.services()));
         return m_bookTextPipeline->prepareReaderHelperSpeechText(text, source);
     };
     // The desktop's answer is kept in the state (an X11 session always allows it; in a Wayland session

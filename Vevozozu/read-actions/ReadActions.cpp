@@ -40,6 +40,14 @@ readSourceContext(const std::optional<ReaderHelperSourceApplication>& applicatio
     return ReadSourceContext{application->bundleID, application->displayName, application->activeTitle};
 }
 
+ReadActions::Dependencies ReadActions::Dependencies::fromServices(const AppStateServices& services,
+                                                                  std::shared_ptr<ReadNowStarting> readStart)
+{
+    return {std::move(readStart),          SpeechTextPipeline::Dependencies::fromServices(services),
+            services.privacyAccess,        services.menuBarActionFeedbackPresenter,
+            services.readURLArticleLoader, services.ocrCaptureService};
+}
+
 ReadActions::ReadActions(AppState& state, Dependencies dependencies)
     : m_state(&state), d(required(std::move(dependencies))),
       m_pipeline(state, trustingThroughAccess(d.pipeline, d.privacyAccess)), m_timing(state),

@@ -30,6 +30,10 @@ public:
         std::shared_ptr<MenuBarActionFeedbackPresenting> notices;
         std::shared_ptr<ReadURLArticleLoading> articleLoader;
         std::shared_ptr<OCRCapturing> ocr;
+
+        // The collaborators above from the services a composition installed in the state.
+        static Dependencies fromServices(const AppStateServices& services,
+                                         std::shared_ptr<ReadNowStarting> readStart);
     };
 
     ReadActions(AppState& state, Dependencies dependencies);

@@ -57,6 +57,19 @@ SpeechTextPipeline::Dependencies required(SpeechTextPipeline::Dependencies d)
 
 } // namespace
 
+SpeechTextPipeline::Dependencies
+SpeechTextPipeline::Dependencies::fromServices(const AppStateServices& services)
+{
+    Dependencies d;
+    d.selectionCapture = services.selectionCaptureService;
+    d.sourceApplications = services.sourceApplicationResolver;
+    d.appIdentity = services.appIdentityDiagnostics;
+    d.permissionGuidance = services.permissionGuidancePresenter;
+    d.normalizer = services.speechTextNormalizer;
+    d.readerHelperEngine = services.readerHelperEngine;
+    return d;
+}
+
 SpeechTextPipeline::SpeechTextPipeline(AppState& state) : m_state(&state), d(trustingByDefault({})) {}
 
 SpeechTextPipeline::SpeechTextPipeline(AppState& state, Dependencies dependencies)

@@ -40,6 +40,9 @@ public:
         std::shared_ptr<ReaderHelperEngine> readerHelperEngine;
         LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode;
         TrustCheck isTrusted;
+
+        // The collaborators above from the services a composition installed in the state.
+        static Dependencies fromServices(const AppStateServices& services);
     };
 
     // Without dependencies it serves the text-processing settings actions and the engine-safe passes; it

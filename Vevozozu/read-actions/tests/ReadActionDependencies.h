@@ -13,20 +13,16 @@ inline SpeechTextPipeline::Dependencies pipelineDependencies(
     SpeechTextPipeline::LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode,
     SpeechTextPipeline::TrustCheck isTrusted = {})
 {
-    const AppStateServices& services = state.services();
-    return {services.selectionCaptureService, services.sourceApplicationResolver,
-            services.appIdentityDiagnostics,  services.permissionGuidancePresenter,
-            services.speechTextNormalizer,    services.readerHelperEngine,
-            std::move(languageCode),          std::move(isTrusted)};
+    auto d = SpeechTextPipeline::Dependencies::fromServices(state.services());
+    d.languageCode = std::move(languageCode);
+    d.isTrusted = std::move(isTrusted);
+    return d;
 }
 
 inline ReadActions::Dependencies readActionDependencies(const AppState& state,
                                                         std::shared_ptr<ReadNowStarting> readStart)
 {
-    const AppStateServices& services = state.services();
-    return {std::move(readStart),          pipelineDependencies(state),
-            services.privacyAccess,        services.menuBarActionFeedbackPresenter,
-            services.readURLArticleLoader, services.ocrCaptureService};
+    return ReadActions::Dependencies::fromServices(state.services(), std::move(readStart));
 }
 
 inline StartupHooks::BrowserArticleInboxes browserArticleInboxes(const AppState& state)
