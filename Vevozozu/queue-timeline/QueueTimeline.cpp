@@ -154,11 +154,10 @@ void QueueTimeline::forgetItemPlayback(const QUuid& itemID)
 void QueueTimeline::setInitialPlaybackLocation(const QUuid& itemID,
                                                const std::optional<ReadNowPlaybackLocation>& location)
 {
-    auto& starts = m_initialLocations;
     if (location)
-        starts.insert(itemID, *location);
+        m_initialLocations.insert(itemID, *location);
     else
-        starts.remove(itemID);
+        m_initialLocations.remove(itemID);
 }
 
 void QueueTimeline::forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs)
@@ -470,17 +469,13 @@ void QueueTimeline::markHistoryEntryCompleted(const QUuid& queueItemID)
     const qsizetype index = indexOfID(entries, entryID);
     if (index < 0)
         return;
-    std::optional<double> actual;
-    const auto& measured = m_measuredDurations;
-    if (const auto it = measured.constFind(queueItemID); it != measured.cend()) {
-        actual = *it;
-    } else if (const auto item = d.state.queue().queueItemsByID.constFind(queueItemID);
-               item != d.state.queue().queueItemsByID.cend() && !item->playbackChunks.isEmpty() &&
-               std::ranges::all_of(item->playbackChunks, [](const auto& chunk) {
-                   return chunk.actualDurationSeconds.has_value();
-               })) {
+    std::optional<double> actual = measuredPlaybackDuration(queueItemID);
+    const auto& byID = d.state.queue().queueItemsByID;
+    if (const auto item = byID.constFind(queueItemID);
+        !actual && item != byID.cend() && !item->playbackChunks.isEmpty() &&
+        std::ranges::all_of(item->playbackChunks,
+                            [](const auto& chunk) { return chunk.actualDurationSeconds.has_value(); }))
         actual = item->resolvedDurationSeconds();
-    }
     const QDateTime now = d.state.executor().wallClock();
     const HistoryEntry entry = entries[index].markingCompleted(now, HistoryEntryLabel::played, actual);
     placeHistoryEntry(entry, index);

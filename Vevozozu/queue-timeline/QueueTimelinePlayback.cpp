@@ -695,10 +695,7 @@ void QueueTimeline::advanceTimelineAfterCompletion()
     const auto next = queue.queueItemsByID.constFind(*queue.queueTransportMetrics.nextQueuedItemID);
     if (next == queue.queueItemsByID.cend())
         return;
-    const auto& starts = m_initialLocations;
-    const auto start = starts.constFind(next->id);
-    playQueueItem(*next, true, start == starts.cend() ? std::nullopt : std::optional(*start), std::nullopt,
-                  true, true);
+    playQueueItem(*next, true, initialPlaybackLocation(next->id), std::nullopt, true, true);
 }
 
 Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handoffID, QUuid itemID,
