@@ -167,7 +167,12 @@ void PortalHotKeyRegistrar::rebind()
     QDBusMessage create = portalCall(portal::globalShortcutsInterface, "CreateSession");
     create << QVariantMap{{QStringLiteral("handle_token"), token},
                           {QStringLiteral("session_handle_token"), d->nextToken("vzsession")}};
-    auto* watcher = new QDBusPendingCallWatcher(d->connection.asyncCall(create), this);
+    sendRequest(create, predicted);
+}
+
+void PortalHotKeyRegistrar::sendRequest(const QDBusMessage& call, const QString& predicted)
+{
+    auto* watcher = new QDBusPendingCallWatcher(d->connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher, predicted, generation = d->generation] {
                 watcher->deleteLater();
@@ -211,23 +216,7 @@ void PortalHotKeyRegistrar::bindInSession(const QString& sessionPath)
     QDBusMessage bind = portalCall(portal::globalShortcutsInterface, "BindShortcuts");
     bind << QVariant::fromValue(QDBusObjectPath(sessionPath)) << QVariant::fromValue(shortcuts) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
-    auto* watcher = new QDBusPendingCallWatcher(d->connection.asyncCall(bind), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, predicted, generation = d->generation] {
-                watcher->deleteLater();
-                QDBusPendingReply<QDBusObjectPath> reply = *watcher;
-                if (reply.isError()) {
-                    d->pending.remove(predicted);
-                    if (generation == d->generation)
-                        refuseAll(-1, reply.error().message());
-                    return;
-                }
-                const QString actual = reply.value().path();
-                if (actual != predicted && d->pending.contains(predicted)) {
-                    d->pending.insert(actual, d->pending.take(predicted));
-                    watchRequest(actual);
-                }
-            });
+    sendRequest(bind, predicted);
 }
 
 void PortalHotKeyRegistrar::onResponse(uint response, const QVariantMap& results, const QDBusMessage& message)

@@ -36,6 +36,8 @@ private:
     struct State;
     void scheduleRebind();
     void rebind();
+    // Calls a portal method whose answer comes as a Request at `predicted` (or the path it returns).
+    void sendRequest(const QDBusMessage& call, const QString& predicted);
     void watchRequest(const QString& path);
     void bindInSession(const QString& sessionPath);
     void refuseAll(int status, const QString& detail);
