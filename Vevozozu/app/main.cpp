@@ -20,6 +20,7 @@
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
 #include "platform/async/QtExecutor.h"
+#include "platform/crypto/TlsLibraryExit.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "platform/log/Log.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
@@ -49,6 +50,8 @@ bool waylandPlatformInstalled()
 
 int main(int argc, char** argv)
 {
+    // Before anything uses TLS: the network thread may still be ending as the process exits.
+    leaveTlsLibraryCleanupToProcessExit();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,5 +1,7 @@
 #include "LoopbackHttpsServer.h"
 
+#include "platform/crypto/TlsLibraryExit.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -8,6 +10,12 @@
 #include <QSslSocket>
 
 namespace vz::testing {
+
+LoopbackHttpsServer::TlsCleanupLeftToExit::TlsCleanupLeftToExit()
+{
+    // Before this process first uses TLS: its clients' network thread may still be ending at exit.
+    leaveTlsLibraryCleanupToProcessExit();
+}
 
 LoopbackHttpsServer::LoopbackHttpsServer()
 {

@@ -31,6 +31,10 @@ private:
     };
     void answer(QSslSocket* socket);
 
+    // Made first: the server below initialises TLS for the whole process.
+    struct TlsCleanupLeftToExit {
+        TlsCleanupLeftToExit();
+    } m_tlsCleanupLeftToExit;
     QTemporaryDir m_dir;
     QSslServer m_server;
     QHash<QString, Response> m_responses;
