@@ -32,7 +32,9 @@ public:
         m_selection = reply ? reply->atom : XCB_ATOM_NONE;
         std::free(reply);
         xcb_set_selection_owner(m_connection, m_window, m_selection, XCB_CURRENT_TIME);
-        xcb_flush(m_connection);
+        // A round trip, not a flush: the server orders requests of different clients as it likes, and a
+        // watcher asking at once must find the selection owned.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
     ~FakeCompositingManager() { disconnect(); }
 
