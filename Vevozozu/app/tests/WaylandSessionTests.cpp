@@ -11,6 +11,7 @@
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/WaylandCompositor.h"
+#include "platform/privacy-access/DesktopPrivacyAccess.h"
 
 #include "platform/core/tests/TreePaths.h"
 #include <QCoreApplication>
@@ -67,6 +68,10 @@ protected:
             s.skip = QStringLiteral("the fake portal did not start");
             return;
         }
+        // Read Selection asks for the desktop's accessibility first, which a user turns on once; the
+        // session's own setting, not whatever this machine's user has saved, decides it here.
+        DesktopPrivacyAccess(DesktopSessionType::wayland, s.bus.connect(QStringLiteral("accessibility")))
+            .isAccessibilityTrusted(true);
         QProcessEnvironment environment = s.compositor.clientEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), s.bus.address());
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
