@@ -126,8 +126,9 @@ BENCHMARK(BM_TrainedBeam8)->Unit(benchmark::kMillisecond);
 
 void BM_TrainedBeam8Rescored(benchmark::State& state)
 {
-    // The diverse search behind the rescoring rarely finishes all eight hypotheses, so it runs
-    // the full 50 steps; the n-best list then goes through the trigram model and the reranker.
+    // The diverse search behind the rescoring rarely finishes all eight hypotheses; it stops once
+    // the open ones trail the best finished one by its margin, and the n-best list then goes
+    // through the trigram model and the reranker.
     auto model = trainedModel(state);
     size_t i = 0;
     for (auto _ : state)

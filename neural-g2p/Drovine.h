@@ -58,6 +58,7 @@ public:
     // search (beamWidth > 1) or greedy decoding.
     std::optional<QString> predict(const QString& word, int beamWidth = 1, float lengthPenalty = 0.0f,
                                    bool rescoreLM = true);
+    // The list of the full search, never stopped early: the reranker is trained on these.
     std::vector<DrovineNBestEntry> predictNBestScored(const QString& word, int beamWidth, float lengthPenalty,
                                                       float diversityPenalty);
     std::vector<QString> predictNBest(const QString& word, int beamWidth, float lengthPenalty,
@@ -100,6 +101,8 @@ public:
 private:
     Drovine() = default;
     std::optional<QString> predictRescored(const QString& word);
+    std::vector<DrovineNBestEntry> nBestScored(const QString& word, int beamWidth, float lengthPenalty,
+                                               float diversityPenalty, std::optional<float> settledMargin);
     // [x | q | k | v] of an id at a position: the kept one, or computed into spare.
     const float* inputRow(int id, int position, float* spare) const;
     void loadTrigramIfAbsent();

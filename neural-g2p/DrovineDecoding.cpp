@@ -158,11 +158,31 @@ void sortByNormalisedScore(std::vector<DrovineBeam>& beams, float lengthPenalty)
     beams = std::move(sorted);
 }
 
+// True when a hypothesis has finished and every open one lies more than `margin` below the best
+// finished one's log-probability.
+bool settled(const std::vector<DrovineBeam>& hypotheses, float margin)
+{
+    float bestFinished = -std::numeric_limits<float>::infinity();
+    float bestOpen = -std::numeric_limits<float>::infinity();
+    bool anyFinished = false;
+    for (const DrovineBeam& b : hypotheses) {
+        if (b.finished) {
+            anyFinished = true;
+            bestFinished = std::max(bestFinished, b.logProb);
+        } else {
+            bestOpen = std::max(bestOpen, b.logProb);
+        }
+    }
+    return anyFinished && bestOpen < bestFinished - margin;
+}
+
 } // namespace
 
 std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamWidth, float lengthPenalty,
-                                           float diversityPenalty)
+                                           float diversityPenalty, std::optional<float> settledMargin)
 {
+    if (lengthPenalty != 0.0f)
+        settledMargin.reset();
     CachePool pool;
     const bool caches = !scorer.needsNoCaches();
     std::vector<DrovineBeam> hypotheses(1);
@@ -306,6 +326,10 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
         if (std::all_of(hypotheses.begin(), hypotheses.end(),
                         [](const DrovineBeam& b) { return b.finished; }))
             break;
+        if (settledMargin && settled(hypotheses, *settledMargin)) {
+            std::erase_if(hypotheses, [](const DrovineBeam& b) { return !b.finished; });
+            break;
+        }
     }
     sortByNormalisedScore(hypotheses, lengthPenalty);
     return hypotheses;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,7 +52,15 @@ struct DrovineBeam {
 std::vector<int> drovineGreedyDecode(DrovineStepScoring& scorer);
 
 // Final hypotheses, best normalised score first.
+// With a settled margin the search ends as soon as a hypothesis has finished and every open one
+// lies more than the margin (in log-probability) below the best finished one, and it then returns
+// only the finished ones: an open one is a prefix, which a rescorer judging each candidate alone
+// could pick. This is a true bound only at length penalty 0, where each step adds a
+// log-probability <= 0, so no open hypothesis can overtake the best finished one; the margin is
+// ignored at any other length penalty. With a diversity penalty the lower places of the list may
+// still differ from a full search's, so a caller that needs the whole n-best list leaves it off.
 std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamWidth, float lengthPenalty,
-                                           float diversityPenalty);
+                                           float diversityPenalty,
+                                           std::optional<float> settledMargin = std::nullopt);
 
 } // namespace vz

@@ -18,6 +18,10 @@ constexpr float rescoreLengthPenalty = 0.0f;
 constexpr float rescoreDiversityPenalty = 1.5f;
 constexpr float trigramWeight = 0.35f;
 constexpr float consensusWeight = 0.3f;
+// The rescoring search stops once its open hypotheses trail the best finished one by this much:
+// most of them would otherwise run to the step limit without ever finishing. With 10 (or 20) every
+// held-out word gets the full search's phonemes; 5 already changes one.
+constexpr float rescoreSettledMargin = 10.0f;
 
 // The network behind the step seam, for one word's cross-attention keys and values.
 class NetworkStep final : public DrovineStepScoring {
@@ -153,19 +157,27 @@ std::optional<QString> Drovine::predict(const QString& word, int beamWidth, floa
     return text;
 }
 
-std::vector<DrovineNBestEntry> Drovine::predictNBestScored(const QString& word, int beamWidth,
-                                                           float lengthPenalty, float diversityPenalty)
+std::vector<DrovineNBestEntry> Drovine::nBestScored(const QString& word, int beamWidth, float lengthPenalty,
+                                                    float diversityPenalty,
+                                                    std::optional<float> settledMargin)
 {
     std::vector<DrovineNBestEntry> out;
     std::optional<NetworkStep> network = networkFor(*this, word);
     if (!network)
         return out;
-    for (const Beam& b : drovineBeamSearch(*network, beamWidth, lengthPenalty, diversityPenalty)) {
+    for (const Beam& b :
+         drovineBeamSearch(*network, beamWidth, lengthPenalty, diversityPenalty, settledMargin)) {
         QString text = outputText(b.tokens);
         if (!text.isEmpty())
             out.push_back({std::move(text), b.logProb});
     }
     return out;
+}
+
+std::vector<DrovineNBestEntry> Drovine::predictNBestScored(const QString& word, int beamWidth,
+                                                           float lengthPenalty, float diversityPenalty)
+{
+    return nBestScored(word, beamWidth, lengthPenalty, diversityPenalty, std::nullopt);
 }
 
 std::vector<QString> Drovine::predictNBest(const QString& word, int beamWidth, float lengthPenalty,
@@ -187,7 +199,7 @@ std::optional<QString> Drovine::predictRescored(const QString& word)
     }
     const int width = m_reranker ? 8 : 4;
     const std::vector<DrovineNBestEntry> list =
-        predictNBestScored(word, width, rescoreLengthPenalty, rescoreDiversityPenalty);
+        nBestScored(word, width, rescoreLengthPenalty, rescoreDiversityPenalty, rescoreSettledMargin);
     if (list.empty())
         return std::nullopt;
     if (!m_trigramLM)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 using namespace vz;
 
@@ -216,5 +217,55 @@ TEST(DrovineBeamSearch, AScorerWithoutCachesGetsNoneAndTheSameBeams)
         EXPECT_EQ(a[i].tokens, b[i].tokens);
         EXPECT_EQ(a[i].logProb, b[i].logProb);
         EXPECT_FALSE(b[i].saKCache);
+    }
+}
+
+TEST(DrovineBeamSearch, SettledMarginStopsOnceOpenHypothesesTrailTheBestFinished)
+{
+    // After the first step {1,2} has finished at -0.31 while {1,4} (-1.31) and {1,5} (-12.31)
+    // are open; the next step finishes {1,4,2} at -1.31, and {1,5,...} then loses ln 63 a step
+    // (-16.46, -20.60, ...) without ever finishing.
+    auto scripted = [] {
+        ScriptedScorer s;
+        s.table[{1}] = {{2, 10.0f}, {4, 9.0f}, {5, -2.0f}};
+        s.table[{1, 4}] = {{2, 10.0f}};
+        return s;
+    };
+    const std::vector<std::vector<int>> bothFinished{{1, 2}, {1, 4, 2}};
+    struct Case {
+        const char* name;
+        std::optional<float> margin;
+        float lengthPenalty;
+        std::vector<std::vector<int>> finished; // best first
+        size_t open;                            // unfinished hypotheses returned
+        int rows;                               // hypothesis steps scored
+    };
+    const Case cases[] = {
+        {"off: the full search to the step limit", std::nullopt, 0.0f, bothFinished, 1, 1 + 2 + 48},
+        {"5: settles after the second step", 5.0f, 0.0f, bothFinished, 0, 1 + 2},
+        {"10: the same step", 10.0f, 0.0f, bothFinished, 0, 1 + 2},
+        {"20: one step later", 20.0f, 0.0f, bothFinished, 0, 1 + 2 + 1},
+        {"0: the first finish settles and drops the open ones", 0.0f, 0.0f, {{1, 2}}, 0, 1},
+        {"ignored under a length penalty", 5.0f, 0.5f, bothFinished, 1, 1 + 2 + 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedScorer s = scripted();
+        const auto beams = drovineBeamSearch(s, 3, c.lengthPenalty, 0.0f, c.margin);
+        std::vector<std::vector<int>> finished;
+        size_t open = 0;
+        for (const DrovineBeam& b : beams) {
+            if (b.finished) {
+                EXPECT_EQ(open, 0u) << "an open hypothesis ranks above a finished one";
+                finished.push_back(b.tokens);
+            } else {
+                ++open;
+                EXPECT_EQ(b.tokens.size(), size_t(drovineStepLimit) + 1);
+            }
+        }
+        EXPECT_EQ(finished, c.finished);
+        EXPECT_EQ(open, c.open);
+        EXPECT_EQ(s.calls, c.rows);
+        EXPECT_TRUE(s.cachesConsistent);
     }
 }
