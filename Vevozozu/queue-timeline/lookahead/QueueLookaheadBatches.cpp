@@ -81,7 +81,7 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     }
 
     const std::shared_ptr<PronunciationOverrideApplier> applier =
-        saved ? makeLookaheadPronunciationApplier(*saved) : m_state.services().pronunciationOverrideApplier;
+        saved ? makeLookaheadPronunciationApplier(*saved) : m_pronunciationOverrides;
 
     QList<QueueItemPlaybackChunk> pending;
     for (const auto& chunk : resolved.playbackChunks)
@@ -90,7 +90,7 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
 
     const auto targets = cache.playlistAudioCacheWriteTargetsByItemID.value(resolved.id);
     const bool writesUnderHistoryEntry = cache.playlistAudioCachePreparedItemIDs.contains(resolved.id);
-    const auto& cacheStore = m_state.services().playlistAudioCacheStore;
+    const auto& cacheStore = m_cacheStore;
     const qint64 finalChunkID = resolved.playbackChunks.back().id;
 
     QueueLookaheadBatch batch;
