@@ -424,11 +424,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     appState.voices().followUps.scheduleWarmIdleWorker = warm;
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
-    live.pausedReadChange =
-        std::make_shared<PausedReadConfigurationChange>(appState, live.playback->pausedChangeHost());
+    live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
+        PausedReadConfigurationChange::Dependencies::fromServices(appState.services(), appState,
+                                                                  live.playback->pausedChangeHost()));
     live.playback->neighbors().pausedChange = live.pausedReadChange;
-    live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(
-        appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
+    live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
+        appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
     appState.voices().followUps.changePausedReadConfiguration =
         [change = std::weak_ptr(live.pausedReadChange)](const PausedReadConfigurationRequest& request) {
             if (const auto strong = change.lock())

@@ -90,8 +90,9 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
-          TimelinePausedReadConfigurationHost::Dependencies{state, m_timeline, *m_lookahead, m_timelineHost,
-                                                            m_readActionTiming, speechService})),
+          TimelinePausedReadConfigurationHost::Dependencies::fromServices(
+              state.services(), state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming,
+              speechService))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
           std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder,
