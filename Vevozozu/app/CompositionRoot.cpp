@@ -401,8 +401,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.state = std::make_unique<AppState>(std::move(state));
     AppState& appState = *live.state;
     live.shortcutReadActions = std::make_shared<RoutedShortcutActions>(appState);
-    live.shortcuts = std::make_shared<AppShortcuts>(
-        appState, *appState.services().distributedNotificationCenter, live.shortcutReadActions);
+    live.shortcuts = std::make_shared<AppShortcuts>(AppShortcuts::Dependencies::fromServices(
+        appState.services(), appState, *appState.services().distributedNotificationCenter,
+        live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
     live.playback =
