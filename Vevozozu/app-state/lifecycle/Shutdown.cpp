@@ -68,22 +68,33 @@ Task<void> retireRuntimes(std::shared_ptr<SpeechSynthesizing> speech)
 
 } // namespace
 
-Task<void> flushPlaylistCursorPersistence(AppState& state, StopPlaylistCursorWrites stopCursorWrites)
+Dependencies Dependencies::fromServices(const AppStateServices& services)
+{
+    return {services.flightRecorderSession,
+            services.playbackStatisticsRecorder,
+            services.ttsService,
+            services.temporaryPlaylistAudioCacheFolder,
+            services.playlistStore,
+            services.storeLane};
+}
+
+Task<void> flushPlaylistCursorPersistence(AppState& state, const Dependencies& dependencies,
+                                          StopPlaylistCursorWrites stopCursorWrites)
 {
     if (stopCursorWrites)
         co_await stopCursorWrites();
     // Behind the store calls still queued, and whatever the deadline: the last cursor is what counts.
-    const std::shared_ptr<PlaylistStoring> store = state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = dependencies.playlistStore;
     const auto location = state.playlist().currentPlaylistLocation();
     auto write =
-        runInOrder(state.services().storeLane, [store, location] { return store->saveLocation(location); });
+        runInOrder(dependencies.storeLane, [store, location] { return store->saveLocation(location); });
     const auto saved = co_await withoutCancellation(std::move(write));
     if (!saved)
         logWarning(logCategory("app.shutdown"), u"playlist cursor write failed",
                    {{"error", saved.error().description()}});
 }
 
-Task<void> shutdown(AppState& state, Services services, StopPlaylistCursorWrites stopCursorWrites,
+Task<void> shutdown(AppState& state, Dependencies services, StopPlaylistCursorWrites stopCursorWrites,
                     EndActiveRead endActiveRead, double deadlineSeconds)
 {
     // Nothing may start new work once the shutdown suspends.
@@ -91,7 +102,7 @@ Task<void> shutdown(AppState& state, Services services, StopPlaylistCursorWrites
     state.runtimeUnload().removeMemoryPressureWakeObserver();
 
     Deadline deadline(state.tasks(), deadlineSeconds);
-    co_await deadline.await(flushPlaylistCursorPersistence(state, std::move(stopCursorWrites)));
+    co_await deadline.await(flushPlaylistCursorPersistence(state, services, std::move(stopCursorWrites)));
     if (const TaskHandle<>& tail = state.diagnostics().developerPlaybackFlightRecorderTail; tail.isValid())
         co_await deadline.await(awaitTail(tail));
     if (services.flightRecorderSession)
