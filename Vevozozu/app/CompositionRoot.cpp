@@ -414,9 +414,10 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         };
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
-    live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
-        appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
-                                                             live.speechService->generatedAudioFolder()));
+    live.warmIdleWorker = std::make_shared<WarmIdleWorker>(WarmIdleWorker::Dependencies::fromServices(
+        appState.services(), appState,
+        std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
+                                                   live.speechService->generatedAudioFolder())));
     const auto warm = [worker = std::weak_ptr(live.warmIdleWorker)] {
         if (const auto strong = worker.lock())
             strong->scheduleWarmIdleWorker();

@@ -37,7 +37,9 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 } // namespace
 
 QueueTimeline::QueueTimeline(Dependencies dependencies)
-    : d(std::move(dependencies)), m_status(std::make_unique<PlaybackEventStatus>(d.state, d.statusHost)),
+    : d(std::move(dependencies)),
+      m_status(std::make_unique<PlaybackEventStatus>(
+          PlaybackEventStatus::Dependencies{d.state, d.statusHost, d.coordinator})),
       m_supportCaptureWriter(
           d.supportCapture ? std::make_shared<SupportCaptureWriter>(d.state.executor(), d.supportCapture)
                            : nullptr),

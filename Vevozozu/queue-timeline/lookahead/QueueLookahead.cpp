@@ -192,7 +192,7 @@ void QueueLookahead::synchronizeProtectedCacheEntries()
 void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const
 {
     for (const PreparedAudioChunk& chunk : chunks)
-        discardGeneratedChunkAudio(m_state, m_speech->generatedAudioFolder(), chunk.audioURL);
+        discardGeneratedChunkAudio(m_cacheStore.get(), m_speech->generatedAudioFolder(), chunk.audioURL);
 }
 
 std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,

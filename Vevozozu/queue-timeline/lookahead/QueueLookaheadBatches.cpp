@@ -145,8 +145,8 @@ Task<QList<PreparedAudioChunk>> QueueLookahead::runQueueLookaheadBatch(QueueLook
 {
     const std::shared_ptr<QueueLookaheadSpeech> speech = m_speech;
     const std::function<void(const QUrl&)> discard =
-        [&state = m_state, folder = speech->generatedAudioFolder()](const QUrl& url) {
-            discardGeneratedChunkAudio(state, folder, url);
+        [cache = m_cacheStore, folder = speech->generatedAudioFolder()](const QUrl& url) {
+            discardGeneratedChunkAudio(cache.get(), folder, url);
         };
     WorkGroup<PreparedAudioChunk> group(co_await currentContext());
     for (const QueueLookaheadChunkWork& work : batch.chunks)
@@ -177,7 +177,7 @@ void QueueLookahead::applyQueueLookaheadPreparedChunk(const PreparedAudioChunk& 
         return item.id == itemID && item.playbackState == PlaybackTimelineState::upNext;
     });
     if (!waiting) {
-        discardGeneratedChunkAudio(m_state, m_speech->generatedAudioFolder(), prepared.audioURL);
+        discardGeneratedChunkAudio(m_cacheStore.get(), m_speech->generatedAudioFolder(), prepared.audioURL);
         return;
     }
     m_host->applyPreparedChunk(itemID, prepared.chunkIndex, prepared);
