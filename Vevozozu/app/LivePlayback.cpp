@@ -71,9 +71,9 @@ LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechSe
               state.services().playlistAudioCacheStore, state.services().playlistAudioCacheMaintenance,
               state.services().playlistAudioCachePresentationStore},
           views)),
-      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
-          state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
-          m_readActionTiming, m_statistics, m_missing})),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies::fromServices(
+          state.services(), state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
+          m_readActionTiming, m_statistics, m_missing))),
       m_transport({state, m_neighbors, std::make_shared<MiniStripFontMeasurer>(), state.services().ttsService,
                    state.services().menuBarActionFeedbackPresenter}),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
