@@ -195,14 +195,15 @@ void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chun
         discardGeneratedChunkAudio(m_cacheStore.get(), m_speech->generatedAudioFolder(), chunk.audioURL);
 }
 
-std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
+std::unique_ptr<QueueLookahead> makeQueueLookahead(const AppStateServices& services, AppState& state,
+                                                   std::shared_ptr<TTSService> service,
                                                    std::shared_ptr<QueueLookaheadHost> host,
                                                    std::optional<QString> generatedAudioFolder)
 {
     if (!generatedAudioFolder)
         generatedAudioFolder = service->generatedAudioFolder();
     return std::make_unique<QueueLookahead>(QueueLookahead::Dependencies::fromServices(
-        state.services(), state,
+        services, state,
         std::make_shared<TTSServiceQueueLookaheadSpeech>(std::move(service), *generatedAudioFolder),
         std::move(host)));
 }

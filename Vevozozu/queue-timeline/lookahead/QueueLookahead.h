@@ -149,7 +149,7 @@ private:
 // The application's lookahead over its speech service, whose chunk files without a place of their own
 // go to `generatedAudioFolder` (absent: the service's own folder for them).
 std::unique_ptr<QueueLookahead>
-makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
+makeQueueLookahead(const AppStateServices& services, AppState& state, std::shared_ptr<TTSService> service,
                    std::shared_ptr<QueueLookaheadHost> host,
                    std::optional<QString> generatedAudioFolder = std::nullopt);
 
