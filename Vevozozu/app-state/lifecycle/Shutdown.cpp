@@ -78,7 +78,7 @@ Dependencies Dependencies::fromServices(const AppStateServices& services)
             services.storeLane};
 }
 
-Task<void> flushPlaylistCursorPersistence(AppState& state, const Dependencies& dependencies,
+Task<void> flushPlaylistCursorPersistence(AppState& state, Dependencies dependencies,
                                           StopPlaylistCursorWrites stopCursorWrites)
 {
     if (stopCursorWrites)
@@ -94,7 +94,7 @@ Task<void> flushPlaylistCursorPersistence(AppState& state, const Dependencies& d
                    {{"error", saved.error().description()}});
 }
 
-Task<void> shutdown(AppState& state, Dependencies services, StopPlaylistCursorWrites stopCursorWrites,
+Task<void> shutdown(AppState& state, Dependencies dependencies, StopPlaylistCursorWrites stopCursorWrites,
                     EndActiveRead endActiveRead, double deadlineSeconds)
 {
     // Nothing may start new work once the shutdown suspends.
@@ -102,13 +102,14 @@ Task<void> shutdown(AppState& state, Dependencies services, StopPlaylistCursorWr
     state.runtimeUnload().removeMemoryPressureWakeObserver();
 
     Deadline deadline(state.tasks(), deadlineSeconds);
-    co_await deadline.await(flushPlaylistCursorPersistence(state, services, std::move(stopCursorWrites)));
+    co_await deadline.await(flushPlaylistCursorPersistence(state, dependencies, std::move(stopCursorWrites)));
     if (const TaskHandle<>& tail = state.diagnostics().developerPlaybackFlightRecorderTail; tail.isValid())
         co_await deadline.await(awaitTail(tail));
-    if (services.flightRecorderSession)
-        co_await deadline.await(finishFlightRecorder(services.flightRecorderSession));
-    if (services.statisticsRecorder)
-        co_await deadline.await(flushStatistics(services.statisticsRecorder, state.executor().wallClock()));
+    if (dependencies.flightRecorderSession)
+        co_await deadline.await(finishFlightRecorder(dependencies.flightRecorderSession));
+    if (dependencies.statisticsRecorder)
+        co_await deadline.await(
+            flushStatistics(dependencies.statisticsRecorder, state.executor().wallClock()));
 
     state.cancelWarmIdleWorker();
     // The idle-unload tasks, the memory-pressure monitor with its pending retirement, and the countdown
@@ -121,9 +122,9 @@ Task<void> shutdown(AppState& state, Dependencies services, StopPlaylistCursorWr
     if (endActiveRead)
         endActiveRead();
 
-    co_await deadline.await(retireRuntimes(services.speech));
-    if (services.temporaryReplayCacheFolder)
-        services.temporaryReplayCacheFolder->remove();
+    co_await deadline.await(retireRuntimes(dependencies.speech));
+    if (dependencies.temporaryReplayCacheFolder)
+        dependencies.temporaryReplayCacheFolder->remove();
 }
 
 } // namespace vz::AppStateShutdown

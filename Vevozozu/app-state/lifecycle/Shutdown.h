@@ -58,8 +58,9 @@ Task<void> shutdown(AppState& state, Dependencies dependencies,
                     StopPlaylistCursorWrites stopCursorWrites = {}, EndActiveRead endActiveRead = {},
                     double deadline = deadlineSeconds);
 
-// Stops the Playlist's own cursor writes and writes the current Playlist location now.
-Task<void> flushPlaylistCursorPersistence(AppState& state, const Dependencies& dependencies,
+// Stops the Playlist's own cursor writes and writes the current Playlist location now. It may run on past
+// the shutdown's deadline, so it holds its own copy of what it is given.
+Task<void> flushPlaylistCursorPersistence(AppState& state, Dependencies dependencies,
                                           StopPlaylistCursorWrites stopCursorWrites);
 
 } // namespace AppStateShutdown
