@@ -41,7 +41,8 @@ struct Setup {
     vz::ReadNowSystemAppearance system;
     vz::AppState state{vz::AppStateEnvironment::inMemory(executor)};
     vz::InProcessNotificationCenter notifications;
-    vz::AppShortcuts shortcuts{state, notifications, std::make_shared<vz::RoutedShortcutActions>(state)};
+    vz::AppShortcuts shortcuts{vz::AppShortcuts::Dependencies::fromServices(
+        state.services(), state, notifications, std::make_shared<vz::RoutedShortcutActions>(state))};
     vz::OnboardingController onboarding{std::make_shared<vz::InMemoryPreferenceStore>()};
 
     Setup()

@@ -84,10 +84,12 @@ int main(int argc, char** argv)
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
-    PausedReadConfigurationChange change(state, std::make_shared<TimelinePausedReadConfigurationHost>(
-                                                    TimelinePausedReadConfigurationHost::Dependencies{
-                                                        state, timeline, over.host->lookahead(), *over.host,
-                                                        over.host->readActionTiming(), rig.service}));
+    PausedReadConfigurationChange change(PausedReadConfigurationChange::Dependencies::fromServices(
+        state.services(), state,
+        std::make_shared<TimelinePausedReadConfigurationHost>(
+            TimelinePausedReadConfigurationHost::Dependencies::fromServices(
+                state.services(), state, timeline, over.host->lookahead(), *over.host,
+                over.host->readActionTiming(), rig.service))));
     const auto option = [&](const QString& id) {
         for (const auto& o : state.voices().voiceOptions(QString(EngineIdentifier::tindrel)))
             if (o.id == id)

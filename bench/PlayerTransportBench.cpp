@@ -49,11 +49,10 @@ struct PlayingRead {
         environment.preferences = vz::AppStatePreferenceStores::sharing(defaults, defaults);
         environment.services.ttsService = speech;
         state = std::make_unique<vz::AppState>(std::move(environment));
-        transport = std::make_unique<vz::ReadNowTransport>(vz::ReadNowTransport::Dependencies{
-            *state, std::make_shared<vz::ReadNowTransportNeighbors>(),
+        transport = std::make_unique<vz::ReadNowTransport>(vz::ReadNowTransport::Dependencies::fromServices(
+            state->services(), *state, std::make_shared<vz::ReadNowTransportNeighbors>(),
             std::make_shared<vz::ReadNowTextLayoutMeasurer>(
-                vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())),
-            state->services().ttsService, state->services().menuBarActionFeedbackPresenter});
+                vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font()))));
 
         vz::QueueItem item;
         item.id = QUuid::createUuid();

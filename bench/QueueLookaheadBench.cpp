@@ -45,7 +45,8 @@ void pausedScheduleCall(benchmark::State& bench)
 {
     ManualExecutor executor;
     AppState state(AppStateEnvironment::inMemory(executor));
-    QueueLookahead lookahead(state, nullptr, std::make_shared<StateQueueLookaheadHost>(state));
+    QueueLookahead lookahead(QueueLookahead::Dependencies::fromServices(
+        state.services(), state, nullptr, std::make_shared<StateQueueLookaheadHost>(state)));
     // Far more than 45 s ahead: the call measures and declines.
     const QList<QueueItem> queue = preparedQueue(20, 300, 1.0);
     state.queue().setQueueItems(queue);

@@ -29,7 +29,8 @@ struct Application {
     vz::ReadNowSystemAppearance system;
     vz::AppState state{vz::AppStateEnvironment::inMemory(executor)};
     vz::InProcessNotificationCenter notifications;
-    vz::AppShortcuts shortcuts{state, notifications, std::make_shared<vz::RoutedShortcutActions>(state)};
+    vz::AppShortcuts shortcuts{vz::AppShortcuts::Dependencies::fromServices(
+        state.services(), state, notifications, std::make_shared<vz::RoutedShortcutActions>(state))};
     vz::AppUpdateController updates{nullptr};
 
     Application() { vz::installReadNowPlayerViews(engine, &system); }

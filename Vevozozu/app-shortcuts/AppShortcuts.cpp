@@ -38,17 +38,30 @@ std::optional<AppShortcutKind> holderOf(const KeyboardShortcutConfiguration& con
 
 } // namespace
 
-AppShortcuts::AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
-                           std::shared_ptr<ShortcutActionPerforming> actions,
-                           std::function<QDateTime()> clock, QObject* parent)
-    : QObject(parent), m_state(state), m_notifications(notifications), m_actions(std::move(actions)),
-      m_clock(std::move(clock)), m_presses(state.executor())
+AppShortcuts::Dependencies AppShortcuts::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, DistributedNotificationCenter& notifications,
+    std::shared_ptr<ShortcutActionPerforming> actions, std::function<QDateTime()> clock)
+{
+    return {state,
+            notifications,
+            std::move(actions),
+            services.globalShortcutManager,
+            services.shortcutLaunchRequestStore,
+            services.menuBarActionFeedbackPresenter,
+            std::move(clock)};
+}
+
+AppShortcuts::AppShortcuts(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_state(dependencies.state), m_notifications(dependencies.notifications),
+      m_actions(std::move(dependencies.actions)), m_manager(std::move(dependencies.manager)),
+      m_launchRequests(std::move(dependencies.launchRequests)), m_feedback(std::move(dependencies.feedback)),
+      m_clock(std::move(dependencies.clock)), m_presses(m_state.executor())
 {
 }
 
 GlobalShortcutManaging* AppShortcuts::manager() const
 {
-    return m_state.services().globalShortcutManager.get();
+    return m_manager.get();
 }
 
 ShortcutAssignmentReview AppShortcuts::reviewShortcutAssignment(const KeyboardShortcut& candidate,
@@ -193,7 +206,7 @@ Task<void> AppShortcuts::runGlobalShortcutAction(AppShortcutKind kind)
 
 std::optional<ShortcutLaunchRequest> AppShortcuts::acknowledgeClosedAppShortcutRequest()
 {
-    const auto& store = m_state.services().shortcutLaunchRequestStore;
+    const auto& store = m_launchRequests;
     auto acknowledged = store ? store->acknowledge() : UnavailableShortcutLaunchRequestStore().acknowledge();
     if (!acknowledged.ok()) {
         m_state.status().setInteractionStatus(
@@ -206,7 +219,7 @@ std::optional<ShortcutLaunchRequest> AppShortcuts::acknowledgeClosedAppShortcutR
 
 Task<bool> AppShortcuts::handlePendingClosedAppShortcutRequest()
 {
-    const auto& store = m_state.services().shortcutLaunchRequestStore;
+    const auto& store = m_launchRequests;
     if (!store)
         co_return false;
     // A request that cannot be taken is left where it is, without a word: no action runs.
@@ -227,7 +240,7 @@ Task<bool> AppShortcuts::handlePendingClosedAppShortcutRequest()
                                     QStringLiteral(" was ready, so ") + action +
                                     QStringLiteral(" did not run. Press the shortcut again.");
             m_state.status().setInteractionStatus(message);
-            m_state.services().menuBarActionFeedbackPresenter->present(
+            m_feedback->present(
                 {QStringLiteral("Shortcut Press Too Old"), message, MenuBarActionFeedback::Kind::readAction});
         }
         co_return false;

@@ -28,16 +28,34 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
 class DistributedNotificationCenter;
+class MenuBarActionFeedbackPresenting;
+class ShortcutLaunchRequestStoring;
 
 class AppShortcuts : public QObject {
     Q_OBJECT
 public:
-    // The manager and the launch-request store come from the state's services.
-    AppShortcuts(AppState& state, DistributedNotificationCenter& notifications,
-                 std::shared_ptr<ShortcutActionPerforming> actions,
-                 std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc,
-                 QObject* parent = nullptr);
+    struct Dependencies {
+        AppState& state;
+        // Where the helper hears that the shortcuts changed.
+        DistributedNotificationCenter& notifications;
+        std::shared_ptr<ShortcutActionPerforming> actions;
+        // The desktop's hot keys; none: nothing is registered.
+        std::shared_ptr<GlobalShortcutManaging> manager;
+        // The press the helper handed over while the application was closed; none: no such press runs.
+        std::shared_ptr<ShortcutLaunchRequestStoring> launchRequests;
+        // The notice of a handed-over press too old to run.
+        std::shared_ptr<MenuBarActionFeedbackPresenting> feedback;
+        std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc;
+
+        // The manager, the launch-request store and the notices from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         DistributedNotificationCenter& notifications,
+                                         std::shared_ptr<ShortcutActionPerforming> actions,
+                                         std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc);
+    };
+    explicit AppShortcuts(Dependencies dependencies, QObject* parent = nullptr);
 
     // A press handed over longer ago than this is not run: the user has long stopped waiting for it.
     static constexpr qint64 staleClosedAppRequestSeconds = 30;
@@ -80,6 +98,9 @@ private:
     AppState& m_state;
     DistributedNotificationCenter& m_notifications;
     std::shared_ptr<ShortcutActionPerforming> m_actions;
+    std::shared_ptr<GlobalShortcutManaging> m_manager;
+    std::shared_ptr<ShortcutLaunchRequestStoring> m_launchRequests;
+    std::shared_ptr<MenuBarActionFeedbackPresenting> m_feedback;
     std::function<QDateTime()> m_clock;
     bool m_isRecording = false;
     OwnedTasks m_presses; // last: a press's action ends with the shortcuts

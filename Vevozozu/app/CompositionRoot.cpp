@@ -401,8 +401,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.state = std::make_unique<AppState>(std::move(state));
     AppState& appState = *live.state;
     live.shortcutReadActions = std::make_shared<RoutedShortcutActions>(appState);
-    live.shortcuts = std::make_shared<AppShortcuts>(
-        appState, *appState.services().distributedNotificationCenter, live.shortcutReadActions);
+    live.shortcuts = std::make_shared<AppShortcuts>(AppShortcuts::Dependencies::fromServices(
+        appState.services(), appState, *appState.services().distributedNotificationCenter,
+        live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
     live.playback =
@@ -413,9 +414,10 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         };
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
-    live.warmIdleWorker = std::make_shared<WarmIdleWorker>(
-        appState, std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
-                                                             live.speechService->generatedAudioFolder()));
+    live.warmIdleWorker = std::make_shared<WarmIdleWorker>(WarmIdleWorker::Dependencies::fromServices(
+        appState.services(), appState,
+        std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
+                                                   live.speechService->generatedAudioFolder())));
     const auto warm = [worker = std::weak_ptr(live.warmIdleWorker)] {
         if (const auto strong = worker.lock())
             strong->scheduleWarmIdleWorker();
@@ -424,11 +426,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     appState.voices().followUps.scheduleWarmIdleWorker = warm;
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
-    live.pausedReadChange =
-        std::make_shared<PausedReadConfigurationChange>(appState, live.playback->pausedChangeHost());
+    live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
+        PausedReadConfigurationChange::Dependencies::fromServices(appState.services(), appState,
+                                                                  live.playback->pausedChangeHost()));
     live.playback->neighbors().pausedChange = live.pausedReadChange;
-    live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(
-        appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService));
+    live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
+        appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
     appState.voices().followUps.changePausedReadConfiguration =
         [change = std::weak_ptr(live.pausedReadChange)](const PausedReadConfigurationRequest& request) {
             if (const auto strong = change.lock())

@@ -47,59 +47,57 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 
 LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
+    : LivePlayback(state, state.services(), std::move(speechService), std::move(supportCapture), views)
+{
+}
+
+LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
+                           std::shared_ptr<TTSService> speechService,
+                           std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
-      m_statistics(state, {state.services().ttsService, state.services().playbackStatisticsRecorder,
-                           state.services().playbackStatisticsStore,
+      m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
+                           services.playbackStatisticsStore,
                            [&state](const QString& voiceID, const QString& backendID) {
                                return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
                            }}),
-      m_bookReading(state, bookReadingDependencies()),
+      m_bookReading(state, bookReadingDependencies(services)),
       m_flightRecorder(
-          state, state.services().developerPlaybackFlightRecorder,
+          state, services.developerPlaybackFlightRecorder,
           {.canPlayIdleHugeReadingRequest = [this] { return m_transport.canPlayIdleHugeReadingRequest(); },
            .chooseSaveLocation =
-               [&state](QString proposedName) {
-                   return chooseSaveLocation(state.services().saveFilePanel, std::move(proposedName));
+               [panel = services.saveFilePanel](QString proposedName) {
+                   return chooseSaveLocation(panel, std::move(proposedName));
                },
-           .replayCache = state.services().playlistAudioCacheStore}),
+           .replayCache = services.playlistAudioCacheStore}),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
-          PlaylistOperations::Dependencies{
-              state, m_playlistHost, state.services().playlistStore, state.services().storeLane,
-              state.services().playlistAudioCacheStore, state.services().playlistAudioCacheMaintenance,
-              state.services().playlistAudioCachePresentationStore},
-          views)),
-      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
-          state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
-          m_readActionTiming, m_statistics, m_missing})),
-      m_transport({state, m_neighbors, std::make_shared<MiniStripFontMeasurer>(), state.services().ttsService,
-                   state.services().menuBarActionFeedbackPresenter}),
+          PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies::fromServices(
+          services, state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
+          m_readActionTiming, m_statistics, m_missing))),
+      m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
+                                                               std::make_shared<MiniStripFontMeasurer>())),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
                       m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
-      m_timeline({state, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture,
-                  state.services().readNowPlaybackCoordinator, state.services().historyStore,
-                  state.services().playlistAudioCachePresentationStore, state.services().storeLane,
-                  state.services().playlistAudioCacheStore, state.services().ttsService,
-                  state.services().readNowOverlayPresenter}),
+      m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_timelineHost, m_timelineHost,
+                                                           m_lookaheadForwarder, supportCapture)),
       m_lookahead(
-          makeQueueLookahead(state, speechService,
+          makeQueueLookahead(services, state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
                                  state, m_timeline, m_playlist->operations()}))),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
-          TimelinePausedReadConfigurationHost::Dependencies{state, m_timeline, *m_lookahead, m_timelineHost,
-                                                            m_readActionTiming, speechService})),
+          TimelinePausedReadConfigurationHost::Dependencies::fromServices(
+              services, state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming, speechService))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
-          std::move(speechService), m_textInspection, state.services().performanceStore, m_flightRecorder,
-          SpeechTextPipeline::Dependencies::fromServices(state.services())})),
-      m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies{
-          state, m_readStartHost, std::move(supportCapture),
-          state.services().readNowPlaybackConflictPresenter, state.services().menuBarActionFeedbackPresenter,
-          state.services().playlistAudioCachePresentationStore, state.services().playlistAudioCacheStore})),
+          std::move(speechService), m_textInspection, services.performanceStore, m_flightRecorder,
+          SpeechTextPipeline::Dependencies::fromServices(services)})),
+      m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies::fromServices(
+          services, state, m_readStartHost, std::move(supportCapture)))),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
           state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
       m_textInspection(state, m_textInspectionHost)
@@ -122,18 +120,18 @@ LivePlayback::~LivePlayback()
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
 }
 
-BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
+BookReadingControl::Dependencies LivePlayback::bookReadingDependencies(const AppStateServices& services)
 {
     BookReadingControl::Dependencies d;
     // Called only once a page is read, long after the members below exist.
     d.enqueuePlaybackRequest = [this](ReadNowPlaybackRequest request, PlaybackEnqueueOptions options) {
         return m_readStart->enqueuePlaybackRequest(std::move(request), std::move(options));
     };
-    d.prepareSpeechText = [this](const QString& text,
-                                 const std::optional<ReaderHelperSourceApplication>& source) {
+    d.prepareSpeechText = [this, pipeline = SpeechTextPipeline::Dependencies::fromServices(services)](
+                              const QString& text,
+                              const std::optional<ReaderHelperSourceApplication>& source) {
         if (!m_bookTextPipeline)
-            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(
-                m_state, SpeechTextPipeline::Dependencies::fromServices(m_state.services()));
+            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(m_state, pipeline);
         return m_bookTextPipeline->prepareReaderHelperSpeechText(text, source);
     };
     // The desktop's answer is kept in the state (an X11 session always allows it; in a Wayland session
@@ -146,7 +144,7 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies()
     d.stopPlaybackImmediately = [this] { m_transport.stopReadNow(false, true, true, true); };
     d.refreshPlayer = [this] { m_transport.refreshPlayer(); };
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
-    d.takeServices(m_state.services());
+    d.takeServices(services);
     return d;
 }
 

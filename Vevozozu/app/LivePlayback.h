@@ -31,6 +31,7 @@ class QQmlEngine;
 
 namespace vz {
 
+struct AppStateServices;
 class LivePlaylistAppHost;
 class LiveQueueLookaheadHost;
 class LiveReadStartHost;
@@ -82,7 +83,10 @@ public:
     MissingSubsystems& missingSubsystems() { return m_missing; }
 
 private:
-    BookReadingControl::Dependencies bookReadingDependencies();
+    // Every collaborator below takes what it needs of `services` (the state's) at construction.
+    LivePlayback(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
+                 std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views);
+    BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body

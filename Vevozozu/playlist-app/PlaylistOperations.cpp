@@ -17,6 +17,19 @@ double playlistSegmentEstimatedSeconds(const QString& text)
     return std::max(double(speechWordCount(text)) / 170.0 * 60.0, 1.0);
 }
 
+PlaylistOperations::Dependencies
+PlaylistOperations::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                               std::shared_ptr<PlaylistAppHost> host)
+{
+    return {state,
+            std::move(host),
+            services.playlistStore,
+            services.storeLane,
+            services.playlistAudioCacheStore,
+            services.playlistAudioCacheMaintenance,
+            services.playlistAudioCachePresentationStore};
+}
+
 PlaylistOperations::PlaylistOperations(Dependencies dependencies)
     : m_state(dependencies.state), m_host(std::move(dependencies.host)),
       m_store(std::move(dependencies.store)), m_storeLane(std::move(dependencies.storeLane)),

@@ -50,6 +50,10 @@ public:
         std::shared_ptr<PlaylistAudioCaching> audioCache;
         std::shared_ptr<PlaylistAudioCacheMaintenance> audioCacheMaintenance;
         std::shared_ptr<PlaylistAudioCachePresentationStore> audioCachePresentation;
+
+        // The store, the lane and the cache from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         std::shared_ptr<PlaylistAppHost> host);
     };
     explicit PlaylistOperations(Dependencies dependencies);
 

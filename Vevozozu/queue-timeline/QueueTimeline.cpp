@@ -36,8 +36,30 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 
 } // namespace
 
+QueueTimeline::Dependencies
+QueueTimeline::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                          QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
+                                          QueueLookaheadScheduling& lookahead,
+                                          std::shared_ptr<SupportCaptureRegistering> supportCapture)
+{
+    return {state,
+            host,
+            statusHost,
+            lookahead,
+            std::move(supportCapture),
+            services.readNowPlaybackCoordinator,
+            services.historyStore,
+            services.playlistAudioCachePresentationStore,
+            services.storeLane,
+            services.playlistAudioCacheStore,
+            services.ttsService,
+            services.readNowOverlayPresenter};
+}
+
 QueueTimeline::QueueTimeline(Dependencies dependencies)
-    : d(std::move(dependencies)), m_status(std::make_unique<PlaybackEventStatus>(d.state, d.statusHost)),
+    : d(std::move(dependencies)),
+      m_status(std::make_unique<PlaybackEventStatus>(
+          PlaybackEventStatus::Dependencies{d.state, d.statusHost, d.coordinator})),
       m_supportCaptureWriter(
           d.supportCapture ? std::make_shared<SupportCaptureWriter>(d.state.executor(), d.supportCapture)
                            : nullptr),

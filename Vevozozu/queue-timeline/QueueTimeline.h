@@ -36,6 +36,7 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
 class HistoryEntryStoring;
 class PlaybackEventStatus;
 class PlaybackEventStatusHost;
@@ -88,6 +89,12 @@ public:
         // What the speech service plays now: where in the item the listener is.
         std::shared_ptr<SpeechSynthesizing> speech;
         std::shared_ptr<ReadNowOverlayPresenting> player;
+
+        // The services above from those the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
+                                         QueueLookaheadScheduling& lookahead,
+                                         std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
     explicit QueueTimeline(Dependencies dependencies);
     ~QueueTimeline();

@@ -45,8 +45,16 @@ struct PlaybackEventStatus::Prepared {
     bool timingActive = true;
 };
 
-PlaybackEventStatus::PlaybackEventStatus(AppState& state, PlaybackEventStatusHost& host)
-    : m_state(state), m_host(host)
+PlaybackEventStatus::Dependencies
+PlaybackEventStatus::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                                PlaybackEventStatusHost& host)
+{
+    return {state, host, services.readNowPlaybackCoordinator};
+}
+
+PlaybackEventStatus::PlaybackEventStatus(Dependencies dependencies)
+    : m_state(dependencies.state), m_host(dependencies.host),
+      m_coordinator(std::move(dependencies.coordinator))
 {
 }
 
@@ -186,7 +194,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         flags.setIsSynthesizing(true);
         flags.setIsPlayingAudio(false);
         if (prepared.seekPreservesPause)
-            m_state.services().readNowPlaybackCoordinator->pause();
+            m_coordinator->pause();
         flags.setIsPlaybackPaused(prepared.seekPreservesPause);
         const std::optional<QUuid> ownerAttempt = owner ? owner->playbackAttemptID : std::nullopt;
         if (!flags.isPlaybackPaused() && ownerAttempt == context.attemptID)

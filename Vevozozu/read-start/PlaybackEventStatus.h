@@ -12,11 +12,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 namespace vz {
 
 class AppState;
+struct AppStateServices;
+class ReadNowPlaybackCoordinating;
 
 // What the status step asks of the player, the read-action timing, the statistics, the recorder and
 // the timeline, none of which the state does itself yet.
@@ -92,7 +95,17 @@ enum class ReadActionTimingDisposition { noOwner, matchesAttempt, otherAttemptAf
 
 class PlaybackEventStatus {
 public:
-    PlaybackEventStatus(AppState& state, PlaybackEventStatusHost& host);
+    struct Dependencies {
+        AppState& state;
+        PlaybackEventStatusHost& host;
+        // Holds a seek's new session paused when the read was paused.
+        std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
+
+        // The coordinator from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         PlaybackEventStatusHost& host);
+    };
+    explicit PlaybackEventStatus(Dependencies dependencies);
 
     void applyPlaybackEventStatus(const ReadNowPlaybackEvent& event,
                                   const PlaybackEventStatusContext& context);
@@ -119,6 +132,7 @@ private:
 
     AppState& m_state;
     PlaybackEventStatusHost& m_host;
+    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
     // The engine's name the running read's status lines give, until the read ends.
     std::optional<QString> m_activeBackendName;
 };

@@ -58,13 +58,14 @@ bool canResetPredictiveBuffering(const AppState& state)
     return !state.conflicts().pendingPlaybackConflictRequest();
 }
 
-void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& host)
+void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& host,
+                                              AdaptivePlaybackProfileStoring* profiles)
 {
     if (!canResetPredictiveBuffering(state))
         return;
     const QString backendID = state.voices().selectedBackendID();
-    if (const auto& store = state.services().predictiveProfileStore)
-        store->reset(backendID);
+    if (profiles)
+        profiles->reset(backendID);
     host.removePerformanceProfile(backendID);
     auto history = state.diagnostics().playbackDiagnosticsHistory();
     history.removeIf([&](const PreviousPlaybackDiagnostics& entry) { return entry.backendID == backendID; });
@@ -78,12 +79,13 @@ void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& ho
     state.diagnostics().setPredictiveBufferingResetThisLaunch(true);
 }
 
-void resetPredictiveBufferingForAllEngines(AppState& state, ReadStartHost& host)
+void resetPredictiveBufferingForAllEngines(AppState& state, ReadStartHost& host,
+                                           AdaptivePlaybackProfileStoring* profiles)
 {
     if (!canResetPredictiveBuffering(state))
         return;
-    if (const auto& store = state.services().predictiveProfileStore)
-        store->resetAll();
+    if (profiles)
+        profiles->resetAll();
     host.removeAllPerformanceProfiles();
     state.diagnostics().setPlaybackDiagnosticsHistory({});
     clearCurrentTiming(state);

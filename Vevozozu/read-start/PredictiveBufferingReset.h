@@ -9,6 +9,7 @@
 
 namespace vz {
 
+class AdaptivePlaybackProfileStoring;
 class AppState;
 class ReadStartHost;
 
@@ -16,8 +17,11 @@ namespace PredictiveBufferingReset {
 bool hasReadInFlight(const AppState& state);
 std::optional<ReadNowAdaptivePlaybackSnapshot> liveAdaptivePlaybackSnapshot(const AppState& state);
 bool canResetPredictiveBuffering(const AppState& state);
-void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& host);
-void resetPredictiveBufferingForAllEngines(AppState& state, ReadStartHost& host);
+// `profiles`: what the engines learned; none: nothing is stored.
+void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& host,
+                                              AdaptivePlaybackProfileStoring* profiles);
+void resetPredictiveBufferingForAllEngines(AppState& state, ReadStartHost& host,
+                                           AdaptivePlaybackProfileStoring* profiles);
 } // namespace PredictiveBufferingReset
 
 } // namespace vz

@@ -57,6 +57,20 @@ struct CachePreparationFailure {
 
 } // namespace
 
+ReadStart::Dependencies
+ReadStart::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                      std::shared_ptr<ReadStartHost> host,
+                                      std::shared_ptr<SupportCaptureRegistering> supportCapture)
+{
+    return {state,
+            std::move(host),
+            std::move(supportCapture),
+            services.readNowPlaybackConflictPresenter,
+            services.menuBarActionFeedbackPresenter,
+            services.playlistAudioCachePresentationStore,
+            services.playlistAudioCacheStore};
+}
+
 ReadStart::ReadStart(Dependencies dependencies) : d(std::move(dependencies)), m_choices(d.state.executor()) {}
 
 void ReadStart::setFailure(const QString& message)

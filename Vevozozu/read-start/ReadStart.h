@@ -25,6 +25,7 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
 class PlaylistAudioCachePresentationStore;
 class PlaylistAudioCaching;
@@ -58,6 +59,11 @@ public:
         std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
         // Where a read's chunks are kept for replay; none: nothing is.
         std::shared_ptr<PlaylistAudioCaching> cacheStore;
+
+        // The presenters and the cache from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         std::shared_ptr<ReadStartHost> host,
+                                         std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
     explicit ReadStart(Dependencies dependencies);
 

@@ -31,8 +31,16 @@ Task<PreparedAudioChunk> TTSServiceWarmIdleSpeech::synthesizeChunkAudio(qint64 i
                                                   std::nullopt, std::nullopt);
 }
 
-WarmIdleWorker::WarmIdleWorker(AppState& state, std::shared_ptr<WarmIdleSpeech> speech)
-    : m_state(state), m_speech(std::move(speech)), m_tasks(state.executor())
+WarmIdleWorker::Dependencies
+WarmIdleWorker::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                           std::shared_ptr<WarmIdleSpeech> speech)
+{
+    return {state, std::move(speech), services.playlistAudioCacheStore};
+}
+
+WarmIdleWorker::WarmIdleWorker(Dependencies dependencies)
+    : m_state(dependencies.state), m_speech(std::move(dependencies.speech)),
+      m_replayCache(std::move(dependencies.replayCache)), m_tasks(m_state.executor())
 {
     m_state.setIdleEngineWarmUp(this);
 }
@@ -153,10 +161,11 @@ Task<void> WarmIdleWorker::synthesizeWarmupChunks(QString backendID, QString voi
 
 void WarmIdleWorker::discardTemporaryChunkAudio(const QUrl& audioURL) const
 {
-    discardGeneratedChunkAudio(m_state, m_speech->generatedAudioFolder(), audioURL);
+    discardGeneratedChunkAudio(m_replayCache.get(), m_speech->generatedAudioFolder(), audioURL);
 }
 
-void discardGeneratedChunkAudio(const AppState& state, const QString& folder, const QUrl& audioURL)
+void discardGeneratedChunkAudio(const PlaylistAudioCaching* cache, const QString& folder,
+                                const QUrl& audioURL)
 {
     if (!audioURL.isLocalFile() || folder.isEmpty())
         return;
@@ -165,7 +174,6 @@ void discardGeneratedChunkAudio(const AppState& state, const QString& folder, co
     const QString file = QFileInfo(audioURL.toLocalFile()).canonicalFilePath();
     if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/')))
         return;
-    const auto& cache = state.services().playlistAudioCacheStore;
     if (cache && cache->isInsideLibrary(QUrl::fromLocalFile(file)))
         return;
     QFile::remove(file);

@@ -20,6 +20,8 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
+class PlaylistAudioCaching;
 class TTSService;
 
 // What the warm-up needs of the speech service.
@@ -49,14 +51,24 @@ private:
 
 // Deletes a chunk file inside the speech service's own folder; any other file (the replay-audio cache's
 // included) is left alone. A failed deletion is ignored.
-void discardGeneratedChunkAudio(const AppState& state, const QString& generatedAudioFolder,
+void discardGeneratedChunkAudio(const PlaylistAudioCaching* replayCache, const QString& generatedAudioFolder,
                                 const QUrl& audioURL);
 
 class WarmIdleWorker final : public IdleEngineWarmUp {
 public:
     static constexpr double startDelaySeconds = 0.150;
 
-    WarmIdleWorker(AppState& state, std::shared_ptr<WarmIdleSpeech> speech);
+    struct Dependencies {
+        AppState& state;
+        std::shared_ptr<WarmIdleSpeech> speech;
+        // Whose files a throwaway chunk never removes; none: there are none.
+        std::shared_ptr<PlaylistAudioCaching> replayCache;
+
+        // The replay cache from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         std::shared_ptr<WarmIdleSpeech> speech);
+    };
+    explicit WarmIdleWorker(Dependencies dependencies);
     ~WarmIdleWorker() override;
 
     TaskHandle<> warmUpTask() const override { return m_task; }
@@ -82,6 +94,7 @@ private:
 
     AppState& m_state;
     std::shared_ptr<WarmIdleSpeech> m_speech;
+    std::shared_ptr<PlaylistAudioCaching> m_replayCache;
     TaskHandle<> m_task;
     std::optional<QString> m_backendID;
     std::optional<QString> m_voiceID;

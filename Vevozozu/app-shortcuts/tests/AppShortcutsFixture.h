@@ -132,7 +132,8 @@ protected:
         if (configureEnvironment)
             configureEnvironment(env);
         m_state = std::make_unique<AppState>(std::move(env));
-        m_shortcuts = std::make_unique<AppShortcuts>(*m_state, notifications, actions, clock);
+        m_shortcuts = std::make_unique<AppShortcuts>(AppShortcuts::Dependencies::fromServices(
+            m_state->services(), *m_state, notifications, actions, clock));
     }
     AppState& state()
     {

@@ -68,22 +68,33 @@ Task<void> retireRuntimes(std::shared_ptr<SpeechSynthesizing> speech)
 
 } // namespace
 
-Task<void> flushPlaylistCursorPersistence(AppState& state, StopPlaylistCursorWrites stopCursorWrites)
+Dependencies Dependencies::fromServices(const AppStateServices& services)
+{
+    return {services.flightRecorderSession,
+            services.playbackStatisticsRecorder,
+            services.ttsService,
+            services.temporaryPlaylistAudioCacheFolder,
+            services.playlistStore,
+            services.storeLane};
+}
+
+Task<void> flushPlaylistCursorPersistence(AppState& state, Dependencies dependencies,
+                                          StopPlaylistCursorWrites stopCursorWrites)
 {
     if (stopCursorWrites)
         co_await stopCursorWrites();
     // Behind the store calls still queued, and whatever the deadline: the last cursor is what counts.
-    const std::shared_ptr<PlaylistStoring> store = state.services().playlistStore;
+    const std::shared_ptr<PlaylistStoring> store = dependencies.playlistStore;
     const auto location = state.playlist().currentPlaylistLocation();
     auto write =
-        runInOrder(state.services().storeLane, [store, location] { return store->saveLocation(location); });
+        runInOrder(dependencies.storeLane, [store, location] { return store->saveLocation(location); });
     const auto saved = co_await withoutCancellation(std::move(write));
     if (!saved)
         logWarning(logCategory("app.shutdown"), u"playlist cursor write failed",
                    {{"error", saved.error().description()}});
 }
 
-Task<void> shutdown(AppState& state, Services services, StopPlaylistCursorWrites stopCursorWrites,
+Task<void> shutdown(AppState& state, Dependencies dependencies, StopPlaylistCursorWrites stopCursorWrites,
                     EndActiveRead endActiveRead, double deadlineSeconds)
 {
     // Nothing may start new work once the shutdown suspends.
@@ -91,13 +102,14 @@ Task<void> shutdown(AppState& state, Services services, StopPlaylistCursorWrites
     state.runtimeUnload().removeMemoryPressureWakeObserver();
 
     Deadline deadline(state.tasks(), deadlineSeconds);
-    co_await deadline.await(flushPlaylistCursorPersistence(state, std::move(stopCursorWrites)));
+    co_await deadline.await(flushPlaylistCursorPersistence(state, dependencies, std::move(stopCursorWrites)));
     if (const TaskHandle<>& tail = state.diagnostics().developerPlaybackFlightRecorderTail; tail.isValid())
         co_await deadline.await(awaitTail(tail));
-    if (services.flightRecorderSession)
-        co_await deadline.await(finishFlightRecorder(services.flightRecorderSession));
-    if (services.statisticsRecorder)
-        co_await deadline.await(flushStatistics(services.statisticsRecorder, state.executor().wallClock()));
+    if (dependencies.flightRecorderSession)
+        co_await deadline.await(finishFlightRecorder(dependencies.flightRecorderSession));
+    if (dependencies.statisticsRecorder)
+        co_await deadline.await(
+            flushStatistics(dependencies.statisticsRecorder, state.executor().wallClock()));
 
     state.cancelWarmIdleWorker();
     // The idle-unload tasks, the memory-pressure monitor with its pending retirement, and the countdown
@@ -110,9 +122,9 @@ Task<void> shutdown(AppState& state, Services services, StopPlaylistCursorWrites
     if (endActiveRead)
         endActiveRead();
 
-    co_await deadline.await(retireRuntimes(services.speech));
-    if (services.temporaryReplayCacheFolder)
-        services.temporaryReplayCacheFolder->remove();
+    co_await deadline.await(retireRuntimes(dependencies.speech));
+    if (dependencies.temporaryReplayCacheFolder)
+        dependencies.temporaryReplayCacheFolder->remove();
 }
 
 } // namespace vz::AppStateShutdown

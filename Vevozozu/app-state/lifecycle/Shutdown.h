@@ -20,8 +20,11 @@ class QTemporaryDir;
 namespace vz {
 
 class AppState;
+struct AppStateServices;
 class FlightRecorderSessionControlling;
 class PlaybackStatisticsRecorder;
+class PlaylistStoring;
+class SerialLane;
 class SpeechSynthesizing;
 
 namespace AppStateShutdown {
@@ -35,19 +38,30 @@ using StopPlaylistCursorWrites = std::function<Task<void>()>;
 // dropped); none where no queue timeline runs.
 using EndActiveRead = std::function<void()>;
 
-// What the shutdown finishes besides the state: each is skipped when absent but the speech service.
-struct Services {
+// What the shutdown finishes besides the state: each is skipped when absent but the speech service and
+// the Playlist store.
+struct Dependencies {
     std::shared_ptr<FlightRecorderSessionControlling> flightRecorderSession;
     std::shared_ptr<PlaybackStatisticsRecorder> statisticsRecorder;
     std::shared_ptr<SpeechSynthesizing> speech;
     std::shared_ptr<QTemporaryDir> temporaryReplayCacheFolder;
+    // Where the last Playlist cursor is written, behind the store calls queued in the lane (none: on the
+    // loop's next turn).
+    std::shared_ptr<PlaylistStoring> playlistStore;
+    std::shared_ptr<SerialLane> storeLane;
+
+    // The collaborators above from the services a composition installed in the state.
+    static Dependencies fromServices(const AppStateServices& services);
 };
 
-Task<void> shutdown(AppState& state, Services services, StopPlaylistCursorWrites stopCursorWrites = {},
-                    EndActiveRead endActiveRead = {}, double deadline = deadlineSeconds);
+Task<void> shutdown(AppState& state, Dependencies dependencies,
+                    StopPlaylistCursorWrites stopCursorWrites = {}, EndActiveRead endActiveRead = {},
+                    double deadline = deadlineSeconds);
 
-// Stops the Playlist's own cursor writes and writes the current Playlist location now.
-Task<void> flushPlaylistCursorPersistence(AppState& state, StopPlaylistCursorWrites stopCursorWrites);
+// Stops the Playlist's own cursor writes and writes the current Playlist location now. It may run on past
+// the shutdown's deadline, so it holds its own copy of what it is given.
+Task<void> flushPlaylistCursorPersistence(AppState& state, Dependencies dependencies,
+                                          StopPlaylistCursorWrites stopCursorWrites);
 
 } // namespace AppStateShutdown
 } // namespace vz

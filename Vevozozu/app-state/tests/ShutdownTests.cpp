@@ -87,13 +87,10 @@ protected:
             coordinator->discardQueuedRequests();
             coordinator->interruptActiveSession();
         };
-        const AppStateServices& services = s.services();
-        auto handle = spawn(
-            executor,
-            AppStateShutdown::shutdown(s,
-                                       {services.flightRecorderSession, services.playbackStatisticsRecorder,
-                                        services.ttsService, services.temporaryPlaylistAudioCacheFolder},
-                                       std::move(stopCursorWrites), std::move(endActiveRead)));
+        auto handle =
+            spawn(executor,
+                  AppStateShutdown::shutdown(s, AppStateShutdown::Dependencies::fromServices(s.services()),
+                                             std::move(stopCursorWrites), std::move(endActiveRead)));
         while (!handle.isDone() && executor.uptime() - start < 60)
             executor.advance(0.25);
         EXPECT_TRUE(handle.isDone());

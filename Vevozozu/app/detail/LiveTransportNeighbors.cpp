@@ -14,24 +14,41 @@
 
 namespace vz {
 
+LiveTransportNeighbors::Dependencies LiveTransportNeighbors::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, QueueTimeline& timeline,
+    LiveTimelineHost& timelineHost, QueueLookaheadScheduling& lookahead, PlaylistOperations& playlist,
+    ReadActionTiming& readActionTiming, AppStatePlaybackStatistics& statistics, MissingSubsystems& missing)
+{
+    return {state,
+            timeline,
+            timelineHost,
+            lookahead,
+            playlist,
+            readActionTiming,
+            statistics,
+            missing,
+            services.readNowPlaybackCoordinator,
+            services.readNowOverlayPresenter};
+}
+
 void LiveTransportNeighbors::updatePlayer()
 {
-    d.state.services().readNowOverlayPresenter->update(d.state);
+    d.overlay->update(d.state);
 }
 
 void LiveTransportNeighbors::pausePlayback(std::function<void()> completion)
 {
-    d.state.services().readNowPlaybackCoordinator->pause(std::nullopt, std::move(completion));
+    d.coordinator->pause(std::nullopt, std::move(completion));
 }
 
 void LiveTransportNeighbors::resumePlayback()
 {
-    d.state.services().readNowPlaybackCoordinator->resume();
+    d.coordinator->resume();
 }
 
 bool LiveTransportNeighbors::stopPlayback(std::function<void()> completion)
 {
-    return d.state.services().readNowPlaybackCoordinator->requestNormalTermination(
+    return d.coordinator->requestNormalTermination(
         SessionTerminationReason::stopped,
         [completion = std::move(completion)](ReadNowStopResult) { completion(); });
 }
@@ -198,7 +215,7 @@ void LiveTransportNeighbors::liftMemoryPressureSuspension()
     unload.resetMemoryPressureRuntimeUnloadPolicy();
     unload.updateIdleRuntimeUnloadDebugOverlay();
     unload.cancelMemoryPressureRuntimeRetirement(true);
-    d.state.services().readNowPlaybackCoordinator->resumeSynthesisAfterSuspension();
+    d.coordinator->resumeSynthesisAfterSuspension();
 }
 
 void LiveTransportNeighbors::reevaluateMemoryPressureRuntimeUnload()

@@ -13,6 +13,7 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
 class AppStatePlaybackStatistics;
 class LiveTimelineHost;
 class MissingSubsystems;
@@ -21,6 +22,8 @@ class PausedReadConfigurationChange;
 class QueueLookaheadScheduling;
 class QueueTimeline;
 class ReadActionTiming;
+class ReadNowOverlayPresenting;
+class ReadNowPlaybackCoordinating;
 
 // The floating player's side, filled in by the shell.
 struct ReadNowPlayerHooks {
@@ -50,6 +53,16 @@ public:
         ReadActionTiming& readActionTiming;
         AppStatePlaybackStatistics& statistics;
         MissingSubsystems& missing;
+        // Pauses, resumes and stops the session that plays.
+        std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
+        std::shared_ptr<ReadNowOverlayPresenting> overlay;
+
+        // The coordinator and the player from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         QueueTimeline& timeline, LiveTimelineHost& timelineHost,
+                                         QueueLookaheadScheduling& lookahead, PlaylistOperations& playlist,
+                                         ReadActionTiming& readActionTiming,
+                                         AppStatePlaybackStatistics& statistics, MissingSubsystems& missing);
     };
     explicit LiveTransportNeighbors(Dependencies dependencies) : d(dependencies) {}
 

@@ -151,11 +151,9 @@ Task<void> LiveStartupOperations::shutdown()
     AppStateShutdown::EndActiveRead endActiveRead;
     if (m_timeline)
         endActiveRead = [timeline = m_timeline] { timeline->endActiveRead(); };
-    const AppStateServices& services = m_state->services();
-    AppStateShutdown::Services finishing{services.flightRecorderSession, services.playbackStatisticsRecorder,
-                                         services.ttsService, services.temporaryPlaylistAudioCacheFolder};
-    co_await AppStateShutdown::shutdown(*m_state, std::move(finishing), std::move(stopCursorWrites),
-                                        std::move(endActiveRead));
+    co_await AppStateShutdown::shutdown(*m_state,
+                                        AppStateShutdown::Dependencies::fromServices(m_state->services()),
+                                        std::move(stopCursorWrites), std::move(endActiveRead));
 }
 
 } // namespace vz

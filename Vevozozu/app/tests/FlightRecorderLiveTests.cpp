@@ -130,11 +130,9 @@ TEST_F(FlightRecorderLiveTest, ALaunchWithRecordingOnOpensItsSessionAndTheShutdo
     ASSERT_EQ(sessions().size(), 1);
     EXPECT_FALSE(sessions()[0].endedAt);
 
-    const AppStateServices& services = state().services();
     auto stopping =
         spawn(loop, AppStateShutdown::shutdown(
-                        state(), {services.flightRecorderSession, services.playbackStatisticsRecorder,
-                                  services.ttsService, services.temporaryPlaylistAudioCacheFolder}));
+                        state(), AppStateShutdown::Dependencies::fromServices(state().services())));
     ASSERT_TRUE(serveUntil([&] { return stopping.isDone(); }));
     settle();
     ASSERT_EQ(sessions().size(), 1);

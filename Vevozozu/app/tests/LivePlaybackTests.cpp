@@ -144,8 +144,8 @@ TEST_F(LivePlaybackTest, TheBufferingResetDeletesTheEnginesStoredPerformanceProf
     const QString key = BackendPlaybackPerformanceStore::defaultKeyPrefix + kokoro;
     standard->setString(key, QStringLiteral("{}"));
     ASSERT_TRUE(dynamic_cast<const BackendPlaybackPerformanceStore*>(services().performanceStore.get()));
-    PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(state(),
-                                                                       live().playback->readStartHost());
+    PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(
+        state(), live().playback->readStartHost(), services().predictiveProfileStore.get());
     EXPECT_FALSE(standard->contains(key));
 }
 

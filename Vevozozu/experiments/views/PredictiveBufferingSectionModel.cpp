@@ -119,7 +119,8 @@ void PredictiveBufferingSectionModel::resetCurrentEngine()
 {
     m_isConfirmingReset = false;
     if (m_readStartHost)
-        PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(*m_state, *m_readStartHost);
+        PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(*m_state, *m_readStartHost,
+                                                                           m_profiles.get());
     emit changed();
 }
 
@@ -127,7 +128,8 @@ void PredictiveBufferingSectionModel::resetAllEngines()
 {
     m_isConfirmingReset = false;
     if (m_readStartHost)
-        PredictiveBufferingReset::resetPredictiveBufferingForAllEngines(*m_state, *m_readStartHost);
+        PredictiveBufferingReset::resetPredictiveBufferingForAllEngines(*m_state, *m_readStartHost,
+                                                                        m_profiles.get());
     emit changed();
 }
 

@@ -4,6 +4,15 @@
 
 namespace vz {
 
+ReadNowTransport::Dependencies
+ReadNowTransport::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                             std::shared_ptr<ReadNowTransportNeighbors> neighbors,
+                                             std::shared_ptr<const ReadNowTextMeasuring> measurer)
+{
+    return {state, std::move(neighbors), std::move(measurer), services.ttsService,
+            services.menuBarActionFeedbackPresenter};
+}
+
 ReadNowTransport::ReadNowTransport(Dependencies d)
     : m_state(d.state), m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
       m_paging(d.state, *m_neighbors, std::move(d.measurer)),

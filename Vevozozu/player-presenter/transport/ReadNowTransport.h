@@ -17,6 +17,7 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
 class SpeechSynthesizing;
 
@@ -37,6 +38,11 @@ public:
         std::shared_ptr<SpeechSynthesizing> speech;
         // A stop withdraws Book reading's suspension notice there.
         std::shared_ptr<MenuBarActionFeedbackPresenting> notices;
+
+        // The speech service and the notices from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         std::shared_ptr<ReadNowTransportNeighbors> neighbors,
+                                         std::shared_ptr<const ReadNowTextMeasuring> measurer);
     };
     explicit ReadNowTransport(Dependencies dependencies);
     ~ReadNowTransport();

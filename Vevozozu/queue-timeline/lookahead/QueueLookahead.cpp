@@ -27,9 +27,25 @@ bool isWaiting(const QueueItem& item, const QUuid& id)
 
 } // namespace
 
-QueueLookahead::QueueLookahead(AppState& state, std::shared_ptr<QueueLookaheadSpeech> speech,
-                               std::shared_ptr<QueueLookaheadHost> host)
-    : m_state(state), m_speech(std::move(speech)), m_host(std::move(host)), m_tasks(state.executor())
+QueueLookahead::Dependencies
+QueueLookahead::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                           std::shared_ptr<QueueLookaheadSpeech> speech,
+                                           std::shared_ptr<QueueLookaheadHost> host)
+{
+    return {state,
+            std::move(speech),
+            std::move(host),
+            services.pronunciationOverrideApplier,
+            services.playlistAudioCacheStore,
+            services.readNowOverlayPresenter};
+}
+
+QueueLookahead::QueueLookahead(Dependencies dependencies)
+    : m_state(dependencies.state), m_speech(std::move(dependencies.speech)),
+      m_host(std::move(dependencies.host)),
+      m_pronunciationOverrides(std::move(dependencies.pronunciationOverrides)),
+      m_cacheStore(std::move(dependencies.cacheStore)), m_player(std::move(dependencies.player)),
+      m_tasks(m_state.executor())
 {
 }
 
@@ -165,7 +181,7 @@ void QueueLookahead::publishQueueChange(QList<QueueItem> items)
     m_state.queue().setQueueItems(std::move(items));
     m_host->refreshReadNowOverlayQueueState();
     m_state.player().setReadNowOverlayDetail(m_host->refreshReadNowOverlayProgressLabels());
-    m_state.services().readNowOverlayPresenter->update(m_state);
+    m_player->update(m_state);
 }
 
 void QueueLookahead::synchronizeProtectedCacheEntries()
@@ -176,18 +192,20 @@ void QueueLookahead::synchronizeProtectedCacheEntries()
 void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const
 {
     for (const PreparedAudioChunk& chunk : chunks)
-        discardGeneratedChunkAudio(m_state, m_speech->generatedAudioFolder(), chunk.audioURL);
+        discardGeneratedChunkAudio(m_cacheStore.get(), m_speech->generatedAudioFolder(), chunk.audioURL);
 }
 
-std::unique_ptr<QueueLookahead> makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
+std::unique_ptr<QueueLookahead> makeQueueLookahead(const AppStateServices& services, AppState& state,
+                                                   std::shared_ptr<TTSService> service,
                                                    std::shared_ptr<QueueLookaheadHost> host,
                                                    std::optional<QString> generatedAudioFolder)
 {
     if (!generatedAudioFolder)
         generatedAudioFolder = service->generatedAudioFolder();
-    return std::make_unique<QueueLookahead>(
-        state, std::make_shared<TTSServiceQueueLookaheadSpeech>(std::move(service), *generatedAudioFolder),
-        std::move(host));
+    return std::make_unique<QueueLookahead>(QueueLookahead::Dependencies::fromServices(
+        services, state,
+        std::make_shared<TTSServiceQueueLookaheadSpeech>(std::move(service), *generatedAudioFolder),
+        std::move(host)));
 }
 
 } // namespace vz

@@ -29,15 +29,33 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
+class PlaylistAudioCaching;
 class PronunciationOverrideApplier;
+class ReadNowOverlayPresenting;
 class TTSService;
 
 enum class QueueLookaheadRefreshResult { unchanged, replaced, stop };
 
 class QueueLookahead final : public QueueLookaheadScheduling {
 public:
-    QueueLookahead(AppState& state, std::shared_ptr<QueueLookaheadSpeech> speech,
-                   std::shared_ptr<QueueLookaheadHost> host);
+    struct Dependencies {
+        AppState& state;
+        std::shared_ptr<QueueLookaheadSpeech> speech;
+        std::shared_ptr<QueueLookaheadHost> host;
+        // The overrides in force, for an item without saved ones; none: chunks go to the engine as written.
+        std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrides;
+        // Where a chunk prepared under its History entry is kept; none: nothing is.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
+        // Shown again after every queue change.
+        std::shared_ptr<ReadNowOverlayPresenting> player;
+
+        // The services above from those the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         std::shared_ptr<QueueLookaheadSpeech> speech,
+                                         std::shared_ptr<QueueLookaheadHost> host);
+    };
+    explicit QueueLookahead(Dependencies dependencies);
     ~QueueLookahead() override;
     QueueLookahead(const QueueLookahead&) = delete;
     QueueLookahead& operator=(const QueueLookahead&) = delete;
@@ -116,6 +134,9 @@ private:
     AppState& m_state;
     std::shared_ptr<QueueLookaheadSpeech> m_speech;
     std::shared_ptr<QueueLookaheadHost> m_host;
+    std::shared_ptr<PronunciationOverrideApplier> m_pronunciationOverrides;
+    std::shared_ptr<PlaylistAudioCaching> m_cacheStore;
+    std::shared_ptr<ReadNowOverlayPresenting> m_player;
     // Advanced by every start and every cancel: a run whose generation is behind has been replaced.
     quint64 m_generation = 0;
     std::optional<QUuid> m_eligibleItemID;
@@ -128,7 +149,7 @@ private:
 // The application's lookahead over its speech service, whose chunk files without a place of their own
 // go to `generatedAudioFolder` (absent: the service's own folder for them).
 std::unique_ptr<QueueLookahead>
-makeQueueLookahead(AppState& state, std::shared_ptr<TTSService> service,
+makeQueueLookahead(const AppStateServices& services, AppState& state, std::shared_ptr<TTSService> service,
                    std::shared_ptr<QueueLookaheadHost> host,
                    std::optional<QString> generatedAudioFolder = std::nullopt);
 

@@ -81,7 +81,7 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     }
 
     const std::shared_ptr<PronunciationOverrideApplier> applier =
-        saved ? makeLookaheadPronunciationApplier(*saved) : m_state.services().pronunciationOverrideApplier;
+        saved ? makeLookaheadPronunciationApplier(*saved) : m_pronunciationOverrides;
 
     QList<QueueItemPlaybackChunk> pending;
     for (const auto& chunk : resolved.playbackChunks)
@@ -90,7 +90,7 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
 
     const auto targets = cache.playlistAudioCacheWriteTargetsByItemID.value(resolved.id);
     const bool writesUnderHistoryEntry = cache.playlistAudioCachePreparedItemIDs.contains(resolved.id);
-    const auto& cacheStore = m_state.services().playlistAudioCacheStore;
+    const auto& cacheStore = m_cacheStore;
     const qint64 finalChunkID = resolved.playbackChunks.back().id;
 
     QueueLookaheadBatch batch;
@@ -145,8 +145,8 @@ Task<QList<PreparedAudioChunk>> QueueLookahead::runQueueLookaheadBatch(QueueLook
 {
     const std::shared_ptr<QueueLookaheadSpeech> speech = m_speech;
     const std::function<void(const QUrl&)> discard =
-        [&state = m_state, folder = speech->generatedAudioFolder()](const QUrl& url) {
-            discardGeneratedChunkAudio(state, folder, url);
+        [cache = m_cacheStore, folder = speech->generatedAudioFolder()](const QUrl& url) {
+            discardGeneratedChunkAudio(cache.get(), folder, url);
         };
     WorkGroup<PreparedAudioChunk> group(co_await currentContext());
     for (const QueueLookaheadChunkWork& work : batch.chunks)
@@ -177,7 +177,7 @@ void QueueLookahead::applyQueueLookaheadPreparedChunk(const PreparedAudioChunk& 
         return item.id == itemID && item.playbackState == PlaybackTimelineState::upNext;
     });
     if (!waiting) {
-        discardGeneratedChunkAudio(m_state, m_speech->generatedAudioFolder(), prepared.audioURL);
+        discardGeneratedChunkAudio(m_cacheStore.get(), m_speech->generatedAudioFolder(), prepared.audioURL);
         return;
     }
     m_host->applyPreparedChunk(itemID, prepared.chunkIndex, prepared);

@@ -13,7 +13,8 @@ protected:
     void SetUp() override
     {
         ReadStartTest::SetUp();
-        step = std::make_unique<PlaybackEventStatus>(*state, *host);
+        step = std::make_unique<PlaybackEventStatus>(
+            PlaybackEventStatus::Dependencies::fromServices(state->services(), *state, *host));
         context.itemID = QUuid::createUuid();
         context.attemptID = QUuid::createUuid();
         context.backendID = QString(EngineIdentifier::tindrel);

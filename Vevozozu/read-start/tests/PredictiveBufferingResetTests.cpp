@@ -7,6 +7,11 @@ namespace {
 
 namespace R = PredictiveBufferingReset;
 
+AdaptivePlaybackProfileStoring* profiles(const AppState& state)
+{
+    return state.services().predictiveProfileStore.get();
+}
+
 ReadNowAdaptivePlaybackSnapshot snapshotOf(const QString& backendID)
 {
     ReadNowAdaptivePlaybackSnapshot s;
@@ -30,7 +35,7 @@ TEST_F(ReadStartTest, APausedReadIsInFlightAndBlocksBothResets)
     state->playback().setIsPlaybackPaused(true);
     EXPECT_TRUE(R::hasReadInFlight(*state));
     EXPECT_TRUE(R::liveAdaptivePlaybackSnapshot(*state));
-    R::resetPredictiveBufferingForAllEngines(*state, *host);
+    R::resetPredictiveBufferingForAllEngines(*state, *host, profiles(*state));
     EXPECT_FALSE(state->diagnostics().predictiveBufferingResetThisLaunch());
 
     state->playback().setIsPlaybackPaused(false);
@@ -46,7 +51,7 @@ TEST_F(ReadStartTest, ResettingTheCurrentEngineKeepsTheOthersInOrder)
     state->readTiming().setAdaptivePlaybackSnapshot(snapshotOf(kokoro));
     state->readTiming().setCurrentPlaybackTimingSnapshot(snapshotOf(other));
     state->readTiming().currentPlaybackHandoffSeconds = 0.3;
-    R::resetPredictiveBufferingForCurrentEngine(*state, *host);
+    R::resetPredictiveBufferingForCurrentEngine(*state, *host, profiles(*state));
     ASSERT_EQ(state->diagnostics().playbackDiagnosticsHistory().size(), 1);
     EXPECT_EQ(state->diagnostics().playbackDiagnosticsHistory()[0].backendID, other);
     EXPECT_FALSE(state->readTiming().adaptivePlaybackSnapshot());
@@ -54,7 +59,7 @@ TEST_F(ReadStartTest, ResettingTheCurrentEngineKeepsTheOthersInOrder)
     EXPECT_EQ(state->readTiming().currentPlaybackHandoffSeconds, 0.3);
     EXPECT_TRUE(state->diagnostics().predictiveBufferingResetThisLaunch());
 
-    R::resetPredictiveBufferingForAllEngines(*state, *host);
+    R::resetPredictiveBufferingForAllEngines(*state, *host, profiles(*state));
     EXPECT_TRUE(state->diagnostics().playbackDiagnosticsHistory().isEmpty());
     EXPECT_FALSE(state->readTiming().currentPlaybackTimingSnapshot());
     EXPECT_FALSE(state->readTiming().currentPlaybackHandoffSeconds);

@@ -55,7 +55,8 @@ protected:
     {
         ReadStartTest::SetUp();
         state->hasStartedServices = true;
-        worker = std::make_unique<WarmIdleWorker>(*state, speech);
+        worker = std::make_unique<WarmIdleWorker>(
+            WarmIdleWorker::Dependencies::fromServices(state->services(), *state, speech));
     }
 
     std::shared_ptr<FakeWarmIdleSpeech> speech = std::make_shared<FakeWarmIdleSpeech>();

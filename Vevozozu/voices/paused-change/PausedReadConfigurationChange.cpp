@@ -36,9 +36,24 @@ void persistSelection(AppState& state, const QString& backendID, const QString& 
 
 } // namespace
 
-PausedReadConfigurationChange::PausedReadConfigurationChange(
-    AppState& state, std::shared_ptr<PausedReadConfigurationHost> host)
-    : m_state(state), m_host(std::move(host)), m_tasks(state.executor())
+PausedReadConfigurationChange::Dependencies
+PausedReadConfigurationChange::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                                          std::shared_ptr<PausedReadConfigurationHost> host)
+{
+    return {state,
+            std::move(host),
+            services.historyStore,
+            services.ttsService,
+            services.readNowPlaybackCoordinator,
+            services.playlistAudioCacheStore,
+            services.playlistAudioCachePresentationStore};
+}
+
+PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies dependencies)
+    : m_state(dependencies.state), m_host(std::move(dependencies.host)),
+      m_historyStore(std::move(dependencies.historyStore)), m_speech(std::move(dependencies.speech)),
+      m_coordinator(std::move(dependencies.coordinator)), m_cacheStore(std::move(dependencies.cacheStore)),
+      m_cachePresentation(std::move(dependencies.cachePresentation)), m_tasks(m_state.executor())
 {
 }
 
@@ -175,7 +190,7 @@ void PausedReadConfigurationChange::keepRuntimeResident()
     unload.resetMemoryPressureRuntimeUnloadPolicy();
     unload.updateIdleRuntimeUnloadDebugOverlay();
     unload.cancelMemoryPressureRuntimeRetirement(true);
-    m_state.services().readNowPlaybackCoordinator->resumeSynthesisAfterSuspension();
+    m_coordinator->resumeSynthesisAfterSuspension();
 }
 
 // Endings ----------------------------------------------------------------------------------------------

@@ -30,6 +30,12 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
+class HistoryEntryStoring;
+class PlaylistAudioCachePresentationStore;
+class PlaylistAudioCaching;
+class ReadNowPlaybackCoordinating;
+class SpeechSynthesizing;
 
 // Everything the task needs, captured by value when the request is accepted.
 struct PausedReadChangePlan {
@@ -50,7 +56,23 @@ struct PausedReadChangePlan {
 
 class PausedReadConfigurationChange final : public PausedReadConfigurationChanging {
 public:
-    PausedReadConfigurationChange(AppState& state, std::shared_ptr<PausedReadConfigurationHost> host);
+    struct Dependencies {
+        AppState& state;
+        std::shared_ptr<PausedReadConfigurationHost> host;
+        // Puts the read's record back when a change given up after its save had rewritten it.
+        std::shared_ptr<HistoryEntryStoring> historyStore;
+        // Its runtime epoch advances with the change, so the old settings' late chunks are dropped.
+        std::shared_ptr<SpeechSynthesizing> speech;
+        std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
+        // The old settings' replay audio goes and the new chunks' is planned; none: nothing is kept.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
+        std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
+
+        // The services above from those the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         std::shared_ptr<PausedReadConfigurationHost> host);
+    };
+    explicit PausedReadConfigurationChange(Dependencies dependencies);
     ~PausedReadConfigurationChange() override;
 
     void changePausedReadConfiguration(const BackendVoiceOption& option,
@@ -95,6 +117,11 @@ private:
 
     AppState& m_state;
     std::shared_ptr<PausedReadConfigurationHost> m_host;
+    std::shared_ptr<HistoryEntryStoring> m_historyStore;
+    std::shared_ptr<SpeechSynthesizing> m_speech;
+    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
+    std::shared_ptr<PlaylistAudioCaching> m_cacheStore;
+    std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
     TaskHandle<> m_switchTask;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a switch in progress ends with this object

@@ -116,7 +116,7 @@ Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChang
             const auto& now = s.history().historyEntries();
             if (const auto earlier = std::ranges::find(now, historyID, &HistoryEntry::id);
                 earlier != now.end())
-                (void)s.services().historyStore->upsertEntry(*earlier);
+                (void)self->m_historyStore->upsertEntry(*earlier);
             self->giveUp();
             co_return;
         }
@@ -161,7 +161,6 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     AppState& s = m_state;
     Voices& voices = s.voices();
     ReplayCache& replay = s.replayCache();
-    const AppStateServices& services = s.services();
     Rewrite result;
 
     // Stop the old read. Its session's late events carry an attempt no item has any more.
@@ -172,9 +171,9 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     ++voices.voiceWorkerResetGeneration;
     m_host->beginReadActionTiming(plan.itemID);
     m_host->dropPlaybackAttempts();
-    epoch = services.ttsService->interactiveRuntimeEpochClock()->advance();
+    epoch = m_speech->interactiveRuntimeEpochClock()->advance();
     // Ends a running session and, with or without one, the service's playback; the workers stay.
-    services.readNowPlaybackCoordinator->interruptActiveSession();
+    m_coordinator->interruptActiveSession();
 
     // Discard the audio prepared under the old settings.
     QSet<QUuid> itemIDs;
@@ -193,13 +192,13 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     historyIDs.insert(historyID);
     m_host->invalidateVoiceOf(upNextIDs);
     m_host->invalidatePlaylistAudioCacheMaintenanceScan();
-    if (services.playlistAudioCacheStore)
-        if (const auto removed = services.playlistAudioCacheStore->removeCachedAudio(historyIDs); !removed)
+    if (m_cacheStore)
+        if (const auto removed = m_cacheStore->removeCachedAudio(historyIDs); !removed)
             result.notice = QStringLiteral("Some old prepared voice audio could not be removed yet: ") +
                             removed.error().description;
     replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
     m_host->discardPlaylistAudioCachePlans(itemIDs);
-    services.playlistAudioCachePresentationStore->invalidate(historyIDs);
+    m_cachePresentation->invalidate(historyIDs);
     m_host->forgetMeasuredPlaybackDurations(itemIDs);
 
     // Rewrite the timeline.
@@ -217,7 +216,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
         });
 
     // Plan the saving of replay audio for the new chunks.
-    const auto& cache = services.playlistAudioCacheStore;
+    const auto& cache = m_cacheStore;
     if (cache && m_host->refreshPlaylistAudioCachePersistenceAllowance()) {
         std::optional<QString> failure;
         PlaylistAudioCacheChunkWriteTargets targets;
@@ -245,8 +244,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
             m_host->markPlaylistAudioCacheEntriesAccessed({historyID}, s.executor().wallClock());
         }
     } else {
-        services.playlistAudioCachePresentationStore->synchronizeProtectedEntryIDs(
-            m_host->protectedPlaylistAudioCacheEntryIDs());
+        m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
         m_host->schedulePlaylistAudioCacheMaintenance();
     }
     m_host->forgetVoiceInvalidation(plan.itemID);
@@ -258,7 +256,7 @@ void PausedReadConfigurationChange::finish(const PausedReadChangePlan& plan,
 {
     // The user may have pressed play while the change was prepared.
     const bool paused = m_state.playback().isPlaybackPaused();
-    const auto& coordinator = m_state.services().readNowPlaybackCoordinator;
+    const auto& coordinator = m_coordinator;
     if (paused)
         coordinator->pause();
     else

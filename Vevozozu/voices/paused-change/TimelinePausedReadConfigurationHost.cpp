@@ -14,6 +14,24 @@ Task<void> TTSServiceWorkerResetting::resetInteractiveWorkers(QString backendID,
         (void)co_await m_service->resetInteractiveWorkers(std::move(backendID), epoch);
 }
 
+TimelinePausedReadConfigurationHost::Dependencies
+TimelinePausedReadConfigurationHost::Dependencies::fromServices(const AppStateServices& services,
+                                                                AppState& state, QueueTimeline& timeline,
+                                                                QueueLookaheadScheduling& lookahead,
+                                                                QueueTimelineHost& timelineHost,
+                                                                ReadActionTimingRecording& readActionTiming,
+                                                                std::shared_ptr<TTSService> service)
+{
+    return {state,
+            timeline,
+            lookahead,
+            timelineHost,
+            readActionTiming,
+            std::move(service),
+            services.historyStore,
+            services.readNowOverlayPresenter};
+}
+
 TimelinePausedReadConfigurationHost::TimelinePausedReadConfigurationHost(Dependencies dependencies)
     : d(dependencies), m_workers(d.service)
 {
@@ -90,7 +108,7 @@ Task<Result<double, HistoryEntryStoreError>>
 TimelinePausedReadConfigurationHost::saveHistoryEntry(HistoryEntry entry)
 {
     co_await yieldNow();
-    co_return d.state.services().historyStore->upsertEntry(entry);
+    co_return d.historyStore->upsertEntry(entry);
 }
 
 Task<void> TimelinePausedReadConfigurationHost::resetInteractiveWorkers(QString backendID,
@@ -118,7 +136,7 @@ void TimelinePausedReadConfigurationHost::refreshPlayer()
 {
     d.timelineHost.refreshReadNowOverlayQueueState();
     d.state.player().setReadNowOverlayDetail(d.timelineHost.refreshReadNowOverlayProgressLabels());
-    d.state.services().readNowOverlayPresenter->update(d.state);
+    d.player->update(d.state);
 }
 
 } // namespace vz

@@ -11,10 +11,13 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
+class HistoryEntryStoring;
 class QueueLookaheadScheduling;
 class QueueTimeline;
 class QueueTimelineHost;
 class ReadActionTimingRecording;
+class ReadNowOverlayPresenting;
 class TTSService;
 
 // The speech service's reset; none without a service resets nothing.
@@ -37,6 +40,15 @@ public:
         QueueTimelineHost& timelineHost;
         ReadActionTimingRecording& readActionTiming;
         std::shared_ptr<TTSService> service;
+        std::shared_ptr<HistoryEntryStoring> historyStore;
+        std::shared_ptr<ReadNowOverlayPresenting> player;
+
+        // The History store and the player from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         QueueTimeline& timeline, QueueLookaheadScheduling& lookahead,
+                                         QueueTimelineHost& timelineHost,
+                                         ReadActionTimingRecording& readActionTiming,
+                                         std::shared_ptr<TTSService> service);
     };
     explicit TimelinePausedReadConfigurationHost(Dependencies dependencies);
 

@@ -7,11 +7,19 @@
 
 namespace vz {
 
-VoiceWorkerReset::VoiceWorkerReset(AppState& state, std::shared_ptr<InteractiveWorkerResetting> workers)
-    : m_state(state), m_workers(std::move(workers)), m_currentVoiceID(state.voices().selectedVoiceID()),
-      m_tasks(state.executor())
+VoiceWorkerReset::Dependencies
+VoiceWorkerReset::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                             std::shared_ptr<InteractiveWorkerResetting> workers)
 {
-    Voices& voices = state.voices();
+    return {state, std::move(workers), services.ttsService};
+}
+
+VoiceWorkerReset::VoiceWorkerReset(Dependencies dependencies)
+    : m_state(dependencies.state), m_workers(std::move(dependencies.workers)),
+      m_speech(std::move(dependencies.speech)), m_currentVoiceID(m_state.voices().selectedVoiceID()),
+      m_tasks(m_state.executor())
+{
+    Voices& voices = m_state.voices();
     m_voiceChanges = QObject::connect(&voices, &Voices::selectedVoiceIDChanged, &voices, [this] {
         m_previousVoiceID = std::exchange(m_currentVoiceID, m_state.voices().selectedVoiceID());
         m_changedSinceReset = true;
@@ -52,8 +60,7 @@ void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString&
     m_state.cancelWarmIdleWorker();
     voices.voiceWorkerResetTask.cancel();
     const qint64 generation = ++voices.voiceWorkerResetGeneration;
-    const InteractiveRuntimeEpoch epoch =
-        m_state.services().ttsService->interactiveRuntimeEpochClock()->advance();
+    const InteractiveRuntimeEpoch epoch = m_speech->interactiveRuntimeEpochClock()->advance();
     voices.voiceWorkerResetTask =
         m_tasks.spawn(run(this, QPointer<AppState>(&m_state), m_lifetime.weak(), *resetBackendID, epoch,
                           generation, backendID, toVoiceID));

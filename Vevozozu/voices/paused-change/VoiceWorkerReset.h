@@ -15,10 +15,22 @@
 namespace vz {
 
 class AppState;
+struct AppStateServices;
+class SpeechSynthesizing;
 
 class VoiceWorkerReset {
 public:
-    VoiceWorkerReset(AppState& state, std::shared_ptr<InteractiveWorkerResetting> workers);
+    struct Dependencies {
+        AppState& state;
+        std::shared_ptr<InteractiveWorkerResetting> workers;
+        // Whose runtime epoch a reset advances.
+        std::shared_ptr<SpeechSynthesizing> speech;
+
+        // The speech service from those the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         std::shared_ptr<InteractiveWorkerResetting> workers);
+    };
+    explicit VoiceWorkerReset(Dependencies dependencies);
     ~VoiceWorkerReset();
 
     // After `toVoiceID` was selected on `backendID`: the voices' follow-up hook, which names only the new
@@ -34,6 +46,7 @@ private:
 
     AppState& m_state;
     std::shared_ptr<InteractiveWorkerResetting> m_workers;
+    std::shared_ptr<SpeechSynthesizing> m_speech;
     QString m_currentVoiceID;
     QString m_previousVoiceID;
     bool m_changedSinceReset = false;

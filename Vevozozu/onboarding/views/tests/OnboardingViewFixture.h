@@ -85,7 +85,8 @@ protected:
                                           {"ff_siwis", "Siwis", "fr"},
                                           {"if_sara", "Sara", "it"}});
         m_state = std::make_unique<AppState>(std::move(env));
-        m_shortcuts = std::make_unique<AppShortcuts>(*m_state, notifications, actions, clock);
+        m_shortcuts = std::make_unique<AppShortcuts>(AppShortcuts::Dependencies::fromServices(
+            m_state->services(), *m_state, notifications, actions, clock));
         m_state->hasStartedServices = true;
         m_shortcuts->registerStoredShortcuts();
         m_state->voices().followUps.playVoicePreview = [this](BackendVoiceOption voice, bool) -> Task<> {

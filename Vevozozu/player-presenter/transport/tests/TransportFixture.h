@@ -153,9 +153,8 @@ protected:
             env.services.ttsService = speech;
             m_state = std::make_unique<AppState>(std::move(env));
             m_state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
-            m_transport = std::make_unique<ReadNowTransport>(ReadNowTransport::Dependencies{
-                *m_state, neighbors, std::make_shared<GridMeasurer>(), m_state->services().ttsService,
-                m_state->services().menuBarActionFeedbackPresenter});
+            m_transport = std::make_unique<ReadNowTransport>(ReadNowTransport::Dependencies::fromServices(
+                m_state->services(), *m_state, neighbors, std::make_shared<GridMeasurer>()));
         }
         return *m_state;
     }

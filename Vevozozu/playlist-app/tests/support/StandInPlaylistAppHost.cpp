@@ -9,14 +9,7 @@ namespace vz {
 PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state,
                                                                 std::shared_ptr<PlaylistAppHost> host)
 {
-    const AppStateServices& services = state.services();
-    return {state,
-            std::move(host),
-            services.playlistStore,
-            services.storeLane,
-            services.playlistAudioCacheStore,
-            services.playlistAudioCacheMaintenance,
-            services.playlistAudioCachePresentationStore};
+    return PlaylistOperations::Dependencies::fromServices(state.services(), state, std::move(host));
 }
 
 bool StandInPlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)

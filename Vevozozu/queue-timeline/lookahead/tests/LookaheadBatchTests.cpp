@@ -174,7 +174,7 @@ TEST_F(LookaheadTest, TheEngineHearsTheOverridesAndTheEndMarkOfTheChunk)
         env.services.pronunciationOverrideApplier = applier;
         state = std::make_unique<AppState>(std::move(env));
         host = std::make_shared<TestLookaheadHost>(*state);
-        lookahead = std::make_unique<QueueLookahead>(*state, speech, host);
+        lookahead = makeLookahead();
         QueueItem next = item(2, c.isFinal ? 1 : 0);
         next.playbackChunks[c.isFinal ? 1 : 0].text = QString::fromUtf8(c.text);
         playing({item(2, 2, S::playing), next});
@@ -194,7 +194,7 @@ TEST_F(LookaheadTest, SavedAudioIsContinuedWithTheOverridesItWasMadeWith)
     env.services.pronunciationOverrideApplier = current;
     state = std::make_unique<AppState>(std::move(env));
     host = std::make_shared<TestLookaheadHost>(*state);
-    lookahead = std::make_unique<QueueLookahead>(*state, speech, host);
+    lookahead = makeLookahead();
     QueueItem next = item(2, 0);
     next.playbackChunks[0].text = QStringLiteral("A GIF");
     playing({item(2, 2, S::playing), next});

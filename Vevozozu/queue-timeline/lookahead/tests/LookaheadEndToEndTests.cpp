@@ -26,8 +26,8 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
     EndToEndRig rig;
     AppState state(AppStateEnvironment::inMemory(*rig.loop));
     const QString generated = rig.dir.filePath(QStringLiteral("generated"));
-    auto lookahead =
-        makeQueueLookahead(state, rig.service, std::make_shared<StateQueueLookaheadHost>(state), generated);
+    auto lookahead = makeQueueLookahead(state.services(), state, rig.service,
+                                        std::make_shared<StateQueueLookaheadHost>(state), generated);
 
     QueueItem current;
     current.id = QUuid::createUuid();

@@ -148,7 +148,13 @@ public:
         state = std::make_unique<AppState>(AppStateEnvironment::inMemory(executor));
         speech = std::make_shared<ScriptedLookaheadSpeech>();
         host = std::make_shared<TestLookaheadHost>(*state);
-        lookahead = std::make_unique<QueueLookahead>(*state, speech, host);
+        lookahead = makeLookahead();
+    }
+    // Over the fixture's state, speech and host as they are now.
+    std::unique_ptr<QueueLookahead> makeLookahead()
+    {
+        return std::make_unique<QueueLookahead>(
+            QueueLookahead::Dependencies::fromServices(state->services(), *state, speech, host));
     }
     void TearDown() override
     {

@@ -145,7 +145,7 @@ TEST_F(LookaheadTest, TheLookaheadItemMovesWithItsPreparationStates)
     env.services.readNowOverlayPresenter = presenter;
     state = std::make_unique<AppState>(std::move(env));
     host = std::make_shared<TestLookaheadHost>(*state);
-    lookahead = std::make_unique<QueueLookahead>(*state, speech, host);
+    lookahead = makeLookahead();
     playing({item(2, 2, S::playing), item(2, 1), item(2, 0), item(2, 0, S::past)});
 
     lookahead->setQueueLookaheadItemID(queued(1).id);

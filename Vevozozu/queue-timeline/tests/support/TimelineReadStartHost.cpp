@@ -11,12 +11,8 @@ TimelineReadStartHost::TimelineReadStartHost(AppState& state,
                                              std::shared_ptr<QueueLookaheadScheduling> lookahead,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : StandInReadStartHost(state), m_lookahead(std::move(lookahead)),
-      m_timeline(std::make_unique<QueueTimeline>(QueueTimeline::Dependencies{
-          state, *this, *this, *m_lookahead, std::move(supportCapture),
-          state.services().readNowPlaybackCoordinator, state.services().historyStore,
-          state.services().playlistAudioCachePresentationStore, state.services().storeLane,
-          state.services().playlistAudioCacheStore, state.services().ttsService,
-          state.services().readNowOverlayPresenter}))
+      m_timeline(std::make_unique<QueueTimeline>(QueueTimeline::Dependencies::fromServices(
+          state.services(), state, *this, *this, *m_lookahead, std::move(supportCapture))))
 {
 }
 

@@ -361,14 +361,8 @@ void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handof
 ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,
                                               std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
-    const AppStateServices& services = state.services();
-    return {state,
-            std::move(host),
-            std::move(supportCapture),
-            services.readNowPlaybackConflictPresenter,
-            services.menuBarActionFeedbackPresenter,
-            services.playlistAudioCachePresentationStore,
-            services.playlistAudioCacheStore};
+    return ReadStart::Dependencies::fromServices(state.services(), state, std::move(host),
+                                                 std::move(supportCapture));
 }
 
 } // namespace vz

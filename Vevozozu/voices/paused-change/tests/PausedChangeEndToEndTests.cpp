@@ -46,10 +46,12 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
-    PausedReadConfigurationChange change(state, std::make_shared<TimelinePausedReadConfigurationHost>(
-                                                    TimelinePausedReadConfigurationHost::Dependencies{
-                                                        state, timeline, over.host->lookahead(), *over.host,
-                                                        over.host->readActionTiming(), rig.service}));
+    PausedReadConfigurationChange change(PausedReadConfigurationChange::Dependencies::fromServices(
+        state.services(), state,
+        std::make_shared<TimelinePausedReadConfigurationHost>(
+            TimelinePausedReadConfigurationHost::Dependencies::fromServices(
+                state.services(), state, timeline, over.host->lookahead(), *over.host,
+                over.host->readActionTiming(), rig.service))));
 
     const QueueItem read = kokoroRead(
         QStringLiteral("Paused"),

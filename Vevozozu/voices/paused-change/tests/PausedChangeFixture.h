@@ -148,7 +148,8 @@ public:
         s.voices().setSelectedBackendID(kokoro);
         s.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host->store = s.services().historyStore;
-        change = std::make_unique<PausedReadConfigurationChange>(s, host);
+        change = std::make_unique<PausedReadConfigurationChange>(
+            PausedReadConfigurationChange::Dependencies::fromServices(s.services(), s, host));
 
         played = read(QStringLiteral("Played"), PlaybackTimelineState::past);
         paused = read(QStringLiteral("Paused"), PlaybackTimelineState::playing);

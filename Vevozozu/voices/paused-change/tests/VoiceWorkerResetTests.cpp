@@ -16,7 +16,8 @@ public:
         state().queue().setQueueItems({});
         state().queue().queueTransportMetrics.hasActiveTimelinePlayback = false;
         state().playback().setIsPlaybackPaused(false);
-        reset = std::make_unique<VoiceWorkerReset>(state(), host);
+        reset = std::make_unique<VoiceWorkerReset>(
+            VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), host));
         state().voices().followUps.scheduleWarmIdleWorker = [this] { ++warmUps; };
         state().voices().followUps.resetVoiceWorker = [this](const QString& e, const QString& v) {
             reset->resetVoiceWorker(e, v);
