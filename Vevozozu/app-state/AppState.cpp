@@ -152,11 +152,10 @@ void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
 void AppState::rebuildPlaylistIndexes()
 {
     Playlist& playlist = *m_playlist;
-    if (!playlist.isPublishingTargetedPlaylistDurationUpdate) {
+    if (!playlist.isPublishingTargetedDurationUpdate()) {
         const QList<PlaylistItem>& items = playlist.playlistItems();
-        playlist.playlistItemPositionByID = playlistItemPositions(items);
-        playlist.playlistItemIDBySegmentID = playlistItemIDsBySegmentID(items);
-        playlist.playlistSegmentByID = playlistSegmentsByID(items);
+        playlist.replaceLookups(playlistItemPositions(items), playlistItemIDsBySegmentID(items),
+                                playlistSegmentsByID(items));
         clearPlaylistVisibleDurations();
         m_textInspection->bumpLiveTextInspectionProjectionRevision();
     }

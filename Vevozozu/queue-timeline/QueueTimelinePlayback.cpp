@@ -135,8 +135,7 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
     QueueItem resolved = item;
     if (!item.playbackSettingsLocked) {
         double estimate = double(item.estimatedDurationSeconds);
-        const auto& segments = d.state.playlist().playlistSegmentByID;
-        if (const auto segment = segments.constFind(item.id); segment != segments.cend()) {
+        if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
             double speed = backendID == EngineIdentifier::tindrel
                                ? d.state.speech().kokoroSpeechSettings().speedMultiplier()
                                : 1.0;

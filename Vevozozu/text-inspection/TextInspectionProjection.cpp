@@ -14,11 +14,11 @@ namespace {
 std::optional<qint64> playlistPosition(const AppState& state, const QUuid& itemID)
 {
     const Playlist& playlist = state.playlist();
-    const auto entry = playlist.playlistItemIDBySegmentID.constFind(itemID);
-    if (entry == playlist.playlistItemIDBySegmentID.constEnd())
+    const std::optional<QUuid> entry = playlist.playlistItemID(itemID);
+    if (!entry)
         return std::nullopt;
-    const auto position = playlist.playlistItemPositionByID.constFind(*entry);
-    if (position == playlist.playlistItemPositionByID.constEnd())
+    const std::optional<qsizetype> position = playlist.playlistItemPosition(*entry);
+    if (!position)
         return std::nullopt;
     return qint64(*position) + 1;
 }

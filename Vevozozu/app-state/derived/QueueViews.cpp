@@ -72,7 +72,7 @@ const QueueItemGrouping& liveQueueItemGrouping(const AppState& state)
     const Queue& queue = state.queue();
     if (!queue.liveQueueItemGrouping)
         queue.liveQueueItemGrouping =
-            queueItemGrouping(queue.queueItems(), state.playlist().playlistItemIDBySegmentID);
+            queueItemGrouping(queue.queueItems(), state.playlist().playlistItemIDBySegmentID());
     return *queue.liveQueueItemGrouping;
 }
 
