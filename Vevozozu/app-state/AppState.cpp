@@ -144,7 +144,7 @@ void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
     const QList<QueueItem>& items = queue.queueItems();
     queue.queueItemsByID = queueItemIndex(items);
     queue.queueTransportMetrics = queueTransportMetrics(items);
-    queue.liveQueueItemGrouping.reset();
+    queue.dropLiveGrouping();
     if (!queueItemsMatchForTextInspection(previous, items))
         m_textInspection->bumpLiveTextInspectionProjectionRevision();
 }
@@ -159,7 +159,7 @@ void AppState::rebuildPlaylistIndexes()
         clearPlaylistVisibleDurations();
         m_textInspection->bumpLiveTextInspectionProjectionRevision();
     }
-    m_queue->liveQueueItemGrouping.reset();
+    m_queue->dropLiveGrouping();
 }
 
 void AppState::clearPlaylistVisibleDurations()

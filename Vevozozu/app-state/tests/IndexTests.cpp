@@ -49,7 +49,7 @@ TEST_F(IndexTest, TheQueueIndexFollowsInsertsRemovalsAndReorders)
     state().queue().setQueueItems({});
     EXPECT_TRUE(queue.queueItemsByID.isEmpty());
     EXPECT_EQ(queue.queueTransportMetrics, queueTransportMetrics({}));
-    EXPECT_FALSE(queue.liveQueueItemGrouping.has_value());
+    EXPECT_FALSE(queue.hasLiveGrouping());
 }
 
 TEST_F(IndexTest, TheFirstOfTwoItemsWithOneIDWins)

@@ -266,7 +266,7 @@ TEST_F(AppStateTest, ATargetedDurationUpdateKeepsThePlaylistLookupsAndDurations)
     EXPECT_EQ(s.playlist().playlistVisibleDurationByItemID().value(uuid(10)), 12.0);
     EXPECT_EQ(s.textInspection().liveTextInspectionProjectionRevision, revision);
     EXPECT_EQ(s.playlist().playlistItemPosition(uuid(20)), 1);
-    EXPECT_FALSE(s.queue().liveQueueItemGrouping.has_value());
+    EXPECT_FALSE(s.queue().hasLiveGrouping());
     EXPECT_EQ(s.playlist().playlistSegment(uuid(2)).value().estimatedDurationSeconds, 42.0);
     EXPECT_EQ(s.playlist().playlistSegment(uuid(1)).value().estimatedDurationSeconds, 10.0);
     EXPECT_FALSE(s.playlist().isPublishingTargetedDurationUpdate());
