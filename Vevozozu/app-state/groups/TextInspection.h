@@ -13,6 +13,7 @@
 #include <QUuid>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vz {
 
@@ -33,7 +34,6 @@ public:
 
     QHash<QUuid, TextInspectionChunkIDMap> textInspectionActiveChunkIDMapByQueueItemID;
     std::optional<QUuid> textInspectionPlaybackTimelineID;
-    std::optional<LiveTextInspectionProjectionCache> liveTextInspectionProjectionCache;
     // Only grows, by 1, wrapping at the top; any change tells the cached projection it is stale.
     quint64 liveTextInspectionProjectionRevision = 0;
 
@@ -42,10 +42,27 @@ public:
     // maps change.
     void setActiveChunkIDMap(const QUuid& queueItemID, const std::optional<TextInspectionChunkIDMap>& map);
 
+    // The live queue's request as the projection last built it: given back only for the key it was built
+    // for.
+    TextInspectionPanelRequestHandle liveProjection(const LiveTextInspectionProjectionCacheKey& key) const
+    {
+        return m_liveProjection && m_liveProjection->key == key ? m_liveProjection->request : nullptr;
+    }
+    void keepLiveProjection(const LiveTextInspectionProjectionCacheKey& key,
+                            TextInspectionPanelRequestHandle request)
+    {
+        m_liveProjection = LiveTextInspectionProjectionCache{key, std::move(request)};
+    }
+    void dropLiveProjection() { m_liveProjection.reset(); }
+    bool hasLiveProjection() const { return m_liveProjection.has_value(); }
+
     static inline const QString followPlaybackKey = QStringLiteral("textInspectionFollowPlaybackEnabled");
     static inline const QString clickToJumpKey = QStringLiteral("textInspectionClickToJumpEnabled");
     static inline const QString queueItemLinesKey = QStringLiteral("textInspectionQueueItemLinesEnabled");
     static inline const QString readingTextSizeKey = QStringLiteral("textInspectionReadingTextSize");
+
+private:
+    std::optional<LiveTextInspectionProjectionCache> m_liveProjection;
 };
 
 } // namespace vz
