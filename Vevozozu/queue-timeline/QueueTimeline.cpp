@@ -104,11 +104,8 @@ void QueueTimeline::clearTimelinePlaybackState()
     timeline.playbackAttemptIDByItemID.clear();
     m_measuredDurations.clear();
     m_initialLocations.clear();
-    if (!inspection.textInspectionActiveChunkIDMapByQueueItemID.isEmpty()) {
-        inspection.textInspectionActiveChunkIDMapByQueueItemID.clear();
-        inspection.bumpLiveTextInspectionProjectionRevision();
-    }
-    d.state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.clear();
+    inspection.clearActiveChunkIDMaps();
+    d.state.diagnostics().forgetDetailedDiagnosticsCaptures();
 
     QSet<QUuid> itemIDs;
     for (const QueueItem& item : d.state.queue().queueItems())
@@ -287,8 +284,7 @@ void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
         d.host.setPlaylistAudioCacheWriteGate(id, nullptr);
         replay.originalReplaySynthesisSettingsByItemID.remove(id);
         replay.playlistSynthesisSpeedMultiplierByItemID.remove(id);
-        if (inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id))
-            inspection.bumpLiveTextInspectionProjectionRevision();
+        inspection.setActiveChunkIDMap(id, std::nullopt);
     }
     synchronizeProtectedEntries();
 }

@@ -447,14 +447,13 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         co_return false;
 
     auto& diagnostics = d.state.diagnostics();
-    diagnostics.detailedDiagnosticsCaptureByQueueItemID.insert(request.id,
-                                                               request.capturesDetailedDiagnostics);
+    diagnostics.setDetailedDiagnosticsCapture(request.id, request.capturesDetailedDiagnostics);
     if (request.capturesDetailedDiagnostics)
         d.host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
 
     co_await waitForEnd(diagnostics.supportCaptureConfigurationTail);
     if (co_await registerSupportCapture(request, options.text, options.originalSourceText))
-        diagnostics.supportCaptureReadIDs.insert(request.id);
+        diagnostics.addSupportCaptureRead(request.id);
     if (stopIntervened(generation))
         co_return false;
 

@@ -10,6 +10,7 @@
 #include "Vevozozu/chunking/PlaybackTextHighlight.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 #include <memory>
 #include <optional>
@@ -32,15 +33,19 @@ class TextInspection : public QObject {
 public:
     explicit TextInspection(std::shared_ptr<PreferenceStore> defaults, QObject* parent = nullptr);
 
-    QHash<QUuid, TextInspectionChunkIDMap> textInspectionActiveChunkIDMapByQueueItemID;
     std::optional<QUuid> textInspectionPlaybackTimelineID;
     // Only grows, by 1, wrapping at the top; any change tells the cached projection it is stale.
     quint64 liveTextInspectionProjectionRevision = 0;
 
     void bumpLiveTextInspectionProjectionRevision() { ++liveTextInspectionProjectionRevision; }
+    // The chunk maps of joined History replays' items, by queue item.
+    const QHash<QUuid, TextInspectionChunkIDMap>& activeChunkIDMaps() const { return m_activeChunkIDMaps; }
     // Stores the map of a joined History replay's item (none removes it); the revision moves when the
     // maps change.
     void setActiveChunkIDMap(const QUuid& queueItemID, const std::optional<TextInspectionChunkIDMap>& map);
+    // Removes the maps of the items; the revision moves once when any was there.
+    void removeActiveChunkIDMaps(const QSet<QUuid>& queueItemIDs);
+    void clearActiveChunkIDMaps();
 
     // The live queue's request as the projection last built it: given back only for the key it was built
     // for.
@@ -62,6 +67,7 @@ public:
     static inline const QString readingTextSizeKey = QStringLiteral("textInspectionReadingTextSize");
 
 private:
+    QHash<QUuid, TextInspectionChunkIDMap> m_activeChunkIDMaps;
     std::optional<LiveTextInspectionProjectionCache> m_liveProjection;
 };
 
