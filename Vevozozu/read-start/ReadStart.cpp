@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/IdleEngineWarmUp.h"
+#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
@@ -23,6 +24,13 @@ bool showsFailureNotice(ReadActionOrigin origin)
 {
     return origin == ReadActionOrigin::menuBar || origin == ReadActionOrigin::globalShortcut ||
            origin == ReadActionOrigin::closedAppShortcut;
+}
+
+// The voice worker reset a read waits for; none without a reset.
+TaskHandle<> voiceWorkerResetTask(const AppState& state)
+{
+    const VoiceWorkerResetting* reset = state.voices().workerReset();
+    return reset ? reset->resetTask() : TaskHandle<>{};
 }
 
 // Waits for a task held elsewhere; its own failure or cancellation is its owner's business.
@@ -267,7 +275,7 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
         co_return false;
     }
     d.state.runtimeUnload().beginReadNowRuntimeActivity();
-    co_await waitForEnd(d.state.voices().voiceWorkerResetTask);
+    co_await waitForEnd(voiceWorkerResetTask(d.state));
     co_await finishOrCancelWarmIdleWorkerBeforePlayback(d.state.voices().selectedBackendID(),
                                                         d.state.voices().selectedVoiceID());
     if (admissionGate && !admissionGate->shouldAdmit())
@@ -531,7 +539,7 @@ Task<bool> ReadStart::enqueueLargeQueueBenchmark(QString text)
         setFailure(*failure);
         co_return false;
     }
-    co_await waitForEnd(d.state.voices().voiceWorkerResetTask);
+    co_await waitForEnd(voiceWorkerResetTask(d.state));
     co_await finishOrCancelWarmIdleWorkerBeforePlayback(d.state.voices().selectedBackendID(),
                                                         d.state.voices().selectedVoiceID());
     bool anyAdmitted = false;

@@ -4,6 +4,7 @@
 // afterwards; every other change warms the idle worker at once. Each selection cancels the reset before
 // it and advances the generation, so an older reset already past its await does nothing. Main thread only.
 
+#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
@@ -16,15 +17,24 @@ namespace vz {
 
 class AppState;
 
-class VoiceWorkerReset {
+class VoiceWorkerReset final : public VoiceWorkerResetting {
 public:
+    // The state's voices reach it as their worker reset while it exists.
     VoiceWorkerReset(AppState& state, std::shared_ptr<InteractiveWorkerResetting> workers);
-    ~VoiceWorkerReset();
+    ~VoiceWorkerReset() override;
+    VoiceWorkerReset(const VoiceWorkerReset&) = delete;
+    VoiceWorkerReset& operator=(const VoiceWorkerReset&) = delete;
 
     // After `toVoiceID` was selected on `backendID`: the voices' follow-up hook, which names only the new
     // voice; the one before it is the last one the selection moved away from.
     void resetVoiceWorker(const QString& backendID, const QString& toVoiceID);
     void resetVoiceWorker(const QString& backendID, const QString& fromVoiceID, const QString& toVoiceID);
+
+    TaskHandle<> resetTask() const override { return m_task; }
+    void cancelReset() override;
+    void dropReset() override;
+    // Advanced by every reset, cancel and drop: a reset past its await that sees a newer one does nothing.
+    qint64 generation() const { return m_generation; }
 
 private:
     static Task<void> run(VoiceWorkerReset* self, QPointer<AppState> state, WeakLifetime alive,
@@ -37,6 +47,8 @@ private:
     QString m_currentVoiceID;
     QString m_previousVoiceID;
     bool m_changedSinceReset = false;
+    TaskHandle<> m_task;
+    qint64 m_generation = 0;
     QMetaObject::Connection m_voiceChanges;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a reset ends with this object
