@@ -305,7 +305,7 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
 
     auto items = d.state.queue().queueItems();
     const qsizetype started = indexOfID(items, item.id);
-    const auto& lookaheadItemID = d.state.backgroundPreparation().queueLookaheadItemID;
+    const std::optional<QUuid> lookaheadItemID = d.state.backgroundPreparation().queueLookaheadItemID();
     for (qsizetype i = 0; i < items.size(); ++i) {
         QueueItem& queued = items[i];
         if (i == started) {

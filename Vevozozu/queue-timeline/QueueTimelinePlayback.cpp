@@ -230,7 +230,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
                     : d.state.speech().kokoroSpeechSettings().speedMultiplier();
     }
     replay.playlistSynthesisSpeedMultiplierByItemID.insert(item.id, speed);
-    if (d.state.backgroundPreparation().queueLookaheadItemID == item.id)
+    if (d.state.backgroundPreparation().queueLookaheadItemID() == item.id)
         d.lookahead.cancelQueueLookahead();
     d.host.recordDeveloperPlaybackAttemptStarted(item.id, item.source, item.backendID);
     const QString displayName = VoiceSelection::backendDisplayName(d.state, item.backendID);

@@ -31,9 +31,15 @@ QueueLookahead::QueueLookahead(AppState& state, std::shared_ptr<QueueLookaheadSp
                                std::shared_ptr<QueueLookaheadHost> host)
     : m_state(state), m_speech(std::move(speech)), m_host(std::move(host)), m_tasks(state.executor())
 {
+    state.backgroundPreparation().setQueueLookahead(this);
 }
 
-QueueLookahead::~QueueLookahead() = default;
+QueueLookahead::~QueueLookahead()
+{
+    BackgroundPreparation& work = m_state.backgroundPreparation();
+    if (work.queueLookahead() == this)
+        work.setQueueLookahead(nullptr);
+}
 
 bool QueueLookahead::isQueueLookaheadEligible() const
 {
@@ -62,16 +68,15 @@ void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& 
         return;
     if (!isQueueLookaheadEligible())
         return;
-    auto& work = m_state.backgroundPreparation();
     if (m_waitingForResume &&
         queueLookaheadBufferedAhead().seconds >= QueueLookaheadLimits::resumeThresholdSeconds)
         return;
-    if (work.queueLookaheadTask.isValid() && !work.queueLookaheadTask.isDone())
+    if (m_task.isValid() && !m_task.isDone())
         return;
     // The loop has a single priority; the synthesis itself runs in the speech service, beside playback.
     const TaskHandle<> previous = m_newestRun;
     m_newestRun = m_tasks.spawn(runQueueLookahead(this, m_lifetime.weak(), ++m_generation, previous));
-    work.queueLookaheadTask = m_newestRun;
+    m_task = m_newestRun;
 }
 
 void QueueLookahead::allowQueueLookaheadAfter(const QUuid& itemID)
@@ -88,14 +93,13 @@ void QueueLookahead::withdrawQueueLookaheadAllowance()
 
 void QueueLookahead::cancelQueueLookahead()
 {
-    auto& work = m_state.backgroundPreparation();
-    work.queueLookaheadTask.cancel();
-    work.queueLookaheadTask = {};
+    m_task.cancel();
+    m_task = {};
     m_newestRun.cancel();
     ++m_generation;
-    if (!work.queueLookaheadItemID)
+    if (!m_itemID)
         return;
-    const QUuid id = *std::exchange(work.queueLookaheadItemID, std::nullopt);
+    const QUuid id = *std::exchange(m_itemID, std::nullopt);
     synchronizeProtectedCacheEntries();
     // Whatever its state now: the chunks it was given stay with it.
     rewriteQueueItems([&](const QueueItem& item) {
@@ -105,7 +109,7 @@ void QueueLookahead::cancelQueueLookahead()
 
 void QueueLookahead::startQueueLookahead()
 {
-    const auto& itemID = m_state.backgroundPreparation().queueLookaheadItemID;
+    const std::optional<QUuid>& itemID = m_itemID;
     if (!itemID) {
         scheduleQueueLookaheadIfNeeded(std::nullopt);
         return;
@@ -129,10 +133,9 @@ void QueueLookahead::startQueueLookahead()
 
 void QueueLookahead::setQueueLookaheadItemID(const std::optional<QUuid>& itemID)
 {
-    auto& work = m_state.backgroundPreparation();
-    if (itemID == work.queueLookaheadItemID)
+    if (itemID == m_itemID)
         return;
-    const std::optional<QUuid> old = std::exchange(work.queueLookaheadItemID, itemID);
+    const std::optional<QUuid> old = std::exchange(m_itemID, itemID);
     synchronizeProtectedCacheEntries();
     rewriteQueueItems([&](const QueueItem& item) {
         if (itemID && isWaiting(item, *itemID))
