@@ -55,7 +55,7 @@ void pausedScheduleCall(benchmark::State& bench)
     lookahead.waitForBufferToDrain();
     for (auto _ : bench)
         lookahead.scheduleQueueLookaheadIfNeeded(std::nullopt);
-    if (state.backgroundPreparation().queueLookaheadTask.isValid())
+    if (state.backgroundPreparation().queueLookaheadTask().isValid())
         bench.SkipWithError("the paused lookahead started");
 }
 

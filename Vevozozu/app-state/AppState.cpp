@@ -144,7 +144,7 @@ void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
     const QList<QueueItem>& items = queue.queueItems();
     queue.queueItemsByID = queueItemIndex(items);
     queue.queueTransportMetrics = queueTransportMetrics(items);
-    queue.liveQueueItemGrouping.reset();
+    queue.dropLiveGrouping();
     if (!queueItemsMatchForTextInspection(previous, items))
         m_textInspection->bumpLiveTextInspectionProjectionRevision();
 }
@@ -152,15 +152,14 @@ void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
 void AppState::rebuildPlaylistIndexes()
 {
     Playlist& playlist = *m_playlist;
-    if (!playlist.isPublishingTargetedPlaylistDurationUpdate) {
+    if (!playlist.isPublishingTargetedDurationUpdate()) {
         const QList<PlaylistItem>& items = playlist.playlistItems();
-        playlist.playlistItemPositionByID = playlistItemPositions(items);
-        playlist.playlistItemIDBySegmentID = playlistItemIDsBySegmentID(items);
-        playlist.playlistSegmentByID = playlistSegmentsByID(items);
+        playlist.replaceLookups(playlistItemPositions(items), playlistItemIDsBySegmentID(items),
+                                playlistSegmentsByID(items));
         clearPlaylistVisibleDurations();
         m_textInspection->bumpLiveTextInspectionProjectionRevision();
     }
-    m_queue->liveQueueItemGrouping.reset();
+    m_queue->dropLiveGrouping();
 }
 
 void AppState::clearPlaylistVisibleDurations()

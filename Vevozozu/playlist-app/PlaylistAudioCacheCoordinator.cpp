@@ -39,7 +39,7 @@ QSet<QUuid> PlaylistAudioCacheCoordinator::protectedPlaylistAudioCacheEntryIDs()
     QSet<QUuid> ids = m_plannedEntryIDs;
     if (const auto& current = m_state.timeline().currentPlaybackItemID)
         ids.unite(playlistAudioCacheEntryIDs(*current));
-    if (const auto& next = m_state.backgroundPreparation().queueLookaheadItemID)
+    if (const auto next = m_state.backgroundPreparation().queueLookaheadItemID())
         ids.unite(playlistAudioCacheEntryIDs(*next));
     return ids;
 }

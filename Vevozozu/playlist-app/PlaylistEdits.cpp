@@ -521,18 +521,15 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
     queue.setQueueItems(std::move(kept));
     TextInspection& inspection = m_state.textInspection();
     ReplayCache& cache = m_state.replayCache();
-    bool projectionChanged = false;
     m_host->forgetTimelinePlayback(removed);
     for (const QUuid& id : removed) {
-        projectionChanged |= inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id) > 0;
-        m_state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.remove(id);
+        m_state.diagnostics().forgetDetailedDiagnosticsCapture(id);
         cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
         m_cache.setPlaylistAudioCacheWriteGate(id, nullptr);
         cache.originalReplaySynthesisSettingsByItemID.remove(id);
         cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
     }
-    if (projectionChanged)
-        inspection.bumpLiveTextInspectionProjectionRevision();
+    inspection.removeActiveChunkIDMaps(removed);
     cache.playlistAudioCachePreparedItemIDs.subtract(removed);
     m_cache.forgetPlannedPlaylistAudioCacheEntries(removed);
     m_cache.synchronizeProtection();

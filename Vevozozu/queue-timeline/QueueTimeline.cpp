@@ -126,11 +126,8 @@ void QueueTimeline::clearTimelinePlaybackState()
     timeline.playbackAttemptIDByItemID.clear();
     m_measuredDurations.clear();
     m_initialLocations.clear();
-    if (!inspection.textInspectionActiveChunkIDMapByQueueItemID.isEmpty()) {
-        inspection.textInspectionActiveChunkIDMapByQueueItemID.clear();
-        inspection.bumpLiveTextInspectionProjectionRevision();
-    }
-    d.state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.clear();
+    inspection.clearActiveChunkIDMaps();
+    d.state.diagnostics().forgetDetailedDiagnosticsCaptures();
 
     QSet<QUuid> itemIDs;
     for (const QueueItem& item : d.state.queue().queueItems())
@@ -309,8 +306,7 @@ void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
         d.host.setPlaylistAudioCacheWriteGate(id, nullptr);
         replay.originalReplaySynthesisSettingsByItemID.remove(id);
         replay.playlistSynthesisSpeedMultiplierByItemID.remove(id);
-        if (inspection.textInspectionActiveChunkIDMapByQueueItemID.remove(id))
-            inspection.bumpLiveTextInspectionProjectionRevision();
+        inspection.setActiveChunkIDMap(id, std::nullopt);
     }
     synchronizeProtectedEntries();
 }
@@ -331,7 +327,7 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
 
     auto items = d.state.queue().queueItems();
     const qsizetype started = indexOfID(items, item.id);
-    const auto& lookaheadItemID = d.state.backgroundPreparation().queueLookaheadItemID;
+    const std::optional<QUuid> lookaheadItemID = d.state.backgroundPreparation().queueLookaheadItemID();
     for (qsizetype i = 0; i < items.size(); ++i) {
         QueueItem& queued = items[i];
         if (i == started) {

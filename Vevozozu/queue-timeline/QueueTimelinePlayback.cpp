@@ -64,9 +64,10 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     const quint64 generation = playback.explicitPlaybackStopGeneration;
     const ReadNowPlaybackLocation location =
         startingAt.value_or(ReadNowPlaybackLocation{item.id, 0, std::nullopt});
-    auto& detailed = d.state.diagnostics().detailedDiagnosticsCaptureByQueueItemID;
-    if (!detailed.contains(item.id))
-        detailed.insert(item.id, d.state.diagnostics().developerPlaybackFlightRecorderEnabled());
+    Diagnostics& diagnostics = d.state.diagnostics();
+    if (!diagnostics.hasDetailedDiagnosticsCaptureChoice(item.id))
+        diagnostics.setDetailedDiagnosticsCapture(item.id,
+                                                  diagnostics.developerPlaybackFlightRecorderEnabled());
 
     const QueueItem resolved = queueItemResolvedForPlayback(item, true);
     if (isVoiceInvalidated(item.id)) {
@@ -135,8 +136,7 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
     QueueItem resolved = item;
     if (!item.playbackSettingsLocked) {
         double estimate = double(item.estimatedDurationSeconds);
-        const auto& segments = d.state.playlist().playlistSegmentByID;
-        if (const auto segment = segments.constFind(item.id); segment != segments.cend()) {
+        if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
             double speed = backendID == EngineIdentifier::tindrel
                                ? d.state.speech().kokoroSpeechSettings().speedMultiplier()
                                : 1.0;
@@ -230,7 +230,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
                     : d.state.speech().kokoroSpeechSettings().speedMultiplier();
     }
     replay.playlistSynthesisSpeedMultiplierByItemID.insert(item.id, speed);
-    if (d.state.backgroundPreparation().queueLookaheadItemID == item.id)
+    if (d.state.backgroundPreparation().queueLookaheadItemID() == item.id)
         d.lookahead.cancelQueueLookahead();
     d.host.recordDeveloperPlaybackAttemptStarted(item.id, item.source, item.backendID);
     const QString displayName = VoiceSelection::backendDisplayName(d.state, item.backendID);
@@ -337,15 +337,14 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
     plan.request.backendID = item.backendID;
     plan.request.sourceContext = item.sourceContext;
     plan.request.titleOverride = item.title;
-    plan.request.capturesDetailedDiagnostics =
-        d.state.diagnostics().detailedDiagnosticsCaptureByQueueItemID.value(item.id, false);
+    plan.request.capturesDetailedDiagnostics = d.state.diagnostics().capturesDetailedDiagnostics(item.id);
     plan.displayChunkOffset = start;
     plan.displayTotalChunks = total;
     plan.initialChunkSourceUTF16Index = location.sourceUTF16Index;
     if (const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
         saved != replay.originalReplaySynthesisSettingsByItemID.cend())
         plan.synthesisSettingsOverride = SavedSynthesisSettings::make(*saved);
-    if (d.state.diagnostics().supportCaptureReadIDs.contains(item.id))
+    if (d.state.diagnostics().isSupportCaptureRead(item.id))
         plan.supportCaptureReadID = item.id;
     return plan;
 }

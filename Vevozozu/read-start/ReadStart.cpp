@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/IdleEngineWarmUp.h"
+#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
@@ -23,6 +24,13 @@ bool showsFailureNotice(ReadActionOrigin origin)
 {
     return origin == ReadActionOrigin::menuBar || origin == ReadActionOrigin::globalShortcut ||
            origin == ReadActionOrigin::closedAppShortcut;
+}
+
+// The voice worker reset a read waits for; none without a reset.
+TaskHandle<> voiceWorkerResetTask(const AppState& state)
+{
+    const VoiceWorkerResetting* reset = state.voices().workerReset();
+    return reset ? reset->resetTask() : TaskHandle<>{};
 }
 
 // Waits for a task held elsewhere; its own failure or cancellation is its owner's business.
@@ -281,7 +289,7 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
         co_return false;
     }
     d.state.runtimeUnload().beginReadNowRuntimeActivity();
-    co_await waitForEnd(d.state.voices().voiceWorkerResetTask);
+    co_await waitForEnd(voiceWorkerResetTask(d.state));
     co_await finishOrCancelWarmIdleWorkerBeforePlayback(d.state.voices().selectedBackendID(),
                                                         d.state.voices().selectedVoiceID());
     if (admissionGate && !admissionGate->shouldAdmit())
@@ -461,14 +469,13 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         co_return false;
 
     auto& diagnostics = d.state.diagnostics();
-    diagnostics.detailedDiagnosticsCaptureByQueueItemID.insert(request.id,
-                                                               request.capturesDetailedDiagnostics);
+    diagnostics.setDetailedDiagnosticsCapture(request.id, request.capturesDetailedDiagnostics);
     if (request.capturesDetailedDiagnostics)
         d.host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
 
     co_await waitForEnd(diagnostics.supportCaptureConfigurationTail);
     if (co_await registerSupportCapture(request, options.text, options.originalSourceText))
-        diagnostics.supportCaptureReadIDs.insert(request.id);
+        diagnostics.addSupportCaptureRead(request.id);
     if (stopIntervened(generation))
         co_return false;
 
@@ -546,7 +553,7 @@ Task<bool> ReadStart::enqueueLargeQueueBenchmark(QString text)
         setFailure(*failure);
         co_return false;
     }
-    co_await waitForEnd(d.state.voices().voiceWorkerResetTask);
+    co_await waitForEnd(voiceWorkerResetTask(d.state));
     co_await finishOrCancelWarmIdleWorkerBeforePlayback(d.state.voices().selectedBackendID(),
                                                         d.state.voices().selectedVoiceID());
     bool anyAdmitted = false;

@@ -75,7 +75,7 @@ TextInspectionPlaybackHighlight textInspectionPlaybackHighlight(const AppState& 
                                    : (currentChunk ? currentChunk(*item) : 0);
 
     std::optional<TextInspectionChunkID> mapped;
-    const auto& maps = state.textInspection().textInspectionActiveChunkIDMapByQueueItemID;
+    const auto& maps = state.textInspection().activeChunkIDMaps();
     if (const auto map = maps.constFind(item->id); map != maps.constEnd())
         if (const auto entry = map->constFind(active); entry != map->constEnd())
             mapped = *entry;
@@ -121,7 +121,7 @@ TextInspectionWordTimings wordTimingsOf(const AppState& state, const QSet<TextIn
         for (auto it = idle->wordTimings.constBegin(); it != idle->wordTimings.constEnd(); ++it)
             if (shown.contains(it.key()))
                 timings.insert(it.key(), it.value());
-    const auto& maps = state.textInspection().textInspectionActiveChunkIDMapByQueueItemID;
+    const auto& maps = state.textInspection().activeChunkIDMaps();
     for (const QueueItem& item : state.queue().queueItems()) {
         const auto map = maps.constFind(item.id);
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {

@@ -14,11 +14,11 @@ namespace {
 std::optional<qint64> playlistPosition(const AppState& state, const QUuid& itemID)
 {
     const Playlist& playlist = state.playlist();
-    const auto entry = playlist.playlistItemIDBySegmentID.constFind(itemID);
-    if (entry == playlist.playlistItemIDBySegmentID.constEnd())
+    const std::optional<QUuid> entry = playlist.playlistItemID(itemID);
+    if (!entry)
         return std::nullopt;
-    const auto position = playlist.playlistItemPositionByID.constFind(*entry);
-    if (position == playlist.playlistItemPositionByID.constEnd())
+    const std::optional<qsizetype> position = playlist.playlistItemPosition(*entry);
+    if (!position)
         return std::nullopt;
     return qint64(*position) + 1;
 }
@@ -58,18 +58,18 @@ TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state)
     TextInspection& inspection = state.textInspection();
     const QList<QueueItem>& queue = state.queue().queueItems();
     if (queue.isEmpty()) {
-        inspection.liveTextInspectionProjectionCache.reset();
+        inspection.dropLiveProjection();
         return nullptr;
     }
     const LiveTextInspectionProjectionCacheKey key{inspection.textInspectionPlaybackTimelineID,
                                                    inspection.liveTextInspectionProjectionRevision};
-    if (const auto& cache = inspection.liveTextInspectionProjectionCache; cache && cache->key == key)
-        return cache->request;
+    if (auto cached = inspection.liveProjection(key))
+        return cached;
 
     const QueueItemGroup group{queue.front().id, queue};
     auto request = makeTextInspectionRequest(state, group, TextInspectionPanelSource::readNow);
     request->presentationID = key.presentationID.value_or(QUuid::createUuid());
-    inspection.liveTextInspectionProjectionCache = LiveTextInspectionProjectionCache{key, request};
+    inspection.keepLiveProjection(key, request);
     return request;
 }
 

@@ -70,10 +70,8 @@ std::optional<QueueItem> nextQueuedItem(const AppState& state)
 const QueueItemGrouping& liveQueueItemGrouping(const AppState& state)
 {
     const Queue& queue = state.queue();
-    if (!queue.liveQueueItemGrouping)
-        queue.liveQueueItemGrouping =
-            queueItemGrouping(queue.queueItems(), state.playlist().playlistItemIDBySegmentID);
-    return *queue.liveQueueItemGrouping;
+    return queue.liveGrouping(
+        [&] { return queueItemGrouping(queue.queueItems(), state.playlist().playlistItemIDBySegmentID()); });
 }
 
 const QueueItemGrouping& displayedQueueItemGrouping(const AppState& state)

@@ -3,6 +3,7 @@
 // engine and voice (the warm-up itself is read start's, behind IdleEngineWarmUp), and the look-ahead
 // synthesis of the next Playlist item.
 
+#include "Vevozozu/app-state/QueueLookaheadWork.h"
 #include "platform/async/Task.h"
 
 #include <QObject>
@@ -18,12 +19,25 @@ class BackgroundPreparation : public QObject {
 public:
     using QObject::QObject;
 
-    // The look-ahead's run, which the memory-pressure unload waits for, and the item it prepares, whose
-    // replay audio the cache coordinator protects; both written by the look-ahead alone.
-    TaskHandle<> queueLookaheadTask;
-    std::optional<QUuid> queueLookaheadItemID;
+    // The queue's look-ahead, set by it while it exists; none: nothing is prepared ahead.
+    void setQueueLookahead(const QueueLookaheadWork* lookahead) { m_queueLookahead = lookahead; }
+    const QueueLookaheadWork* queueLookahead() const { return m_queueLookahead; }
+    // Its run, which the memory-pressure unload waits for, and the item it prepares, whose replay audio the
+    // cache coordinator protects.
+    TaskHandle<> queueLookaheadTask() const
+    {
+        return m_queueLookahead ? m_queueLookahead->lookaheadTask() : TaskHandle<>{};
+    }
+    std::optional<QUuid> queueLookaheadItemID() const
+    {
+        return m_queueLookahead ? m_queueLookahead->lookaheadItemID() : std::nullopt;
+    }
+
     // Installed by read start: warms the selected engine while nothing plays.
     std::function<void()> scheduleWarmIdleWorker;
+
+private:
+    const QueueLookaheadWork* m_queueLookahead = nullptr;
 };
 
 } // namespace vz

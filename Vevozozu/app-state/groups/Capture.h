@@ -23,8 +23,23 @@ class Capture : public QObject {
 public:
     using QObject::QObject;
 
-    bool browserArticleImportIsInProgress = false;
-    bool browserArticleImportNeedsFollowUp = false;
+    // The single-flight browser-article import (StartupHooks' drain): a request while a run is under way
+    // only makes that run go round once more. False when a run is under way; else the run begins.
+    bool beginBrowserArticleImport()
+    {
+        if (m_browserArticleImportIsInProgress) {
+            m_browserArticleImportNeedsFollowUp = true;
+            return false;
+        }
+        m_browserArticleImportIsInProgress = true;
+        return true;
+    }
+    // Each pass takes the requests made before it.
+    void beginBrowserArticleImportPass() { m_browserArticleImportNeedsFollowUp = false; }
+    void endBrowserArticleImport() { m_browserArticleImportIsInProgress = false; }
+    bool isBrowserArticleImportInProgress() const { return m_browserArticleImportIsInProgress; }
+    bool browserArticleImportNeedsFollowUp() const { return m_browserArticleImportNeedsFollowUp; }
+
     // Imports every pending article of an inbox, imposing a browser when one is given; installed by the
     // read actions. Failures are reported inside it.
     using BrowserArticleImporter = std::function<Task<void>(std::shared_ptr<BrowserArticleInboxStore>,
@@ -35,6 +50,10 @@ public:
     // The observer of the browser-article inboxes, installed by the shell; released at shutdown, which
     // ends its observation.
     std::shared_ptr<void> browserArticleImportObserver;
+
+private:
+    bool m_browserArticleImportIsInProgress = false;
+    bool m_browserArticleImportNeedsFollowUp = false;
 };
 
 } // namespace vz

@@ -47,8 +47,27 @@ public:
     void recordPreviousPlaybackDiagnostics(PreviousPlaybackDiagnostics diagnostics);
 
     TaskHandle<> developerPlaybackFlightRecorderTail;
-    QHash<QUuid, bool> detailedDiagnosticsCaptureByQueueItemID;
-    QSet<QUuid> supportCaptureReadIDs;
+    // What read start chose for each read it queued, which the queue timeline's plans follow: detailed
+    // diagnostics (an item without a choice gets the recorder's switch when it starts) and support capture.
+    bool hasDetailedDiagnosticsCaptureChoice(const QUuid& itemID) const
+    {
+        return m_detailedDiagnosticsCaptureByQueueItemID.contains(itemID);
+    }
+    bool capturesDetailedDiagnostics(const QUuid& itemID) const
+    {
+        return m_detailedDiagnosticsCaptureByQueueItemID.value(itemID, false);
+    }
+    void setDetailedDiagnosticsCapture(const QUuid& itemID, bool captures)
+    {
+        m_detailedDiagnosticsCaptureByQueueItemID.insert(itemID, captures);
+    }
+    void forgetDetailedDiagnosticsCapture(const QUuid& itemID)
+    {
+        m_detailedDiagnosticsCaptureByQueueItemID.remove(itemID);
+    }
+    void forgetDetailedDiagnosticsCaptures() { m_detailedDiagnosticsCaptureByQueueItemID.clear(); }
+    bool isSupportCaptureRead(const QUuid& itemID) const { return m_supportCaptureReadIDs.contains(itemID); }
+    void addSupportCaptureRead(const QUuid& itemID) { m_supportCaptureReadIDs.insert(itemID); }
     TaskHandle<> supportCaptureConfigurationTail;
     // Installed with the queue timeline's writer: resumes once every capture write queued so far is written.
     std::function<Task<void>()> flushSupportCaptureWrites;
@@ -56,6 +75,10 @@ public:
     static inline const QString supportCaptureEnabledKey = QStringLiteral("supportCaptureEnabled");
     static inline const QString developerPlaybackFlightRecorderEnabledKey =
         QStringLiteral("developerPlaybackFlightRecorderEnabled");
+
+private:
+    QHash<QUuid, bool> m_detailedDiagnosticsCaptureByQueueItemID;
+    QSet<QUuid> m_supportCaptureReadIDs;
 };
 
 } // namespace vz

@@ -24,7 +24,6 @@ class PlaybackFlags : public QObject {
 public:
     using QObject::QObject;
 
-    std::shared_ptr<ReadNowPendingStop> pendingReadNowStop;
     quint64 explicitPlaybackStopGeneration = 0;
 };
 

@@ -28,7 +28,6 @@ public:
 
     std::optional<ReadNowOverlayIdlePresentation> startupPlayerPresentationOverride;
     QList<QueueItem> idleReadNowTransportBaseItems;
-    TextInspectionPanelRequestHandle pendingHistoryHugeReadingRequest;
 
     // The preview being dragged, else the one committed on release.
     const std::optional<OverlayScrubPreview>& displayedOverlayScrubPreview() const

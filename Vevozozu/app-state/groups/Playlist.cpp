@@ -1,27 +1,29 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 
+#include <utility>
+
 namespace vz {
 
 std::optional<qsizetype> Playlist::playlistItemPosition(const QUuid& itemID) const
 {
-    const auto it = playlistItemPositionByID.constFind(itemID);
-    if (it == playlistItemPositionByID.constEnd())
+    const auto it = m_positionByItemID.constFind(itemID);
+    if (it == m_positionByItemID.constEnd())
         return std::nullopt;
     return *it;
 }
 
 std::optional<QUuid> Playlist::playlistItemID(const QUuid& segmentID) const
 {
-    const auto it = playlistItemIDBySegmentID.constFind(segmentID);
-    if (it == playlistItemIDBySegmentID.constEnd())
+    const auto it = m_itemIDBySegmentID.constFind(segmentID);
+    if (it == m_itemIDBySegmentID.constEnd())
         return std::nullopt;
     return *it;
 }
 
 std::optional<PlaylistSegment> Playlist::playlistSegment(const QUuid& segmentID) const
 {
-    const auto it = playlistSegmentByID.constFind(segmentID);
-    if (it == playlistSegmentByID.constEnd())
+    const auto it = m_segmentByID.constFind(segmentID);
+    if (it == m_segmentByID.constEnd())
         return std::nullopt;
     return *it;
 }
@@ -51,11 +53,19 @@ void Playlist::publishTargetedSegmentUpdate(qsizetype position, PlaylistItem upd
             segment = s;
             break;
         }
-    isPublishingTargetedPlaylistDurationUpdate = true;
+    m_isPublishingTargetedDurationUpdate = true;
     m_playlistItems.change([&](QList<PlaylistItem>& items) { items[position] = std::move(updatedItem); });
-    isPublishingTargetedPlaylistDurationUpdate = false;
+    m_isPublishingTargetedDurationUpdate = false;
     if (segment)
-        playlistSegmentByID.insert(segmentID, *segment);
+        m_segmentByID.insert(segmentID, *segment);
+}
+
+void Playlist::replaceLookups(QHash<QUuid, qsizetype> positionByItemID, QHash<QUuid, QUuid> itemIDBySegmentID,
+                              QHash<QUuid, PlaylistSegment> segmentByID)
+{
+    m_positionByItemID = std::move(positionByItemID);
+    m_itemIDBySegmentID = std::move(itemIDBySegmentID);
+    m_segmentByID = std::move(segmentByID);
 }
 
 } // namespace vz

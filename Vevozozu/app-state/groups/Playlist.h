@@ -48,15 +48,23 @@ public:
     playlistPositionAndCount(const std::optional<QUuid>& queueItemID) const;
 
     // Publishes a new duration of one segment without disturbing the rest of the Playlist state: the item
-    // at the position is replaced as an in-place change while isPublishingTargetedPlaylistDurationUpdate is
-    // set (observers hear of it, the hook only drops the queue grouping), then that one segment is stored.
+    // at the position is replaced as an in-place change while isPublishingTargetedDurationUpdate() is set
+    // (observers hear of it, the hook only drops the queue grouping), then that one segment is stored.
     void publishTargetedSegmentUpdate(qsizetype position, PlaylistItem updatedItem, const QUuid& segmentID);
-
     // Set while the Playlist publishes one segment's new duration; the hook then keeps the lookups.
-    bool isPublishingTargetedPlaylistDurationUpdate = false;
-    QHash<QUuid, qsizetype> playlistItemPositionByID;
-    QHash<QUuid, QUuid> playlistItemIDBySegmentID;
-    QHash<QUuid, PlaylistSegment> playlistSegmentByID;
+    bool isPublishingTargetedDurationUpdate() const { return m_isPublishingTargetedDurationUpdate; }
+
+    // The change hook's rebuild of the lookups from the items.
+    void replaceLookups(QHash<QUuid, qsizetype> positionByItemID, QHash<QUuid, QUuid> itemIDBySegmentID,
+                        QHash<QUuid, PlaylistSegment> segmentByID);
+    // Each segment's Playlist item, for grouping queue items by the item they came from.
+    const QHash<QUuid, QUuid>& playlistItemIDBySegmentID() const { return m_itemIDBySegmentID; }
+
+private:
+    bool m_isPublishingTargetedDurationUpdate = false;
+    QHash<QUuid, qsizetype> m_positionByItemID;
+    QHash<QUuid, QUuid> m_itemIDBySegmentID;
+    QHash<QUuid, PlaylistSegment> m_segmentByID;
 };
 
 } // namespace vz

@@ -23,8 +23,19 @@ public:
     // Rebuilt by the hook only.
     QHash<QUuid, QueueItem> queueItemsByID;
     QueueTransportMetrics queueTransportMetrics;
-    // Dropped by the hooks, rebuilt on the next read of the live groups.
-    mutable std::optional<QueueItemGrouping> liveQueueItemGrouping;
+
+    // The live queue's grouping: dropped by the hooks, built by the next reader from what they read.
+    template <typename Build> const QueueItemGrouping& liveGrouping(Build build) const
+    {
+        if (!m_liveGrouping)
+            m_liveGrouping = build();
+        return *m_liveGrouping;
+    }
+    void dropLiveGrouping() { m_liveGrouping.reset(); }
+    bool hasLiveGrouping() const { return m_liveGrouping.has_value(); }
+
+private:
+    mutable std::optional<QueueItemGrouping> m_liveGrouping;
 };
 
 } // namespace vz

@@ -29,7 +29,7 @@ TextInspection::TextInspection(std::shared_ptr<PreferenceStore> defaults, QObjec
 void TextInspection::setActiveChunkIDMap(const QUuid& queueItemID,
                                          const std::optional<TextInspectionChunkIDMap>& map)
 {
-    auto& maps = textInspectionActiveChunkIDMapByQueueItemID;
+    auto& maps = m_activeChunkIDMaps;
     const auto it = maps.constFind(queueItemID);
     const bool had = it != maps.constEnd();
     if (!map) {
@@ -42,6 +42,23 @@ void TextInspection::setActiveChunkIDMap(const QUuid& queueItemID,
     if (had && *it == *map)
         return;
     maps.insert(queueItemID, *map);
+    bumpLiveTextInspectionProjectionRevision();
+}
+
+void TextInspection::removeActiveChunkIDMaps(const QSet<QUuid>& queueItemIDs)
+{
+    bool removed = false;
+    for (const QUuid& id : queueItemIDs)
+        removed |= m_activeChunkIDMaps.remove(id);
+    if (removed)
+        bumpLiveTextInspectionProjectionRevision();
+}
+
+void TextInspection::clearActiveChunkIDMaps()
+{
+    if (m_activeChunkIDMaps.isEmpty())
+        return;
+    m_activeChunkIDMaps.clear();
     bumpLiveTextInspectionProjectionRevision();
 }
 

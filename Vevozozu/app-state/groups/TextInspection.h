@@ -10,9 +10,11 @@
 #include "Vevozozu/chunking/PlaybackTextHighlight.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vz {
 
@@ -31,21 +33,42 @@ class TextInspection : public QObject {
 public:
     explicit TextInspection(std::shared_ptr<PreferenceStore> defaults, QObject* parent = nullptr);
 
-    QHash<QUuid, TextInspectionChunkIDMap> textInspectionActiveChunkIDMapByQueueItemID;
     std::optional<QUuid> textInspectionPlaybackTimelineID;
-    std::optional<LiveTextInspectionProjectionCache> liveTextInspectionProjectionCache;
     // Only grows, by 1, wrapping at the top; any change tells the cached projection it is stale.
     quint64 liveTextInspectionProjectionRevision = 0;
 
     void bumpLiveTextInspectionProjectionRevision() { ++liveTextInspectionProjectionRevision; }
+    // The chunk maps of joined History replays' items, by queue item.
+    const QHash<QUuid, TextInspectionChunkIDMap>& activeChunkIDMaps() const { return m_activeChunkIDMaps; }
     // Stores the map of a joined History replay's item (none removes it); the revision moves when the
     // maps change.
     void setActiveChunkIDMap(const QUuid& queueItemID, const std::optional<TextInspectionChunkIDMap>& map);
+    // Removes the maps of the items; the revision moves once when any was there.
+    void removeActiveChunkIDMaps(const QSet<QUuid>& queueItemIDs);
+    void clearActiveChunkIDMaps();
+
+    // The live queue's request as the projection last built it: given back only for the key it was built
+    // for.
+    TextInspectionPanelRequestHandle liveProjection(const LiveTextInspectionProjectionCacheKey& key) const
+    {
+        return m_liveProjection && m_liveProjection->key == key ? m_liveProjection->request : nullptr;
+    }
+    void keepLiveProjection(const LiveTextInspectionProjectionCacheKey& key,
+                            TextInspectionPanelRequestHandle request)
+    {
+        m_liveProjection = LiveTextInspectionProjectionCache{key, std::move(request)};
+    }
+    void dropLiveProjection() { m_liveProjection.reset(); }
+    bool hasLiveProjection() const { return m_liveProjection.has_value(); }
 
     static inline const QString followPlaybackKey = QStringLiteral("textInspectionFollowPlaybackEnabled");
     static inline const QString clickToJumpKey = QStringLiteral("textInspectionClickToJumpEnabled");
     static inline const QString queueItemLinesKey = QStringLiteral("textInspectionQueueItemLinesEnabled");
     static inline const QString readingTextSizeKey = QStringLiteral("textInspectionReadingTextSize");
+
+private:
+    QHash<QUuid, TextInspectionChunkIDMap> m_activeChunkIDMaps;
+    std::optional<LiveTextInspectionProjectionCache> m_liveProjection;
 };
 
 } // namespace vz

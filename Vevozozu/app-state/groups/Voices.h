@@ -1,8 +1,8 @@
 #pragma once
 // The selected engine and voice (each with a change hook installed by AppState), the voice preview
-// browser, the saved custom and cloned voices, the ratings and ⚡ Favorites, and the tasks that reset the
-// engine worker or re-prepare a paused read after a change. The operations on these fields live with the
-// voice selection (Vevozozu/voices/selection).
+// browser, the saved custom and cloned voices, the ratings and ⚡ Favorites, the hooks that follow a change
+// and the worker reset they reach. The operations on these fields live with the voice selection
+// (Vevozozu/voices/selection).
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/VoiceRecords.h"
@@ -22,6 +22,7 @@ namespace vz {
 
 class KokoroVoiceCatalog;
 class PreferenceStore;
+class VoiceWorkerResetting;
 
 using VoicePreviewBrowserHandle = std::shared_ptr<VoicePreviewBrowserState>;
 
@@ -98,8 +99,10 @@ public:
     };
     FollowUps followUps;
 
-    TaskHandle<> voiceWorkerResetTask;
-    qint64 voiceWorkerResetGeneration = 0;
+    // The worker reset after a voice chosen while nothing plays, set by it while it exists; none: nothing
+    // resets.
+    void setWorkerReset(VoiceWorkerResetting* reset) { m_workerReset = reset; }
+    VoiceWorkerResetting* workerReset() const { return m_workerReset; }
 
     static inline const QString selectedBackendIDKey = QStringLiteral("selectedBackendID");
     static inline const QString selectedVoiceIDKeyPrefix = QStringLiteral("selectedVoiceID.");
@@ -110,6 +113,9 @@ public:
     // empty when it lists none.
     static QString startingVoiceID(const PreferenceStore& store, const QString& backendID,
                                    const QStringList& listedVoiceIDs);
+
+private:
+    VoiceWorkerResetting* m_workerReset = nullptr;
 };
 
 } // namespace vz

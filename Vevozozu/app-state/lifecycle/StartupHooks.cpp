@@ -37,25 +37,22 @@ Task<void> openSession(std::shared_ptr<FlightRecorderSessionControlling> recorde
 Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inboxes)
 {
     Capture& capture = state.capture();
-    if (capture.browserArticleImportIsInProgress) {
-        capture.browserArticleImportNeedsFollowUp = true;
+    if (!capture.beginBrowserArticleImport())
         co_return;
-    }
-    capture.browserArticleImportIsInProgress = true;
     try {
         do {
-            capture.browserArticleImportNeedsFollowUp = false;
+            capture.beginBrowserArticleImportPass();
             // Copied: the importer may be replaced while a pass waits.
             const Capture::BrowserArticleImporter import = capture.importPendingBrowserArticles;
             co_await importFrom(import, inboxes.application, std::nullopt);
             co_await importFrom(import, inboxes.safari, BrowserArticleSource::safari);
-        } while (capture.browserArticleImportNeedsFollowUp);
+        } while (capture.browserArticleImportNeedsFollowUp());
     } catch (...) {
         // A cancelled or failed pass must not leave the loop marked as running forever.
-        capture.browserArticleImportIsInProgress = false;
+        capture.endBrowserArticleImport();
         throw;
     }
-    capture.browserArticleImportIsInProgress = false;
+    capture.endBrowserArticleImport();
 }
 
 std::function<void()> browserArticleInboxChangeHandler(AppState& state, BrowserArticleInboxes inboxes)

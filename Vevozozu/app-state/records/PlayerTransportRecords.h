@@ -59,7 +59,6 @@ template <> struct RawValues<ReadNowOverlayIdlePresentation> {
 };
 
 // Defined by the player and its views; the state only keeps them.
-class ReadNowPendingStop;
 class ReadNowMiniStripTextPaginator;
 struct ReadNowMiniStripPaginatorCacheKey;
 

@@ -49,7 +49,7 @@ TEST_F(IndexTest, TheQueueIndexFollowsInsertsRemovalsAndReorders)
     state().queue().setQueueItems({});
     EXPECT_TRUE(queue.queueItemsByID.isEmpty());
     EXPECT_EQ(queue.queueTransportMetrics, queueTransportMetrics({}));
-    EXPECT_FALSE(queue.liveQueueItemGrouping.has_value());
+    EXPECT_FALSE(queue.hasLiveGrouping());
 }
 
 TEST_F(IndexTest, TheFirstOfTwoItemsWithOneIDWins)
@@ -128,7 +128,7 @@ TEST_F(IndexTest, ThePlaylistLookupsFollowItsList)
     playlist.setPlaylistItems(list);
     EXPECT_EQ(playlist.playlistItemPosition(uuid(10)), 1);
     EXPECT_EQ(playlist.playlistItemID(uuid(2)), uuid(10));
-    EXPECT_EQ(playlist.playlistSegmentByID.value(uuid(2)).order, 1);
+    EXPECT_EQ(playlist.playlistSegment(uuid(2)).value().order, 1);
 
     list.removeFirst();
     playlist.setPlaylistItems(list);

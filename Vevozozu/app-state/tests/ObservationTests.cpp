@@ -265,11 +265,11 @@ TEST_F(AppStateTest, ATargetedDurationUpdateKeepsThePlaylistLookupsAndDurations)
     EXPECT_EQ(items.count(), 1);
     EXPECT_EQ(s.playlist().playlistVisibleDurationByItemID().value(uuid(10)), 12.0);
     EXPECT_EQ(s.textInspection().liveTextInspectionProjectionRevision, revision);
-    EXPECT_EQ(s.playlist().playlistItemPositionByID.value(uuid(20)), 1);
-    EXPECT_FALSE(s.queue().liveQueueItemGrouping.has_value());
-    EXPECT_EQ(s.playlist().playlistSegmentByID.value(uuid(2)).estimatedDurationSeconds, 42.0);
-    EXPECT_EQ(s.playlist().playlistSegmentByID.value(uuid(1)).estimatedDurationSeconds, 10.0);
-    EXPECT_FALSE(s.playlist().isPublishingTargetedPlaylistDurationUpdate);
+    EXPECT_EQ(s.playlist().playlistItemPosition(uuid(20)), 1);
+    EXPECT_FALSE(s.queue().hasLiveGrouping());
+    EXPECT_EQ(s.playlist().playlistSegment(uuid(2)).value().estimatedDurationSeconds, 42.0);
+    EXPECT_EQ(s.playlist().playlistSegment(uuid(1)).value().estimatedDurationSeconds, 10.0);
+    EXPECT_FALSE(s.playlist().isPublishingTargetedDurationUpdate());
 }
 
 } // namespace

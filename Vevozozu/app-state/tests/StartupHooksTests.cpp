@@ -58,13 +58,13 @@ TEST_F(ImportLoopTest, requestsDuringARunMakeExactlyOneMorePass)
     auto notify = H::browserArticleInboxChangeHandler(s, inboxesOf(s));
     notify();
     executor.advance(0.5); // the first pass is importing the application's inbox
-    EXPECT_TRUE(s.capture().browserArticleImportIsInProgress);
+    EXPECT_TRUE(s.capture().isBrowserArticleImportInProgress());
     notify();
     notify();
     notify();
     executor.advance(10);
     EXPECT_EQ(passes, (QStringList{"app", "safari as safari", "app", "safari as safari"}));
-    EXPECT_FALSE(s.capture().browserArticleImportIsInProgress);
+    EXPECT_FALSE(s.capture().isBrowserArticleImportInProgress());
 }
 
 TEST_F(ImportLoopTest, anIdleRequestReadsEachInboxOnce)

@@ -89,7 +89,7 @@ struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
             // The launch drains the article inboxes on the store's thread; its pass must end before the
             // state goes, or the loop's end would resume it over the state it refers to.
             EXPECT_TRUE(
-                serveUntil([this] { return !state().capture().browserArticleImportIsInProgress; }, 10000));
+                serveUntil([this] { return !state().capture().isBrowserArticleImportInProgress(); }, 10000));
         }
     }
 

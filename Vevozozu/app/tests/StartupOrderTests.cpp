@@ -263,7 +263,7 @@ TEST_F(StartupTest, AForegroundLaunchRunsTheInitialiserTheLaunchAndTheStartupTas
     EXPECT_TRUE(state.hasStartedServices);
     EXPECT_EQ(state.status().captureStatus(), QStringLiteral("OCR Capture: invalid"));
     EXPECT_FALSE(state.playerTransport().startupPlayerPresentationOverride);
-    EXPECT_FALSE(state.capture().browserArticleImportIsInProgress);
+    EXPECT_FALSE(state.capture().isBrowserArticleImportInProgress());
 }
 
 TEST_F(StartupTest, ABackgroundLaunchAcknowledgesOpensSmallDrainsInsideTheTaskAndNeverActivates)

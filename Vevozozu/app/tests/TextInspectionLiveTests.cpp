@@ -144,7 +144,7 @@ TEST_F(TextInspectionLiveTest, AReadOfASessionPlayedAgainBringsTheWholeSessionBa
     ASSERT_EQ(state().queue().queueItems().size(), 1) << state().status().interactionStatus().toStdString();
     const QueueItem joined = state().queue().queueItems().front();
     EXPECT_EQ(joined.fullText, a.fullText + QStringLiteral("\n\n") + b.fullText) << "in session order";
-    const auto& maps = state().textInspection().textInspectionActiveChunkIDMapByQueueItemID;
+    const auto& maps = state().textInspection().activeChunkIDMaps();
     ASSERT_TRUE(maps.contains(joined.id));
     const TextInspectionChunkIDMap map = maps.value(joined.id);
     EXPECT_EQ(map.value(0), TextInspectionChunkID({a.id, 0}));

@@ -146,7 +146,7 @@ void refreshIdleReadNowTransport(AppState& state)
         idle.items.append(std::move(item));
     }
     idle.itemsByID = queueItemIndex(idle.items);
-    idle.grouping = queueItemGrouping(idle.items, state.playlist().playlistItemIDBySegmentID);
+    idle.grouping = queueItemGrouping(idle.items, state.playlist().playlistItemIDBySegmentID());
     idle.metrics = queueTransportMetrics(idle.items);
     idle.currentItemID = current->id;
     idle.currentMessageElapsedSeconds = playedSeconds(*current, activeChunk, *location);

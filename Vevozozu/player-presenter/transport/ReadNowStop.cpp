@@ -66,16 +66,16 @@ void ReadNowTransport::cancelReadNowOverlayStopConfirmation()
 {
     record(QStringLiteral("close_stop_cancelled"));
     m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
-    m_state.playerTransport().pendingHistoryHugeReadingRequest.reset();
+    m_pendingHistoryHugeReadingRequest.reset();
 }
 
 void ReadNowTransport::openPendingHistoryHugeReading()
 {
     PlayerTransport& transport = m_state.playerTransport();
-    if (!transport.pendingHistoryHugeReadingRequest)
+    if (!m_pendingHistoryHugeReadingRequest)
         return;
-    auto request = std::move(transport.pendingHistoryHugeReadingRequest);
-    transport.pendingHistoryHugeReadingRequest.reset();
+    auto request = std::move(m_pendingHistoryHugeReadingRequest);
+    m_pendingHistoryHugeReadingRequest.reset();
     m_neighbors->cancelIdlePlaylistReaderHydration();
     transport.idleReadNowTransportBaseItems.clear();
     transport.setIdleReadNowTransport(std::nullopt);
@@ -140,14 +140,13 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
                                    bool isExplicit, std::function<void()> afterStop)
 {
     PlaybackFlags& flags = m_state.playback();
-    PlayerTransport& transport = m_state.playerTransport();
     if (flags.isExplicitPlaybackStopPending())
         return false;
-    if (const auto inFlight = flags.pendingReadNowStop) {
+    if (const auto inFlight = m_pendingStop) {
         if (!isExplicit)
             return false;
         // The user's stop during another stop's fade: keep the player and rewind instead of closing.
-        transport.pendingHistoryHugeReadingRequest.reset();
+        m_pendingHistoryHugeReadingRequest.reset();
         inFlight->rewindsPlaylist = true;
         inFlight->restartItemID = restartPlaylistItemIDForStop();
         flags.setIsExplicitPlaybackStopPending(true);
@@ -161,7 +160,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
     pending->rewindsPlaylist = isExplicit;
     if (isExplicit)
         pending->restartItemID = restartPlaylistItemIDForStop();
-    flags.pendingReadNowStop = pending;
+    m_pendingStop = pending;
     if (isExplicit)
         flags.setIsExplicitPlaybackStopPending(true);
 
@@ -172,8 +171,8 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
             if (!alive || *finished)
                 return;
             *finished = true;
-            if (m_state.playback().pendingReadNowStop == pending)
-                m_state.playback().pendingReadNowStop.reset();
+            if (m_pendingStop == pending)
+                m_pendingStop.reset();
             const bool rewinds = pending->rewindsPlaylist;
             finishReadNowStop(rewinds ? false : closesPlayer, rewinds ? true : keepsPlayerPresented,
                               flushesPlaylistCursor, pending->restartItemID);
@@ -181,7 +180,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
                 afterStop();
         });
     if (!accepted) {
-        flags.pendingReadNowStop.reset();
+        m_pendingStop.reset();
         if (isExplicit)
             completeExplicitPlaybackStop();
         m_neighbors->logStop(QStringLiteral("stop request declined by the playback coordinator"));
@@ -189,7 +188,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
     }
     if (isExplicit) {
         ++flags.explicitPlaybackStopGeneration;
-        transport.pendingHistoryHugeReadingRequest.reset();
+        m_pendingHistoryHugeReadingRequest.reset();
         if (!*finished) {
             cancelPlaybackSideWorkForStop();
             m_neighbors->stopBookReadingSession();

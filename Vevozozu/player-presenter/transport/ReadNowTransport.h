@@ -71,6 +71,9 @@ public:
     void clearStopConfirmationWithoutPlayer();
     std::optional<QUuid> restartPlaylistItemIDForStop() const;
     bool rewindPlaylist(const QUuid& itemID);
+    // A stop is in flight, explicit or not; every other stop waits for it.
+    bool hasPendingStop() const { return m_pendingStop != nullptr; }
+    bool hasPendingHistoryHugeReadingRequest() const { return m_pendingHistoryHugeReadingRequest != nullptr; }
 
     // Scrubbing.
     void beginOverlayScrub();
@@ -107,6 +110,9 @@ private:
     OverlayPlaybackTracker m_tracker;
     // Whether the read was paused when the scrub began: the scrub's end resumes it only if not.
     bool m_overlayScrubWasPaused = false;
+    std::shared_ptr<ReadNowPendingStop> m_pendingStop;
+    // The History's huge reading that opens once the confirmed stop has finished.
+    TextInspectionPanelRequestHandle m_pendingHistoryHugeReadingRequest;
     // Those waiting for the pending explicit stop to end.
     WaiterList<> m_explicitStopWaiters;
     Lifetime m_lifetime;

@@ -306,12 +306,28 @@ TEST_F(PlaylistPlayback, aRequestOrAChangeOfTheCacheDuringAScanRunsTheTrimAgain)
     }
 }
 
+// A look-ahead that prepares one item, reached through the state while it exists.
+class PreparingLookahead final : public QueueLookaheadWork {
+public:
+    PreparingLookahead(AppState& state, const QUuid& itemID) : m_state(state), m_itemID(itemID)
+    {
+        state.backgroundPreparation().setQueueLookahead(this);
+    }
+    ~PreparingLookahead() override { m_state.backgroundPreparation().setQueueLookahead(nullptr); }
+    TaskHandle<> lookaheadTask() const override { return {}; }
+    std::optional<QUuid> lookaheadItemID() const override { return m_itemID; }
+
+private:
+    AppState& m_state;
+    QUuid m_itemID;
+};
+
 TEST_F(PlaylistPlayback, theProtectedEntriesAreThePlannedOnesAndThoseOfThePlayingAndNextItem)
 {
     seed(1);
     EXPECT_TRUE(ops().cache().protectedPlaylistAudioCacheEntryIDs().isEmpty());
     app().timeline().currentPlaybackItemID = uuid(60);
-    app().backgroundPreparation().queueLookaheadItemID = uuid(61);
+    const PreparingLookahead lookahead(app(), uuid(61));
     app().replayCache().playlistAudioCacheWriteTargetsByItemID.insert(uuid(61), {{0, {uuid(62), 0, QUrl()}}});
     ops().cache().reservePlaylistAudioCacheEntries(uuid(63));
     EXPECT_EQ(ops().cache().protectedPlaylistAudioCacheEntryIDs(),

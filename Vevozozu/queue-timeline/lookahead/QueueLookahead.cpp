@@ -47,9 +47,15 @@ QueueLookahead::QueueLookahead(Dependencies dependencies)
       m_cacheStore(std::move(dependencies.cacheStore)), m_player(std::move(dependencies.player)),
       m_tasks(m_state.executor())
 {
+    m_state.backgroundPreparation().setQueueLookahead(this);
 }
 
-QueueLookahead::~QueueLookahead() = default;
+QueueLookahead::~QueueLookahead()
+{
+    BackgroundPreparation& work = m_state.backgroundPreparation();
+    if (work.queueLookahead() == this)
+        work.setQueueLookahead(nullptr);
+}
 
 bool QueueLookahead::isQueueLookaheadEligible() const
 {
@@ -78,16 +84,15 @@ void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& 
         return;
     if (!isQueueLookaheadEligible())
         return;
-    auto& work = m_state.backgroundPreparation();
     if (m_waitingForResume &&
         queueLookaheadBufferedAhead().seconds >= QueueLookaheadLimits::resumeThresholdSeconds)
         return;
-    if (work.queueLookaheadTask.isValid() && !work.queueLookaheadTask.isDone())
+    if (m_task.isValid() && !m_task.isDone())
         return;
     // The loop has a single priority; the synthesis itself runs in the speech service, beside playback.
     const TaskHandle<> previous = m_newestRun;
     m_newestRun = m_tasks.spawn(runQueueLookahead(this, m_lifetime.weak(), ++m_generation, previous));
-    work.queueLookaheadTask = m_newestRun;
+    m_task = m_newestRun;
 }
 
 void QueueLookahead::allowQueueLookaheadAfter(const QUuid& itemID)
@@ -104,14 +109,13 @@ void QueueLookahead::withdrawQueueLookaheadAllowance()
 
 void QueueLookahead::cancelQueueLookahead()
 {
-    auto& work = m_state.backgroundPreparation();
-    work.queueLookaheadTask.cancel();
-    work.queueLookaheadTask = {};
+    m_task.cancel();
+    m_task = {};
     m_newestRun.cancel();
     ++m_generation;
-    if (!work.queueLookaheadItemID)
+    if (!m_itemID)
         return;
-    const QUuid id = *std::exchange(work.queueLookaheadItemID, std::nullopt);
+    const QUuid id = *std::exchange(m_itemID, std::nullopt);
     synchronizeProtectedCacheEntries();
     // Whatever its state now: the chunks it was given stay with it.
     rewriteQueueItems([&](const QueueItem& item) {
@@ -121,7 +125,7 @@ void QueueLookahead::cancelQueueLookahead()
 
 void QueueLookahead::startQueueLookahead()
 {
-    const auto& itemID = m_state.backgroundPreparation().queueLookaheadItemID;
+    const std::optional<QUuid>& itemID = m_itemID;
     if (!itemID) {
         scheduleQueueLookaheadIfNeeded(std::nullopt);
         return;
@@ -145,10 +149,9 @@ void QueueLookahead::startQueueLookahead()
 
 void QueueLookahead::setQueueLookaheadItemID(const std::optional<QUuid>& itemID)
 {
-    auto& work = m_state.backgroundPreparation();
-    if (itemID == work.queueLookaheadItemID)
+    if (itemID == m_itemID)
         return;
-    const std::optional<QUuid> old = std::exchange(work.queueLookaheadItemID, itemID);
+    const std::optional<QUuid> old = std::exchange(m_itemID, itemID);
     synchronizeProtectedCacheEntries();
     rewriteQueueItems([&](const QueueItem& item) {
         if (itemID && isWaiting(item, *itemID))

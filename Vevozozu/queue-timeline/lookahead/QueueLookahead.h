@@ -12,6 +12,7 @@
 // state after every await; a cancelled run never touches the fields of the run that replaced it, and a
 // new run waits for the cancelled one to end, so no chunk is synthesised twice.
 
+#include "Vevozozu/app-state/QueueLookaheadWork.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
 #include "Vevozozu/queue-timeline/lookahead/LookaheadMeasures.h"
@@ -37,7 +38,7 @@ class TTSService;
 
 enum class QueueLookaheadRefreshResult { unchanged, replaced, stop };
 
-class QueueLookahead final : public QueueLookaheadScheduling {
+class QueueLookahead final : public QueueLookaheadScheduling, public QueueLookaheadWork {
 public:
     struct Dependencies {
         AppState& state;
@@ -78,6 +79,9 @@ public:
     void withdrawQueueLookaheadAllowance() override;
     // The item whose own chunks are all prepared, while it is the one allowed a lookahead.
     const std::optional<QUuid>& queueLookaheadEligibleItemID() const { return m_eligibleItemID; }
+    // The run under way and the item it prepares; the state reaches them while this lookahead exists.
+    TaskHandle<> lookaheadTask() const override { return m_task; }
+    std::optional<QUuid> lookaheadItemID() const override { return m_itemID; }
     void setQueueLookaheadItemID(const std::optional<QUuid>& itemID);
     // A run paused with a minute ready ahead: no run starts again until less than 45 s is left.
     void waitForBufferToDrain() { m_waitingForResume = true; }
@@ -142,6 +146,9 @@ private:
     std::optional<QUuid> m_eligibleItemID;
     bool m_waitingForResume = false;
     TaskHandle<> m_newestRun;
+    // The run under way (m_newestRun until it ends) and the item it prepares.
+    TaskHandle<> m_task;
+    std::optional<QUuid> m_itemID;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: the runs end with the lookahead
 };

@@ -203,16 +203,15 @@ Task<void> QueueLookahead::finishRun(Run& run, RunEnding ending, WeakLifetime al
         if (!alive || !isCurrentRun(run.generation))
             co_return;
     }
-    auto& work = m_state.backgroundPreparation();
     if (ending == RunEnding::pause) {
         setQueueLookaheadItemID(std::nullopt);
         waitForBufferToDrain();
-        work.queueLookaheadTask = {};
+        m_task = {};
         co_return;
     }
     if (ending == RunEnding::nothingLeft)
         m_waitingForResume = false;
-    work.queueLookaheadTask = {};
+    m_task = {};
     setQueueLookaheadItemID(std::nullopt);
 }
 

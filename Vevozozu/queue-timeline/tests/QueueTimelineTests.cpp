@@ -70,7 +70,7 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     EXPECT_EQ(lookahead->cancels, 1);
 
     // The idle Playlist player comes back once; text inspection hears of it only when it showed a chunk map.
-    state->textInspection().textInspectionActiveChunkIDMapByQueueItemID.insert(a.id, {});
+    state->textInspection().setActiveChunkIDMap(a.id, TextInspectionChunkIDMap{});
     const auto revision = state->textInspection().liveTextInspectionProjectionRevision;
     timeline().clearTimelinePlaybackState();
     EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision, revision + 1);

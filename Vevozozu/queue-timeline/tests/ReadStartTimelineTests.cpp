@@ -101,7 +101,8 @@ TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpee
     double planned = 0;
     for (const auto& chunk : resolved.playbackChunks)
         planned += chunk.estimatedDurationSeconds;
-    const double segment = state->playlist().playlistSegmentByID.value(item.id).estimatedDurationSeconds;
+    const double segment =
+        state->playlist().playlistSegment(item.id).value_or(PlaylistSegment{}).estimatedDurationSeconds;
     EXPECT_NEAR(planned, segment / 2.0, 0.3);
 
     item.playbackSettingsLocked = true; // a locked item keeps its engine, chunks and (offered) voice

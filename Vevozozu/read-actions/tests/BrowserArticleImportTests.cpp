@@ -270,8 +270,8 @@ TEST_F(BrowserArticleImportTest, ArticlesArrivingDuringAPassAreReadInOneFollowUp
     drain();
     ASSERT_EQ(readStart->reads.size(), 2);
     EXPECT_EQ(readStart->reads[1].titleOverride, QStringLiteral("Second"));
-    EXPECT_FALSE(state().capture().browserArticleImportIsInProgress);
-    EXPECT_FALSE(state().capture().browserArticleImportNeedsFollowUp);
+    EXPECT_FALSE(state().capture().isBrowserArticleImportInProgress());
+    EXPECT_FALSE(state().capture().browserArticleImportNeedsFollowUp());
 }
 
 } // namespace

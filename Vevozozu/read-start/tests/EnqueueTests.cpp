@@ -169,13 +169,13 @@ TEST_F(EnqueueTest, SupportCaptureKeepsTheLastThreeReads)
     EXPECT_EQ(QByteArray::fromBase64(supportCapture->reads[2].preparedTextBase64.toLatin1()),
               QByteArray("Read number 3."));
     EXPECT_EQ(supportCapture->reads[2].synthesisSnapshot.backendID, kokoro);
-    EXPECT_TRUE(state->diagnostics().supportCaptureReadIDs.contains(ids[3]));
+    EXPECT_TRUE(state->diagnostics().isSupportCaptureRead(ids[3]));
 
     state->diagnostics().setSupportCaptureEnabled(false);
     const auto off = request(QStringLiteral("Not captured."));
     ASSERT_TRUE(enqueue(off));
     EXPECT_TRUE(supportCapture->reads.isEmpty());
-    EXPECT_FALSE(state->diagnostics().supportCaptureReadIDs.contains(off.id));
+    EXPECT_FALSE(state->diagnostics().isSupportCaptureRead(off.id));
 }
 
 TEST_F(EnqueueTest, TheLargeQueuePresetQueuesTenReadsBehindTheFirst)

@@ -188,7 +188,7 @@ TEST_F(HistoryClickTest, AJoinedReplayIsFoundByTheGroupItKeepsAsItsHistorySource
     click(uuid(2), 1, 2, TextInspectionPanelSource::history, uuid(100));
     const QList<RecordingTextInspectionHost::Seek> expected{{{uuid(60), 2, 2}, false}};
     EXPECT_EQ(seeks(), expected);
-    EXPECT_TRUE(state().textInspection().textInspectionActiveChunkIDMapByQueueItemID.contains(uuid(60)));
+    EXPECT_TRUE(state().textInspection().activeChunkIDMaps().contains(uuid(60)));
 }
 
 TEST_F(HistoryClickTest, WithoutASessionAnItemOnTheQueueIsSoughtAsClicked)

@@ -53,7 +53,7 @@ TEST_F(ProjectionTest, AnEmptyQueueHasNoRequestAndDropsTheCache)
     const quint64 revision = inspection().liveTextInspectionProjectionRevision;
     queue({});
     EXPECT_FALSE(liveTextInspectionRequest(state()));
-    EXPECT_FALSE(inspection().liveTextInspectionProjectionCache);
+    EXPECT_FALSE(inspection().hasLiveProjection());
     queue({queueItem(uuid(1))});
     inspection().liveTextInspectionProjectionRevision = revision; // as before the queue emptied
     EXPECT_NE(liveTextInspectionRequest(state()), first);

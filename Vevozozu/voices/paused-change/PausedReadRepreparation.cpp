@@ -4,6 +4,7 @@
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
@@ -166,9 +167,8 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     // Stop the old read. Its session's late events carry an attempt no item has any more.
     m_host->cancelQueueLookahead();
     s.cancelWarmIdleWorker();
-    voices.voiceWorkerResetTask.cancel();
-    voices.voiceWorkerResetTask = {};
-    ++voices.voiceWorkerResetGeneration;
+    if (VoiceWorkerResetting* reset = voices.workerReset())
+        reset->dropReset();
     m_host->beginReadActionTiming(plan.itemID);
     m_host->dropPlaybackAttempts();
     epoch = m_speech->interactiveRuntimeEpochClock()->advance();

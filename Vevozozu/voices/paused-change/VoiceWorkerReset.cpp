@@ -24,11 +24,27 @@ VoiceWorkerReset::VoiceWorkerReset(Dependencies dependencies)
         m_previousVoiceID = std::exchange(m_currentVoiceID, m_state.voices().selectedVoiceID());
         m_changedSinceReset = true;
     });
+    voices.setWorkerReset(this);
 }
 
 VoiceWorkerReset::~VoiceWorkerReset()
 {
     QObject::disconnect(m_voiceChanges);
+    if (m_state.voices().workerReset() == this)
+        m_state.voices().setWorkerReset(nullptr);
+}
+
+void VoiceWorkerReset::cancelReset()
+{
+    m_task.cancel();
+    ++m_generation;
+}
+
+void VoiceWorkerReset::dropReset()
+{
+    m_task.cancel();
+    m_task = {};
+    ++m_generation;
 }
 
 void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString& toVoiceID)
@@ -48,22 +64,18 @@ void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString&
                                         const QString& toVoiceID)
 {
     m_changedSinceReset = false;
-    Voices& voices = m_state.voices();
     const std::optional<QString> resetBackendID = voiceWorkerResetBackendID(m_state, fromVoiceID, toVoiceID);
     if (!resetBackendID) {
-        voices.voiceWorkerResetTask.cancel();
-        voices.voiceWorkerResetTask = {};
-        ++voices.voiceWorkerResetGeneration;
+        dropReset();
         scheduleWarmIdleWorker();
         return;
     }
     m_state.cancelWarmIdleWorker();
-    voices.voiceWorkerResetTask.cancel();
-    const qint64 generation = ++voices.voiceWorkerResetGeneration;
+    m_task.cancel();
+    const qint64 generation = ++m_generation;
     const InteractiveRuntimeEpoch epoch = m_speech->interactiveRuntimeEpochClock()->advance();
-    voices.voiceWorkerResetTask =
-        m_tasks.spawn(run(this, QPointer<AppState>(&m_state), m_lifetime.weak(), *resetBackendID, epoch,
-                          generation, backendID, toVoiceID));
+    m_task = m_tasks.spawn(run(this, QPointer<AppState>(&m_state), m_lifetime.weak(), *resetBackendID, epoch,
+                               generation, backendID, toVoiceID));
 }
 
 Task<void> VoiceWorkerReset::run(VoiceWorkerReset* self, QPointer<AppState> state, WeakLifetime alive,
@@ -78,10 +90,10 @@ Task<void> VoiceWorkerReset::run(VoiceWorkerReset* self, QPointer<AppState> stat
     if (stop.stop_requested() || !state || !alive)
         co_return;
     Voices& voices = state->voices();
-    if (voices.voiceWorkerResetGeneration != generation || voices.selectedBackendID() != selectedBackendID ||
+    if (self->m_generation != generation || voices.selectedBackendID() != selectedBackendID ||
         voices.selectedVoiceID() != voiceID)
         co_return;
-    voices.voiceWorkerResetTask = {};
+    self->m_task = {};
     self->scheduleWarmIdleWorker();
 }
 

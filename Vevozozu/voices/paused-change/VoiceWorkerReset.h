@@ -4,6 +4,7 @@
 // afterwards; every other change warms the idle worker at once. Each selection cancels the reset before
 // it and advances the generation, so an older reset already past its await does nothing. Main thread only.
 
+#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
@@ -18,7 +19,7 @@ class AppState;
 struct AppStateServices;
 class SpeechSynthesizing;
 
-class VoiceWorkerReset {
+class VoiceWorkerReset final : public VoiceWorkerResetting {
 public:
     struct Dependencies {
         AppState& state;
@@ -30,13 +31,22 @@ public:
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          std::shared_ptr<InteractiveWorkerResetting> workers);
     };
+    // The state's voices reach it as their worker reset while it exists.
     explicit VoiceWorkerReset(Dependencies dependencies);
-    ~VoiceWorkerReset();
+    ~VoiceWorkerReset() override;
+    VoiceWorkerReset(const VoiceWorkerReset&) = delete;
+    VoiceWorkerReset& operator=(const VoiceWorkerReset&) = delete;
 
     // After `toVoiceID` was selected on `backendID`: the voices' follow-up hook, which names only the new
     // voice; the one before it is the last one the selection moved away from.
     void resetVoiceWorker(const QString& backendID, const QString& toVoiceID);
     void resetVoiceWorker(const QString& backendID, const QString& fromVoiceID, const QString& toVoiceID);
+
+    TaskHandle<> resetTask() const override { return m_task; }
+    void cancelReset() override;
+    void dropReset() override;
+    // Advanced by every reset, cancel and drop: a reset past its await that sees a newer one does nothing.
+    qint64 generation() const { return m_generation; }
 
 private:
     static Task<void> run(VoiceWorkerReset* self, QPointer<AppState> state, WeakLifetime alive,
@@ -50,6 +60,8 @@ private:
     QString m_currentVoiceID;
     QString m_previousVoiceID;
     bool m_changedSinceReset = false;
+    TaskHandle<> m_task;
+    qint64 m_generation = 0;
     QMetaObject::Connection m_voiceChanges;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a reset ends with this object

@@ -1,6 +1,7 @@
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/voices/catalog/SpokenNameOverrides.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -198,8 +199,8 @@ bool setSelectedBackendID(AppState& state, const QString& backendID)
     const bool changes = backendID != voices.selectedBackendID();
     if (changes) {
         state.cancelWarmIdleWorker();
-        voices.voiceWorkerResetTask.cancel();
-        ++voices.voiceWorkerResetGeneration;
+        if (VoiceWorkerResetting* reset = voices.workerReset())
+            reset->cancelReset();
     }
     reloadImportedVoices(state, backendID);
     const QString voiceID = selectedVoiceIDPreference(backendID, voiceIDs(state, backendID),

@@ -78,7 +78,7 @@ void RuntimeUnloadBinding::resumeSynthesisAfterSuspension()
 
 TaskHandle<> RuntimeUnloadBinding::queueLookaheadTask() const
 {
-    return m_state.backgroundPreparation().queueLookaheadTask;
+    return m_state.backgroundPreparation().queueLookaheadTask();
 }
 
 TaskHandle<> RuntimeUnloadBinding::warmIdleWorkerTask() const

@@ -182,7 +182,7 @@ TEST_F(StopTest, TheUsersStopRewindsThePlaylistAndKeepsThePlayer)
 
     neighbors->finishStop();
     EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
-    EXPECT_FALSE(s().playback().pendingReadNowStop);
+    EXPECT_FALSE(transport().hasPendingStop());
     EXPECT_EQ(s().status().playbackStatus(), QStringLiteral("Playback stopped."));
     EXPECT_EQ(s().status().readNowSessionSummary(), QStringLiteral("Zero Zov is idle."));
     ASSERT_FALSE(neighbors->locations.isEmpty());
@@ -248,7 +248,7 @@ TEST_F(StopTest, ADeclinedStopReleasesTheFlagAndItsWaiters)
     EXPECT_EQ(neighbors->logs,
               QStringList{QStringLiteral("stop request declined by the playback coordinator")});
     EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
-    EXPECT_FALSE(s().playback().pendingReadNowStop);
+    EXPECT_FALSE(transport().hasPendingStop());
 }
 
 TEST_F(StopTest, WaitersResumeWhenTheExplicitStopHasFinished)

@@ -39,7 +39,7 @@ TEST_F(LookaheadTest, TheFirstWaitingItemWithMissingAudioIsPlannedAndBecomesTheL
     EXPECT_EQ(chunkIndexes(*batch), QList<qint64>{2});
     EXPECT_EQ(batch->backendID, kokoro);
     EXPECT_EQ(batch->voiceID, QStringLiteral("af_sarah"));
-    EXPECT_EQ(work().queueLookaheadItemID, queued(3).id);
+    EXPECT_EQ(work().queueLookaheadItemID(), queued(3).id);
     EXPECT_EQ(queued(3).preparationState, Prep::preparingNext);
     EXPECT_TRUE(queued(3).playbackSettingsLocked); // re-resolved and put back in its place
     EXPECT_EQ(state->queue().queueItems().size(), 4);
@@ -64,7 +64,7 @@ TEST_F(LookaheadTest, AnItemRemovedWhileItsVoiceResolvesIsNotPutBack)
     ASSERT_TRUE(batch);
     EXPECT_FALSE(*batch);
     EXPECT_EQ(state->queue().queueItems().size(), 1);
-    EXPECT_FALSE(work().queueLookaheadItemID);
+    EXPECT_FALSE(work().queueLookaheadItemID());
 }
 
 TEST_F(LookaheadTest, TheBatchHoldsAsManyChunksAsTheEngineMayRunSideBySide)

@@ -50,9 +50,9 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
     lookahead->allowQueueLookaheadAfter(current.id);
 
     lookahead->scheduleQueueLookaheadIfNeeded(current.id);
-    ASSERT_TRUE(state.backgroundPreparation().queueLookaheadTask.isValid());
+    ASSERT_TRUE(state.backgroundPreparation().queueLookaheadTask().isValid());
     ASSERT_TRUE(
-        rig.runUntil([&] { return !state.backgroundPreparation().queueLookaheadTask.isValid(); }, 180));
+        rig.runUntil([&] { return !state.backgroundPreparation().queueLookaheadTask().isValid(); }, 180));
 
     const QueueItem& prepared = state.queue().queueItems().at(1);
     EXPECT_EQ(prepared.preparationState, QueueItemPreparationState::preparedAhead);
@@ -69,7 +69,7 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
         EXPECT_GT(*chunk.actualDurationSeconds, 0.1);
         EXPECT_TRUE(chunk.retainedWordTiming);
     }
-    EXPECT_FALSE(state.backgroundPreparation().queueLookaheadItemID);
+    EXPECT_FALSE(state.backgroundPreparation().queueLookaheadItemID());
     EXPECT_FALSE(lookahead->isWaitingForResume());
     lookahead.reset();
 }

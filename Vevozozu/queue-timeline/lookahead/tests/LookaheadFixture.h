@@ -198,7 +198,7 @@ public:
                              [](const auto& c) { return c.retainedAudioURL.has_value(); });
     }
     BackgroundPreparation& work() const { return state->backgroundPreparation(); }
-    bool running() const { return work().queueLookaheadTask.isValid(); }
+    bool running() const { return work().queueLookaheadTask().isValid(); }
 
     template <class T> T run(Task<T> task)
     {

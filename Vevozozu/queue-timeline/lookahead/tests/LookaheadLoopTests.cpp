@@ -18,7 +18,7 @@ TEST_F(LookaheadTest, PreparesUntilAMinuteIsReadyAheadAndResumesBelowFortyFiveSe
     EXPECT_EQ(speech->maxInFlight, 1);
     EXPECT_TRUE(lookahead->isWaitingForResume());
     EXPECT_FALSE(running());
-    EXPECT_FALSE(work().queueLookaheadItemID);
+    EXPECT_FALSE(work().queueLookaheadItemID());
     EXPECT_EQ(queued(1).preparationState, Prep::preparedAhead);
     EXPECT_EQ(speech->calls, QStringList{QStringLiteral("prepare tindrel af_sarah 1")});
 
@@ -48,7 +48,7 @@ TEST_F(LookaheadTest, WithNothingLeftTheRunEndsAndStopsWaitingForResume)
     EXPECT_EQ(preparedChunks(2), 1);
     EXPECT_FALSE(running());
     EXPECT_FALSE(lookahead->isWaitingForResume());
-    EXPECT_FALSE(work().queueLookaheadItemID);
+    EXPECT_FALSE(work().queueLookaheadItemID());
     EXPECT_EQ(queued(1).preparationState, Prep::preparedAhead);
     EXPECT_EQ(queued(2).preparationState, Prep::preparedAhead);
     // The prepared chunks are the speech service's files, measured as it measured them.
@@ -66,7 +66,7 @@ TEST_F(LookaheadTest, ACancelledRunRecordsNothingAndItsSuccessorDoesNotRunBeside
     EXPECT_FALSE(running());
     EXPECT_EQ(queued(1).preparationState, Prep::idle);
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
-    const auto successor = work().queueLookaheadTask;
+    const auto successor = work().queueLookaheadTask();
     executor.advance(0.5);
     executor.runUntilIdle();
     EXPECT_EQ(speech->maxInFlight, 1);
@@ -167,7 +167,7 @@ TEST_F(LookaheadTest, TheRunEndsWhereItMayNotGoOn)
         EXPECT_EQ(preparedChunks(1), c.recorded);
         EXPECT_EQ(queued(1).preparationState, c.settled);
         EXPECT_FALSE(running());
-        EXPECT_FALSE(work().queueLookaheadItemID);
+        EXPECT_FALSE(work().queueLookaheadItemID());
         EXPECT_TRUE(lookahead->isWaitingForResume()); // only a pause or nothing left changes it
         TearDown();
     }

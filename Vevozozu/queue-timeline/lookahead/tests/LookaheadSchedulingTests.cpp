@@ -60,7 +60,7 @@ TEST_F(LookaheadTest, AScheduleStartsOneTaskAndOnlyForTheCurrentItem)
     EXPECT_FALSE(running());
     lookahead->scheduleQueueLookaheadIfNeeded(queued(0).id);
     ASSERT_TRUE(running());
-    const auto first = work().queueLookaheadTask;
+    const auto first = work().queueLookaheadTask();
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     EXPECT_FALSE(first.isCancelled());
     executor.runUntilIdle();
@@ -94,11 +94,11 @@ TEST_F(LookaheadTest, CancellingKeepsThePreparedChunksWithTheItem)
         lookahead->setQueueLookaheadItemID(queued(1).id);
         EXPECT_EQ(queued(1).preparationState, Prep::preparingNext);
         lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
-        const auto task = work().queueLookaheadTask;
+        const auto task = work().queueLookaheadTask();
         lookahead->cancelQueueLookahead();
         EXPECT_TRUE(task.isCancelled());
         EXPECT_FALSE(running());
-        EXPECT_FALSE(work().queueLookaheadItemID);
+        EXPECT_FALSE(work().queueLookaheadItemID());
         EXPECT_EQ(queued(1).preparationState, c.settled);
         EXPECT_EQ(preparedChunks(1), c.prepared);
         TearDown();
@@ -131,10 +131,10 @@ TEST_F(LookaheadTest, StartingAfterAQueueChangeRefreshesOrCancelsTheLookaheadIte
     items = state->queue().queueItems();
     items.removeAt(1);
     state->queue().setQueueItems(items);
-    const auto task = work().queueLookaheadTask;
+    const auto task = work().queueLookaheadTask();
     lookahead->startQueueLookahead();
     EXPECT_TRUE(task.isCancelled());
-    EXPECT_FALSE(work().queueLookaheadItemID);
+    EXPECT_FALSE(work().queueLookaheadItemID());
     EXPECT_FALSE(running());
 }
 
@@ -162,7 +162,7 @@ TEST_F(LookaheadTest, TheLookaheadItemMovesWithItsPreparationStates)
     // Only waiting items are rewritten.
     lookahead->setQueueLookaheadItemID(queued(3).id);
     EXPECT_EQ(queued(3).preparationState, Prep::idle);
-    EXPECT_EQ(work().queueLookaheadItemID, queued(3).id);
+    EXPECT_EQ(work().queueLookaheadItemID(), queued(3).id);
 
     lookahead->settleQueueLookaheadPreparationState(queued(1).id);
     EXPECT_EQ(queued(1).preparationState, Prep::preparedAhead);

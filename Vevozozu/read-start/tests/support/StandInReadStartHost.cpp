@@ -131,7 +131,7 @@ void StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUui
 bool StandInReadStartHost::performExplicitReadNowStop(std::function<void()> completed)
 {
     auto& playback = m_state.playback();
-    if (playback.isExplicitPlaybackStopPending() || playback.pendingReadNowStop)
+    if (playback.isExplicitPlaybackStopPending())
         return false;
     m_state.services().readNowPlaybackCoordinator->interruptActiveSession();
     m_state.executor().post(std::move(completed));

@@ -14,7 +14,9 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     state().playerProgress().setPlaybackTextHighlight(
         PlaybackTextHighlight{paused.id, 1, PlaybackTextHighlightKind::word({4, 6})});
     const auto epochBefore = state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch();
-    const qint64 generation = state().voices().voiceWorkerResetGeneration;
+    const VoiceWorkerReset reset(
+        VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), host));
+    const qint64 generation = reset.generation();
     pickAdam();
     host->answerSave(0.25);
     settle();
@@ -67,7 +69,7 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     // The old read was stopped under a new epoch, outdating any voice worker reset; the new one starts
     // paused.
     EXPECT_GT(state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch(), epochBefore);
-    EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation + 1);
+    EXPECT_EQ(reset.generation(), generation + 1);
     EXPECT_EQ(coordinator->calls, (QStringList{QStringLiteral("resumeSynthesis"), QStringLiteral("interrupt"),
                                                QStringLiteral("pause")}));
     EXPECT_TRUE(host->calls.contains(QStringLiteral("cancelLookahead")));

@@ -36,7 +36,7 @@ public:
 
 TEST_F(VoiceWorkerResetTest, KokoroVoicesAreWarmedAtOnceWithoutAReset)
 {
-    const qint64 generation = state().voices().voiceWorkerResetGeneration;
+    const qint64 generation = reset->generation();
     const auto before = epoch();
     for (const QString& id : {QStringLiteral("am_adam"), QStringLiteral("am_adam")}) {
         VoiceSelection::selectVoice(state(), id);
@@ -44,8 +44,8 @@ TEST_F(VoiceWorkerResetTest, KokoroVoicesAreWarmedAtOnceWithoutAReset)
     }
     EXPECT_EQ(status(), QStringLiteral("Selected voice set to Adam."));
     EXPECT_EQ(warmUps, 2); // the same voice again still warms
-    EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation + 2);
-    EXPECT_FALSE(state().voices().voiceWorkerResetTask.isValid());
+    EXPECT_EQ(reset->generation(), generation + 2);
+    EXPECT_FALSE(reset->resetTask().isValid());
     EXPECT_TRUE(host->resets.isEmpty());
     EXPECT_EQ(epoch(), before);
 }
@@ -65,8 +65,10 @@ TEST_F(VoiceWorkerResetTest, EnginesHoldingTheVoiceAreResetThenWarmedOnlyWhileNo
         {"voice changed",
          [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedVoiceID(QStringLiteral("c")); }, 0},
         {"outdated by a paused change",
-         [](VoiceWorkerResetTest& t) { ++t.state().voices().voiceWorkerResetGeneration; }, 0},
-        {"cancelled", [](VoiceWorkerResetTest& t) { t.state().voices().voiceWorkerResetTask.cancel(); }, 0},
+         [](VoiceWorkerResetTest& t) { t.state().voices().workerReset()->dropReset(); }, 0},
+        {"outdated by a new engine",
+         [](VoiceWorkerResetTest& t) { t.state().voices().workerReset()->cancelReset(); }, 0},
+        {"cancelled", [](VoiceWorkerResetTest& t) { t.reset->resetTask().cancel(); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +89,7 @@ TEST_F(VoiceWorkerResetTest, EnginesHoldingTheVoiceAreResetThenWarmedOnlyWhileNo
         settle();
         EXPECT_EQ(warmUps, c.warmUps);
         if (c.warmUps == 1)
-            EXPECT_FALSE(state().voices().voiceWorkerResetTask.isValid()); // the task cleared its own handle
+            EXPECT_FALSE(reset->resetTask().isValid()); // the task cleared its own handle
     }
 }
 
@@ -107,11 +109,11 @@ TEST_F(VoiceWorkerResetTest, OfTwoQuickResetsOnlyTheSecondWarms)
     first->resume();
     settle();
     EXPECT_EQ(warmUps, 0);
-    EXPECT_TRUE(state().voices().voiceWorkerResetTask.isValid());
+    EXPECT_TRUE(reset->resetTask().isValid());
     host->answerReset();
     settle();
     EXPECT_EQ(warmUps, 1);
-    EXPECT_FALSE(state().voices().voiceWorkerResetTask.isValid());
+    EXPECT_FALSE(reset->resetTask().isValid());
 }
 
 // This release offers no voices of an engine that holds them in its workers, so the selection cannot

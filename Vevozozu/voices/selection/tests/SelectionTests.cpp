@@ -1,3 +1,4 @@
+#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "Vevozozu/voices/selection/tests/VoiceStateFixture.h"
 
@@ -5,6 +6,15 @@ namespace vz::test {
 namespace {
 
 using namespace VoiceSelection;
+
+// Counts the resets a selection outdates.
+class CountingWorkerReset final : public VoiceWorkerResetting {
+public:
+    TaskHandle<> resetTask() const override { return {}; }
+    void cancelReset() override { ++outdated; }
+    void dropReset() override { ++outdated; }
+    int outdated = 0;
+};
 
 // A table case's name as a test name: spaces become '_'.
 const auto caseName = [](const auto& info) {
@@ -337,11 +347,12 @@ TEST_F(VoiceStateTest, EngineChangeResetsTheWorkerOnlyForANewEngine)
     state().voices().followUps.resetVoiceWorker = [&](const QString& e, const QString& v) {
         resets.emplace_back(e, v);
     };
-    const qint64 generation = state().voices().voiceWorkerResetGeneration;
+    CountingWorkerReset workerReset;
+    state().voices().setWorkerReset(&workerReset);
     setSelectedBackendID(state(), kokoroID);
     EXPECT_EQ(warmUps, 1);
     EXPECT_TRUE(resets.empty());
-    EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation);
+    EXPECT_EQ(workerReset.outdated, 0);
 
     selectVoice(state(), QStringLiteral("ff_siwis"));
     EXPECT_EQ(resets, (std::vector<std::pair<QString, QString>>{{kokoroID, QStringLiteral("ff_siwis")}}));
@@ -378,14 +389,15 @@ TEST_F(VoiceStateTest, SelectVoiceIgnoresUnlistedVoicesAndRefusesDuringARead)
         int followUps = 0;
         state().voices().followUps.scheduleWarmIdleWorker = [&] { ++followUps; };
         state().voices().followUps.resetVoiceWorker = [&](const QString&, const QString&) { ++followUps; };
-        const qint64 generation = state().voices().voiceWorkerResetGeneration;
+        CountingWorkerReset workerReset;
+        state().voices().setWorkerReset(&workerReset);
         c.arrange(*this);
         selectVoice(state(), QString::fromUtf8(c.voiceID));
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
         EXPECT_FALSE(defaults->stringValue(QStringLiteral("selectedVoiceID.tindrel")));
         EXPECT_EQ(followUps, 0);
-        EXPECT_EQ(state().voices().voiceWorkerResetGeneration, generation);
+        EXPECT_EQ(workerReset.outdated, 0);
     }
     EXPECT_EQ(activePlaybackRefusal,
               QStringLiteral("Finish or stop Zero Zov before changing the voice or engine."));
