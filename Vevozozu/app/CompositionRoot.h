@@ -10,6 +10,7 @@
 // in memory in every case. Later subsystems install their services here.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/onboarding/PermissionGuidanceAlertPresenter.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"

@@ -4,6 +4,7 @@
 // 2-second check that first audio scheduled was heard. All on the state's loop thread.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
 
 #include <QPointer>

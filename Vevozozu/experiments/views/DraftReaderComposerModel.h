@@ -5,6 +5,7 @@
 // every change goes through the Draft Reader actions; the model holds only the pending switch and the
 // dialog flags. Main thread only.
 
+#include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/read-actions/DraftReaderActions.h"
 
 #include <QObject>
