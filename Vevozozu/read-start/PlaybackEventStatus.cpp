@@ -11,6 +11,8 @@
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/records/PlaybackDiagnosticsRecords.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "platform/log/Log.h"

@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
