@@ -10,7 +10,6 @@
 // in memory in every case. Later subsystems install their services here.
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/onboarding/PermissionGuidanceAlertPresenter.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
@@ -27,6 +26,7 @@ class QQmlEngine;
 namespace vz {
 
 class TTSService;
+class StatusTexts;
 class AppShortcuts;
 class RoutedShortcutActions;
 class PlaylistApp;

@@ -5,7 +5,6 @@
 // Everything shown comes from the application state; every action goes to the state's recorder hooks. The
 // checked records and the launches with "Include affected text" live as long as the view. Main thread only.
 
-#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 
 #include <QDateTime>
@@ -16,6 +15,8 @@
 #include <functional>
 
 namespace vz {
+
+class Diagnostics;
 
 class FlightRecorderSectionModel : public QObject {
     Q_OBJECT

@@ -4,12 +4,13 @@
 // 2-second check that first audio scheduled was heard. All on the state's loop thread.
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
 
 #include <QPointer>
 
 namespace vz {
+
+class ReadTiming;
 
 enum class ReadActionTimingOwnership { owned, otherAttempt, none, otherStartedAttempt };
 

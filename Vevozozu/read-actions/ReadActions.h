@@ -6,7 +6,6 @@
 // Main thread only; made with make_shared, since its tasks and handlers hold it weakly.
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/records/ReaderHelperRecords.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadNowStarting.h"
@@ -18,6 +17,8 @@
 #include <memory>
 
 namespace vz {
+
+class DraftReader;
 
 class ReadActions : public std::enable_shared_from_this<ReadActions> {
 public:

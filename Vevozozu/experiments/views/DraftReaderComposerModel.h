@@ -5,7 +5,6 @@
 // every change goes through the Draft Reader actions; the model holds only the pending switch and the
 // dialog flags. Main thread only.
 
-#include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/read-actions/DraftReaderActions.h"
 
 #include <QObject>
@@ -14,6 +13,8 @@
 #include <optional>
 
 namespace vz {
+
+class DraftReader;
 
 class DraftReaderComposerModel : public QObject {
     Q_OBJECT
