@@ -8,6 +8,8 @@
 //
 //   vz_book_page_turn_bench [pages]
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/tests/BookReadingRig.h"
 #include "bench/LoadAverage.h"
 #include "platform/core/tests/TreePaths.h"

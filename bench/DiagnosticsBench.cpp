@@ -2,6 +2,8 @@
 // takes at most 50 ms of the loop thread in all (the CPU column: this thread's time; the recorder writes
 // on its own thread), and exporting a 50 MB recorder folder takes at most 2 s.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/Identifiers.h"

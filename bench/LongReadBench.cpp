@@ -15,6 +15,9 @@
 // stall over 50 ms with what the thread did meanwhile (computing, or waiting for a processor on a loaded
 // machine). Targets: memory flat within 300 MB of the idle figure, no stall over 50 ms.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"

@@ -2,6 +2,8 @@
 // drawn its first frame (the popover instance is built at the previous close, as the application does).
 // Runs on a display or offscreen: QT_QPA_PLATFORM=offscreen vz_menu_bar_bench
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"

@@ -14,6 +14,9 @@
 // The change ends with a seek, which includes the timeline's settling delay of 150 ms; the figures are
 // also given without it.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"

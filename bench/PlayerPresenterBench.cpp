@@ -3,6 +3,7 @@
 // word moving four times a second, the clock text once a second), as a share of one core.
 // Runs on a display or offscreen with software Qt Quick: QT_QPA_PLATFORM=offscreen vz_player_presenter_bench
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"

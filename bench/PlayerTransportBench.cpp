@@ -4,6 +4,10 @@
 // target is 0.2 ms of main-thread time per tick. Offscreen: QT_QPA_PLATFORM=offscreen
 // vz_player_transport_bench
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "platform/async/ManualExecutor.h"

@@ -2,6 +2,7 @@
 // search character to the filtered rows, and the undo of a reorder through the SQLite store (1,000 and
 // 10,000 items).
 // Runs offscreen with software Qt Quick: QT_QPA_PLATFORM=offscreen vz_playlist_app_bench
+#include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"

@@ -15,6 +15,7 @@
 // Every seek includes the timeline's settling delay of 150 ms, which a burst of seeks collapses into one
 // start.
 
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/support/QueueTimelineAssembly.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"

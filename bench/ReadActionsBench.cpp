@@ -3,6 +3,8 @@
 // of plain text (target 30 ms).
 
 #include "LoadAverage.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"

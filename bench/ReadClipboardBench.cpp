@@ -2,7 +2,10 @@
 // read, the speech-text pipeline with normalisation, the Draft Reader hand-off and read start over its
 // stand-in neighbours, for a short and a 2,000-word clipboard. Target: 20 ms.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/tests/StandInReadStart.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"

@@ -4,7 +4,13 @@
 // write targets. Target: 15 ms.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"

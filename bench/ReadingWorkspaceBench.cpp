@@ -5,6 +5,7 @@
 // QTextDocument, the structure the text view does not use.
 // Runs offscreen with software Qt Quick: QT_QPA_PLATFORM=offscreen vz_reading_workspace_bench
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/reading-workspace/HugeReadingReaderPane.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"

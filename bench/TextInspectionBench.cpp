@@ -4,6 +4,10 @@
 // Targets: 5 ms for the projection, 20 µs for a refresh read, 20 ms for the search, 5 ms for a diff.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/text-inspection/TextInspectionDiff.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"

@@ -3,6 +3,8 @@
 // change to the list rebuilt and laid out. Targets: 150 ms and 5 ms.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"

@@ -3,6 +3,8 @@
 // sections, on the bundled Kokoro catalogue with 50 rated voices and 20 favourites.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"

@@ -2,6 +2,8 @@
 
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"

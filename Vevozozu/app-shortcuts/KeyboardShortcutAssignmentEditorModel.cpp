@@ -5,6 +5,7 @@
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
 
 #include <QVariantMap>

@@ -1,6 +1,7 @@
 #include "Vevozozu/app-shortcuts/RoutedShortcutActions.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "platform/log/Log.h"
 
 namespace vz {

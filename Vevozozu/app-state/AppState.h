@@ -14,55 +14,84 @@
 // Built once by the composition root on the main thread; nothing is observed or notified while it is
 // built. Main thread only.
 
-#include "Vevozozu/app-state/AppStateEnvironment.h"
-#include "Vevozozu/app-state/derived/PlayerDisplay.h"
-#include "Vevozozu/app-state/groups/Capture.h"
-#include "Vevozozu/app-state/groups/Diagnostics.h"
-#include "Vevozozu/app-state/groups/DraftReader.h"
-#include "Vevozozu/app-state/groups/EngineSetup.h"
-#include "Vevozozu/app-state/groups/History.h"
-#include "Vevozozu/app-state/groups/Permissions.h"
-#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
-#include "Vevozozu/app-state/groups/PlaybackFlags.h"
-#include "Vevozozu/app-state/groups/PlayerLook.h"
-#include "Vevozozu/app-state/groups/PlayerProgress.h"
-#include "Vevozozu/app-state/groups/PlayerTexts.h"
-#include "Vevozozu/app-state/groups/PlayerTransport.h"
-#include "Vevozozu/app-state/groups/PronunciationEditor.h"
-#include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReadTiming.h"
-#include "Vevozozu/app-state/groups/ReaderHelper.h"
-#include "Vevozozu/app-state/groups/Shortcuts.h"
-#include "Vevozozu/app-state/groups/SpeechSettings.h"
-#include "Vevozozu/app-state/groups/Statistics.h"
-#include "Vevozozu/app-state/groups/StatusTexts.h"
-#include "Vevozozu/app-state/groups/TextInspection.h"
-#include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
-
-#include "platform/async/OwnedTasks.h"
+#include "Vevozozu/app-state/AppStatePreferenceStores.h"
+#include "Vevozozu/app-state/AppStateServices.h"
 
 #include <QObject>
 #include <memory>
 
 namespace vz {
 
-class RuntimeUnloadBinding;
-// Only the owners of the playing timeline's and the background preparation's bookkeeping see it; they
-// include it themselves.
+// The groups are held by pointer: a file includes the header of each group it uses, so an edit of one
+// group compiles again only the files that use it. The views reach them through the generated
+// meta-object, which includes them all.
+class Capture;
+class Diagnostics;
+class DraftReader;
+class EngineSetup;
+class History;
+class Permissions;
+class PlaybackConflicts;
+class PlaybackFlags;
+class PlayerLook;
+class PlayerProgress;
+class PlayerTexts;
+class PlayerTransport;
+class Playlist;
+class PronunciationEditor;
+class Queue;
+class ReadTiming;
+class ReaderHelper;
+class ReplayCache;
+class Shortcuts;
+class SpeechSettings;
+class Statistics;
+class StatusTexts;
+class TextInspection;
+class Voices;
+class PlayerDisplay;
+class InteractiveRuntimeUnloadState;
+// Only the owners of the playing timeline's and the background preparation's bookkeeping see it.
 class BackgroundPreparation;
 class IdleEngineWarmUp;
 class Timeline;
-// The Playlist's and the replay cache's groups likewise reach only the files that use them; the views
-// reach them through the generated meta-object, which includes them.
-class Playlist;
-class ReplayCache;
+
+struct AppStateEnvironment;
+class Executor;
+class OwnedTasks;
 class PronunciationEditorBinding;
+class PronunciationEditorState;
+class RuntimeUnloadBinding;
+struct QueueItem;
 
 class AppState : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/Capture.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/Diagnostics.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/DraftReader.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/EngineSetup.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/History.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/Permissions.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/PlaybackConflicts.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/PlaybackFlags.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/PlayerLook.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/PlayerProgress.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/PlayerTexts.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/PlayerTransport.h")
     Q_MOC_INCLUDE("Vevozozu/app-state/groups/Playlist.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/PronunciationEditor.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/Queue.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/ReadTiming.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/ReaderHelper.h")
     Q_MOC_INCLUDE("Vevozozu/app-state/groups/ReplayCache.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/Shortcuts.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/SpeechSettings.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/Statistics.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/StatusTexts.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/TextInspection.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/groups/Voices.h")
+    Q_MOC_INCLUDE("Vevozozu/app-state/derived/PlayerDisplay.h")
+    Q_MOC_INCLUDE("Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h")
     Q_PROPERTY(PlayerTexts* player READ playerObject CONSTANT)
     Q_PROPERTY(PlayerProgress* playerProgress READ playerProgressObject CONSTANT)
     Q_PROPERTY(PlayerTransport* playerTransport READ playerTransportObject CONSTANT)

@@ -26,6 +26,7 @@ class QQmlEngine;
 namespace vz {
 
 class TTSService;
+class StatusTexts;
 class AppShortcuts;
 class RoutedShortcutActions;
 class PlaylistApp;

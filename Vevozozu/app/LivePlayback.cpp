@@ -1,6 +1,7 @@
 #include "Vevozozu/app/LivePlayback.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app/detail/LivePlaylistAppHost.h"
 #include "Vevozozu/app/detail/LiveQueueLookaheadHost.h"

@@ -1,6 +1,9 @@
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Statistics.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/services/NoService.h"
 #include "platform/async/Errors.h"
 

@@ -1,5 +1,8 @@
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
 
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Statistics.h"
+
 namespace vz {
 
 AppStatePlaybackStatisticsViewHost::AppStatePlaybackStatisticsViewHost(AppStatePlaybackStatistics& statistics,

@@ -2,10 +2,13 @@
 // The statistics window's host in the application: the state's statistics values, the player theme's
 // colours for the chart, and the state's statistics operations.
 
+#include "Vevozozu/app-state/records/PlayerLookRecords.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewHost.h"
 
 namespace vz {
+
+class Statistics;
 
 class AppStatePlaybackStatisticsViewHost final : public PlaybackStatisticsViewHost {
     Q_OBJECT

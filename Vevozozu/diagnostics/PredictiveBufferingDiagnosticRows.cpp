@@ -1,6 +1,12 @@
 #include "Vevozozu/diagnostics/PredictiveBufferingDiagnosticRows.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 
 #include <QStringList>
 

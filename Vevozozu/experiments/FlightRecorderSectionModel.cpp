@@ -1,5 +1,6 @@
 #include "Vevozozu/experiments/FlightRecorderSectionModel.h"
 
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/diagnostics/FlightRecorderRecords.h"
 #include "platform/core/Identifiers.h"
 #include "platform/preferences/PreferenceStore.h"

@@ -16,6 +16,8 @@
 
 namespace vz {
 
+class Diagnostics;
+
 class FlightRecorderSectionModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool recordingEnabled READ recordingEnabled NOTIFY changed)

@@ -1,6 +1,7 @@
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/web-article/ReadURLAddressResolution.h"
 
 namespace vz {

@@ -1,7 +1,11 @@
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlayerDisplay.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/menu-bar/detail/MenuBarPopoverKeys.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"

@@ -1,6 +1,8 @@
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictChooser.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 
 #include <algorithm>

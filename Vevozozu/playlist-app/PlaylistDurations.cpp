@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/playlist-app/detail/PlaylistStoreCall.h"
 #include "platform/async/Async.h"
 

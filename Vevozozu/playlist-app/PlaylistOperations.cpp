@@ -1,6 +1,9 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/detail/PlaylistStoreCall.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"

@@ -1,7 +1,13 @@
 // Playing a Playlist item, the queue items of its segments, and saved replay audio attached to them.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/chunking/ReadNowChunker.h"

@@ -1,5 +1,8 @@
 #include "Vevozozu/read-actions/BrowserArticleImport.h"
 
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/web-article/ArticleListeningCleanup.h"

@@ -1,5 +1,7 @@
 #include "Vevozozu/read-actions/DraftReaderActions.h"
 
+#include "Vevozozu/app-state/groups/DraftReader.h"
+
 #include <QDir>
 
 namespace vz {

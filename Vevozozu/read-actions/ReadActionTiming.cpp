@@ -1,7 +1,11 @@
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "platform/async/Async.h"
 #include "platform/log/Log.h"
 

@@ -10,6 +10,8 @@
 
 namespace vz {
 
+class ReadTiming;
+
 enum class ReadActionTimingOwnership { owned, otherAttempt, none, otherStartedAttempt };
 
 // Handed to a playback's event consumer; set when that playback's session starts.

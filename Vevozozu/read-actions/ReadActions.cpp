@@ -1,5 +1,9 @@
 #include "Vevozozu/read-actions/ReadActions.h"
 
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/web-article/ArticleListeningCleanup.h"
 #include "shared-identity/ProductIdentity.h"

@@ -18,6 +18,8 @@
 
 namespace vz {
 
+class DraftReader;
+
 class ReadActions : public std::enable_shared_from_this<ReadActions> {
 public:
     struct Dependencies {

@@ -1,6 +1,7 @@
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {

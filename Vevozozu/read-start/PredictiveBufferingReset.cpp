@@ -2,7 +2,12 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 
 namespace vz::PredictiveBufferingReset {

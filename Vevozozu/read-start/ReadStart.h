@@ -5,9 +5,9 @@
 // the support capture, builds its queue item, prepares its replay-audio cache and hands it to the
 // timeline. Main thread only; the state, host and registry outlive it.
 
-#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
+#include "Vevozozu/app-state/records/TextInspectionRecords.h"
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 #include "Vevozozu/history/HistoryEntry.h"
 #include "Vevozozu/history/HistoryReadSession.h"

@@ -1,6 +1,8 @@
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
 
 namespace vz {
 

@@ -1,7 +1,10 @@
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/async/Awaitables.h"
 #include "shared-identity/ProductIdentity.h"

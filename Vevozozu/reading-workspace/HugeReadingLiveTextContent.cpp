@@ -1,6 +1,9 @@
 #include "Vevozozu/reading-workspace/HugeReadingLiveTextContent.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/text-inspection/TextSearchMatcher.h"
 #include "platform/unicode/Unicode.h"

@@ -1,6 +1,7 @@
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 
 namespace vz {

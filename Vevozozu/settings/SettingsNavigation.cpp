@@ -1,6 +1,7 @@
 #include "Vevozozu/settings/SettingsNavigation.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/settings/detail/SettingsSection.h"
 #include "shared-identity/ProductIdentity.h"
 

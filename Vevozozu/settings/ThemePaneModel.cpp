@@ -1,6 +1,7 @@
 #include "Vevozozu/settings/ThemePaneModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 
 namespace vz {

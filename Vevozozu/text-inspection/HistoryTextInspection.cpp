@@ -4,6 +4,9 @@
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/History.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/text-inspection/TextUtilities.h"
 #include "Vevozozu/text-inspection/detail/ReadGroups.h"
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"

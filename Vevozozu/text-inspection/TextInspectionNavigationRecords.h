@@ -3,7 +3,6 @@
 // group: the group, the two chunkings of its joined text with the map between them, and the replay
 // handed to read start.
 
-#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/records/TextInspectionRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 #include "Vevozozu/history/HistoryEntry.h"

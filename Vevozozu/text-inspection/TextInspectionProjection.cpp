@@ -2,6 +2,8 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/text-inspection/detail/ReadGroups.h"
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 

@@ -1,6 +1,9 @@
 #include "Vevozozu/voice-picker/VoicePreviewBrowserModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarPalette.h"
 #include "Vevozozu/voice-picker/detail/UnifiedVoicePickerEngineRow.h"

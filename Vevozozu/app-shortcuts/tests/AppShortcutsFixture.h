@@ -4,6 +4,8 @@
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"

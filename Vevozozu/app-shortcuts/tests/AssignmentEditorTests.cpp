@@ -2,6 +2,7 @@
 // confirmation of a move, the buttons and the notes.
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 
 namespace vz::test {
 namespace {

@@ -1,5 +1,6 @@
 // Review, conflict and rollback of shortcut changes.
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 
 namespace vz::test {
 namespace {

@@ -1,5 +1,7 @@
 // The press the helper handed over while the application was closed.
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "shared-identity/ProductIdentity.h"
 

@@ -1,5 +1,7 @@
 // Registration at start-up and the routing of presses.
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 
 namespace vz::test {
 namespace {

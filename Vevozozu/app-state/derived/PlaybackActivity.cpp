@@ -1,6 +1,9 @@
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz::PlaybackActivity {

@@ -2,7 +2,10 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <algorithm>

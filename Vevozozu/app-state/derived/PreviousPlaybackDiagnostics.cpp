@@ -1,6 +1,9 @@
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 
 namespace vz::PreviousPlaybackDiagnosticsRecording {
 

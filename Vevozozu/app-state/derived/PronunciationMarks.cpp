@@ -2,6 +2,9 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/unicode/Unicode.h"
 

@@ -20,8 +20,6 @@ namespace vz {
 
 class PreferenceStore;
 
-using TextInspectionChunkIDMap = QHash<qint64, TextInspectionChunkID>;
-
 class TextInspection : public QObject {
     Q_OBJECT
     VZ_OBSERVABLE(bool, textInspectionFollowPlaybackEnabled, setTextInspectionFollowPlaybackEnabled)

@@ -1,7 +1,10 @@
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "platform/async/Async.h"
 #include "platform/log/Log.h"

@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Capture.h"
 
 #include <QPointer>
 

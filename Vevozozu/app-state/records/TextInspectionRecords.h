@@ -68,6 +68,8 @@ private:
     std::shared_ptr<Texts> m_texts;
 };
 
+using TextInspectionChunkIDMap = QHash<qint64, TextInspectionChunkID>;
+
 // One playback chunk placed in the displayed text, with a projection when its displayed text differs
 // from its playback text.
 struct TextInspectionChunkSpan {

@@ -1,6 +1,8 @@
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
 #include "platform/async/Errors.h"
 

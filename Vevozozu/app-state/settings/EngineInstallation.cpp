@@ -2,6 +2,9 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/EngineIdentifiers.h"

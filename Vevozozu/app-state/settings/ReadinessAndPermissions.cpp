@@ -1,6 +1,9 @@
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "shared-identity/EngineIdentifiers.h"
 #include "shared-identity/ProductIdentity.h"
 

@@ -1,7 +1,10 @@
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/ProductIdentity.h"

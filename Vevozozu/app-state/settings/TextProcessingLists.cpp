@@ -1,6 +1,8 @@
 #include "Vevozozu/app-state/settings/TextProcessingLists.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/ReaderHelper.h"
 
 #include <QCollator>
 #include <algorithm>

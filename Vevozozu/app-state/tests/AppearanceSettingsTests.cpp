@@ -3,6 +3,8 @@
 
 #include "SettingsFixture.h"
 
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 
 #include <cmath>

@@ -3,6 +3,8 @@
 
 #include "SettingsFixture.h"
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 
 namespace vz::test {

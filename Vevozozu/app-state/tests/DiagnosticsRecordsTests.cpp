@@ -3,6 +3,8 @@
 #include "AppStateFixture.h"
 
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
 
 #include <QSignalSpy>
 

@@ -4,8 +4,18 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 #include "Vevozozu/app-state/derived/ClockText.h"
+#include "Vevozozu/app-state/derived/PlayerDisplay.h"
 #include "Vevozozu/app-state/derived/PronunciationMarks.h"
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 
 #include <QSignalSpy>
 #include <cmath>

@@ -3,6 +3,8 @@
 #include "AppStateFixture.h"
 
 #include "Vevozozu/app-state/AppStateQml.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>

@@ -3,6 +3,10 @@
 
 #include "SettingsFixture.h"
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 
 namespace vz::test {

@@ -4,6 +4,7 @@
 
 #include "AppStateFixture.h"
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "platform/async/Threads.h"
 
 namespace vz::test {

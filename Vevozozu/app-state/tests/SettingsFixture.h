@@ -4,6 +4,8 @@
 
 #include "AppStateFixture.h"
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "platform/async/Async.h"
 
 #include <QStringList>

@@ -3,6 +3,8 @@
 
 #include "SettingsFixture.h"
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 
 #include <QTemporaryDir>

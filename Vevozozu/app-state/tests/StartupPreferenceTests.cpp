@@ -2,7 +2,21 @@
 // unknown names, and values of the wrong type.
 
 #include "AppStateFixture.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/Statistics.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
 #include <cmath>
 #include <functional>

@@ -3,6 +3,8 @@
 
 #include "AppStateFixture.h"
 
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/ReaderHelper.h"
 #include "Vevozozu/app-state/settings/TextProcessingLists.h"
 
 namespace vz::test {

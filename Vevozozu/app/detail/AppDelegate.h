@@ -16,6 +16,7 @@
 #include "Vevozozu/shell/MainMenu.h"
 #include "Vevozozu/shell/SingleInstance.h"
 
+#include "Vevozozu/app-state/records/PlayerLookRecords.h"
 #include "platform/async/OwnedTasks.h"
 
 #include <QObject>

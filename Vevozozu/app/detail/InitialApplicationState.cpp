@@ -1,6 +1,7 @@
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/preferences/PreferenceStore.h"

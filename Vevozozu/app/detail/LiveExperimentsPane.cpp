@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/detail/LiveReadStartHost.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"

@@ -3,6 +3,7 @@
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"

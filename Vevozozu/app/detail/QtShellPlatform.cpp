@@ -4,6 +4,8 @@
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/MenuBarStatusIcon.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"

@@ -4,6 +4,9 @@
 // receives a key. During the read the floating player and the tray's popover are grabbed for a person to
 // look at.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/tests/BookReadingRig.h"
 #include "Vevozozu/app/tests/TrayPopoverHarness.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"

@@ -3,6 +3,10 @@
 // page-turn services, real-time speech into a headless output, and a document viewer of our own
 // (TwoPageDocumentWindow.cpp) to read. Shared by the program test and the page-turn bench.
 
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"

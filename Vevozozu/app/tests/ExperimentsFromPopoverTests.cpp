@@ -3,6 +3,7 @@
 // (grabbed for a person to look at), and the pane's own close button hiding it again. On a private X
 // server.
 
+#include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"

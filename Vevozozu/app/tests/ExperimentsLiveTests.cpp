@@ -3,6 +3,8 @@
 // recorder switched on from the pane, a read is listed under this launch and its diagnostic package is
 // written where the save dialog (faked at its seam) says.
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"

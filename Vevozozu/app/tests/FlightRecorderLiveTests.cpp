@@ -2,6 +2,7 @@
 // switch turned on mid-launch records the reads that follow with their attempts and events, and the shutdown
 // closes the session on disk.
 
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"

@@ -3,7 +3,11 @@
 // stored performance profiles the buffering resets delete, and the read-action clock of the player's stop,
 // a Playlist play and a paused read's voice change.
 
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveReadStartHost.h"

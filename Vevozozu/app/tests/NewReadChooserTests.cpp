@@ -4,6 +4,10 @@
 // paths where a request the chooser held was released twice.
 
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/detail/ChromeConflictPresenter.h"

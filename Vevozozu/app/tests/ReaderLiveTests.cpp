@@ -3,6 +3,10 @@
 // laid out again, and a click on a later passage moves the read there. On an X server of its own it also
 // grabs the reader with the spoken word for a person to look at.
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"

@@ -5,6 +5,8 @@
 // switches to the comparison of the captured and the final text, and a click on the final text moves the
 // read.
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveReadingWindowViews.h"

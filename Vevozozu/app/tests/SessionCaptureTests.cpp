@@ -2,6 +2,8 @@
 // private session bus: the capture goes through the portal's Screenshot, the region is selected over the
 // portal's picture and read from it, and what is read goes to the Draft Reader and read start.
 
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"

@@ -2,6 +2,13 @@
 // initialiser, of the launch and of the start-up task, foreground and background launches, a second
 // instance, a quit during the start-up, reopening, and the status line of a desktop that lacks services.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"

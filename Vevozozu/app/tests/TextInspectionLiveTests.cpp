@@ -3,7 +3,12 @@
 // from the History brings the whole session back as one read that starts at that read.
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/History.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"

@@ -4,6 +4,9 @@
 // read plays the same click shows the lock notice instead. The large view's voice toolbar, as the program
 // puts it into the player's title row, opens the same picker. On a private X server.
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"

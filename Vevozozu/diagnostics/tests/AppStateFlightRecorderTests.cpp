@@ -1,6 +1,10 @@
 // The application state's recorder hooks: the switch, the ordered chain, attempts per item, anomalies
 // once each, the anomaly summary, clearing and saving a package.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"

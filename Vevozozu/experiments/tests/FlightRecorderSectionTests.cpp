@@ -2,6 +2,9 @@
 // temporary folder: the switch, the storage line, the launch list and its rows, the checked records of one
 // launch saved through the save dialog, the anomaly warning's dismissal and the clear confirmation.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/experiments/FlightRecorderSectionModel.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/Identifiers.h"

@@ -1,5 +1,9 @@
 #include "Vevozozu/experiments/views/DraftReaderComposerModel.h"
 
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/experiments/views/detail/ObservedGroups.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 

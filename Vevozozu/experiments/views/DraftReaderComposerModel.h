@@ -14,6 +14,8 @@
 
 namespace vz {
 
+class DraftReader;
+
 class DraftReaderComposerModel : public QObject {
     Q_OBJECT
     // [{id, title, tooltip, selected}] of every preset but the custom one, in case order.

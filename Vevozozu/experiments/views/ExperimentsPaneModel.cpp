@@ -1,5 +1,6 @@
 #include "Vevozozu/experiments/views/ExperimentsPaneModel.h"
 
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 #include "Vevozozu/experiments/views/detail/ObservedGroups.h"

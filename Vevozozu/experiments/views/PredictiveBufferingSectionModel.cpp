@@ -1,6 +1,13 @@
 #include "Vevozozu/experiments/views/PredictiveBufferingSectionModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/diagnostics/PredictiveBufferingDiagnosticRows.h"
 #include "Vevozozu/experiments/views/detail/ObservedGroups.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"

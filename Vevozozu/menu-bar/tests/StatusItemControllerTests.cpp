@@ -1,4 +1,7 @@
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/menu-bar/detail/MenuBarActionFeedbackQueue.h"
 #include "platform/async/ManualExecutor.h"

@@ -2,6 +2,9 @@
 
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QStringList>

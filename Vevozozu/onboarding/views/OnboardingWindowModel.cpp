@@ -1,6 +1,9 @@
 #include "Vevozozu/onboarding/views/OnboardingWindowModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 #include "Vevozozu/onboarding/detail/OnboardingVoiceChoices.h"

@@ -3,6 +3,7 @@
 
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 
 #include <QSignalSpy>

@@ -3,6 +3,8 @@
 // frames the test sets, a cue counter and the choices recorded.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictPresenter.h"
 #include "Vevozozu/player-chrome/tests/FakeMessagePanel.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"

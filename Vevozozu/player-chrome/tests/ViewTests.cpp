@@ -10,6 +10,7 @@
 #include "Vevozozu/player-views/ReadNowThemes.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 
 #include <QQmlComponent>

@@ -1,6 +1,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 
 namespace vz {
 

@@ -1,6 +1,8 @@
 // Removing, clearing and reordering with undo and redo, against the in-memory and the SQLite store.
 
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
 

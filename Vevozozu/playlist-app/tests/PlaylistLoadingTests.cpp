@@ -1,6 +1,8 @@
 // Loading the saved Playlist, the cursor and its debounced write, adding reads and stepping.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
 #include "platform/async/Threads.h"
 

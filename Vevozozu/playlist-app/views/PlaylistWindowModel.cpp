@@ -1,6 +1,8 @@
 #include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/playlist/PlaylistRowDuration.h"
 #include "Vevozozu/playlist/PlaylistSearch.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"

@@ -1,6 +1,10 @@
 // Three reads on the timeline played through the real coordinator, speech service and a kestrine process
 // with the default payload, rendered on a clocked headless output at four times real time.
 
+#include "Vevozozu/app-state/groups/History.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 

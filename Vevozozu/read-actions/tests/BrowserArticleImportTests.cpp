@@ -2,6 +2,10 @@
 // to, empty and poisoned items, an inbox that cannot be listed, the follow-up pass for an article that
 // arrives while a pass runs, and when an article's file may leave the inbox.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/BrowserArticleImport.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
 

@@ -2,6 +2,8 @@
 // saving presets and renamed drafts, deleting, a draft that vanished or cannot be loaded, the folder,
 // Read Aloud's title and the queue test.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/read-actions/DraftReaderActions.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"

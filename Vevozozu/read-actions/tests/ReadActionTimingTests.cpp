@@ -1,6 +1,8 @@
 // Read-action timing on the state: stamping and adopting the start, the three latencies of an owned
 // attempt, the from-play owner of a paused voice switch, and the 2-second first-sound check.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"

@@ -3,6 +3,7 @@
 // a scripted selection capture and a fixed source program.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "platform/async/ManualExecutor.h"

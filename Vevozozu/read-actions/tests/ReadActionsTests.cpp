@@ -2,6 +2,11 @@
 // the statuses and notices of their failures, Read URL's cancel and supersession, and OCR Capture's two
 // steps with the stash between them.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
 

@@ -1,6 +1,10 @@
 // Read Clipboard end to end on a private X display: the text on the desktop's clipboard, read through the
 // Qt clipboard, reaches read start and the queue as the read's text, untrimmed as its original source.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"

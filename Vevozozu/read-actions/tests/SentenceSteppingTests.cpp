@@ -3,7 +3,10 @@
 // while idle.
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-actions/SentenceStepping.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"

@@ -1,6 +1,11 @@
 // The speech-text pipeline on the state: engine-safe text, the Reader Helper's run and its summary, the
 // normalisation-only form, Read Selection's entry, and the text-processing settings actions.
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/ReaderHelper.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"

@@ -2,6 +2,8 @@
 // The read actions over the real read start, with the Kokoro engine ready and a voice selected and read
 // start's neighbours stood in for: a read that passes its checks ends as a queue item in the state.
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "Vevozozu/read-start/ReadStart.h"

@@ -1,5 +1,9 @@
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/PlaybackConflicts.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
 
 namespace vz::test {

@@ -1,6 +1,10 @@
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "platform/async/Awaitables.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 // options kept across a restart, a click's effect on following, the window's key commands, and the
 // side-by-side comparison with what preparation changed.
 
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"

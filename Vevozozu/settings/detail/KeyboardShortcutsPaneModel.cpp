@@ -3,6 +3,7 @@
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/app-shortcuts/ShortcutHelperLoginItemController.h"
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"
 #include "VevozozuShortcutSupport/AppShortcutKind.h"

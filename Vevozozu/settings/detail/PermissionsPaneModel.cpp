@@ -1,6 +1,7 @@
 #include "Vevozozu/settings/detail/PermissionsPaneModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/settings/detail/SettingsSystemStatus.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"

@@ -1,7 +1,9 @@
 #include "Vevozozu/settings/detail/SettingsSystemStatus.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 
 namespace vz::SettingsSystemStatus {

@@ -1,6 +1,7 @@
 #include "Vevozozu/settings/detail/SupportAdvancedPaneModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/shell/AppUpdateController.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"

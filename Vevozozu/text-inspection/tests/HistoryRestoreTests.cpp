@@ -2,6 +2,8 @@
 // and a read session restored from one of its reads at its start or its saved position.
 
 #include "TextInspectionTestSupport.h"
+#include "Vevozozu/app-state/groups/History.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 
 namespace vz::test {
 namespace {

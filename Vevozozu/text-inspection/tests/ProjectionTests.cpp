@@ -4,6 +4,8 @@
 #include "TextInspectionTestSupport.h"
 
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 
 namespace vz::test {

@@ -3,7 +3,9 @@
 // the player, the timeline and read start, and answers as a test sets it up. Chunks are cut at each
 // sentence's end (". "), so a test knows them; a word timing covers every word of a chunk.
 
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 

@@ -1,6 +1,8 @@
 #include "Vevozozu/voice-picker/detail/LightningFavoritesEditorModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voice-picker/detail/VoiceStateChanges.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 

@@ -1,6 +1,8 @@
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/settings/EngineInstallation.h"
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarPalette.h"
 #include "Vevozozu/voice-picker/detail/VoiceStateChanges.h"

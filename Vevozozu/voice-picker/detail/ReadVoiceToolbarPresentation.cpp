@@ -1,6 +1,8 @@
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarPresentation.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"

@@ -1,6 +1,8 @@
 // The browser's model over the state: what the list shows as filters change, and what its actions do
 // (select and close, a refused selection staying open, ratings, names, speed, languages, engines).
 
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 

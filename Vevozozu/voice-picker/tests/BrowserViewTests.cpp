@@ -1,6 +1,7 @@
 // The "Choose a Voice" view offscreen, through its object tree: what it shows for the state and what its
 // controls do.
 
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"

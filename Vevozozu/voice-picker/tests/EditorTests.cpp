@@ -1,6 +1,7 @@
 // The "⚡ Favorites" editor: each row's status and buttons for its clip, the list's height, and the view
 // offscreen, whose handle drags move rows and whose buttons preview, regenerate and remove.
 
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voice-picker/detail/LightningFavoritesEditorModel.h"

@@ -8,6 +8,7 @@
 #ifndef VZ_TEST_QT_PRINTERS
 #define VZ_TEST_QT_PRINTERS // the view tests' printers stand for the catalogue's
 #endif
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/selection/tests/VoiceStateFixture.h"
 
 #include <memory>

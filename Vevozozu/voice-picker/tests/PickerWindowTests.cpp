@@ -2,6 +2,8 @@
 // frameless popups under their control, kept on screen; pictures in a light and a dark theme, with the
 // rating menu open, and of the lock notice, for a person to look at.
 
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"

@@ -3,6 +3,7 @@
 // test catalogue that adds an engine installing a local package, a speech service that installs it, and
 // windows that record what the toolbar opens and closes.
 
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarModel.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"

@@ -1,6 +1,10 @@
 // The voice toolbar headless: what its voice button, gear and setup views say for the state, and what its
 // buttons open, close and refuse while the voice is locked.
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voice-picker/tests/ToolbarFixture.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"

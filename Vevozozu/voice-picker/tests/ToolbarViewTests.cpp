@@ -1,6 +1,7 @@
 // The voice toolbar's views offscreen, through their object trees: the row, its voice button's label when
 // it is narrow, the engine setup popover and the feedback sheet.
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voice-picker/tests/ToolbarFixture.h"

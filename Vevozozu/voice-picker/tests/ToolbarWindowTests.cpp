@@ -3,6 +3,9 @@
 // the favourites popover and editor, and of the engine setup popover and sheet for a test catalogue's
 // engine, for a person to look at.
 
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-chrome/HugeReadingPanelsPopoverWindow.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayViewModel.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"

@@ -5,7 +5,12 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/VoiceWorkerResetting.h"
+#include "Vevozozu/app-state/groups/History.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"

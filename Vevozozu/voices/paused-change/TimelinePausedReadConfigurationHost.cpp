@@ -1,6 +1,7 @@
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/speech-service/TTSService.h"

@@ -1,6 +1,7 @@
 #include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 
 #include <utility>

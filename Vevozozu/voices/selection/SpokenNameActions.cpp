@@ -1,6 +1,7 @@
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/catalog/SpokenNameOverrides.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 

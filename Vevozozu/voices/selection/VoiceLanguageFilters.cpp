@@ -1,6 +1,7 @@
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/EngineIdentifiers.h"
 

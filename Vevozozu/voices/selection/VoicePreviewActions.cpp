@@ -1,6 +1,9 @@
 #include "Vevozozu/voices/selection/VoicePreviewActions.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/history/PlaylistSynthesisSnapshot.h"
 #include "Vevozozu/voices/catalog/VoicePreviewStates.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"

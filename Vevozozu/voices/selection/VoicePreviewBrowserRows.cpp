@@ -1,6 +1,7 @@
 #include "Vevozozu/voices/selection/VoicePreviewBrowserRows.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"

@@ -5,6 +5,7 @@
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
 #include "Vevozozu/app-shortcuts/views/AppShortcutViews.h"
 #include "Vevozozu/app-shortcuts/views/KeyboardShortcutRecorder.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/QuickItems.h"

@@ -1,6 +1,8 @@
 #include "Vevozozu/app-state/bindings/detail/PronunciationEditorBinding.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
 
 namespace vz {
 

@@ -3,6 +3,12 @@
 // the state's recognizer and page turner, and a recorded read start.
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 
+#include "Vevozozu/app-state/groups/Capture.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/book-reading/BookReadingSession.h"
 #include "platform/async/Errors.h"

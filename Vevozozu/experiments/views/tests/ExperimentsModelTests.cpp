@@ -1,6 +1,10 @@
 // The Experiments pane's models headless: the joke messages file and button, the pause fade, the Draft
 // Reader composer's switching, saving and reading, and the predictive-buffering section's states and reset.
 
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/experiments/views/tests/ExperimentsFixture.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "platform/core/tests/TreePaths.h"

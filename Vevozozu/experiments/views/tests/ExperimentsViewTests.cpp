@@ -2,6 +2,8 @@
 // joke button, the composer's rows and actions, the confirmations, the recorder's launch rows), and under
 // Xvfb the screenshots of the pane, the composer and the flight-recorder section for a person to look at.
 
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/experiments/views/ExperimentsPane.h"
 #include "Vevozozu/experiments/views/tests/ExperimentsFixture.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"

@@ -1,6 +1,8 @@
 // The getting-started page: its rows for every combination of assigned shortcuts, the page following a
 // shortcut set while it is open, its one action, the narrow form of the tray section, and the page in
 // the large reading view's content slot in place of the placeholder; screenshots under Xvfb.
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
 #include "Vevozozu/onboarding/views/tests/OnboardingViewFixture.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"

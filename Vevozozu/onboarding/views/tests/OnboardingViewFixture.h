@@ -7,6 +7,7 @@
 // The printers above serve the catalogue's header too.
 #define VZ_TEST_QT_PRINTERS
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"
 #include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"

@@ -1,6 +1,9 @@
 #include "Vevozozu/player-presenter/transport/detail/ReadNowProductionHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 

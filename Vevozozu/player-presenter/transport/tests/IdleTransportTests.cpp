@@ -4,7 +4,10 @@
 #include "TransportFixture.h"
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 
 namespace vz::test {

@@ -1,6 +1,11 @@
 // The mini strip's pages at lane widths, and the scrubber's begin, move and release on the timeline and idle.
 
 #include "TransportFixture.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 #include <functional>

@@ -1,7 +1,12 @@
 // Play and pause, the pause fade's two halves, resume, and stop and close with their races.
 
 #include "TransportFixture.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 
 namespace vz::test {
 namespace {

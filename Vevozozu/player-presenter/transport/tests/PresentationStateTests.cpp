@@ -1,6 +1,9 @@
 // The presentation snapshot: its play/pause control, enabled flags, scrub clock pair, confirmation and look.
 
 #include "TransportFixture.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 

@@ -3,6 +3,9 @@
 // sets, neighbours that record what the transport asks of them and hold the coordinator's completions
 // until the test delivers them, and a grid measurer (10 points a character) for the mini strip.
 
+#include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"

@@ -4,6 +4,8 @@
 #include "TransportFixture.h"
 
 #include "Vevozozu/app-state/derived/PlayerClock.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 
 namespace vz::test {
 namespace {

@@ -1,6 +1,7 @@
 // The Playlist window: its model headless, the view offscreen through its object tree, and one
 // screenshot under Xvfb.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"

@@ -1,6 +1,9 @@
 #include "Vevozozu/queue-timeline/lookahead/tests/LookaheadFixture.h"
 
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 
 namespace vz::test {

@@ -2,7 +2,12 @@
 // panes' controls read back from the preference store; and screenshots of every section under Xvfb.
 #include "Vevozozu/settings/views/tests/SettingsWindowFixture.h"
 
+#include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/ReaderHelper.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/settings/detail/KeyboardShortcutsPaneModel.h"
 #include "Vevozozu/text-preparation/PronunciationOverride.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"

@@ -1,6 +1,8 @@
 #include "Vevozozu/voices/favorites/detail/LightningFavoritesPopoverModel.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 
 namespace vz {

@@ -1,5 +1,6 @@
 // The popover's model and its view offscreen, through the view's object tree.
 
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"

@@ -1,6 +1,8 @@
 // The popover as the application shows it, on a private X server of 1440x900: a frameless popup placed
 // under its button and closed by selecting; pictures in two themes for a person to look at.
 
+#include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"

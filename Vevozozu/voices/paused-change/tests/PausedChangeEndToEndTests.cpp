@@ -2,7 +2,13 @@
 // timeline, coordinator, speech service and a kestrine process with the default payload, rendered on a
 // clocked headless output.
 
+#include "Vevozozu/app-state/groups/History.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"

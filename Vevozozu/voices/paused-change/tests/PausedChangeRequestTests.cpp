@@ -1,7 +1,13 @@
 // The request of a paused read's change: its refusals, what an accepted change switches at once, the word
 // it resumes from, and the rollback after a failed History save.
 
+#include "Vevozozu/app-state/groups/History.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 

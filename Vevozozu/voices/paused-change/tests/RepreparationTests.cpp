@@ -2,8 +2,14 @@
 // the way it ends when the user pressed play meanwhile, and what it leaves when it is interrupted at
 // either of its two awaits.
 
+#include "Vevozozu/app-state/groups/History.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 
 namespace vz::test {

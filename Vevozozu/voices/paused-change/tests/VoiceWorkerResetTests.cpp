@@ -1,7 +1,10 @@
 // The voice worker reset after a voice chosen while nothing plays: warmed at once when the engine keeps no
 // voice in its workers, reset first and warmed afterwards when it does, and only by the newest reset.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 

@@ -2,6 +2,11 @@
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/PronunciationEditor.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "platform/async/ManualExecutor.h"
