@@ -8,6 +8,7 @@
 #include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/distributed-notifications/InProcessNotificationCenter.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -55,6 +56,8 @@ struct Setup {
     {
         vz::OnboardingWindowModel::Dependencies deps;
         deps.state = &state;
+        deps.voicePreviews = std::make_shared<vz::VoicePreviews>(
+            vz::VoicePreviews::Dependencies::fromServices(state.services(), state));
         deps.onboarding = &onboarding;
         deps.shortcuts = &shortcuts;
         deps.finish = [] {};

@@ -11,6 +11,7 @@
 #include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
 #include "Vevozozu/shell/AppUpdateController.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "bench/QuickFrames.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/distributed-notifications/InProcessNotificationCenter.h"
@@ -39,6 +40,8 @@ struct Application {
     {
         vz::SettingsWindowController::Dependencies deps;
         deps.state = &state;
+        deps.voicePreviews = std::make_shared<vz::VoicePreviews>(
+            vz::VoicePreviews::Dependencies::fromServices(state.services(), state));
         deps.shortcuts = &shortcuts;
         deps.updates = &updates;
         deps.privacyAccess = state.services().privacyAccess;

@@ -12,6 +12,7 @@
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voice-picker/VoicePreviewBrowserModel.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "platform/async/ManualExecutor.h"
 
 #include <QFont>
@@ -56,11 +57,14 @@ struct Picker {
             return VoicePreviewCacheState{};
         };
         installReadNowPlayerViews(engine, &system);
-        presenter.useWindowing(std::make_unique<UnifiedVoicePickerQtWindow>(engine));
+        previews = std::make_shared<VoicePreviews>(
+            VoicePreviews::Dependencies::fromServices(state->services(), *state));
+        presenter.useWindowing(std::make_unique<UnifiedVoicePickerQtWindow>(engine, previews));
         window = static_cast<UnifiedVoicePickerQtWindow*>(presenter.windowing());
     }
     ManualExecutor executor;
     std::unique_ptr<AppState> state;
+    std::shared_ptr<VoicePreviews> previews;
     ReadNowSystemAppearance system;
     QQmlEngine engine;
     UnifiedVoicePickerPresenter presenter;

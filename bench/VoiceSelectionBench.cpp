@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -21,6 +22,7 @@ namespace {
 struct Fixture {
     ManualExecutor executor;
     std::unique_ptr<AppState> state;
+    std::unique_ptr<VoicePreviews> previews;
     const QString kokoro{EngineIdentifier::tindrel};
 
     Fixture()
@@ -28,6 +30,8 @@ struct Fixture {
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.kokoroVoices = AppStateEnvironment::bundledKokoroVoices();
         state = std::make_unique<AppState>(std::move(env));
+        previews = std::make_unique<VoicePreviews>(
+            VoicePreviews::Dependencies::fromServices(state->services(), *state));
         for (int i = 0; i < 50; ++i)
             VoiceSelection::setVoiceRating(*state, VoiceFavoriteRating::superStarred,
                                            QStringLiteral("v%1").arg(i));
@@ -70,7 +74,7 @@ void FavoriteMenuItems(benchmark::State& s)
 {
     Fixture& f = fixture();
     for (auto _ : s)
-        benchmark::DoNotOptimize(VoiceSelection::lightningVoiceFavoriteMenuItems(*f.state));
+        benchmark::DoNotOptimize(VoiceSelection::lightningVoiceFavoriteMenuItems(*f.state, *f.previews));
 }
 BENCHMARK(FavoriteMenuItems);
 

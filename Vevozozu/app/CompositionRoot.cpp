@@ -43,6 +43,7 @@
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
 #include "platform/async/Threads.h"
@@ -365,8 +366,6 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     services.readNowPlaybackConflictPresenter = conflictPresenter;
     services.menuBarActionFeedbackPresenter = conflictPresenter;
     auto voicePicker = std::make_shared<UnifiedVoicePickerPresenter>();
-    if (environment.makeVoicePickerWindowing)
-        voicePicker->useWindowing(environment.makeVoicePickerWindowing());
     services.unifiedVoicePickerPresenter = voicePicker;
     if (environment.makeIdleUnloadOverlayPresenter && environment.views)
         services.idleRuntimeUnloadCountdownOverlayPresenter =
@@ -405,6 +404,11 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
 
     live.state = std::make_unique<AppState>(std::move(state));
     AppState& appState = *live.state;
+    live.voicePreviews = std::make_shared<VoicePreviews>(
+        VoicePreviews::Dependencies::fromServices(appState.services(), appState));
+    // The picker's window plays previews through the state's, which exist only now.
+    if (environment.makeVoicePickerWindowing)
+        voicePicker->useWindowing(environment.makeVoicePickerWindowing(live.voicePreviews));
     live.shortcutReadActions = std::make_shared<RoutedShortcutActions>(appState);
     live.shortcuts = std::make_shared<AppShortcuts>(AppShortcuts::Dependencies::fromServices(
         appState.services(), appState, *appState.services().distributedNotificationCenter,

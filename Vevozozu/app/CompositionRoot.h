@@ -35,6 +35,7 @@ class ReadStart;
 class WarmIdleWorker;
 class PausedReadConfigurationChange;
 class VoiceWorkerReset;
+class VoicePreviews;
 struct ReadActionServices;
 class LiveSupportCapture;
 
@@ -77,8 +78,10 @@ struct CompositionEnvironment {
     QQmlEngine* views = nullptr;
     std::function<std::shared_ptr<IdleRuntimeUnloadCountdownOverlayPresenting>(QQmlEngine&)>
         makeIdleUnloadOverlayPresenter;
-    // The desktop's window of the voice picker; without one (tests) the picker only prepares the state.
-    std::function<std::unique_ptr<UnifiedVoicePickerWindowing>()> makeVoicePickerWindowing;
+    // The desktop's window of the voice picker, playing previews through the state's; without one (tests)
+    // the picker only prepares the state.
+    std::function<std::unique_ptr<UnifiedVoicePickerWindowing>(std::shared_ptr<VoicePreviews>)>
+        makeVoicePickerWindowing;
     // Asked without a prompt, at the end of the construction and whenever the application becomes active.
     std::function<PermissionSnapshot()> permissions;
     // The folder of the temporary replay-audio cache when storage does not resolve.
@@ -165,6 +168,8 @@ struct LiveAppState {
     // nothing plays (installed as the voices' follow-ups). They go before the timeline.
     std::shared_ptr<PausedReadConfigurationChange> pausedReadChange;
     std::shared_ptr<VoiceWorkerReset> voiceWorkerReset;
+    // The voice and pronunciation previews over the state, for the windows that offer them.
+    std::shared_ptr<VoicePreviews> voicePreviews;
     // The read actions, the browser-article import and the Draft Reader actions over read start; they go
     // before it.
     std::unique_ptr<ReadActionServices> readActions;

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     };
 
     AppDelegate& app = delegate.emplace(std::move(deps));
-    platform.attachSettings(app.live().shortcuts, app.appState(), app.updates(),
+    platform.attachSettings(app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
                             [&app] { app.showOnboardingWindow(); });
     if (command)
         app.runDesktopShortcutCommand(*command);

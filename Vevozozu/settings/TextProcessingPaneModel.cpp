@@ -11,6 +11,7 @@
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/settings/SettingsSearchTarget.h"
 #include "Vevozozu/voices/selection/PronunciationPreview.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -44,8 +45,10 @@ QVariantMap indicator(const QString& message, const QString& symbol, const QStri
 
 } // namespace
 
-TextProcessingPaneModel::TextProcessingPaneModel(AppState& state, QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state), m_pipeline(std::make_unique<SpeechTextPipeline>(state))
+TextProcessingPaneModel::TextProcessingPaneModel(AppState& state, std::shared_ptr<VoicePreviews> previews,
+                                                 QObject* parent)
+    : SettingsPaneModel(parent), m_state(&state), m_previews(std::move(previews)),
+      m_pipeline(std::make_unique<SpeechTextPipeline>(state))
 {
     observe({&state.pronunciation(), &state.speech(), &state.readerHelper(), &state.voices()});
 }
@@ -237,15 +240,15 @@ void TextProcessingPaneModel::clearEditor()
 void TextProcessingPaneModel::previewField(bool original)
 {
     // The field is read when the task runs, not when the button was pressed.
-    auto preview = [](QPointer<AppState> state, bool original) -> Task<void> {
+    auto preview = [](QPointer<AppState> state, std::shared_ptr<VoicePreviews> previews,
+                      bool original) -> Task<void> {
         if (!state)
             co_return;
         const PronunciationEditor& editor = state->pronunciation();
-        co_await VoiceSelection::previewPronunciation(
-            *state, original ? editor.pronunciationEditorWrittenText()
-                             : editor.pronunciationEditorSpokenSubstitution());
+        co_await previews->previewPronunciation(original ? editor.pronunciationEditorWrittenText()
+                                                         : editor.pronunciationEditorSpokenSubstitution());
     };
-    m_state->tasks().spawn(preview(m_state, original));
+    m_state->tasks().spawn(preview(m_state, m_previews, original));
 }
 
 void TextProcessingPaneModel::testOriginal()

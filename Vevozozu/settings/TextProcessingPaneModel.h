@@ -14,6 +14,7 @@
 namespace vz {
 
 class AppState;
+class VoicePreviews;
 class SpeechTextPipeline;
 
 class TextProcessingPaneModel final : public SettingsPaneModel {
@@ -40,7 +41,9 @@ class TextProcessingPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(QVariantList behaviors READ behaviors NOTIFY changed)
 
 public:
-    explicit TextProcessingPaneModel(AppState& state, QObject* parent = nullptr);
+    // previews speak the editor's fields, over the same state.
+    TextProcessingPaneModel(AppState& state, std::shared_ptr<VoicePreviews> previews,
+                            QObject* parent = nullptr);
     ~TextProcessingPaneModel() override;
 
     QVariantList backends() const;
@@ -85,6 +88,7 @@ private:
     void previewField(bool original);
 
     QPointer<AppState> m_state;
+    std::shared_ptr<VoicePreviews> m_previews;
     std::unique_ptr<SpeechTextPipeline> m_pipeline;
 };
 

@@ -7,13 +7,14 @@ namespace vz {
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
 readVoiceToolbarPane(AppState& state, std::shared_ptr<UnifiedVoicePickerPresenting> picker,
-                     std::shared_ptr<SpeechSynthesizing> speech)
+                     std::shared_ptr<SpeechSynthesizing> speech, std::shared_ptr<VoicePreviews> previews)
 {
-    return [state = QPointer<AppState>(&state), picker, speech](const ReadNowOverlayToolbarContext& context) {
+    return [state = QPointer<AppState>(&state), picker, speech,
+            previews](const ReadNowOverlayToolbarContext& context) {
         ReadNowOverlayPanelView view;
         if (!state)
             return view;
-        auto windows = std::make_shared<ReadVoiceToolbarQtWindows>(context.engine, context.window);
+        auto windows = std::make_shared<ReadVoiceToolbarQtWindows>(context.engine, previews, context.window);
         auto* model = new ReadVoiceToolbarModel(
             *state, ReadVoiceToolbarLayout::hugeReading, std::move(windows), picker, speech,
             [session = QPointer<HugeReadingSession>(&context.session)] {

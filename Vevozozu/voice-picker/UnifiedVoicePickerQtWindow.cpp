@@ -63,7 +63,9 @@ void installVoicePickerViews(QQmlEngine& engine)
                                 new ReadNowSymbolImageProvider(symbolResource));
 }
 
-UnifiedVoicePickerQtWindow::UnifiedVoicePickerQtWindow(QQmlEngine& engine) : m_popup(engine)
+UnifiedVoicePickerQtWindow::UnifiedVoicePickerQtWindow(QQmlEngine& engine,
+                                                       std::shared_ptr<VoicePreviews> previews)
+    : m_popup(engine), m_previews(std::move(previews))
 {
     installVoicePickerViews(engine);
 }
@@ -71,7 +73,7 @@ UnifiedVoicePickerQtWindow::UnifiedVoicePickerQtWindow(QQmlEngine& engine) : m_p
 bool UnifiedVoicePickerQtWindow::show(AppState& state, const QRectF& anchor,
                                       std::function<void()> closeAction, std::function<void()> closedOnItsOwn)
 {
-    auto* model = new VoicePreviewBrowserModel(state, std::move(closeAction));
+    auto* model = new VoicePreviewBrowserModel(state, m_previews, std::move(closeAction));
     return m_popup.show(browserView, model, anchor, QString::fromLatin1(unifiedVoicePickerIdentifier),
                         QStringLiteral("Choose a Voice"), std::move(closedOnItsOwn));
 }

@@ -7,6 +7,8 @@
 
 namespace vz {
 
+class VoicePreviews;
+
 inline constexpr const char* unifiedVoicePickerIdentifier = "vevozozu.voice-picker";
 
 // The picker's symbols and views in an engine that has the player views installed.
@@ -14,7 +16,8 @@ void installVoicePickerViews(QQmlEngine& engine);
 
 class UnifiedVoicePickerQtWindow final : public UnifiedVoicePickerWindowing {
 public:
-    explicit UnifiedVoicePickerQtWindow(QQmlEngine& engine);
+    // The browser plays its previews through `previews`, made over the state it is shown with.
+    UnifiedVoicePickerQtWindow(QQmlEngine& engine, std::shared_ptr<VoicePreviews> previews);
 
     bool show(AppState& state, const QRectF& anchor, std::function<void()> closeAction,
               std::function<void()> closedOnItsOwn) override;
@@ -24,6 +27,7 @@ public:
 
 private:
     VoicePickerPopupWindow m_popup;
+    std::shared_ptr<VoicePreviews> m_previews;
 };
 
 } // namespace vz

@@ -12,8 +12,8 @@
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
-#include "Vevozozu/voices/selection/VoicePreviewActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewBrowserRows.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -37,9 +37,9 @@ QVariantMap choice(const QString& title, bool checked, const QString& code = {})
 
 } // namespace
 
-VoicePreviewBrowserModel::VoicePreviewBrowserModel(AppState& state, std::function<void()> dismiss,
-                                                   QObject* parent)
-    : QObject(parent), m_state(&state), m_dismiss(std::move(dismiss))
+VoicePreviewBrowserModel::VoicePreviewBrowserModel(AppState& state, std::shared_ptr<VoicePreviews> previews,
+                                                   std::function<void()> dismiss, QObject* parent)
+    : QObject(parent), m_state(&state), m_previews(std::move(previews)), m_dismiss(std::move(dismiss))
 {
     connectToVoiceStateChanges(state, this, "scheduleRefresh()");
     refresh();
@@ -67,7 +67,7 @@ void VoicePreviewBrowserModel::refresh()
     const AppState& state = *m_state;
     const auto& availability = state.voices().voicePreviewBrowser()->previewAvailabilityByBackendID();
     QList<VoicePreviewRowEntry> entries;
-    for (const VoicePreviewBrowserSection& section : voicePreviewBrowserSections(state)) {
+    for (const VoicePreviewBrowserSection& section : voicePreviewBrowserSections(state, *m_previews)) {
         for (const VoicePreviewBrowserRow& row : section.rows) {
             const QString& engine = row.voice.backendID;
             VoicePreviewRowFlags flags;
@@ -356,13 +356,13 @@ const VoicePreviewBrowserRow* VoicePreviewBrowserModel::row(const QString& rowID
 void VoicePreviewBrowserModel::preview(const QString& rowID)
 {
     if (const auto* r = row(rowID); r && m_state)
-        m_state->tasks().spawn(requestVoicePreview(*m_state, r->voice, false));
+        m_state->tasks().spawn(m_previews->request(r->voice, false));
 }
 
 void VoicePreviewBrowserModel::regenerate(const QString& rowID)
 {
     if (const auto* r = row(rowID); r && m_state)
-        m_state->tasks().spawn(requestVoicePreview(*m_state, r->voice, true));
+        m_state->tasks().spawn(m_previews->request(r->voice, true));
 }
 
 bool VoicePreviewBrowserModel::select(const QString& rowID)

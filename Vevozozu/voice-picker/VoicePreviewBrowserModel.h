@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 namespace vz {
 
 class AppState;
+class VoicePreviews;
 
 class VoicePreviewBrowserModel final : public QObject {
     Q_OBJECT
@@ -48,7 +50,9 @@ class VoicePreviewBrowserModel final : public QObject {
 
 public:
     // dismiss is the browser's close action (after a successful selection too); none leaves it open.
-    VoicePreviewBrowserModel(AppState& state, std::function<void()> dismiss, QObject* parent = nullptr);
+    // previews play the rows' clips and tell their states, over the same state.
+    VoicePreviewBrowserModel(AppState& state, std::shared_ptr<VoicePreviews> previews,
+                             std::function<void()> dismiss, QObject* parent = nullptr);
 
     QString theme() const;
     QString ratingRole() const;
@@ -114,6 +118,7 @@ private:
     const VoicePreviewBrowserRow* row(const QString& rowID) const;
 
     QPointer<AppState> m_state;
+    std::shared_ptr<VoicePreviews> m_previews;
     std::function<void()> m_dismiss;
     VoicePreviewRowListModel m_rows;
     bool m_refreshScheduled = false;

@@ -92,7 +92,9 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
     QtShellPlatform& shell = *desktop.shell;
     environment.views = &views.engine();
     environment.activateApplication = [&shell] { shell.activate(); };
-    environment.makeVoicePickerWindowing = [&shell] { return shell.makeVoicePickerWindowing(); };
+    environment.makeVoicePickerWindowing = [&shell](std::shared_ptr<VoicePreviews> previews) {
+        return shell.makeVoicePickerWindowing(std::move(previews));
+    };
     std::shared_ptr<ReadNowOverlayApplicationPresenter> player;
     std::optional<QString> captureProblem;
     environment.installDesktopServices = [&desktop, &views, &player,

@@ -65,16 +65,19 @@ QtShellPlatform::~QtShellPlatform()
 }
 
 void QtShellPlatform::attachSettings(std::shared_ptr<AppShortcuts> shortcuts, AppState& state,
+                                     std::shared_ptr<VoicePreviews> voicePreviews,
                                      AppUpdateController& updates, std::function<void()> showOnboarding)
 {
     m_shortcuts = std::move(shortcuts);
     m_settingsState = &state;
+    m_voicePreviews = std::move(voicePreviews);
     m_updates = &updates;
     m_showOnboarding = std::move(showOnboarding);
     // The window's models read the state: they go with it.
     QObject::connect(&state, &QObject::destroyed, &state, [this] {
         m_settings.reset();
         m_updates = nullptr;
+        m_voicePreviews.reset();
     });
 }
 
@@ -87,6 +90,7 @@ void QtShellPlatform::showSettingsWindow()
     if (!m_settings) {
         SettingsWindowController::Dependencies deps;
         deps.state = m_settingsState;
+        deps.voicePreviews = m_voicePreviews;
         deps.shortcuts = m_shortcuts.get();
         deps.updates = m_updates;
         deps.menuBar = m_menuBar.get();
@@ -152,6 +156,7 @@ void QtShellPlatform::showOnboardingWindow()
         installOnboardingViews(m_views.engine(), &m_onboardingState->look());
         OnboardingWindowModel::Dependencies deps;
         deps.state = m_onboardingState;
+        deps.voicePreviews = m_voicePreviews;
         deps.onboarding = m_onboarding;
         deps.shortcuts = m_shortcuts.get();
         deps.guidance = PermissionGuidance(m_onboardingState->services().privacyAccess->sessionType());
@@ -277,9 +282,10 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     m_tray->show();
 }
 
-std::unique_ptr<UnifiedVoicePickerWindowing> QtShellPlatform::makeVoicePickerWindowing()
+std::unique_ptr<UnifiedVoicePickerWindowing>
+QtShellPlatform::makeVoicePickerWindowing(std::shared_ptr<VoicePreviews> previews)
 {
-    return std::make_unique<UnifiedVoicePickerQtWindow>(m_views.engine());
+    return std::make_unique<UnifiedVoicePickerQtWindow>(m_views.engine(), std::move(previews));
 }
 
 bool QtShellPlatform::showStatusPopoverAtPointer()

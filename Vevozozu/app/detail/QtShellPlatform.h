@@ -24,6 +24,7 @@ class AppUpdateController;
 class SettingsWindowController;
 class MenuBarStatusItemController;
 class OnboardingWindowController;
+class VoicePreviews;
 
 class QtShellPlatform final : public ApplicationShellPlatform {
 public:
@@ -56,7 +57,8 @@ public:
 
     // What the settings window works on, set once the delegate has built the state.
     void attachSettings(std::shared_ptr<AppShortcuts> shortcuts, AppState& state,
-                        AppUpdateController& updates, std::function<void()> showOnboarding);
+                        std::shared_ptr<VoicePreviews> voicePreviews, AppUpdateController& updates,
+                        std::function<void()> showOnboarding);
     SettingsWindowController* settingsWindow() const { return m_settings.get(); }
 
     // Brings the player back from the taskbar; false when it was not minimised (set once the player exists).
@@ -72,7 +74,8 @@ public:
 
     // The voice picker's window over this platform's views; the notice the popover's voice selector shows
     // while the voice cannot change.
-    std::unique_ptr<UnifiedVoicePickerWindowing> makeVoicePickerWindowing();
+    std::unique_ptr<UnifiedVoicePickerWindowing>
+    makeVoicePickerWindowing(std::shared_ptr<VoicePreviews> previews);
     VoiceSelectionLockNoticePresenter* voiceLockNotice() const { return m_voiceLockNotice.get(); }
 
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<AboutNoticesNativeWindowController> m_about;
     std::shared_ptr<AppShortcuts> m_shortcuts;
     QPointer<AppState> m_settingsState;
+    std::shared_ptr<VoicePreviews> m_voicePreviews; // the settings' and the welcome window's
     AppUpdateController* m_updates = nullptr;
     std::function<void()> m_showOnboarding;
     QPointer<AppState> m_onboardingState;

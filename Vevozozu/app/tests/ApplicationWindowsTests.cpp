@@ -78,7 +78,7 @@ struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
         deps.makeOperations = &makeLiveStartupOperations;
         deps.claimInstance = [] { return ApplicationInstanceClaim::claimed; };
         AppDelegate& app = delegate.emplace(std::move(deps));
-        shell.attachSettings(app.live().shortcuts, app.appState(), app.updates(),
+        shell.attachSettings(app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
                              [&app] { app.showOnboardingWindow(); });
         app.applicationDidFinishLaunching();
     }

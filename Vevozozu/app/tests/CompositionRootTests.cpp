@@ -127,7 +127,7 @@ TEST_F(CompositionRootTest, SettingsChangedInThePanesAreKeptForTheNextLaunch)
         // Nothing is stored in the replay cache yet, so the lower limit needs no confirmation.
         PlaybackStoragePaneModel(state, state.services().playbackStatisticsRecorder)
             .requestReplayAudioPolicy(QStringLiteral("fiveGigabytes"));
-        TextProcessingPaneModel text(state);
+        TextProcessingPaneModel text(state, live.voicePreviews);
         text.setNormalizationEnabled(false);
         text.setWrittenText(QStringLiteral("nginx"));
         text.setSpokenSubstitution(QStringLiteral("engine x"));

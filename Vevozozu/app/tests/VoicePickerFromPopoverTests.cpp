@@ -42,8 +42,8 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
         CompositionEnvironment composed = environment();
-        composed.makeVoicePickerWindowing = [this] {
-            auto windowing = platform->makeVoicePickerWindowing();
+        composed.makeVoicePickerWindowing = [this](std::shared_ptr<VoicePreviews> previews) {
+            auto windowing = platform->makeVoicePickerWindowing(std::move(previews));
             pickerWindow = static_cast<UnifiedVoicePickerQtWindow*>(windowing.get());
             return windowing;
         };
@@ -59,7 +59,7 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         ReadNowOverlayRootViewOptions panes;
         panes.voiceToolbar =
             readVoiceToolbarPane(*live->state, live->state->services().unifiedVoicePickerPresenter,
-                                 live->state->services().ttsService);
+                                 live->state->services().ttsService, live->voicePreviews);
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
     }
     void TearDown() override

@@ -8,7 +8,7 @@
 #include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 #include "Vevozozu/onboarding/detail/OnboardingVoiceChoices.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
-#include "Vevozozu/voices/selection/VoicePreviewActions.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 namespace vz {
@@ -301,11 +301,7 @@ void OnboardingWindowModel::previewVoice(const QString& voiceID)
     const auto voice = offeredVoice(voiceID);
     if (!voice)
         return;
-    AppState& state = *m_deps.state;
-    if (const auto& play = state.voices().followUps.playVoicePreview)
-        m_previews.spawn(play(*voice, false));
-    else
-        m_previews.spawn(VoiceSelection::playVoicePreview(state, *voice, false));
+    m_previews.spawn(m_deps.voicePreviews->request(*voice, false));
 }
 
 void OnboardingWindowModel::selectVoice(const QString& voiceID)

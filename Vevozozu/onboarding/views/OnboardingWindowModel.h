@@ -23,6 +23,7 @@ namespace vz {
 
 class AppShortcuts;
 class AppState;
+class VoicePreviews;
 
 class OnboardingWindowModel : public QObject {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
         AppState* state = nullptr;
         OnboardingController* onboarding = nullptr;
         AppShortcuts* shortcuts = nullptr;
+        // Plays the offered voices' previews, over the same state.
+        std::shared_ptr<VoicePreviews> voicePreviews;
         // The words of the desktop session the application runs in.
         PermissionGuidance guidance = PermissionGuidance::current();
         // Marks the introduction done, closes the window and shows the player.

@@ -22,6 +22,7 @@
 #include "Vevozozu/settings/detail/ReplayAudioStorageConfirmation.h"
 #include "Vevozozu/settings/detail/SupportAdvancedPaneModel.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 
 #include <QSignalSpy>
 
@@ -235,7 +236,9 @@ TEST_F(PaneTest, playbackStorageStatisticsSwitch)
 
 TEST_F(PaneTest, textProcessingEditorRulesAndReaderHelperBehaviours)
 {
-    TextProcessingPaneModel pane(state());
+    TextProcessingPaneModel pane(state(),
+                                 std::make_shared<VoicePreviews>(
+                                     VoicePreviews::Dependencies::fromServices(state().services(), state())));
     EXPECT_EQ(TextProcessingPaneModel::emptyRulesText(),
               QStringLiteral("No pronunciation overrides saved for this backend yet."));
     EXPECT_FALSE(pane.hasEditorInput());

@@ -59,7 +59,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
       m_keyboardShortcuts(std::make_unique<KeyboardShortcutsPaneModel>(
           *deps.shortcuts, *deps.state, deps.openURL, deps.privacyAccess->sessionType(),
           deps.closedAppShortcutHelper)),
-      m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state)),
+      m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state, deps.voicePreviews)),
       m_permissions(
           std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess, deps.permissionGuidance)),
       m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(

@@ -36,12 +36,15 @@ class SettingsNavigation;
 class SupportAdvancedPaneModel;
 class TextProcessingPaneModel;
 class ThemePaneModel;
+class VoicePreviews;
 
 class SettingsWindowController final : public QObject, public RetainedHostingWindowController {
     Q_OBJECT
 public:
     struct Dependencies {
         AppState* state = nullptr;
+        // The pronunciation editor's previews, over the same state.
+        std::shared_ptr<VoicePreviews> voicePreviews;
         AppShortcuts* shortcuts = nullptr;
         AppUpdateController* updates = nullptr;
         // The main menu as the window's menu bar; none shows no menu bar.

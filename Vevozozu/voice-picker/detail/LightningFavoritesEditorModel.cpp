@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voice-picker/detail/VoiceStateChanges.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 
 #include <algorithm>
 
@@ -68,9 +69,10 @@ LightningFavoriteEditorRowPresentation::of(const LightningVoiceFavoriteMenuItem&
     return row;
 }
 
-LightningFavoritesEditorModel::LightningFavoritesEditorModel(AppState& state, std::function<void()> dismiss,
-                                                             QObject* parent)
-    : QObject(parent), m_state(&state), m_dismiss(std::move(dismiss))
+LightningFavoritesEditorModel::LightningFavoritesEditorModel(AppState& state,
+                                                             std::shared_ptr<VoicePreviews> previews,
+                                                             std::function<void()> dismiss, QObject* parent)
+    : QObject(parent), m_state(&state), m_previews(std::move(previews)), m_dismiss(std::move(dismiss))
 {
     connectToVoiceStateChanges(state, this, "scheduleChanged()");
 }
@@ -99,7 +101,7 @@ QVariantList LightningFavoritesEditorModel::rows() const
     if (!m_state)
         return rows;
     for (const LightningVoiceFavoriteMenuItem& item :
-         VoiceSelection::lightningVoiceFavoriteMenuItems(*m_state)) {
+         VoiceSelection::lightningVoiceFavoriteMenuItems(*m_state, *m_previews)) {
         const auto row = LightningFavoriteEditorRowPresentation::of(item);
         rows.append(QVariantMap{
             {QStringLiteral("id"), item.id()},
@@ -144,13 +146,15 @@ void LightningFavoritesEditorModel::remove(const QString& id)
 void LightningFavoritesEditorModel::preview(const QString& id)
 {
     if (m_state)
-        m_state->tasks().spawn(VoiceSelection::previewLightningVoiceFavorite(*m_state, id, false));
+        m_state->tasks().spawn(
+            VoiceSelection::previewLightningVoiceFavorite(*m_state, *m_previews, id, false));
 }
 
 void LightningFavoritesEditorModel::regenerate(const QString& id)
 {
     if (m_state)
-        m_state->tasks().spawn(VoiceSelection::previewLightningVoiceFavorite(*m_state, id, true));
+        m_state->tasks().spawn(
+            VoiceSelection::previewLightningVoiceFavorite(*m_state, *m_previews, id, true));
 }
 
 void LightningFavoritesEditorModel::close()

@@ -10,10 +10,12 @@
 #include <QPointer>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 namespace vz {
 
 class AppState;
+class VoicePreviews;
 
 // A row's status column, preview and regenerate buttons, from its clip's activity.
 struct LightningFavoriteEditorRowPresentation {
@@ -39,7 +41,9 @@ class LightningFavoritesEditorModel final : public QObject {
 
 public:
     // dismiss closes the editor (its header's close button).
-    LightningFavoritesEditorModel(AppState& state, std::function<void()> dismiss, QObject* parent = nullptr);
+    // previews play the favourites' clips and tell their states, over the same state.
+    LightningFavoritesEditorModel(AppState& state, std::shared_ptr<VoicePreviews> previews,
+                                  std::function<void()> dismiss, QObject* parent = nullptr);
 
     void setDismiss(std::function<void()> dismiss) { m_dismiss = std::move(dismiss); }
 
@@ -65,6 +69,7 @@ private slots:
 
 private:
     QPointer<AppState> m_state;
+    std::shared_ptr<VoicePreviews> m_previews;
     std::function<void()> m_dismiss;
     bool m_changeScheduled = false;
 };

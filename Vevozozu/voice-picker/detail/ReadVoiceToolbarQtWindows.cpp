@@ -17,9 +17,11 @@ QUrl view(const char* file)
 
 } // namespace
 
-ReadVoiceToolbarQtWindows::ReadVoiceToolbarQtWindows(QQmlEngine& engine, QWindow* window)
-    : m_window(window), m_favorites(std::make_unique<LightningFavoritesPopoverWindow>(engine)),
-      m_editor(engine), m_engineSetup(engine), m_sheet(engine), m_lockNotice(engine)
+ReadVoiceToolbarQtWindows::ReadVoiceToolbarQtWindows(QQmlEngine& engine,
+                                                     std::shared_ptr<VoicePreviews> previews, QWindow* window)
+    : m_window(window), m_previews(std::move(previews)),
+      m_favorites(std::make_unique<LightningFavoritesPopoverWindow>(engine, m_previews)), m_editor(engine),
+      m_engineSetup(engine), m_sheet(engine), m_lockNotice(engine)
 {
     installVoicePickerViews(engine);
     installLightningFavoritesPopoverViews(engine);
@@ -47,7 +49,7 @@ void ReadVoiceToolbarQtWindows::showPopover(Popover popover, ReadVoiceToolbarMod
             if (auto call = std::exchange(*notify, nullptr))
                 call();
         };
-        auto* model = new LightningFavoritesEditorModel(*state, {});
+        auto* model = new LightningFavoritesEditorModel(*state, m_previews, {});
         // The header's close button is the editor closing on its own. The window goes on the next turn:
         // the click is still in its view. A model replaced meanwhile closes nothing.
         model->setDismiss([this, model, once] {

@@ -12,6 +12,7 @@
 namespace vz {
 
 class LightningFavoritesPopoverWindow;
+class VoicePreviews;
 
 inline constexpr const char* lightningFavoritesEditorIdentifier = "vevozozu.lightning-favorites-editor";
 inline constexpr const char* engineSetupPopoverIdentifier = "vevozozu.engine-setup-popover";
@@ -19,8 +20,10 @@ inline constexpr const char* backendSetupFeedbackSheetIdentifier = "vevozozu.eng
 
 class ReadVoiceToolbarQtWindows final : public ReadVoiceToolbarWindowing {
 public:
-    // The sheet belongs to `window` (the player's) when one is given.
-    explicit ReadVoiceToolbarQtWindows(QQmlEngine& engine, QWindow* window = nullptr);
+    // The sheet belongs to `window` (the player's) when one is given. The favourites' previews play
+    // through `previews`, made over the toolbar's state.
+    ReadVoiceToolbarQtWindows(QQmlEngine& engine, std::shared_ptr<VoicePreviews> previews,
+                              QWindow* window = nullptr);
     ~ReadVoiceToolbarQtWindows() override;
 
     void showPopover(Popover popover, ReadVoiceToolbarModel& toolbar, const QRectF& anchor,
@@ -39,6 +42,7 @@ public:
 
 private:
     QPointer<QWindow> m_window;
+    std::shared_ptr<VoicePreviews> m_previews;
     std::unique_ptr<LightningFavoritesPopoverWindow> m_favorites;
     VoicePickerPopupWindow m_editor;
     VoicePickerPopupWindow m_engineSetup;

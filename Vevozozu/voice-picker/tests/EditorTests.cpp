@@ -82,7 +82,8 @@ public:
         state().voices().followUps.playVoicePreview = [this](BackendVoiceOption voice, bool force) {
             return recordPickerPreview(&previews, std::move(voice), force);
         };
-        editor = std::make_unique<LightningFavoritesEditorModel>(state(), [this] { ++closes; });
+        editor =
+            std::make_unique<LightningFavoritesEditorModel>(state(), voicePreviews(), [this] { ++closes; });
     }
     void favour(std::initializer_list<const char*> voices)
     {

@@ -32,7 +32,8 @@ public:
             state().voices().followUps.playVoicePreview = [this](BackendVoiceOption voice, bool force) {
                 return recordPickerPreview(&previews, std::move(voice), force);
             };
-            m_model = std::make_unique<VoicePreviewBrowserModel>(state(), [this] { ++dismissals; });
+            m_model = std::make_unique<VoicePreviewBrowserModel>(state(), voicePreviews(),
+                                                                 [this] { ++dismissals; });
         }
         return *m_model;
     }

@@ -35,7 +35,7 @@ public:
             GTEST_SKIP() << "needs an X server";
         system.setDarkOverride(false);
         installReadNowPlayerViews(engine, &system);
-        auto owned = std::make_unique<UnifiedVoicePickerQtWindow>(engine);
+        auto owned = std::make_unique<UnifiedVoicePickerQtWindow>(engine, voicePreviews());
         window = owned.get();
         presenter.useWindowing(std::move(owned));
         QDir().mkpath(vz::test::treePath(VOICE_PICKER_SCREENSHOT_DIR));

@@ -32,10 +32,10 @@ public:
         QDir().mkpath(vz::test::treePath(VOICE_PICKER_SCREENSHOT_DIR));
         view.moduleRoot = QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/");
         installVoicePickerViews(view.engine);
-        auto pickerWindow = std::make_unique<UnifiedVoicePickerQtWindow>(view.engine);
+        auto pickerWindow = std::make_unique<UnifiedVoicePickerQtWindow>(view.engine, voicePreviews());
         picker = pickerWindow.get();
         presenter->useWindowing(std::move(pickerWindow));
-        qtWindows = std::make_shared<ReadVoiceToolbarQtWindows>(view.engine);
+        qtWindows = std::make_shared<ReadVoiceToolbarQtWindows>(view.engine, voicePreviews());
     }
     void TearDown() override
     {

@@ -61,8 +61,10 @@ void installLightningFavoritesPopoverViews(QQmlEngine& engine)
                                 new ReadNowSymbolImageProvider(symbolResource));
 }
 
-LightningFavoritesPopoverWindow::LightningFavoritesPopoverWindow(QQmlEngine& engine, QObject* parent)
-    : QObject(parent), m_engine(engine), m_window(nullptr, deleteLaterWindow)
+LightningFavoritesPopoverWindow::LightningFavoritesPopoverWindow(QQmlEngine& engine,
+                                                                 std::shared_ptr<VoicePreviews> previews,
+                                                                 QObject* parent)
+    : QObject(parent), m_engine(engine), m_previews(std::move(previews)), m_window(nullptr, deleteLaterWindow)
 {
 }
 
@@ -87,7 +89,7 @@ bool LightningFavoritesPopoverWindow::show(AppState& state, const QRectF& anchor
 
     // Selecting and opening the editor close the popover on the next turn: the click is still in the view.
     auto* model = new LightningFavoritesPopoverModel(
-        state,
+        state, m_previews,
         [this] {
             QMetaObject::invokeMethod(
                 this, [this] { close(); }, Qt::QueuedConnection);

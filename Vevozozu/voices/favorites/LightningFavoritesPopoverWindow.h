@@ -19,6 +19,7 @@ namespace vz {
 
 class AppState;
 class LightningFavoritesPopoverModel;
+class VoicePreviews;
 
 inline constexpr const char* lightningFavoritesPopoverIdentifier = "vevozozu.lightning-favorites-popover";
 
@@ -28,7 +29,9 @@ void installLightningFavoritesPopoverViews(QQmlEngine& engine);
 class LightningFavoritesPopoverWindow final : public QObject {
     Q_OBJECT
 public:
-    explicit LightningFavoritesPopoverWindow(QQmlEngine& engine, QObject* parent = nullptr);
+    // The favourites' previews play through `previews`, made over the state the popover is shown with.
+    LightningFavoritesPopoverWindow(QQmlEngine& engine, std::shared_ptr<VoicePreviews> previews,
+                                    QObject* parent = nullptr);
     ~LightningFavoritesPopoverWindow() override;
 
     // Replaces a popover that shows. onDismiss is told when it closes for any reason; showEditor after it
@@ -45,6 +48,7 @@ private:
     void closed();
 
     QQmlEngine& m_engine;
+    std::shared_ptr<VoicePreviews> m_previews;
     std::unique_ptr<QQuickWindow, void (*)(QQuickWindow*)> m_window;
     QPointer<QQuickItem> m_content;
     std::function<void()> m_onDismiss;

@@ -8,6 +8,7 @@
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
 #include "Vevozozu/voices/selection/VoicePreviewActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include <algorithm>
@@ -25,11 +26,16 @@ std::optional<BackendVoiceOption> listedVoice(const AppState& state, const QStri
     return std::nullopt;
 }
 
-std::optional<LightningVoiceFavoriteMenuItem> menuItem(const AppState& state, const QString& id)
+LightningVoiceFavoriteMenuItem menuItem(const AppState& state, const VoicePreviews* previews,
+                                        const LightningVoiceFavorite& favorite);
+
+// Without previews the item leaves out the preview's clip and activity: choosing needs neither.
+std::optional<LightningVoiceFavoriteMenuItem> menuItem(const AppState& state, const VoicePreviews* previews,
+                                                       const QString& id)
 {
     for (const auto& favorite : state.voices().lightningVoiceFavorites())
         if (favorite.id() == id)
-            return lightningVoiceFavoriteMenuItem(state, favorite);
+            return menuItem(state, previews, favorite);
     return std::nullopt;
 }
 
@@ -61,8 +67,10 @@ VoicePreviewActivityState voicePreviewActivityState(const AppState& state, const
     return {Kind::ready, {}};
 }
 
-LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& state,
-                                                              const LightningVoiceFavorite& favorite)
+namespace {
+
+LightningVoiceFavoriteMenuItem menuItem(const AppState& state, const VoicePreviews* previews,
+                                        const LightningVoiceFavorite& favorite)
 {
     const Voices& voices = state.voices();
     LightningVoiceFavoriteMenuItem item;
@@ -91,21 +99,31 @@ LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& st
     else if (!isCataloguedBackend(favorite.backendID))
         item.previewUnavailableReason =
             item.backendDisplayName + QStringLiteral(" does not support voice preview clips.");
-    else {
+    else if (previews) {
         const VoicePreviewCacheState cache = voices.followUps.previewCacheState
                                                  ? voices.followUps.previewCacheState(*option)
-                                                 : voicePreviewCacheState(state, *option);
+                                                 : previews->cacheState(*option);
         item.previewCacheState = cache;
         item.previewActivityState = voicePreviewActivityState(state, *option, cache);
     }
     return item;
 }
 
-QList<LightningVoiceFavoriteMenuItem> lightningVoiceFavoriteMenuItems(const AppState& state)
+} // namespace
+
+LightningVoiceFavoriteMenuItem lightningVoiceFavoriteMenuItem(const AppState& state,
+                                                              const VoicePreviews& previews,
+                                                              const LightningVoiceFavorite& favorite)
+{
+    return menuItem(state, &previews, favorite);
+}
+
+QList<LightningVoiceFavoriteMenuItem> lightningVoiceFavoriteMenuItems(const AppState& state,
+                                                                      const VoicePreviews& previews)
 {
     QList<LightningVoiceFavoriteMenuItem> items;
     for (const auto& favorite : state.voices().lightningVoiceFavorites())
-        items.append(lightningVoiceFavoriteMenuItem(state, favorite));
+        items.append(menuItem(state, &previews, favorite));
     return items;
 }
 
@@ -143,7 +161,7 @@ void addCurrentVoiceToLightningFavorites(AppState& state)
 
 void selectLightningVoiceFavorite(AppState& state, const QString& id)
 {
-    const auto item = menuItem(state, id);
+    const auto item = menuItem(state, nullptr, id);
     if (!item)
         return;
     if (!item->isBackendAvailable || !item->isVoiceAvailable || !item->isVoiceSelectable) {
@@ -212,15 +230,16 @@ void removeLightningVoiceFavorite(AppState& state, const QString& id)
                                         QStringLiteral(" from ⚡ Favorites."));
 }
 
-Task<> previewLightningVoiceFavorite(AppState& state, QString id, bool forceRegenerate)
+Task<> previewLightningVoiceFavorite(AppState& state, VoicePreviews& previews, QString id,
+                                     bool forceRegenerate)
 {
-    const auto item = menuItem(state, id);
+    const auto item = menuItem(state, &previews, id);
     if (!item)
         co_return;
     if (item->previewActivityState && isCataloguedBackend(item->favorite.backendID)) {
         const auto option = listedVoice(state, item->favorite.backendID, item->favorite.voiceID);
         if (option) {
-            co_await requestVoicePreview(state, *option, forceRegenerate);
+            co_await previews.request(*option, forceRegenerate);
             co_return;
         }
     }

@@ -3,14 +3,19 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
 
 #include <QPointer>
 
-namespace vz::VoiceSelection {
+namespace vz {
 
-Task<> previewPronunciation(AppState& state, QString text)
+using namespace VoiceSelection;
+
+namespace {
+
+Task<> previewPronunciation(AppState& state, std::shared_ptr<SpeechSynthesizing> speech, QString text)
 {
     PronunciationEditor& editor = state.pronunciation();
     const QString trimmed = text.trimmed();
@@ -26,7 +31,6 @@ Task<> previewPronunciation(AppState& state, QString text)
     const QString backendID = editor.pronunciationEditorBackendID();
     const QString voiceID = preferredVoiceID(state, backendID);
     const QPointer<AppState> weak(&state);
-    const std::shared_ptr<SpeechSynthesizing> speech = state.services().ttsService;
     std::optional<QString> failure;
     try {
         co_await speech->synthesizePronunciationPreview(trimmed, voiceID, backendID, std::nullopt);
@@ -53,11 +57,17 @@ Task<> previewPronunciation(AppState& state, QString text)
     after.setPronunciationStatus(QStringLiteral("Preview playback failed: ") + *failure);
 }
 
-void applyPronunciationOverrides(AppState& state)
+} // namespace
+
+Task<> VoicePreviews::previewPronunciation(QString text)
 {
-    applyAndSavePronunciationOverrides(state.pronunciation().pronunciationOverrides(),
-                                       *state.services().pronunciationOverrideApplier,
-                                       *state.preferences().standard);
+    return vz::previewPronunciation(m_state, m_speech, std::move(text));
 }
 
-} // namespace vz::VoiceSelection
+void VoicePreviews::applyPronunciationOverrides()
+{
+    applyAndSavePronunciationOverrides(m_state.pronunciation().pronunciationOverrides(), *m_overrides,
+                                       *m_state.preferences().standard);
+}
+
+} // namespace vz

@@ -8,13 +8,16 @@
 #include "Vevozozu/voices/catalog/VoicePreviewStates.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
 
 #include <QPointer>
 #include <algorithm>
 
-namespace vz::VoiceSelection {
+namespace vz {
+
+using namespace VoiceSelection;
 
 namespace {
 
@@ -51,20 +54,22 @@ std::optional<SynthesisSettingsSnapshot> synthesisSettings(const AppState& state
     return snapshot;
 }
 
-Task<> generateVoicePreview(StatePointer state, BackendVoiceOption voice, bool forceRegenerate);
+using SpeechPointer = std::shared_ptr<SpeechSynthesizing>;
+
+Task<> generateVoicePreview(StatePointer state, SpeechPointer speech, BackendVoiceOption voice,
+                            bool forceRegenerate);
 
 // Plays a clip; an unreadable kept clip is removed and, when asked, made again and played.
-Task<> playVoicePreviewClip(StatePointer state, VoicePreviewCacheEntry entry, BackendVoiceOption voice,
-                            bool regeneratingIfUnreadable)
+Task<> playVoicePreviewClip(StatePointer state, SpeechPointer speech, VoicePreviewCacheEntry entry,
+                            BackendVoiceOption voice, bool regeneratingIfUnreadable)
 {
     ensurePreviewRuntimeActivity(*state);
     VoicePreviewBrowserState& browser = browserOf(*state);
     const QString key = engineVoiceKey(voice.backendID, voice.id);
     const QString engine = backendDisplayName(*state, voice.backendID);
-    SpeechSynthesizing& speech = *state->services().ttsService;
     std::optional<QString> failure;
     try {
-        speech.playVoicePreview(entry.audioPath, QStringLiteral("Voice preview"), voice.backendID, false);
+        speech->playVoicePreview(entry.audioPath, QStringLiteral("Voice preview"), voice.backendID, false);
     } catch (...) {
         failure = errorDescription(std::current_exception());
     }
@@ -75,7 +80,7 @@ Task<> playVoicePreviewClip(StatePointer state, VoicePreviewCacheEntry entry, Ba
         co_return;
     }
     recordFailure(browser, key, *failure);
-    speech.removeVoicePreviewFiles(voice.backendID, voice.id);
+    speech->removeVoicePreviewFiles(voice.backendID, voice.id);
     if (entry.wasGenerated) {
         browser.setStatus(engine + QStringLiteral(" generated preview playback failed: ") + *failure);
     } else if (regeneratingIfUnreadable) {
@@ -87,19 +92,18 @@ Task<> playVoicePreviewClip(StatePointer state, VoicePreviewCacheEntry entry, Ba
             browser.pendingForceRegenerate = true;
             browser.setPendingVoiceID(key);
         } else {
-            co_await generateVoicePreview(state, std::move(voice), true);
+            co_await generateVoicePreview(state, std::move(speech), std::move(voice), true);
         }
     } else {
         browser.setStatus(engine + QStringLiteral(" saved preview playback failed: ") + *failure);
     }
 }
 
-Task<> generateVoicePreview(StatePointer state, BackendVoiceOption voice, bool force)
+Task<> generateVoicePreview(StatePointer state, SpeechPointer speech, BackendVoiceOption voice, bool force)
 {
     ensurePreviewRuntimeActivity(*state);
     for (;;) {
         VoicePreviewBrowserState& browser = browserOf(*state);
-        const std::shared_ptr<SpeechSynthesizing> speech = state->services().ttsService;
         const QString key = engineVoiceKey(voice.backendID, voice.id);
         const QString spokenName = voicePreviewSpokenName(*state, voice);
         const QString engine = backendDisplayName(*state, voice.backendID);
@@ -138,7 +142,7 @@ Task<> generateVoicePreview(StatePointer state, BackendVoiceOption voice, bool f
         VoicePreviewBrowserState& after = browserOf(*state);
         if (made) {
             if (!after.activeVoiceID() && !after.pendingVoiceID() && after.generatingVoiceID() == key)
-                co_await playVoicePreviewClip(state, *made, voice, true);
+                co_await playVoicePreviewClip(state, speech, *made, voice, true);
             else if (!after.pendingVoiceID())
                 after.setStatus((force ? QStringLiteral("Refreshed preview for ")
                                        : QStringLiteral("Prepared preview for ")) +
@@ -146,7 +150,7 @@ Task<> generateVoicePreview(StatePointer state, BackendVoiceOption voice, bool f
         } else {
             recordFailure(after, key, failure);
             if (previous)
-                co_await playVoicePreviewClip(state, *previous, voice, false);
+                co_await playVoicePreviewClip(state, speech, *previous, voice, false);
             if (!state)
                 co_return;
             browserOf(*state).setStatus(engine + QStringLiteral(" preview failed for ") + spokenName +
@@ -166,19 +170,7 @@ Task<> generateVoicePreview(StatePointer state, BackendVoiceOption voice, bool f
         releasePreviewRuntimeActivity(*state);
 }
 
-} // namespace
-
-bool canPreviewVoice(const AppState& state, const BackendVoiceOption& voice)
-{
-    if (!isCataloguedBackend(voice.backendID))
-        return false;
-    const auto options = voiceOptions(state, voice.backendID);
-    return std::any_of(options.begin(), options.end(), [&](const BackendVoiceOption& option) {
-        return option.id == voice.id && option.backendID == voice.backendID;
-    });
-}
-
-Task<> playVoicePreview(AppState& state, BackendVoiceOption voice, bool forceRegenerate)
+Task<> playVoicePreview(AppState& state, SpeechPointer speech, BackendVoiceOption voice, bool forceRegenerate)
 {
     const StatePointer weak(&state);
     VoicePreviewBrowserState& browser = browserOf(state);
@@ -202,17 +194,16 @@ Task<> playVoicePreview(AppState& state, BackendVoiceOption voice, bool forceReg
     browser.setActiveVoiceID(std::nullopt);
     forgetFailure(browser, key);
     browser.setPendingVoiceID(std::nullopt);
-    SpeechSynthesizing& speech = *state.services().ttsService;
-    speech.stopVoicePreview(false);
+    speech->stopVoicePreview(false);
 
-    const VoicePreviewCacheState kept = speech.voicePreviewCacheEntry(voice.backendID, voice.id, expected);
+    const VoicePreviewCacheState kept = speech->voicePreviewCacheEntry(voice.backendID, voice.id, expected);
     if (!forceRegenerate && kept.kind == VoicePreviewCacheState::Kind::ready && kept.entry) {
-        co_await playVoicePreviewClip(weak, *kept.entry, std::move(voice), true);
+        co_await playVoicePreviewClip(weak, std::move(speech), *kept.entry, std::move(voice), true);
         co_return;
     }
     const bool regenerate = forceRegenerate || kept.kind == VoicePreviewCacheState::Kind::old;
     if (!browser.isGenerationRunning) {
-        co_await generateVoicePreview(weak, std::move(voice), regenerate);
+        co_await generateVoicePreview(weak, std::move(speech), std::move(voice), regenerate);
         co_return;
     }
     browser.pendingVoice = voice;
@@ -221,11 +212,28 @@ Task<> playVoicePreview(AppState& state, BackendVoiceOption voice, bool forceReg
     browser.setStatus(QStringLiteral("Queued ") + spokenName + QStringLiteral(" as the next preview."));
 }
 
-Task<> requestVoicePreview(AppState& state, BackendVoiceOption voice, bool forceRegenerate)
+} // namespace
+
+bool VoiceSelection::canPreviewVoice(const AppState& state, const BackendVoiceOption& voice)
 {
-    if (const auto& play = state.voices().followUps.playVoicePreview)
-        return play(std::move(voice), forceRegenerate);
-    return playVoicePreview(state, std::move(voice), forceRegenerate);
+    if (!isCataloguedBackend(voice.backendID))
+        return false;
+    const auto options = voiceOptions(state, voice.backendID);
+    return std::any_of(options.begin(), options.end(), [&](const BackendVoiceOption& option) {
+        return option.id == voice.id && option.backendID == voice.backendID;
+    });
 }
 
-} // namespace vz::VoiceSelection
+Task<> VoicePreviews::play(BackendVoiceOption voice, bool forceRegenerate)
+{
+    return playVoicePreview(m_state, m_speech, std::move(voice), forceRegenerate);
+}
+
+Task<> VoicePreviews::request(BackendVoiceOption voice, bool forceRegenerate)
+{
+    if (const auto& play = m_state.voices().followUps.playVoicePreview)
+        return play(std::move(voice), forceRegenerate);
+    return this->play(std::move(voice), forceRegenerate);
+}
+
+} // namespace vz

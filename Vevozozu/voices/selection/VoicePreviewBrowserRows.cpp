@@ -6,6 +6,7 @@
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 namespace vz::VoiceSelection {
@@ -38,8 +39,10 @@ QList<BackendVoiceOption> previewVoiceOptions(const AppState& state, const QStri
     return voiceOptions(state, backendID);
 }
 
-std::optional<VoicePreviewBrowserRow>
-voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice, const QString& query)
+std::optional<VoicePreviewBrowserRow> voicePreviewBrowserRow(const AppState& state,
+                                                             const VoicePreviews& previews,
+                                                             const BackendVoiceOption& voice,
+                                                             const QString& query)
 {
     const VoicePreviewBrowserState& browser = *state.voices().voicePreviewBrowser();
     VoicePreviewBrowserRow row;
@@ -56,7 +59,7 @@ voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice, c
         return std::nullopt;
     // A lookup installed in the state's place (tests, a picker with its own cache) answers first.
     const auto& cacheState = state.voices().followUps.previewCacheState;
-    row.cacheState = cacheState ? cacheState(voice) : voicePreviewCacheState(state, voice);
+    row.cacheState = cacheState ? cacheState(voice) : previews.cacheState(voice);
     row.activityState = voicePreviewActivityState(state, voice, row.cacheState);
     if (row.cacheState.entry && row.cacheState.entry->metadata)
         row.generatedWithBadge = row.cacheState.entry->metadata->generatedWith.badge;
@@ -65,21 +68,22 @@ voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice, c
     return row;
 }
 
-QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state)
+QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state, const VoicePreviews& previews)
 {
     const VoicePreviewBrowserState& browser = *state.voices().voicePreviewBrowser();
     const QString query = browser.searchText().trimmed().toLower();
     QList<VoicePreviewBrowserRow> rows;
     for (const BackendVoiceOption& voice : previewVoiceOptions(state, unifiedVoicePickerBackendID(state)))
-        if (auto row = voicePreviewBrowserRow(state, voice, query))
+        if (auto row = voicePreviewBrowserRow(state, previews, voice, query))
             rows.append(std::move(*row));
     return sortedVoicePreviewRows(std::move(rows), browser.ratingFilter());
 }
 
-QList<VoicePreviewBrowserSection> voicePreviewBrowserSections(const AppState& state)
+QList<VoicePreviewBrowserSection> voicePreviewBrowserSections(const AppState& state,
+                                                              const VoicePreviews& previews)
 {
     return groupedByLanguage<VoicePreviewBrowserSection>(
-        state, voicePreviewBrowserRows(state),
+        state, voicePreviewBrowserRows(state, previews),
         [](const VoicePreviewBrowserRow& row) { return row.voice.languageCode; });
 }
 

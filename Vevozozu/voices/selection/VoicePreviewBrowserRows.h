@@ -12,18 +12,23 @@
 namespace vz {
 
 class AppState;
+class VoicePreviews;
 
 namespace VoiceSelection {
 
-QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state);
+// The clips' states come from the previews unless the voices' follow-up answers for them.
+QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state, const VoicePreviews& previews);
 // The rows grouped by language: one untitled "all" section when they span fewer than two languages, else
 // one per filter language in menu order (rows of other languages are then in none); empty without rows.
-QList<VoicePreviewBrowserSection> voicePreviewBrowserSections(const AppState& state);
+QList<VoicePreviewBrowserSection> voicePreviewBrowserSections(const AppState& state,
+                                                              const VoicePreviews& previews);
 // The engine's voices in the order the voice lists give them.
 QList<BackendVoiceOption> previewVoiceOptions(const AppState& state, const QString& backendID);
 // query: the trimmed, lower-cased search text. Nothing when a filter leaves the voice out.
-std::optional<VoicePreviewBrowserRow>
-voicePreviewBrowserRow(const AppState& state, const BackendVoiceOption& voice, const QString& query);
+std::optional<VoicePreviewBrowserRow> voicePreviewBrowserRow(const AppState& state,
+                                                             const VoicePreviews& previews,
+                                                             const BackendVoiceOption& voice,
+                                                             const QString& query);
 
 } // namespace VoiceSelection
 } // namespace vz

@@ -61,12 +61,6 @@ VoicePreviewMetadata expectedVoicePreviewMetadata(const AppState& state, const B
     return metadata;
 }
 
-VoicePreviewCacheState voicePreviewCacheState(const AppState& state, const BackendVoiceOption& voice)
-{
-    return state.services().ttsService->voicePreviewCacheEntry(voice.backendID, voice.id,
-                                                               expectedVoicePreviewMetadata(state, voice));
-}
-
 void handlePreviewPlaybackFinished(AppState& state, const std::optional<QString>& backendID)
 {
     if (backendID) {

@@ -19,8 +19,6 @@ VoicePreviewGenerationSnapshot voicePreviewGenerationSnapshot(const AppState& st
                                                               const QString& voiceID);
 // The record a current clip of the voice carries, dated now.
 VoicePreviewMetadata expectedVoicePreviewMetadata(const AppState& state, const BackendVoiceOption& voice);
-// The speech service's answer for the voice's kept clip.
-VoicePreviewCacheState voicePreviewCacheState(const AppState& state, const BackendVoiceOption& voice);
 
 // The previews' one hold on the engine runtime: taken once, kept across previews, given back whole.
 void ensurePreviewRuntimeActivity(AppState& state);

@@ -13,6 +13,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/QuickItems.h"
 
@@ -115,6 +116,8 @@ protected:
     {
         OnboardingWindowModel::Dependencies deps;
         deps.state = m_state.get();
+        deps.voicePreviews = std::make_shared<VoicePreviews>(
+            VoicePreviews::Dependencies::fromServices(m_state->services(), *m_state));
         deps.onboarding = onboarding.get();
         deps.shortcuts = m_shortcuts.get();
         deps.guidance = guidance;

@@ -9,6 +9,7 @@
 #include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "platform/desktop-testing/QuickItems.h"
 #include "platform/windowing/DesktopCompositing.h"
 
@@ -68,6 +69,8 @@ protected:
                 updateEngine = nullptr;
             SettingsWindowController::Dependencies deps;
             deps.state = &state();
+            deps.voicePreviews = std::make_shared<VoicePreviews>(
+                VoicePreviews::Dependencies::fromServices(state().services(), state()));
             deps.shortcuts = &shortcuts();
             deps.updates = updates.get();
             deps.privacyAccess = state().services().privacyAccess;

@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 
 namespace vz {
 
@@ -46,10 +47,13 @@ bool isLightningFavoriteSelectable(const LightningVoiceFavoriteMenuItem& item)
     return item.isBackendAvailable && item.isVoiceAvailable && item.isVoiceSelectable;
 }
 
-LightningFavoritesPopoverModel::LightningFavoritesPopoverModel(AppState& state, std::function<void()> dismiss,
+LightningFavoritesPopoverModel::LightningFavoritesPopoverModel(AppState& state,
+                                                               std::shared_ptr<VoicePreviews> previews,
+                                                               std::function<void()> dismiss,
                                                                std::function<void()> showEditor,
                                                                QObject* parent)
-    : QObject(parent), m_state(state), m_dismiss(std::move(dismiss)), m_showEditor(std::move(showEditor))
+    : QObject(parent), m_state(state), m_previews(std::move(previews)), m_dismiss(std::move(dismiss)),
+      m_showEditor(std::move(showEditor))
 {
     // Everything a row shows: the list, the current pair, the voices' names and their preview activity.
     Voices* voices = &state.voices();
@@ -73,7 +77,7 @@ QVariantList LightningFavoritesPopoverModel::rows() const
 {
     QVariantList rows;
     for (const LightningVoiceFavoriteMenuItem& item :
-         VoiceSelection::lightningVoiceFavoriteMenuItems(m_state)) {
+         VoiceSelection::lightningVoiceFavoriteMenuItems(m_state, *m_previews)) {
         const bool selectable = isLightningFavoriteSelectable(item);
         const LightningFavoritePreviewButton button =
             lightningFavoritePreviewButton(item.previewActivityState);
@@ -121,7 +125,7 @@ void LightningFavoritesPopoverModel::select(const QString& id)
 
 void LightningFavoritesPopoverModel::preview(const QString& id)
 {
-    m_state.tasks().spawn(VoiceSelection::previewLightningVoiceFavorite(m_state, id, false));
+    m_state.tasks().spawn(VoiceSelection::previewLightningVoiceFavorite(m_state, *m_previews, id, false));
 }
 
 void LightningFavoritesPopoverModel::addCurrent()

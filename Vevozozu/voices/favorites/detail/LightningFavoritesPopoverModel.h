@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 namespace vz {
 
 class AppState;
+class VoicePreviews;
 
 // The preview button of a row: its symbol and whether it can be clicked.
 struct LightningFavoritePreviewButton {
@@ -33,8 +35,10 @@ class LightningFavoritesPopoverModel final : public QObject {
 
 public:
     // dismiss closes the popover; showEditor closes it and opens the favourites editor.
-    LightningFavoritesPopoverModel(AppState& state, std::function<void()> dismiss,
-                                   std::function<void()> showEditor, QObject* parent = nullptr);
+    // previews play the favourites' clips and tell their states, over the same state.
+    LightningFavoritesPopoverModel(AppState& state, std::shared_ptr<VoicePreviews> previews,
+                                   std::function<void()> dismiss, std::function<void()> showEditor,
+                                   QObject* parent = nullptr);
 
     // One map per favourite in list order; the keys are the row's texts and flags, as the view reads them.
     QVariantList rows() const;
@@ -53,6 +57,7 @@ signals:
 
 private:
     AppState& m_state;
+    std::shared_ptr<VoicePreviews> m_previews;
     std::function<void()> m_dismiss;
     std::function<void()> m_showEditor;
 };

@@ -9,6 +9,7 @@
 #define VZ_TEST_QT_PRINTERS // the view tests' printers stand for the catalogue's
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "Vevozozu/voices/favorites/detail/LightningFavoritesPopoverModel.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -40,8 +41,10 @@ public:
         state->voices().followUps.playVoicePreview = [this](BackendVoiceOption voice, bool) {
             return recordPreview(&previews, std::move(voice));
         };
+        voicePreviews = std::make_shared<VoicePreviews>(
+            VoicePreviews::Dependencies::fromServices(state->services(), *state));
         model = std::make_unique<LightningFavoritesPopoverModel>(
-            *state, [this] { ++dismissals; }, [this] { ++editorOpenings; });
+            *state, voicePreviews, [this] { ++dismissals; }, [this] { ++editorOpenings; });
     }
     // Newest first, as the list is kept.
     void favour(std::initializer_list<std::pair<QString, QString>> pairs)
@@ -54,6 +57,7 @@ public:
 
     ManualExecutor executor;
     std::unique_ptr<AppState> state;
+    std::shared_ptr<VoicePreviews> voicePreviews;
     std::unique_ptr<LightningFavoritesPopoverModel> model;
     std::vector<QString> previews;
     int dismissals = 0;

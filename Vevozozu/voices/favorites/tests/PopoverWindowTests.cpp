@@ -64,7 +64,7 @@ protected:
 
     ReadNowSystemAppearance system;
     QQmlEngine engine;
-    LightningFavoritesPopoverWindow popover{engine};
+    LightningFavoritesPopoverWindow popover{engine, voicePreviews};
     int closes = 0;
 };
 

@@ -60,7 +60,7 @@ TEST_F(FavoritesTest, MenuItemsFollowWhatExistsNow)
         {{kokoroID, {{QStringLiteral("bf_emma"), QStringLiteral("Em")}}}});
     state().voices().setSelectedVoiceID(QStringLiteral("bf_emma"));
 
-    const auto items = lightningVoiceFavoriteMenuItems(state());
+    const auto items = lightningVoiceFavoriteMenuItems(state(), *voicePreviews());
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].voiceDisplayName, QStringLiteral("Em"));
     EXPECT_EQ(items[0].voiceDetailDisplayName, QStringLiteral("English (UK) · Female"));
@@ -92,16 +92,20 @@ TEST_F(FavoritesTest, PreviewActivityComesFromTheBrowserFirst)
         return VoicePreviewCacheState{VoicePreviewCacheState::Kind::old};
     };
     using K = VoicePreviewActivityState::Kind;
-    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state())[0].previewActivityState->kind, K::ready);
+    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state(), *voicePreviews())[0].previewActivityState->kind,
+              K::ready);
     browser.setActiveVoiceID(key);
-    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state())[0].previewActivityState->kind, K::playing);
+    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state(), *voicePreviews())[0].previewActivityState->kind,
+              K::playing);
     browser.setFailedMessages({{key, QStringLiteral("boom")}});
-    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state())[0].previewActivityState,
+    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state(), *voicePreviews())[0].previewActivityState,
               (VoicePreviewActivityState{K::failed, QStringLiteral("boom")}));
     browser.setPendingVoiceID(key);
-    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state())[0].previewActivityState->kind, K::waiting);
+    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state(), *voicePreviews())[0].previewActivityState->kind,
+              K::waiting);
     browser.setGeneratingVoiceID(key);
-    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state())[0].previewActivityState->kind, K::generating);
+    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state(), *voicePreviews())[0].previewActivityState->kind,
+              K::generating);
 }
 
 TEST_F(FavoritesTest, ChoosingAFavourite)
@@ -185,7 +189,8 @@ TEST_F(FavoritesTest, RemoveReportsTheSnapshots)
     add("af_sarah");
     state().voices().voicePreviewBrowser()->setSpokenNameOverrides(
         {{kokoroID, {{QStringLiteral("af_sarah"), QStringLiteral("Sally")}}}});
-    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state())[0].voiceDisplayName, QStringLiteral("Sally"));
+    EXPECT_EQ(lightningVoiceFavoriteMenuItems(state(), *voicePreviews())[0].voiceDisplayName,
+              QStringLiteral("Sally"));
     state().status().setInteractionStatus(QString());
     removeLightningVoiceFavorite(state(), QStringLiteral("nope"));
     EXPECT_EQ(status(), QString());
@@ -199,8 +204,8 @@ TEST_F(FavoritesTest, PreviewOfAMissingFavouriteExplains)
     LightningVoiceFavorite::saveAll(
         {{QStringLiteral("removed"), QStringLiteral("v"), QStringLiteral("Removed"), QStringLiteral("Vee")}},
         *defaults);
-    auto handle =
-        spawn(executor, previewLightningVoiceFavorite(state(), QStringLiteral("removed::v"), false));
+    auto handle = spawn(executor, previewLightningVoiceFavorite(state(), *voicePreviews(),
+                                                                QStringLiteral("removed::v"), false));
     executor.runUntilIdle();
     EXPECT_EQ(status(),
               QStringLiteral(
@@ -220,8 +225,9 @@ TEST_F(FavoritesTest, PreviewPlaysTheFavouritesVoice)
     state().voices().followUps.playVoicePreview = [&calls](BackendVoiceOption voice, bool force) {
         return recordPreview(&calls, std::move(voice), force);
     };
-    auto handle = spawn(executor, previewLightningVoiceFavorite(
-                                      state(), engineVoiceKey(kokoroID, QStringLiteral("ff_siwis")), true));
+    auto handle = spawn(
+        executor, previewLightningVoiceFavorite(state(), *voicePreviews(),
+                                                engineVoiceKey(kokoroID, QStringLiteral("ff_siwis")), true));
     executor.runUntilIdle();
     EXPECT_EQ(calls, (std::vector<std::pair<QString, bool>>{{QStringLiteral("ff_siwis"), true}}));
 }

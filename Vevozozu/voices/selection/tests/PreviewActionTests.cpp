@@ -2,6 +2,7 @@
 #include "Vevozozu/voices/selection/PronunciationPreview.h"
 #include "Vevozozu/voices/selection/VoicePreviewActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
@@ -130,6 +131,8 @@ public:
         env.kokoroVoices = mixedKokoroCatalog();
         env.services.ttsService = speech;
         state = std::make_unique<AppState>(std::move(env));
+        previews = std::make_unique<VoicePreviews>(
+            VoicePreviews::Dependencies::fromServices(state->services(), *state));
     }
     VoicePreviewBrowserState& browser() { return *state->voices().voicePreviewBrowser(); }
     BackendVoiceOption voice(const char* id)
@@ -152,7 +155,7 @@ public:
     }
     void play(const char* id, bool force = false)
     {
-        handles.push_back(spawn(executor, playVoicePreview(*state, voice(id), force)));
+        handles.push_back(spawn(executor, previews->play(voice(id), force)));
         executor.runUntilIdle();
     }
     void finish(const char* error = nullptr)
@@ -163,7 +166,7 @@ public:
     VoicePreviewActivityState::Kind activity(const char* id)
     {
         const BackendVoiceOption v = voice(id);
-        return voicePreviewActivityState(*state, v, voicePreviewCacheState(*state, v)).kind;
+        return voicePreviewActivityState(*state, v, previews->cacheState(v)).kind;
     }
     QString status() { return browser().status(); }
     bool holdsRuntime() { return state->runtimeUnload().previewRuntimeActivityToken.has_value(); }
@@ -171,6 +174,7 @@ public:
     ManualExecutor executor;
     std::shared_ptr<PreviewSpeech> speech = std::make_shared<PreviewSpeech>();
     std::unique_ptr<AppState> state;
+    std::unique_ptr<VoicePreviews> previews;
     std::vector<TaskHandle<>> handles;
 };
 
@@ -290,6 +294,8 @@ TEST_F(PreviewActionTest, OneRequestByTheStateOfTheKeptClip)
         env.kokoroVoices = mixedKokoroCatalog();
         env.services.ttsService = speech;
         state = std::make_unique<AppState>(std::move(env));
+        previews = std::make_unique<VoicePreviews>(
+            VoicePreviews::Dependencies::fromServices(state->services(), *state));
         if (c.kept == Case::current)
             keepCurrentClip("af_sarah");
         else if (c.kept == Case::stale)
@@ -400,7 +406,7 @@ TEST_F(PreviewActionTest, RefusedRequestsNeverReachTheService)
 {
     BackendVoiceOption outside = voice("af_sarah");
     outside.backendID = QString(EngineIdentifier::pocketTTS);
-    handles.push_back(spawn(executor, playVoicePreview(*state, outside, false)));
+    handles.push_back(spawn(executor, previews->play(outside, false)));
     executor.runUntilIdle();
     EXPECT_EQ(status(), QStringLiteral("Voice previews are not available for pocket_tts_mlx."));
     EXPECT_EQ(browser().previewAvailabilityByBackendID().value(outside.backendID),
@@ -408,7 +414,7 @@ TEST_F(PreviewActionTest, RefusedRequestsNeverReachTheService)
 
     BackendVoiceOption removed = voice("af_sarah");
     removed.id = QStringLiteral("removed_voice");
-    handles.push_back(spawn(executor, playVoicePreview(*state, removed, false)));
+    handles.push_back(spawn(executor, previews->play(removed, false)));
     executor.runUntilIdle();
     EXPECT_EQ(status(),
               QStringLiteral("Switch to Kokoro and choose a selectable voice before using previews."));
@@ -439,8 +445,9 @@ TEST_F(PreviewActionTest, AFavouritePreviewPlaysThroughTheSameQueue)
 {
     state->voices().setLightningVoiceFavorites(
         {{kokoroEngine, QStringLiteral("af_sarah"), QStringLiteral("Kokoro"), QStringLiteral("Sarah")}});
-    handles.push_back(spawn(
-        executor, previewLightningVoiceFavorite(*state, engineVoiceKey(kokoroEngine, "af_sarah"), false)));
+    handles.push_back(
+        spawn(executor, previewLightningVoiceFavorite(*state, *previews,
+                                                      engineVoiceKey(kokoroEngine, "af_sarah"), false)));
     executor.runUntilIdle();
     ASSERT_EQ(speech->makings.size(), 1u);
     finish();
@@ -451,7 +458,7 @@ class PronunciationPreviewTest : public PreviewActionTest {
 public:
     void preview(const QString& text)
     {
-        handles.push_back(spawn(executor, previewPronunciation(*state, text)));
+        handles.push_back(spawn(executor, previews->previewPronunciation(text)));
         executor.runUntilIdle();
     }
     PronunciationEditor& editor() { return state->pronunciation(); }
@@ -509,7 +516,7 @@ TEST_F(PronunciationPreviewTest, AppliedOverridesReachSynthesisAndAreSaved)
 {
     editor().setPronunciationOverrides(
         {{QUuid::createUuid(), kokoroEngine, QStringLiteral("GIF"), QStringLiteral("jif"), true}});
-    applyPronunciationOverrides(*state);
+    previews->applyPronunciationOverrides();
     EXPECT_EQ(state->services()
                   .pronunciationOverrideApplier->apply(QStringLiteral("a GIF"), kokoroEngine)
                   .outputText(),

@@ -14,7 +14,7 @@ public:
     QStringList rowIDs()
     {
         QStringList ids;
-        for (const auto& row : voicePreviewBrowserRows(state()))
+        for (const auto& row : voicePreviewBrowserRows(state(), *voicePreviews()))
             ids.append(row.voice.id);
         return ids;
     }
@@ -77,7 +77,7 @@ TEST_F(PreviewBrowserRowTest, SpokenNameOverrideChangesSentenceAndSearch)
     browser().setLanguageSelection({});
     browser().setSpokenNameOverrides({{kokoroID, {{QStringLiteral("ef_dora"), QStringLiteral("Nova")}}}});
     browser().setSearchText(QStringLiteral("nova"));
-    const auto rows = voicePreviewBrowserRows(state());
+    const auto rows = voicePreviewBrowserRows(state(), *voicePreviews());
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].id, kokoroID + QStringLiteral("::ef_dora"));
     EXPECT_EQ(rows[0].spokenName, QStringLiteral("Nova"));
@@ -89,7 +89,7 @@ TEST_F(PreviewBrowserRowTest, SpokenNameOverrideChangesSentenceAndSearch)
     browser().setSearchText(QStringLiteral("dora"));
     EXPECT_EQ(rowIDs(), (QStringList{"ef_dora"}));
     browser().setSearchText(QStringLiteral("sarah"));
-    EXPECT_EQ(voicePreviewBrowserRows(state()).value(0).spokenNameSource,
+    EXPECT_EQ(voicePreviewBrowserRows(state(), *voicePreviews()).value(0).spokenNameSource,
               VoicePreviewSpokenNameSource::defaultName);
 }
 
@@ -120,7 +120,7 @@ TEST_F(PreviewBrowserRowTest, CacheStateGivesActivityAndBadge)
     browser().setRatingFilter(VoicePreviewRatingFilter::alphabetical);
 
     QHash<QString, VoicePreviewBrowserRow> byVoice;
-    for (const auto& row : voicePreviewBrowserRows(state()))
+    for (const auto& row : voicePreviewBrowserRows(state(), *voicePreviews()))
         byVoice.insert(row.voice.id, row);
     using Activity = VoicePreviewActivityState::Kind;
     EXPECT_EQ(byVoice["af_sarah"].activityState.kind, Activity::ready); // a clip made otherwise still plays
@@ -165,7 +165,7 @@ TEST_F(PreviewBrowserRowTest, SectionsFollowTheLanguagesOfTheListedRows)
         browser().setSearchText(c.search);
         browser().setRatingFilter(VoicePreviewRatingFilter::alphabetical);
         QList<std::tuple<QString, QString, QStringList>> got;
-        for (const auto& section : voicePreviewBrowserSections(state())) {
+        for (const auto& section : voicePreviewBrowserSections(state(), *voicePreviews())) {
             QStringList ids;
             for (const auto& row : section.rows)
                 ids.append(row.voice.id);

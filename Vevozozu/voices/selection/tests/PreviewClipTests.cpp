@@ -1,5 +1,6 @@
 #include "Vevozozu/voices/selection/VoicePreviewBrowserRows.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
@@ -50,6 +51,8 @@ public:
         env.kokoroVoices = mixedKokoroCatalog();
         env.services.ttsService = shelf;
         state = std::make_unique<AppState>(std::move(env));
+        previews = std::make_unique<VoicePreviews>(
+            VoicePreviews::Dependencies::fromServices(state->services(), *state));
         browser().setLanguageSelection({});
         browser().setRatingFilter(VoicePreviewRatingFilter::alphabetical);
     }
@@ -72,7 +75,7 @@ public:
     }
     VoicePreviewBrowserRow row(const char* id)
     {
-        for (const auto& r : voicePreviewBrowserRows(*state))
+        for (const auto& r : voicePreviewBrowserRows(*state, *previews))
             if (r.voice.id == QLatin1StringView(id))
                 return r;
         ADD_FAILURE() << "no row " << id;
@@ -82,6 +85,7 @@ public:
     ManualExecutor executor;
     std::shared_ptr<PreviewClipShelf> shelf = std::make_shared<PreviewClipShelf>();
     std::unique_ptr<AppState> state;
+    std::unique_ptr<VoicePreviews> previews;
 };
 
 TEST_F(PreviewClipTest, theSnapshotDescribesSpeedAndOverrides)

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -36,7 +37,19 @@ public:
         }
         return *m_state;
     }
-    void rebuild() { m_state.reset(); }
+    // Over the state's own speech service, as the application makes them.
+    const std::shared_ptr<VoicePreviews>& voicePreviews()
+    {
+        if (!m_previews)
+            m_previews = std::make_shared<VoicePreviews>(
+                VoicePreviews::Dependencies::fromServices(state().services(), state()));
+        return m_previews;
+    }
+    void rebuild()
+    {
+        m_previews.reset();
+        m_state.reset();
+    }
 
     BackendVoiceOption option(const QString& voiceID)
     {
@@ -75,6 +88,7 @@ public:
 
 private:
     std::unique_ptr<AppState> m_state;
+    std::shared_ptr<VoicePreviews> m_previews;
 };
 
 } // namespace vz::test
