@@ -70,6 +70,12 @@ private:
 // beside OpenMP's) and which is several times slower than oneDNN even on one thread.
 at::Tensor parallelLinear(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);
 
+// conv1d of x laid out frame by frame, [L, C_in] → [L + 2·padding − k + 1, C_out] (stride and dilation 1;
+// weight [C_out, C_in, k] float): one product of the frames each output reads with the weight as
+// [C_out, C_in·k], so that a few frames (a chunk's tokens) run on the few-row products.
+at::Tensor rowConvolution(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias,
+                          std::int64_t padding);
+
 // Scaled dot-product self-attention of every head, from the packed projections qkv [N, 3·heads·d]
 // (queries, keys, values side by side, queries already scaled by 1/√d) → [N, heads·d]: for head h,
 // softmax(q_h k_hᵀ) v_h. The heads run side by side on the threads, each on the BLAS's own thread.
