@@ -271,29 +271,51 @@ std::int64_t spanFrames(std::int64_t channels)
 namespace {
 
 // [C_out, C_in, k], float or float16, as the tiles read it: [C_out/4][C_in][k][4] floats.
-Tensor packedTiles(const Tensor& weight)
-{
-    const Tensor w = weight.contiguous();
-    const std::int64_t outputs = w.size(0), per = w.size(1) * w.size(2);
-    Tensor packed = at::empty({outputs * per}, w.options().dtype(at::kFloat));
-    float* to = packed.data_ptr<float>();
-    const bool half = w.scalar_type() == at::kHalf;
-    const auto* halves = half ? reinterpret_cast<const std::uint16_t*>(w.data_ptr<c10::Half>()) : nullptr;
-    const float* floats = half ? nullptr : w.data_ptr<float>();
-    at::parallel_for(0, outputs / 4, 1, [&](std::int64_t begin, std::int64_t end) {
-        std::vector<float> rows(static_cast<std::size_t>(half ? 4 * per : 0));
-        for (std::int64_t b = begin; b < end; ++b) {
-            const float* from = floats ? floats + 4 * b * per : rows.data();
+class TileWeights {
+public:
+    explicit TileWeights(const Tensor& weight)
+        : m_weight(weight.contiguous()), m_outputs(m_weight.size(0)),
+          m_per(m_weight.size(1) * m_weight.size(2))
+    {
+    }
+    std::int64_t perBlock() const { return 4 * m_per; }
+
+    // Blocks [first, last) of four outputs into `to`, one after the other.
+    void pack(std::int64_t first, std::int64_t last, float* to) const
+    {
+        const bool half = m_weight.scalar_type() == at::kHalf;
+        const auto* halves =
+            half ? reinterpret_cast<const std::uint16_t*>(m_weight.data_ptr<c10::Half>()) : nullptr;
+        const float* floats = half ? nullptr : m_weight.data_ptr<float>();
+        thread_local std::vector<float> rows;
+        if (half && rows.size() < std::size_t(4 * m_per))
+            rows.resize(std::size_t(4 * m_per));
+        for (std::int64_t b = first; b < last; ++b) {
+            const float* from = floats ? floats + 4 * b * m_per : rows.data();
             if (half)
-                rowKernels().half(halves + 4 * b * per, rows.data(), 4 * per);
-            float* block = to + 4 * b * per;
-            for (std::int64_t i = 0; i < per; ++i)
+                rowKernels().half(halves + 4 * b * m_per, rows.data(), 4 * m_per);
+            float* block = to + (b - first) * 4 * m_per;
+            for (std::int64_t i = 0; i < m_per; ++i)
                 for (std::int64_t r = 0; r < 4; ++r)
-                    block[4 * i + r] = from[r * per + i];
+                    block[4 * i + r] = from[r * m_per + i];
         }
-    });
-    return packed;
-}
+    }
+
+    // All of them, on the threads.
+    Tensor packed() const
+    {
+        Tensor out = at::empty({m_outputs * m_per}, m_weight.options().dtype(at::kFloat));
+        float* to = out.data_ptr<float>();
+        at::parallel_for(0, m_outputs / 4, 1, [&](std::int64_t begin, std::int64_t end) {
+            pack(begin, end, to + begin * 4 * m_per);
+        });
+        return out;
+    }
+
+private:
+    Tensor m_weight;
+    std::int64_t m_outputs, m_per;
+};
 
 // A float as bfloat16 bits, rounded to nearest even as c10 rounds it.
 inline std::uint16_t bfloat16Bits(float v)
@@ -375,11 +397,10 @@ struct RowActivation {
 // and no window is activated again for each group.
 template <typename In, typename Out>
 void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, const RowActivation& activate,
-                      const Tensor& packed, std::int64_t outputs, std::int64_t taps, const float* bias,
+                      const TileWeights& weights, std::int64_t outputs, std::int64_t taps, const float* bias,
                       std::int64_t padding, std::int64_t dilation, Out* y, std::int64_t outLength, bool add)
 {
     const ConvolutionTiles& tiles = convolutionTiles();
-    const float* w = packed.data_ptr<float>();
     const std::int64_t reach = dilation * (taps - 1);
     const std::int64_t nr = tiles.frames, tileCount = (outLength + nr - 1) / nr;
     const std::int64_t threads = std::max(at::get_num_threads(), 1);
@@ -412,6 +433,13 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
         shared || perGroup * blockWeightBytes > largeWeight ? std::min<std::int64_t>(4, perTask) : 1;
     const std::int64_t block =
         std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((reuse * nr + reach) * 4), 8, channels);
+    // Where each group of output channels is read by one task alone (a short input's), the task packs its
+    // group's weights into a buffer of its thread's as it starts, rather than all of them being packed
+    // first at full size (the decoder's: 13 MB written and read back) in a pass of their own.
+    const bool packEachTask = shared && timeTasks == 1;
+    const Tensor packed = packEachTask ? Tensor() : weights.packed();
+    const float* allBlocks = packEachTask ? nullptr : packed.data_ptr<float>();
+    const std::int64_t perBlock = weights.perBlock();
 
     // Input frames [first − padding, first − padding + n) into row, zero outside the input, as padding of
     // the activated tensor is.
@@ -433,7 +461,7 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
     }
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
-        thread_local std::vector<float> window, sums;
+        thread_local std::vector<float> window, sums, own;
         if (!shared && window.size() < std::size_t(channels * width))
             window.resize(std::size_t(channels * width));
         if (sums.size() < std::size_t(4 * perGroup * reuse * nr))
@@ -444,6 +472,14 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
             const std::int64_t first = span * perTask * nr,
                                frames = std::min(perTask * nr, outLength - first);
             const float* frame0 = shared ? activated.data() + first : window.data();
+            if (packEachTask && b1 > b0) {
+                if (own.size() < std::size_t((b1 - b0) * perBlock))
+                    own.resize(std::size_t((b1 - b0) * perBlock));
+                weights.pack(b0, b1, own.data());
+            }
+            const auto weightsOf = [&](std::int64_t b) {
+                return packEachTask ? own.data() + (b - b0) * perBlock : allBlocks + b * perBlock;
+            };
             if (!shared)
                 for (std::int64_t c = 0; c < channels; ++c)
                     activateRow(c, first, width, window.data() + c * width);
@@ -455,9 +491,9 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
                 for (std::int64_t c = 0; c < channels; c += block)
                     for (std::int64_t b = b0; b < b1; ++b)
                         for (std::int64_t q = 0; q < g; ++q)
-                            tiles.run(frame0 + c * width + (q0 + q) * nr, width,
-                                      w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
-                                      dilation, sums.data() + ((b - b0) * reuse + q) * 4 * nr, c > 0);
+                            tiles.run(frame0 + c * width + (q0 + q) * nr, width, weightsOf(b) + c * taps * 4,
+                                      std::min(block, channels - c), taps, dilation,
+                                      sums.data() + ((b - b0) * reuse + q) * 4 * nr, c > 0);
                 for (std::int64_t b = b0; b < b1; ++b)
                     for (std::int64_t q = 0; q < g; ++q) {
                         const std::int64_t at = (q0 + q) * nr;
@@ -526,7 +562,7 @@ Tensor leakyConvolution(const Tensor& input, const Tensor& styleProjection, doub
     Tensor y = at::empty({1, outputs + extra, outLength}, x.options());
     const std::vector<std::pair<float, float>> norms = h.defined() ? channelNorms(x, h) : decltype(norms){};
     tiledConvolution(x.data_ptr<float>(), channels, length,
-                     RowActivation{h.defined() ? &norms : nullptr, nullptr, float(slope)}, packedTiles(w),
+                     RowActivation{h.defined() ? &norms : nullptr, nullptr, float(slope)}, TileWeights(w),
                      outputs + extra, w.size(2), b.defined() ? b.data_ptr<float>() : nullptr, padding,
                      dilation, y.data_ptr<float>(), outLength, false);
     return extra ? y.narrow(1, 0, outputs) : y;
@@ -559,7 +595,7 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
         const float* bp = b.defined() ? b.data_ptr<float>() : nullptr;
         const bool add = into.defined();
         const auto run = [&](const auto* in, auto* out) {
-            tiledConvolution(in, channels, length, RowActivation{&norms, alphas}, packedTiles(weight),
+            tiledConvolution(in, channels, length, RowActivation{&norms, alphas}, TileWeights(weight),
                              weight.size(0), weight.size(2), bp, padding, dilation, out, outLength, add);
         };
         if (compact && y.scalar_type() == at::kBFloat16)
