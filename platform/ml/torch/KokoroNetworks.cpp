@@ -526,14 +526,14 @@ Result<FrontendResult, ModelError> KokoroFrontendNet::run(const Tensor& ids, con
         });
 
         const Tensor tEn = stage("text encoder", [&] {
-            Tensor t = at::embedding(m->textEmbedding, ids).unsqueeze(0).transpose(1, 2); // [1, hidden, N]
+            // Token by token ([N, hidden]), as the norms and the LSTM read it.
+            Tensor t = at::embedding(m->textEmbedding, ids);
             for (std::size_t i = 0; i < m->cnn.size(); ++i) {
-                t = m->cnn[i](t);
-                t = at::layer_norm(t.transpose(1, 2), {c.hiddenDim}, m->cnnNorm[i].w, m->cnnNorm[i].b, 1e-5)
-                        .transpose(1, 2);
-                t = at::leaky_relu(t, 0.2);
+                t = rowConvolution(t, floatWeight(m->cnn[i].w), m->cnn[i].b, m->cnn[i].pad);
+                t = at::leaky_relu(at::layer_norm(t, {c.hiddenDim}, m->cnnNorm[i].w, m->cnnNorm[i].b, 1e-5),
+                                   0.2);
             }
-            return m->textLstm(t.transpose(1, 2)).transpose(1, 2);
+            return m->textLstm(t.unsqueeze(0)).transpose(1, 2);
         });
 
         FrontendResult r;
@@ -695,7 +695,7 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
         }
         x = x.to(at::kFloat);
         const Tensor audio = stage("post conv and iSTFT", [&] {
-            const Tensor y = m->convPost(at::leaky_relu_(x, 0.01));
+            const Tensor y = m->convPost.leaky(x, {}, 0.01);
             const std::int64_t bins = c.istftNFFT / 2 + 1;
             const Tensor spectrum = at::polar(at::exp(y.slice(1, 0, bins)), at::sin(y.slice(1, bins)));
             return at::istft(spectrum, c.istftNFFT, c.istftHop, c.istftNFFT, m->window, true, false, true);

@@ -112,6 +112,8 @@ struct RowKernels {
     void (*snakeBf16)(const std::uint16_t*, float*, std::int64_t, float, float, float);
     void (*leaky)(const float*, float*, std::int64_t, float, float, float);
     void (*half)(const std::uint16_t*, float*, std::int64_t);
+    void (*rowProducts)(const float*, std::int64_t, const float*, const float*, float*, std::int64_t,
+                        std::int64_t, std::int64_t);
 };
 
 const RowKernels& rowKernels()
@@ -121,16 +123,19 @@ const RowKernels& rowKernels()
         switch (vectorLevel()) {
         case VectorLevel::avx512:
             return RowKernels{&avx512::rowMoments,   &avx512::rowMomentsBf16, &avx512::snakeRow,
-                              &avx512::snakeRowBf16, &avx512::leakyRow,       &avx512::halfRow};
+                              &avx512::snakeRowBf16, &avx512::leakyRow,       &avx512::halfRow,
+                              &avx512::rowProducts};
         case VectorLevel::avx2:
             return RowKernels{&avx2::rowMoments,   &avx2::rowMomentsBf16, &avx2::snakeRow,
-                              &avx2::snakeRowBf16, &avx2::leakyRow,       &avx2::halfRow};
+                              &avx2::snakeRowBf16, &avx2::leakyRow,       &avx2::halfRow,
+                              &avx2::rowProducts};
         case VectorLevel::baseline:
             break;
         }
 #endif
         return RowKernels{&baseline::rowMoments,   &baseline::rowMomentsBf16, &baseline::snakeRow,
-                          &baseline::snakeRowBf16, &baseline::leakyRow,       &baseline::halfRow};
+                          &baseline::snakeRowBf16, &baseline::leakyRow,       &baseline::halfRow,
+                          &baseline::rowProducts};
     }();
     return chosen;
 }
@@ -266,29 +271,51 @@ std::int64_t spanFrames(std::int64_t channels)
 namespace {
 
 // [C_out, C_in, k], float or float16, as the tiles read it: [C_out/4][C_in][k][4] floats.
-Tensor packedTiles(const Tensor& weight)
-{
-    const Tensor w = weight.contiguous();
-    const std::int64_t outputs = w.size(0), per = w.size(1) * w.size(2);
-    Tensor packed = at::empty({outputs * per}, w.options().dtype(at::kFloat));
-    float* to = packed.data_ptr<float>();
-    const bool half = w.scalar_type() == at::kHalf;
-    const auto* halves = half ? reinterpret_cast<const std::uint16_t*>(w.data_ptr<c10::Half>()) : nullptr;
-    const float* floats = half ? nullptr : w.data_ptr<float>();
-    at::parallel_for(0, outputs / 4, 1, [&](std::int64_t begin, std::int64_t end) {
-        std::vector<float> rows(static_cast<std::size_t>(half ? 4 * per : 0));
-        for (std::int64_t b = begin; b < end; ++b) {
-            const float* from = floats ? floats + 4 * b * per : rows.data();
+class TileWeights {
+public:
+    explicit TileWeights(const Tensor& weight)
+        : m_weight(weight.contiguous()), m_outputs(m_weight.size(0)),
+          m_per(m_weight.size(1) * m_weight.size(2))
+    {
+    }
+    std::int64_t perBlock() const { return 4 * m_per; }
+
+    // Blocks [first, last) of four outputs into `to`, one after the other.
+    void pack(std::int64_t first, std::int64_t last, float* to) const
+    {
+        const bool half = m_weight.scalar_type() == at::kHalf;
+        const auto* halves =
+            half ? reinterpret_cast<const std::uint16_t*>(m_weight.data_ptr<c10::Half>()) : nullptr;
+        const float* floats = half ? nullptr : m_weight.data_ptr<float>();
+        thread_local std::vector<float> rows;
+        if (half && rows.size() < std::size_t(4 * m_per))
+            rows.resize(std::size_t(4 * m_per));
+        for (std::int64_t b = first; b < last; ++b) {
+            const float* from = floats ? floats + 4 * b * m_per : rows.data();
             if (half)
-                rowKernels().half(halves + 4 * b * per, rows.data(), 4 * per);
-            float* block = to + 4 * b * per;
-            for (std::int64_t i = 0; i < per; ++i)
+                rowKernels().half(halves + 4 * b * m_per, rows.data(), 4 * m_per);
+            float* block = to + (b - first) * 4 * m_per;
+            for (std::int64_t i = 0; i < m_per; ++i)
                 for (std::int64_t r = 0; r < 4; ++r)
-                    block[4 * i + r] = from[r * per + i];
+                    block[4 * i + r] = from[r * m_per + i];
         }
-    });
-    return packed;
-}
+    }
+
+    // All of them, on the threads.
+    Tensor packed() const
+    {
+        Tensor out = at::empty({m_outputs * m_per}, m_weight.options().dtype(at::kFloat));
+        float* to = out.data_ptr<float>();
+        at::parallel_for(0, m_outputs / 4, 1, [&](std::int64_t begin, std::int64_t end) {
+            pack(begin, end, to + begin * 4 * m_per);
+        });
+        return out;
+    }
+
+private:
+    Tensor m_weight;
+    std::int64_t m_outputs, m_per;
+};
 
 // A float as bfloat16 bits, rounded to nearest even as c10 rounds it.
 inline std::uint16_t bfloat16Bits(float v)
@@ -370,11 +397,10 @@ struct RowActivation {
 // and no window is activated again for each group.
 template <typename In, typename Out>
 void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, const RowActivation& activate,
-                      const Tensor& packed, std::int64_t outputs, std::int64_t taps, const float* bias,
+                      const TileWeights& weights, std::int64_t outputs, std::int64_t taps, const float* bias,
                       std::int64_t padding, std::int64_t dilation, Out* y, std::int64_t outLength, bool add)
 {
     const ConvolutionTiles& tiles = convolutionTiles();
-    const float* w = packed.data_ptr<float>();
     const std::int64_t reach = dilation * (taps - 1);
     const std::int64_t nr = tiles.frames, tileCount = (outLength + nr - 1) / nr;
     const std::int64_t threads = std::max(at::get_num_threads(), 1);
@@ -407,6 +433,13 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
         shared || perGroup * blockWeightBytes > largeWeight ? std::min<std::int64_t>(4, perTask) : 1;
     const std::int64_t block =
         std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((reuse * nr + reach) * 4), 8, channels);
+    // Where each group of output channels is read by one task alone (a short input's), the task packs its
+    // group's weights into a buffer of its thread's as it starts, rather than all of them being packed
+    // first at full size (the decoder's: 13 MB written and read back) in a pass of their own.
+    const bool packEachTask = shared && timeTasks == 1;
+    const Tensor packed = packEachTask ? Tensor() : weights.packed();
+    const float* allBlocks = packEachTask ? nullptr : packed.data_ptr<float>();
+    const std::int64_t perBlock = weights.perBlock();
 
     // Input frames [first − padding, first − padding + n) into row, zero outside the input, as padding of
     // the activated tensor is.
@@ -428,7 +461,7 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
     }
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
-        thread_local std::vector<float> window, sums;
+        thread_local std::vector<float> window, sums, own;
         if (!shared && window.size() < std::size_t(channels * width))
             window.resize(std::size_t(channels * width));
         if (sums.size() < std::size_t(4 * perGroup * reuse * nr))
@@ -439,6 +472,14 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
             const std::int64_t first = span * perTask * nr,
                                frames = std::min(perTask * nr, outLength - first);
             const float* frame0 = shared ? activated.data() + first : window.data();
+            if (packEachTask && b1 > b0) {
+                if (own.size() < std::size_t((b1 - b0) * perBlock))
+                    own.resize(std::size_t((b1 - b0) * perBlock));
+                weights.pack(b0, b1, own.data());
+            }
+            const auto weightsOf = [&](std::int64_t b) {
+                return packEachTask ? own.data() + (b - b0) * perBlock : allBlocks + b * perBlock;
+            };
             if (!shared)
                 for (std::int64_t c = 0; c < channels; ++c)
                     activateRow(c, first, width, window.data() + c * width);
@@ -450,9 +491,9 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
                 for (std::int64_t c = 0; c < channels; c += block)
                     for (std::int64_t b = b0; b < b1; ++b)
                         for (std::int64_t q = 0; q < g; ++q)
-                            tiles.run(frame0 + c * width + (q0 + q) * nr, width,
-                                      w + (b * channels + c) * taps * 4, std::min(block, channels - c), taps,
-                                      dilation, sums.data() + ((b - b0) * reuse + q) * 4 * nr, c > 0);
+                            tiles.run(frame0 + c * width + (q0 + q) * nr, width, weightsOf(b) + c * taps * 4,
+                                      std::min(block, channels - c), taps, dilation,
+                                      sums.data() + ((b - b0) * reuse + q) * 4 * nr, c > 0);
                 for (std::int64_t b = b0; b < b1; ++b)
                     for (std::int64_t q = 0; q < g; ++q) {
                         const std::int64_t at = (q0 + q) * nr;
@@ -501,24 +542,30 @@ Tensor leakyConvolution(const Tensor& input, const Tensor& styleProjection, doub
     TORCH_CHECK(weight.dim() == 3 && weight.size(1) == channels, "leaky convolution: weight [C_out, C, k]");
     const Tensor h = styleProjection.defined() ? styleProjection.contiguous() : Tensor();
     TORCH_CHECK(!h.defined() || h.numel() == 2 * channels, "leaky convolution: 2·C style values");
-    if (!convolutionTiles().run || weight.size(0) % 4 != 0) {
+    if (!convolutionTiles().run) {
         const Tensor v = h.defined()    ? adaptiveNormLeaky(x, h, slope)
                          : slope == 1.0 ? x
                                         : at::leaky_relu(x, slope);
         return at::conv1d(v, floatWeight(weight), bias, at::IntArrayRef{1}, at::IntArrayRef{padding},
                           at::IntArrayRef{dilation});
     }
-    const std::int64_t outLength = length + 2 * padding - dilation * (weight.size(2) - 1);
+    const std::int64_t outputs = weight.size(0),
+                       outLength = length + 2 * padding - dilation * (weight.size(2) - 1);
     TORCH_CHECK(outLength > 0, "leaky convolution: input shorter than the kernel");
-    Tensor y = at::empty({1, weight.size(0), outLength}, x.options());
+    // The tiles make four outputs at a time: a count they do not divide (the spectrum's 22) gets zero rows
+    // that are computed and dropped.
+    const std::int64_t extra = (4 - outputs % 4) % 4;
+    const Tensor w = extra ? at::constant_pad_nd(weight, {0, 0, 0, 0, 0, extra}) : weight;
+    Tensor b = floatBias(bias);
+    if (extra && b.defined())
+        b = at::constant_pad_nd(b, {0, extra});
+    Tensor y = at::empty({1, outputs + extra, outLength}, x.options());
     const std::vector<std::pair<float, float>> norms = h.defined() ? channelNorms(x, h) : decltype(norms){};
-    const Tensor b = floatBias(bias);
     tiledConvolution(x.data_ptr<float>(), channels, length,
-                     RowActivation{h.defined() ? &norms : nullptr, nullptr, float(slope)},
-                     packedTiles(weight), weight.size(0), weight.size(2),
-                     b.defined() ? b.data_ptr<float>() : nullptr, padding, dilation, y.data_ptr<float>(),
-                     outLength, false);
-    return y;
+                     RowActivation{h.defined() ? &norms : nullptr, nullptr, float(slope)}, TileWeights(w),
+                     outputs + extra, w.size(2), b.defined() ? b.data_ptr<float>() : nullptr, padding,
+                     dilation, y.data_ptr<float>(), outLength, false);
+    return extra ? y.narrow(1, 0, outputs) : y;
 }
 
 Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, const Tensor& alpha,
@@ -548,7 +595,7 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
         const float* bp = b.defined() ? b.data_ptr<float>() : nullptr;
         const bool add = into.defined();
         const auto run = [&](const auto* in, auto* out) {
-            tiledConvolution(in, channels, length, RowActivation{&norms, alphas}, packedTiles(weight),
+            tiledConvolution(in, channels, length, RowActivation{&norms, alphas}, TileWeights(weight),
                              weight.size(0), weight.size(2), bp, padding, dilation, out, outLength, add);
         };
         if (compact && y.scalar_type() == at::kBFloat16)
@@ -695,28 +742,27 @@ Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type, doub
 
 namespace {
 
-// A short chunk's few rows against a large weight: each thread takes a block of output features on the
-// BLAS's own thread, as [features, rows] so that every block is contiguous.
-Tensor linearByFeatureBlocks(const Tensor& x, const Tensor& weight, const Tensor& bias)
+// A short chunk's few rows (a style projection's one): the products on the weight as it is stored, each
+// thread taking a block of output features and writing them into place.
+Tensor linearOfFewRows(const Tensor& x, const Tensor& weight, const Tensor& bias)
 {
-    const std::int64_t rows = x.size(0), out = weight.size(0);
-    const std::int64_t threads = std::max(at::get_num_threads(), 1);
-    const std::int64_t block =
-        std::max<std::int64_t>(64, ((out + 2 * threads - 1) / (2 * threads) + 15) & ~15);
-    const Tensor w = weight.contiguous(), xt = x.contiguous().t();
-    Tensor transposed = at::empty({out, rows}, x.options());
-    at::parallel_for(0, (out + block - 1) / block, 1, [&](std::int64_t begin, std::int64_t end) {
-        c10::InferenceMode guard;
-        for (std::int64_t b = begin; b < end; ++b) {
-            const std::int64_t first = b * block, n = std::min(block, out - first);
-            Tensor into = transposed.narrow(0, first, n);
-            if (bias.defined())
-                at::addmm_out(into, bias.narrow(0, first, n).unsqueeze(1), w.narrow(0, first, n), xt);
-            else
-                at::mm_out(into, w.narrow(0, first, n), xt);
-        }
+    const std::int64_t rows = x.size(0), in = weight.size(1), out = weight.size(0);
+    const Tensor w = weight.contiguous(), v = x.contiguous();
+    const Tensor b = bias.defined() ? bias.contiguous().to(at::kFloat) : Tensor();
+    Tensor y = at::empty({rows, out}, v.options());
+    const float* wp = w.data_ptr<float>();
+    const float* vp = v.data_ptr<float>();
+    const float* bp = b.defined() ? b.data_ptr<float>() : nullptr;
+    float* yp = y.data_ptr<float>();
+    // Some 64k products a task at least: below that the threads' start costs more than it shares out.
+    const std::int64_t grain =
+        std::max<std::int64_t>(1, (std::int64_t(1) << 14) / std::max<std::int64_t>(1, rows * in));
+    at::parallel_for(0, (out + 3) / 4, grain, [&](std::int64_t begin, std::int64_t end) {
+        const std::int64_t first = 4 * begin, last = std::min(out, 4 * end);
+        rowKernels().rowProducts(vp, rows, wp + first * in, bp ? bp + first : nullptr, yp + first,
+                                 last - first, in, out);
     });
-    return transposed.t().contiguous();
+    return y;
 }
 
 } // namespace
@@ -728,15 +774,27 @@ Tensor parallelLinear(const Tensor& input, const Tensor& weight, const Tensor& b
     const std::int64_t rows = x.size(0);
     std::vector<std::int64_t> shape(input.sizes().begin(), input.sizes().end());
     shape.back() = out;
-    // A first chunk's few tokens through ALBERT: on one BLAS thread, or through oneDNN's format changes,
-    // they took most of the frontend's time.
-    if (rows <= 64 && out >= 128 && at::get_num_threads() > 1 && rows * in * out >= (std::int64_t(1) << 20))
-        return linearByFeatureBlocks(x, weight, bias).view(shape);
+    // A first chunk's few tokens through ALBERT, and every style projection: through a GEMM, on one BLAS
+    // thread or through oneDNN's format changes, they took most of the frontend's time.
+    if (rows <= 64 && weight.scalar_type() == at::kFloat && x.scalar_type() == at::kFloat)
+        return linearOfFewRows(x, weight, bias).view(shape);
     // Below a few million products, or for a short chunk's few rows, the format changes and the
     // threads' start around oneDNN do not pay.
     if (!at::hasMKLDNN() || rows * in <= 20480 || rows * in * out < (std::int64_t(1) << 22))
         return at::linear(input, weight, bias);
     return at::mkldnn_linear(x.contiguous().to_mkldnn(), weight, bias).to_dense().view(shape);
+}
+
+Tensor rowConvolution(const Tensor& x, const Tensor& weight, const Tensor& bias, std::int64_t padding)
+{
+    TORCH_CHECK(x.dim() == 2 && weight.dim() == 3 && weight.size(1) == x.size(1),
+                "row convolution: x [L, C_in], weight [C_out, C_in, k]");
+    const std::int64_t kernel = weight.size(2), outLength = x.size(0) + 2 * padding - kernel + 1;
+    TORCH_CHECK(outLength > 0, "row convolution: input shorter than the kernel");
+    // Row t holds input frames t − padding … t − padding + k − 1 as [C_in][k], the weight's order.
+    const Tensor frames =
+        at::constant_pad_nd(x, {0, 0, padding, padding}).unfold(0, kernel, 1).reshape({outLength, -1});
+    return parallelLinear(frames, weight.reshape({weight.size(0), -1}), bias);
 }
 
 Tensor multiHeadSelfAttention(const Tensor& qkv, std::int64_t heads)
@@ -762,20 +820,21 @@ Tensor multiHeadSelfAttention(const Tensor& qkv, std::int64_t heads)
 
 namespace {
 
-void lstmDirection(const Tensor& x, const LstmDirection& d, bool reverse, float* out, std::int64_t outStride)
+// One direction's recurrence over its input contributions `projected` [L, 4H] (bias included).
+void lstmDirection(const Tensor& projected, const Tensor& hiddenWeight, bool reverse, float* out,
+                   std::int64_t outStride)
 {
-    const std::int64_t steps = x.size(0), hidden = d.hiddenWeight.size(1);
-    // The input contributions of every step in one product.
-    const Tensor projected = at::addmm(d.bias, x, d.inputWeight.t()).contiguous(); // [L, 4H]
+    const std::int64_t steps = projected.size(0), hidden = hiddenWeight.size(1);
     const float* p = projected.data_ptr<float>();
-    Tensor h = at::zeros({hidden}, x.options());
-    Tensor gates = at::empty({4 * hidden}, x.options());
-    std::vector<float> cell(static_cast<std::size_t>(hidden), 0.0f);
-    float* hp = h.data_ptr<float>();
-    const float* g = gates.data_ptr<float>();
+    const float* w = hiddenWeight.data_ptr<float>();
+    // The state starts at zero, so the first step's recurrent contributions are zero too.
+    std::vector<float> h(static_cast<std::size_t>(hidden), 0.0f), cell(h.size(), 0.0f),
+        gates(std::size_t(4 * hidden), 0.0f);
+    float* g = gates.data();
     for (std::int64_t s = 0; s < steps; ++s) {
         const std::int64_t t = reverse ? steps - 1 - s : s;
-        at::mv_out(gates, d.hiddenWeight, h);
+        if (s > 0)
+            rowKernels().rowProducts(h.data(), 1, w, nullptr, g, 4 * hidden, hidden, 4 * hidden);
         const float* pt = p + t * 4 * hidden;
         float* ot = out + t * outStride;
         for (std::int64_t j = 0; j < hidden; ++j) {
@@ -785,8 +844,8 @@ void lstmDirection(const Tensor& x, const LstmDirection& d, bool reverse, float*
             const float o = sigmoid(g[3 * hidden + j] + pt[3 * hidden + j]);
             float& c = cell[std::size_t(j)];
             c = f * c + i * candidate;
-            hp[j] = o * std::tanh(c);
-            ot[j] = hp[j];
+            h[std::size_t(j)] = o * std::tanh(c);
+            ot[j] = h[std::size_t(j)];
         }
     }
 }
@@ -797,13 +856,17 @@ Tensor bidirectionalLstm(const Tensor& input, const LstmDirection& forward, cons
 {
     const Tensor x = input[0];
     const std::int64_t steps = x.size(0), hidden = forward.hiddenWeight.size(1);
+    // The input contributions of every step, for both directions, before the recurrences: those run on
+    // two threads at most, the products on all of them.
+    const Tensor projected[] = {parallelLinear(x, forward.inputWeight, forward.bias).contiguous(),
+                                parallelLinear(x, backward.inputWeight, backward.bias).contiguous()};
+    const Tensor hiddenWeights[] = {forward.hiddenWeight.contiguous(), backward.hiddenWeight.contiguous()};
     Tensor y = at::empty({1, steps, 2 * hidden}, x.options());
     float* out = y.data_ptr<float>();
     at::parallel_for(0, 2, 1, [&](std::int64_t begin, std::int64_t end) {
-        c10::InferenceMode guard;
         for (std::int64_t direction = begin; direction < end; ++direction)
-            lstmDirection(x, direction == 0 ? forward : backward, direction == 1, out + direction * hidden,
-                          2 * hidden);
+            lstmDirection(projected[direction], hiddenWeights[direction], direction == 1,
+                          out + direction * hidden, 2 * hidden);
     });
     return y;
 }

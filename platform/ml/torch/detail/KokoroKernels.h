@@ -40,7 +40,8 @@ at::Tensor snakeConvolution(const at::Tensor& x, const at::Tensor& styleProjecti
 
 // conv1d(adaptiveNormLeaky(x, styleProjection, slope), weight, bias, stride 1, padding, dilation), or of
 // leaky(x, slope) without a style projection (slope 1: the convolution alone), x float. On the tiles from
-// AVX2 on, the activated input never existing at full length; the weight may be float16.
+// AVX2 on, the activated input never existing at full length; the weight may be float16, its outputs any
+// number.
 at::Tensor leakyConvolution(const at::Tensor& x, const at::Tensor& styleProjection, double slope,
                             const at::Tensor& weight, const at::Tensor& bias, std::int64_t padding,
                             std::int64_t dilation = 1);
@@ -67,8 +68,16 @@ private:
 
 // at::linear, but large products on oneDNN's inner product (its threads, its kernels for the level):
 // LibTorch leaves matrix products to the BLAS, whose own threads are kept to one (they would spin
-// beside OpenMP's) and which is several times slower than oneDNN even on one thread.
+// beside OpenMP's) and which is several times slower than oneDNN even on one thread. Up to 64 rows of
+// float32 (a short chunk's tokens, a style projection's one row) run on our own products instead, on the
+// weight as it is stored and on every thread.
 at::Tensor parallelLinear(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);
+
+// conv1d of x laid out frame by frame, [L, C_in] → [L + 2·padding − k + 1, C_out] (stride and dilation 1;
+// weight [C_out, C_in, k] float): one product of the frames each output reads with the weight as
+// [C_out, C_in·k], so that a few frames (a chunk's tokens) run on the few-row products.
+at::Tensor rowConvolution(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias,
+                          std::int64_t padding);
 
 // Scaled dot-product self-attention of every head, from the packed projections qkv [N, 3·heads·d]
 // (queries, keys, values side by side, queries already scaled by 1/√d) → [N, heads·d]: for head h,

@@ -274,7 +274,10 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
               // over a few tiles each (one, several, and a short last span), the padding at both ends.
               LeakyConvolution{true, 0.2, 500, 512, 3, 1, 75},
               LeakyConvolution{false, 0.2, 300, 128, 3, 1, 150},
-              LeakyConvolution{true, 1.0, 200, 64, 5, 2, 10}}) {
+              LeakyConvolution{true, 1.0, 200, 64, 5, 2, 10},
+              // Outputs the tiles' four do not divide, as the spectrum's 22.
+              LeakyConvolution{false, 0.01, 128, 22, 7, 3, 3000},
+              LeakyConvolution{true, 0.2, 40, 5, 3, 1, 30}}) {
             const at::Tensor in = at::randn({1, lc.channels, lc.length}, gen) * 2.0 + 0.5;
             const at::Tensor sh = lc.normed ? at::randn({1, 2 * lc.channels}, gen) * 0.5 : at::Tensor();
             const at::Tensor cw = at::randn({lc.outputs, lc.channels, lc.kernel}, gen) * 0.05,
@@ -332,13 +335,31 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         bool bias;
     };
     for (const FewRows f : {FewRows{1, 768, 2304, true}, FewRows{25, 768, 2048, true},
-                            FewRows{7, 2048, 770, false}, FewRows{64, 128, 768, true}}) {
+                            FewRows{7, 2048, 770, false}, FewRows{64, 128, 768, true},
+                            // One row, as a style projection: rows of the weight left after the fours.
+                            FewRows{1, 128, 1030, false}, FewRows{1, 300, 7, true}}) {
         const at::Tensor fx = at::randn({1, f.rows, f.in}, gen), fw = at::randn({f.out, f.in}, gen) * 0.05;
         const at::Tensor fb = f.bias ? at::randn({f.out}, gen) : at::Tensor();
         const at::Tensor out = parallelLinear(fx, fw, fb);
         EXPECT_EQ(out.sizes(), (std::vector<std::int64_t>{1, f.rows, f.out}));
         EXPECT_TRUE(withinRounding(out, linearExact(fx, fw, f.bias ? fb : at::zeros({f.out}))))
             << f.rows << "x" << f.in << "->" << f.out;
+    }
+
+    // A chunk's tokens through a convolution, frame by frame: few frames (the few-row products), many
+    // (the library's), a kernel wider than the input, and no padding.
+    struct RowConvolution {
+        std::int64_t frames, in, out, kernel, padding;
+    };
+    for (const RowConvolution rc : {RowConvolution{25, 64, 48, 5, 2}, RowConvolution{90, 32, 20, 5, 2},
+                                    RowConvolution{3, 16, 8, 5, 2}, RowConvolution{10, 8, 12, 3, 0}}) {
+        const at::Tensor rx = at::randn({rc.frames, rc.in}, gen),
+                         rw = at::randn({rc.out, rc.in, rc.kernel}, gen), rb = at::randn({rc.out}, gen);
+        const Exact reference = convolutionExact(
+            Exact{f64(rx.t().unsqueeze(0)), f64(rx.t().unsqueeze(0)).abs(), 1}, rw, rb, rc.padding, 1);
+        const at::Tensor out = rowConvolution(rx, rw, rb, rc.padding);
+        EXPECT_TRUE(withinRounding(out.t().unsqueeze(0), reference))
+            << rc.frames << "/" << rc.in << "/" << rc.kernel << "/" << rc.padding;
     }
 
     // Three heads of width four over seven tokens, against the textbook form on separate q, k, v.
