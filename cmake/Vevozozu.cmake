@@ -260,11 +260,11 @@ set(VZ_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
 # The application state's header, with the groups it includes: parsing it costs a unit that includes it 3 to
 # 5 s of 13 to 30 (about a fifth). Units of a target whose every unit includes it start from a header set that
-# holds it too; other units never see it. Such a set takes about 30 s to build, so one is made only for a
+# holds it too; other units never see it. Such a set takes about 20 s to build, so one is made only for a
 # set that at least VZ_PCH_STATE_MIN_UNITS units would use.
 set(VZ_PCH_STATE_HEADER Vevozozu/app-state/AppState.h)
 set(VZ_PCH_STATE_LIBRARY vz_app_state)
-set(VZ_PCH_STATE_MIN_UNITS 12)
+set(VZ_PCH_STATE_MIN_UNITS 10)
 
 # _vz_pch_set(<name> <compile options> LIBS ... HEADERS ...): the target that builds one header set.
 function(_vz_pch_set name)
