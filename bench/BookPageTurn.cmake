@@ -5,7 +5,7 @@ if(VZ_BUILD_BENCH AND TARGET vz_two_page_document_window)
   add_executable(vz_book_page_turn_bench BookPageTurnBench.cpp)
   target_link_libraries(vz_book_page_turn_bench PRIVATE vz_app_desktop vz_desktop_selection
     vz_player_presenter_windows vz_preferences vz_async vz_audio vz_core vz_desktop_testing Qt6::Test)
-  vz_test_code(vz_book_page_turn_bench)
+  vz_bench_code(vz_book_page_turn_bench)
   vz_tree_paths(vz_book_page_turn_bench
     VZ_TWO_PAGE_DOCUMENT_WINDOW $<TARGET_FILE:vz_two_page_document_window>)
   add_dependencies(vz_book_page_turn_bench vz_two_page_document_window)

@@ -6,5 +6,5 @@ if(VZ_BUILD_BENCH AND TARGET vz_ml_torch)
   # Qt's "slots" keyword clashes with a torch member name.
   target_compile_definitions(vz_bench_random_kokoro_payload PRIVATE QT_NO_KEYWORDS)
   target_compile_definitions(vz_bench_random_kokoro_payload INTERFACE VZ_BENCH_RANDOM_NETWORKS)
-  vz_test_code(vz_bench_random_kokoro_payload)
+  vz_bench_code(vz_bench_random_kokoro_payload)
 endif()

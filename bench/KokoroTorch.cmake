@@ -4,4 +4,6 @@ if(TARGET vz_ml_torch AND VZ_BUILD_BENCH)
   add_executable(vz_kokoro_torch_bench KokoroTorchBench.cpp)
   target_link_libraries(vz_kokoro_torch_bench PRIVATE vz_ml_torch vz_core Qt6::Core)
   target_compile_definitions(vz_kokoro_torch_bench PRIVATE QT_NO_KEYWORDS)
+  # Optimised as the libraries are: it times a loop of its own.
+  vz_benchmark(vz_kokoro_torch_bench)
 endif()

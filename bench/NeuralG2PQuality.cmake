@@ -4,6 +4,8 @@ if(VZ_BUILD_BENCH AND TARGET vz_neural_g2p AND TARGET vz_tindrel)
   add_executable(vz_neural_g2p_quality NeuralG2PQuality.cpp)
   target_include_directories(vz_neural_g2p_quality PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(vz_neural_g2p_quality PRIVATE vz_neural_g2p nlohmann_json::nlohmann_json vz_core)
+  # Optimised: the trainer runs it over the whole dictionary.
+  vz_benchmark(vz_neural_g2p_quality)
   vz_tree_paths(vz_neural_g2p_quality
     VZ_LEXICON_PAYLOAD_DIR ${VZ_LEXICON_PAYLOAD_DIR}
     VZ_NEURAL_G2P_DATA_DIR ${VZ_NEURAL_G2P_DATA_DIR})
@@ -24,6 +26,7 @@ if(VZ_BUILD_BENCH AND TARGET vz_neural_g2p AND TARGET vz_tindrel)
       COMMENT "Listing every reading of the CMU pronouncing dictionary"
       VERBATIM)
     add_custom_target(vz_cmu_readings ALL DEPENDS ${_cmu_readings})
+    vz_benchmark(vz_cmu_readings)
     add_dependencies(vz_neural_g2p_quality vz_cmu_readings)
     vz_tree_paths(vz_neural_g2p_quality
       VZ_CMU_READINGS_FILE ${_cmu_readings})

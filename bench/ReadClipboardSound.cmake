@@ -5,7 +5,7 @@ if(VZ_BUILD_BENCH AND TARGET vz_app_tray_rig AND TARGET vz_sound_testing AND TAR
   add_executable(vz_read_clipboard_sound_bench ReadClipboardSoundBench.cpp)
   target_link_libraries(vz_read_clipboard_sound_bench PRIVATE
     vz_app_tray_rig vz_desktop_testing vz_sound_testing vz_tindrel_native_support Qt6::Widgets)
-  vz_test_code(vz_read_clipboard_sound_bench)
+  vz_bench_code(vz_read_clipboard_sound_bench)
   vz_tree_paths(vz_read_clipboard_sound_bench
     VEVOZOZU_PROGRAM $<TARGET_FILE:vevozozu>)
   add_dependencies(vz_read_clipboard_sound_bench vevozozu)

@@ -111,12 +111,32 @@ function(vz_sanitizer_options)
   endif()
 endfunction()
 
-# vz_test_code(<target>...): a program of the tests or benchmarks whose own code is not what it measures.
-# The code under test is the libraries' (optimised); the program's own compiles at -Og, in half the time.
+# How the tests' and benchmarks' own code compiles (vz_test_code, and the header sets of that level): -Og,
+# in half the time of -O2, and without line tables, which no test reads and which cost each unit's code
+# generation. The sanitizer build keeps the line tables its reports name files and lines from.
+set(VZ_TEST_CODE_OPTIONS -Og)
+if(NOT VZ_SANITIZE)
+  list(APPEND VZ_TEST_CODE_OPTIONS -g0)
+endif()
+
+# vz_test_code(<target>...): a program or library of the tests or benchmarks whose own code is not what it
+# measures: the code under test is the libraries' (optimised).
 function(vz_test_code)
   foreach(target IN LISTS ARGN)
-    target_compile_options(${target} PRIVATE -Og ${VZ_WARNINGS})
+    target_compile_options(${target} PRIVATE ${VZ_TEST_CODE_OPTIONS} ${VZ_WARNINGS})
   endforeach()
+endfunction()
+
+# vz_benchmark(<target>...): a benchmark (or a report program beside them, or what only they use). No test
+# runs it, so vz_all_but_benchmarks leaves it out and tools/test builds it while the tests run.
+function(vz_benchmark)
+  set_target_properties(${ARGN} PROPERTIES VZ_BENCHMARK ON)
+endfunction()
+
+# vz_bench_code(<target>...): a benchmark whose own code compiles as the tests' does (vz_test_code).
+function(vz_bench_code)
+  vz_test_code(${ARGN})
+  vz_benchmark(${ARGN})
 endfunction()
 
 # vz_test(<name> SOURCES ... LIBS ... [AVX2_TOO] [SANITIZER_OPTIONS <option>...])
@@ -164,6 +184,7 @@ function(vz_test_support target)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS" ${ARGN})
   vz_library(${target} SOURCES ${ARG_SOURCES} PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
+  vz_test_code(${target})
 endfunction()
 
 # vz_bench(<name> SOURCES ... LIBS ...): Google Benchmark programs, never tests. What they time lives in the
@@ -177,11 +198,11 @@ function(vz_bench name)
   if(NOT TARGET vz_bench_context)
     add_library(vz_bench_context OBJECT ${PROJECT_SOURCE_DIR}/bench/BenchContext.cpp)
     target_link_libraries(vz_bench_context PUBLIC vz_core benchmark::benchmark)
-    vz_test_code(vz_bench_context)
+    vz_bench_code(vz_bench_context)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vz_bench_context vz_core benchmark::benchmark)
-  vz_test_code(${name})
+  vz_bench_code(${name})
 endfunction()
 
 # vz_use_kestrine_payload(<target>): a test or bench that starts the build tree's kestrine on the
@@ -239,11 +260,11 @@ set(VZ_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
 # The application state's header, with the services it holds (its groups it only declares): parsing it costs
 # a unit that includes it about 2 s of 13 to 30. Units of a target whose every unit includes it start from a
-# header set that holds it too; other units never see it. Such a set takes about 30 s to build, so one is made
+# header set that holds it too; other units never see it. Such a set takes about 20 s to build, so one is made
 # only for a set that at least VZ_PCH_STATE_MIN_UNITS units would use.
 set(VZ_PCH_STATE_HEADER Vevozozu/app-state/AppState.h)
 set(VZ_PCH_STATE_LIBRARY vz_app_state)
-set(VZ_PCH_STATE_MIN_UNITS 12)
+set(VZ_PCH_STATE_MIN_UNITS 10)
 
 # _vz_pch_set(<name> <compile options> LIBS ... HEADERS ...): the target that builds one header set.
 function(_vz_pch_set name)
@@ -390,23 +411,23 @@ function(vz_precompile_headers)
   endif()
   if(VZ_BUILD_TESTS OR VZ_BUILD_BENCH)
     # The test and bench programs' own code compiles at -Og (vz_test_code), so do their header sets.
-    _vz_pch_set(vz_pch_og_core OPTIONS -Og ${VZ_WARNINGS} LIBS Qt6::Core nlohmann_json::nlohmann_json
+    _vz_pch_set(vz_pch_og_core OPTIONS ${VZ_TEST_CODE_OPTIONS} ${VZ_WARNINGS} LIBS Qt6::Core nlohmann_json::nlohmann_json
       HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE})
     list(APPEND sets vz_pch_og_core)
     if(TARGET Qt6::Quick)
-      _vz_pch_set(vz_pch_og_quick OPTIONS -Og ${VZ_WARNINGS} LIBS Qt6::Quick nlohmann_json::nlohmann_json
+      _vz_pch_set(vz_pch_og_quick OPTIONS ${VZ_TEST_CODE_OPTIONS} ${VZ_WARNINGS} LIBS Qt6::Quick nlohmann_json::nlohmann_json
         HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK})
       list(APPEND sets vz_pch_og_quick)
     endif()
   endif()
   if(VZ_BUILD_TESTS)
     # GoogleTest's programs add its headers (and its definitions, which a set must match).
-    _vz_pch_set(vz_pch_test_core OPTIONS -Og ${VZ_WARNINGS}
+    _vz_pch_set(vz_pch_test_core OPTIONS ${VZ_TEST_CODE_OPTIONS} ${VZ_WARNINGS}
       LIBS Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
       HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_TEST})
     list(APPEND sets vz_pch_test_core)
     if(TARGET Qt6::Quick)
-      _vz_pch_set(vz_pch_test_quick OPTIONS -Og ${VZ_WARNINGS}
+      _vz_pch_set(vz_pch_test_quick OPTIONS ${VZ_TEST_CODE_OPTIONS} ${VZ_WARNINGS}
         LIBS Qt6::Quick nlohmann_json::nlohmann_json GTest::gtest GTest::gmock
         HEADERS ${VZ_PCH_STD} ${VZ_PCH_QT_CORE} ${VZ_PCH_QT_QUICK} ${VZ_PCH_TEST})
       list(APPEND sets vz_pch_test_quick)
@@ -535,4 +556,27 @@ function(vz_qml_byte_code)
     _vz_unit("${unity}" "vz_qml_byte_code: the compiled QML documents of ${target}" ${sources})
     target_sources(${target} PRIVATE "${unity}")
   endforeach()
+endfunction()
+
+# vz_all_but_benchmarks(): called once, after every folder. The target of every program, test and library
+# the build makes but the benchmarks (vz_benchmark) and what only they use: tools/test builds it, then runs
+# the tests while the benchmarks build beside them.
+function(vz_all_but_benchmarks)
+  _vz_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  set(wanted)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(benchmark ${target} VZ_BENCHMARK)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    # A header set builds as a dependency of the targets that use it, so one that only benchmarks use waits.
+    if(benchmark OR excluded OR target MATCHES "^vz_pch_")
+      continue()
+    endif()
+    list(APPEND wanted ${target})
+  endforeach()
+  add_custom_target(vz_all_but_benchmarks)
+  add_dependencies(vz_all_but_benchmarks ${wanted})
 endfunction()
