@@ -277,7 +277,8 @@ ReadNowOverlayPresenterSettings ReadNowOverlayApplicationPresenter::settings() c
     s.startupPresentationOverride = m_state->playerTransport().startupPlayerPresentationOverride;
     s.informationExpanded = look.readNowOverlayMiniStripInformationExpanded();
     s.stopConfirmationPending = m_state->player().readNowOverlayStopConfirmationContext().has_value();
-    s.hasPendingHistoryHugeReadingRequest = m_transport && m_transport->hasPendingHistoryHugeReadingRequest();
+    s.hasPendingHistoryHugeReadingRequest =
+        m_transport && m_transportAlive && m_transport->hasPendingHistoryHugeReadingRequest();
     s.expansionMode = look.readNowOverlayExpansionMode();
     s.autoMiniEnabled = look.readNowOverlayAutoMiniEnabled();
     s.autoMiniDelaySeconds = look.readNowOverlayAutoMiniDelaySeconds();
@@ -303,7 +304,7 @@ void ReadNowOverlayApplicationPresenter::confirmStopConfirmation()
 
 void ReadNowOverlayApplicationPresenter::cancelStopConfirmation()
 {
-    if (m_transport)
+    if (m_transport && m_transportAlive)
         m_transport->cancelReadNowOverlayStopConfirmation();
     else if (m_state)
         m_state->player().setReadNowOverlayStopConfirmationContext(std::nullopt);
@@ -312,6 +313,7 @@ void ReadNowOverlayApplicationPresenter::cancelStopConfirmation()
 void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transport)
 {
     m_transport = &transport;
+    m_transportAlive = transport.lifetime();
     m_host = std::make_unique<ReadNowTransportProductionHost>(transport);
     m_options.togglePlayPause = [&transport](AppState&) {
         transport.toggleReadNowPlayPause(ControlOrigin::player);

@@ -11,6 +11,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowPlayerHiddenNoticePresenting.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
+#include "platform/async/Lifetime.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -154,6 +155,7 @@ private:
     QPointer<AppState> m_state;
     std::unique_ptr<ReadNowOverlayProductionHost> m_host;
     ReadNowTransport* m_transport = nullptr;
+    WeakLifetime m_transportAlive;
     struct SessionNavigation;
     std::unique_ptr<SessionNavigation> m_sessionNavigation;
     ReadNowOverlayQtPointer m_pointer;

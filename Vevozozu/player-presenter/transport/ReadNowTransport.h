@@ -74,6 +74,8 @@ public:
     // A stop is in flight, explicit or not; every other stop waits for it.
     bool hasPendingStop() const { return m_pendingStop != nullptr; }
     bool hasPendingHistoryHugeReadingRequest() const { return m_pendingHistoryHugeReadingRequest != nullptr; }
+    // Ends with the transport: the player, which outlives it, asks it before reaching in.
+    WeakLifetime lifetime() const { return m_lifetime.weak(); }
 
     // Scrubbing.
     void beginOverlayScrub();

@@ -56,6 +56,8 @@ public:
                                          std::shared_ptr<QueueLookaheadSpeech> speech,
                                          std::shared_ptr<QueueLookaheadHost> host);
     };
+    // Registers itself with the state's background preparation and leaves it again when destroyed, so it
+    // must go before the state.
     explicit QueueLookahead(Dependencies dependencies);
     ~QueueLookahead() override;
     QueueLookahead(const QueueLookahead&) = delete;

@@ -31,7 +31,8 @@ public:
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          std::shared_ptr<InteractiveWorkerResetting> workers);
     };
-    // The state's voices reach it as their worker reset while it exists.
+    // The state's voices reach it as their worker reset while it exists; it leaves them when destroyed, so
+    // it must go before the state.
     explicit VoiceWorkerReset(Dependencies dependencies);
     ~VoiceWorkerReset() override;
     VoiceWorkerReset(const VoiceWorkerReset&) = delete;
