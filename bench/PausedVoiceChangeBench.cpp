@@ -19,8 +19,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
-#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
-#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "Vevozozu/voices/paused-change/tests/PausedChangeOverKestrine.h"
 #include "bench/ProcessorLevel.h"
 #ifdef VZ_BENCH_RANDOM_NETWORKS
 #include "bench/KokoroRandomPayload.h"
@@ -87,12 +86,7 @@ int main(int argc, char** argv)
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
-    PausedReadConfigurationChange change(PausedReadConfigurationChange::Dependencies::fromServices(
-        state.services(), state,
-        std::make_shared<TimelinePausedReadConfigurationHost>(
-            TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-                state.services(), state, timeline, over.host->lookahead(), *over.host,
-                over.host->readActionTiming(), rig.service))));
+    PausedReadConfigurationChange change(test::pausedChangeOverKestrine(over));
     const auto option = [&](const QString& id) {
         for (const auto& o : state.voices().voiceOptions(QString(EngineIdentifier::tindrel)))
             if (o.id == id)

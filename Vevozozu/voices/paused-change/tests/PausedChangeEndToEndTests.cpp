@@ -11,8 +11,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
-#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
-#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "Vevozozu/voices/paused-change/tests/PausedChangeOverKestrine.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +51,7 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
-    PausedReadConfigurationChange change(PausedReadConfigurationChange::Dependencies::fromServices(
-        state.services(), state,
-        std::make_shared<TimelinePausedReadConfigurationHost>(
-            TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-                state.services(), state, timeline, over.host->lookahead(), *over.host,
-                over.host->readActionTiming(), rig.service))));
+    PausedReadConfigurationChange change(pausedChangeOverKestrine(over));
 
     const QueueItem read = kokoroRead(
         QStringLiteral("Paused"),
