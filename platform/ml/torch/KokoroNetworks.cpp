@@ -223,6 +223,12 @@ struct Conv {
         TORCH_CHECK(stride == 1, "leaky convolution: stride 1 only");
         return leakyConvolution(x, styleProjection, slope, w, b, pad, dilation);
     }
+    // This convolution of x laid out frame by frame, [L, C_in] → [L', C_out], as the few-row products run it.
+    Tensor rows(const Tensor& x) const
+    {
+        TORCH_CHECK(stride == 1 && dilation == 1, "row convolution: stride and dilation 1 only");
+        return rowConvolution(x, floatWeight(w), b, pad);
+    }
 };
 
 // Bidirectional single-layer LSTM over [1, L, C], zero initial state.
@@ -529,7 +535,7 @@ Result<FrontendResult, ModelError> KokoroFrontendNet::run(const Tensor& ids, con
             // Token by token ([N, hidden]), as the norms and the LSTM read it.
             Tensor t = at::embedding(m->textEmbedding, ids);
             for (std::size_t i = 0; i < m->cnn.size(); ++i) {
-                t = rowConvolution(t, floatWeight(m->cnn[i].w), m->cnn[i].b, m->cnn[i].pad);
+                t = m->cnn[i].rows(t);
                 t = at::leaky_relu(at::layer_norm(t, {c.hiddenDim}, m->cnnNorm[i].w, m->cnnNorm[i].b, 1e-5),
                                    0.2);
             }
