@@ -73,7 +73,7 @@ ReadActionTimingDisposition
 PlaybackEventStatus::readActionTimingDisposition(const std::optional<QUuid>& attemptID,
                                                  bool sessionStarted) const
 {
-    const auto& owner = m_state.readTiming().readActionTimingOwner;
+    const auto& owner = m_state.readTiming().readActionTimingOwner();
     if (!owner)
         return ReadActionTimingDisposition::noOwner;
     if (owner->playbackAttemptID == attemptID)
@@ -95,9 +95,7 @@ void PlaybackEventStatus::adoptAdaptiveSnapshot(const ReadNowAdaptivePlaybackSna
     if (!updatesTimingSnapshot || !hasStartupTiming(snapshot))
         return;
     timing.setCurrentPlaybackTimingSnapshot(snapshot);
-    timing.currentPlaybackHandoffSeconds = timing.latestActionHandoffSeconds;
-    timing.currentPlaybackFirstAudibleOutputLatencySeconds = timing.latestFirstAudibleOutputLatencySeconds;
-    timing.currentPlaybackFirstAudioScheduledLatencySeconds = timing.latestFirstAudioScheduledLatencySeconds;
+    timing.adoptLatestAsCurrentPlaybackLatencies();
 }
 
 void PlaybackEventStatus::markAdaptiveSnapshotPreparingComplete(bool updatesTimingSnapshot)
@@ -141,7 +139,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     prepared.disposition = readActionTimingDisposition(context.attemptID, context.hasStarted);
     prepared.ownsTiming = prepared.disposition == ReadActionTimingDisposition::matchesAttempt ||
                           prepared.disposition == ReadActionTimingDisposition::otherAttempt;
-    const auto& owner = m_state.readTiming().readActionTimingOwner;
+    const auto& owner = m_state.readTiming().readActionTimingOwner();
     prepared.timingActive = prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart &&
                             (!owner || owner->startedAt);
 
@@ -151,10 +149,10 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                           std::holds_alternative<E::SessionInterrupted>(event);
     if (terminal) {
         m_host.samplePlaybackStatistics();
-        auto& awaiting = m_state.readTiming().awaitingReadActionTimingAttemptID;
+        auto& timing = m_state.readTiming();
         if (!std::holds_alternative<E::SessionInterrupted>(event) && !context.hasStarted &&
-            awaiting == context.attemptID)
-            awaiting.reset();
+            timing.awaitingReadActionTimingAttemptID() == context.attemptID)
+            timing.stopAwaitingReadActionTiming();
     }
     const bool continues =
         terminal ? applyTerminal(event, context, prepared) : applyRunning(event, context, prepared);
@@ -192,11 +190,10 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         progress.activeReadRealTimeFactor = {};
         m_host.beginReadActionTimingForSession(context.itemID, context.attemptID, context.requestedAt,
                                                context.seekHandoffID.has_value());
-        const auto& owner = timing.readActionTimingOwner;
-        if (!timing.latestActionHandoffSeconds && owner && owner->playbackAttemptID == context.attemptID &&
-            owner->startedAt)
-            timing.latestActionHandoffSeconds =
-                secondsBetween(*owner->startedAt, m_state.executor().wallClock());
+        const auto& owner = timing.readActionTimingOwner();
+        if (!timing.latestReadActionLatencies().handoffSeconds && owner &&
+            owner->playbackAttemptID == context.attemptID && owner->startedAt)
+            timing.recordActionHandoff(secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
         progress.activePlaybackBackendID = prepared.backendID;
         m_activeBackendName = prepared.backendName;
         progress.activePlaybackVoiceID = prepared.voiceID;
@@ -270,14 +267,13 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
             markAdaptiveSnapshotPreparingComplete(matches);
         refreshLabels();
     } else if (const auto* e = std::get_if<E::ChunkPlaying>(&event)) {
-        auto& owner = timing.readActionTimingOwner;
-        if (matches && !timing.latestFirstAudioScheduledLatencySeconds && owner) {
+        const auto& owner = timing.readActionTimingOwner();
+        if (matches && !timing.latestReadActionLatencies().firstAudioScheduledSeconds && owner) {
             if (!owner->startedAt) {
-                owner->scheduledAudioBeforeStart = true;
+                timing.markTimingOwnerScheduledAudioBeforeStart();
             } else {
-                const double latency = secondsBetween(*owner->startedAt, m_state.executor().wallClock());
-                timing.latestFirstAudioScheduledLatencySeconds = latency;
-                timing.currentPlaybackFirstAudioScheduledLatencySeconds = latency;
+                timing.recordFirstAudioScheduled(
+                    secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
                 m_host.beginFirstAudibleConfirmation();
             }
         }
@@ -302,13 +298,12 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
     } else if (std::holds_alternative<E::PlaybackLocationResolved>(event)) {
         // The timeline applies it.
     } else if (const auto* e = std::get_if<E::FirstAudibleOutput>(&event)) {
-        const auto& owner = timing.readActionTimingOwner;
-        if (matches && !timing.latestFirstAudibleOutputLatencySeconds && owner && owner->startedAt) {
+        const auto& owner = timing.readActionTimingOwner();
+        if (matches && !timing.latestReadActionLatencies().firstAudibleOutputSeconds && owner &&
+            owner->startedAt) {
             const double latency = std::max(secondsBetween(*owner->startedAt, e->detectedAt), 0.0);
-            timing.latestFirstAudibleOutputLatencySeconds = latency;
-            timing.currentPlaybackFirstAudibleOutputLatencySeconds = latency;
-            timing.firstSoundConfirmationTask.cancel();
-            timing.firstSoundConfirmationTask = {};
+            timing.recordFirstAudibleOutput(latency);
+            m_host.cancelFirstSoundConfirmation();
             timing.setFirstSoundConfirmationTimedOut(false);
             timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
             logInfo(logCategory("tts.diagnostics"), u"playback trace",

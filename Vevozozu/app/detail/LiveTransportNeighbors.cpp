@@ -245,15 +245,13 @@ void LiveTransportNeighbors::beginFirstAudibleConfirmation()
 
 void LiveTransportNeighbors::cancelFirstSoundConfirmation()
 {
-    auto& timing = d.state.readTiming();
-    timing.firstSoundConfirmationTask.cancel();
-    timing.firstSoundConfirmationTask = {};
+    d.readActionTiming.cancelFirstSoundConfirmation();
 }
 
 void LiveTransportNeighbors::finishReadActionTimingAsStopped()
 {
     d.readActionTiming.abandonReadActionTiming();
-    d.state.readTiming().awaitingReadActionTimingAttemptID.reset();
+    d.state.readTiming().stopAwaitingReadActionTiming();
 }
 
 void LiveTransportNeighbors::samplePlaybackStatistics()

@@ -183,11 +183,11 @@ TEST_F(PlaybackEventStatusTest, LatenciesAreTakenOnceForTheAttemptThatOwnsTheTim
 {
     auto& timing = state->readTiming();
     const QDateTime start = executor.wallClock().addSecs(-2);
-    timing.readActionTimingOwner =
-        ReadActionTimingOwner{QUuid::createUuid(), start, context.itemID, context.attemptID};
+    timing.setReadActionTimingOwner(
+        ReadActionTimingOwner{QUuid::createUuid(), start, context.itemID, context.attemptID});
     apply(E::FirstAudibleOutput{start.addMSecs(1500)});
     apply(E::FirstAudibleOutput{start.addMSecs(1900)});
-    EXPECT_EQ(timing.latestFirstAudibleOutputLatencySeconds, 1.5);
+    EXPECT_EQ(timing.latestReadActionLatencies().firstAudibleOutputSeconds, 1.5);
 
     ReadNowAdaptivePlaybackSnapshot snapshot;
     snapshot.backendID = QString(EngineIdentifier::tindrel);
@@ -195,7 +195,7 @@ TEST_F(PlaybackEventStatusTest, LatenciesAreTakenOnceForTheAttemptThatOwnsTheTim
     snapshot.firstChunkBuildSeconds = 0.2;
     apply(E::AdaptiveDiagnosticsUpdated{snapshot});
     EXPECT_EQ(timing.currentPlaybackTimingSnapshot(), snapshot);
-    EXPECT_EQ(timing.currentPlaybackFirstAudibleOutputLatencySeconds, 1.5);
+    EXPECT_EQ(timing.currentPlaybackLatencies().firstAudibleOutputSeconds, 1.5);
 
     // Another attempt's snapshot after its start is dropped.
     context.attemptID = QUuid::createUuid();
