@@ -635,8 +635,8 @@ PredictiveBufferingDiagnosticInputs::of(const AppState& state,
     in.firstSoundConfirmationTimedOut = t.firstSoundConfirmationTimedOut();
     in.readActionTimingOwner = t.readActionTimingOwner();
     in.pendingReadActionStartedAt = t.pendingReadActionStartedAt();
-    in.activePlaybackBackendID = state.playerProgress().activePlaybackBackendID;
-    in.activePlaybackVoiceID = state.playerProgress().activePlaybackVoiceID;
+    in.activePlaybackBackendID = state.playerProgress().activePlaybackBackendID();
+    in.activePlaybackVoiceID = state.playerProgress().activePlaybackVoiceID();
     in.selectedBackendID = state.voices().selectedBackendID();
     in.selectedVoiceID = state.voices().selectedVoiceID();
     in.startupAudioMetrics = std::move(startupAudioMetrics);

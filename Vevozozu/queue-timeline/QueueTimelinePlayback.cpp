@@ -587,8 +587,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     auto& timeline = d.state.timeline();
     if (d.state.playback().isExplicitPlaybackStopPending())
         return;
-    d.state.playerProgress().pausedPlaybackTextAnchor.reset();
-    d.state.playerProgress().isResumingPausedMiniStripPresentation = false;
+    d.state.playerProgress().clearPausedPlaybackTextAnchor();
     auto items = d.state.queue().queueItems();
     const qsizetype target = indexOfItem(items, requested.itemID);
     if (target < 0 || items[target].playbackChunks.isEmpty())

@@ -49,8 +49,8 @@ void ReadActionTiming::recordAbandonedDiagnostics()
     const auto& snapshot = timing().adaptivePlaybackSnapshot();
     const PlayerProgress& progress = m_state->playerProgress();
     PreviousPlaybackDiagnosticsRecording::recordPreviousPlaybackDiagnostics(
-        *m_state, snapshot ? std::optional(snapshot->backendID) : progress.activePlaybackBackendID,
-        progress.activePlaybackBackendID, progress.activePlaybackVoiceID,
+        *m_state, snapshot ? std::optional(snapshot->backendID) : progress.activePlaybackBackendID(),
+        progress.activePlaybackBackendID(), progress.activePlaybackVoiceID(),
         snapshot ? snapshot->stage : QStringLiteral("Stopped or interrupted"), std::nullopt);
 }
 
@@ -131,9 +131,9 @@ Task<void> ReadActionTiming::confirmFirstSound(QPointer<AppState> state, QUuid t
     t.setFirstSoundConfirmationTimedOut(true);
     t.setFirstSoundDiagnosticsRevision(t.firstSoundDiagnosticsRevision() + 1);
     const PlayerProgress& progress = state->playerProgress();
-    const QString backend = progress.activePlaybackBackendID ? *progress.activePlaybackBackendID
-                            : t.adaptivePlaybackSnapshot()   ? t.adaptivePlaybackSnapshot()->backendID
-                                                             : state->voices().selectedBackendID();
+    const QString backend = progress.activePlaybackBackendID() ? *progress.activePlaybackBackendID()
+                            : t.adaptivePlaybackSnapshot()     ? t.adaptivePlaybackSnapshot()->backendID
+                                                               : state->voices().selectedBackendID();
     logInfo(logCategory("tts.diagnostics"),
             QStringLiteral("playback trace event=first_audible_unconfirmed backend=") + backend +
                 QStringLiteral(" afterSeconds=2.000"));

@@ -190,7 +190,7 @@ void LiveTransportNeighbors::stopBookReadingSession()
 void LiveTransportNeighbors::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
 {
     PlaybackFlags& flags = d.state.playback();
-    d.state.playerProgress().isPauseFadeInProgress = false;
+    d.state.playerProgress().endPauseFade();
     flags.setIsPlayingAudio(false);
     flags.setIsPlaybackPaused(!flags.isPlaybackPaused());
     if (flags.isPlaybackPaused()) {

@@ -161,7 +161,7 @@ TEST_F(LivePlaybackTest, StoppingFromThePlayerEndsTheReadActionClockWithItsStopp
     timing.beginReadActionTiming();
     timing.adoptReadActionTiming(QUuid::createUuid(), QUuid::createUuid(), std::nullopt, false);
     ASSERT_TRUE(state().readTiming().readActionTimingOwner());
-    state().playerProgress().activePlaybackBackendID = QString(EngineIdentifier::tindrel);
+    state().playerProgress().setActivePlaybackEngine(QString(EngineIdentifier::tindrel), std::nullopt);
     state().readTiming().awaitReadActionTiming(QUuid::createUuid());
 
     ASSERT_TRUE(live().playback->transport().stopReadNow(false, true, false, false));
