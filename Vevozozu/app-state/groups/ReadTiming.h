@@ -49,7 +49,8 @@ public:
     }
     void setReadActionTimingOwner(const ReadActionTimingOwner& owner) { m_readActionTimingOwner = owner; }
     void clearReadActionTimingOwner() { m_readActionTimingOwner.reset(); }
-    // The owner's attempt moves on to a new session of its item (a seek's hand-off).
+    // With an owner only: its attempt moves on to a new session of its item (a seek's hand-off, or the
+    // session a from-play owner waited for), it starts, or its audio was scheduled before the start.
     void setTimingOwnerAttempt(const std::optional<QUuid>& attemptID)
     {
         m_readActionTimingOwner->playbackAttemptID = attemptID;
