@@ -112,6 +112,11 @@ void LiveTimelineHost::beginFirstAudibleConfirmation()
     d.readActionTiming.beginFirstAudibleConfirmation();
 }
 
+void LiveTimelineHost::cancelFirstSoundConfirmation()
+{
+    d.readActionTiming.cancelFirstSoundConfirmation();
+}
+
 void LiveTimelineHost::finishReadActionTiming()
 {
     d.readActionTiming.finishReadActionTiming();

@@ -66,6 +66,7 @@ public:
                                          bool isSeekHandoff) override;
     void recordFirstAudioScheduled() override;
     void beginFirstAudibleConfirmation() override;
+    void cancelFirstSoundConfirmation() override;
     void finishReadActionTiming() override;
 
     // The Playlist and its replay-audio cache.

@@ -624,19 +624,19 @@ PredictiveBufferingDiagnosticInputs::of(const AppState& state,
     PredictiveBufferingDiagnosticInputs in;
     const ReadTiming& t = state.readTiming();
     in.isAwaitingReadActionTiming =
-        t.readActionTimingOwner || t.pendingReadActionStartedAt || t.awaitingReadActionTimingAttemptID;
+        t.readActionTimingOwner() || t.pendingReadActionStartedAt() || t.awaitingReadActionTimingAttemptID();
     in.hasReadInFlight = state.playback().isSynthesizing() || state.playback().isPlayingAudio() ||
                          state.playback().isPlaybackPaused() || in.isAwaitingReadActionTiming;
     in.adaptivePlaybackSnapshot = t.adaptivePlaybackSnapshot();
     in.playbackDiagnosticsHistory = state.diagnostics().playbackDiagnosticsHistory();
-    in.latestActionHandoffSeconds = t.latestActionHandoffSeconds;
-    in.latestFirstAudibleOutputLatencySeconds = t.latestFirstAudibleOutputLatencySeconds;
-    in.latestFirstAudioScheduledLatencySeconds = t.latestFirstAudioScheduledLatencySeconds;
+    in.latestActionHandoffSeconds = t.latestReadActionLatencies().handoffSeconds;
+    in.latestFirstAudibleOutputLatencySeconds = t.latestReadActionLatencies().firstAudibleOutputSeconds;
+    in.latestFirstAudioScheduledLatencySeconds = t.latestReadActionLatencies().firstAudioScheduledSeconds;
     in.firstSoundConfirmationTimedOut = t.firstSoundConfirmationTimedOut();
-    in.readActionTimingOwner = t.readActionTimingOwner;
-    in.pendingReadActionStartedAt = t.pendingReadActionStartedAt;
-    in.activePlaybackBackendID = state.playerProgress().activePlaybackBackendID;
-    in.activePlaybackVoiceID = state.playerProgress().activePlaybackVoiceID;
+    in.readActionTimingOwner = t.readActionTimingOwner();
+    in.pendingReadActionStartedAt = t.pendingReadActionStartedAt();
+    in.activePlaybackBackendID = state.playerProgress().activePlaybackBackendID();
+    in.activePlaybackVoiceID = state.playerProgress().activePlaybackVoiceID();
     in.selectedBackendID = state.voices().selectedBackendID();
     in.selectedVoiceID = state.voices().selectedVoiceID();
     in.startupAudioMetrics = std::move(startupAudioMetrics);

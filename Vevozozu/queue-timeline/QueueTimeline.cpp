@@ -156,8 +156,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     forgetSentenceStep();
     d.state.playerTransport().setOverlayScrubPreview(std::nullopt);
     d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
-    d.state.playerProgress().pausedPlaybackTextAnchor.reset();
-    d.state.playerProgress().isResumingPausedMiniStripPresentation = false;
+    d.state.playerProgress().clearPausedPlaybackTextAnchor();
 
     synchronizeProtectedEntries();
 

@@ -65,7 +65,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
 {
     QDateTime requestedAt = d.state.executor().wallClock();
     if (!startsNow) {
-        if (const auto& pending = d.state.readTiming().pendingReadActionStartedAt)
+        if (const auto& pending = d.state.readTiming().pendingReadActionStartedAt())
             requestedAt = *pending;
         d.host.cancelPendingReadActionTiming();
     }
@@ -214,7 +214,7 @@ void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoff
         return;
     const bool rebuilt = d.host.refreshIdleHugeReadingRequest();
     finishTimelineSeek(handoffID);
-    d.state.readTiming().awaitingReadActionTimingAttemptID.reset();
+    d.state.readTiming().stopAwaitingReadActionTiming();
     d.host.finishReadActionTiming();
     auto& playback = d.state.playback();
     playback.setIsSynthesizing(false);
@@ -276,7 +276,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     }
     d.host.setPlaylistAudioCacheWriteGate(item.id, gate);
     plan->outputURLGate = PlaylistAudioCacheOutputGate::make(gate);
-    d.state.readTiming().awaitingReadActionTimingAttemptID = attemptID;
+    d.state.readTiming().awaitReadActionTiming(attemptID);
 
     PlaybackEventContext context{lifetime(),  item,          attemptID,         std::make_shared<bool>(false),
                                  displayName, seekHandoffID, continuesTimeline, requestedAt,
@@ -587,8 +587,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     auto& timeline = d.state.timeline();
     if (d.state.playback().isExplicitPlaybackStopPending())
         return;
-    d.state.playerProgress().pausedPlaybackTextAnchor.reset();
-    d.state.playerProgress().isResumingPausedMiniStripPresentation = false;
+    d.state.playerProgress().clearPausedPlaybackTextAnchor();
     auto items = d.state.queue().queueItems();
     const qsizetype target = indexOfItem(items, requested.itemID);
     if (target < 0 || items[target].playbackChunks.isEmpty())

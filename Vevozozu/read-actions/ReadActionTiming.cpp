@@ -29,28 +29,28 @@ void ReadActionTiming::bumpRevision() const
 
 void ReadActionTiming::beginReadActionTiming()
 {
-    timing().pendingReadActionStartedAt = now();
+    timing().stampPendingReadAction(now());
     bumpRevision();
 }
 
 void ReadActionTiming::cancelPendingReadActionTiming()
 {
-    if (!timing().pendingReadActionStartedAt)
+    if (!timing().pendingReadActionStartedAt())
         return;
-    timing().pendingReadActionStartedAt.reset();
+    timing().clearPendingReadAction();
     bumpRevision();
 }
 
 void ReadActionTiming::recordAbandonedDiagnostics()
 {
-    const auto& owner = timing().readActionTimingOwner;
+    const auto& owner = timing().readActionTimingOwner();
     if (!owner || !owner->startedAt)
         return;
     const auto& snapshot = timing().adaptivePlaybackSnapshot();
     const PlayerProgress& progress = m_state->playerProgress();
     PreviousPlaybackDiagnosticsRecording::recordPreviousPlaybackDiagnostics(
-        *m_state, snapshot ? std::optional(snapshot->backendID) : progress.activePlaybackBackendID,
-        progress.activePlaybackBackendID, progress.activePlaybackVoiceID,
+        *m_state, snapshot ? std::optional(snapshot->backendID) : progress.activePlaybackBackendID(),
+        progress.activePlaybackBackendID(), progress.activePlaybackVoiceID(),
         snapshot ? snapshot->stage : QStringLiteral("Stopped or interrupted"), std::nullopt);
 }
 
@@ -60,58 +60,58 @@ void ReadActionTiming::adoptReadActionTiming(const std::optional<QUuid>& itemID,
                                              bool keepsOwnerForSameItem)
 {
     ReadTiming& t = timing();
-    if (t.awaitingReadActionTimingAttemptID == playbackAttemptID)
-        t.awaitingReadActionTimingAttemptID.reset();
-    if (keepsOwnerForSameItem && t.readActionTimingOwner && t.readActionTimingOwner->itemID == itemID) {
-        t.readActionTimingOwner->playbackAttemptID = playbackAttemptID;
+    if (t.awaitingReadActionTimingAttemptID() == playbackAttemptID)
+        t.stopAwaitingReadActionTiming();
+    if (keepsOwnerForSameItem && t.readActionTimingOwner() && t.readActionTimingOwner()->itemID == itemID) {
+        t.setTimingOwnerAttempt(playbackAttemptID);
         return;
     }
     std::optional<QDateTime> start = startedAt;
     if (!startedAt) {
-        start = t.pendingReadActionStartedAt;
+        start = t.pendingReadActionStartedAt();
         cancelPendingReadActionTiming();
     }
     if (!start)
         return;
     recordAbandonedDiagnostics();
-    t.firstSoundConfirmationTask.cancel();
-    t.firstSoundConfirmationTask = {};
+    cancelFirstSoundConfirmation();
     t.setFirstSoundConfirmationTimedOut(false);
-    t.latestActionHandoffSeconds.reset();
-    t.latestFirstAudibleOutputLatencySeconds.reset();
-    t.latestFirstAudioScheduledLatencySeconds.reset();
+    t.clearLatestReadActionLatencies();
     t.setCurrentPlaybackTimingSnapshot(std::nullopt);
-    t.currentPlaybackHandoffSeconds.reset();
-    t.currentPlaybackFirstAudibleOutputLatencySeconds.reset();
-    t.currentPlaybackFirstAudioScheduledLatencySeconds.reset();
-    t.readActionTimingOwner =
-        ReadActionTimingOwner{QUuid::createUuid(), start, itemID, playbackAttemptID, false, false};
+    t.clearCurrentPlaybackLatencies();
+    t.setReadActionTimingOwner(
+        ReadActionTimingOwner{QUuid::createUuid(), start, itemID, playbackAttemptID, false, false});
     bumpRevision();
 }
 
 void ReadActionTiming::startReadActionTimingFromPlay()
 {
     ReadTiming& t = timing();
-    auto& owner = t.readActionTimingOwner;
+    const auto& owner = t.readActionTimingOwner();
     if (!owner || owner->startedAt || !owner->playbackAttemptID)
         return;
-    owner->startedAt = now();
-    if (owner->scheduledAudioBeforeStart && !t.latestFirstAudioScheduledLatencySeconds) {
-        t.latestFirstAudioScheduledLatencySeconds = 0.0;
-        t.currentPlaybackFirstAudioScheduledLatencySeconds = 0.0;
-    }
+    t.startTimingOwner(now());
+    if (owner->scheduledAudioBeforeStart && !t.latestReadActionLatencies().firstAudioScheduledSeconds)
+        t.recordFirstAudioScheduled(0.0);
     bumpRevision();
 }
 
 void ReadActionTiming::beginFirstAudibleConfirmation()
 {
     ReadTiming& t = timing();
-    const auto& owner = t.readActionTimingOwner;
-    if (!owner || !owner->startedAt || !t.latestFirstAudioScheduledLatencySeconds ||
-        t.latestFirstAudibleOutputLatencySeconds || m_state->playback().isPlaybackPaused())
+    const auto& owner = t.readActionTimingOwner();
+    const ReadActionLatencies& latest = t.latestReadActionLatencies();
+    if (!owner || !owner->startedAt || !latest.firstAudioScheduledSeconds ||
+        latest.firstAudibleOutputSeconds || m_state->playback().isPlaybackPaused())
         return;
-    t.firstSoundConfirmationTask.cancel();
-    t.firstSoundConfirmationTask = m_state->tasks().spawn(confirmFirstSound(m_state, owner->token));
+    m_firstSoundConfirmation.cancel();
+    m_firstSoundConfirmation = m_state->tasks().spawn(confirmFirstSound(m_state, owner->token));
+}
+
+void ReadActionTiming::cancelFirstSoundConfirmation()
+{
+    m_firstSoundConfirmation.cancel();
+    m_firstSoundConfirmation = {};
 }
 
 Task<void> ReadActionTiming::confirmFirstSound(QPointer<AppState> state, QUuid token)
@@ -124,16 +124,16 @@ Task<void> ReadActionTiming::confirmFirstSound(QPointer<AppState> state, QUuid t
     if (!state)
         co_return;
     ReadTiming& t = state->readTiming();
-    if (!t.readActionTimingOwner || t.readActionTimingOwner->token != token ||
-        !t.latestFirstAudioScheduledLatencySeconds || t.latestFirstAudibleOutputLatencySeconds ||
-        state->playback().isPlaybackPaused())
+    if (!t.readActionTimingOwner() || t.readActionTimingOwner()->token != token ||
+        !t.latestReadActionLatencies().firstAudioScheduledSeconds ||
+        t.latestReadActionLatencies().firstAudibleOutputSeconds || state->playback().isPlaybackPaused())
         co_return;
     t.setFirstSoundConfirmationTimedOut(true);
     t.setFirstSoundDiagnosticsRevision(t.firstSoundDiagnosticsRevision() + 1);
     const PlayerProgress& progress = state->playerProgress();
-    const QString backend = progress.activePlaybackBackendID ? *progress.activePlaybackBackendID
-                            : t.adaptivePlaybackSnapshot()   ? t.adaptivePlaybackSnapshot()->backendID
-                                                             : state->voices().selectedBackendID();
+    const QString backend = progress.activePlaybackBackendID() ? *progress.activePlaybackBackendID()
+                            : t.adaptivePlaybackSnapshot()     ? t.adaptivePlaybackSnapshot()->backendID
+                                                               : state->voices().selectedBackendID();
     logInfo(logCategory("tts.diagnostics"),
             QStringLiteral("playback trace event=first_audible_unconfirmed backend=") + backend +
                 QStringLiteral(" afterSeconds=2.000"));
@@ -142,13 +142,10 @@ Task<void> ReadActionTiming::confirmFirstSound(QPointer<AppState> state, QUuid t
 void ReadActionTiming::finishReadActionTiming()
 {
     ReadTiming& t = timing();
-    t.firstSoundConfirmationTask.cancel();
-    t.firstSoundConfirmationTask = {};
+    cancelFirstSoundConfirmation();
     t.setFirstSoundConfirmationTimedOut(false);
-    t.readActionTimingOwner.reset();
-    t.latestActionHandoffSeconds.reset();
-    t.latestFirstAudibleOutputLatencySeconds.reset();
-    t.latestFirstAudioScheduledLatencySeconds.reset();
+    t.clearReadActionTimingOwner();
+    t.clearLatestReadActionLatencies();
     bumpRevision();
 }
 
@@ -162,21 +159,18 @@ void ReadActionTiming::restartReadActionTimingFromPlay(const std::optional<QUuid
 {
     abandonReadActionTiming();
     ReadTiming& t = timing();
-    t.awaitingReadActionTimingAttemptID.reset();
+    t.stopAwaitingReadActionTiming();
     t.setAdaptivePlaybackSnapshot(std::nullopt);
-    t.latestActionHandoffSeconds.reset();
     t.setCurrentPlaybackTimingSnapshot(std::nullopt);
-    t.currentPlaybackHandoffSeconds.reset();
-    t.currentPlaybackFirstAudibleOutputLatencySeconds.reset();
-    t.currentPlaybackFirstAudioScheduledLatencySeconds.reset();
-    t.readActionTimingOwner =
-        ReadActionTimingOwner{QUuid::createUuid(), std::nullopt, itemID, std::nullopt, true, false};
+    t.clearCurrentPlaybackLatencies();
+    t.setReadActionTimingOwner(
+        ReadActionTimingOwner{QUuid::createUuid(), std::nullopt, itemID, std::nullopt, true, false});
     bumpRevision();
 }
 
 void ReadActionTiming::cancelUnstartedReadActionTiming(const std::optional<QUuid>& itemID)
 {
-    const auto& owner = timing().readActionTimingOwner;
+    const auto& owner = timing().readActionTimingOwner();
     if (owner && !owner->startedAt && !owner->playbackAttemptID && owner->itemID == itemID)
         finishReadActionTiming();
 }
@@ -185,7 +179,7 @@ ReadActionTimingOwnership
 ReadActionTiming::readActionTimingOwnership(const std::optional<QUuid>& playbackAttemptID,
                                             bool sessionHasStarted) const
 {
-    const auto& owner = timing().readActionTimingOwner;
+    const auto& owner = timing().readActionTimingOwner();
     if (!owner)
         return ReadActionTimingOwnership::none;
     if (owner->playbackAttemptID == playbackAttemptID)
@@ -197,12 +191,12 @@ ReadActionTiming::readActionTimingOwnership(const std::optional<QUuid>& playback
 bool ReadActionTiming::hasPendingReadActionTiming() const
 {
     const ReadTiming& t = timing();
-    if (t.readActionTimingOwner || t.pendingReadActionStartedAt)
+    if (t.readActionTimingOwner() || t.pendingReadActionStartedAt())
         return true;
-    if (!t.awaitingReadActionTimingAttemptID)
+    if (!t.awaitingReadActionTimingAttemptID())
         return false;
     for (const QUuid& attempt : m_state->timeline().playbackAttemptIDByItemID)
-        if (attempt == *t.awaitingReadActionTimingAttemptID)
+        if (attempt == *t.awaitingReadActionTimingAttemptID())
             return true;
     return false;
 }
@@ -214,11 +208,11 @@ void ReadActionTiming::recordSessionStarting(const std::optional<QUuid>& itemID,
 {
     adoptReadActionTiming(itemID, playbackAttemptID, startedAt, keepsOwnerForSameItem);
     ReadTiming& t = timing();
-    const auto& owner = t.readActionTimingOwner;
+    const auto& owner = t.readActionTimingOwner();
     if (!owner || owner->playbackAttemptID != playbackAttemptID)
         return;
-    if (!t.latestActionHandoffSeconds && owner->startedAt) {
-        t.latestActionHandoffSeconds = secondsBetween(*owner->startedAt, now());
+    if (!t.latestReadActionLatencies().handoffSeconds && owner->startedAt) {
+        t.recordActionHandoff(secondsBetween(*owner->startedAt, now()));
         bumpRevision();
     }
     if (!m_state->playback().isPlaybackPaused())
@@ -230,16 +224,14 @@ void ReadActionTiming::recordChunkPlaying(const std::optional<QUuid>& playbackAt
 {
     ReadTiming& t = timing();
     if (readActionTimingOwnership(playbackAttemptID, sessionHasStarted) != ReadActionTimingOwnership::owned ||
-        t.latestFirstAudioScheduledLatencySeconds)
+        t.latestReadActionLatencies().firstAudioScheduledSeconds)
         return;
-    auto& owner = *t.readActionTimingOwner;
+    const auto& owner = *t.readActionTimingOwner();
     if (!owner.startedAt) {
-        owner.scheduledAudioBeforeStart = true;
+        t.markTimingOwnerScheduledAudioBeforeStart();
         return;
     }
-    const double latency = secondsBetween(*owner.startedAt, now());
-    t.latestFirstAudioScheduledLatencySeconds = latency;
-    t.currentPlaybackFirstAudioScheduledLatencySeconds = latency;
+    t.recordFirstAudioScheduled(secondsBetween(*owner.startedAt, now()));
     bumpRevision();
     beginFirstAudibleConfirmation();
 }
@@ -249,13 +241,11 @@ void ReadActionTiming::recordFirstAudibleOutput(const std::optional<QUuid>& play
 {
     ReadTiming& t = timing();
     if (readActionTimingOwnership(playbackAttemptID, sessionHasStarted) != ReadActionTimingOwnership::owned ||
-        t.latestFirstAudibleOutputLatencySeconds || !t.readActionTimingOwner->startedAt)
+        t.latestReadActionLatencies().firstAudibleOutputSeconds || !t.readActionTimingOwner()->startedAt)
         return;
-    const double latency = std::max(0.0, secondsBetween(*t.readActionTimingOwner->startedAt, detectedAt));
-    t.latestFirstAudibleOutputLatencySeconds = latency;
-    t.currentPlaybackFirstAudibleOutputLatencySeconds = latency;
-    t.firstSoundConfirmationTask.cancel();
-    t.firstSoundConfirmationTask = {};
+    t.recordFirstAudibleOutput(
+        std::max(0.0, secondsBetween(*t.readActionTimingOwner()->startedAt, detectedAt)));
+    cancelFirstSoundConfirmation();
     t.setFirstSoundConfirmationTimedOut(false);
     bumpRevision();
 }
@@ -268,9 +258,7 @@ void ReadActionTiming::recordAdaptiveDiagnostics(const ReadNowAdaptivePlaybackSn
         return;
     ReadTiming& t = timing();
     t.setCurrentPlaybackTimingSnapshot(snapshot);
-    t.currentPlaybackHandoffSeconds = t.latestActionHandoffSeconds;
-    t.currentPlaybackFirstAudibleOutputLatencySeconds = t.latestFirstAudibleOutputLatencySeconds;
-    t.currentPlaybackFirstAudioScheduledLatencySeconds = t.latestFirstAudioScheduledLatencySeconds;
+    t.adoptLatestAsCurrentPlaybackLatencies();
     bumpRevision();
 }
 
@@ -278,8 +266,8 @@ void ReadActionTiming::recordAttemptEnded(const std::optional<QUuid>& playbackAt
                                           bool sessionHasStarted)
 {
     ReadTiming& t = timing();
-    if (!sessionHasStarted && t.awaitingReadActionTimingAttemptID == playbackAttemptID)
-        t.awaitingReadActionTimingAttemptID.reset();
+    if (!sessionHasStarted && t.awaitingReadActionTimingAttemptID() == playbackAttemptID)
+        t.stopAwaitingReadActionTiming();
     if (readActionTimingOwnership(playbackAttemptID, sessionHasStarted) != ReadActionTimingOwnership::owned)
         return;
     abandonReadActionTiming();

@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
+#include "platform/async/Task.h"
 
 #include <QPointer>
 
@@ -34,6 +35,9 @@ public:
                                bool keepsOwnerForSameItem) override;
     void startReadActionTimingFromPlay() override;
     void beginFirstAudibleConfirmation() override;
+    void cancelFirstSoundConfirmation() override;
+    // The 2-second check runs from first audio scheduled until sound is heard or the owner ends.
+    bool isConfirmingFirstSound() const { return m_firstSoundConfirmation.isValid(); }
     void finishReadActionTiming() override;
     void abandonReadActionTiming() override;
     void restartReadActionTimingFromPlay(const std::optional<QUuid>& itemID) override;
@@ -61,6 +65,7 @@ private:
     void recordAbandonedDiagnostics();
 
     QPointer<AppState> m_state;
+    TaskHandle<> m_firstSoundConfirmation;
 };
 
 } // namespace vz

@@ -73,7 +73,7 @@ ReadActionTimingDisposition
 PlaybackEventStatus::readActionTimingDisposition(const std::optional<QUuid>& attemptID,
                                                  bool sessionStarted) const
 {
-    const auto& owner = m_state.readTiming().readActionTimingOwner;
+    const auto& owner = m_state.readTiming().readActionTimingOwner();
     if (!owner)
         return ReadActionTimingDisposition::noOwner;
     if (owner->playbackAttemptID == attemptID)
@@ -95,9 +95,7 @@ void PlaybackEventStatus::adoptAdaptiveSnapshot(const ReadNowAdaptivePlaybackSna
     if (!updatesTimingSnapshot || !hasStartupTiming(snapshot))
         return;
     timing.setCurrentPlaybackTimingSnapshot(snapshot);
-    timing.currentPlaybackHandoffSeconds = timing.latestActionHandoffSeconds;
-    timing.currentPlaybackFirstAudibleOutputLatencySeconds = timing.latestFirstAudibleOutputLatencySeconds;
-    timing.currentPlaybackFirstAudioScheduledLatencySeconds = timing.latestFirstAudioScheduledLatencySeconds;
+    timing.adoptLatestAsCurrentPlaybackLatencies();
 }
 
 void PlaybackEventStatus::markAdaptiveSnapshotPreparingComplete(bool updatesTimingSnapshot)
@@ -124,24 +122,24 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
         if (const auto it = m_state.queue().queueItemsByID.constFind(*current);
             it != m_state.queue().queueItemsByID.cend())
             currentItemBackend = it->backendID;
-    prepared.backendID = context.backendID                  ? *context.backendID
-                         : progress.activePlaybackBackendID ? *progress.activePlaybackBackendID
-                         : currentItemBackend               ? *currentItemBackend
-                                                            : voices.selectedBackendID();
+    prepared.backendID = context.backendID                    ? *context.backendID
+                         : progress.activePlaybackBackendID() ? *progress.activePlaybackBackendID()
+                         : currentItemBackend                 ? *currentItemBackend
+                                                              : voices.selectedBackendID();
     prepared.backendName = context.backendDisplayName ? *context.backendDisplayName
                            : m_activeBackendName
                                ? *m_activeBackendName
                                : m_state.engines().backendDisplayName(voices.selectedBackendID());
-    prepared.voiceID = context.voiceID                  ? *context.voiceID
-                       : progress.activePlaybackVoiceID ? *progress.activePlaybackVoiceID
-                                                        : voices.selectedVoiceID();
+    prepared.voiceID = context.voiceID                    ? *context.voiceID
+                       : progress.activePlaybackVoiceID() ? *progress.activePlaybackVoiceID()
+                                                          : voices.selectedVoiceID();
     prepared.isSeekHandoff =
         context.seekHandoffID && context.seekHandoffID == m_host.activeTimelineSeekHandoffID();
     prepared.seekPreservesPause = prepared.isSeekHandoff && m_host.activeTimelineSeekPreservesPause();
     prepared.disposition = readActionTimingDisposition(context.attemptID, context.hasStarted);
     prepared.ownsTiming = prepared.disposition == ReadActionTimingDisposition::matchesAttempt ||
                           prepared.disposition == ReadActionTimingDisposition::otherAttempt;
-    const auto& owner = m_state.readTiming().readActionTimingOwner;
+    const auto& owner = m_state.readTiming().readActionTimingOwner();
     prepared.timingActive = prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart &&
                             (!owner || owner->startedAt);
 
@@ -151,10 +149,10 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                           std::holds_alternative<E::SessionInterrupted>(event);
     if (terminal) {
         m_host.samplePlaybackStatistics();
-        auto& awaiting = m_state.readTiming().awaitingReadActionTimingAttemptID;
+        auto& timing = m_state.readTiming();
         if (!std::holds_alternative<E::SessionInterrupted>(event) && !context.hasStarted &&
-            awaiting == context.attemptID)
-            awaiting.reset();
+            timing.awaitingReadActionTimingAttemptID() == context.attemptID)
+            timing.stopAwaitingReadActionTiming();
     }
     const bool continues =
         terminal ? applyTerminal(event, context, prepared) : applyRunning(event, context, prepared);
@@ -181,27 +179,25 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         status.setReadNowSessionSummary(QStringLiteral("Playlist position ") + number(e->position) +
                                         QStringLiteral("."));
     } else if (const auto* e = std::get_if<E::SessionStarting>(&event)) {
-        const bool resumesAtPausedAnchor =
-            progress.isResumingPausedMiniStripPresentation && progress.pausedPlaybackTextAnchor.has_value();
+        const bool resumesAtPausedAnchor = progress.isResumingPausedMiniStripPresentation() &&
+                                           progress.pausedPlaybackTextAnchor().has_value();
         m_state.playerTransport().setIdleHugeReadingRequest(nullptr);
         m_host.clearIdleReadNowTransport();
         m_state.runtimeUnload().beginReadNowRuntimeActivity();
         if (context.itemID)
             m_host.setMeasuredPlaybackDuration(m_host.retainedAudioDurationSeconds(*context.itemID),
                                                *context.itemID);
-        progress.activeReadRealTimeFactor = {};
+        progress.resetActiveReadRealTimeFactor();
         m_host.beginReadActionTimingForSession(context.itemID, context.attemptID, context.requestedAt,
                                                context.seekHandoffID.has_value());
-        const auto& owner = timing.readActionTimingOwner;
-        if (!timing.latestActionHandoffSeconds && owner && owner->playbackAttemptID == context.attemptID &&
-            owner->startedAt)
-            timing.latestActionHandoffSeconds =
-                secondsBetween(*owner->startedAt, m_state.executor().wallClock());
-        progress.activePlaybackBackendID = prepared.backendID;
+        const auto& owner = timing.readActionTimingOwner();
+        if (!timing.latestReadActionLatencies().handoffSeconds && owner &&
+            owner->playbackAttemptID == context.attemptID && owner->startedAt)
+            timing.recordActionHandoff(secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
+        progress.setActivePlaybackEngine(prepared.backendID, prepared.voiceID);
         m_activeBackendName = prepared.backendName;
-        progress.activePlaybackVoiceID = prepared.voiceID;
-        progress.overlayTotalChunks = e->totalChunks;
-        progress.overlayPreparingChunkIndex = 1;
+        progress.setOverlayTotalChunks(e->totalChunks);
+        progress.setOverlayPreparingChunkIndex(1);
         flags.setIsSynthesizing(true);
         flags.setIsPlayingAudio(false);
         if (prepared.seekPreservesPause)
@@ -224,7 +220,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         refreshLabels();
         m_host.presentOverlayForSessionStart(context.continuesTimeline);
     } else if (const auto* e = std::get_if<E::StartupBuffering>(&event)) {
-        progress.overlayTotalChunks = e->totalChunks;
+        progress.setOverlayTotalChunks(e->totalChunks);
         flags.setIsSynthesizing(true);
         flags.setIsPlayingAudio(false);
         status.setPlaybackStatus(
@@ -237,8 +233,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
                                         QString::asprintf("%.2f", e->bufferedSeconds) + QStringLiteral("s."));
         refreshLabels();
     } else if (const auto* e = std::get_if<E::ChunkSynthesizing>(&event)) {
-        progress.overlayTotalChunks = e->totalChunks;
-        progress.overlayPreparingChunkIndex = e->index;
+        progress.setOverlayTotalChunks(e->totalChunks);
+        progress.setOverlayPreparingChunkIndex(e->index);
         flags.setIsSynthesizing(true);
         status.setPlaybackStatus(
             flags.isPlaybackPaused() ? pausedText
@@ -249,41 +245,36 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
     } else if (const auto* e = std::get_if<E::ChunkReady>(&event)) {
         if (context.itemID)
             m_host.addMeasuredPlaybackDuration(e->preparedChunk.durationSeconds, *context.itemID);
-        progress.overlayTotalChunks = e->totalChunks;
-        if (e->synthesisDurationSeconds && *e->synthesisDurationSeconds >= 0 &&
-            e->preparedChunk.durationSeconds > 0) {
-            progress.activeReadRealTimeFactor.synthesisSeconds += *e->synthesisDurationSeconds;
-            progress.activeReadRealTimeFactor.audioSeconds += e->preparedChunk.durationSeconds;
-        }
+        progress.setOverlayTotalChunks(e->totalChunks);
+        progress.addToActiveReadRealTimeFactor(e->synthesisDurationSeconds, e->preparedChunk.durationSeconds);
         if (e->index >= e->totalChunks) {
-            progress.overlayPreparingChunkIndex = e->totalChunks;
+            progress.setOverlayPreparingChunkIndex(e->totalChunks);
             flags.setIsSynthesizing(false);
         }
         m_host.refreshReadNowOverlayQueueState();
         refreshLabels();
         m_host.updateOverlay();
     } else if (const auto* e = std::get_if<E::AllChunksPrepared>(&event)) {
-        progress.overlayTotalChunks = e->totalChunks;
-        progress.overlayPreparingChunkIndex = e->totalChunks;
+        progress.setOverlayTotalChunks(e->totalChunks);
+        progress.setOverlayPreparingChunkIndex(e->totalChunks);
         flags.setIsSynthesizing(false);
         if (prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart)
             markAdaptiveSnapshotPreparingComplete(matches);
         refreshLabels();
     } else if (const auto* e = std::get_if<E::ChunkPlaying>(&event)) {
-        auto& owner = timing.readActionTimingOwner;
-        if (matches && !timing.latestFirstAudioScheduledLatencySeconds && owner) {
+        const auto& owner = timing.readActionTimingOwner();
+        if (matches && !timing.latestReadActionLatencies().firstAudioScheduledSeconds && owner) {
             if (!owner->startedAt) {
-                owner->scheduledAudioBeforeStart = true;
+                timing.markTimingOwnerScheduledAudioBeforeStart();
             } else {
-                const double latency = secondsBetween(*owner->startedAt, m_state.executor().wallClock());
-                timing.latestFirstAudioScheduledLatencySeconds = latency;
-                timing.currentPlaybackFirstAudioScheduledLatencySeconds = latency;
+                timing.recordFirstAudioScheduled(
+                    secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
                 m_host.beginFirstAudibleConfirmation();
             }
         }
-        progress.overlayTotalChunks = e->totalChunks;
-        progress.overlayPreparingChunkIndex =
-            std::max(progress.overlayPreparingChunkIndex.value_or(e->index), e->index);
+        progress.setOverlayTotalChunks(e->totalChunks);
+        progress.setOverlayPreparingChunkIndex(
+            std::max(progress.overlayPreparingChunkIndex().value_or(e->index), e->index));
         if (!flags.isPlaybackPaused()) {
             flags.setIsPlayingAudio(true);
             status.setPlaybackStatus(QStringLiteral("Streaming chunk ") + number(e->index) +
@@ -302,13 +293,12 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
     } else if (std::holds_alternative<E::PlaybackLocationResolved>(event)) {
         // The timeline applies it.
     } else if (const auto* e = std::get_if<E::FirstAudibleOutput>(&event)) {
-        const auto& owner = timing.readActionTimingOwner;
-        if (matches && !timing.latestFirstAudibleOutputLatencySeconds && owner && owner->startedAt) {
+        const auto& owner = timing.readActionTimingOwner();
+        if (matches && !timing.latestReadActionLatencies().firstAudibleOutputSeconds && owner &&
+            owner->startedAt) {
             const double latency = std::max(secondsBetween(*owner->startedAt, e->detectedAt), 0.0);
-            timing.latestFirstAudibleOutputLatencySeconds = latency;
-            timing.currentPlaybackFirstAudibleOutputLatencySeconds = latency;
-            timing.firstSoundConfirmationTask.cancel();
-            timing.firstSoundConfirmationTask = {};
+            timing.recordFirstAudibleOutput(latency);
+            m_host.cancelFirstSoundConfirmation();
             timing.setFirstSoundConfirmationTimedOut(false);
             timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
             logInfo(logCategory("tts.diagnostics"), u"playback trace",
@@ -317,8 +307,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
                      {"afterSeconds", latency}});
         }
     } else if (const auto* e = std::get_if<E::BufferingNextChunk>(&event)) {
-        progress.overlayTotalChunks = e->totalChunks;
-        progress.overlayPreparingChunkIndex = e->nextIndex;
+        progress.setOverlayTotalChunks(e->totalChunks);
+        progress.setOverlayPreparingChunkIndex(e->nextIndex);
         flags.setIsSynthesizing(true);
         if (flags.isPlaybackPaused()) {
             flags.setIsPlayingAudio(false);
@@ -331,8 +321,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
                                         QStringLiteral(" while the current chunk plays."));
         refreshLabels();
     } else if (const auto* e = std::get_if<E::PlaybackLagging>(&event)) {
-        progress.overlayTotalChunks = e->totalChunks;
-        progress.overlayPreparingChunkIndex = e->nextIndex;
+        progress.setOverlayTotalChunks(e->totalChunks);
+        progress.setOverlayPreparingChunkIndex(e->nextIndex);
         flags.setIsSynthesizing(true);
         status.setPlaybackStatus(
             flags.isPlaybackPaused()
@@ -344,8 +334,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
                                         QStringLiteral(" to finish buffering."));
         refreshLabels();
     } else if (const auto* e = std::get_if<E::PlaybackStarved>(&event)) {
-        progress.overlayTotalChunks = e->totalChunks;
-        progress.overlayPreparingChunkIndex = e->nextIndex;
+        progress.setOverlayTotalChunks(e->totalChunks);
+        progress.setOverlayPreparingChunkIndex(e->nextIndex);
         flags.setIsSynthesizing(true);
         flags.setIsPlayingAudio(false);
         status.setPlaybackStatus(QStringLiteral("Audio is rebuffering while ") + prepared.backendName +
@@ -385,7 +375,7 @@ void PlaybackEventStatus::closeSession(const Prepared& prepared, bool paused)
     flags.setIsPlaybackPaused(paused);
     if (prepared.ownsTiming)
         m_host.finishReadActionTiming();
-    m_state.playerProgress().activeReadRealTimeFactor = {};
+    m_state.playerProgress().resetActiveReadRealTimeFactor();
     m_host.resetOverlayPlaybackProgress(false);
 }
 
@@ -395,9 +385,8 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
     auto& status = m_state.status();
     auto& progress = m_state.playerProgress();
     const auto clearActiveEngine = [&] {
-        progress.activePlaybackBackendID.reset();
+        progress.clearActivePlaybackEngine();
         m_activeBackendName.reset();
-        progress.activePlaybackVoiceID.reset();
     };
     const auto settle = [&](bool idleRebuilt) {
         m_host.settleReadNowOverlayAfterPlayback(idleRebuilt, true, false, false);
@@ -475,7 +464,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
             flags.setIsPlayingAudio(false);
             if (!prepared.seekPreservesPause)
                 flags.setIsPlaybackPaused(false);
-            progress.activeReadRealTimeFactor = {};
+            progress.resetActiveReadRealTimeFactor();
             m_host.resetOverlayPlaybackProgress(false);
             const bool paused = flags.isPlaybackPaused();
             status.setPlaybackStatus(

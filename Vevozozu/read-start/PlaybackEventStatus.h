@@ -50,6 +50,7 @@ public:
                                                  bool isSeekHandoff) = 0;
     virtual void recordFirstAudioScheduled() = 0;
     virtual void beginFirstAudibleConfirmation() = 0;
+    virtual void cancelFirstSoundConfirmation() = 0;
     virtual void finishReadActionTiming() = 0;
 
     // Statistics and the flight recorder (which records only while it is on).

@@ -24,9 +24,9 @@ bool sessionFlagSet(const AppState& state)
 bool readActionAwaitsTiming(const AppState& state)
 {
     const auto& timing = state.readTiming();
-    if (timing.readActionTimingOwner || timing.pendingReadActionStartedAt)
+    if (timing.readActionTimingOwner() || timing.pendingReadActionStartedAt())
         return true;
-    const auto& awaiting = timing.awaitingReadActionTimingAttemptID;
+    const auto& awaiting = timing.awaitingReadActionTimingAttemptID();
     if (!awaiting)
         return false;
     const auto& attempts = state.timeline().playbackAttemptIDByItemID;
@@ -37,9 +37,7 @@ void clearCurrentTiming(AppState& state)
 {
     auto& timing = state.readTiming();
     timing.setCurrentPlaybackTimingSnapshot(std::nullopt);
-    timing.currentPlaybackHandoffSeconds.reset();
-    timing.currentPlaybackFirstAudibleOutputLatencySeconds.reset();
-    timing.currentPlaybackFirstAudioScheduledLatencySeconds.reset();
+    timing.clearCurrentPlaybackLatencies();
 }
 
 } // namespace

@@ -21,6 +21,8 @@ public:
                                        bool keepsOwnerForSameItem) = 0;
     virtual void startReadActionTimingFromPlay() = 0;
     virtual void beginFirstAudibleConfirmation() = 0;
+    // First output was heard, or play paused: the 2-second check is no longer needed.
+    virtual void cancelFirstSoundConfirmation() = 0;
     virtual void finishReadActionTiming() = 0;
     // The owner's diagnostics recorded as stopped ("Stopped or interrupted" without a snapshot), then ended.
     virtual void abandonReadActionTiming() = 0;

@@ -66,7 +66,7 @@ TextInspectionPlaybackHighlight textInspectionPlaybackHighlight(const AppState& 
     if (!item)
         return TextInspectionPlaybackHighlight::inactive();
 
-    const auto& paused = state.playerProgress().pausedPlaybackTextAnchor;
+    const auto& paused = state.playerProgress().pausedPlaybackTextAnchor();
     std::optional<PlaybackTextHighlight> anchor;
     if (paused)
         anchor = PlaybackTextHighlight{paused->location.itemID, paused->location.originalChunkIndex,

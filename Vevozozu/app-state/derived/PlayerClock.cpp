@@ -144,7 +144,7 @@ double overlayClockElapsedSeconds(const AppState& state)
         return *progress->latestAudioElapsedSeconds;
     double elapsed = progress->completedChunkSeconds + progress->elapsedBeforePause;
     // Until a pause's fade-out has ended the audio still runs, and the clock with it.
-    if (!state.playback().isPlaybackPaused() || state.playerProgress().isPauseFadeInProgress)
+    if (!state.playback().isPlaybackPaused() || state.playerProgress().isPauseFadeInProgress())
         elapsed += secondsBetween(progress->startedAt, state.executor().wallClock());
     return elapsed;
 }
@@ -152,10 +152,7 @@ double overlayClockElapsedSeconds(const AppState& state)
 void accumulateRealTimeFactor(ActiveReadRealTimeFactor& factor, std::optional<double> synthesisSeconds,
                               double audioSeconds)
 {
-    if (!synthesisSeconds || !(*synthesisSeconds >= 0) || !(audioSeconds > 0))
-        return;
-    factor.synthesisSeconds += *synthesisSeconds;
-    factor.audioSeconds += audioSeconds;
+    factor.add(synthesisSeconds, audioSeconds);
 }
 
 } // namespace vz::PlayerClock

@@ -41,13 +41,14 @@ void recordPreviousPlaybackDiagnostics(AppState& state, const std::optional<QStr
         return;
     record.timingSnapshot = timing.currentPlaybackTimingSnapshot();
     record.terminalSnapshot = adaptive;
-    record.handoffSeconds = timing.currentPlaybackHandoffSeconds;
-    record.firstAudibleOutputLatencySeconds = timing.currentPlaybackFirstAudibleOutputLatencySeconds;
-    record.firstAudioScheduledLatencySeconds = timing.currentPlaybackFirstAudioScheduledLatencySeconds;
+    const ReadActionLatencies& latencies = timing.currentPlaybackLatencies();
+    record.handoffSeconds = latencies.handoffSeconds;
+    record.firstAudibleOutputLatencySeconds = latencies.firstAudibleOutputSeconds;
+    record.firstAudioScheduledLatencySeconds = latencies.firstAudioScheduledSeconds;
     record.terminalReason = terminalReason;
     if (voiceBackendID && *voiceBackendID == record.backendID)
         record.voiceID = voiceID;
-    record.timedFromPlay = timing.readActionTimingOwner && timing.readActionTimingOwner->timesFromPlay;
+    record.timedFromPlay = timing.readActionTimingOwner() && timing.readActionTimingOwner()->timesFromPlay;
     state.diagnostics().recordPreviousPlaybackDiagnostics(std::move(record));
 }
 

@@ -60,6 +60,15 @@ struct ActiveReadRealTimeFactor {
     double synthesisSeconds = 0;
     double audioSeconds = 0;
 
+    // Adds one prepared chunk: only with a synthesis time of at least 0 and audio of more than 0 seconds.
+    void add(std::optional<double> chunkSynthesisSeconds, double chunkAudioSeconds)
+    {
+        if (!chunkSynthesisSeconds || !(*chunkSynthesisSeconds >= 0) || !(chunkAudioSeconds > 0))
+            return;
+        synthesisSeconds += *chunkSynthesisSeconds;
+        audioSeconds += chunkAudioSeconds;
+    }
+
     // Defined only while audio has been measured.
     std::optional<double> factor() const
     {

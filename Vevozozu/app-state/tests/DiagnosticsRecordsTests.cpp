@@ -30,7 +30,8 @@ TEST_F(AppStateTest, TheNewestTwoReadsAreKeptNewestFirst)
 TEST_F(AppStateTest, AFailedReadRecordsItsStageReasonAndOnlyItsOwnEnginesVoice)
 {
     AppState& s = state();
-    s.readTiming().currentPlaybackHandoffSeconds = 0.4;
+    s.readTiming().recordActionHandoff(0.4);
+    s.readTiming().adoptLatestAsCurrentPlaybackLatencies();
     recordPreviousPlaybackDiagnostics(s, std::nullopt, QStringLiteral("other_engine"), QStringLiteral("v"),
                                       PlaybackTerminalStage::failed, QStringLiteral("engine failed"));
     const PreviousPlaybackDiagnostics& record = s.diagnostics().playbackDiagnosticsHistory().first();

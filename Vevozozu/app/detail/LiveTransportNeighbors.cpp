@@ -190,7 +190,7 @@ void LiveTransportNeighbors::stopBookReadingSession()
 void LiveTransportNeighbors::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
 {
     PlaybackFlags& flags = d.state.playback();
-    d.state.playerProgress().isPauseFadeInProgress = false;
+    d.state.playerProgress().endPauseFade();
     flags.setIsPlayingAudio(false);
     flags.setIsPlaybackPaused(!flags.isPlaybackPaused());
     if (flags.isPlaybackPaused()) {
@@ -245,15 +245,13 @@ void LiveTransportNeighbors::beginFirstAudibleConfirmation()
 
 void LiveTransportNeighbors::cancelFirstSoundConfirmation()
 {
-    auto& timing = d.state.readTiming();
-    timing.firstSoundConfirmationTask.cancel();
-    timing.firstSoundConfirmationTask = {};
+    d.readActionTiming.cancelFirstSoundConfirmation();
 }
 
 void LiveTransportNeighbors::finishReadActionTimingAsStopped()
 {
     d.readActionTiming.abandonReadActionTiming();
-    d.state.readTiming().awaitingReadActionTimingAttemptID.reset();
+    d.state.readTiming().stopAwaitingReadActionTiming();
 }
 
 void LiveTransportNeighbors::samplePlaybackStatistics()

@@ -160,17 +160,17 @@ TEST_F(LivePlaybackTest, StoppingFromThePlayerEndsTheReadActionClockWithItsStopp
     ReadActionTiming& timing = live().playback->readActionTiming();
     timing.beginReadActionTiming();
     timing.adoptReadActionTiming(QUuid::createUuid(), QUuid::createUuid(), std::nullopt, false);
-    ASSERT_TRUE(state().readTiming().readActionTimingOwner);
-    state().playerProgress().activePlaybackBackendID = QString(EngineIdentifier::tindrel);
-    state().readTiming().awaitingReadActionTimingAttemptID = QUuid::createUuid();
+    ASSERT_TRUE(state().readTiming().readActionTimingOwner());
+    state().playerProgress().setActivePlaybackEngine(QString(EngineIdentifier::tindrel), std::nullopt);
+    state().readTiming().awaitReadActionTiming(QUuid::createUuid());
 
     ASSERT_TRUE(live().playback->transport().stopReadNow(false, true, false, false));
-    for (int turn = 0; turn < 100 && state().readTiming().readActionTimingOwner; ++turn) {
+    for (int turn = 0; turn < 100 && state().readTiming().readActionTimingOwner(); ++turn) {
         loop.advance(0.05);
-        loop.runUntil([&] { return !state().readTiming().readActionTimingOwner; }, 0.05);
+        loop.runUntil([&] { return !state().readTiming().readActionTimingOwner(); }, 0.05);
     }
-    EXPECT_FALSE(state().readTiming().readActionTimingOwner);
-    EXPECT_FALSE(state().readTiming().awaitingReadActionTimingAttemptID);
+    EXPECT_FALSE(state().readTiming().readActionTimingOwner());
+    EXPECT_FALSE(state().readTiming().awaitingReadActionTimingAttemptID());
     const auto history = state().diagnostics().playbackDiagnosticsHistory();
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history.front().terminalStage, QStringLiteral("Stopped or interrupted"));
@@ -191,7 +191,7 @@ TEST_F(LivePlaybackTest, PlayingAPlaylistItemStampsTheReadActionClockThatItsStar
 
     QList<std::optional<QDateTime>> stamps;
     QObject::connect(&state().readTiming(), &ReadTiming::firstSoundDiagnosticsRevisionChanged,
-                     [&] { stamps << state().readTiming().pendingReadActionStartedAt; });
+                     [&] { stamps << state().readTiming().pendingReadActionStartedAt(); });
     ASSERT_TRUE(operations.playPlaylistItem(itemID, false, false, std::nullopt, false));
     EXPECT_EQ(stamps, (QList<std::optional<QDateTime>>{loop.wallClock(), std::nullopt}));
 }
@@ -203,17 +203,17 @@ TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
     PausedReadConfigurationHost& host = *live().playback->pausedChangeHost();
     const QUuid itemID = QUuid::createUuid();
     host.beginReadActionTiming(itemID);
-    const auto& owner = state().readTiming().readActionTimingOwner;
+    const auto& owner = state().readTiming().readActionTimingOwner();
     ASSERT_TRUE(owner);
     EXPECT_TRUE(owner->timesFromPlay);
     EXPECT_EQ(owner->itemID, itemID);
     EXPECT_FALSE(owner->startedAt);
-    EXPECT_FALSE(state().readTiming().pendingReadActionStartedAt);
+    EXPECT_FALSE(state().readTiming().pendingReadActionStartedAt());
 
     host.endReadActionTiming(QUuid::createUuid()); // another item's change leaves it
-    EXPECT_TRUE(state().readTiming().readActionTimingOwner);
+    EXPECT_TRUE(state().readTiming().readActionTimingOwner());
     host.endReadActionTiming(itemID);
-    EXPECT_FALSE(state().readTiming().readActionTimingOwner);
+    EXPECT_FALSE(state().readTiming().readActionTimingOwner());
 }
 
 } // namespace

@@ -90,7 +90,7 @@ void OverlayPlaybackTracker::beginOverlayPlaybackChunk(const QString& text, qint
                                                        double durationSeconds)
 {
     PlayerProgress& player = m_state.playerProgress();
-    player.isPauseFadeInProgress = false;
+    player.endPauseFade();
     auto chunk =
         PlayerClock::makeOverlayPlaybackChunk(text, chunkIndex, totalChunks, durationSeconds, wordTiming);
     if (!chunk) {
@@ -103,7 +103,7 @@ void OverlayPlaybackTracker::beginOverlayPlaybackChunk(const QString& text, qint
                                            m_state.executor().wallClock());
     if (existed)
         return;
-    if (player.isResumingPausedMiniStripPresentation && player.pausedPlaybackTextAnchor) {
+    if (player.isResumingPausedMiniStripPresentation() && player.pausedPlaybackTextAnchor()) {
         refreshPlayer();
     } else {
         setChunkHighlight(announced, announced.wordTiming ? PlaybackTextHighlightKind::silence()
@@ -148,7 +148,7 @@ void OverlayPlaybackTracker::overlayTrackingTick(bool refreshesLabels)
     PlayerProgress& player = m_state.playerProgress();
     if (!player.overlayPlaybackProgress)
         return;
-    if (m_state.playback().isPlaybackPaused() && !player.isPauseFadeInProgress)
+    if (m_state.playback().isPlaybackPaused() && !player.isPauseFadeInProgress())
         return;
     const auto refreshSet = [&] {
         player.setOverlayPlaybackClockRevision(player.overlayPlaybackClockRevision() + 1);
@@ -244,11 +244,10 @@ bool OverlayPlaybackTracker::applyTimelineSnapshotToOverlay(const StreamingPlayb
     const bool usesWordTiming = timing && !untimed;
 
     const bool paused = m_state.playback().isPlaybackPaused();
-    if (player.pausedPlaybackTextAnchor) {
+    if (player.pausedPlaybackTextAnchor()) {
         if (paused || !timedWord || !snapshot.isClockAuthoritative)
             return true;
-        player.pausedPlaybackTextAnchor.reset();
-        player.isResumingPausedMiniStripPresentation = false;
+        player.clearPausedPlaybackTextAnchor();
     }
 
     if (progress.activeChunk.chunkIndex != chunk.chunkIndex)
@@ -376,7 +375,7 @@ OverlayPlaybackTracker::pausedPlaybackTextAnchor(const StreamingPlaybackTimeline
 void OverlayPlaybackTracker::applyPausedPlaybackTextAnchor(const PausedPlaybackTextAnchor& anchor)
 {
     PlayerProgress& player = m_state.playerProgress();
-    player.pausedPlaybackTextAnchor = anchor;
+    player.setPausedPlaybackTextAnchor(anchor);
     const auto kind = PlaybackTextHighlightKind::word(anchor.sourceRange);
     player.setPlaybackTextHighlight(
         PlaybackTextHighlight{anchor.location.itemID, anchor.location.originalChunkIndex, kind});
@@ -440,16 +439,14 @@ void OverlayPlaybackTracker::resetOverlayPlaybackProgress(bool keepsTextState)
     PlayerProgress& player = m_state.playerProgress();
     PlayerTexts& texts = m_state.player();
     player.overlayPlaybackProgress.reset();
-    player.isPauseFadeInProgress = false;
+    player.endPauseFade();
     if (!keepsTextState) {
-        player.pausedPlaybackTextAnchor.reset();
-        player.isResumingPausedMiniStripPresentation = false;
+        player.clearPausedPlaybackTextAnchor();
         player.setPlaybackTextHighlight(std::nullopt);
         texts.setReadNowOverlayActiveWordRange(std::nullopt);
         texts.setReadNowOverlayUsesWordTiming(false);
     }
-    player.overlayPreparingChunkIndex.reset();
-    player.overlayTotalChunks.reset();
+    player.clearOverlayChunkCounts();
     PlayerTransport& transport = m_state.playerTransport();
     transport.setOverlayScrubPreview(std::nullopt);
     if (!keepsTextState)
@@ -467,8 +464,7 @@ void OverlayPlaybackTracker::resetOverlayPlaybackProgress(bool keepsTextState)
 void OverlayPlaybackTracker::updateActiveReadRealTimeFactor(std::optional<double> synthesisSeconds,
                                                             double audioSeconds)
 {
-    PlayerClock::accumulateRealTimeFactor(m_state.playerProgress().activeReadRealTimeFactor, synthesisSeconds,
-                                          audioSeconds);
+    m_state.playerProgress().addToActiveReadRealTimeFactor(synthesisSeconds, audioSeconds);
 }
 
 } // namespace vz

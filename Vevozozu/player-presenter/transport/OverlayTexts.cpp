@@ -89,12 +89,12 @@ QString refreshReadNowOverlayProgressLabels(const AppState& state)
     const PlayerProgress& player = state.playerProgress();
     const PlaybackFlags& flags = state.playback();
     qint64 current = 1;
-    qint64 total = player.overlayTotalChunks.value_or(1);
+    qint64 total = player.overlayTotalChunks().value_or(1);
     if (const auto& progress = player.overlayPlaybackProgress) {
         current = progress->activeChunk.chunkIndex;
         total = progress->activeChunk.totalChunks;
     }
-    const qint64 preparing = player.overlayPreparingChunkIndex.value_or(std::min(total, current));
+    const qint64 preparing = player.overlayPreparingChunkIndex().value_or(std::min(total, current));
 
     bool retainedFromHere = false;
     if (const auto item = QueueViews::currentQueueItem(state)) {
@@ -116,7 +116,7 @@ QString refreshReadNowOverlayProgressLabels(const AppState& state)
         parts << QStringLiteral("current ") + texts.readNowOverlayCurrentRemainingText();
     if (!texts.readNowOverlayTotalRemainingText().isEmpty())
         parts << QStringLiteral("total ") + texts.readNowOverlayTotalRemainingText();
-    if (const auto factor = player.activeReadRealTimeFactor.factor())
+    if (const auto factor = player.activeReadRealTimeFactor().factor())
         parts << QStringLiteral("RTF: ") + QString::asprintf("%.2f", *factor) + QStringLiteral("\u00d7");
     QString line = parts.join(QStringLiteral(" \u2022 ")) + QLatin1Char('.');
     if (flags.isPlaybackPaused())

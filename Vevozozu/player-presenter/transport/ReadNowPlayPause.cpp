@@ -63,7 +63,7 @@ void ReadNowTransport::pauseReadNowPlayback(ControlOrigin origin)
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPlaybackPaused(true);
     flags.setIsPlayingAudio(false);
-    m_state.playerProgress().isPauseFadeInProgress = true;
+    m_state.playerProgress().beginPauseFade();
     if (m_state.timeline().isTimelineSeekInProgress)
         m_neighbors->setTimelineSeekPreservesPause(true);
     m_state.status().setPlaybackStatus(flags.isSynthesizing()
@@ -81,7 +81,7 @@ void ReadNowTransport::finishReadNowPauseFade(ControlOrigin origin)
     // A resume during the fade has already taken over.
     if (!m_state.playback().isPlaybackPaused())
         return;
-    m_state.playerProgress().isPauseFadeInProgress = false;
+    m_state.playerProgress().endPauseFade();
     m_neighbors->reevaluateMemoryPressureRuntimeUnload();
     m_tracker.pauseOverlayPlaybackProgress();
     m_neighbors->pauseBookReadingSession();
@@ -96,8 +96,8 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     m_neighbors->liftMemoryPressureSuspension();
     const BookReadingSessionControlling* book = activeBook(m_state);
     PlayerProgress& progress = m_state.playerProgress();
-    progress.isPauseFadeInProgress = false;
-    progress.isResumingPausedMiniStripPresentation = progress.pausedPlaybackTextAnchor.has_value();
+    progress.endPauseFade();
+    progress.resumeAtPausedPlaybackTextAnchor();
     m_neighbors->recordFirstAudioScheduled();
     m_neighbors->setTimelineSeekPreservesPause(false);
     m_neighbors->resumePlayback();

@@ -45,8 +45,7 @@ void ReadNowTransport::beginOverlayScrub()
         return;
     PlayerTransport& transport = m_state.playerTransport();
     transport.setOverlayCommittedScrubPresentation(std::nullopt);
-    m_state.playerProgress().pausedPlaybackTextAnchor.reset();
-    m_state.playerProgress().isResumingPausedMiniStripPresentation = false;
+    m_state.playerProgress().clearPausedPlaybackTextAnchor();
     const bool timelinePlays = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
     m_overlayScrubWasPaused = timelinePlays && m_state.playback().isPlaybackPaused();
     if (timelinePlays && !m_state.playback().isPlaybackPaused())
@@ -73,8 +72,7 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
 {
     if (m_state.playback().isExplicitPlaybackStopPending())
         return;
-    m_state.playerProgress().pausedPlaybackTextAnchor.reset();
-    m_state.playerProgress().isResumingPausedMiniStripPresentation = false;
+    m_state.playerProgress().clearPausedPlaybackTextAnchor();
     PlayerTransport& transport = m_state.playerTransport();
     std::optional<OverlayScrubPreview> preview = transport.overlayScrubPreview();
     if (!preview)

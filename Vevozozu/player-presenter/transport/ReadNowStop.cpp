@@ -211,7 +211,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     const bool builtIdleRequest = !closesPlayer && m_neighbors->refreshIdleHugeReadingRequest();
     m_neighbors->samplePlaybackStatistics();
     m_neighbors->finishReadActionTimingAsStopped();
-    m_state.readTiming().awaitingReadActionTimingAttemptID.reset();
+    m_state.readTiming().stopAwaitingReadActionTiming();
     m_state.player().setBookReadingSuspensionNotice(std::nullopt);
     m_notices->withdrawBookReadingSuspensionFeedback();
     m_neighbors->cancelPausedVoiceSwitch();

@@ -296,7 +296,7 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
     EXPECT_TRUE(coordinator->enqueued[1].plan.synthesisSettingsOverride);
     EXPECT_EQ(state->replayCache().playlistSynthesisSpeedMultiplierByItemID.value(a.id),
               state->speech().kokoroSpeechSettings().speedMultiplier());
-    EXPECT_EQ(state->readTiming().awaitingReadActionTimingAttemptID,
+    EXPECT_EQ(state->readTiming().awaitingReadActionTimingAttemptID(),
               coordinator->enqueued[1].plan.request.id);
 
     // With a stop pending nothing starts.

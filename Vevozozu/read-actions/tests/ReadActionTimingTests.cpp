@@ -39,31 +39,31 @@ TEST_F(ReadActionTimingTest, OwnedAttemptRecordsHandoffScheduledAndAudibleLatenc
     EXPECT_TRUE(timing().hasPendingReadActionTiming());
     wait(0.25);
     timing().recordSessionStarting(item, attempt, std::nullopt, false);
-    ASSERT_TRUE(fields().readActionTimingOwner);
-    EXPECT_EQ(fields().readActionTimingOwner->startedAt, second);
-    EXPECT_FALSE(fields().pendingReadActionStartedAt);
-    EXPECT_DOUBLE_EQ(*fields().latestActionHandoffSeconds, 0.25);
+    ASSERT_TRUE(fields().readActionTimingOwner());
+    EXPECT_EQ(fields().readActionTimingOwner()->startedAt, second);
+    EXPECT_FALSE(fields().pendingReadActionStartedAt());
+    EXPECT_DOUBLE_EQ(*fields().latestReadActionLatencies().handoffSeconds, 0.25);
     EXPECT_TRUE(timing().hasPendingReadActionTiming());
 
     // Another attempt's events change nothing.
     timing().recordChunkPlaying(QUuid::createUuid(), true);
-    EXPECT_FALSE(fields().latestFirstAudioScheduledLatencySeconds);
+    EXPECT_FALSE(fields().latestReadActionLatencies().firstAudioScheduledSeconds);
 
     wait(0.5);
     timing().recordChunkPlaying(attempt, true);
-    EXPECT_DOUBLE_EQ(*fields().latestFirstAudioScheduledLatencySeconds, 0.75);
-    EXPECT_TRUE(fields().firstSoundConfirmationTask.isValid());
+    EXPECT_DOUBLE_EQ(*fields().latestReadActionLatencies().firstAudioScheduledSeconds, 0.75);
+    EXPECT_TRUE(timing().isConfirmingFirstSound());
     // Detected before the start: never negative.
     timing().recordFirstAudibleOutput(attempt, true, second.addSecs(-1));
-    EXPECT_DOUBLE_EQ(*fields().latestFirstAudibleOutputLatencySeconds, 0.0);
+    EXPECT_DOUBLE_EQ(*fields().latestReadActionLatencies().firstAudibleOutputSeconds, 0.0);
     wait(3);
     EXPECT_FALSE(fields().firstSoundConfirmationTimedOut());
 
     const auto revision = fields().firstSoundDiagnosticsRevision();
     timing().recordAttemptEnded(attempt, true);
-    EXPECT_FALSE(fields().readActionTimingOwner);
-    EXPECT_FALSE(fields().latestActionHandoffSeconds);
-    EXPECT_EQ(*fields().currentPlaybackFirstAudioScheduledLatencySeconds, 0.75); // survives the owner
+    EXPECT_FALSE(fields().readActionTimingOwner());
+    EXPECT_FALSE(fields().latestReadActionLatencies().handoffSeconds);
+    EXPECT_EQ(*fields().currentPlaybackLatencies().firstAudioScheduledSeconds, 0.75); // survives the owner
     EXPECT_GT(fields().firstSoundDiagnosticsRevision(), revision);
     EXPECT_FALSE(timing().hasPendingReadActionTiming());
 }
@@ -79,7 +79,7 @@ TEST_F(ReadActionTimingTest, SilenceTwoSecondsAfterFirstAudioRaisesTheFlagUntilS
     EXPECT_TRUE(fields().firstSoundConfirmationTimedOut());
     timing().recordFirstAudibleOutput(attempt, true, executor.wallClock());
     EXPECT_FALSE(fields().firstSoundConfirmationTimedOut());
-    EXPECT_NEAR(*fields().latestFirstAudibleOutputLatencySeconds, 2.1, 1e-9);
+    EXPECT_NEAR(*fields().latestReadActionLatencies().firstAudibleOutputSeconds, 2.1, 1e-9);
 }
 
 TEST_F(ReadActionTimingTest, PausingWithinTheTwoSecondsKeepsTheFlagDown)
@@ -96,22 +96,22 @@ TEST_F(ReadActionTimingTest, PausingWithinTheTwoSecondsKeepsTheFlagDown)
 TEST_F(ReadActionTimingTest, FromPlayOwnerMeasuresFromThePlayAndNeverRecordsAHandoff)
 {
     timing().restartReadActionTimingFromPlay(item);
-    EXPECT_TRUE(fields().readActionTimingOwner->timesFromPlay);
+    EXPECT_TRUE(fields().readActionTimingOwner()->timesFromPlay);
     // Paused while the new voice's session starts: the clock waits for play.
     state().playback().setIsPlaybackPaused(true);
     timing().recordSessionStarting(item, attempt, std::nullopt, true);
-    EXPECT_EQ(fields().readActionTimingOwner->playbackAttemptID, attempt);
+    EXPECT_EQ(fields().readActionTimingOwner()->playbackAttemptID, attempt);
     timing().recordChunkPlaying(attempt, true);
-    EXPECT_TRUE(fields().readActionTimingOwner->scheduledAudioBeforeStart);
+    EXPECT_TRUE(fields().readActionTimingOwner()->scheduledAudioBeforeStart);
     wait(1);
     state().playback().setIsPlaybackPaused(false);
     timing().startReadActionTimingFromPlay();
-    EXPECT_EQ(fields().readActionTimingOwner->startedAt, executor.wallClock());
-    EXPECT_EQ(*fields().latestFirstAudioScheduledLatencySeconds, 0.0);
-    EXPECT_FALSE(fields().latestActionHandoffSeconds);
+    EXPECT_EQ(fields().readActionTimingOwner()->startedAt, executor.wallClock());
+    EXPECT_EQ(*fields().latestReadActionLatencies().firstAudioScheduledSeconds, 0.0);
+    EXPECT_FALSE(fields().latestReadActionLatencies().handoffSeconds);
 
     timing().cancelUnstartedReadActionTiming(item); // it has started: kept
-    EXPECT_TRUE(fields().readActionTimingOwner);
+    EXPECT_TRUE(fields().readActionTimingOwner());
 }
 
 TEST_F(ReadActionTimingTest, OwnershipAndUnstartedOwners)
@@ -123,17 +123,17 @@ TEST_F(ReadActionTimingTest, OwnershipAndUnstartedOwners)
     EXPECT_EQ(timing().readActionTimingOwnership(attempt, true),
               ReadActionTimingOwnership::otherStartedAttempt);
     timing().cancelUnstartedReadActionTiming(QUuid::createUuid());
-    EXPECT_TRUE(fields().readActionTimingOwner);
+    EXPECT_TRUE(fields().readActionTimingOwner());
     timing().cancelUnstartedReadActionTiming(item);
-    EXPECT_FALSE(fields().readActionTimingOwner);
+    EXPECT_FALSE(fields().readActionTimingOwner());
 
     // An awaited attempt counts while the timeline still runs it.
-    fields().awaitingReadActionTimingAttemptID = attempt;
+    fields().awaitReadActionTiming(attempt);
     EXPECT_FALSE(timing().hasPendingReadActionTiming());
     state().timeline().playbackAttemptIDByItemID.insert(item, attempt);
     EXPECT_TRUE(timing().hasPendingReadActionTiming());
     timing().recordAttemptEnded(attempt, false);
-    EXPECT_FALSE(fields().awaitingReadActionTimingAttemptID);
+    EXPECT_FALSE(fields().awaitingReadActionTimingAttemptID());
 }
 
 TEST_F(ReadActionTimingTest, AdoptingWithoutAStartDoesNothingAndCancelIsQuietWhenNothingIsPending)
@@ -142,9 +142,9 @@ TEST_F(ReadActionTimingTest, AdoptingWithoutAStartDoesNothingAndCancelIsQuietWhe
     timing().cancelPendingReadActionTiming();
     EXPECT_EQ(fields().firstSoundDiagnosticsRevision(), revision);
     timing().adoptReadActionTiming(item, attempt, std::nullopt, false);
-    EXPECT_FALSE(fields().readActionTimingOwner);
+    EXPECT_FALSE(fields().readActionTimingOwner());
     timing().abandonReadActionTiming();
-    EXPECT_FALSE(fields().readActionTimingOwner);
+    EXPECT_FALSE(fields().readActionTimingOwner());
 }
 
 } // namespace

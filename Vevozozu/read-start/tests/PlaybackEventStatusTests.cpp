@@ -119,8 +119,8 @@ TEST_F(PlaybackEventStatusTest, ASessionRunsFromStartToEndWithItsCountersAndReco
     state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
     apply(E::SessionStarting{3});
     EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Preparing audio..."));
-    EXPECT_EQ(state->playerProgress().activePlaybackBackendID, QString(EngineIdentifier::tindrel));
-    EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex, 1);
+    EXPECT_EQ(state->playerProgress().activePlaybackBackendID(), QString(EngineIdentifier::tindrel));
+    EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex(), 1);
     EXPECT_TRUE(state->playback().isSynthesizing());
 
     PreparedAudioChunk prepared;
@@ -128,14 +128,14 @@ TEST_F(PlaybackEventStatusTest, ASessionRunsFromStartToEndWithItsCountersAndReco
     apply(E::ChunkReady{1, 3, QStringLiteral("One."), prepared, 0.5});
     apply(E::ChunkPlaying{3, 3, QStringLiteral("Three."), 2.0, std::nullopt});
     apply(E::ChunkPlaying{2, 3, QStringLiteral("Two."), 2.0, std::nullopt}); // backwards: the counter keeps 3
-    EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex, 3);
+    EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex(), 3);
     EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Two."));
-    EXPECT_DOUBLE_EQ(state->playerProgress().activeReadRealTimeFactor.synthesisSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(state->playerProgress().activeReadRealTimeFactor().synthesisSeconds, 0.5);
     EXPECT_DOUBLE_EQ(host->measuredDurations.value(*context.itemID), 2.0);
     apply(E::AllChunksPrepared{3});
     EXPECT_FALSE(state->playback().isSynthesizing());
     apply(E::SessionCompleted{3});
-    EXPECT_FALSE(state->playerProgress().activePlaybackBackendID);
+    EXPECT_FALSE(state->playerProgress().activePlaybackBackendID());
     EXPECT_FALSE(state->playback().isPlayingAudio());
     EXPECT_EQ(host->recordedEvents,
               (QList<QString>{"playback_session_starting", "chunk_ready", "state_playing", "state_playing",
@@ -183,11 +183,11 @@ TEST_F(PlaybackEventStatusTest, LatenciesAreTakenOnceForTheAttemptThatOwnsTheTim
 {
     auto& timing = state->readTiming();
     const QDateTime start = executor.wallClock().addSecs(-2);
-    timing.readActionTimingOwner =
-        ReadActionTimingOwner{QUuid::createUuid(), start, context.itemID, context.attemptID};
+    timing.setReadActionTimingOwner(
+        ReadActionTimingOwner{QUuid::createUuid(), start, context.itemID, context.attemptID});
     apply(E::FirstAudibleOutput{start.addMSecs(1500)});
     apply(E::FirstAudibleOutput{start.addMSecs(1900)});
-    EXPECT_EQ(timing.latestFirstAudibleOutputLatencySeconds, 1.5);
+    EXPECT_EQ(timing.latestReadActionLatencies().firstAudibleOutputSeconds, 1.5);
 
     ReadNowAdaptivePlaybackSnapshot snapshot;
     snapshot.backendID = QString(EngineIdentifier::tindrel);
@@ -195,7 +195,7 @@ TEST_F(PlaybackEventStatusTest, LatenciesAreTakenOnceForTheAttemptThatOwnsTheTim
     snapshot.firstChunkBuildSeconds = 0.2;
     apply(E::AdaptiveDiagnosticsUpdated{snapshot});
     EXPECT_EQ(timing.currentPlaybackTimingSnapshot(), snapshot);
-    EXPECT_EQ(timing.currentPlaybackFirstAudibleOutputLatencySeconds, 1.5);
+    EXPECT_EQ(timing.currentPlaybackLatencies().firstAudibleOutputSeconds, 1.5);
 
     // Another attempt's snapshot after its start is dropped.
     context.attemptID = QUuid::createUuid();

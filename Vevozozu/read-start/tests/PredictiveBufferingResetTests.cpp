@@ -43,7 +43,7 @@ TEST_F(ReadStartTest, APausedReadIsInFlightAndBlocksBothResets)
     EXPECT_FALSE(state->diagnostics().predictiveBufferingResetThisLaunch());
 
     state->playback().setIsPlaybackPaused(false);
-    state->readTiming().pendingReadActionStartedAt = executor.wallClock(); // triggered, nothing reported yet
+    state->readTiming().stampPendingReadAction(executor.wallClock()); // triggered, nothing reported yet
     EXPECT_TRUE(R::hasReadInFlight(*state));
     EXPECT_FALSE(R::liveAdaptivePlaybackSnapshot(*state));
 }
@@ -54,19 +54,20 @@ TEST_F(ReadStartTest, ResettingTheCurrentEngineKeepsTheOthersInOrder)
     state->diagnostics().setPlaybackDiagnosticsHistory({entryOf(other), entryOf(kokoro)});
     state->readTiming().setAdaptivePlaybackSnapshot(snapshotOf(kokoro));
     state->readTiming().setCurrentPlaybackTimingSnapshot(snapshotOf(other));
-    state->readTiming().currentPlaybackHandoffSeconds = 0.3;
+    state->readTiming().recordActionHandoff(0.3);
+    state->readTiming().adoptLatestAsCurrentPlaybackLatencies();
     R::resetPredictiveBufferingForCurrentEngine(*state, *host, profiles(*state));
     ASSERT_EQ(state->diagnostics().playbackDiagnosticsHistory().size(), 1);
     EXPECT_EQ(state->diagnostics().playbackDiagnosticsHistory()[0].backendID, other);
     EXPECT_FALSE(state->readTiming().adaptivePlaybackSnapshot());
     EXPECT_TRUE(state->readTiming().currentPlaybackTimingSnapshot());
-    EXPECT_EQ(state->readTiming().currentPlaybackHandoffSeconds, 0.3);
+    EXPECT_EQ(state->readTiming().currentPlaybackLatencies().handoffSeconds, 0.3);
     EXPECT_TRUE(state->diagnostics().predictiveBufferingResetThisLaunch());
 
     R::resetPredictiveBufferingForAllEngines(*state, *host, profiles(*state));
     EXPECT_TRUE(state->diagnostics().playbackDiagnosticsHistory().isEmpty());
     EXPECT_FALSE(state->readTiming().currentPlaybackTimingSnapshot());
-    EXPECT_FALSE(state->readTiming().currentPlaybackHandoffSeconds);
+    EXPECT_FALSE(state->readTiming().currentPlaybackLatencies().handoffSeconds);
 }
 
 TEST_F(ReadStartTest, AReadWaitingForTheChoiceBlocksTheReset)

@@ -161,7 +161,7 @@ TEST_F(ReadStartTest, ChooserChoices)
     EXPECT_TRUE(state->conflicts().pendingPlaybackConflictRequest());
     EXPECT_EQ(state->status().playbackStatus(), QStringLiteral("Install Kokoro before starting playback."));
     EXPECT_EQ(state->queue().queueItems().size(), 1);
-    EXPECT_FALSE(state->readTiming().pendingReadActionStartedAt);
+    EXPECT_FALSE(state->readTiming().pendingReadActionStartedAt());
 
     // The voice of the moment of the choice is the one that reads.
     state->engines().setReadyBackendIDs({kokoro});

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HighlightKindTest, ::testing::ValuesIn(kindCases
 TEST_F(PlaybackReadTest, APausedAnchorOverridesThePlayingChunk)
 {
     highlight(3, PlaybackTextHighlightKind::word({0, 5}));
-    state().playerProgress().pausedPlaybackTextAnchor = PausedPlaybackTextAnchor{{uuid(1), 1, 0}, {0, 3}};
+    state().playerProgress().setPausedPlaybackTextAnchor(PausedPlaybackTextAnchor{{uuid(1), 1, 0}, {0, 3}});
     const auto h = read();
     EXPECT_EQ(h.activeChunkID, TextInspectionChunkID({uuid(1), 1}));
     EXPECT_EQ(h.activeWordRange, (UTF16TextRange{spans[1].range.location, 3}));
@@ -153,7 +153,7 @@ TEST_F(PlaybackReadTest, APausedAnchorOverridesThePlayingChunk)
 
 TEST_F(PlaybackReadTest, AScrubbedChunkWinsOverAll)
 {
-    state().playerProgress().pausedPlaybackTextAnchor = PausedPlaybackTextAnchor{{uuid(1), 1, 0}, {0, 3}};
+    state().playerProgress().setPausedPlaybackTextAnchor(PausedPlaybackTextAnchor{{uuid(1), 1, 0}, {0, 3}});
     OverlayScrubPreview preview;
     preview.itemID = uuid(1);
     preview.playbackLocation = {uuid(1), 5, std::nullopt};

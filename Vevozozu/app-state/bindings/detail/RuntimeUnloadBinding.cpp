@@ -22,7 +22,7 @@ bool RuntimeUnloadBinding::isPlaybackPaused() const
 
 bool RuntimeUnloadBinding::isPauseFadeInProgress() const
 {
-    return m_state.playerProgress().isPauseFadeInProgress;
+    return m_state.playerProgress().isPauseFadeInProgress();
 }
 
 bool RuntimeUnloadBinding::isExplicitPlaybackStopPending() const

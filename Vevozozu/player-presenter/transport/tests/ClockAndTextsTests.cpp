@@ -77,8 +77,9 @@ TEST_F(ClockTextsTest, TheProgressLine)
                        {chunk(0, QStringLiteral("a"), 1), chunk(1, QStringLiteral("b"), 1),
                         chunk(2, QStringLiteral("c"), 1)}));
     tracker().beginOverlayPlaybackChunk(QStringLiteral("a"), 1, 10, std::nullopt, 1);
-    s().playerProgress().overlayPreparingChunkIndex = 5;
-    s().playerProgress().activeReadRealTimeFactor = {0.42, 1.0};
+    s().playerProgress().setOverlayPreparingChunkIndex(5);
+    s().playerProgress().resetActiveReadRealTimeFactor();
+    s().playerProgress().addToActiveReadRealTimeFactor(0.42, 1.0);
     s().playback().setIsSynthesizing(true);
     OverlayTexts::refreshReadNowOverlayQueueState(s());
     EXPECT_EQ(
@@ -179,7 +180,7 @@ TEST_F(ClockTextsTest, AResetKeepingTheTextStateStillClearsProgressAndTexts)
     playItem(queueItem(uuid(1)));
     tracker().beginOverlayPlaybackChunk(QStringLiteral("one two"), 1, 1, std::nullopt, 1);
     const PausedPlaybackTextAnchor anchor{{uuid(1), 0, 4}, {4, 3}};
-    s().playerProgress().pausedPlaybackTextAnchor = anchor;
+    s().playerProgress().setPausedPlaybackTextAnchor(anchor);
     s().player().setReadNowOverlayActiveWordRange(UTF16TextRange{4, 3});
     s().player().setReadNowOverlayNextQueuedText(QStringLiteral("Next: x"));
     for (const bool keeps : {true, false}) {
@@ -189,7 +190,7 @@ TEST_F(ClockTextsTest, AResetKeepingTheTextStateStillClearsProgressAndTexts)
         EXPECT_EQ(s().player().readNowOverlayNextQueuedText(), QString());
         EXPECT_EQ(s().player().readNowOverlayPreviewElapsedText(), QStringLiteral("0:00"));
         EXPECT_EQ(s().player().readNowOverlayPreviewRemainingText(), QStringLiteral("-0:00"));
-        EXPECT_EQ(s().playerProgress().pausedPlaybackTextAnchor.has_value(), keeps);
+        EXPECT_EQ(s().playerProgress().pausedPlaybackTextAnchor().has_value(), keeps);
         EXPECT_EQ(s().player().readNowOverlayActiveWordRange().has_value(), keeps);
     }
 }

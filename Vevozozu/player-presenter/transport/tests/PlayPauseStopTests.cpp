@@ -85,11 +85,11 @@ TEST_F(PlayPauseTest, PauseStatusFollowsSynthesisAndTheFadeCompletesThePause)
         EXPECT_EQ(s().status().playbackStatus(),
                   synthesizing ? QStringLiteral("Playback paused while audio keeps preparing.")
                                : QStringLiteral("Playback paused."));
-        EXPECT_TRUE(s().playerProgress().isPauseFadeInProgress);
+        EXPECT_TRUE(s().playerProgress().isPauseFadeInProgress());
         EXPECT_FALSE(s().playback().isPlayingAudio());
         neighbors->finishPause();
         executor.runUntilIdle();
-        EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress);
+        EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress());
         EXPECT_EQ(neighbors->events.last(), QStringLiteral("playback_paused menuBar"));
         EXPECT_EQ(neighbors->flushes, 1) << "the Playlist position is written at once";
     }
@@ -240,7 +240,7 @@ TEST_F(StopTest, AStopDuringAPauseFadeFinishesOnceAndLeavesNothingPaused)
     neighbors->finishPause(); // the coordinator's late fade completion
     neighbors->finishStop();
     EXPECT_FALSE(s().playback().isPlaybackPaused());
-    EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress);
+    EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress());
     EXPECT_EQ(neighbors->calls.filter(QStringLiteral("settle")).size(), 1);
 }
 

@@ -36,23 +36,21 @@ void StandInReadStartHost::reconcileSelectedVoice(const QString& backendID)
 void StandInReadActionTiming::beginReadActionTiming()
 {
     auto& timing = m_state.readTiming();
-    timing.pendingReadActionStartedAt = m_state.executor().wallClock();
+    timing.stampPendingReadAction(m_state.executor().wallClock());
     timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
 }
 
 void StandInReadActionTiming::cancelPendingReadActionTiming()
 {
     auto& timing = m_state.readTiming();
-    timing.pendingReadActionStartedAt.reset();
+    timing.clearPendingReadAction();
     timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
 }
 
 void StandInReadActionTiming::finishReadActionTiming()
 {
     auto& timing = m_state.readTiming();
-    timing.firstSoundConfirmationTask.cancel();
-    timing.firstSoundConfirmationTask = {};
-    timing.readActionTimingOwner.reset();
+    timing.clearReadActionTimingOwner();
     timing.setFirstSoundConfirmationTimedOut(false);
 }
 
@@ -304,6 +302,11 @@ void StandInReadStartHost::recordFirstAudioScheduled()
 void StandInReadStartHost::beginFirstAudibleConfirmation()
 {
     m_readActionTiming->beginFirstAudibleConfirmation();
+}
+
+void StandInReadStartHost::cancelFirstSoundConfirmation()
+{
+    m_readActionTiming->cancelFirstSoundConfirmation();
 }
 
 void StandInReadStartHost::finishReadActionTiming()

@@ -33,6 +33,7 @@ public:
     }
     void startReadActionTimingFromPlay() override {}
     void beginFirstAudibleConfirmation() override {}
+    void cancelFirstSoundConfirmation() override {}
     void finishReadActionTiming() override;
     void abandonReadActionTiming() override { finishReadActionTiming(); }
     void restartReadActionTimingFromPlay(const std::optional<QUuid>&) override {}
@@ -123,6 +124,7 @@ public:
                                          bool isSeekHandoff) override;
     void recordFirstAudioScheduled() override;
     void beginFirstAudibleConfirmation() override;
+    void cancelFirstSoundConfirmation() override;
     void finishReadActionTiming() override;
     void samplePlaybackStatistics() override {}
     void recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID) override;
