@@ -277,8 +277,6 @@ ReadNowOverlayPresenterSettings ReadNowOverlayApplicationPresenter::settings() c
     s.startupPresentationOverride = m_state->playerTransport().startupPlayerPresentationOverride;
     s.informationExpanded = look.readNowOverlayMiniStripInformationExpanded();
     s.stopConfirmationPending = m_state->player().readNowOverlayStopConfirmationContext().has_value();
-    s.hasPendingHistoryHugeReadingRequest =
-        m_transport && m_transportAlive && m_transport->hasPendingHistoryHugeReadingRequest();
     s.expansionMode = look.readNowOverlayExpansionMode();
     s.autoMiniEnabled = look.readNowOverlayAutoMiniEnabled();
     s.autoMiniDelaySeconds = look.readNowOverlayAutoMiniDelaySeconds();

@@ -568,7 +568,6 @@ void ReadNowOverlayPresenter::dismiss()
         host_->dismissHiddenNotice();
     isExplicitlyHidden_ = false;
     noteLastKnownPlayerFrame();
-    const bool pendingHistoryRequest = host_ && host_->settings().hasPendingHistoryHugeReadingRequest;
     recordEvent(QStringLiteral("player_dismissed"), Lifecycle::dismissed);
     isProgrammaticClose_ = true;
     logWindowGeometry(QStringLiteral("dismiss"), std::nullopt, std::nullopt);
@@ -584,8 +583,7 @@ void ReadNowOverlayPresenter::dismiss()
     compactFrames_.clear();
     HugeReadingSession& session = chromeState_.hugeReadingSession();
     session.syncTimelineID(std::nullopt);
-    if (!pendingHistoryRequest)
-        session.closeSidePane();
+    session.closeSidePane();
     chromeState_.setPresentation(P::miniStrip);
     timers_.clearScrubberState();
     sessionDefaultSize_ = ReadNowOverlayDefaultSize::miniStrip;

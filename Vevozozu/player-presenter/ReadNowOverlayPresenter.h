@@ -30,7 +30,6 @@ struct ReadNowOverlayPresenterSettings {
     std::optional<ReadNowOverlayIdlePresentation> startupPresentationOverride;
     bool informationExpanded = false;
     bool stopConfirmationPending = false;
-    bool hasPendingHistoryHugeReadingRequest = false;
     ReadNowOverlayExpansionMode expansionMode = ReadNowOverlayExpansionMode::hover;
     bool autoMiniEnabled = false;
     double autoMiniDelaySeconds = 10;

@@ -128,11 +128,6 @@ void LiveTransportNeighbors::showIdleHugeReadingForPlaylist()
     d.timelineHost.showIdleHugeReadingForPlaylist(std::nullopt);
 }
 
-void LiveTransportNeighbors::openHugeReading(const TextInspectionPanelRequestHandle&)
-{
-    d.missing.reached("text inspection", "openHugeReading");
-}
-
 void LiveTransportNeighbors::applyWordHighlight(const ReadNowPlaybackLocation& location)
 {
     d.timelineHost.applyWordHighlight(location);

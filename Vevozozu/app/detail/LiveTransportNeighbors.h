@@ -105,7 +105,6 @@ public:
     void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
                                            bool keepsPlayerOpen, bool rewoundPlaylist) override;
     void showIdleHugeReadingForPlaylist() override;
-    void openHugeReading(const TextInspectionPanelRequestHandle& request) override;
     void applyWordHighlight(const ReadNowPlaybackLocation& location) override;
 
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,

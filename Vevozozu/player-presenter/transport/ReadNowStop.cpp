@@ -52,19 +52,14 @@ void ReadNowTransport::confirmReadNowOverlayStopConfirmation()
         return;
     }
     if (PlaybackActivity::hasActiveReadWork(m_state)) {
-        const bool accepted = stopReadNow(true, false, true, false, [this, alive = m_lifetime.weak()] {
-            if (alive)
-                openPendingHistoryHugeReading();
-        });
+        const bool accepted = stopReadNow(true, false, true, false);
         if (!accepted)
             m_neighbors->logStop(
                 QStringLiteral("confirmed stop was declined; leaving the confirmation surface visible"));
         return;
     }
     texts.setReadNowOverlayStopConfirmationContext(std::nullopt);
-    if (*context == ReadNowOverlayStopConfirmationContext::historyHugeReading)
-        openPendingHistoryHugeReading();
-    else
+    if (*context != ReadNowOverlayStopConfirmationContext::historyHugeReading)
         m_neighbors->dismissPlayer();
 }
 
@@ -72,22 +67,6 @@ void ReadNowTransport::cancelReadNowOverlayStopConfirmation()
 {
     record(QStringLiteral("close_stop_cancelled"));
     m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
-    m_pendingHistoryHugeReadingRequest.reset();
-}
-
-void ReadNowTransport::openPendingHistoryHugeReading()
-{
-    PlayerTransport& transport = m_state.playerTransport();
-    if (!m_pendingHistoryHugeReadingRequest)
-        return;
-    auto request = std::move(m_pendingHistoryHugeReadingRequest);
-    m_pendingHistoryHugeReadingRequest.reset();
-    m_neighbors->cancelIdlePlaylistReaderHydration();
-    transport.idleReadNowTransportBaseItems.clear();
-    transport.setIdleReadNowTransport(std::nullopt);
-    transport.setIdleHugeReadingRequest(request);
-    m_neighbors->openHugeReading(request);
-    m_neighbors->showPlayer(std::nullopt);
 }
 
 void ReadNowTransport::clearStopConfirmationWithoutPlayer()
@@ -152,7 +131,6 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         if (!isExplicit)
             return false;
         // The user's stop during another stop's fade: keep the player and rewind instead of closing.
-        m_pendingHistoryHugeReadingRequest.reset();
         inFlight->rewindsPlaylist = true;
         inFlight->restartItemID = restartPlaylistItemIDForStop();
         flags.setIsExplicitPlaybackStopPending(true);
@@ -194,7 +172,6 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
     }
     if (isExplicit) {
         ++flags.explicitPlaybackStopGeneration;
-        m_pendingHistoryHugeReadingRequest.reset();
         if (!*finished) {
             cancelPlaybackSideWorkForStop();
             m_neighbors->stopBookReadingSession();

@@ -73,7 +73,6 @@ public:
     bool rewindPlaylist(const QUuid& itemID);
     // A stop is in flight, explicit or not; every other stop waits for it.
     bool hasPendingStop() const { return m_pendingStop != nullptr; }
-    bool hasPendingHistoryHugeReadingRequest() const { return m_pendingHistoryHugeReadingRequest != nullptr; }
     // Ends with the transport: the player, which outlives it, asks it before reaching in.
     WeakLifetime lifetime() const { return m_lifetime.weak(); }
 
@@ -99,7 +98,6 @@ private:
                            const std::optional<QUuid>& restartItemID);
     void cancelPlaybackSideWorkForStop();
     void completeExplicitPlaybackStop();
-    void openPendingHistoryHugeReading();
     void flushPlaylistCursorSoon();
     void record(const QString& kind, std::optional<ControlOrigin> origin = std::nullopt);
     void setPreviewClockPair(const OverlayScrubPreview& preview);
@@ -113,8 +111,6 @@ private:
     // Whether the read was paused when the scrub began: the scrub's end resumes it only if not.
     bool m_overlayScrubWasPaused = false;
     std::shared_ptr<ReadNowPendingStop> m_pendingStop;
-    // The History's huge reading that opens once the confirmed stop has finished.
-    TextInspectionPanelRequestHandle m_pendingHistoryHugeReadingRequest;
     // Those waiting for the pending explicit stop to end.
     WaiterList<> m_explicitStopWaiters;
     Lifetime m_lifetime;

@@ -63,7 +63,6 @@ public:
     {
     }
     virtual void showIdleHugeReadingForPlaylist() {}
-    virtual void openHugeReading(const TextInspectionPanelRequestHandle&) {}
     virtual void applyWordHighlight(const ReadNowPlaybackLocation&) {}
 
     // The Playlist.
