@@ -558,6 +558,37 @@ function(vz_qml_byte_code)
   endforeach()
 endfunction()
 
+# vz_qml_detail_headers(): called once, after every folder. Qt's type registration unit of a QML module
+# includes each registered type's header by its file name alone, and finds only those beside the module's
+# CMakeLists.txt; a module's headers under a detail/ folder are found through their folders, which only that
+# unit is given, so no other unit of the module reaches a header by its file name.
+function(vz_qml_detail_headers)
+  _vz_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  foreach(target IN LISTS targets)
+    get_target_property(uri ${target} QT_QML_MODULE_URI)
+    if(NOT uri)
+      continue()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(folders)
+    foreach(source IN LISTS sources)
+      get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+      file(RELATIVE_PATH below_root "${PROJECT_SOURCE_DIR}" "${source}")
+      if(below_root MATCHES "^([^.][^/]*/)*detail/.*\\.h$")
+        get_filename_component(folder "${source}" DIRECTORY)
+        list(APPEND folders "${folder}")
+      endif()
+    endforeach()
+    if(folders)
+      list(REMOVE_DUPLICATES folders)
+      set_property(SOURCE "${binary_dir}/${target}_qmltyperegistrations.cpp" TARGET_DIRECTORY ${target}
+        APPEND PROPERTY INCLUDE_DIRECTORIES ${folders})
+    endif()
+  endforeach()
+endfunction()
+
 # vz_all_but_benchmarks(): called once, after every folder. The target of every program, test and library
 # the build makes but the benchmarks (vz_benchmark) and what only they use: tools/test builds it, then runs
 # the tests while the benchmarks build beside them.
