@@ -131,7 +131,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     cancelTimelineNavigation();
     d.lookahead.cancelQueueLookahead();
 
-    timeline.playbackAttemptIDByItemID.clear();
+    timeline.forgetPlaybackAttempts();
     m_measuredDurations.clear();
     m_initialLocations.clear();
     inspection.clearActiveChunkIDMaps();
@@ -172,8 +172,7 @@ void QueueTimeline::clearTimelinePlaybackState()
 
 void QueueTimeline::forgetItemPlayback(const QUuid& itemID)
 {
-    auto& timeline = d.state.timeline();
-    timeline.playbackAttemptIDByItemID.remove(itemID);
+    d.state.timeline().forgetPlaybackAttempt(itemID);
     m_initialLocations.remove(itemID);
     m_measuredDurations.remove(itemID);
 }

@@ -247,11 +247,10 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     const QString displayName = VoiceSelection::backendDisplayName(d.state, item.backendID);
 
     const QUuid attemptID = QUuid::createUuid();
-    auto& attempts = d.state.timeline().playbackAttemptIDByItemID;
-    attempts.insert(item.id, attemptID);
+    d.state.timeline().startPlaybackAttempt(item.id, attemptID);
     auto plan = makePlaybackPlan(item, attemptID, location);
     if (!plan) {
-        attempts.remove(item.id);
+        d.state.timeline().forgetPlaybackAttempt(item.id);
         d.state.status().setPlaybackStatus(cachePlanFailure);
         d.state.status().setInteractionStatus(
             QStringLiteral("Playlist audio cache path preparation failed: ") + plan.error());
@@ -367,8 +366,7 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
 {
     const QueueItem& item = context.item;
     auto& timeline = d.state.timeline();
-    const auto attempt = timeline.playbackAttemptIDByItemID.constFind(item.id);
-    if (attempt == timeline.playbackAttemptIDByItemID.cend() || *attempt != context.attemptID)
+    if (timeline.playbackAttemptID(item.id) != context.attemptID)
         return;
     if (is<E::SessionStarting>(event))
         *context.hasStarted = true;
@@ -506,7 +504,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
     const auto bookSession = item.completionOwner.bookReadingSessionID();
     const auto releaseLookahead = [&] { d.lookahead.withdrawQueueLookaheadAllowance(); };
     const auto forgetAttempt = [&] {
-        timeline.playbackAttemptIDByItemID.remove(item.id);
+        timeline.forgetPlaybackAttempt(item.id);
         m_initialLocations.remove(item.id);
     };
 
@@ -675,7 +673,7 @@ void QueueTimeline::cancelTimelineNavigation()
 
 void QueueTimeline::dropPlaybackAttempts()
 {
-    d.state.timeline().playbackAttemptIDByItemID.clear();
+    d.state.timeline().forgetPlaybackAttempts();
 }
 
 void QueueTimeline::endActiveRead()

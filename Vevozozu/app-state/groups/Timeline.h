@@ -21,9 +21,22 @@ public:
     using QObject::QObject;
 
     std::optional<QUuid> currentPlaybackItemID;
-    QHash<QUuid, QUuid> playbackAttemptIDByItemID;
     double currentPlaybackBaseOffsetSeconds = 0;
     bool isTimelineSeekInProgress = false;
+
+    // The attempt the item's session was started under; none once its session ended or was dropped.
+    std::optional<QUuid> playbackAttemptID(const QUuid& itemID) const;
+    // Whether some item's session still runs under the attempt.
+    bool isPlaybackAttemptRunning(const QUuid& attemptID) const;
+    bool hasPlaybackAttempts() const { return !m_playbackAttemptIDByItemID.isEmpty(); }
+    // The queue timeline's alone: a session starts under a fresh attempt, and forgetting the attempt
+    // silences its late events.
+    void startPlaybackAttempt(const QUuid& itemID, const QUuid& attemptID);
+    void forgetPlaybackAttempt(const QUuid& itemID) { m_playbackAttemptIDByItemID.remove(itemID); }
+    void forgetPlaybackAttempts() { m_playbackAttemptIDByItemID.clear(); }
+
+private:
+    QHash<QUuid, QUuid> m_playbackAttemptIDByItemID;
 };
 
 } // namespace vz

@@ -60,7 +60,7 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     auto& replay = state->replayCache();
     replay.playlistAudioCachePreparedItemIDs = {a.id, elsewhere};
     timeline().invalidateVoiceOf({a.id, elsewhere});
-    state->timeline().playbackAttemptIDByItemID.insert(a.id, QUuid::createUuid());
+    state->timeline().startPlaybackAttempt(a.id, QUuid::createUuid());
     state->timeline().currentPlaybackItemID = a.id;
     state->timeline().currentPlaybackBaseOffsetSeconds = 4;
     timeline().restoreIdlePlaylistPlayerAfterCleanup();
@@ -68,7 +68,7 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     timeline().clearTimelinePlaybackState();
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
     EXPECT_FALSE(state->queue().queueTransportMetrics.hasActiveTimelinePlayback);
-    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
+    EXPECT_FALSE(state->timeline().hasPlaybackAttempts());
     EXPECT_FALSE(state->timeline().currentPlaybackItemID);
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 0);
     EXPECT_EQ(replay.playlistAudioCachePreparedItemIDs, QSet<QUuid>{elsewhere});
@@ -290,7 +290,7 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
     timeline().playQueueItem(a, false, std::nullopt);
     timeline().playQueueItem(a, true, std::nullopt);
     ASSERT_EQ(coordinator->enqueued.size(), 2);
-    EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.value(a.id),
+    EXPECT_EQ(state->timeline().playbackAttemptID(a.id).value_or(QUuid()),
               coordinator->enqueued[1].plan.request.id);
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
     EXPECT_TRUE(coordinator->enqueued[1].plan.synthesisSettingsOverride);
@@ -427,7 +427,7 @@ TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
     // A read queued behind the stopped one would otherwise start during the settling.
     EXPECT_EQ(coordinator->stops,
               (QStringList{QStringLiteral("discardQueued"), QStringLiteral("interrupt")}));
-    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
+    EXPECT_FALSE(state->timeline().hasPlaybackAttempts());
     executor.advance(0.1);
 
     ASSERT_EQ(coordinator->enqueued.size(), started + 1);

@@ -128,7 +128,7 @@ TEST_F(ClockTextsTest, WithWordTimingTicksEvery60msAndRefreshesEveryOther)
 TEST_F(ClockTextsTest, TheAudioTimelineDrivesTheChunkAndAnotherAttemptIsIgnored)
 {
     playItem(queueItem(uuid(1)));
-    s().timeline().playbackAttemptIDByItemID.insert(uuid(1), uuid(99));
+    s().timeline().startPlaybackAttempt(uuid(1), uuid(99));
     tracker().beginOverlayPlaybackChunk(QStringLiteral("one two"), 1, 2, std::nullopt, 1);
     tracker().beginOverlayPlaybackChunk(QStringLiteral("three four"), 2, 2, std::nullopt, 1);
     StreamingPlaybackTimelineSnapshot snapshot;

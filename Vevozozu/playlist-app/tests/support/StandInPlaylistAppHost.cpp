@@ -67,7 +67,7 @@ void StandInPlaylistAppHost::forgetTimelinePlayback(const QSet<QUuid>& queueItem
 {
     Timeline& timeline = m_state.timeline();
     for (const QUuid& id : queueItemIDs)
-        timeline.playbackAttemptIDByItemID.remove(id);
+        timeline.forgetPlaybackAttempt(id);
 }
 
 namespace {

@@ -190,7 +190,7 @@ void StandInReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQu
                                                              : std::nullopt);
     m_state.queue().setQueueItems(std::move(items));
     m_state.timeline().currentPlaybackItemID = item.id;
-    m_state.timeline().playbackAttemptIDByItemID.insert(item.id, QUuid::createUuid());
+    m_state.timeline().startPlaybackAttempt(item.id, QUuid::createUuid());
 }
 
 Task<bool> StandInReadStartHost::restoreHistorySession(const PendingHistoryPlaybackIntent& intent,

@@ -169,7 +169,7 @@ public:
         nextTwo = read(QStringLiteral("After"), PlaybackTimelineState::upNext);
         s.queue().setQueueItems({played, paused, nextOne, nextTwo});
         s.timeline().currentPlaybackItemID = paused.id;
-        s.timeline().playbackAttemptIDByItemID.insert(paused.id, QUuid::createUuid());
+        s.timeline().startPlaybackAttempt(paused.id, QUuid::createUuid());
         s.queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
         s.playback().setIsPlaybackPaused(true);
 
