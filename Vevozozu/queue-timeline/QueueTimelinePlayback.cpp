@@ -94,7 +94,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
 
 void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location)
 {
-    d.state.timeline().currentPlaybackItemID = item.id;
+    d.state.timeline().setCurrentPlaybackItemID(item.id);
     playQueueItem(item, false, location);
 }
 
@@ -373,13 +373,13 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
 
     std::optional<QUuid> interruptedItemID;
     if (is<E::SessionInterrupted>(event))
-        interruptedItemID = *context.hasStarted ? std::optional(item.id) : timeline.currentPlaybackItemID;
+        interruptedItemID = *context.hasStarted ? std::optional(item.id) : timeline.currentPlaybackItemID();
 
     bool continuesAfterCompletion = false;
     bool terminalLocationRecorded = false;
     if (is<E::SessionCompleted>(event)) {
-        const bool hasNext = !timeline.isTimelineSeekInProgress &&
-                             timeline.currentPlaybackItemID == item.id &&
+        const bool hasNext = !timeline.isTimelineSeekInProgress() &&
+                             timeline.currentPlaybackItemID() == item.id &&
                              d.state.queue().queueTransportMetrics.nextQueuedItemID.has_value();
         const auto bookSession = item.completionOwner.bookReadingSessionID();
         continuesAfterCompletion = hasNext;
@@ -435,8 +435,8 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
         double before = 0;
         for (qsizetype i = 0; i < item.playbackChunks.size() && i < resolved->originalChunkIndex; ++i)
             before += item.playbackChunks[i].durationSeconds();
-        d.state.timeline().currentPlaybackBaseOffsetSeconds =
-            std::max(resolved->sourceOffsetSeconds, 0.0) + before;
+        d.state.timeline().setCurrentPlaybackBaseOffsetSeconds(std::max(resolved->sourceOffsetSeconds, 0.0) +
+                                                               before);
     }
 }
 
@@ -461,7 +461,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     d.lookahead.withdrawQueueLookaheadAllowance();
     beginTimelineItem(item, context.location);
     if (const auto& step = m_sentenceStep; step && step->sessionStarted && step->itemID == item.id)
-        timeline.currentPlaybackBaseOffsetSeconds = step->elapsedSeconds;
+        timeline.setCurrentPlaybackBaseOffsetSeconds(step->elapsedSeconds);
     d.host.applyWordHighlight(context.location);
     d.state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
                                       QStringLiteral(" with ") + context.backendDisplayName +
@@ -541,7 +541,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         d.state.status().setCaptureStatus(QStringLiteral("Finished reading the latest ") +
                                           contentSourceLabel(item.source).toLower() +
                                           QStringLiteral(" request."));
-        if (!timeline.isTimelineSeekInProgress && timeline.currentPlaybackItemID == item.id)
+        if (!timeline.isTimelineSeekInProgress() && timeline.currentPlaybackItemID() == item.id)
             advanceTimelineAfterCompletion();
     } else if (const auto* failed = std::get_if<E::SessionFailed>(&event)) {
         if (bookSession) {
@@ -600,9 +600,9 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
         !(committed && committed->playbackLocation == location))
         d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
 
-    const bool wasSeeking = timeline.isTimelineSeekInProgress;
+    const bool wasSeeking = timeline.isTimelineSeekInProgress();
     const QUuid handoffID = QUuid::createUuid();
-    timeline.isTimelineSeekInProgress = true;
+    timeline.setIsTimelineSeekInProgress(true);
     m_seekHandoffID = handoffID;
     m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
@@ -622,12 +622,12 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
             d.host.pauseBookReadingSession();
     }
 
-    timeline.currentPlaybackItemID = location.itemID;
+    timeline.setCurrentPlaybackItemID(location.itemID);
     synchronizeProtectedEntries();
     double base = 0;
     for (qint64 i = 0; i < chunk; ++i)
         base += targetItem.playbackChunks[i].durationSeconds();
-    timeline.currentPlaybackBaseOffsetSeconds = base;
+    timeline.setCurrentPlaybackBaseOffsetSeconds(base);
 
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i < target) {
@@ -660,7 +660,7 @@ void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
     auto& timeline = d.state.timeline();
     if (handoffID && handoffID != m_seekHandoffID)
         return;
-    timeline.isTimelineSeekInProgress = false;
+    timeline.setIsTimelineSeekInProgress(false);
     m_seekHandoffID.reset();
     m_seekPreservesPause = false;
 }
@@ -688,14 +688,14 @@ void QueueTimeline::endActiveRead()
 void QueueTimeline::abandonPlaybackAttempts()
 {
     dropPlaybackAttempts();
-    d.state.timeline().isTimelineSeekInProgress = false;
+    d.state.timeline().setIsTimelineSeekInProgress(false);
     m_seekPreservesPause = false;
     m_seekHandoffID.reset();
 }
 
 void QueueTimeline::advanceTimelineAfterCompletion()
 {
-    if (d.state.timeline().isTimelineSeekInProgress)
+    if (d.state.timeline().isTimelineSeekInProgress())
         return;
     const auto& queue = d.state.queue();
     if (!queue.queueTransportMetrics.nextQueuedItemID)

@@ -220,7 +220,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     m_neighbors->stopBookReadingSession();
     m_state.capture().activeBookReadingSession.reset();
     m_state.capture().activeBookReadingSessionID.reset();
-    if (m_state.timeline().currentPlaybackItemID)
+    if (m_state.timeline().currentPlaybackItemID())
         m_neighbors->interruptCurrentHistoryEntry();
     m_neighbors->cancelQueueLookahead();
     m_neighbors->abandonTimelinePlaybackAttempts();

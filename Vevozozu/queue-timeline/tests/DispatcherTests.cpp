@@ -31,7 +31,7 @@ protected:
 TEST_F(DispatcherTest, SessionStartMakesTheItemCurrentAndInProgress)
 {
     send(E::SessionStarting{2});
-    EXPECT_EQ(state->timeline().currentPlaybackItemID, a.id);
+    EXPECT_EQ(state->timeline().currentPlaybackItemID(), a.id);
     EXPECT_EQ(live(a.id).playbackState, playing);
     EXPECT_EQ(live(b.id).playbackState, upNext);
     EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::inProgress);
@@ -50,7 +50,7 @@ TEST_F(DispatcherTest, SessionStartMakesTheItemCurrentAndInProgress)
     EXPECT_EQ(live(a.id).playbackChunks[1].retainedSampleRate, 24000);
 
     send(E::PlaybackLocationResolved{1, -0.5});
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.0);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 2.0);
     send(E::AllChunksPrepared{2});
     EXPECT_EQ(lookahead->allowedAfter, a.id);
     EXPECT_EQ(lookahead->scheduled, (QList<std::optional<QUuid>>{a.id}));
@@ -129,7 +129,7 @@ TEST_F(DispatcherTest, CompletingTheLastItemClearsTheTimeline)
     send(E::SessionCompleted{1});
     EXPECT_EQ(coordinator->enqueued.size(), 3);
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
-    EXPECT_FALSE(state->timeline().currentPlaybackItemID);
+    EXPECT_FALSE(state->timeline().currentPlaybackItemID());
     EXPECT_EQ(entry(c.id).status, HistoryEntryStatus::completed);
     EXPECT_EQ(timeline().historySession(sessionID)->status, HistoryReadSessionStatus::completed);
 }

@@ -61,16 +61,16 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     replay.playlistAudioCachePreparedItemIDs = {a.id, elsewhere};
     timeline().invalidateVoiceOf({a.id, elsewhere});
     state->timeline().startPlaybackAttempt(a.id, QUuid::createUuid());
-    state->timeline().currentPlaybackItemID = a.id;
-    state->timeline().currentPlaybackBaseOffsetSeconds = 4;
+    state->timeline().setCurrentPlaybackItemID(a.id);
+    state->timeline().setCurrentPlaybackBaseOffsetSeconds(4);
     timeline().restoreIdlePlaylistPlayerAfterCleanup();
 
     timeline().clearTimelinePlaybackState();
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
     EXPECT_FALSE(state->queue().queueTransportMetrics.hasActiveTimelinePlayback);
     EXPECT_FALSE(state->timeline().hasPlaybackAttempts());
-    EXPECT_FALSE(state->timeline().currentPlaybackItemID);
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 0);
+    EXPECT_FALSE(state->timeline().currentPlaybackItemID());
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 0);
     EXPECT_EQ(replay.playlistAudioCachePreparedItemIDs, QSet<QUuid>{elsewhere});
     EXPECT_FALSE(timeline().isVoiceInvalidated(a.id));
     EXPECT_TRUE(timeline().isVoiceInvalidated(elsewhere));
@@ -362,7 +362,7 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
         const bool failedSeek = c.meanwhile == Meanwhile::itemLeftDuringSeek;
         EXPECT_EQ(state->queue().queueItems().isEmpty(), failedSeek) << index;
         if (failedSeek) {
-            EXPECT_FALSE(state->timeline().isTimelineSeekInProgress);
+            EXPECT_FALSE(state->timeline().isTimelineSeekInProgress());
         }
     }
 }
@@ -390,8 +390,8 @@ TEST_F(TimelineTest, SeekMovesThePlayingItemAndRecordsThePosition)
     timeline().seekTimeline({b.id, 2, std::nullopt}, false);
     EXPECT_EQ(states(state->queue().queueItems()), (QList<PlaybackTimelineState>{past, playing, upNext}));
     EXPECT_EQ(live(b.id).activeChunkIndex, 2);
-    EXPECT_EQ(state->timeline().currentPlaybackItemID, b.id);
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 7.5);
+    EXPECT_EQ(state->timeline().currentPlaybackItemID(), b.id);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 7.5);
     EXPECT_FALSE(state->playerTransport().overlayCommittedScrubPresentation()); // it pointed elsewhere
     EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::skipped);
     EXPECT_EQ(entry(b.id).resumeChunkIndex, 2);
@@ -437,11 +437,11 @@ TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
     EXPECT_EQ(start.plan.initialChunkSourceUTF16Index, 4);
     EXPECT_FALSE(start.appendsToQueue); // it replaces what the coordinator holds
     EXPECT_FALSE(timeline().holdsTimelineNavigation());
-    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress); // until the new session starts
+    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress()); // until the new session starts
 
     // Its session start ends the seek.
     send(ReadNowPlaybackEvents::SessionStarting{2});
-    EXPECT_FALSE(state->timeline().isTimelineSeekInProgress);
+    EXPECT_FALSE(state->timeline().isTimelineSeekInProgress());
     executor.advance(1);
     EXPECT_EQ(coordinator->enqueued.size(), started + 1);
 }
@@ -452,7 +452,7 @@ TEST_F(TimelineTest, ASeekThatEndedOrLostItsTargetStartsNothing)
     queue({a, b});
     timeline().seekTimeline({b.id, 0, std::nullopt}, false);
     timeline().finishTimelineSeek(QUuid::createUuid()); // a stale handoff changes nothing
-    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress);
+    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress());
     timeline().finishTimelineSeek(std::nullopt);
     executor.advance(0.2);
     EXPECT_TRUE(coordinator->enqueued.isEmpty());
@@ -475,13 +475,13 @@ TEST_F(TimelineTest, ASentenceStepHoldsThePlayingOffsetUntilItsSessionPlaysAChun
     const auto handoff = timeline().activeTimelineSeekHandoffID();
     ASSERT_TRUE(handoff);
     timeline().rememberSentenceStep({b.id, {b.id, 1, 3}, 2.5, *handoff, false});
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.5);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 2.5);
 
     executor.advance(0.2); // the seek's navigation starts B under its hand-off
     send(ReadNowPlaybackEvents::SessionStarting{2});
     ASSERT_TRUE(timeline().pendingSentenceStepTarget());
     EXPECT_TRUE(timeline().pendingSentenceStepTarget()->sessionStarted);
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.5); // the step's, not the chunk's start
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 2.5); // the step's, not the chunk's start
     send(ReadNowPlaybackEvents::ChunkPlaying{2, 2, b.playbackChunks[1].text, 2});
     EXPECT_FALSE(timeline().pendingSentenceStepTarget());
 

@@ -36,7 +36,7 @@ TEST_F(ClockTextsTest, RemainingAndElapsedTextsAtTheRoundingEdges)
         fresh();
         playItem(queueItem(uuid(1), PlaybackTimelineState::playing,
                            {chunk(0, QStringLiteral("Text."), c.chunkSeconds)}));
-        s().timeline().currentPlaybackBaseOffsetSeconds = c.elapsed;
+        s().timeline().setCurrentPlaybackBaseOffsetSeconds(c.elapsed);
         OverlayTexts::refreshReadNowOverlayQueueState(s());
         EXPECT_EQ(s().player().readNowOverlayCurrentRemainingText(), QString::fromUtf8(c.remaining))
             << c.chunkSeconds;

@@ -169,7 +169,7 @@ void StandInReadStartHost::clearTimelinePlaybackState()
 {
     m_state.queue().setQueueItems({});
     initialLocations.clear();
-    m_state.timeline().currentPlaybackItemID.reset();
+    m_state.timeline().setCurrentPlaybackItemID(std::nullopt);
 }
 
 void StandInReadStartHost::insertQueueItem(const QueueItem& item, qsizetype position)
@@ -189,7 +189,7 @@ void StandInReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQu
                                                   startingAt ? std::optional(startingAt->originalChunkIndex)
                                                              : std::nullopt);
     m_state.queue().setQueueItems(std::move(items));
-    m_state.timeline().currentPlaybackItemID = item.id;
+    m_state.timeline().setCurrentPlaybackItemID(item.id);
     m_state.timeline().startPlaybackAttempt(item.id, QUuid::createUuid());
 }
 
@@ -360,7 +360,7 @@ void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handof
     auto& timeline = m_state.timeline();
     if (handoffID && seekHandoffID != handoffID)
         return;
-    timeline.isTimelineSeekInProgress = false;
+    timeline.setIsTimelineSeekInProgress(false);
     seekHandoffID.reset();
     seekPreservesPause = false;
 }
