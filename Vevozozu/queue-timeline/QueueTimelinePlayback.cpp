@@ -72,7 +72,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending())
         return;
-    const quint64 generation = playback.explicitPlaybackStopGeneration;
+    const quint64 generation = playback.explicitPlaybackStopGeneration();
     const ReadNowPlaybackLocation location =
         startingAt.value_or(ReadNowPlaybackLocation{item.id, 0, std::nullopt});
     Diagnostics& diagnostics = d.state.diagnostics();
@@ -117,7 +117,8 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
     if (seekHandoffID && seekHandoffID != m_seekHandoffID)
         co_return;
     const auto& playback = d.state.playback();
-    if (playback.isExplicitPlaybackStopPending() || playback.explicitPlaybackStopGeneration != stopGeneration)
+    if (playback.isExplicitPlaybackStopPending() ||
+        playback.explicitPlaybackStopGeneration() != stopGeneration)
         co_return;
     const qsizetype index = indexOfItem(d.state.queue().queueItems(), given.id);
     if (index < 0) {

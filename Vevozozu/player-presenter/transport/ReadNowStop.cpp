@@ -156,7 +156,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         inFlight->rewindsPlaylist = true;
         inFlight->restartItemID = restartPlaylistItemIDForStop();
         flags.setIsExplicitPlaybackStopPending(true);
-        ++flags.explicitPlaybackStopGeneration;
+        flags.advanceExplicitPlaybackStopGeneration();
         cancelPlaybackSideWorkForStop();
         m_neighbors->stopBookReadingSession();
         return true;
@@ -193,7 +193,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         return false;
     }
     if (isExplicit) {
-        ++flags.explicitPlaybackStopGeneration;
+        flags.advanceExplicitPlaybackStopGeneration();
         m_pendingHistoryHugeReadingRequest.reset();
         if (!*finished) {
             cancelPlaybackSideWorkForStop();

@@ -342,7 +342,7 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
         case Meanwhile::nothing:
             break;
         case Meanwhile::explicitStop:
-            ++state->playback().explicitPlaybackStopGeneration;
+            state->playback().advanceExplicitPlaybackStopGeneration();
             break;
         case Meanwhile::newerSeek:
             timeline().seekTimeline({b.id, 0, std::nullopt}, false);
