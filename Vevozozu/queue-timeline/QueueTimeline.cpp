@@ -150,7 +150,7 @@ void QueueTimeline::clearTimelinePlaybackState()
 
     inspection.textInspectionPlaybackTimelineID.reset();
     timeline.setCurrentPlaybackItemID(std::nullopt);
-    d.state.history().activeHistorySessionID.reset();
+    d.state.history().clearActiveHistorySession();
     d.lookahead.withdrawQueueLookaheadAllowance();
     timeline.setCurrentPlaybackBaseOffsetSeconds(0);
     forgetSentenceStep();

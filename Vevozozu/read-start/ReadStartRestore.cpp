@@ -175,7 +175,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     auto queue = d.state.queue().queueItems();
     queue.append(built);
     d.state.queue().setQueueItems(std::move(queue));
-    d.state.history().activeHistorySessionID = session.id;
+    d.state.history().setActiveHistorySession(session.id);
     const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
                                            std::nullopt};
     d.host->setInitialPlaybackLocation(startItem.id, location);
