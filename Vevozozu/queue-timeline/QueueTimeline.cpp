@@ -110,7 +110,7 @@ void QueueTimeline::insertQueueItem(const QueueItem& item, qsizetype index)
     items.insert(std::clamp<qsizetype>(index, 0, items.size()), item);
     queue.setQueueItems(std::move(items));
     if (wasEmpty)
-        d.state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+        d.state.textInspection().renewTextInspectionPlaybackTimelineID();
     refreshPlayer();
 }
 
@@ -148,7 +148,7 @@ void QueueTimeline::clearTimelinePlaybackState()
 
     d.state.queue().setQueueItems({});
 
-    inspection.textInspectionPlaybackTimelineID.reset();
+    inspection.clearTextInspectionPlaybackTimelineID();
     timeline.setCurrentPlaybackItemID(std::nullopt);
     d.state.history().clearActiveHistorySession();
     d.lookahead.withdrawQueueLookaheadAllowance();

@@ -171,7 +171,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
 
     const QueueItem startItem = built[resumeIndex];
     if (d.state.queue().queueItems().isEmpty())
-        d.state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+        d.state.textInspection().renewTextInspectionPlaybackTimelineID();
     auto queue = d.state.queue().queueItems();
     queue.append(built);
     d.state.queue().setQueueItems(std::move(queue));

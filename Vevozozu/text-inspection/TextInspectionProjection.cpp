@@ -63,7 +63,7 @@ TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state)
         inspection.dropLiveProjection();
         return nullptr;
     }
-    const LiveTextInspectionProjectionCacheKey key{inspection.textInspectionPlaybackTimelineID,
+    const LiveTextInspectionProjectionCacheKey key{inspection.textInspectionPlaybackTimelineID(),
                                                    inspection.liveTextInspectionProjectionRevision};
     if (auto cached = inspection.liveProjection(key))
         return cached;

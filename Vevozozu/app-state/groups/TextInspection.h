@@ -31,7 +31,13 @@ class TextInspection : public QObject {
 public:
     explicit TextInspection(std::shared_ptr<PreferenceStore> defaults, QObject* parent = nullptr);
 
-    std::optional<QUuid> textInspectionPlaybackTimelineID;
+    // The queue timeline the text views follow: a new one each time the queue starts one afresh, none once
+    // it is cleared.
+    const std::optional<QUuid>& textInspectionPlaybackTimelineID() const { return m_playbackTimelineID; }
+    // Gives back the new identity.
+    QUuid renewTextInspectionPlaybackTimelineID();
+    void clearTextInspectionPlaybackTimelineID() { m_playbackTimelineID.reset(); }
+
     // Only grows, by 1, wrapping at the top; any change tells the cached projection it is stale.
     quint64 liveTextInspectionProjectionRevision = 0;
 
@@ -65,6 +71,7 @@ public:
     static inline const QString readingTextSizeKey = QStringLiteral("textInspectionReadingTextSize");
 
 private:
+    std::optional<QUuid> m_playbackTimelineID;
     QHash<QUuid, TextInspectionChunkIDMap> m_activeChunkIDMaps;
     std::optional<LiveTextInspectionProjectionCache> m_liveProjection;
 };

@@ -38,7 +38,7 @@ TEST_F(TimelineTest, InsertingReplacesTheSameItemAtAClampedIndex)
 {
     const QueueItem a = item("A", {1}), b = item("B", {1}), c = item("C", {1});
     timeline().insertQueueItem(a, 0);
-    const auto identity = state->textInspection().textInspectionPlaybackTimelineID;
+    const auto identity = state->textInspection().textInspectionPlaybackTimelineID();
     ASSERT_TRUE(identity);
     timeline().insertQueueItem(b, 99);
     timeline().insertQueueItem(c, -4);
@@ -48,7 +48,7 @@ TEST_F(TimelineTest, InsertingReplacesTheSameItemAtAClampedIndex)
     timeline().insertQueueItem(moved, 5);
     EXPECT_EQ(ids(state->queue().queueItems()), (QList<QUuid>{c.id, b.id, a.id}));
     EXPECT_EQ(live(a.id).title, QStringLiteral("A again"));
-    EXPECT_EQ(state->textInspection().textInspectionPlaybackTimelineID,
+    EXPECT_EQ(state->textInspection().textInspectionPlaybackTimelineID(),
               identity); // only a first item renews it
 }
 

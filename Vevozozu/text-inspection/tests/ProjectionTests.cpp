@@ -21,8 +21,7 @@ TEST_F(ProjectionTest, TheCachedRequestLastsUntilTheRevisionOrTheTimelineMoves)
 {
     queue({queueItem(uuid(1), PlaybackTimelineState::playing,
                      sentenceChunks(QStringLiteral("Full text of the item.")))});
-    const QUuid timeline = QUuid::createUuid();
-    inspection().textInspectionPlaybackTimelineID = timeline;
+    const QUuid timeline = inspection().renewTextInspectionPlaybackTimelineID();
     const auto first = liveTextInspectionRequest(state());
     ASSERT_TRUE(first);
     EXPECT_EQ(liveTextInspectionRequest(state()), first) << "the very same object";
@@ -35,7 +34,7 @@ TEST_F(ProjectionTest, TheCachedRequestLastsUntilTheRevisionOrTheTimelineMoves)
     EXPECT_NE(second, first);
     EXPECT_EQ(second->presentationID, timeline) << "the same presentation";
 
-    inspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+    inspection().renewTextInspectionPlaybackTimelineID();
     EXPECT_NE(liveTextInspectionRequest(state()), second);
 }
 
