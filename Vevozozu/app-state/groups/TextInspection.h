@@ -39,9 +39,10 @@ public:
     void clearTextInspectionPlaybackTimelineID() { m_playbackTimelineID.reset(); }
 
     // Only grows, by 1, wrapping at the top; any change tells the cached projection it is stale.
-    quint64 liveTextInspectionProjectionRevision = 0;
-
-    void bumpLiveTextInspectionProjectionRevision() { ++liveTextInspectionProjectionRevision; }
+    quint64 liveTextInspectionProjectionRevision() const { return m_liveProjectionRevision; }
+    void bumpLiveTextInspectionProjectionRevision() { ++m_liveProjectionRevision; }
+    // Puts the count at the value: only its moving tells staleness, so any start will do.
+    void setLiveTextInspectionProjectionRevision(quint64 revision) { m_liveProjectionRevision = revision; }
     // The chunk maps of joined History replays' items, by queue item.
     const QHash<QUuid, TextInspectionChunkIDMap>& activeChunkIDMaps() const { return m_activeChunkIDMaps; }
     // Stores the map of a joined History replay's item (none removes it); the revision moves when the
@@ -51,6 +52,11 @@ public:
     void removeActiveChunkIDMaps(const QSet<QUuid>& queueItemIDs);
     void clearActiveChunkIDMaps();
 
+    // What the live queue's projection is cached under now: the followed timeline and the revision.
+    LiveTextInspectionProjectionCacheKey liveProjectionKey() const
+    {
+        return {m_playbackTimelineID, m_liveProjectionRevision};
+    }
     // The live queue's request as the projection last built it: given back only for the key it was built
     // for.
     TextInspectionPanelRequestHandle liveProjection(const LiveTextInspectionProjectionCacheKey& key) const
@@ -72,6 +78,7 @@ public:
 
 private:
     std::optional<QUuid> m_playbackTimelineID;
+    quint64 m_liveProjectionRevision = 0;
     QHash<QUuid, TextInspectionChunkIDMap> m_activeChunkIDMaps;
     std::optional<LiveTextInspectionProjectionCache> m_liveProjection;
 };

@@ -79,11 +79,11 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
 
     // The idle Playlist player comes back once; text inspection hears of it only when it showed a chunk map.
     state->textInspection().setActiveChunkIDMap(a.id, TextInspectionChunkIDMap{});
-    const auto revision = state->textInspection().liveTextInspectionProjectionRevision;
+    const auto revision = state->textInspection().liveTextInspectionProjectionRevision();
     timeline().clearTimelinePlaybackState();
-    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision, revision + 1);
+    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision(), revision + 1);
     timeline().clearTimelinePlaybackState();
-    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision, revision + 1);
+    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision(), revision + 1);
     EXPECT_EQ(host->idlePlaylistPlayerShows, 1);
 }
 

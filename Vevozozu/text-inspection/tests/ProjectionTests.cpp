@@ -51,12 +51,12 @@ TEST_F(ProjectionTest, AnEmptyQueueHasNoRequestAndDropsTheCache)
 {
     queue({queueItem(uuid(1))});
     const auto first = liveTextInspectionRequest(state());
-    const quint64 revision = inspection().liveTextInspectionProjectionRevision;
+    const quint64 revision = inspection().liveTextInspectionProjectionRevision();
     queue({});
     EXPECT_FALSE(liveTextInspectionRequest(state()));
     EXPECT_FALSE(inspection().hasLiveProjection());
     queue({queueItem(uuid(1))});
-    inspection().liveTextInspectionProjectionRevision = revision; // as before the queue emptied
+    inspection().setLiveTextInspectionProjectionRevision(revision); // as before the queue emptied
     EXPECT_NE(liveTextInspectionRequest(state()), first);
 }
 
