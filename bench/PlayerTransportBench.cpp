@@ -100,7 +100,7 @@ struct PlayingRead {
         item.estimatedDurationSeconds = qint64(start);
         speech->snapshot.durationSeconds = start;
         speech->snapshot.isClockAuthoritative = true;
-        state->timeline().currentPlaybackItemID = item.id;
+        state->timeline().setCurrentPlaybackItemID(item.id);
         state->queue().setQueueItems({item});
         state->playback().setIsPlayingAudio(true);
         for (int c = 0; c < chunkCount; ++c)

@@ -52,7 +52,7 @@ void pausedScheduleCall(benchmark::State& bench)
     // Far more than 45 s ahead: the call measures and declines.
     const QList<QueueItem> queue = preparedQueue(20, 300, 1.0);
     state.queue().setQueueItems(queue);
-    state.timeline().currentPlaybackItemID = queue.front().id;
+    state.timeline().setCurrentPlaybackItemID(queue.front().id);
     lookahead.allowQueueLookaheadAfter(queue.front().id);
     lookahead.waitForBufferToDrain();
     for (auto _ : bench)

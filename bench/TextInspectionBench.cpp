@@ -64,7 +64,7 @@ struct Fixture {
     explicit Fixture(int count) : state(std::make_unique<AppState>(AppStateEnvironment::inMemory(executor)))
     {
         state->queue().setQueueItems(queueOf(count));
-        state->textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+        state->textInspection().renewTextInspectionPlaybackTimelineID();
     }
     ManualExecutor executor;
     std::unique_ptr<AppState> state;

@@ -235,7 +235,7 @@ void LiveTimelineHost::recordDeveloperPlaybackEvent(const QString& kind, const s
 void LiveTimelineHost::recordDeveloperPlaybackControl(
     const QString& kind, std::optional<FlightRecorderEvent::ControlOrigin> origin)
 {
-    d.flightRecorder.recordDeveloperPlaybackEvent(kind, d.state.timeline().currentPlaybackItemID,
+    d.flightRecorder.recordDeveloperPlaybackEvent(kind, d.state.timeline().currentPlaybackItemID(),
                                                   std::nullopt, origin);
 }
 

@@ -124,7 +124,7 @@ void AppStateFlightRecorder::recordDeveloperPlaybackEvent(
 {
     if (!enabled())
         return;
-    const std::optional<QUuid> item = itemID ? itemID : m_state->timeline().currentPlaybackItemID;
+    const std::optional<QUuid> item = itemID ? itemID : m_state->timeline().currentPlaybackItemID();
     std::optional<QUuid> attemptID;
     const auto& attempts = m_chain->attemptIDs;
     if (item && attempts.contains(*item))

@@ -283,7 +283,7 @@ ReadNowOverlayPresenterSettings ReadNowOverlayApplicationPresenter::settings() c
     s.sizeTransitionEffect = look.readNowOverlaySizeTransitionEffect();
     s.themePinsLightColorScheme =
         readNowThemePinsLightColorScheme(readNowBarTheme::presentation(look.readNowOverlayBarTheme()));
-    s.playbackTimelineID = m_state->textInspection().textInspectionPlaybackTimelineID;
+    s.playbackTimelineID = m_state->textInspection().textInspectionPlaybackTimelineID();
     s.hasReadToResume = readIsActive(m_state->playback());
     return s;
 }

@@ -38,7 +38,7 @@ QSet<QUuid> PlaylistAudioCacheCoordinator::playlistAudioCacheEntryIDs(const QUui
 QSet<QUuid> PlaylistAudioCacheCoordinator::protectedPlaylistAudioCacheEntryIDs() const
 {
     QSet<QUuid> ids = m_plannedEntryIDs;
-    if (const auto& current = m_state.timeline().currentPlaybackItemID)
+    if (const auto& current = m_state.timeline().currentPlaybackItemID())
         ids.unite(playlistAudioCacheEntryIDs(*current));
     if (const auto next = m_state.backgroundPreparation().queueLookaheadItemID())
         ids.unite(playlistAudioCacheEntryIDs(*next));

@@ -545,7 +545,7 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
 
 void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
 {
-    const auto& playing = m_state.timeline().currentPlaybackItemID;
+    const auto& playing = m_state.timeline().currentPlaybackItemID();
     if (!playing)
         return;
     const Playlist& playlist = m_state.playlist();

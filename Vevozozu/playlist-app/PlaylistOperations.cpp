@@ -315,7 +315,7 @@ std::optional<QUuid> PlaylistOperations::currentPlaylistItemID() const
     const Playlist& playlist = m_state.playlist();
     if (const auto& cursor = playlist.currentPlaylistLocation())
         return cursor->itemID;
-    if (const auto& playing = m_state.timeline().currentPlaybackItemID)
+    if (const auto& playing = m_state.timeline().currentPlaybackItemID())
         return playlist.playlistItemID(*playing);
     return std::nullopt;
 }

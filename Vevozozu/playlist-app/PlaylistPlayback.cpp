@@ -263,7 +263,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     }
     const QUuid startID = startItem.id;
     m_state.queue().setQueueItems(queueItems);
-    m_state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+    m_state.textInspection().renewTextInspectionPlaybackTimelineID();
     const ReadNowPlaybackLocation seek{startID, chunk, index};
     if (wasActive) {
         m_host->cancelPendingReadActionTiming();

@@ -110,7 +110,7 @@ void QueueTimeline::insertQueueItem(const QueueItem& item, qsizetype index)
     items.insert(std::clamp<qsizetype>(index, 0, items.size()), item);
     queue.setQueueItems(std::move(items));
     if (wasEmpty)
-        d.state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+        d.state.textInspection().renewTextInspectionPlaybackTimelineID();
     refreshPlayer();
 }
 
@@ -119,7 +119,7 @@ std::optional<QUuid> QueueTimeline::playbackItemID(const std::optional<QUuid>& e
 {
     if (prefersEventItem && eventItemID)
         return eventItemID;
-    return d.state.timeline().currentPlaybackItemID;
+    return d.state.timeline().currentPlaybackItemID();
 }
 
 void QueueTimeline::clearTimelinePlaybackState()
@@ -131,7 +131,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     cancelTimelineNavigation();
     d.lookahead.cancelQueueLookahead();
 
-    timeline.playbackAttemptIDByItemID.clear();
+    timeline.forgetPlaybackAttempts();
     m_measuredDurations.clear();
     m_initialLocations.clear();
     inspection.clearActiveChunkIDMaps();
@@ -148,11 +148,11 @@ void QueueTimeline::clearTimelinePlaybackState()
 
     d.state.queue().setQueueItems({});
 
-    inspection.textInspectionPlaybackTimelineID.reset();
-    timeline.currentPlaybackItemID.reset();
-    d.state.history().activeHistorySessionID.reset();
+    inspection.clearTextInspectionPlaybackTimelineID();
+    timeline.setCurrentPlaybackItemID(std::nullopt);
+    d.state.history().clearActiveHistorySession();
     d.lookahead.withdrawQueueLookaheadAllowance();
-    timeline.currentPlaybackBaseOffsetSeconds = 0;
+    timeline.setCurrentPlaybackBaseOffsetSeconds(0);
     forgetSentenceStep();
     d.state.playerTransport().setOverlayScrubPreview(std::nullopt);
     d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
@@ -171,8 +171,7 @@ void QueueTimeline::clearTimelinePlaybackState()
 
 void QueueTimeline::forgetItemPlayback(const QUuid& itemID)
 {
-    auto& timeline = d.state.timeline();
-    timeline.playbackAttemptIDByItemID.remove(itemID);
+    d.state.timeline().forgetPlaybackAttempt(itemID);
     m_initialLocations.remove(itemID);
     m_measuredDurations.remove(itemID);
 }
@@ -195,7 +194,7 @@ void QueueTimeline::forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs)
 void QueueTimeline::rememberSentenceStep(const PendingSentenceStepTarget& target)
 {
     m_sentenceStep = target;
-    d.state.timeline().currentPlaybackBaseOffsetSeconds = target.elapsedSeconds;
+    d.state.timeline().setCurrentPlaybackBaseOffsetSeconds(target.elapsedSeconds);
 }
 
 void QueueTimeline::markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
@@ -323,14 +322,14 @@ void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
 void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlaybackLocation& location)
 {
     auto& timeline = d.state.timeline();
-    timeline.currentPlaybackItemID = item.id;
+    timeline.setCurrentPlaybackItemID(item.id);
     synchronizeProtectedEntries();
     m_initialLocations.remove(item.id);
     const auto& byID = d.state.queue().queueItemsByID;
     const auto live = byID.constFind(item.id);
-    timeline.currentPlaybackBaseOffsetSeconds =
+    timeline.setCurrentPlaybackBaseOffsetSeconds(
         live == byID.cend() ? 0
-                            : durationOfFirstChunks(*live, std::max<qint64>(location.originalChunkIndex, 0));
+                            : durationOfFirstChunks(*live, std::max<qint64>(location.originalChunkIndex, 0)));
 
     auto items = d.state.queue().queueItems();
     const qsizetype started = indexOfID(items, item.id);
@@ -391,7 +390,7 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
     if (!progress) {
         if (item.activeChunkIndex)
             return clamped(*item.activeChunkIndex);
-        const double played = d.state.timeline().currentPlaybackBaseOffsetSeconds +
+        const double played = d.state.timeline().currentPlaybackBaseOffsetSeconds() +
                               PlayerClock::overlayClockElapsedSeconds(d.state);
         double sum = 0;
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks) {
@@ -422,9 +421,9 @@ ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
         return {entries[index].resumeChunkIndex, entries[index].approximateElapsedSeconds};
     }
     const auto& timeline = d.state.timeline();
-    if (timeline.currentPlaybackItemID == itemID) {
+    if (timeline.currentPlaybackItemID() == itemID) {
         const double elapsed =
-            timeline.currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(d.state);
+            timeline.currentPlaybackBaseOffsetSeconds() + PlayerClock::overlayClockElapsedSeconds(d.state);
         return {currentPlaybackChunkIndex(*it),
                 std::clamp(elapsed, 0.0, std::max(it->resolvedDurationSeconds(), 0.0))};
     }

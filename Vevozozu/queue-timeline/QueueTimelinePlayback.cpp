@@ -72,7 +72,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending())
         return;
-    const quint64 generation = playback.explicitPlaybackStopGeneration;
+    const quint64 generation = playback.explicitPlaybackStopGeneration();
     const ReadNowPlaybackLocation location =
         startingAt.value_or(ReadNowPlaybackLocation{item.id, 0, std::nullopt});
     Diagnostics& diagnostics = d.state.diagnostics();
@@ -94,7 +94,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
 
 void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location)
 {
-    d.state.timeline().currentPlaybackItemID = item.id;
+    d.state.timeline().setCurrentPlaybackItemID(item.id);
     playQueueItem(item, false, location);
 }
 
@@ -117,7 +117,8 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
     if (seekHandoffID && seekHandoffID != m_seekHandoffID)
         co_return;
     const auto& playback = d.state.playback();
-    if (playback.isExplicitPlaybackStopPending() || playback.explicitPlaybackStopGeneration != stopGeneration)
+    if (playback.isExplicitPlaybackStopPending() ||
+        playback.explicitPlaybackStopGeneration() != stopGeneration)
         co_return;
     const qsizetype index = indexOfItem(d.state.queue().queueItems(), given.id);
     if (index < 0) {
@@ -247,11 +248,10 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     const QString displayName = VoiceSelection::backendDisplayName(d.state, item.backendID);
 
     const QUuid attemptID = QUuid::createUuid();
-    auto& attempts = d.state.timeline().playbackAttemptIDByItemID;
-    attempts.insert(item.id, attemptID);
+    d.state.timeline().startPlaybackAttempt(item.id, attemptID);
     auto plan = makePlaybackPlan(item, attemptID, location);
     if (!plan) {
-        attempts.remove(item.id);
+        d.state.timeline().forgetPlaybackAttempt(item.id);
         d.state.status().setPlaybackStatus(cachePlanFailure);
         d.state.status().setInteractionStatus(
             QStringLiteral("Playlist audio cache path preparation failed: ") + plan.error());
@@ -367,21 +367,20 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
 {
     const QueueItem& item = context.item;
     auto& timeline = d.state.timeline();
-    const auto attempt = timeline.playbackAttemptIDByItemID.constFind(item.id);
-    if (attempt == timeline.playbackAttemptIDByItemID.cend() || *attempt != context.attemptID)
+    if (timeline.playbackAttemptID(item.id) != context.attemptID)
         return;
     if (is<E::SessionStarting>(event))
         *context.hasStarted = true;
 
     std::optional<QUuid> interruptedItemID;
     if (is<E::SessionInterrupted>(event))
-        interruptedItemID = *context.hasStarted ? std::optional(item.id) : timeline.currentPlaybackItemID;
+        interruptedItemID = *context.hasStarted ? std::optional(item.id) : timeline.currentPlaybackItemID();
 
     bool continuesAfterCompletion = false;
     bool terminalLocationRecorded = false;
     if (is<E::SessionCompleted>(event)) {
-        const bool hasNext = !timeline.isTimelineSeekInProgress &&
-                             timeline.currentPlaybackItemID == item.id &&
+        const bool hasNext = !timeline.isTimelineSeekInProgress() &&
+                             timeline.currentPlaybackItemID() == item.id &&
                              d.state.queue().queueTransportMetrics.nextQueuedItemID.has_value();
         const auto bookSession = item.completionOwner.bookReadingSessionID();
         continuesAfterCompletion = hasNext;
@@ -437,8 +436,8 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
         double before = 0;
         for (qsizetype i = 0; i < item.playbackChunks.size() && i < resolved->originalChunkIndex; ++i)
             before += item.playbackChunks[i].durationSeconds();
-        d.state.timeline().currentPlaybackBaseOffsetSeconds =
-            std::max(resolved->sourceOffsetSeconds, 0.0) + before;
+        d.state.timeline().setCurrentPlaybackBaseOffsetSeconds(std::max(resolved->sourceOffsetSeconds, 0.0) +
+                                                               before);
     }
 }
 
@@ -463,7 +462,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     d.lookahead.withdrawQueueLookaheadAllowance();
     beginTimelineItem(item, context.location);
     if (const auto& step = m_sentenceStep; step && step->sessionStarted && step->itemID == item.id)
-        timeline.currentPlaybackBaseOffsetSeconds = step->elapsedSeconds;
+        timeline.setCurrentPlaybackBaseOffsetSeconds(step->elapsedSeconds);
     d.host.applyWordHighlight(context.location);
     d.state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
                                       QStringLiteral(" with ") + context.backendDisplayName +
@@ -506,7 +505,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
     const auto bookSession = item.completionOwner.bookReadingSessionID();
     const auto releaseLookahead = [&] { d.lookahead.withdrawQueueLookaheadAllowance(); };
     const auto forgetAttempt = [&] {
-        timeline.playbackAttemptIDByItemID.remove(item.id);
+        timeline.forgetPlaybackAttempt(item.id);
         m_initialLocations.remove(item.id);
     };
 
@@ -543,7 +542,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         d.state.status().setCaptureStatus(QStringLiteral("Finished reading the latest ") +
                                           contentSourceLabel(item.source).toLower() +
                                           QStringLiteral(" request."));
-        if (!timeline.isTimelineSeekInProgress && timeline.currentPlaybackItemID == item.id)
+        if (!timeline.isTimelineSeekInProgress() && timeline.currentPlaybackItemID() == item.id)
             advanceTimelineAfterCompletion();
     } else if (const auto* failed = std::get_if<E::SessionFailed>(&event)) {
         if (bookSession) {
@@ -601,9 +600,9 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
         !(committed && committed->playbackLocation == location))
         d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
 
-    const bool wasSeeking = timeline.isTimelineSeekInProgress;
+    const bool wasSeeking = timeline.isTimelineSeekInProgress();
     const QUuid handoffID = QUuid::createUuid();
-    timeline.isTimelineSeekInProgress = true;
+    timeline.setIsTimelineSeekInProgress(true);
     m_seekHandoffID = handoffID;
     m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
@@ -623,12 +622,12 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
             d.host.pauseBookReadingSession();
     }
 
-    timeline.currentPlaybackItemID = location.itemID;
+    timeline.setCurrentPlaybackItemID(location.itemID);
     synchronizeProtectedEntries();
     double base = 0;
     for (qint64 i = 0; i < chunk; ++i)
         base += targetItem.playbackChunks[i].durationSeconds();
-    timeline.currentPlaybackBaseOffsetSeconds = base;
+    timeline.setCurrentPlaybackBaseOffsetSeconds(base);
 
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i < target) {
@@ -661,7 +660,7 @@ void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
     auto& timeline = d.state.timeline();
     if (handoffID && handoffID != m_seekHandoffID)
         return;
-    timeline.isTimelineSeekInProgress = false;
+    timeline.setIsTimelineSeekInProgress(false);
     m_seekHandoffID.reset();
     m_seekPreservesPause = false;
 }
@@ -674,7 +673,7 @@ void QueueTimeline::cancelTimelineNavigation()
 
 void QueueTimeline::dropPlaybackAttempts()
 {
-    d.state.timeline().playbackAttemptIDByItemID.clear();
+    d.state.timeline().forgetPlaybackAttempts();
 }
 
 void QueueTimeline::endActiveRead()
@@ -689,14 +688,14 @@ void QueueTimeline::endActiveRead()
 void QueueTimeline::abandonPlaybackAttempts()
 {
     dropPlaybackAttempts();
-    d.state.timeline().isTimelineSeekInProgress = false;
+    d.state.timeline().setIsTimelineSeekInProgress(false);
     m_seekPreservesPause = false;
     m_seekHandoffID.reset();
 }
 
 void QueueTimeline::advanceTimelineAfterCompletion()
 {
-    if (d.state.timeline().isTimelineSeekInProgress)
+    if (d.state.timeline().isTimelineSeekInProgress())
         return;
     const auto& queue = d.state.queue();
     if (!queue.queueTransportMetrics.nextQueuedItemID)

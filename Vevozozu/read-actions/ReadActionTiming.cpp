@@ -193,12 +193,8 @@ bool ReadActionTiming::hasPendingReadActionTiming() const
     const ReadTiming& t = timing();
     if (t.readActionTimingOwner() || t.pendingReadActionStartedAt())
         return true;
-    if (!t.awaitingReadActionTimingAttemptID())
-        return false;
-    for (const QUuid& attempt : m_state->timeline().playbackAttemptIDByItemID)
-        if (attempt == *t.awaitingReadActionTimingAttemptID())
-            return true;
-    return false;
+    return t.awaitingReadActionTimingAttemptID() &&
+           m_state->timeline().isPlaybackAttemptRunning(*t.awaitingReadActionTimingAttemptID());
 }
 
 void ReadActionTiming::recordSessionStarting(const std::optional<QUuid>& itemID,

@@ -90,7 +90,7 @@ SentenceStepping::sentenceStepOrigin(const QueueItem& item, const ReadNowSentenc
                 {target->location.originalChunkIndex, target->location.sourceUTF16Index.value_or(0)},
                 target->elapsedSeconds};
         const qint64 c = m_host->currentPlaybackChunkIndex(item).value_or(0);
-        const double elapsed = m_state->timeline().currentPlaybackBaseOffsetSeconds +
+        const double elapsed = m_state->timeline().currentPlaybackBaseOffsetSeconds() +
                                PlayerClock::overlayClockElapsedSeconds(*m_state);
         const double intoChunk =
             elapsed -

@@ -118,7 +118,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     const auto& progress = m_state.playerProgress();
     const auto& voices = m_state.voices();
     std::optional<QString> currentItemBackend;
-    if (const auto& current = m_state.timeline().currentPlaybackItemID)
+    if (const auto& current = m_state.timeline().currentPlaybackItemID())
         if (const auto it = m_state.queue().queueItemsByID.constFind(*current);
             it != m_state.queue().queueItemsByID.cend())
             currentItemBackend = it->backendID;
@@ -440,7 +440,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
                 return false;
             }
         }
-        const bool seekWasInProgress = m_state.timeline().isTimelineSeekInProgress;
+        const bool seekWasInProgress = m_state.timeline().isTimelineSeekInProgress();
         const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
         recordDiagnostics(prepared, PlaybackTerminalStage::failed, playbackFailureSummary(e->message));
         closeSession(prepared, false);
@@ -480,8 +480,9 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         }
         const bool idleRebuilt = context.hasStarted ? m_host.refreshIdleHugeReadingRequest() : false;
         recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-        m_host.interruptHistoryEntry(
-            context.hasStarted && context.itemID ? context.itemID : m_state.timeline().currentPlaybackItemID);
+        m_host.interruptHistoryEntry(context.hasStarted && context.itemID
+                                         ? context.itemID
+                                         : m_state.timeline().currentPlaybackItemID());
         closeSession(prepared, false);
         status.setPlaybackStatus(
             QStringLiteral("Interrupted the current read and switched to the newest request."));
@@ -512,12 +513,13 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         return false;
     }
     recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-    m_host.interruptHistoryEntry(context.itemID ? context.itemID : m_state.timeline().currentPlaybackItemID);
+    m_host.interruptHistoryEntry(context.itemID ? context.itemID
+                                                : m_state.timeline().currentPlaybackItemID());
     closeSession(prepared, false);
     status.setPlaybackStatus(stopped);
     status.setReadNowSessionSummary(idle);
     clearActiveEngine();
-    if (!m_state.timeline().isTimelineSeekInProgress)
+    if (!m_state.timeline().isTimelineSeekInProgress())
         m_host.clearTimelinePlaybackState();
     settle(idleRebuilt);
     m_state.runtimeUnload().endReadNowRuntimeActivity();
@@ -550,7 +552,7 @@ void PlaybackEventStatus::recordEvent(const ReadNowPlaybackEvent& event,
     if (!kind)
         return;
     const std::optional<QUuid> itemID = std::holds_alternative<E::Queued>(event) && !context.itemID
-                                            ? m_state.timeline().currentPlaybackItemID
+                                            ? m_state.timeline().currentPlaybackItemID()
                                             : context.itemID;
     m_host.recordDeveloperPlaybackEvent(QString::fromLatin1(kind), itemID);
     if (std::holds_alternative<E::SessionCompleted>(event))

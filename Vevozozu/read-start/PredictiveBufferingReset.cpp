@@ -27,10 +27,7 @@ bool readActionAwaitsTiming(const AppState& state)
     if (timing.readActionTimingOwner() || timing.pendingReadActionStartedAt())
         return true;
     const auto& awaiting = timing.awaitingReadActionTimingAttemptID();
-    if (!awaiting)
-        return false;
-    const auto& attempts = state.timeline().playbackAttemptIDByItemID;
-    return std::find(attempts.cbegin(), attempts.cend(), *awaiting) != attempts.cend();
+    return awaiting && state.timeline().isPlaybackAttemptRunning(*awaiting);
 }
 
 void clearCurrentTiming(AppState& state)

@@ -355,7 +355,8 @@ ReadStart::requestInSelectedVoice(const QString& text, ContentSource source,
 bool ReadStart::stopIntervened(quint64 generation) const
 {
     const auto& playback = d.state.playback();
-    return playback.explicitPlaybackStopGeneration != generation || playback.isExplicitPlaybackStopPending();
+    return playback.explicitPlaybackStopGeneration() != generation ||
+           playback.isExplicitPlaybackStopPending();
 }
 
 QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
@@ -463,7 +464,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending())
         co_return false;
-    const quint64 generation = playback.explicitPlaybackStopGeneration;
+    const quint64 generation = playback.explicitPlaybackStopGeneration();
     const bool wasActive = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
 
     if (options.admissionGate) {

@@ -171,11 +171,11 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
 
     const QueueItem startItem = built[resumeIndex];
     if (d.state.queue().queueItems().isEmpty())
-        d.state.textInspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+        d.state.textInspection().renewTextInspectionPlaybackTimelineID();
     auto queue = d.state.queue().queueItems();
     queue.append(built);
     d.state.queue().setQueueItems(std::move(queue));
-    d.state.history().activeHistorySessionID = session.id;
+    d.state.history().setActiveHistorySession(session.id);
     const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
                                            std::nullopt};
     d.host->setInitialPlaybackLocation(startItem.id, location);

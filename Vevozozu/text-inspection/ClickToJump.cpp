@@ -121,7 +121,7 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
         if (!m_host->playPlaylistItem(*playlistItemID, target, false, false, false))
             return TextInspectionClickNavigationOutcome::ignored();
         return TextInspectionClickNavigationOutcome::activeDestination(
-            chunk, m_state.textInspection().textInspectionPlaybackTimelineID);
+            chunk, m_state.textInspection().textInspectionPlaybackTimelineID());
     }
     m_host->recordPlaylistLocation(itemID, target->sourceUTF16Index.value_or(0), target->originalChunkIndex,
                                    std::nullopt, false);

@@ -63,8 +63,7 @@ TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state)
         inspection.dropLiveProjection();
         return nullptr;
     }
-    const LiveTextInspectionProjectionCacheKey key{inspection.textInspectionPlaybackTimelineID,
-                                                   inspection.liveTextInspectionProjectionRevision};
+    const LiveTextInspectionProjectionCacheKey key = inspection.liveProjectionKey();
     if (auto cached = inspection.liveProjection(key))
         return cached;
 

@@ -31,7 +31,7 @@ bool hasActivePlayback(const AppState& state)
 
 bool hasActiveReadWork(const AppState& state)
 {
-    return hasActivePlayback(state) || state.timeline().isTimelineSeekInProgress ||
+    return hasActivePlayback(state) || state.timeline().isTimelineSeekInProgress() ||
            state.playback().isPausedVoiceSwitchInProgress() || hasActiveBookReading(state);
 }
 

@@ -127,9 +127,8 @@ bool timelineSnapshotMatchesCurrentAttempt(const AppState& state,
     const auto item = QueueViews::currentQueueItem(state);
     if (!item || !snapshot.playbackRequestID)
         return true;
-    const auto& attempts = state.timeline().playbackAttemptIDByItemID;
-    const auto it = attempts.constFind(item->id);
-    return it == attempts.constEnd() || *it == *snapshot.playbackRequestID;
+    const auto attempt = state.timeline().playbackAttemptID(item->id);
+    return !attempt || *attempt == *snapshot.playbackRequestID;
 }
 
 double overlayClockElapsedSeconds(const AppState& state)

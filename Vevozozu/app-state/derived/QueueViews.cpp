@@ -59,7 +59,7 @@ const QueueTransportMetrics& readNowTransportMetrics(const AppState& state)
 std::optional<QueueItem> currentQueueItem(const AppState& state)
 {
     const Queue& queue = state.queue();
-    if (const auto& current = state.timeline().currentPlaybackItemID)
+    if (const auto& current = state.timeline().currentPlaybackItemID())
         return lookUp(queue.queueItemsByID, current);
     return lookUp(queue.queueItemsByID, queue.queueTransportMetrics.firstPlayingItemID);
 }
@@ -118,7 +118,8 @@ double readNowElapsedSeconds(const AppState& state)
 {
     if (const auto* idle = activeIdleTransport(state))
         return idle->currentMessageElapsedSeconds;
-    return state.timeline().currentPlaybackBaseOffsetSeconds + PlayerClock::overlayClockElapsedSeconds(state);
+    return state.timeline().currentPlaybackBaseOffsetSeconds() +
+           PlayerClock::overlayClockElapsedSeconds(state);
 }
 
 } // namespace vz::QueueViews

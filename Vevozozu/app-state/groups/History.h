@@ -34,7 +34,13 @@ public:
     // entries of no listed session are left out.
     QList<HistorySessionEntries> historyReadSessionGroups() const;
 
-    std::optional<QUuid> activeHistorySessionID;
+    // The session new reads join: a restored session's until the timeline is cleared.
+    const std::optional<QUuid>& activeHistorySessionID() const { return m_activeHistorySessionID; }
+    void setActiveHistorySession(const QUuid& sessionID) { m_activeHistorySessionID = sessionID; }
+    void clearActiveHistorySession() { m_activeHistorySessionID.reset(); }
+
+private:
+    std::optional<QUuid> m_activeHistorySessionID;
 };
 
 } // namespace vz

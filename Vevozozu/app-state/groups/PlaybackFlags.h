@@ -24,7 +24,12 @@ class PlaybackFlags : public QObject {
 public:
     using QObject::QObject;
 
-    quint64 explicitPlaybackStopGeneration = 0;
+    // Moves at each stop the user asks for, so work that captured it before the stop gives up.
+    quint64 explicitPlaybackStopGeneration() const { return m_explicitPlaybackStopGeneration; }
+    void advanceExplicitPlaybackStopGeneration() { ++m_explicitPlaybackStopGeneration; }
+
+private:
+    quint64 m_explicitPlaybackStopGeneration = 0;
 };
 
 } // namespace vz

@@ -26,6 +26,12 @@ TextInspection::TextInspection(std::shared_ptr<PreferenceStore> defaults, QObjec
     });
 }
 
+QUuid TextInspection::renewTextInspectionPlaybackTimelineID()
+{
+    m_playbackTimelineID = QUuid::createUuid();
+    return *m_playbackTimelineID;
+}
+
 void TextInspection::setActiveChunkIDMap(const QUuid& queueItemID,
                                          const std::optional<TextInspectionChunkIDMap>& map)
 {

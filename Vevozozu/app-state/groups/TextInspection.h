@@ -31,11 +31,18 @@ class TextInspection : public QObject {
 public:
     explicit TextInspection(std::shared_ptr<PreferenceStore> defaults, QObject* parent = nullptr);
 
-    std::optional<QUuid> textInspectionPlaybackTimelineID;
-    // Only grows, by 1, wrapping at the top; any change tells the cached projection it is stale.
-    quint64 liveTextInspectionProjectionRevision = 0;
+    // The queue timeline the text views follow: a new one each time the queue starts one afresh, none once
+    // it is cleared.
+    const std::optional<QUuid>& textInspectionPlaybackTimelineID() const { return m_playbackTimelineID; }
+    // Gives back the new identity.
+    QUuid renewTextInspectionPlaybackTimelineID();
+    void clearTextInspectionPlaybackTimelineID() { m_playbackTimelineID.reset(); }
 
-    void bumpLiveTextInspectionProjectionRevision() { ++liveTextInspectionProjectionRevision; }
+    // Only grows, by 1, wrapping at the top; any change tells the cached projection it is stale.
+    quint64 liveTextInspectionProjectionRevision() const { return m_liveProjectionRevision; }
+    void bumpLiveTextInspectionProjectionRevision() { ++m_liveProjectionRevision; }
+    // Puts the count at the value: only its moving tells staleness, so any start will do.
+    void setLiveTextInspectionProjectionRevision(quint64 revision) { m_liveProjectionRevision = revision; }
     // The chunk maps of joined History replays' items, by queue item.
     const QHash<QUuid, TextInspectionChunkIDMap>& activeChunkIDMaps() const { return m_activeChunkIDMaps; }
     // Stores the map of a joined History replay's item (none removes it); the revision moves when the
@@ -45,6 +52,11 @@ public:
     void removeActiveChunkIDMaps(const QSet<QUuid>& queueItemIDs);
     void clearActiveChunkIDMaps();
 
+    // What the live queue's projection is cached under now: the followed timeline and the revision.
+    LiveTextInspectionProjectionCacheKey liveProjectionKey() const
+    {
+        return {m_playbackTimelineID, m_liveProjectionRevision};
+    }
     // The live queue's request as the projection last built it: given back only for the key it was built
     // for.
     TextInspectionPanelRequestHandle liveProjection(const LiveTextInspectionProjectionCacheKey& key) const
@@ -65,6 +77,8 @@ public:
     static inline const QString readingTextSizeKey = QStringLiteral("textInspectionReadingTextSize");
 
 private:
+    std::optional<QUuid> m_playbackTimelineID;
+    quint64 m_liveProjectionRevision = 0;
     QHash<QUuid, TextInspectionChunkIDMap> m_activeChunkIDMaps;
     std::optional<LiveTextInspectionProjectionCache> m_liveProjection;
 };

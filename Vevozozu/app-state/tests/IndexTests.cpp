@@ -17,7 +17,7 @@ namespace {
 
 class IndexTest : public AppStateTest {
 protected:
-    quint64 revision() { return state().textInspection().liveTextInspectionProjectionRevision; }
+    quint64 revision() { return state().textInspection().liveTextInspectionProjectionRevision(); }
     QList<QueueItem>& items() { return m_items; }
     void store() { state().queue().setQueueItems(m_items); }
 
@@ -111,7 +111,7 @@ TEST_F(IndexTest, OnlyChangesThatTextInspectionShowsRaiseTheRevision)
 
 TEST_F(IndexTest, TheRevisionWrapsAtItsLargestValue)
 {
-    state().textInspection().liveTextInspectionProjectionRevision = std::numeric_limits<quint64>::max();
+    state().textInspection().setLiveTextInspectionProjectionRevision(std::numeric_limits<quint64>::max());
     state().playlist().setPlaylistItems({});
     EXPECT_EQ(revision(), 0u);
 }

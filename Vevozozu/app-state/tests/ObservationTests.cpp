@@ -222,15 +222,15 @@ TEST_F(AppStateTest, TextInspectionOptionsAreWrittenThroughOnEveryAssignment)
 TEST_F(AppStateTest, AnActiveChunkMapMovesTheRevisionOnlyWhenTheMapsChange)
 {
     TextInspection& inspection = state().textInspection();
-    const quint64 start = inspection.liveTextInspectionProjectionRevision;
+    const quint64 start = inspection.liveTextInspectionProjectionRevision();
     const TextInspectionChunkIDMap map{{0, {uuid(2), 1}}};
     inspection.setActiveChunkIDMap(uuid(1), map);
     inspection.setActiveChunkIDMap(uuid(1), map);
-    EXPECT_EQ(inspection.liveTextInspectionProjectionRevision, start + 1);
+    EXPECT_EQ(inspection.liveTextInspectionProjectionRevision(), start + 1);
     inspection.setActiveChunkIDMap(uuid(1), TextInspectionChunkIDMap{{0, {uuid(2), 2}}});
     inspection.setActiveChunkIDMap(uuid(1), std::nullopt);
     inspection.setActiveChunkIDMap(uuid(1), std::nullopt);
-    EXPECT_EQ(inspection.liveTextInspectionProjectionRevision, start + 3);
+    EXPECT_EQ(inspection.liveTextInspectionProjectionRevision(), start + 3);
 }
 
 TEST_F(AppStateTest, ObserversOfTheQueueSeeItsIndexesAlreadyRebuilt)
@@ -266,14 +266,14 @@ TEST_F(AppStateTest, ATargetedDurationUpdateKeepsThePlaylistLookupsAndDurations)
     s.queue().setQueueItems({queueItem(uuid(1))});
     (void)QueueViews::liveQueueItemGrouping(s);
     s.playlist().setPlaylistVisibleDurationByItemID({{uuid(10), 12.0}});
-    const quint64 revision = s.textInspection().liveTextInspectionProjectionRevision;
+    const quint64 revision = s.textInspection().liveTextInspectionProjectionRevision();
     QSignalSpy items(&s.playlist(), &Playlist::playlistItemsChanged);
 
     s.playlist().publishTargetedSegmentUpdate(0, first.updatingSegment(uuid(2), 42.0), uuid(2));
 
     EXPECT_EQ(items.count(), 1);
     EXPECT_EQ(s.playlist().playlistVisibleDurationByItemID().value(uuid(10)), 12.0);
-    EXPECT_EQ(s.textInspection().liveTextInspectionProjectionRevision, revision);
+    EXPECT_EQ(s.textInspection().liveTextInspectionProjectionRevision(), revision);
     EXPECT_EQ(s.playlist().playlistItemPosition(uuid(20)), 1);
     EXPECT_FALSE(s.queue().hasLiveGrouping());
     EXPECT_EQ(s.playlist().playlistSegment(uuid(2)).value().estimatedDurationSeconds, 42.0);

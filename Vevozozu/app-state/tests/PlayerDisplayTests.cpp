@@ -49,7 +49,7 @@ class PlayerDisplayTest : public AppStateTest {
 protected:
     void play(QList<QueueItem> items, std::optional<QUuid> current = std::nullopt)
     {
-        state().timeline().currentPlaybackItemID = current;
+        state().timeline().setCurrentPlaybackItemID(current);
         state().queue().setQueueItems(std::move(items));
     }
     PlayerDisplay& display() { return state().display(); }
@@ -79,7 +79,7 @@ TEST_F(PlayerDisplayTest, ElapsedBeyondTheItemNeverShowsANegativeRemainingTime)
 {
     play({queueItem(uuid(1), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("One."), 4, 4.0)})},
          uuid(1));
-    state().timeline().currentPlaybackBaseOffsetSeconds = 100;
+    state().timeline().setCurrentPlaybackBaseOffsetSeconds(100);
     EXPECT_EQ(display().readNowOverlayCurrentRemainingLabelText(), QStringLiteral("-0:00"));
     EXPECT_EQ(display().readNowOverlayCurrentElapsedText(), QStringLiteral("1:40"));
     EXPECT_EQ(display().readNowOverlayQueueRemainingLabelText(), QStringLiteral("-0:00"));
@@ -90,7 +90,7 @@ TEST_F(PlayerDisplayTest, TheQueueLabelsFollowTheScrubPreviewWhileOneIsShown)
     play({queueItem(uuid(1), PlaybackTimelineState::past, {chunk(0, QStringLiteral("A."), 30, 30.0)}),
           queueItem(uuid(2), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("B."), 60, 60.0)})},
          uuid(2));
-    state().timeline().currentPlaybackBaseOffsetSeconds = 10;
+    state().timeline().setCurrentPlaybackBaseOffsetSeconds(10);
     EXPECT_DOUBLE_EQ(display().readNowOverlayActualQueueElapsedSeconds(), 40);
     EXPECT_EQ(display().readNowOverlayQueueElapsedText(), QStringLiteral("0:40"));
     EXPECT_EQ(display().readNowOverlayQueueRemainingLabelText(), QStringLiteral("-0:50"));
@@ -247,7 +247,7 @@ TEST_F(PlayerDisplayTest, TheCompactLabelShowsThePlaylistItemsRemainingTime)
         {playlistItem(uuid(10), {uuid(1), uuid(2), uuid(3)}, QStringLiteral("R"), 20)});
     play({queueItem(uuid(2), PlaybackTimelineState::playing, {chunk(0, QStringLiteral("A."), 12, 12.0)})},
          uuid(2));
-    s.timeline().currentPlaybackBaseOffsetSeconds = 2;
+    s.timeline().setCurrentPlaybackBaseOffsetSeconds(2);
     // Segment 2 measured (12 - 2 played), segment 3 estimated at 20: approximate.
     EXPECT_EQ(display().readNowOverlayCompactRemainingLabelText(), QStringLiteral("\u22480:30"));
     s.speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));

@@ -27,7 +27,7 @@ protected:
     }
     void play(QList<QueueItem> items, const QUuid& current)
     {
-        state().timeline().currentPlaybackItemID = current;
+        state().timeline().setCurrentPlaybackItemID(current);
         state().queue().setQueueItems(std::move(items));
     }
 };

@@ -32,7 +32,7 @@ Task<bool> LiveQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
 
 double LiveQueueLookaheadHost::currentPlaybackBaseOffsetSeconds()
 {
-    return d.state.timeline().currentPlaybackBaseOffsetSeconds;
+    return d.state.timeline().currentPlaybackBaseOffsetSeconds();
 }
 
 double LiveQueueLookaheadHost::overlayClockElapsedSeconds()

@@ -75,7 +75,7 @@ void LiveTransportNeighbors::scheduleQueueLookahead()
 
 void LiveTransportNeighbors::interruptCurrentHistoryEntry()
 {
-    d.timeline.interruptHistoryEntry(d.state.timeline().currentPlaybackItemID);
+    d.timeline.interruptHistoryEntry(d.state.timeline().currentPlaybackItemID());
 }
 
 void LiveTransportNeighbors::clearTimelinePlaybackState()

@@ -238,11 +238,11 @@ TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
 TEST_F(CompositionRootTest, TheLiveShutdownEndsTheReadThroughTheTimeline)
 {
     LiveAppState live = build();
-    live.state->timeline().playbackAttemptIDByItemID.insert(QUuid::createUuid(), QUuid::createUuid());
+    live.state->timeline().startPlaybackAttempt(QUuid::createUuid(), QUuid::createUuid());
     const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
     auto stopping = spawn(loop, operations->shutdown());
     ASSERT_TRUE(serveUntil([&] { return stopping.isDone(); }));
-    EXPECT_TRUE(live.state->timeline().playbackAttemptIDByItemID.isEmpty());
+    EXPECT_FALSE(live.state->timeline().hasPlaybackAttempts());
 }
 
 // A Playlist whose adds wait on the stores' lane until the test lets them go.

@@ -159,11 +159,11 @@ TEST_F(TextInspectionLiveTest, AReadOfASessionPlayedAgainBringsTheWholeSessionBa
         if (it.value() == TextInspectionChunkID{b.id, 0})
             start = it.key();
     ASSERT_GT(start, 0);
-    EXPECT_EQ(state().timeline().currentPlaybackItemID, joined.id);
+    EXPECT_EQ(state().timeline().currentPlaybackItemID(), joined.id);
     double before = 0;
     for (qint64 i = 0; i < start; ++i)
         before += joined.playbackChunks[i].durationSeconds();
-    EXPECT_DOUBLE_EQ(state().timeline().currentPlaybackBaseOffsetSeconds, before)
+    EXPECT_DOUBLE_EQ(state().timeline().currentPlaybackBaseOffsetSeconds(), before)
         << "it begins at that chunk";
 }
 

@@ -112,7 +112,7 @@ TEST_F(FlightRecorderHooksTest, EventsReachTheRecorderInCallOrderWithTheItemsAtt
     EXPECT_EQ(defaults->boolValue("developerPlaybackFlightRecorderEnabled"), true);
     hooks->recordDeveloperPlaybackAttemptStarted(itemID, ContentSource::clipboard, "x");
     hooks->recordDeveloperPlaybackAttemptStarted(itemID, ContentSource::pdf, "x");
-    state->timeline().currentPlaybackItemID = itemID;
+    state->timeline().setCurrentPlaybackItemID(itemID);
     hooks->recordDeveloperPlaybackEvent(QStringLiteral("play_pause_requested"), std::nullopt, std::nullopt,
                                         FlightRecorderEvent::ControlOrigin::menuBar);
     hooks->recordDeveloperPlaybackEvent(ReadNowPlaybackEvent(ReadNowPlaybackEvents::SessionStopped{}),

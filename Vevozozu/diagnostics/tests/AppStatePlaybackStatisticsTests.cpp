@@ -131,7 +131,7 @@ struct HooksTest : ::testing::Test {
         item.voiceID = QStringLiteral("af_sarah");
         item.playbackState = PlaybackTimelineState::playing;
         state->queue().setQueueItems({item});
-        state->timeline().currentPlaybackItemID = item.id;
+        state->timeline().setCurrentPlaybackItemID(item.id);
     }
     void pass(double seconds)
     {
@@ -181,7 +181,7 @@ TEST_F(HooksTest, SamplesCarryTheCurrentItemsIdentityAndAFlushWritesThem)
     EXPECT_EQ(record.voiceDisplayName, "Sarah");
     EXPECT_EQ(record.occurredAt, loop.wallClock());
 
-    state->timeline().currentPlaybackItemID.reset();
+    state->timeline().setCurrentPlaybackItemID(std::nullopt);
     state->queue().setQueueItems({});
     EXPECT_FALSE(hooks->currentPlaybackStatisticsIdentity());
 }

@@ -334,7 +334,7 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
     chunk.text = text;
     chunk.estimatedDurationSeconds = 12;
     item.playbackChunks = {chunk};
-    state.timeline().currentPlaybackItemID = item.id;
+    state.timeline().setCurrentPlaybackItemID(item.id);
     state.queue().setQueueItems({item});
     state.playback().setIsPlayingAudio(true);
     transport.tracker().beginOverlayPlaybackChunk(text, 1, 1, std::nullopt, 12);

@@ -308,7 +308,7 @@ void OverlayPlaybackTracker::updateOverlayWordPosition(const OverlayPlaybackChun
         const qint64 chunkIndex = zeroBasedChunk(chunk.chunkIndex);
         const UTF16TextRange& word = chunk.wordRanges[wordIndex];
         m_neighbors.recordPlaylistLocation(item->id, word.location, chunkIndex,
-                                           m_state.timeline().currentPlaybackBaseOffsetSeconds +
+                                           m_state.timeline().currentPlaybackBaseOffsetSeconds() +
                                                PlayerClock::overlayClockElapsedSeconds(m_state),
                                            false);
         bool taken;

@@ -64,7 +64,7 @@ void ReadNowTransport::pauseReadNowPlayback(ControlOrigin origin)
     flags.setIsPlaybackPaused(true);
     flags.setIsPlayingAudio(false);
     m_state.playerProgress().beginPauseFade();
-    if (m_state.timeline().isTimelineSeekInProgress)
+    if (m_state.timeline().isTimelineSeekInProgress())
         m_neighbors->setTimelineSeekPreservesPause(true);
     m_state.status().setPlaybackStatus(flags.isSynthesizing()
                                            ? QStringLiteral("Playback paused while audio keeps preparing.")

@@ -134,7 +134,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         inFlight->rewindsPlaylist = true;
         inFlight->restartItemID = restartPlaylistItemIDForStop();
         flags.setIsExplicitPlaybackStopPending(true);
-        ++flags.explicitPlaybackStopGeneration;
+        flags.advanceExplicitPlaybackStopGeneration();
         cancelPlaybackSideWorkForStop();
         m_neighbors->stopBookReadingSession();
         return true;
@@ -171,7 +171,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         return false;
     }
     if (isExplicit) {
-        ++flags.explicitPlaybackStopGeneration;
+        flags.advanceExplicitPlaybackStopGeneration();
         if (!*finished) {
             cancelPlaybackSideWorkForStop();
             m_neighbors->stopBookReadingSession();
@@ -197,7 +197,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     m_neighbors->stopBookReadingSession();
     m_state.capture().activeBookReadingSession.reset();
     m_state.capture().activeBookReadingSessionID.reset();
-    if (m_state.timeline().currentPlaybackItemID)
+    if (m_state.timeline().currentPlaybackItemID())
         m_neighbors->interruptCurrentHistoryEntry();
     m_neighbors->cancelQueueLookahead();
     m_neighbors->abandonTimelinePlaybackAttempts();

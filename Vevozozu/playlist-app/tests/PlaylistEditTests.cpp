@@ -233,7 +233,7 @@ TEST_F(PlaylistEdits, removingOtherItemsKeepsPlayingAndDropsOnlyTheirQueueItems)
     for (const QueueItem& q : app().queue().queueItems())
         queue.append(q.id);
     EXPECT_EQ(queue, (QList<QUuid>{segment(1), segment(2)}));
-    EXPECT_EQ(app().timeline().currentPlaybackItemID, segment(1));
+    EXPECT_EQ(app().timeline().currentPlaybackItemID(), segment(1));
 }
 
 TEST_F(PlaylistEdits, aDeclinedStopLeavesMemoryAsTheStoreHasIt)

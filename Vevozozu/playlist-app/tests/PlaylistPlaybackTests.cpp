@@ -64,7 +64,7 @@ TEST_F(PlaylistPlayback, playingAnItemQueuesItAndEveryFollowingSegmentWithOnlyTh
     EXPECT_EQ(queue(), expected);
     EXPECT_FALSE(app().queue().queueItems()[0].playbackChunks.isEmpty());
     EXPECT_TRUE(app().queue().queueItems()[1].playbackChunks.isEmpty());
-    EXPECT_EQ(app().timeline().currentPlaybackItemID, segment(1, 0));
+    EXPECT_EQ(app().timeline().currentPlaybackItemID(), segment(1, 0));
     EXPECT_EQ(playlist().currentPlaylistLocation()->itemID, item(1));
     EXPECT_EQ(host().readActionTimings, 0); // begun, then taken by the timeline's start
     EXPECT_TRUE(cache->manifests.contains(segment(1, 0)));
@@ -332,7 +332,7 @@ TEST_F(PlaylistPlayback, theProtectedEntriesAreThePlannedOnesAndThoseOfThePlayin
 {
     seed(1);
     EXPECT_TRUE(ops().cache().protectedPlaylistAudioCacheEntryIDs().isEmpty());
-    app().timeline().currentPlaybackItemID = uuid(60);
+    app().timeline().setCurrentPlaybackItemID(uuid(60));
     const PreparingLookahead lookahead(app(), uuid(61));
     app().replayCache().playlistAudioCacheWriteTargetsByItemID.insert(uuid(61), {{0, {uuid(62), 0, QUrl()}}});
     ops().cache().reservePlaylistAudioCacheEntries(uuid(63));

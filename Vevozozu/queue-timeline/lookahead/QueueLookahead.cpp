@@ -67,7 +67,7 @@ bool QueueLookahead::isQueueLookaheadEligible() const
         return false;
     if (m_state.playback().isExplicitPlaybackStopPending())
         return false;
-    const auto& current = m_state.timeline().currentPlaybackItemID;
+    const auto& current = m_state.timeline().currentPlaybackItemID();
     const auto& eligible = m_eligibleItemID;
     if (!current || !eligible || *eligible != *current)
         return false;
@@ -79,12 +79,12 @@ QueueLookaheadBufferedAhead QueueLookahead::queueLookaheadBufferedAhead() const
 {
     const double position = m_host->currentPlaybackBaseOffsetSeconds() + m_host->overlayClockElapsedSeconds();
     return vz::queueLookaheadBufferedAhead(m_state.queue().queueItems(),
-                                           m_state.timeline().currentPlaybackItemID, position);
+                                           m_state.timeline().currentPlaybackItemID(), position);
 }
 
 void QueueLookahead::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID)
 {
-    if (currentItemID && m_state.timeline().currentPlaybackItemID != currentItemID)
+    if (currentItemID && m_state.timeline().currentPlaybackItemID() != currentItemID)
         return;
     if (!isQueueLookaheadEligible())
         return;

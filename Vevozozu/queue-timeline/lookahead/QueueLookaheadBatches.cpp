@@ -20,7 +20,7 @@ namespace vz {
 
 bool QueueLookahead::queueItemNeedsLookaheadAudio(const QueueItem& item) const
 {
-    if (item.id == m_state.timeline().currentPlaybackItemID)
+    if (item.id == m_state.timeline().currentPlaybackItemID())
         return false;
     if (item.playbackState != PlaybackTimelineState::upNext)
         return false;

@@ -16,7 +16,7 @@ namespace vz {
 
 bool QueueLookahead::queueItemNeedsLookaheadRefresh(const QueueItem& item) const
 {
-    if (item.id == m_state.timeline().currentPlaybackItemID)
+    if (item.id == m_state.timeline().currentPlaybackItemID())
         return false;
     if (item.playbackState != PlaybackTimelineState::upNext)
         return false;

@@ -23,7 +23,7 @@ protected:
         timeline().playQueueItem(a, false, std::nullopt);
     }
 
-    QUuid attempt(const QUuid& id) const { return state->timeline().playbackAttemptIDByItemID.value(id); }
+    QUuid attempt(const QUuid& id) const { return state->timeline().playbackAttemptID(id).value_or(QUuid()); }
 
     QueueItem a, b, c;
 };
@@ -31,7 +31,7 @@ protected:
 TEST_F(DispatcherTest, SessionStartMakesTheItemCurrentAndInProgress)
 {
     send(E::SessionStarting{2});
-    EXPECT_EQ(state->timeline().currentPlaybackItemID, a.id);
+    EXPECT_EQ(state->timeline().currentPlaybackItemID(), a.id);
     EXPECT_EQ(live(a.id).playbackState, playing);
     EXPECT_EQ(live(b.id).playbackState, upNext);
     EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::inProgress);
@@ -50,7 +50,7 @@ TEST_F(DispatcherTest, SessionStartMakesTheItemCurrentAndInProgress)
     EXPECT_EQ(live(a.id).playbackChunks[1].retainedSampleRate, 24000);
 
     send(E::PlaybackLocationResolved{1, -0.5});
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.0);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 2.0);
     send(E::AllChunksPrepared{2});
     EXPECT_EQ(lookahead->allowedAfter, a.id);
     EXPECT_EQ(lookahead->scheduled, (QList<std::optional<QUuid>>{a.id}));
@@ -96,7 +96,7 @@ TEST_F(DispatcherTest, CompletionAdvancesToTheNextItemUnderANewAttempt)
     EXPECT_EQ(entry(a.id).actualDurationSeconds, 4.5);
     EXPECT_EQ(live(a.id).playbackState, past);
     EXPECT_EQ(live(a.id).activeChunkIndex, 1);
-    EXPECT_FALSE(state->timeline().playbackAttemptIDByItemID.contains(a.id));
+    EXPECT_FALSE(state->timeline().playbackAttemptID(a.id).has_value());
     ASSERT_EQ(coordinator->enqueued.size(), 2);
     EXPECT_EQ(coordinator->enqueued[1].plan.request.titleOverride, QStringLiteral("B"));
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
@@ -129,7 +129,7 @@ TEST_F(DispatcherTest, CompletingTheLastItemClearsTheTimeline)
     send(E::SessionCompleted{1});
     EXPECT_EQ(coordinator->enqueued.size(), 3);
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
-    EXPECT_FALSE(state->timeline().currentPlaybackItemID);
+    EXPECT_FALSE(state->timeline().currentPlaybackItemID());
     EXPECT_EQ(entry(c.id).status, HistoryEntryStatus::completed);
     EXPECT_EQ(timeline().historySession(sessionID)->status, HistoryReadSessionStatus::completed);
 }
@@ -150,8 +150,7 @@ TEST_F(DispatcherTest, TerminalEventsReleaseTheAttemptExceptAnInterruption)
         timeline().setMeasuredPlaybackDuration(1, a.id);
         const int cancels = lookahead->cancels;
         send(c.event);
-        EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.contains(a.id), c.keepsAttempt)
-            << c.event.index();
+        EXPECT_EQ(state->timeline().playbackAttemptID(a.id).has_value(), c.keepsAttempt) << c.event.index();
         EXPECT_FALSE(timeline().measuredPlaybackDuration(a.id)) << c.event.index();
         EXPECT_GT(lookahead->cancels, cancels) << c.event.index();
         EXPECT_EQ(coordinator->enqueued.size(), 1 + (&c - cases) + 1)
@@ -167,7 +166,7 @@ TEST_F(DispatcherTest, AnInterruptionBeforeTheSessionStartedConcernsTheCurrentIt
     timeline().setMeasuredPlaybackDuration(2, a.id);
     send(E::SessionInterrupted{});
     EXPECT_FALSE(timeline().measuredPlaybackDuration(a.id)); // A was released
-    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.contains(b.id));
+    EXPECT_TRUE(state->timeline().playbackAttemptID(b.id).has_value());
 }
 
 class ActiveBookSession final : public BookReadingSessionControlling {
@@ -192,14 +191,14 @@ TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
     EXPECT_EQ(host->bookCalls, (QList<Call>{{"finished", first.id, {}}}));
     EXPECT_EQ(host->playlistLocations.back(), (RecordingTimelineHost::PlaylistLocation{first.id, 0, false}));
     EXPECT_TRUE(
-        state->timeline().playbackAttemptIDByItemID.contains(first.id)); // the session decides what follows
+        state->timeline().playbackAttemptID(first.id).has_value()); // the session decides what follows
     EXPECT_EQ(coordinator->enqueued.size(), 1);
 
     send(E::SessionFailed{QStringLiteral("engine failed")});
     EXPECT_EQ(host->bookCalls.back(), (Call{"failed", first.id, "engine failed"}));
-    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.contains(first.id));
+    EXPECT_TRUE(state->timeline().playbackAttemptID(first.id).has_value());
     send(E::SessionStopped{});
-    EXPECT_FALSE(state->timeline().playbackAttemptIDByItemID.contains(first.id));
+    EXPECT_FALSE(state->timeline().playbackAttemptID(first.id).has_value());
     executor.runUntilIdle();
     // Each end is written for the region's read, the failure with its message.
     ASSERT_EQ(supportCapture->outcomes.size(), 3);

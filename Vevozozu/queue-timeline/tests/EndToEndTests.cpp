@@ -47,7 +47,7 @@ TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndSeeksJumpAcrossThemPla
     };
     const auto chunkPlaying = [&](const QUuid& id) {
         const auto it = state.queue().queueItemsByID.constFind(id);
-        return state.timeline().currentPlaybackItemID == id && it != state.queue().queueItemsByID.cend() &&
+        return state.timeline().currentPlaybackItemID() == id && it != state.queue().queueItemsByID.cend() &&
                it->activeChunkIndex.has_value() && status(id) == HistoryEntryStatus::inProgress;
     };
 
@@ -64,7 +64,7 @@ TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndSeeksJumpAcrossThemPla
     ASSERT_TRUE(rig.runUntil([&] { return chunkPlaying(items[2].id); }, 60, renderSpeed))
         << state.status().playbackStatus().toStdString();
     EXPECT_EQ(status(items[1].id), HistoryEntryStatus::inProgress); // left mid-way, never skipped
-    EXPECT_FALSE(state.timeline().isTimelineSeekInProgress);
+    EXPECT_FALSE(state.timeline().isTimelineSeekInProgress());
 
     // Paused, a seek back to the first read keeps the pause: its new session starts paused.
     rig.coordinator->pause(0);

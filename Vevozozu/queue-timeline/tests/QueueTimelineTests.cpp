@@ -38,7 +38,7 @@ TEST_F(TimelineTest, InsertingReplacesTheSameItemAtAClampedIndex)
 {
     const QueueItem a = item("A", {1}), b = item("B", {1}), c = item("C", {1});
     timeline().insertQueueItem(a, 0);
-    const auto identity = state->textInspection().textInspectionPlaybackTimelineID;
+    const auto identity = state->textInspection().textInspectionPlaybackTimelineID();
     ASSERT_TRUE(identity);
     timeline().insertQueueItem(b, 99);
     timeline().insertQueueItem(c, -4);
@@ -48,7 +48,7 @@ TEST_F(TimelineTest, InsertingReplacesTheSameItemAtAClampedIndex)
     timeline().insertQueueItem(moved, 5);
     EXPECT_EQ(ids(state->queue().queueItems()), (QList<QUuid>{c.id, b.id, a.id}));
     EXPECT_EQ(live(a.id).title, QStringLiteral("A again"));
-    EXPECT_EQ(state->textInspection().textInspectionPlaybackTimelineID,
+    EXPECT_EQ(state->textInspection().textInspectionPlaybackTimelineID(),
               identity); // only a first item renews it
 }
 
@@ -60,17 +60,17 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     auto& replay = state->replayCache();
     replay.playlistAudioCachePreparedItemIDs = {a.id, elsewhere};
     timeline().invalidateVoiceOf({a.id, elsewhere});
-    state->timeline().playbackAttemptIDByItemID.insert(a.id, QUuid::createUuid());
-    state->timeline().currentPlaybackItemID = a.id;
-    state->timeline().currentPlaybackBaseOffsetSeconds = 4;
+    state->timeline().startPlaybackAttempt(a.id, QUuid::createUuid());
+    state->timeline().setCurrentPlaybackItemID(a.id);
+    state->timeline().setCurrentPlaybackBaseOffsetSeconds(4);
     timeline().restoreIdlePlaylistPlayerAfterCleanup();
 
     timeline().clearTimelinePlaybackState();
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
     EXPECT_FALSE(state->queue().queueTransportMetrics.hasActiveTimelinePlayback);
-    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
-    EXPECT_FALSE(state->timeline().currentPlaybackItemID);
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 0);
+    EXPECT_FALSE(state->timeline().hasPlaybackAttempts());
+    EXPECT_FALSE(state->timeline().currentPlaybackItemID());
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 0);
     EXPECT_EQ(replay.playlistAudioCachePreparedItemIDs, QSet<QUuid>{elsewhere});
     EXPECT_FALSE(timeline().isVoiceInvalidated(a.id));
     EXPECT_TRUE(timeline().isVoiceInvalidated(elsewhere));
@@ -79,11 +79,11 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
 
     // The idle Playlist player comes back once; text inspection hears of it only when it showed a chunk map.
     state->textInspection().setActiveChunkIDMap(a.id, TextInspectionChunkIDMap{});
-    const auto revision = state->textInspection().liveTextInspectionProjectionRevision;
+    const auto revision = state->textInspection().liveTextInspectionProjectionRevision();
     timeline().clearTimelinePlaybackState();
-    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision, revision + 1);
+    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision(), revision + 1);
     timeline().clearTimelinePlaybackState();
-    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision, revision + 1);
+    EXPECT_EQ(state->textInspection().liveTextInspectionProjectionRevision(), revision + 1);
     EXPECT_EQ(host->idlePlaylistPlayerShows, 1);
 }
 
@@ -290,7 +290,7 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
     timeline().playQueueItem(a, false, std::nullopt);
     timeline().playQueueItem(a, true, std::nullopt);
     ASSERT_EQ(coordinator->enqueued.size(), 2);
-    EXPECT_EQ(state->timeline().playbackAttemptIDByItemID.value(a.id),
+    EXPECT_EQ(state->timeline().playbackAttemptID(a.id).value_or(QUuid()),
               coordinator->enqueued[1].plan.request.id);
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
     EXPECT_TRUE(coordinator->enqueued[1].plan.synthesisSettingsOverride);
@@ -342,7 +342,7 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
         case Meanwhile::nothing:
             break;
         case Meanwhile::explicitStop:
-            ++state->playback().explicitPlaybackStopGeneration;
+            state->playback().advanceExplicitPlaybackStopGeneration();
             break;
         case Meanwhile::newerSeek:
             timeline().seekTimeline({b.id, 0, std::nullopt}, false);
@@ -362,7 +362,7 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
         const bool failedSeek = c.meanwhile == Meanwhile::itemLeftDuringSeek;
         EXPECT_EQ(state->queue().queueItems().isEmpty(), failedSeek) << index;
         if (failedSeek) {
-            EXPECT_FALSE(state->timeline().isTimelineSeekInProgress);
+            EXPECT_FALSE(state->timeline().isTimelineSeekInProgress());
         }
     }
 }
@@ -390,8 +390,8 @@ TEST_F(TimelineTest, SeekMovesThePlayingItemAndRecordsThePosition)
     timeline().seekTimeline({b.id, 2, std::nullopt}, false);
     EXPECT_EQ(states(state->queue().queueItems()), (QList<PlaybackTimelineState>{past, playing, upNext}));
     EXPECT_EQ(live(b.id).activeChunkIndex, 2);
-    EXPECT_EQ(state->timeline().currentPlaybackItemID, b.id);
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 7.5);
+    EXPECT_EQ(state->timeline().currentPlaybackItemID(), b.id);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 7.5);
     EXPECT_FALSE(state->playerTransport().overlayCommittedScrubPresentation()); // it pointed elsewhere
     EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::skipped);
     EXPECT_EQ(entry(b.id).resumeChunkIndex, 2);
@@ -427,7 +427,7 @@ TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
     // A read queued behind the stopped one would otherwise start during the settling.
     EXPECT_EQ(coordinator->stops,
               (QStringList{QStringLiteral("discardQueued"), QStringLiteral("interrupt")}));
-    EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
+    EXPECT_FALSE(state->timeline().hasPlaybackAttempts());
     executor.advance(0.1);
 
     ASSERT_EQ(coordinator->enqueued.size(), started + 1);
@@ -437,11 +437,11 @@ TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
     EXPECT_EQ(start.plan.initialChunkSourceUTF16Index, 4);
     EXPECT_FALSE(start.appendsToQueue); // it replaces what the coordinator holds
     EXPECT_FALSE(timeline().holdsTimelineNavigation());
-    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress); // until the new session starts
+    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress()); // until the new session starts
 
     // Its session start ends the seek.
     send(ReadNowPlaybackEvents::SessionStarting{2});
-    EXPECT_FALSE(state->timeline().isTimelineSeekInProgress);
+    EXPECT_FALSE(state->timeline().isTimelineSeekInProgress());
     executor.advance(1);
     EXPECT_EQ(coordinator->enqueued.size(), started + 1);
 }
@@ -452,7 +452,7 @@ TEST_F(TimelineTest, ASeekThatEndedOrLostItsTargetStartsNothing)
     queue({a, b});
     timeline().seekTimeline({b.id, 0, std::nullopt}, false);
     timeline().finishTimelineSeek(QUuid::createUuid()); // a stale handoff changes nothing
-    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress);
+    EXPECT_TRUE(state->timeline().isTimelineSeekInProgress());
     timeline().finishTimelineSeek(std::nullopt);
     executor.advance(0.2);
     EXPECT_TRUE(coordinator->enqueued.isEmpty());
@@ -475,13 +475,13 @@ TEST_F(TimelineTest, ASentenceStepHoldsThePlayingOffsetUntilItsSessionPlaysAChun
     const auto handoff = timeline().activeTimelineSeekHandoffID();
     ASSERT_TRUE(handoff);
     timeline().rememberSentenceStep({b.id, {b.id, 1, 3}, 2.5, *handoff, false});
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.5);
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 2.5);
 
     executor.advance(0.2); // the seek's navigation starts B under its hand-off
     send(ReadNowPlaybackEvents::SessionStarting{2});
     ASSERT_TRUE(timeline().pendingSentenceStepTarget());
     EXPECT_TRUE(timeline().pendingSentenceStepTarget()->sessionStarted);
-    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 2.5); // the step's, not the chunk's start
+    EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 2.5); // the step's, not the chunk's start
     send(ReadNowPlaybackEvents::ChunkPlaying{2, 2, b.playbackChunks[1].text, 2});
     EXPECT_FALSE(timeline().pendingSentenceStepTarget());
 

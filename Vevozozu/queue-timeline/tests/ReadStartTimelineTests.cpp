@@ -123,7 +123,7 @@ TEST_F(ReadStartTimelineTest, AChunkFileTheCacheCannotNameStartsNothing)
     state->replayCache().playlistAudioCachePreparedItemIDs.insert(orphan.id);
     timeline().playQueueItem(orphan, false, std::nullopt);
     EXPECT_TRUE(coordinator->enqueued.isEmpty());
-    EXPECT_FALSE(state->timeline().playbackAttemptIDByItemID.contains(orphan.id));
+    EXPECT_FALSE(state->timeline().playbackAttemptID(orphan.id).has_value());
     EXPECT_EQ(state->status().playbackStatus(),
               QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
     EXPECT_TRUE(state->status().interactionStatus().startsWith(

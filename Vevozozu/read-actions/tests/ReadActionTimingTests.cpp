@@ -130,7 +130,7 @@ TEST_F(ReadActionTimingTest, OwnershipAndUnstartedOwners)
     // An awaited attempt counts while the timeline still runs it.
     fields().awaitReadActionTiming(attempt);
     EXPECT_FALSE(timing().hasPendingReadActionTiming());
-    state().timeline().playbackAttemptIDByItemID.insert(item, attempt);
+    state().timeline().startPlaybackAttempt(item, attempt);
     EXPECT_TRUE(timing().hasPendingReadActionTiming());
     timing().recordAttemptEnded(attempt, false);
     EXPECT_FALSE(fields().awaitingReadActionTimingAttemptID());

@@ -75,7 +75,7 @@ protected:
         }
         item.fullText = QStringLiteral("One two. Three four. Five six. Seven.");
         state().queue().setQueueItems({item});
-        state().timeline().currentPlaybackItemID = itemID;
+        state().timeline().setCurrentPlaybackItemID(itemID);
         // Idle until a test says the timeline plays.
         state().queue().queueTransportMetrics.hasActiveTimelinePlayback = false;
     }
@@ -83,7 +83,7 @@ protected:
     {
         state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
         host.chunkIndex = chunk;
-        state().timeline().currentPlaybackBaseOffsetSeconds = seconds;
+        state().timeline().setCurrentPlaybackBaseOffsetSeconds(seconds);
     }
     SentenceStepping& stepping()
     {

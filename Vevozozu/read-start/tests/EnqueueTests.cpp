@@ -81,7 +81,7 @@ TEST_F(EnqueueTest, PlayNowStopsTheReadThatPlaysAndStartsOnlyAfterTheStop)
     answer.reset();
     handle = spawn(executor, store(readStart->enqueuePlaybackRequest(third, thirdOptions), &answer));
     executor.runUntilIdle();
-    state->playback().explicitPlaybackStopGeneration += 1;
+    state->playback().advanceExplicitPlaybackStopGeneration();
     host->heldStop();
     executor.runUntilIdle();
     EXPECT_EQ(answer, false);

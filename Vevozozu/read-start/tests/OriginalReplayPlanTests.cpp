@@ -355,7 +355,7 @@ TEST_F(OriginalReplayPlanTest, ASessionIsRestoredAtItsCheckpointWithTheEarlierRe
     EXPECT_EQ(items[2].playbackState, PlaybackTimelineState::upNext);
     EXPECT_EQ(items[1].voiceID, QStringLiteral("af_sarah"));
     EXPECT_EQ(host->played, QList<QUuid>{items[1].id});
-    EXPECT_EQ(state->history().activeHistorySessionID, session.id);
+    EXPECT_EQ(state->history().activeHistorySessionID(), session.id);
     EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Started reading Morning session."));
 }
 

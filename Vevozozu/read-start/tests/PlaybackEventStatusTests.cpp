@@ -160,7 +160,7 @@ TEST_F(PlaybackEventStatusTest, AFailureKeepsItsShortReasonAndOnlyTwoReadsAreRem
 TEST_F(PlaybackEventStatusTest, ASeekThatKeepsThePauseStartsPausedAndItsInterruptionSaysSo)
 {
     const QUuid handoff = QUuid::createUuid();
-    state->timeline().isTimelineSeekInProgress = true;
+    state->timeline().setIsTimelineSeekInProgress(true);
     host->seekHandoffID = handoff;
     host->seekPreservesPause = true;
     state->playback().setIsPlaybackPaused(true);

@@ -174,13 +174,14 @@ TEST_F(HistoryClickTest, AHistoryPanelStartsTheJoinedReplayAndReportsTheClickUnc
 TEST_F(HistoryClickTest, AJoinedReplayOnTheQueueIsSoughtAndItsMapStored)
 {
     playing(uuid(2), 4); // the joined replay's item is the group: the newest entry's id
-    const quint64 revision = state().textInspection().liveTextInspectionProjectionRevision;
+    const quint64 revision = state().textInspection().liveTextInspectionProjectionRevision();
     click(uuid(1), 0, std::nullopt, TextInspectionPanelSource::history, uuid(100));
     const QList<RecordingTextInspectionHost::Seek> expected{{{uuid(2), 0, std::nullopt}, false}};
     EXPECT_EQ(seeks(), expected);
-    EXPECT_EQ(state().textInspection().liveTextInspectionProjectionRevision, revision + 1);
+    EXPECT_EQ(state().textInspection().liveTextInspectionProjectionRevision(), revision + 1);
     click(uuid(1), 0, std::nullopt, TextInspectionPanelSource::history, uuid(100));
-    EXPECT_EQ(state().textInspection().liveTextInspectionProjectionRevision, revision + 1) << "the same map";
+    EXPECT_EQ(state().textInspection().liveTextInspectionProjectionRevision(), revision + 1)
+        << "the same map";
     EXPECT_TRUE(host().replays.isEmpty());
 }
 

@@ -21,8 +21,7 @@ TEST_F(ProjectionTest, TheCachedRequestLastsUntilTheRevisionOrTheTimelineMoves)
 {
     queue({queueItem(uuid(1), PlaybackTimelineState::playing,
                      sentenceChunks(QStringLiteral("Full text of the item.")))});
-    const QUuid timeline = QUuid::createUuid();
-    inspection().textInspectionPlaybackTimelineID = timeline;
+    const QUuid timeline = inspection().renewTextInspectionPlaybackTimelineID();
     const auto first = liveTextInspectionRequest(state());
     ASSERT_TRUE(first);
     EXPECT_EQ(liveTextInspectionRequest(state()), first) << "the very same object";
@@ -35,7 +34,7 @@ TEST_F(ProjectionTest, TheCachedRequestLastsUntilTheRevisionOrTheTimelineMoves)
     EXPECT_NE(second, first);
     EXPECT_EQ(second->presentationID, timeline) << "the same presentation";
 
-    inspection().textInspectionPlaybackTimelineID = QUuid::createUuid();
+    inspection().renewTextInspectionPlaybackTimelineID();
     EXPECT_NE(liveTextInspectionRequest(state()), second);
 }
 
@@ -52,12 +51,12 @@ TEST_F(ProjectionTest, AnEmptyQueueHasNoRequestAndDropsTheCache)
 {
     queue({queueItem(uuid(1))});
     const auto first = liveTextInspectionRequest(state());
-    const quint64 revision = inspection().liveTextInspectionProjectionRevision;
+    const quint64 revision = inspection().liveTextInspectionProjectionRevision();
     queue({});
     EXPECT_FALSE(liveTextInspectionRequest(state()));
     EXPECT_FALSE(inspection().hasLiveProjection());
     queue({queueItem(uuid(1))});
-    inspection().liveTextInspectionProjectionRevision = revision; // as before the queue emptied
+    inspection().setLiveTextInspectionProjectionRevision(revision); // as before the queue emptied
     EXPECT_NE(liveTextInspectionRequest(state()), first);
 }
 

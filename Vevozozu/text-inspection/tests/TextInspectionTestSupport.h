@@ -103,7 +103,7 @@ public:
     {
         playedPlaylistItems.append({itemID, start, resumes, startsWhenPaused, keepsPresentation});
         if (playStarts)
-            m_state.textInspection().textInspectionPlaybackTimelineID = startedTimelineID;
+            startedTimelineID = m_state.textInspection().renewTextInspectionPlaybackTimelineID();
         return playStarts;
     }
 
@@ -236,7 +236,7 @@ public:
     bool explicitlyHidden = false;
     qint64 currentChunk = 0;
     bool playStarts = true;
-    QUuid startedTimelineID = QUuid::createUuid();
+    QUuid startedTimelineID; // the identity the last play that started gave the timeline
     bool originalAudioAvailable = false;
     bool replayStarts = true;
     QHash<QList<QUuid>, QList<QueueItemPlaybackChunk>> savedChunks; // by entry ids, newest first

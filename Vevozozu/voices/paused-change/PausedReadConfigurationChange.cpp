@@ -75,7 +75,7 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     StatusTexts& status = m_state.status();
     PlaybackFlags& flags = m_state.playback();
     Voices& voices = m_state.voices();
-    const auto& currentID = m_state.timeline().currentPlaybackItemID;
+    const auto& currentID = m_state.timeline().currentPlaybackItemID();
     const std::optional<QueueItem> item =
         currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
     if (!item) {

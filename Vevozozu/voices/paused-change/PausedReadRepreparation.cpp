@@ -71,7 +71,7 @@ QList<QueueItem> rewrittenQueueItems(const AppState& state, const QList<QueueIte
 
 bool PausedReadConfigurationChange::isStillCurrent(const std::stop_token& stop, const QUuid& itemID) const
 {
-    return !stop.stop_requested() && m_state.timeline().currentPlaybackItemID == itemID;
+    return !stop.stop_requested() && m_state.timeline().currentPlaybackItemID() == itemID;
 }
 
 void PausedReadConfigurationChange::giveUp()

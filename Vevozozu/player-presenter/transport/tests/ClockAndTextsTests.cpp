@@ -36,7 +36,7 @@ TEST_F(ClockTextsTest, RemainingAndElapsedTextsAtTheRoundingEdges)
         fresh();
         playItem(queueItem(uuid(1), PlaybackTimelineState::playing,
                            {chunk(0, QStringLiteral("Text."), c.chunkSeconds)}));
-        s().timeline().currentPlaybackBaseOffsetSeconds = c.elapsed;
+        s().timeline().setCurrentPlaybackBaseOffsetSeconds(c.elapsed);
         OverlayTexts::refreshReadNowOverlayQueueState(s());
         EXPECT_EQ(s().player().readNowOverlayCurrentRemainingText(), QString::fromUtf8(c.remaining))
             << c.chunkSeconds;
@@ -129,7 +129,7 @@ TEST_F(ClockTextsTest, WithWordTimingTicksEvery60msAndRefreshesEveryOther)
 TEST_F(ClockTextsTest, TheAudioTimelineDrivesTheChunkAndAnotherAttemptIsIgnored)
 {
     playItem(queueItem(uuid(1)));
-    s().timeline().playbackAttemptIDByItemID.insert(uuid(1), uuid(99));
+    s().timeline().startPlaybackAttempt(uuid(1), uuid(99));
     tracker().beginOverlayPlaybackChunk(QStringLiteral("one two"), 1, 2, std::nullopt, 1);
     tracker().beginOverlayPlaybackChunk(QStringLiteral("three four"), 2, 2, std::nullopt, 1);
     StreamingPlaybackTimelineSnapshot snapshot;

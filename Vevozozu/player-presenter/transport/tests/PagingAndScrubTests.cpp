@@ -194,7 +194,7 @@ TEST_F(ScrubTest, AReleaseWithoutAPreviewResumesWhatTheDragPaused)
     playThreeChunks();
     transport().beginOverlayScrub();
     s().queue().setQueueItems({queueItem(uuid(2), PlaybackTimelineState::upNext)}); // the item went away
-    s().timeline().currentPlaybackItemID = uuid(1);
+    s().timeline().setCurrentPlaybackItemID(uuid(1));
     transport().previewOverlayScrub(3);
     EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
     transport().commitOverlayScrub(3);

@@ -180,7 +180,7 @@ TEST_F(StopTest, TheUsersStopRewindsThePlaylistAndKeepsThePlayer)
     playPlaylistItem();
     transport().requestReadNowStop(true, ControlOrigin::player);
     EXPECT_TRUE(s().playback().isExplicitPlaybackStopPending());
-    EXPECT_EQ(s().playback().explicitPlaybackStopGeneration, 1u);
+    EXPECT_EQ(s().playback().explicitPlaybackStopGeneration(), 1u);
 
     transport().toggleReadNowPlayPause(ControlOrigin::player);
     EXPECT_FALSE(neighbors->calls.contains(QStringLiteral("pause"))) << "play/pause waits for the stop";

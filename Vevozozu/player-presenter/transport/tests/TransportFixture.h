@@ -180,7 +180,7 @@ protected:
     void playItem(QueueItem item)
     {
         item.playbackState = PlaybackTimelineState::playing;
-        s().timeline().currentPlaybackItemID = item.id;
+        s().timeline().setCurrentPlaybackItemID(item.id);
         s().queue().setQueueItems({item});
         s().playback().setIsPlayingAudio(true);
     }

@@ -47,7 +47,7 @@ bool StandInPlaylistAppHost::hasLiveReadSession() const
 void StandInPlaylistAppHost::clearTimelinePlaybackState()
 {
     m_state.queue().setQueueItems({});
-    m_state.timeline().currentPlaybackItemID.reset();
+    m_state.timeline().setCurrentPlaybackItemID(std::nullopt);
     m_state.playback().setIsPlaybackPaused(false);
 }
 
@@ -67,7 +67,7 @@ void StandInPlaylistAppHost::forgetTimelinePlayback(const QSet<QUuid>& queueItem
 {
     Timeline& timeline = m_state.timeline();
     for (const QUuid& id : queueItemIDs)
-        timeline.playbackAttemptIDByItemID.remove(id);
+        timeline.forgetPlaybackAttempt(id);
 }
 
 namespace {
@@ -87,7 +87,7 @@ void markPlaying(AppState& state, const QUuid& id, qint64 chunk)
 void StandInPlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)
 {
     seeks.append({location, preservesPause});
-    m_state.timeline().currentPlaybackItemID = location.itemID;
+    m_state.timeline().setCurrentPlaybackItemID(location.itemID);
     if (!preservesPause)
         m_state.playback().setIsPlaybackPaused(false);
 }
@@ -99,7 +99,7 @@ void StandInPlaylistAppHost::startTimelinePlayback(const QueueItem& item,
     starts.append(startLocation);
     --readActionTimings; // the start consumes the pending clock
     markPlaying(m_state, item.id, startLocation.originalChunkIndex);
-    m_state.timeline().currentPlaybackItemID = item.id;
+    m_state.timeline().setCurrentPlaybackItemID(item.id);
 }
 
 void StandInPlaylistAppHost::stopActiveBookReadingSession()

@@ -48,7 +48,7 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
             {chunk.index, chunk.text, 3.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     ASSERT_GE(next.playbackChunks.size(), 2);
     state.queue().setQueueItems({current, next});
-    state.timeline().currentPlaybackItemID = current.id;
+    state.timeline().setCurrentPlaybackItemID(current.id);
     lookahead->allowQueueLookaheadAfter(current.id);
 
     lookahead->scheduleQueueLookaheadIfNeeded(current.id);

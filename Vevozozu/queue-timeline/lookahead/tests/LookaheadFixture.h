@@ -189,7 +189,7 @@ public:
     void playing(QList<QueueItem> items)
     {
         state->queue().setQueueItems(items);
-        state->timeline().currentPlaybackItemID = items.front().id;
+        state->timeline().setCurrentPlaybackItemID(items.front().id);
         lookahead->allowQueueLookaheadAfter(items.front().id);
     }
     const QueueItem& queued(qsizetype index) const { return state->queue().queueItems().at(index); }

@@ -150,7 +150,7 @@ TEST_F(LookaheadTest, TheRunEndsWhereItMayNotGoOn)
          Prep::preparedAhead},
         {"another item plays",
          {},
-         [](LookaheadTest& t) { t.state->timeline().currentPlaybackItemID = QUuid::createUuid(); },
+         [](LookaheadTest& t) { t.state->timeline().setCurrentPlaybackItemID(QUuid::createUuid()); },
          1,
          Prep::preparedAhead},
     };

@@ -167,7 +167,7 @@ void StandInReadStartHost::clearTimelinePlaybackState()
 {
     m_state.queue().setQueueItems({});
     initialLocations.clear();
-    m_state.timeline().currentPlaybackItemID.reset();
+    m_state.timeline().setCurrentPlaybackItemID(std::nullopt);
 }
 
 void StandInReadStartHost::insertQueueItem(const QueueItem& item, qsizetype position)
@@ -187,8 +187,8 @@ void StandInReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQu
                                                   startingAt ? std::optional(startingAt->originalChunkIndex)
                                                              : std::nullopt);
     m_state.queue().setQueueItems(std::move(items));
-    m_state.timeline().currentPlaybackItemID = item.id;
-    m_state.timeline().playbackAttemptIDByItemID.insert(item.id, QUuid::createUuid());
+    m_state.timeline().setCurrentPlaybackItemID(item.id);
+    m_state.timeline().startPlaybackAttempt(item.id, QUuid::createUuid());
 }
 
 Task<bool> StandInReadStartHost::restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
@@ -363,7 +363,7 @@ void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handof
     auto& timeline = m_state.timeline();
     if (handoffID && seekHandoffID != handoffID)
         return;
-    timeline.isTimelineSeekInProgress = false;
+    timeline.setIsTimelineSeekInProgress(false);
     seekHandoffID.reset();
     seekPreservesPause = false;
 }

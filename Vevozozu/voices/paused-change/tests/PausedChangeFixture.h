@@ -168,8 +168,8 @@ public:
         nextOne.preparationState = QueueItemPreparationState::preparedAhead;
         nextTwo = read(QStringLiteral("After"), PlaybackTimelineState::upNext);
         s.queue().setQueueItems({played, paused, nextOne, nextTwo});
-        s.timeline().currentPlaybackItemID = paused.id;
-        s.timeline().playbackAttemptIDByItemID.insert(paused.id, QUuid::createUuid());
+        s.timeline().setCurrentPlaybackItemID(paused.id);
+        s.timeline().startPlaybackAttempt(paused.id, QUuid::createUuid());
         s.queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
         s.playback().setIsPlaybackPaused(true);
 

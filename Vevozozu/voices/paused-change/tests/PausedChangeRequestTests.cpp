@@ -24,10 +24,11 @@ TEST_F(PausedChangeTest, RefusalsLeaveTheReadTheSelectionAndTheTimelineAsTheyWer
     };
     const QString missing = PausedReadConfigurationChange::missingItemRefusal;
     const std::vector<Case> cases{
-        {"no current item", [](PausedChangeTest& t) { t.state().timeline().currentPlaybackItemID.reset(); },
+        {"no current item",
+         [](PausedChangeTest& t) { t.state().timeline().setCurrentPlaybackItemID(std::nullopt); },
          QStringLiteral("am_adam"), missing},
         {"current item left the timeline",
-         [](PausedChangeTest& t) { t.state().timeline().currentPlaybackItemID = QUuid::createUuid(); },
+         [](PausedChangeTest& t) { t.state().timeline().setCurrentPlaybackItemID(QUuid::createUuid()); },
          QStringLiteral("am_adam"), missing},
         {"playing", [](PausedChangeTest& t) { t.state().playback().setIsPlaybackPaused(false); },
          QStringLiteral("am_adam"), VoiceSelection::playingRefusal},

@@ -210,7 +210,7 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
             if (c.interruption == Interruption::cancelled)
                 change->pausedVoiceSwitchTask().cancel();
             else
-                state().timeline().currentPlaybackItemID = nextOne.id;
+                state().timeline().setCurrentPlaybackItemID(nextOne.id);
         };
         const auto statusBefore = status();
 

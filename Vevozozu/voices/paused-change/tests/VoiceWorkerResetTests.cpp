@@ -15,7 +15,7 @@ class VoiceWorkerResetTest : public PausedChangeTest {
 public:
     VoiceWorkerResetTest()
     {
-        state().timeline().currentPlaybackItemID.reset();
+        state().timeline().setCurrentPlaybackItemID(std::nullopt);
         state().queue().setQueueItems({});
         state().queue().queueTransportMetrics.hasActiveTimelinePlayback = false;
         state().playback().setIsPlaybackPaused(false);

@@ -39,7 +39,7 @@ Task<bool> StateQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
 
 double StateQueueLookaheadHost::currentPlaybackBaseOffsetSeconds()
 {
-    return m_state.timeline().currentPlaybackBaseOffsetSeconds;
+    return m_state.timeline().currentPlaybackBaseOffsetSeconds();
 }
 
 double StateQueueLookaheadHost::overlayClockElapsedSeconds()
