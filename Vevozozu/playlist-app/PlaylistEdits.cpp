@@ -6,7 +6,6 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
@@ -366,8 +365,7 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     playlist.setPlaylistItems(snapshot.items);
     playlist.setCurrentPlaylistLocation(snapshot.currentLocation);
     const QSet<QUuid> restored = segmentIDs(restoredItems);
-    ReplayCache& cache = m_state.replayCache();
-    cache.playlistAudioCachePreparedItemIDs.subtract(restored);
+    m_cache.items().forgetOwnEntryWriters(restored);
     m_cache.forgetPlannedPlaylistAudioCacheEntries(restored);
     m_host->forgetPlaylistAudioCachePlans(restored);
     // Their saved audio went with the removal.
@@ -526,17 +524,15 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
             kept.append(item);
     queue.setQueueItems(std::move(kept));
     TextInspection& inspection = m_state.textInspection();
-    ReplayCache& cache = m_state.replayCache();
+    PlaylistAudioCacheItems& cache = m_cache.items();
     m_host->forgetTimelinePlayback(removed);
     for (const QUuid& id : removed) {
         m_state.diagnostics().forgetDetailedDiagnosticsCapture(id);
-        cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
+        cache.forgetItem(id);
         m_cache.setPlaylistAudioCacheWriteGate(id, nullptr);
-        cache.originalReplaySynthesisSettingsByItemID.remove(id);
-        cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
     }
     inspection.removeActiveChunkIDMaps(removed);
-    cache.playlistAudioCachePreparedItemIDs.subtract(removed);
+    cache.forgetOwnEntryWriters(removed);
     m_cache.forgetPlannedPlaylistAudioCacheEntries(removed);
     m_cache.synchronizeProtection();
     m_host->startQueueLookahead();
@@ -590,7 +586,6 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
 {
     if (removed.isEmpty())
         return;
-    ReplayCache& cache = m_state.replayCache();
     m_cache.invalidateMaintenanceScan();
     std::optional<QString> firstError;
     if (const auto& store = m_audioCache) {
@@ -600,7 +595,7 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
         if (const auto unlisted = store->removeMetadata(removed); !unlisted && !firstError)
             firstError = unlisted.error().description;
     }
-    cache.playlistAudioCachePreparedItemIDs.subtract(removed);
+    m_cache.items().forgetOwnEntryWriters(removed);
     m_host->forgetPlaylistAudioCachePlans(removed);
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, removed);
     m_cache.reloadMetadata(false);
@@ -615,7 +610,6 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
 
 bool PlaylistOperations::clearPlaylistAudioCache()
 {
-    ReplayCache& cache = m_state.replayCache();
     Playlist& playlist = m_state.playlist();
     m_cache.invalidateMaintenanceScan();
     if (const auto& store = m_audioCache) {
@@ -630,11 +624,9 @@ bool PlaylistOperations::clearPlaylistAudioCache()
     }
     playlist.setPlaylistCacheCleanupNeedsRetry(false);
     m_cache.forgetMetadata();
-    cache.playlistAudioCachePreparedItemIDs.clear();
+    m_cache.items().forgetAllWrites();
     m_cache.clearPlannedPlaylistAudioCacheEntries();
     m_cache.clearPlaylistAudioCacheWriteGates();
-    cache.playlistAudioCacheWriteTargetsByItemID.clear();
-    cache.originalReplaySynthesisSettingsByItemID.clear();
     m_audioCachePresentation->reset();
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.status().setInteractionStatus(QStringLiteral("Cleared the Playlist and its saved replay audio."));

@@ -5,7 +5,6 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
@@ -142,10 +141,10 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
             queueItem,
             it == answers.constEnd() ? std::nullopt : std::optional<HistoryOriginalCacheValidation>(*it),
             queueItem.playbackSettingsLocked);
-        m_state.replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(
-            filled.id, filled.backendID == EngineIdentifier::tindrel
-                           ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
-                           : 1.0);
+        m_cache.items().setSpeedMultiplier(filled.id,
+                                           filled.backendID == EngineIdentifier::tindrel
+                                               ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
+                                               : 1.0);
         publishTargetedPlaylistDuration(filled);
         for (const QueueItemPlaybackChunk& chunk : filled.playbackChunks)
             hasWordTiming |= chunk.retainedWordTiming.has_value();

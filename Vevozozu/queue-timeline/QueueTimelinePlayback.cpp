@@ -5,6 +5,7 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/History.h"
@@ -14,7 +15,6 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
@@ -167,7 +167,6 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
 
 Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
 {
-    auto& replay = d.state.replayCache();
     if (!isVoiceInvalidated(item.id))
         co_return true;
     const PlaylistSynthesisSnapshot snapshot =
@@ -199,12 +198,11 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
                                                   *failure);
             co_return false;
         }
-        replay.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(targets));
-        replay.playlistAudioCachePreparedItemIDs.insert(item.id);
+        d.host.playlistAudioCacheItems().planWrites(item.id, std::move(targets));
         d.host.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
     }
     forgetVoiceInvalidation(item.id);
-    replay.originalReplaySynthesisSettingsByItemID.remove(item.id);
+    d.host.playlistAudioCacheItems().forgetOriginalReplaySettings(item.id);
     co_return true;
 }
 
@@ -232,15 +230,15 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
                                   const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
                                   const QDateTime& requestedAt)
 {
-    auto& replay = d.state.replayCache();
+    auto& cacheItems = d.host.playlistAudioCacheItems();
     double speed = 1.0;
     if (item.backendID == EngineIdentifier::tindrel) {
-        const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
-        speed = saved != replay.originalReplaySynthesisSettingsByItemID.cend() && saved->kokoroSpeechSettings
+        const auto saved = cacheItems.originalReplaySettings(item.id);
+        speed = saved && saved->kokoroSpeechSettings
                     ? saved->kokoroSpeechSettings->speedMultiplier()
                     : d.state.speech().kokoroSpeechSettings().speedMultiplier();
     }
-    replay.playlistSynthesisSpeedMultiplierByItemID.insert(item.id, speed);
+    cacheItems.setSpeedMultiplier(item.id, speed);
     if (d.state.backgroundPreparation().queueLookaheadItemID() == item.id)
         d.lookahead.cancelQueueLookahead();
     d.host.recordDeveloperPlaybackAttemptStarted(item.id, item.source, item.backendID);
@@ -321,10 +319,10 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
         retained.insert(chunk.id);
     }
 
-    const auto& replay = d.state.replayCache();
-    const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(item.id);
-    const bool hasTargets = targets != replay.playlistAudioCacheWriteTargetsByItemID.cend();
-    const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(item.id);
+    const auto& cacheItems = d.host.playlistAudioCacheItems();
+    const auto* targets = cacheItems.writeTargets(item.id);
+    const bool hasTargets = targets != nullptr;
+    const bool prepared = cacheItems.writesUnderOwnEntry(item.id);
     QList<qint64> unsaved; // original indices that need a file
     for (qint64 j = 0; j < plan.chunks.size(); ++j)
         if (!retained.contains(j + start))
@@ -352,8 +350,7 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
     plan.displayChunkOffset = start;
     plan.displayTotalChunks = total;
     plan.initialChunkSourceUTF16Index = location.sourceUTF16Index;
-    if (const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
-        saved != replay.originalReplaySynthesisSettingsByItemID.cend())
+    if (const auto saved = cacheItems.originalReplaySettings(item.id))
         plan.synthesisSettingsOverride = SavedSynthesisSettings::make(*saved);
     if (d.state.diagnostics().isSupportCaptureRead(item.id))
         plan.supportCaptureReadID = item.id;

@@ -4,7 +4,6 @@
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz {
@@ -53,13 +52,11 @@ void StandInPlaylistAppHost::clearTimelinePlaybackState()
 
 void StandInPlaylistAppHost::forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs)
 {
-    ReplayCache& cache = m_state.replayCache();
+    if (!cache)
+        return;
     for (const QUuid& id : queueItemIDs) {
-        cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
-        if (this->cache)
-            this->cache->setPlaylistAudioCacheWriteGate(id, nullptr);
-        cache.originalReplaySynthesisSettingsByItemID.remove(id);
-        cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
+        cache->items().forgetItem(id);
+        cache->setPlaylistAudioCacheWriteGate(id, nullptr);
     }
 }
 

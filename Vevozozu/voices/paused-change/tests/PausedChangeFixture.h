@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -67,6 +68,7 @@ public:
     int attemptDrops = 0;
     int maintenanceScanInvalidations = 0;
     QSet<QUuid> forgottenMeasurements;
+    PlaylistAudioCacheItems cacheItems;
 
     qint64 currentPlaybackChunkIndex(const QueueItem&) const override { return chunkIndex; }
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override
@@ -85,6 +87,7 @@ public:
     }
     void invalidateVoiceOf(const QSet<QUuid>& itemIDs) override { voiceInvalidatedItemIDs.unite(itemIDs); }
     void forgetVoiceInvalidation(const QUuid& itemID) override { voiceInvalidatedItemIDs.remove(itemID); }
+    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override { return persistsReplayAudio; }
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override { return {}; }
     void schedulePlaylistAudioCacheMaintenance() override { calls << QStringLiteral("maintenance"); }
