@@ -127,8 +127,7 @@ Task<bool> PlaylistOperations::clearPlaylist()
     beginEdit();
     m_isClearingPlaylist = true;
     m_host->stopActiveBookReadingSession();
-    m_state.capture().activeBookReadingSession.reset();
-    m_state.capture().activeBookReadingSessionID.reset();
+    m_state.capture().releaseActiveBookReadingSession();
     const auto alive = m_lifetime.weak();
     co_await waitForPlaylistSubmissions();
     if (!alive)
@@ -476,8 +475,7 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
     if (isClear) {
         m_isClearingPlaylist = true;
         m_host->stopActiveBookReadingSession();
-        m_state.capture().activeBookReadingSession.reset();
-        m_state.capture().activeBookReadingSessionID.reset();
+        m_state.capture().releaseActiveBookReadingSession();
         co_await waitForPlaylistSubmissions();
         if (!alive)
             co_return false;

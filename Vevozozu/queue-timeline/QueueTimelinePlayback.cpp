@@ -383,9 +383,9 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
         const auto bookSession = item.completionOwner.bookReadingSessionID();
         continuesAfterCompletion = hasNext;
         const auto& capture = d.state.capture();
-        if (bookSession && capture.activeBookReadingSessionID == bookSession &&
-            capture.activeBookReadingSession)
-            continuesAfterCompletion = hasNext || capture.activeBookReadingSession->isActive();
+        if (bookSession && capture.activeBookReadingSessionID() == bookSession &&
+            capture.activeBookReadingSession())
+            continuesAfterCompletion = hasNext || capture.activeBookReadingSession()->isActive();
         if (!continuesAfterCompletion && !bookSession) {
             const auto& byID = d.state.queue().queueItemsByID;
             if (const auto live = byID.constFind(item.id); live != byID.cend()) {
@@ -446,12 +446,12 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     const auto& capture = d.state.capture();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
     if (context.seekHandoffID && context.seekHandoffID == m_seekHandoffID && !m_seekPreservesPause &&
-        bookSession && capture.activeBookReadingSessionID == bookSession) {
+        bookSession && capture.activeBookReadingSessionID() == bookSession) {
         const auto& items = d.state.queue().queueItems();
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == item.completionOwner;
         });
-        if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession)
+        if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession())
             d.host.resumeBookReadingSession();
     }
     markSentenceStepSessionStarted(context.seekHandoffID);
@@ -491,7 +491,7 @@ void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptu
 bool QueueTimeline::isActiveBookSession(const QUuid& sessionID) const
 {
     const auto& capture = d.state.capture();
-    return capture.activeBookReadingSessionID == sessionID && capture.activeBookReadingSession;
+    return capture.activeBookReadingSessionID() == sessionID && capture.activeBookReadingSession();
 }
 
 void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context,
@@ -613,7 +613,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
 
     const auto& capture = d.state.capture();
     if (const auto bookSession = targetItem.completionOwner.bookReadingSessionID();
-        bookSession && capture.activeBookReadingSessionID == bookSession) {
+        bookSession && capture.activeBookReadingSessionID() == bookSession) {
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == targetItem.completionOwner;
         });

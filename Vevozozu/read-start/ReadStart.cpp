@@ -498,7 +498,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     const bool belongsToBookReading = options.queueItemOverride &&
                                       options.queueItemOverride->completionOwner.bookReadingSessionID() &&
                                       options.queueItemOverride->completionOwner.bookReadingSessionID() ==
-                                          d.state.capture().activeBookReadingSessionID;
+                                          d.state.capture().activeBookReadingSessionID();
     if (!items.isEmpty() && !d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback && allPast &&
         !belongsToBookReading)
         d.host->clearTimelinePlaybackState();

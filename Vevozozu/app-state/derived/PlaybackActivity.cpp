@@ -18,7 +18,7 @@ bool isPlayingOrPaused(const AppState& state)
 
 bool hasActiveBookReading(const AppState& state)
 {
-    const auto& session = state.capture().activeBookReadingSession;
+    const auto& session = state.capture().activeBookReadingSession();
     return session && session->isActive();
 }
 

@@ -101,7 +101,7 @@ void StandInPlaylistAppHost::startTimelinePlayback(const QueueItem& item,
 
 void StandInPlaylistAppHost::stopActiveBookReadingSession()
 {
-    m_state.capture().activeBookReadingSession.reset();
+    m_state.capture().releaseActiveBookReadingSession();
 }
 
 } // namespace vz
