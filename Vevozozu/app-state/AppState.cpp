@@ -168,7 +168,7 @@ void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
 {
     Queue& queue = *m_queue;
     const QList<QueueItem>& items = queue.queueItems();
-    queue.queueItemsByID = queueItemIndex(items);
+    queue.setQueueItemsByID(queueItemIndex(items));
     queue.queueTransportMetrics = queueTransportMetrics(items);
     queue.dropLiveGrouping();
     if (!queueItemsMatchForTextInspection(previous, items))

@@ -555,7 +555,7 @@ void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
     if (currentSegment < 0)
         return;
     m_host->cancelQueueLookahead();
-    const QHash<QUuid, QueueItem>& existing = m_state.queue().queueItemsByID;
+    const QHash<QUuid, QueueItem>& existing = m_state.queue().queueItemsByID();
     QList<QueueItem> rebuilt;
     for (qsizetype p = *position; p < items.size(); ++p) {
         const auto& segments = items[p].segments();

@@ -323,7 +323,7 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
     timeline.currentPlaybackItemID = item.id;
     synchronizeProtectedEntries();
     m_initialLocations.remove(item.id);
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto live = byID.constFind(item.id);
     timeline.currentPlaybackBaseOffsetSeconds =
         live == byID.cend() ? 0
@@ -371,7 +371,7 @@ void QueueTimeline::markTimelineChunkPlaying(const QUuid& itemID, qint64 chunkIn
 
 std::optional<double> QueueTimeline::elapsedSecondsBeforeChunk(const QUuid& itemID, qint64 chunkIndex) const
 {
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend())
         return std::nullopt;
@@ -409,7 +409,7 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
 
 ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
 {
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto& entries = d.state.history().historyEntries();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend()) {
@@ -435,7 +435,7 @@ ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
 
 double QueueTimeline::retainedAudioDurationSeconds(const QUuid& itemID) const
 {
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend())
         return 0;
@@ -492,7 +492,7 @@ void QueueTimeline::markHistoryEntryCompleted(const QUuid& queueItemID)
     if (index < 0)
         return;
     std::optional<double> actual = measuredPlaybackDuration(queueItemID);
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     if (const auto item = byID.constFind(queueItemID);
         !actual && item != byID.cend() && !item->playbackChunks.isEmpty() &&
         std::ranges::all_of(item->playbackChunks,
@@ -645,7 +645,7 @@ void QueueTimeline::updateHistoryResumePosition(const QUuid& queueItemID,
 
 void QueueTimeline::recordHistoryResumePosition(const QUuid& itemID, qint64 chunkIndex)
 {
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend() || it->playbackChunks.isEmpty())
         return;

@@ -387,7 +387,7 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
             capture.activeBookReadingSession())
             continuesAfterCompletion = hasNext || capture.activeBookReadingSession()->isActive();
         if (!continuesAfterCompletion && !bookSession) {
-            const auto& byID = d.state.queue().queueItemsByID;
+            const auto& byID = d.state.queue().queueItemsByID();
             if (const auto live = byID.constFind(item.id); live != byID.cend()) {
                 d.host.recordPlaylistLocation(item.id, live->fullText.size(),
                                               std::max<qint64>(0, live->playbackChunks.size() - 1),
@@ -699,8 +699,8 @@ void QueueTimeline::advanceTimelineAfterCompletion()
     const auto& queue = d.state.queue();
     if (!queue.queueTransportMetrics.nextQueuedItemID)
         return;
-    const auto next = queue.queueItemsByID.constFind(*queue.queueTransportMetrics.nextQueuedItemID);
-    if (next == queue.queueItemsByID.cend())
+    const QueueItem* next = queue.queueItem(*queue.queueTransportMetrics.nextQueuedItemID);
+    if (!next)
         return;
     playQueueItem(*next, true, initialPlaybackLocation(next->id), std::nullopt, true, true);
 }

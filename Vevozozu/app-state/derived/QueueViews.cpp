@@ -47,7 +47,7 @@ const QList<QueueItem>& readNowTransportItems(const AppState& state)
 const QHash<QUuid, QueueItem>& readNowTransportItemsByID(const AppState& state)
 {
     const auto* idle = activeIdleTransport(state);
-    return idle ? idle->itemsByID : state.queue().queueItemsByID;
+    return idle ? idle->itemsByID : state.queue().queueItemsByID();
 }
 
 const QueueTransportMetrics& readNowTransportMetrics(const AppState& state)
@@ -60,13 +60,13 @@ std::optional<QueueItem> currentQueueItem(const AppState& state)
 {
     const Queue& queue = state.queue();
     if (const auto& current = state.timeline().currentPlaybackItemID)
-        return lookUp(queue.queueItemsByID, current);
-    return lookUp(queue.queueItemsByID, queue.queueTransportMetrics.firstPlayingItemID);
+        return lookUp(queue.queueItemsByID(), current);
+    return lookUp(queue.queueItemsByID(), queue.queueTransportMetrics.firstPlayingItemID);
 }
 
 std::optional<QueueItem> nextQueuedItem(const AppState& state)
 {
-    return lookUp(state.queue().queueItemsByID, state.queue().queueTransportMetrics.nextQueuedItemID);
+    return lookUp(state.queue().queueItemsByID(), state.queue().queueTransportMetrics.nextQueuedItemID);
 }
 
 const QueueItemGrouping& liveQueueItemGrouping(const AppState& state)

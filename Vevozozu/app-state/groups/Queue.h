@@ -10,6 +10,7 @@
 #include <QList>
 #include <QUuid>
 #include <optional>
+#include <utility>
 
 namespace vz {
 
@@ -20,8 +21,15 @@ class Queue : public QObject {
 public:
     using QObject::QObject;
 
-    // Rebuilt by the hook only.
-    QHash<QUuid, QueueItem> queueItemsByID;
+    // The queue's items by id, rebuilt by the hook only.
+    const QHash<QUuid, QueueItem>& queueItemsByID() const { return m_queueItemsByID; }
+    // None when no item of the queue has the id.
+    const QueueItem* queueItem(const QUuid& id) const
+    {
+        const auto it = m_queueItemsByID.constFind(id);
+        return it == m_queueItemsByID.cend() ? nullptr : &*it;
+    }
+    void setQueueItemsByID(QHash<QUuid, QueueItem> index) { m_queueItemsByID = std::move(index); }
     QueueTransportMetrics queueTransportMetrics;
 
     // The live queue's grouping: dropped by the hooks, built by the next reader from what they read.
@@ -35,6 +43,7 @@ public:
     bool hasLiveGrouping() const { return m_liveGrouping.has_value(); }
 
 private:
+    QHash<QUuid, QueueItem> m_queueItemsByID;
     mutable std::optional<QueueItemGrouping> m_liveGrouping;
 };
 

@@ -221,7 +221,7 @@ public:
         ADD_FAILURE() << "no voice " << id.toStdString();
         return {};
     }
-    QueueItem item(const QUuid& id) const { return m_state->queue().queueItemsByID.value(id); }
+    QueueItem item(const QUuid& id) const { return m_state->queue().queueItemsByID().value(id); }
     // The pick of another voice, run until the task waits for its History save.
     void pickAdam()
     {

@@ -75,7 +75,12 @@ public:
         item.id = QUuid::createUuid();
         item.backendID = kokoroID;
         item.voiceID = voiceID;
-        state().queue().queueItemsByID.insert(item.id, item);
+        // Queued without the hook's metrics: the test sets what plays.
+        const QueueTransportMetrics metrics = state().queue().queueTransportMetrics;
+        QList<QueueItem> items = state().queue().queueItems();
+        items.append(item);
+        state().queue().setQueueItems(items);
+        state().queue().queueTransportMetrics = metrics;
         state().queue().queueTransportMetrics.firstPlayingItemID = item.id;
     }
 
