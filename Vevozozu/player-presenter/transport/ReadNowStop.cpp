@@ -83,7 +83,7 @@ void ReadNowTransport::openPendingHistoryHugeReading()
     auto request = std::move(m_pendingHistoryHugeReadingRequest);
     m_pendingHistoryHugeReadingRequest.reset();
     m_neighbors->cancelIdlePlaylistReaderHydration();
-    transport.idleReadNowTransportBaseItems.clear();
+    transport.clearIdleReadNowTransportBaseItems();
     transport.setIdleReadNowTransport(std::nullopt);
     transport.setIdleHugeReadingRequest(request);
     m_neighbors->openHugeReading(request);

@@ -284,7 +284,7 @@ void StandInReadStartHost::beginOverlayChunkPlayback(const QString& text, qint64
 
 void StandInReadStartHost::clearIdleReadNowTransport()
 {
-    m_state.playerTransport().idleReadNowTransportBaseItems.clear();
+    m_state.playerTransport().clearIdleReadNowTransportBaseItems();
     m_state.playerTransport().setIdleReadNowTransport(std::nullopt);
 }
 
