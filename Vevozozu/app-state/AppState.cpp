@@ -108,7 +108,7 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
         std::make_unique<PronunciationEditorBinding>(*this, m_services.pronunciationOverrideApplier);
     m_display = new PlayerDisplay(*this);
 
-    m_queue->queueTransportMetrics = queueTransportMetrics({});
+    m_queue->setQueueTransportMetrics(queueTransportMetrics({}));
     installChangeHooks();
 }
 
@@ -169,7 +169,7 @@ void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
     Queue& queue = *m_queue;
     const QList<QueueItem>& items = queue.queueItems();
     queue.setQueueItemsByID(queueItemIndex(items));
-    queue.queueTransportMetrics = queueTransportMetrics(items);
+    queue.setQueueTransportMetrics(queueTransportMetrics(items));
     queue.dropLiveGrouping();
     if (!queueItemsMatchForTextInspection(previous, items))
         m_textInspection->bumpLiveTextInspectionProjectionRevision();

@@ -104,7 +104,7 @@ FlightRecorderStateSnapshot AppStateFlightRecorder::developerPlaybackStateSnapsh
     snapshot.isSynthesizing = s.playback().isSynthesizing();
     snapshot.isPlayingAudio = s.playback().isPlayingAudio();
     snapshot.isPlaybackPaused = s.playback().isPlaybackPaused();
-    snapshot.hasActiveTimelinePlayback = s.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    snapshot.hasActiveTimelinePlayback = s.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     if (m_hooks.developerPlayerSnapshot)
         snapshot.player = m_hooks.developerPlayerSnapshot();
     if (s.playback().isExplicitPlaybackStopPending())

@@ -174,7 +174,7 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
                 replacement->id(), replacement->segments().front().id, 0, 0, std::nullopt, std::nullopt};
     }
     const bool stopsPlayback =
-        (currentRemoved || clearsAll) && m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+        (currentRemoved || clearsAll) && m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<PlaylistStoring> store = m_store;
@@ -192,7 +192,7 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
     co_await m_host->waitForExplicitPlaybackStop();
     if (!alive)
         co_return std::nullopt;
-    if (stopsPlayback && m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (stopsPlayback && m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         if (!co_await waitForExplicitStop()) {
             // The store has removed the items already: memory follows it rather than keep what is gone.
             if (alive) {
@@ -225,7 +225,7 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
             snapshot.value().currentLocation ? std::optional<QUuid>(snapshot.value().currentLocation->itemID)
                                              : std::nullopt);
     m_state.playerTransport().setIdleHugeReadingRequest({});
-    if (!m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         m_host->showIdleHugeReadingForPlaylist(std::nullopt);
     if (clearsAll) {
         m_host->forgetPlaylistAudioCachePlans(removedSegments);
@@ -283,7 +283,7 @@ void PlaylistOperations::applyReorderedPlaylistSnapshot(const PlaylistSnapshot& 
         if (reordered[i].order() != i)
             reordered[i] = reordered[i].withOrder(i);
     playlist.setPlaylistItems(std::move(reordered));
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         rebuildQueueFromCurrentPlaylistItem();
     else if (const auto& request = m_state.playerTransport().idleHugeReadingRequest())
         m_host->showIdleHugeReadingForPlaylist(request->presentationID);
@@ -371,7 +371,7 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, restored);
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.playerTransport().setIdleHugeReadingRequest({});
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         rebuildQueueFromCurrentPlaylistItem();
     else
         m_host->showIdleHugeReadingForPlaylist(std::nullopt);

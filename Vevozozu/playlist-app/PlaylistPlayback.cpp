@@ -241,7 +241,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         }
     const qint64 index = std::min<qint64>(start ? start->sourceUTF16Index.value_or(0) : 0, chunkLength);
 
-    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool wasActive = m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     const bool wasPaused = m_state.playback().isPlaybackPaused();
     for (qsizetype i = 0; i < queueItems.size(); ++i) {
         QueueItem& item = queueItems[i];

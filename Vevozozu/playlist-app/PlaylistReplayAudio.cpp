@@ -116,7 +116,7 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     if (m_idleReaderHydrationGeneration != generation)
         co_return;
     m_idleReaderHydrationTask = {};
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         co_return;
     const auto& cursor = playlist.currentPlaylistLocation();
     if ((cursor ? std::optional<QUuid>(cursor->itemID) : playlist.selectedPlaylistItemID()) != itemID)

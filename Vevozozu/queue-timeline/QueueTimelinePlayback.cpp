@@ -379,7 +379,7 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
     if (is<E::SessionCompleted>(event)) {
         const bool hasNext = !timeline.isTimelineSeekInProgress &&
                              timeline.currentPlaybackItemID == item.id &&
-                             d.state.queue().queueTransportMetrics.nextQueuedItemID.has_value();
+                             d.state.queue().queueTransportMetrics().nextQueuedItemID.has_value();
         const auto bookSession = item.completionOwner.bookReadingSessionID();
         continuesAfterCompletion = hasNext;
         const auto& capture = d.state.capture();
@@ -526,7 +526,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         markHistoryEntryCompleted(item.id);
         m_measuredDurations.remove(item.id);
         markQueueItemPlayed(item.id);
-        if (!d.state.queue().queueTransportMetrics.nextQueuedItemID) {
+        if (!d.state.queue().queueTransportMetrics().nextQueuedItemID) {
             const QUuid entryID = item.historySourceID.value_or(item.id);
             for (const HistoryEntry& entry : d.state.history().historyEntries())
                 if (entry.id == entryID) {
@@ -697,9 +697,9 @@ void QueueTimeline::advanceTimelineAfterCompletion()
     if (d.state.timeline().isTimelineSeekInProgress)
         return;
     const auto& queue = d.state.queue();
-    if (!queue.queueTransportMetrics.nextQueuedItemID)
+    if (!queue.queueTransportMetrics().nextQueuedItemID)
         return;
-    const QueueItem* next = queue.queueItem(*queue.queueTransportMetrics.nextQueuedItemID);
+    const QueueItem* next = queue.queueItem(*queue.queueTransportMetrics().nextQueuedItemID);
     if (!next)
         return;
     playQueueItem(*next, true, initialPlaybackLocation(next->id), std::nullopt, true, true);

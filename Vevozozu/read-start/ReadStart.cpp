@@ -462,7 +462,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (playback.isExplicitPlaybackStopPending())
         co_return false;
     const quint64 generation = playback.explicitPlaybackStopGeneration;
-    const bool wasActive = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool wasActive = d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 
     if (options.admissionGate) {
         if (!options.admissionGate->shouldAdmit())
@@ -499,7 +499,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
                                       options.queueItemOverride->completionOwner.bookReadingSessionID() &&
                                       options.queueItemOverride->completionOwner.bookReadingSessionID() ==
                                           d.state.capture().activeBookReadingSessionID();
-    if (!items.isEmpty() && !d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback && allPast &&
+    if (!items.isEmpty() && !d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback && allPast &&
         !belongsToBookReading)
         d.host->clearTimelinePlaybackState();
 

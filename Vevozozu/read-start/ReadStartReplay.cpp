@@ -161,7 +161,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
 
 bool ReadStart::clearFinishedTimeline()
 {
-    const bool wasActive = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool wasActive = d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     const auto& items = d.state.queue().queueItems();
     if (!items.isEmpty() && !wasActive &&
         std::all_of(items.cbegin(), items.cend(),
@@ -226,7 +226,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
         if (const auto elapsed = d.host->elapsedSeconds(replay.entries))
             resume = d.host->playbackChunkID(*elapsed, item.playbackChunks);
 
-    const bool queuesBehind = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
+    const bool queuesBehind = d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
                               replay.conflictMode.value_or(ReadNowConflictMode::addToPlaylist) ==
                                   ReadNowConflictMode::addToPlaylist;
     const ReadNowConflictMode mode = queuesBehind

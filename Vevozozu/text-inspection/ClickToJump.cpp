@@ -117,7 +117,7 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
                                                   rebuilt.backendID);
     }
     const TextInspectionChunkID chunk{itemID, target->originalChunkIndex};
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         if (!m_host->playPlaylistItem(*playlistItemID, target, false, false, false))
             return TextInspectionClickNavigationOutcome::ignored();
         return TextInspectionClickNavigationOutcome::activeDestination(

@@ -26,7 +26,7 @@ bool hasActiveBookReading(const AppState& state)
 
 bool hasActivePlayback(const AppState& state)
 {
-    return isPlayingOrPaused(state) || state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    return isPlayingOrPaused(state) || state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 bool hasActiveReadWork(const AppState& state)

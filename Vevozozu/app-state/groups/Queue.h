@@ -30,7 +30,12 @@ public:
         return it == m_queueItemsByID.cend() ? nullptr : &*it;
     }
     void setQueueItemsByID(QHash<QUuid, QueueItem> index) { m_queueItemsByID = std::move(index); }
-    QueueTransportMetrics queueTransportMetrics;
+    // What plays, what comes next and whether the timeline plays at all, rebuilt by the hook only.
+    const QueueTransportMetrics& queueTransportMetrics() const { return m_queueTransportMetrics; }
+    void setQueueTransportMetrics(QueueTransportMetrics metrics)
+    {
+        m_queueTransportMetrics = std::move(metrics);
+    }
 
     // The live queue's grouping: dropped by the hooks, built by the next reader from what they read.
     template <typename Build> const QueueItemGrouping& liveGrouping(Build build) const
@@ -44,6 +49,7 @@ public:
 
 private:
     QHash<QUuid, QueueItem> m_queueItemsByID;
+    QueueTransportMetrics m_queueTransportMetrics;
     mutable std::optional<QueueItemGrouping> m_liveGrouping;
 };
 

@@ -36,12 +36,12 @@ TEST_F(IndexTest, TheQueueIndexFollowsInsertsRemovalsAndReorders)
     items().append(queueItem(uuid(3)));
     store();
     EXPECT_TRUE(queue.queueItemsByID().contains(uuid(3)));
-    EXPECT_EQ(queue.queueTransportMetrics.nextQueuedItemID, uuid(3));
+    EXPECT_EQ(queue.queueTransportMetrics().nextQueuedItemID, uuid(3));
 
     items().removeAt(1);
     store();
     EXPECT_FALSE(queue.queueItemsByID().contains(uuid(2)));
-    EXPECT_EQ(queue.queueTransportMetrics.firstPlayingItemID, std::nullopt);
+    EXPECT_EQ(queue.queueTransportMetrics().firstPlayingItemID, std::nullopt);
 
     items().swapItemsAt(0, 1);
     const quint64 before = revision();
@@ -51,7 +51,7 @@ TEST_F(IndexTest, TheQueueIndexFollowsInsertsRemovalsAndReorders)
 
     state().queue().setQueueItems({});
     EXPECT_TRUE(queue.queueItemsByID().isEmpty());
-    EXPECT_EQ(queue.queueTransportMetrics, queueTransportMetrics({}));
+    EXPECT_EQ(queue.queueTransportMetrics(), queueTransportMetrics({}));
     EXPECT_FALSE(queue.hasLiveGrouping());
 }
 

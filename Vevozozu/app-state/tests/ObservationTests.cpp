@@ -239,7 +239,7 @@ TEST_F(AppStateTest, ObserversOfTheQueueSeeItsIndexesAlreadyRebuilt)
     std::optional<bool> indexedWhenNotified;
     QObject::connect(&s.queue(), &Queue::queueItemsChanged, [&] {
         indexedWhenNotified = s.queue().queueItemsByID().contains(uuid(7)) &&
-                              s.queue().queueTransportMetrics.nextQueuedItemID == uuid(7);
+                              s.queue().queueTransportMetrics().nextQueuedItemID == uuid(7);
     });
     s.queue().setQueueItems({queueItem(uuid(7))});
     ASSERT_TRUE(indexedWhenNotified.has_value());

@@ -201,7 +201,7 @@ Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackground
         if (self)
             for (DesktopShortcutCommand command : std::exchange(self->m_pendingDesktopCommands, {}))
                 self->performDesktopShortcutCommand(command);
-        if (deferWarmUp && state && !state->queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+        if (deferWarmUp && state && !state->queue().queueTransportMetrics().hasActiveTimelinePlayback) {
             operations->scheduleWarmIdleWorker();
             trace("startup warmUp");
         }

@@ -68,7 +68,7 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
 
     std::optional<QString> playingTitle()
     {
-        const auto& metrics = state().queue().queueTransportMetrics;
+        const auto& metrics = state().queue().queueTransportMetrics();
         if (!metrics.firstPlayingItemID)
             return std::nullopt;
         const QueueItem* item = state().queue().queueItem(*metrics.firstPlayingItemID);

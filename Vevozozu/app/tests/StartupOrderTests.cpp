@@ -132,8 +132,11 @@ public:
     bool pendingRequestStartsPlayback = false;
     Task<void> handlePendingClosedAppShortcutRequest() override
     {
-        if (pendingRequestStartsPlayback)
-            m_state->queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        if (pendingRequestStartsPlayback) {
+            auto metrics = m_state->queue().queueTransportMetrics();
+            metrics.hasActiveTimelinePlayback = true;
+            m_state->queue().setQueueTransportMetrics(metrics);
+        }
         return mark(this, "ops runPending");
     }
     void showReadNowPlayer() override { m_trace << "ops showPlayer"; }

@@ -131,7 +131,7 @@ bool BookReadingControl::isBusyForBookReading() const
 {
     const AppState& state = *m_state;
     return state.engines().isInstallingBackend() || state.capture().isPerformingOCR() ||
-           state.queue().queueTransportMetrics.hasActiveTimelinePlayback ||
+           state.queue().queueTransportMetrics().hasActiveTimelinePlayback ||
            state.capture().activeBookReadingSession() != nullptr;
 }
 

@@ -63,7 +63,7 @@ void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
                                       const QList<QueueItem>& items)
 {
     const auto& location = state.playlist().currentPlaylistLocation();
-    if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback || !location ||
+    if (state.queue().queueTransportMetrics().hasActiveTimelinePlayback || !location ||
         location->itemID != item.id()) {
         clearIdleReadNowTransport(state);
         return;
@@ -117,7 +117,7 @@ void refreshIdleReadNowTransport(AppState& state)
     PlayerTransport& transport = state.playerTransport();
     const auto& location = state.playlist().currentPlaylistLocation();
     const QList<QueueItem>& base = transport.idleReadNowTransportBaseItems();
-    if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback || !location || base.isEmpty()) {
+    if (state.queue().queueTransportMetrics().hasActiveTimelinePlayback || !location || base.isEmpty()) {
         transport.setIdleReadNowTransport(std::nullopt);
         return;
     }

@@ -47,7 +47,7 @@ void ReadNowTransport::beginOverlayScrub()
     transport.setOverlayCommittedScrubPresentation(std::nullopt);
     m_state.playerProgress().pausedPlaybackTextAnchor.reset();
     m_state.playerProgress().isResumingPausedMiniStripPresentation = false;
-    const bool timelinePlays = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool timelinePlays = m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     m_overlayScrubWasPaused = timelinePlays && m_state.playback().isPlaybackPaused();
     if (timelinePlays && !m_state.playback().isPlaybackPaused())
         toggleReadNowPlayPause(ControlOrigin::scrubber);
@@ -91,7 +91,7 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
     m_paging.refreshMiniStripScrubPresentation();
     setPreviewClockPair(*preview);
     m_neighbors->updatePlayer();
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         m_neighbors->seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
     else
         commitIdleOverlayScrub(*preview);
@@ -120,7 +120,7 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
 
 void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> sidePane)
 {
-    if (!m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
+    if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
         m_neighbors->showIdleHugeReadingForPlaylist();
     m_neighbors->showPlayer(sidePane);
@@ -128,7 +128,7 @@ void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> side
 
 void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presentation)
 {
-    if (!m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
+    if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
         m_neighbors->showIdleHugeReadingForPlaylist();
     m_neighbors->presentPlayer(presentation);
@@ -140,7 +140,7 @@ void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
         return;
     m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
     m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         m_neighbors->stepPlaylistPlayback(offset);
         return;
     }

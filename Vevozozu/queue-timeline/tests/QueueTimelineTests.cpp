@@ -68,7 +68,7 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
 
     timeline().clearTimelinePlaybackState();
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
-    EXPECT_FALSE(state->queue().queueTransportMetrics.hasActiveTimelinePlayback);
+    EXPECT_FALSE(state->queue().queueTransportMetrics().hasActiveTimelinePlayback);
     EXPECT_TRUE(state->timeline().playbackAttemptIDByItemID.isEmpty());
     EXPECT_FALSE(state->timeline().currentPlaybackItemID);
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds, 0);

@@ -210,7 +210,11 @@ TEST_F(BookReadingControlTest, StartRefusals)
         {"an engine installs", [](auto& t, auto&) { t.app().engines().setIsInstallingBackend(true); }, busy},
         {"a capture recognizes", [](auto& t, auto&) { t.app().capture().setIsPerformingOCR(true); }, busy},
         {"the timeline plays",
-         [](auto& t, auto&) { t.app().queue().queueTransportMetrics.hasActiveTimelinePlayback = true; },
+         [](auto& t, auto&) {
+             auto metrics = t.app().queue().queueTransportMetrics();
+             metrics.hasActiveTimelinePlayback = true;
+             t.app().queue().setQueueTransportMetrics(metrics);
+         },
          busy},
         {"our own identifier", [](auto&, auto& r) { r.bundleIdentifier = QStringLiteral("vevozozu"); }, own},
         {"our own process", [](auto&, auto& r) { r.processIdentifier = 777; }, own},

@@ -40,7 +40,7 @@ void StandInPlaylistAppHost::toggleReadNowPlayPause()
 
 bool StandInPlaylistAppHost::hasLiveReadSession() const
 {
-    return m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    return m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 void StandInPlaylistAppHost::clearTimelinePlaybackState()

@@ -173,7 +173,9 @@ public:
         s.queue().setQueueItems({played, paused, nextOne, nextTwo});
         s.timeline().currentPlaybackItemID = paused.id;
         s.timeline().playbackAttemptIDByItemID.insert(paused.id, QUuid::createUuid());
-        s.queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        auto metrics = s.queue().queueTransportMetrics();
+        metrics.hasActiveTimelinePlayback = true;
+        s.queue().setQueueTransportMetrics(metrics);
         s.playback().setIsPlaybackPaused(true);
 
         HistoryEntry entry;

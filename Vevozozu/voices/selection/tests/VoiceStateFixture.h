@@ -64,7 +64,9 @@ public:
     // A Playlist read plays (or is paused) on the timeline.
     void playTimeline(bool paused)
     {
-        state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        auto metrics = state().queue().queueTransportMetrics();
+        metrics.hasActiveTimelinePlayback = true;
+        state().queue().setQueueTransportMetrics(metrics);
         state().playback().setIsPlaybackPaused(paused);
     }
 
@@ -76,12 +78,12 @@ public:
         item.backendID = kokoroID;
         item.voiceID = voiceID;
         // Queued without the hook's metrics: the test sets what plays.
-        const QueueTransportMetrics metrics = state().queue().queueTransportMetrics;
+        QueueTransportMetrics metrics = state().queue().queueTransportMetrics();
         QList<QueueItem> items = state().queue().queueItems();
         items.append(item);
         state().queue().setQueueItems(items);
-        state().queue().queueTransportMetrics = metrics;
-        state().queue().queueTransportMetrics.firstPlayingItemID = item.id;
+        metrics.firstPlayingItemID = item.id;
+        state().queue().setQueueTransportMetrics(metrics);
     }
 
     ManualExecutor executor;
