@@ -108,7 +108,7 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
         std::make_unique<PronunciationEditorBinding>(*this, m_services.pronunciationOverrideApplier);
     m_display = new PlayerDisplay(*this);
 
-    m_queue->queueTransportMetrics = queueTransportMetrics({});
+    m_queue->setQueueTransportMetrics(queueTransportMetrics({}));
     installChangeHooks();
 }
 
@@ -168,8 +168,8 @@ void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
 {
     Queue& queue = *m_queue;
     const QList<QueueItem>& items = queue.queueItems();
-    queue.queueItemsByID = queueItemIndex(items);
-    queue.queueTransportMetrics = queueTransportMetrics(items);
+    queue.setQueueItemsByID(queueItemIndex(items));
+    queue.setQueueTransportMetrics(queueTransportMetrics(items));
     queue.dropLiveGrouping();
     if (!queueItemsMatchForTextInspection(previous, items))
         m_textInspection->bumpLiveTextInspectionProjectionRevision();

@@ -138,6 +138,11 @@ void LiveTimelineHost::updatePlaylistSegmentDuration(const QueueItem& item)
     d.playlist.publishTargetedPlaylistDuration(item);
 }
 
+PlaylistAudioCacheItems& LiveTimelineHost::playlistAudioCacheItems()
+{
+    return d.playlist.cache().items();
+}
+
 bool LiveTimelineHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;

@@ -74,6 +74,7 @@ public:
                                 std::optional<double> approximateElapsedSeconds,
                                 bool terminalCompletion) override;
     void updatePlaylistSegmentDuration(const QueueItem& item) override;
+    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override;

@@ -104,7 +104,7 @@ FlightRecorderStateSnapshot AppStateFlightRecorder::developerPlaybackStateSnapsh
     snapshot.isSynthesizing = s.playback().isSynthesizing();
     snapshot.isPlayingAudio = s.playback().isPlayingAudio();
     snapshot.isPlaybackPaused = s.playback().isPlaybackPaused();
-    snapshot.hasActiveTimelinePlayback = s.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    snapshot.hasActiveTimelinePlayback = s.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     if (m_hooks.developerPlayerSnapshot)
         snapshot.player = m_hooks.developerPlayerSnapshot();
     if (s.playback().isExplicitPlaybackStopPending())
@@ -209,7 +209,7 @@ void AppStateFlightRecorder::recordWordTimingAnomaly(const WordTimingAnomalyDiag
     DeveloperPlaybackTimingAnomalyRecord record{diagnostic.id, kind, diagnostic.detectedAt, attemptID,
                                                 diagnostic.recovered};
     // The replay-audio cache keys an item's audio by its History source.
-    const auto& items = m_state->queue().queueItemsByID;
+    const auto& items = m_state->queue().queueItemsByID();
     const std::optional<QUuid> historySource =
         items.contains(itemID) ? items.value(itemID).historySourceID : std::nullopt;
     DeveloperPlaybackTimingAnomalyDetail detail{diagnostic, historySource.value_or(itemID), chunkIndex};

@@ -274,7 +274,7 @@ ReadNowOverlayPresenterSettings ReadNowOverlayApplicationPresenter::settings() c
         return s;
     const PlayerLook& look = m_state->look();
     s.defaultSize = look.readNowOverlayDefaultSize();
-    s.startupPresentationOverride = m_state->playerTransport().startupPlayerPresentationOverride;
+    s.startupPresentationOverride = m_state->playerTransport().startupPlayerPresentationOverride();
     s.informationExpanded = look.readNowOverlayMiniStripInformationExpanded();
     s.stopConfirmationPending = m_state->player().readNowOverlayStopConfirmationContext().has_value();
     s.expansionMode = look.readNowOverlayExpansionMode();

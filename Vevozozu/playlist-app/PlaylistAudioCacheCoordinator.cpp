@@ -25,9 +25,8 @@ using Outcome = Result<PlaylistAudioCacheStorageSnapshot, QString>;
 
 QSet<QUuid> PlaylistAudioCacheCoordinator::playlistAudioCacheEntryIDs(const QUuid& itemID) const
 {
-    const auto& targets = m_state.replayCache().playlistAudioCacheWriteTargetsByItemID;
-    const auto it = targets.constFind(itemID);
-    if (it == targets.constEnd() || it->isEmpty())
+    const auto* it = m_items.writeTargets(itemID);
+    if (!it || it->isEmpty())
         return {itemID};
     QSet<QUuid> ids;
     for (const auto& target : *it)
@@ -198,14 +197,9 @@ void PlaylistAudioCacheCoordinator::applyPlaylistAudioCacheMaintenanceResult(
     setGatesAllowed(result.persistentCachingAllowed);
     if (!result.deletedEntryIDs.isEmpty()) {
         m_presentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, result.deletedEntryIDs);
-        cache.playlistAudioCachePreparedItemIDs.subtract(result.deletedEntryIDs);
+        m_items.forgetOwnEntryWriters(result.deletedEntryIDs);
         m_host.forgetPlaylistAudioCachePlans(result.deletedEntryIDs);
-        QSet<QUuid> writers;
-        for (auto it = cache.playlistAudioCacheWriteTargetsByItemID.cbegin();
-             it != cache.playlistAudioCacheWriteTargetsByItemID.cend(); ++it)
-            for (const auto& target : *it)
-                if (result.deletedEntryIDs.contains(target.historyEntryID))
-                    writers.insert(it.key());
+        const QSet<QUuid> writers = m_items.itemsWritingInto(result.deletedEntryIDs);
         m_host.forgetPlaylistAudioCachePlans(writers);
         for (const QUuid& id : writers)
             m_writeGates.remove(id);
@@ -270,7 +264,7 @@ void PlaylistAudioCacheCoordinator::discardDisabledPlaylistAudioCache(const QUui
             removed.error().description);
         return;
     }
-    cache.playlistAudioCachePreparedItemIDs.subtract(ids);
+    m_items.forgetOwnEntryWriters(ids);
     m_host.forgetPlaylistAudioCachePlans({itemID});
     m_presentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, ids);
     synchronizeProtection();

@@ -6,6 +6,7 @@
 // open write gate learns it, access stamps, and discarding an item's audio while caching is disabled.
 // Main thread only.
 
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
 #include "Vevozozu/history/PlaylistAudioCachePresentationStore.h"
@@ -35,6 +36,10 @@ public:
         std::shared_ptr<PlaylistAudioCachePresentationStore> presentation;
     };
     explicit PlaylistAudioCacheCoordinator(Dependencies dependencies);
+
+    // What the cache keeps of each queue item; the timeline and the reads that start write it here.
+    PlaylistAudioCacheItems& items() { return m_items; }
+    const PlaylistAudioCacheItems& items() const { return m_items; }
 
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() const;
     // The entries an item's write targets name, or the item's own id when it has none.
@@ -94,6 +99,7 @@ private:
     std::shared_ptr<PlaylistAudioCacheMaintenance> m_maintenance;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_presentation;
     QHash<QUuid, PlaylistAudioCacheMetadata> m_metadata;
+    PlaylistAudioCacheItems m_items;
     // Reserved by reads that start or are about to play; trimming spares them.
     QSet<QUuid> m_plannedEntryIDs;
     QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> m_writeGates;

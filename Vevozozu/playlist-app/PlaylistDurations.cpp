@@ -3,7 +3,6 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/app-state/groups/Playlist.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/playlist-app/detail/PlaylistStoreCall.h"
 #include "platform/async/Async.h"
@@ -45,8 +44,7 @@ void PlaylistOperations::publishTargetedPlaylistDuration(const QueueItem& item)
             }
     if (!segment)
         return;
-    const double multiplier =
-        m_state.replayCache().playlistSynthesisSpeedMultiplierByItemID.value(item.id, 1.0);
+    const double multiplier = m_cache.items().speedMultiplier(item.id);
     double seconds = measured >= 0 ? measured : 0;
     if (multiplier > 0 && std::isfinite(multiplier))
         seconds *= multiplier; // stored at normal speed

@@ -6,7 +6,6 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
@@ -128,8 +127,7 @@ Task<bool> PlaylistOperations::clearPlaylist()
     beginEdit();
     m_isClearingPlaylist = true;
     m_host->stopActiveBookReadingSession();
-    m_state.capture().activeBookReadingSession.reset();
-    m_state.capture().activeBookReadingSessionID.reset();
+    m_state.capture().releaseActiveBookReadingSession();
     const auto alive = m_lifetime.weak();
     co_await waitForPlaylistSubmissions();
     if (!alive)
@@ -176,7 +174,7 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
                 replacement->id(), replacement->segments().front().id, 0, 0, std::nullopt, std::nullopt};
     }
     const bool stopsPlayback =
-        (currentRemoved || clearsAll) && m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+        (currentRemoved || clearsAll) && m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<PlaylistStoring> store = m_store;
@@ -194,7 +192,7 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
     co_await m_host->waitForExplicitPlaybackStop();
     if (!alive)
         co_return std::nullopt;
-    if (stopsPlayback && m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (stopsPlayback && m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         if (!co_await waitForExplicitStop()) {
             // The store has removed the items already: memory follows it rather than keep what is gone.
             if (alive) {
@@ -227,7 +225,7 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
             snapshot.value().currentLocation ? std::optional<QUuid>(snapshot.value().currentLocation->itemID)
                                              : std::nullopt);
     m_state.playerTransport().setIdleHugeReadingRequest({});
-    if (!m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         m_host->showIdleHugeReadingForPlaylist(std::nullopt);
     if (clearsAll) {
         m_host->forgetPlaylistAudioCachePlans(removedSegments);
@@ -285,7 +283,7 @@ void PlaylistOperations::applyReorderedPlaylistSnapshot(const PlaylistSnapshot& 
         if (reordered[i].order() != i)
             reordered[i] = reordered[i].withOrder(i);
     playlist.setPlaylistItems(std::move(reordered));
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         rebuildQueueFromCurrentPlaylistItem();
     else if (const auto& request = m_state.playerTransport().idleHugeReadingRequest())
         m_host->showIdleHugeReadingForPlaylist(request->presentationID);
@@ -366,15 +364,14 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     playlist.setPlaylistItems(snapshot.items);
     playlist.setCurrentPlaylistLocation(snapshot.currentLocation);
     const QSet<QUuid> restored = segmentIDs(restoredItems);
-    ReplayCache& cache = m_state.replayCache();
-    cache.playlistAudioCachePreparedItemIDs.subtract(restored);
+    m_cache.items().forgetOwnEntryWriters(restored);
     m_cache.forgetPlannedPlaylistAudioCacheEntries(restored);
     m_host->forgetPlaylistAudioCachePlans(restored);
     // Their saved audio went with the removal.
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, restored);
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.playerTransport().setIdleHugeReadingRequest({});
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         rebuildQueueFromCurrentPlaylistItem();
     else
         m_host->showIdleHugeReadingForPlaylist(std::nullopt);
@@ -478,8 +475,7 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
     if (isClear) {
         m_isClearingPlaylist = true;
         m_host->stopActiveBookReadingSession();
-        m_state.capture().activeBookReadingSession.reset();
-        m_state.capture().activeBookReadingSessionID.reset();
+        m_state.capture().releaseActiveBookReadingSession();
         co_await waitForPlaylistSubmissions();
         if (!alive)
             co_return false;
@@ -526,17 +522,15 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
             kept.append(item);
     queue.setQueueItems(std::move(kept));
     TextInspection& inspection = m_state.textInspection();
-    ReplayCache& cache = m_state.replayCache();
+    PlaylistAudioCacheItems& cache = m_cache.items();
     m_host->forgetTimelinePlayback(removed);
     for (const QUuid& id : removed) {
         m_state.diagnostics().forgetDetailedDiagnosticsCapture(id);
-        cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
+        cache.forgetItem(id);
         m_cache.setPlaylistAudioCacheWriteGate(id, nullptr);
-        cache.originalReplaySynthesisSettingsByItemID.remove(id);
-        cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
     }
     inspection.removeActiveChunkIDMaps(removed);
-    cache.playlistAudioCachePreparedItemIDs.subtract(removed);
+    cache.forgetOwnEntryWriters(removed);
     m_cache.forgetPlannedPlaylistAudioCacheEntries(removed);
     m_cache.synchronizeProtection();
     m_host->startQueueLookahead();
@@ -561,7 +555,7 @@ void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
     if (currentSegment < 0)
         return;
     m_host->cancelQueueLookahead();
-    const QHash<QUuid, QueueItem>& existing = m_state.queue().queueItemsByID;
+    const QHash<QUuid, QueueItem>& existing = m_state.queue().queueItemsByID();
     QList<QueueItem> rebuilt;
     for (qsizetype p = *position; p < items.size(); ++p) {
         const auto& segments = items[p].segments();
@@ -590,7 +584,6 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
 {
     if (removed.isEmpty())
         return;
-    ReplayCache& cache = m_state.replayCache();
     m_cache.invalidateMaintenanceScan();
     std::optional<QString> firstError;
     if (const auto& store = m_audioCache) {
@@ -600,7 +593,7 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
         if (const auto unlisted = store->removeMetadata(removed); !unlisted && !firstError)
             firstError = unlisted.error().description;
     }
-    cache.playlistAudioCachePreparedItemIDs.subtract(removed);
+    m_cache.items().forgetOwnEntryWriters(removed);
     m_host->forgetPlaylistAudioCachePlans(removed);
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, removed);
     m_cache.reloadMetadata(false);
@@ -615,7 +608,6 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
 
 bool PlaylistOperations::clearPlaylistAudioCache()
 {
-    ReplayCache& cache = m_state.replayCache();
     Playlist& playlist = m_state.playlist();
     m_cache.invalidateMaintenanceScan();
     if (const auto& store = m_audioCache) {
@@ -630,11 +622,9 @@ bool PlaylistOperations::clearPlaylistAudioCache()
     }
     playlist.setPlaylistCacheCleanupNeedsRetry(false);
     m_cache.forgetMetadata();
-    cache.playlistAudioCachePreparedItemIDs.clear();
+    m_cache.items().forgetAllWrites();
     m_cache.clearPlannedPlaylistAudioCacheEntries();
     m_cache.clearPlaylistAudioCacheWriteGates();
-    cache.playlistAudioCacheWriteTargetsByItemID.clear();
-    cache.originalReplaySynthesisSettingsByItemID.clear();
     m_audioCachePresentation->reset();
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
     m_state.status().setInteractionStatus(QStringLiteral("Cleared the Playlist and its saved replay audio."));

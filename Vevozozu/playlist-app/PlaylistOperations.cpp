@@ -348,7 +348,7 @@ void PlaylistOperations::jumpToPlaylistItem(qint64 index)
     if (index < 0 || index >= items.size() || items[index].segments().isEmpty())
         return;
     const PlaylistItem item = items[index];
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         playPlaylistItem(item.id(), false, false, std::nullopt, false);
         return;
     }

@@ -3,7 +3,6 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
@@ -122,11 +121,10 @@ PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
                                             const std::optional<HistoryOriginalCacheValidation>& cached)
 {
     QueueItem result = hydratedQueueItem(item, cached, true);
-    ReplayCache& cache = m_state.replayCache();
-    cache.playlistSynthesisSpeedMultiplierByItemID.insert(
-        item.id, item.backendID == EngineIdentifier::tindrel
-                     ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
-                     : 1.0);
+    PlaylistAudioCacheItems& cache = m_cache.items();
+    cache.setSpeedMultiplier(item.id, item.backendID == EngineIdentifier::tindrel
+                                          ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
+                                          : 1.0);
     publishTargetedPlaylistDuration(result);
     const auto& store = m_audioCache;
     if (m_cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed && store) {
@@ -143,12 +141,11 @@ PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
                 fail(url.error().description);
             targets.insert(chunk.id, {item.id, chunk.id, url.value()});
         }
-        cache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(targets));
-        cache.playlistAudioCachePreparedItemIDs.insert(item.id);
+        cache.planWrites(item.id, std::move(targets));
     } else {
         m_cache.synchronizeProtection();
         m_cache.requestMaintenance();
-        cache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
+        cache.forgetWriteTargets(item.id);
     }
     if (cached)
         m_cache.markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
@@ -244,7 +241,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         }
     const qint64 index = std::min<qint64>(start ? start->sourceUTF16Index.value_or(0) : 0, chunkLength);
 
-    const bool wasActive = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool wasActive = m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     const bool wasPaused = m_state.playback().isPlaybackPaused();
     for (qsizetype i = 0; i < queueItems.size(); ++i) {
         QueueItem& item = queueItems[i];

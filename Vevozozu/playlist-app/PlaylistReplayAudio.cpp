@@ -5,7 +5,6 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
@@ -117,7 +116,7 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     if (m_idleReaderHydrationGeneration != generation)
         co_return;
     m_idleReaderHydrationTask = {};
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         co_return;
     const auto& cursor = playlist.currentPlaylistLocation();
     if ((cursor ? std::optional<QUuid>(cursor->itemID) : playlist.selectedPlaylistItemID()) != itemID)
@@ -142,10 +141,10 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
             queueItem,
             it == answers.constEnd() ? std::nullopt : std::optional<HistoryOriginalCacheValidation>(*it),
             queueItem.playbackSettingsLocked);
-        m_state.replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(
-            filled.id, filled.backendID == EngineIdentifier::tindrel
-                           ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
-                           : 1.0);
+        m_cache.items().setSpeedMultiplier(filled.id,
+                                           filled.backendID == EngineIdentifier::tindrel
+                                               ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
+                                               : 1.0);
         publishTargetedPlaylistDuration(filled);
         for (const QueueItemPlaybackChunk& chunk : filled.playbackChunks)
             hasWordTiming |= chunk.retainedWordTiming.has_value();

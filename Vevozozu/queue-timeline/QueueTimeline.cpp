@@ -2,6 +2,7 @@
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
@@ -10,7 +11,6 @@
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
@@ -125,7 +125,6 @@ std::optional<QUuid> QueueTimeline::playbackItemID(const std::optional<QUuid>& e
 void QueueTimeline::clearTimelinePlaybackState()
 {
     auto& timeline = d.state.timeline();
-    auto& replay = d.state.replayCache();
     auto& inspection = d.state.textInspection();
 
     cancelTimelineNavigation();
@@ -140,7 +139,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     QSet<QUuid> itemIDs;
     for (const QueueItem& item : d.state.queue().queueItems())
         itemIDs.insert(item.id);
-    replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
+    d.host.playlistAudioCacheItems().forgetOwnEntryWriters(itemIDs);
     d.host.clearPlannedPlaylistAudioCacheEntries();
     d.host.clearPlaylistAudioCacheWriteGates();
     m_voiceInvalidatedItemIDs.subtract(itemIDs);
@@ -237,10 +236,10 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
         d.host.recordWordTimingAnomaly(*chunk.wordTimingDiagnostic, itemID, chunkIndex, text);
     }
 
-    auto& replay = d.state.replayCache();
-    const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(itemID);
-    const bool hasTargets = targets != replay.playlistAudioCacheWriteTargetsByItemID.cend();
-    const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(itemID);
+    const auto& cacheItems = d.host.playlistAudioCacheItems();
+    const auto* targets = cacheItems.writeTargets(itemID);
+    const bool hasTargets = targets != nullptr;
+    const bool prepared = cacheItems.writesUnderOwnEntry(itemID);
     if (hasTargets || prepared) {
         const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
         std::shared_ptr<PlaylistAudioCaching> cache = d.cacheStore;
@@ -290,9 +289,8 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
     if (!written) {
         // An item discarded meanwhile no longer wants its audio saved, and one played again has a fresh
         // entry (and gate) that this older chunk was never part of.
-        const auto& replay = d.state.replayCache();
-        const bool wanted = replay.playlistAudioCacheWriteTargetsByItemID.contains(itemID) ||
-                            replay.playlistAudioCachePreparedItemIDs.contains(itemID);
+        const auto& cacheItems = d.host.playlistAudioCacheItems();
+        const bool wanted = cacheItems.hasWriteTargets(itemID) || cacheItems.writesUnderOwnEntry(itemID);
         if (wanted && d.host.playlistAudioCacheWriteGate(itemID) == gate)
             d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
                                                   written.error().description);
@@ -304,14 +302,12 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
 
 void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
 {
-    auto& replay = d.state.replayCache();
+    auto& cacheItems = d.host.playlistAudioCacheItems();
     auto& inspection = d.state.textInspection();
     for (const QUuid& id : itemIDs) {
         d.host.forgetPlannedPlaylistAudioCacheWrite(id);
-        replay.playlistAudioCacheWriteTargetsByItemID.remove(id);
+        cacheItems.forgetItem(id);
         d.host.setPlaylistAudioCacheWriteGate(id, nullptr);
-        replay.originalReplaySynthesisSettingsByItemID.remove(id);
-        replay.playlistSynthesisSpeedMultiplierByItemID.remove(id);
         inspection.setActiveChunkIDMap(id, std::nullopt);
     }
     synchronizeProtectedEntries();
@@ -325,7 +321,7 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
     timeline.setCurrentPlaybackItemID(item.id);
     synchronizeProtectedEntries();
     m_initialLocations.remove(item.id);
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto live = byID.constFind(item.id);
     timeline.setCurrentPlaybackBaseOffsetSeconds(
         live == byID.cend() ? 0
@@ -373,7 +369,7 @@ void QueueTimeline::markTimelineChunkPlaying(const QUuid& itemID, qint64 chunkIn
 
 std::optional<double> QueueTimeline::elapsedSecondsBeforeChunk(const QUuid& itemID, qint64 chunkIndex) const
 {
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend())
         return std::nullopt;
@@ -411,7 +407,7 @@ qint64 QueueTimeline::currentPlaybackChunkIndex(const QueueItem& item) const
 
 ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
 {
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto& entries = d.state.history().historyEntries();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend()) {
@@ -437,7 +433,7 @@ ResumePosition QueueTimeline::resumePosition(const QUuid& itemID) const
 
 double QueueTimeline::retainedAudioDurationSeconds(const QUuid& itemID) const
 {
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend())
         return 0;
@@ -494,7 +490,7 @@ void QueueTimeline::markHistoryEntryCompleted(const QUuid& queueItemID)
     if (index < 0)
         return;
     std::optional<double> actual = measuredPlaybackDuration(queueItemID);
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     if (const auto item = byID.constFind(queueItemID);
         !actual && item != byID.cend() && !item->playbackChunks.isEmpty() &&
         std::ranges::all_of(item->playbackChunks,
@@ -647,7 +643,7 @@ void QueueTimeline::updateHistoryResumePosition(const QUuid& queueItemID,
 
 void QueueTimeline::recordHistoryResumePosition(const QUuid& itemID, qint64 chunkIndex)
 {
-    const auto& byID = d.state.queue().queueItemsByID;
+    const auto& byID = d.state.queue().queueItemsByID();
     const auto it = byID.constFind(itemID);
     if (it == byID.cend() || it->playbackChunks.isEmpty())
         return;

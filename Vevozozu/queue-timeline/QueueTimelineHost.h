@@ -17,6 +17,7 @@
 
 namespace vz {
 
+class PlaylistAudioCacheItems;
 class PlaylistAudioCacheWriteGate;
 
 class QueueTimelineHost {
@@ -44,6 +45,8 @@ public:
                                         bool terminalCompletion) = 0;
     virtual void updatePlaylistSegmentDuration(const QueueItem& item) = 0;
 
+    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
+    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
     // Replay-audio cache: whether chunk audio may be kept now (the status is refreshed on the way).
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;

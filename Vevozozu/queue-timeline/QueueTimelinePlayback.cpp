@@ -5,6 +5,7 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/History.h"
@@ -14,7 +15,6 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
@@ -168,7 +168,6 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
 
 Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
 {
-    auto& replay = d.state.replayCache();
     if (!isVoiceInvalidated(item.id))
         co_return true;
     const PlaylistSynthesisSnapshot snapshot =
@@ -200,12 +199,11 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
                                                   *failure);
             co_return false;
         }
-        replay.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(targets));
-        replay.playlistAudioCachePreparedItemIDs.insert(item.id);
+        d.host.playlistAudioCacheItems().planWrites(item.id, std::move(targets));
         d.host.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
     }
     forgetVoiceInvalidation(item.id);
-    replay.originalReplaySynthesisSettingsByItemID.remove(item.id);
+    d.host.playlistAudioCacheItems().forgetOriginalReplaySettings(item.id);
     co_return true;
 }
 
@@ -233,15 +231,15 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
                                   const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
                                   const QDateTime& requestedAt)
 {
-    auto& replay = d.state.replayCache();
+    auto& cacheItems = d.host.playlistAudioCacheItems();
     double speed = 1.0;
     if (item.backendID == EngineIdentifier::tindrel) {
-        const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
-        speed = saved != replay.originalReplaySynthesisSettingsByItemID.cend() && saved->kokoroSpeechSettings
+        const auto saved = cacheItems.originalReplaySettings(item.id);
+        speed = saved && saved->kokoroSpeechSettings
                     ? saved->kokoroSpeechSettings->speedMultiplier()
                     : d.state.speech().kokoroSpeechSettings().speedMultiplier();
     }
-    replay.playlistSynthesisSpeedMultiplierByItemID.insert(item.id, speed);
+    cacheItems.setSpeedMultiplier(item.id, speed);
     if (d.state.backgroundPreparation().queueLookaheadItemID() == item.id)
         d.lookahead.cancelQueueLookahead();
     d.host.recordDeveloperPlaybackAttemptStarted(item.id, item.source, item.backendID);
@@ -321,10 +319,10 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
         retained.insert(chunk.id);
     }
 
-    const auto& replay = d.state.replayCache();
-    const auto targets = replay.playlistAudioCacheWriteTargetsByItemID.constFind(item.id);
-    const bool hasTargets = targets != replay.playlistAudioCacheWriteTargetsByItemID.cend();
-    const bool prepared = replay.playlistAudioCachePreparedItemIDs.contains(item.id);
+    const auto& cacheItems = d.host.playlistAudioCacheItems();
+    const auto* targets = cacheItems.writeTargets(item.id);
+    const bool hasTargets = targets != nullptr;
+    const bool prepared = cacheItems.writesUnderOwnEntry(item.id);
     QList<qint64> unsaved; // original indices that need a file
     for (qint64 j = 0; j < plan.chunks.size(); ++j)
         if (!retained.contains(j + start))
@@ -352,8 +350,7 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
     plan.displayChunkOffset = start;
     plan.displayTotalChunks = total;
     plan.initialChunkSourceUTF16Index = location.sourceUTF16Index;
-    if (const auto saved = replay.originalReplaySynthesisSettingsByItemID.constFind(item.id);
-        saved != replay.originalReplaySynthesisSettingsByItemID.cend())
+    if (const auto saved = cacheItems.originalReplaySettings(item.id))
         plan.synthesisSettingsOverride = SavedSynthesisSettings::make(*saved);
     if (d.state.diagnostics().isSupportCaptureRead(item.id))
         plan.supportCaptureReadID = item.id;
@@ -381,15 +378,15 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
     if (is<E::SessionCompleted>(event)) {
         const bool hasNext = !timeline.isTimelineSeekInProgress() &&
                              timeline.currentPlaybackItemID() == item.id &&
-                             d.state.queue().queueTransportMetrics.nextQueuedItemID.has_value();
+                             d.state.queue().queueTransportMetrics().nextQueuedItemID.has_value();
         const auto bookSession = item.completionOwner.bookReadingSessionID();
         continuesAfterCompletion = hasNext;
         const auto& capture = d.state.capture();
-        if (bookSession && capture.activeBookReadingSessionID == bookSession &&
-            capture.activeBookReadingSession)
-            continuesAfterCompletion = hasNext || capture.activeBookReadingSession->isActive();
+        if (bookSession && capture.activeBookReadingSessionID() == bookSession &&
+            capture.activeBookReadingSession())
+            continuesAfterCompletion = hasNext || capture.activeBookReadingSession()->isActive();
         if (!continuesAfterCompletion && !bookSession) {
-            const auto& byID = d.state.queue().queueItemsByID;
+            const auto& byID = d.state.queue().queueItemsByID();
             if (const auto live = byID.constFind(item.id); live != byID.cend()) {
                 d.host.recordPlaylistLocation(item.id, live->fullText.size(),
                                               std::max<qint64>(0, live->playbackChunks.size() - 1),
@@ -448,12 +445,12 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     const auto& capture = d.state.capture();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
     if (context.seekHandoffID && context.seekHandoffID == m_seekHandoffID && !m_seekPreservesPause &&
-        bookSession && capture.activeBookReadingSessionID == bookSession) {
+        bookSession && capture.activeBookReadingSessionID() == bookSession) {
         const auto& items = d.state.queue().queueItems();
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == item.completionOwner;
         });
-        if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession)
+        if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession())
             d.host.resumeBookReadingSession();
     }
     markSentenceStepSessionStarted(context.seekHandoffID);
@@ -493,7 +490,7 @@ void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptu
 bool QueueTimeline::isActiveBookSession(const QUuid& sessionID) const
 {
     const auto& capture = d.state.capture();
-    return capture.activeBookReadingSessionID == sessionID && capture.activeBookReadingSession;
+    return capture.activeBookReadingSessionID() == sessionID && capture.activeBookReadingSession();
 }
 
 void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context,
@@ -528,7 +525,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         markHistoryEntryCompleted(item.id);
         m_measuredDurations.remove(item.id);
         markQueueItemPlayed(item.id);
-        if (!d.state.queue().queueTransportMetrics.nextQueuedItemID) {
+        if (!d.state.queue().queueTransportMetrics().nextQueuedItemID) {
             const QUuid entryID = item.historySourceID.value_or(item.id);
             for (const HistoryEntry& entry : d.state.history().historyEntries())
                 if (entry.id == entryID) {
@@ -614,7 +611,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
 
     const auto& capture = d.state.capture();
     if (const auto bookSession = targetItem.completionOwner.bookReadingSessionID();
-        bookSession && capture.activeBookReadingSessionID == bookSession) {
+        bookSession && capture.activeBookReadingSessionID() == bookSession) {
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == targetItem.completionOwner;
         });
@@ -698,10 +695,10 @@ void QueueTimeline::advanceTimelineAfterCompletion()
     if (d.state.timeline().isTimelineSeekInProgress())
         return;
     const auto& queue = d.state.queue();
-    if (!queue.queueTransportMetrics.nextQueuedItemID)
+    if (!queue.queueTransportMetrics().nextQueuedItemID)
         return;
-    const auto next = queue.queueItemsByID.constFind(*queue.queueTransportMetrics.nextQueuedItemID);
-    if (next == queue.queueItemsByID.cend())
+    const QueueItem* next = queue.queueItem(*queue.queueTransportMetrics().nextQueuedItemID);
+    if (!next)
         return;
     playQueueItem(*next, true, initialPlaybackLocation(next->id), std::nullopt, true, true);
 }

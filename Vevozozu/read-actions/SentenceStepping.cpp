@@ -47,7 +47,7 @@ double SentenceStepping::elapsedSeconds(const QList<SentenceStopChunk>& chunks, 
 
 bool SentenceStepping::hasActiveTimelinePlayback() const
 {
-    return m_state->queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    return m_state->queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 std::optional<QueueItem> SentenceStepping::steppedItem() const

@@ -119,9 +119,8 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     const auto& voices = m_state.voices();
     std::optional<QString> currentItemBackend;
     if (const auto& current = m_state.timeline().currentPlaybackItemID())
-        if (const auto it = m_state.queue().queueItemsByID.constFind(*current);
-            it != m_state.queue().queueItemsByID.cend())
-            currentItemBackend = it->backendID;
+        if (const QueueItem* item = m_state.queue().queueItem(*current))
+            currentItemBackend = item->backendID;
     prepared.backendID = context.backendID                    ? *context.backendID
                          : progress.activePlaybackBackendID() ? *progress.activePlaybackBackendID()
                          : currentItemBackend                 ? *currentItemBackend

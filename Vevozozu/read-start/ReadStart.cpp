@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/IdleEngineWarmUp.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/Capture.h"
@@ -13,7 +14,6 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReaderHelper.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
@@ -423,7 +423,6 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
 {
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
-    auto& replay = d.state.replayCache();
     const auto& cache = d.cacheStore;
     if (!d.host->refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
         d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
@@ -437,8 +436,7 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
     if (!targets)
         throw CachePreparationFailure{
             QStringLiteral("The replay-audio cache has no place for every chunk of this read.")};
-    replay.playlistAudioCacheWriteTargetsByItemID.insert(item.id, std::move(*targets));
-    replay.playlistAudioCachePreparedItemIDs.insert(item.id);
+    d.host->playlistAudioCacheItems().planWrites(item.id, std::move(*targets));
     d.host->markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
 }
 
@@ -465,7 +463,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (playback.isExplicitPlaybackStopPending())
         co_return false;
     const quint64 generation = playback.explicitPlaybackStopGeneration();
-    const bool wasActive = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool wasActive = d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 
     if (options.admissionGate) {
         if (!options.admissionGate->shouldAdmit())
@@ -501,8 +499,8 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     const bool belongsToBookReading = options.queueItemOverride &&
                                       options.queueItemOverride->completionOwner.bookReadingSessionID() &&
                                       options.queueItemOverride->completionOwner.bookReadingSessionID() ==
-                                          d.state.capture().activeBookReadingSessionID;
-    if (!items.isEmpty() && !d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback && allPast &&
+                                          d.state.capture().activeBookReadingSessionID();
+    if (!items.isEmpty() && !d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback && allPast &&
         !belongsToBookReading)
         d.host->clearTimelinePlaybackState();
 

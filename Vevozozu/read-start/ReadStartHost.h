@@ -22,6 +22,8 @@
 
 namespace vz {
 
+class PlaylistAudioCacheItems;
+
 class ReadStartHost {
 public:
     virtual ~ReadStartHost() = default;
@@ -40,6 +42,8 @@ public:
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                       const std::optional<QString>& originalSourceText,
                       const std::optional<QUuid>& playlistItemID) = 0;
+    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
+    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
     // Whether chunk audio may be kept now (the status is refreshed on the way).
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;

@@ -3,10 +3,10 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
@@ -161,7 +161,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
 
 bool ReadStart::clearFinishedTimeline()
 {
-    const bool wasActive = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool wasActive = d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     const auto& items = d.state.queue().queueItems();
     if (!items.isEmpty() && !wasActive &&
         std::all_of(items.cbegin(), items.cend(),
@@ -173,15 +173,12 @@ bool ReadStart::clearFinishedTimeline()
 void ReadStart::adoptOriginalReplayCache(const QueueItem& item, const OriginalReplayCachePlan& plan,
                                          const QSet<QUuid>& entryIDs)
 {
-    auto& replayCache = d.state.replayCache();
-    if (plan.writeTargetsByChunkIndex.isEmpty())
-        replayCache.playlistAudioCacheWriteTargetsByItemID.remove(item.id);
-    else
-        replayCache.playlistAudioCacheWriteTargetsByItemID.insert(item.id, plan.writeTargetsByChunkIndex);
+    PlaylistAudioCacheItems& cacheItems = d.host->playlistAudioCacheItems();
+    cacheItems.setWriteTargets(item.id, plan.writeTargetsByChunkIndex);
     if (std::any_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
                     [](const QueueItemPlaybackChunk& chunk) { return chunk.retainedAudioURL.has_value(); }))
         d.host->markPlaylistAudioCacheEntriesAccessed(entryIDs, d.state.executor().wallClock());
-    replayCache.originalReplaySynthesisSettingsByItemID.insert(item.id, plan.synthesisSettingsPayload);
+    cacheItems.setOriginalReplaySettings(item.id, plan.synthesisSettingsPayload);
 }
 
 Task<bool>
@@ -229,7 +226,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
         if (const auto elapsed = d.host->elapsedSeconds(replay.entries))
             resume = d.host->playbackChunkID(*elapsed, item.playbackChunks);
 
-    const bool queuesBehind = d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
+    const bool queuesBehind = d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
                               replay.conflictMode.value_or(ReadNowConflictMode::addToPlaylist) ==
                                   ReadNowConflictMode::addToPlaylist;
     const ReadNowConflictMode mode = queuesBehind

@@ -91,7 +91,7 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
     const auto& cursor = playlist.currentPlaylistLocation();
     if (QueueViews::isIdleReadNowTransportActive(m_state) && cursor && cursor->itemID == *playlistItemID) {
         // The idle reading shows this entry: its chunks are the ones clicked.
-        const QList<QueueItem>& base = m_state.playerTransport().idleReadNowTransportBaseItems;
+        const QList<QueueItem>& base = m_state.playerTransport().idleReadNowTransportBaseItems();
         const auto shown = std::find_if(base.cbegin(), base.cend(),
                                         [&](const QueueItem& item) { return item.id == itemID; });
         if (shown != base.cend()) {
@@ -117,7 +117,7 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
                                                   rebuilt.backendID);
     }
     const TextInspectionChunkID chunk{itemID, target->originalChunkIndex};
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         if (!m_host->playPlaylistItem(*playlistItemID, target, false, false, false))
             return TextInspectionClickNavigationOutcome::ignored();
         return TextInspectionClickNavigationOutcome::activeDestination(

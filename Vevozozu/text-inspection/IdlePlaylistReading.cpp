@@ -45,7 +45,7 @@ bool TextInspectionOperations::hasIdlePlaylistReadingTarget() const
 void TextInspectionOperations::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
 {
     m_host->cancelIdlePlaylistReaderHydration();
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         m_host->clearIdleReadNowTransport();
         return;
     }
@@ -140,7 +140,7 @@ void TextInspectionOperations::settleReadNowOverlayAfterPlayback(bool showsHugeR
         const auto& cursor = m_state.playlist().currentPlaylistLocation();
         const bool finishedPlaylist = cursor && cursor->terminalCompletion.value_or(false);
         if (rewoundPlaylist || !showsHugeReading || finishedPlaylist) {
-            if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+            if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
                 m_host->restoreIdlePlaylistPlayerAfterTimelineCleanup();
             } else {
                 const auto& request = m_state.playerTransport().idleHugeReadingRequest();

@@ -18,7 +18,7 @@ bool isPlayingOrPaused(const AppState& state)
 
 bool hasActiveBookReading(const AppState& state)
 {
-    const auto& session = state.capture().activeBookReadingSession;
+    const auto& session = state.capture().activeBookReadingSession();
     return session && session->isActive();
 }
 
@@ -26,7 +26,7 @@ bool hasActiveBookReading(const AppState& state)
 
 bool hasActivePlayback(const AppState& state)
 {
-    return isPlayingOrPaused(state) || state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    return isPlayingOrPaused(state) || state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 bool hasActiveReadWork(const AppState& state)

@@ -236,7 +236,7 @@ QString PlayerDisplay::readNowOverlayCurrentPlaybackStateSymbolName() const
 
 QString PlayerDisplay::readNowOverlayPauseButtonSymbolName() const
 {
-    const auto& session = m_state.capture().activeBookReadingSession;
+    const auto& session = m_state.capture().activeBookReadingSession();
     if (m_state.playback().isPlaybackPaused() || (session && session->isSuspended()))
         return QStringLiteral("play.fill");
     return QStringLiteral("pause.fill");

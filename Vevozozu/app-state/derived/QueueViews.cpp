@@ -31,7 +31,7 @@ const IdleReadNowTransport* activeIdleTransport(const AppState& state)
 
 bool isIdleReadNowTransportActive(const AppState& state)
 {
-    if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         return false;
     const auto& request = state.playerTransport().idleHugeReadingRequest();
     return request && request->snapshot.source == TextInspectionPanelSource::queue &&
@@ -47,26 +47,26 @@ const QList<QueueItem>& readNowTransportItems(const AppState& state)
 const QHash<QUuid, QueueItem>& readNowTransportItemsByID(const AppState& state)
 {
     const auto* idle = activeIdleTransport(state);
-    return idle ? idle->itemsByID : state.queue().queueItemsByID;
+    return idle ? idle->itemsByID : state.queue().queueItemsByID();
 }
 
 const QueueTransportMetrics& readNowTransportMetrics(const AppState& state)
 {
     const auto* idle = activeIdleTransport(state);
-    return idle ? idle->metrics : state.queue().queueTransportMetrics;
+    return idle ? idle->metrics : state.queue().queueTransportMetrics();
 }
 
 std::optional<QueueItem> currentQueueItem(const AppState& state)
 {
     const Queue& queue = state.queue();
     if (const auto& current = state.timeline().currentPlaybackItemID())
-        return lookUp(queue.queueItemsByID, current);
-    return lookUp(queue.queueItemsByID, queue.queueTransportMetrics.firstPlayingItemID);
+        return lookUp(queue.queueItemsByID(), current);
+    return lookUp(queue.queueItemsByID(), queue.queueTransportMetrics().firstPlayingItemID);
 }
 
 std::optional<QueueItem> nextQueuedItem(const AppState& state)
 {
-    return lookUp(state.queue().queueItemsByID, state.queue().queueTransportMetrics.nextQueuedItemID);
+    return lookUp(state.queue().queueItemsByID(), state.queue().queueTransportMetrics().nextQueuedItemID);
 }
 
 const QueueItemGrouping& liveQueueItemGrouping(const AppState& state)

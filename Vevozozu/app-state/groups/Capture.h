@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vz {
 
@@ -45,8 +46,26 @@ public:
     using BrowserArticleImporter = std::function<Task<void>(std::shared_ptr<BrowserArticleInboxStore>,
                                                             std::optional<BrowserArticleSource>)>;
     BrowserArticleImporter importPendingBrowserArticles;
-    std::shared_ptr<BookReadingSessionControlling> activeBookReadingSession;
-    std::optional<QUuid> activeBookReadingSessionID;
+
+    // The Book reading session under way and the id made at its start. The book-reading control begins
+    // one; it ends with the control's release, or with a stop of playback or a clear of the Playlist.
+    const std::shared_ptr<BookReadingSessionControlling>& activeBookReadingSession() const
+    {
+        return m_activeBookReadingSession;
+    }
+    const std::optional<QUuid>& activeBookReadingSessionID() const { return m_activeBookReadingSessionID; }
+    void setActiveBookReadingSession(const QUuid& sessionID,
+                                     std::shared_ptr<BookReadingSessionControlling> session)
+    {
+        m_activeBookReadingSessionID = sessionID;
+        m_activeBookReadingSession = std::move(session);
+    }
+    // The session and its id go; the session is handed back to a caller that must let it go later.
+    std::shared_ptr<BookReadingSessionControlling> releaseActiveBookReadingSession()
+    {
+        m_activeBookReadingSessionID.reset();
+        return std::exchange(m_activeBookReadingSession, nullptr);
+    }
     // The observer of the browser-article inboxes, installed by the shell; released at shutdown, which
     // ends its observation.
     std::shared_ptr<void> browserArticleImportObserver;
@@ -54,6 +73,8 @@ public:
 private:
     bool m_browserArticleImportIsInProgress = false;
     bool m_browserArticleImportNeedsFollowUp = false;
+    std::shared_ptr<BookReadingSessionControlling> m_activeBookReadingSession;
+    std::optional<QUuid> m_activeBookReadingSessionID;
 };
 
 } // namespace vz

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vz {
 
@@ -26,14 +27,32 @@ class PlayerTransport : public QObject {
 public:
     using QObject::QObject;
 
-    std::optional<ReadNowOverlayIdlePresentation> startupPlayerPresentationOverride;
-    QList<QueueItem> idleReadNowTransportBaseItems;
+    // The presentation the start-up task chose for the player while it runs; none outside it.
+    const std::optional<ReadNowOverlayIdlePresentation>& startupPlayerPresentationOverride() const
+    {
+        return m_startupPlayerPresentationOverride;
+    }
+    void setStartupPlayerPresentationOverride(std::optional<ReadNowOverlayIdlePresentation> presentation)
+    {
+        m_startupPlayerPresentationOverride = presentation;
+    }
+    // The queue items the idle player's model was made from, kept while that model shows.
+    const QList<QueueItem>& idleReadNowTransportBaseItems() const { return m_idleReadNowTransportBaseItems; }
+    void setIdleReadNowTransportBaseItems(QList<QueueItem> items)
+    {
+        m_idleReadNowTransportBaseItems = std::move(items);
+    }
+    void clearIdleReadNowTransportBaseItems() { m_idleReadNowTransportBaseItems.clear(); }
 
     // The preview being dragged, else the one committed on release.
     const std::optional<OverlayScrubPreview>& displayedOverlayScrubPreview() const
     {
         return overlayScrubPreview() ? overlayScrubPreview() : overlayCommittedScrubPresentation();
     }
+
+private:
+    std::optional<ReadNowOverlayIdlePresentation> m_startupPlayerPresentationOverride;
+    QList<QueueItem> m_idleReadNowTransportBaseItems;
 };
 
 } // namespace vz

@@ -30,7 +30,12 @@ public:
     // The overrides as stored (empty when absent or unreadable); the editor starts on the given engine.
     PronunciationEditor(const PreferenceStore& defaults, QString editorBackendID, QObject* parent = nullptr);
 
-    std::optional<QUuid> pronunciationEditingRuleID;
+    // The stored rule the editor changes; none while it makes a new one. Written by the editor's actions.
+    const std::optional<QUuid>& pronunciationEditingRuleID() const { return m_pronunciationEditingRuleID; }
+    void setPronunciationEditingRuleID(std::optional<QUuid> id) { m_pronunciationEditingRuleID = id; }
+
+private:
+    std::optional<QUuid> m_pronunciationEditingRuleID;
 };
 
 } // namespace vz

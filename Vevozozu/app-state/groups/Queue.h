@@ -10,6 +10,7 @@
 #include <QList>
 #include <QUuid>
 #include <optional>
+#include <utility>
 
 namespace vz {
 
@@ -20,9 +21,21 @@ class Queue : public QObject {
 public:
     using QObject::QObject;
 
-    // Rebuilt by the hook only.
-    QHash<QUuid, QueueItem> queueItemsByID;
-    QueueTransportMetrics queueTransportMetrics;
+    // The queue's items by id, rebuilt by the hook only.
+    const QHash<QUuid, QueueItem>& queueItemsByID() const { return m_queueItemsByID; }
+    // None when no item of the queue has the id.
+    const QueueItem* queueItem(const QUuid& id) const
+    {
+        const auto it = m_queueItemsByID.constFind(id);
+        return it == m_queueItemsByID.cend() ? nullptr : &*it;
+    }
+    void setQueueItemsByID(QHash<QUuid, QueueItem> index) { m_queueItemsByID = std::move(index); }
+    // What plays, what comes next and whether the timeline plays at all, rebuilt by the hook only.
+    const QueueTransportMetrics& queueTransportMetrics() const { return m_queueTransportMetrics; }
+    void setQueueTransportMetrics(QueueTransportMetrics metrics)
+    {
+        m_queueTransportMetrics = std::move(metrics);
+    }
 
     // The live queue's grouping: dropped by the hooks, built by the next reader from what they read.
     template <typename Build> const QueueItemGrouping& liveGrouping(Build build) const
@@ -35,6 +48,8 @@ public:
     bool hasLiveGrouping() const { return m_liveGrouping.has_value(); }
 
 private:
+    QHash<QUuid, QueueItem> m_queueItemsByID;
+    QueueTransportMetrics m_queueTransportMetrics;
     mutable std::optional<QueueItemGrouping> m_liveGrouping;
 };
 

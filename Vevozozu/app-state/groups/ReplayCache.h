@@ -1,7 +1,7 @@
 #pragma once
 // The replay-audio cache as the state uses it: the storage policy and the one waiting for confirmation,
-// what the settings show, and the bookkeeping of the reads that write into the cache. Its trims are the
-// cache coordinator's own.
+// and what the settings show. Its trims and what it keeps of each queue item are the cache coordinator's
+// own.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
@@ -30,10 +30,6 @@ class ReplayCache : public QObject {
 public:
     explicit ReplayCache(const PreferenceStore& defaults, QObject* parent = nullptr);
 
-    QSet<QUuid> playlistAudioCachePreparedItemIDs;
-    QHash<QUuid, PlaylistAudioCacheChunkWriteTargets> playlistAudioCacheWriteTargetsByItemID;
-    QHash<QUuid, PlaylistSynthesisSettingsPayload> originalReplaySynthesisSettingsByItemID;
-    QHash<QUuid, double> playlistSynthesisSpeedMultiplierByItemID;
     // The cache coordinator's maintenance run at once (after a policy change), set by the composition root
     // where the coordinator lives; without a cache coordinator nothing is kept to trim.
     std::function<void()> runPlaylistAudioCacheMaintenanceNow = [] {};

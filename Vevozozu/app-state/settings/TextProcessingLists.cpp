@@ -29,7 +29,7 @@ std::vector<PronunciationOverride> pronunciationOverridesForEditorBackend(const 
 
 bool isEditingExistingPronunciationRule(const AppState& state)
 {
-    return state.pronunciation().pronunciationEditingRuleID.has_value();
+    return state.pronunciation().pronunciationEditingRuleID().has_value();
 }
 
 bool canTestPronunciationOriginal(const AppState& state)

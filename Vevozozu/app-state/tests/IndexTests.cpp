@@ -31,17 +31,17 @@ TEST_F(IndexTest, TheQueueIndexFollowsInsertsRemovalsAndReorders)
     items() = {queueItem(uuid(1), PlaybackTimelineState::past),
                queueItem(uuid(2), PlaybackTimelineState::playing)};
     store();
-    EXPECT_EQ(queue.queueItemsByID.keys().size(), 2);
+    EXPECT_EQ(queue.queueItemsByID().keys().size(), 2);
 
     items().append(queueItem(uuid(3)));
     store();
-    EXPECT_TRUE(queue.queueItemsByID.contains(uuid(3)));
-    EXPECT_EQ(queue.queueTransportMetrics.nextQueuedItemID, uuid(3));
+    EXPECT_TRUE(queue.queueItemsByID().contains(uuid(3)));
+    EXPECT_EQ(queue.queueTransportMetrics().nextQueuedItemID, uuid(3));
 
     items().removeAt(1);
     store();
-    EXPECT_FALSE(queue.queueItemsByID.contains(uuid(2)));
-    EXPECT_EQ(queue.queueTransportMetrics.firstPlayingItemID, std::nullopt);
+    EXPECT_FALSE(queue.queueItemsByID().contains(uuid(2)));
+    EXPECT_EQ(queue.queueTransportMetrics().firstPlayingItemID, std::nullopt);
 
     items().swapItemsAt(0, 1);
     const quint64 before = revision();
@@ -50,8 +50,8 @@ TEST_F(IndexTest, TheQueueIndexFollowsInsertsRemovalsAndReorders)
     EXPECT_EQ(QueueViews::liveQueueItemGroups(state()).first().id, uuid(3));
 
     state().queue().setQueueItems({});
-    EXPECT_TRUE(queue.queueItemsByID.isEmpty());
-    EXPECT_EQ(queue.queueTransportMetrics, queueTransportMetrics({}));
+    EXPECT_TRUE(queue.queueItemsByID().isEmpty());
+    EXPECT_EQ(queue.queueTransportMetrics(), queueTransportMetrics({}));
     EXPECT_FALSE(queue.hasLiveGrouping());
 }
 
@@ -62,7 +62,7 @@ TEST_F(IndexTest, TheFirstOfTwoItemsWithOneIDWins)
     QueueItem second = queueItem(uuid(1));
     second.title = QStringLiteral("Second");
     state().queue().setQueueItems({first, second});
-    EXPECT_EQ(state().queue().queueItemsByID.value(uuid(1)).title, QStringLiteral("First"));
+    EXPECT_EQ(state().queue().queueItemsByID().value(uuid(1)).title, QStringLiteral("First"));
 }
 
 TEST_F(IndexTest, OnlyChangesThatTextInspectionShowsRaiseTheRevision)

@@ -238,8 +238,8 @@ TEST_F(AppStateTest, ObserversOfTheQueueSeeItsIndexesAlreadyRebuilt)
     AppState& s = state();
     std::optional<bool> indexedWhenNotified;
     QObject::connect(&s.queue(), &Queue::queueItemsChanged, [&] {
-        indexedWhenNotified = s.queue().queueItemsByID.contains(uuid(7)) &&
-                              s.queue().queueTransportMetrics.nextQueuedItemID == uuid(7);
+        indexedWhenNotified = s.queue().queueItemsByID().contains(uuid(7)) &&
+                              s.queue().queueTransportMetrics().nextQueuedItemID == uuid(7);
     });
     s.queue().setQueueItems({queueItem(uuid(7))});
     ASSERT_TRUE(indexedWhenNotified.has_value());

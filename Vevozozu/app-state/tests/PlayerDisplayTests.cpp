@@ -223,9 +223,9 @@ TEST_F(PlayerDisplayTest, PlaybackSymbols)
     EXPECT_EQ(display().readNowOverlayCurrentPlaybackStateSymbolName(),
               QStringLiteral("speaker.wave.2.fill"));
     EXPECT_EQ(display().readNowOverlayPauseButtonSymbolName(), QStringLiteral("pause.fill"));
-    s.capture().activeBookReadingSession = std::make_shared<SuspendedBook>();
+    s.capture().setActiveBookReadingSession(QUuid::createUuid(), std::make_shared<SuspendedBook>());
     EXPECT_EQ(display().readNowOverlayPauseButtonSymbolName(), QStringLiteral("play.fill"));
-    s.capture().activeBookReadingSession.reset();
+    s.capture().releaseActiveBookReadingSession();
     s.playback().setIsPlaybackPaused(true);
     EXPECT_EQ(display().readNowOverlayCurrentPlaybackStateSymbolName(), QStringLiteral("pause.fill"));
     EXPECT_EQ(display().readNowOverlayPauseButtonSymbolName(), QStringLiteral("play.fill"));

@@ -45,7 +45,7 @@ TEST_F(TextProcessingTest, editorModeAndTestButtons)
     AppState& s = state();
     PronunciationEditor& editor = s.pronunciation();
     EXPECT_FALSE(T::isEditingExistingPronunciationRule(s));
-    editor.pronunciationEditingRuleID = uuid(1);
+    editor.setPronunciationEditingRuleID(uuid(1));
     EXPECT_TRUE(T::isEditingExistingPronunciationRule(s));
 
     editor.setPronunciationEditorWrittenText(QStringLiteral("  \n\t "));

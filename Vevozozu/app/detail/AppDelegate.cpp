@@ -163,7 +163,7 @@ Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackground
     };
     const auto clearPresentation = [&state] {
         if (state)
-            state->playerTransport().startupPlayerPresentationOverride.reset();
+            state->playerTransport().setStartupPlayerPresentationOverride(std::nullopt);
     };
 
     std::optional<ShortcutLaunchRequest> request;
@@ -174,13 +174,12 @@ Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackground
                              state->voices().selectedBackendID() == EngineIdentifier::chatterboxTurbo4Bit;
 
     // Pending work of a background launch never opens the large reading view.
-    auto& presentation = state->playerTransport().startupPlayerPresentationOverride;
+    std::optional<ReadNowOverlayIdlePresentation> presentation;
     if (isBackgroundLaunch)
         presentation = state->look().readNowOverlayDefaultSize() == ReadNowOverlayDefaultSize::iconPill
                            ? ReadNowOverlayIdlePresentation::iconPill
                            : ReadNowOverlayIdlePresentation::miniStrip;
-    else
-        presentation.reset();
+    state->playerTransport().setStartupPlayerPresentationOverride(presentation);
 
     try {
         co_await operations->loadSavedPlaylist();
@@ -202,7 +201,7 @@ Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackground
         if (self)
             for (DesktopShortcutCommand command : std::exchange(self->m_pendingDesktopCommands, {}))
                 self->performDesktopShortcutCommand(command);
-        if (deferWarmUp && state && !state->queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+        if (deferWarmUp && state && !state->queue().queueTransportMetrics().hasActiveTimelinePlayback) {
             operations->scheduleWarmIdleWorker();
             trace("startup warmUp");
         }

@@ -36,7 +36,7 @@ bool LivePlaylistAppHost::canPlayIdleHugeReadingRequest() const
 
 bool LivePlaylistAppHost::hasLiveReadSession() const
 {
-    return d.state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    return d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 void LivePlaylistAppHost::clearTimelinePlaybackState()

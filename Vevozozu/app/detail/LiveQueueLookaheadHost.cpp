@@ -45,6 +45,11 @@ Task<QueueItem> LiveQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(Q
     return d.playlist.hydratedLookaheadQueueItem(std::move(item));
 }
 
+PlaylistAudioCacheItems& LiveQueueLookaheadHost::playlistAudioCacheItems()
+{
+    return d.playlist.cache().items();
+}
+
 bool LiveQueueLookaheadHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;

@@ -31,6 +31,7 @@ public:
     double currentPlaybackBaseOffsetSeconds() override;
     double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
+    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     void schedulePlaylistAudioCacheMaintenance() override;
     void synchronizePlaylistAudioCacheProtection() override;

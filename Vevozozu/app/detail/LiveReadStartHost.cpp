@@ -56,6 +56,11 @@ LiveReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, cons
     return d.playlist.addReadToPlaylist(request, text, originalSourceText, playlistItemID);
 }
 
+PlaylistAudioCacheItems& LiveReadStartHost::playlistAudioCacheItems()
+{
+    return d.playlist.cache().items();
+}
+
 bool LiveReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;

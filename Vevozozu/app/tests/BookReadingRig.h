@@ -174,7 +174,7 @@ public:
 
     BookReadingSession* session()
     {
-        return dynamic_cast<BookReadingSession*>(state().capture().activeBookReadingSession.get());
+        return dynamic_cast<BookReadingSession*>(state().capture().activeBookReadingSession().get());
     }
 
     // Recognition may join words differently; what counts is that the page's words were read.

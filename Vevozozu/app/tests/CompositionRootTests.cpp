@@ -212,7 +212,7 @@ TEST_F(CompositionRootTest, TheTimelinesProgressMovesThePlaylistCursorAndMeasure
     QueueItem measured = operations.makePlaylistQueueItem(item, item.segments()[0]);
     for (auto& chunk : measured.playbackChunks)
         chunk.actualDurationSeconds = 12.0 / measured.playbackChunks.size();
-    live.state->replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.0);
+    operations.cache().items().setSpeedMultiplier(measured.id, 1.0);
     host.updatePlaylistSegmentDuration(measured);
     ASSERT_TRUE(loop.runUntil(
         [&] { return live.state->playlist().playlistSegment(segmentID)->estimatedDurationSeconds != 10; }));

@@ -72,8 +72,7 @@ struct LivePlaybackTest : ::testing::Test, CompositionFixture {
     void writing(const QUuid& itemID, const QUuid& entryID)
     {
         const QUrl file = QUrl::fromLocalFile(QDir(entryFolder(entryID)).filePath(QStringLiteral("0.wav")));
-        ReplayCache& replay = state().replayCache();
-        replay.playlistAudioCacheWriteTargetsByItemID[itemID].insert(0, {entryID, 0, file});
+        cache().items().setWriteTargets(itemID, {{0, {entryID, 0, file}}});
         cache().setPlaylistAudioCacheWriteGate(
             itemID, std::make_shared<PlaylistAudioCacheWriteGate>(QHash<qint64, QUrl>{{0, file}}, true));
         cache().reservePlaylistAudioCacheEntries(itemID);
@@ -110,7 +109,7 @@ TEST_F(LivePlaybackTest, AReadEndingWhileCachingIsOffDiscardsTheAudioItWroteBefo
     host.releasePlaylistAudioCacheWriteTargets(itemID);
     host.discardDisabledPlaylistAudioCache(itemID);
     EXPECT_FALSE(QDir(entryFolder(entryID)).exists());
-    EXPECT_FALSE(state().replayCache().playlistAudioCacheWriteTargetsByItemID.contains(itemID));
+    EXPECT_FALSE(cache().items().hasWriteTargets(itemID));
     EXPECT_FALSE(cache().hasPlaylistAudioCacheWriteGate(itemID));
 }
 

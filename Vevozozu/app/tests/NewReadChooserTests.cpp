@@ -68,11 +68,11 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
 
     std::optional<QString> playingTitle()
     {
-        const auto& metrics = state().queue().queueTransportMetrics;
+        const auto& metrics = state().queue().queueTransportMetrics();
         if (!metrics.firstPlayingItemID)
             return std::nullopt;
-        const auto item = state().queue().queueItemsByID.constFind(*metrics.firstPlayingItemID);
-        return item == state().queue().queueItemsByID.cend() ? std::nullopt : std::optional(item->title);
+        const QueueItem* item = state().queue().queueItem(*metrics.firstPlayingItemID);
+        return item ? std::optional(item->title) : std::nullopt;
     }
 
     // The chooser's button in whichever window shows it now.

@@ -132,8 +132,11 @@ public:
     bool pendingRequestStartsPlayback = false;
     Task<void> handlePendingClosedAppShortcutRequest() override
     {
-        if (pendingRequestStartsPlayback)
-            m_state->queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        if (pendingRequestStartsPlayback) {
+            auto metrics = m_state->queue().queueTransportMetrics();
+            metrics.hasActiveTimelinePlayback = true;
+            m_state->queue().setQueueTransportMetrics(metrics);
+        }
         return mark(this, "ops runPending");
     }
     void showReadNowPlayer() override { m_trace << "ops showPlayer"; }
@@ -152,7 +155,7 @@ private:
     }
     static Task<void> load(FakeOperations* self, double seconds)
     {
-        self->overrideDuringLoad = self->m_state->playerTransport().startupPlayerPresentationOverride;
+        self->overrideDuringLoad = self->m_state->playerTransport().startupPlayerPresentationOverride();
         if (seconds > 0)
             co_await sleepFor(seconds);
         self->m_trace << "ops loadPlaylist";
@@ -269,7 +272,7 @@ TEST_F(StartupTest, AForegroundLaunchRunsTheInitialiserTheLaunchAndTheStartupTas
     AppState& state = delegate->appState();
     EXPECT_TRUE(state.hasStartedServices);
     EXPECT_EQ(state.status().captureStatus(), QStringLiteral("OCR Capture: invalid"));
-    EXPECT_FALSE(state.playerTransport().startupPlayerPresentationOverride);
+    EXPECT_FALSE(state.playerTransport().startupPlayerPresentationOverride());
     EXPECT_FALSE(state.capture().isBrowserArticleImportInProgress());
 }
 
@@ -288,7 +291,7 @@ TEST_F(StartupTest, ABackgroundLaunchAcknowledgesOpensSmallDrainsInsideTheTaskAn
     EXPECT_EQ(text(tail), text({"services desktop", "ops import app", "ops import safari", "startup drain",
                                 "ops runPending", "startup pendingShortcut", "startup done"}));
     EXPECT_TRUE(trace.indexOf("ops acknowledge") < trace.indexOf("ops loadPlaylist"));
-    EXPECT_FALSE(delegate->appState().playerTransport().startupPlayerPresentationOverride);
+    EXPECT_FALSE(delegate->appState().playerTransport().startupPlayerPresentationOverride());
 }
 
 TEST_F(StartupTest, AnIconPillDefaultSizeKeepsABackgroundLaunchAnIconPill)
@@ -375,7 +378,7 @@ TEST_F(StartupTest, AQuitDuringTheStartupCancelsItAndShutsDownOnce)
     EXPECT_TRUE(delegate->startupTask().isDone());
     EXPECT_TRUE(trace.contains("startup cancelled"));
     EXPECT_FALSE(trace.contains("services shortcuts"));
-    EXPECT_FALSE(delegate->appState().playerTransport().startupPlayerPresentationOverride);
+    EXPECT_FALSE(delegate->appState().playerTransport().startupPlayerPresentationOverride());
     EXPECT_EQ(operations->shutdowns, 1);
     EXPECT_EQ(platform.terminations, 1);
 

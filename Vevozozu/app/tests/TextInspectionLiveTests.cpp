@@ -91,7 +91,7 @@ TEST_F(TextInspectionLiveTest, ThePlayerOpenedWhileNothingPlaysShowsThePlaylistE
     transport().toggleReadNowPlayPause(FlightRecorderEvent::ControlOrigin::player);
     ASSERT_FALSE(state().queue().queueItems().isEmpty());
     EXPECT_EQ(state().queue().queueItems().front().id, chosen.segments()[0].id);
-    EXPECT_TRUE(state().queue().queueTransportMetrics.hasActiveTimelinePlayback);
+    EXPECT_TRUE(state().queue().queueTransportMetrics().hasActiveTimelinePlayback);
 }
 
 TEST_F(TextInspectionLiveTest, WhilePlayingTheLargeViewShowsTheLiveQueueCachedUntilItChanges)

@@ -90,13 +90,13 @@ QString BookReadingControl::sanitizedRegionText(const QString& text)
 
 bool BookReadingControl::isActiveSession(const QUuid& sessionID) const
 {
-    return m_state && m_state->capture().activeBookReadingSessionID == sessionID &&
-           m_state->capture().activeBookReadingSession;
+    return m_state && m_state->capture().activeBookReadingSessionID() == sessionID &&
+           m_state->capture().activeBookReadingSession();
 }
 
 std::optional<QUuid> BookReadingControl::activeSessionID() const
 {
-    return m_state ? m_state->capture().activeBookReadingSessionID : std::nullopt;
+    return m_state ? m_state->capture().activeBookReadingSessionID() : std::nullopt;
 }
 
 // Before and at the start ----------------------------------------------------------------------------------
@@ -131,8 +131,8 @@ bool BookReadingControl::isBusyForBookReading() const
 {
     const AppState& state = *m_state;
     return state.engines().isInstallingBackend() || state.capture().isPerformingOCR() ||
-           state.queue().queueTransportMetrics.hasActiveTimelinePlayback ||
-           state.capture().activeBookReadingSession != nullptr;
+           state.queue().queueTransportMetrics().hasActiveTimelinePlayback ||
+           state.capture().activeBookReadingSession() != nullptr;
 }
 
 void BookReadingControl::refuse(const QString& message, ReadActionOrigin origin)
@@ -226,8 +226,7 @@ void BookReadingControl::createSession(const StartRequest& request)
         bookReadingSessionPhaseDidChange(phase, sessionID, origin);
     };
     auto session = std::make_shared<BookReadingSession>(state.executor(), std::move(c));
-    state.capture().activeBookReadingSessionID = sessionID;
-    state.capture().activeBookReadingSession = session;
+    state.capture().setActiveBookReadingSession(sessionID, session);
     session->start();
 }
 
@@ -311,15 +310,14 @@ void BookReadingControl::showSuspensionNotice(BookReadingSuspensionReason reason
 void BookReadingControl::releaseSession()
 {
     // The session may be the caller further up the stack: it goes once this turn of the loop is over.
-    if (auto session = std::exchange(m_state->capture().activeBookReadingSession, nullptr))
+    if (auto session = m_state->capture().releaseActiveBookReadingSession())
         m_state->executor().post([session] {});
-    m_state->capture().activeBookReadingSessionID.reset();
 }
 
 void BookReadingControl::bookReadingSessionPhaseDidChange(const BookReadingPhase& phase,
                                                           const QUuid& sessionID, ReadActionOrigin origin)
 {
-    if (!m_state || m_state->capture().activeBookReadingSessionID != sessionID)
+    if (!m_state || m_state->capture().activeBookReadingSessionID() != sessionID)
         return;
     AppState& state = *m_state;
     const auto refresh = [this] {
@@ -331,7 +329,7 @@ void BookReadingControl::bookReadingSessionPhaseDidChange(const BookReadingPhase
         const BookReadingNotice shown = endNotice(*phase.endReason());
         state.status().setCaptureStatus(shown.message);
         m_dependencies.stopPlaybackImmediately();
-        if (state.capture().activeBookReadingSessionID == sessionID)
+        if (state.capture().activeBookReadingSessionID() == sessionID)
             releaseSession();
         m_dependencies.notices->present(
             {shown.title, shown.message, MenuBarActionFeedback::Kind::readAction});
@@ -370,7 +368,7 @@ void BookReadingControl::bookReadingRegionFinished(const QUuid& itemID, const QU
     if (!isActiveSession(sessionID))
         return;
     m_state->status().setCaptureStatus(regionFinishedStatus);
-    m_state->capture().activeBookReadingSession->regionPlaybackFinished(itemID);
+    m_state->capture().activeBookReadingSession()->regionPlaybackFinished(itemID);
 }
 
 void BookReadingControl::bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID,
@@ -380,27 +378,27 @@ void BookReadingControl::bookReadingPlaybackFailed(const QUuid& itemID, const QU
         return;
     m_state->status().setPlaybackStatus(message);
     m_state->status().setCaptureStatus(playbackFailedStatus);
-    m_state->capture().activeBookReadingSession->regionPlaybackFailed(itemID);
+    m_state->capture().activeBookReadingSession()->regionPlaybackFailed(itemID);
     if (m_dependencies.refreshPlayer)
         m_dependencies.refreshPlayer();
 }
 
 void BookReadingControl::pauseSession()
 {
-    if (m_state && m_state->capture().activeBookReadingSession)
-        m_state->capture().activeBookReadingSession->pause();
+    if (m_state && m_state->capture().activeBookReadingSession())
+        m_state->capture().activeBookReadingSession()->pause();
 }
 
 void BookReadingControl::resumeSession()
 {
-    if (m_state && m_state->capture().activeBookReadingSession)
-        m_state->capture().activeBookReadingSession->resume();
+    if (m_state && m_state->capture().activeBookReadingSession())
+        m_state->capture().activeBookReadingSession()->resume();
 }
 
 bool BookReadingControl::isSessionPaused() const
 {
-    return m_state && m_state->capture().activeBookReadingSession &&
-           m_state->capture().activeBookReadingSession->phase().kind() == PhaseKind::paused;
+    return m_state && m_state->capture().activeBookReadingSession() &&
+           m_state->capture().activeBookReadingSession()->phase().kind() == PhaseKind::paused;
 }
 
 void BookReadingControl::stopSession()
@@ -408,11 +406,11 @@ void BookReadingControl::stopSession()
     if (!m_state)
         return;
     m_startTask.cancel();
-    const auto session = m_state->capture().activeBookReadingSession;
+    const auto session = m_state->capture().activeBookReadingSession();
     if (!session)
         return;
     session->stop();
-    if (m_state->capture().activeBookReadingSession == session)
+    if (m_state->capture().activeBookReadingSession() == session)
         releaseSession();
 }
 

@@ -115,8 +115,7 @@ TEST_F(PopoverScreenshots, BookPanelDuringAReading)
 {
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::paper);
     const BookReadingPhase phase = BookReadingPhase::suspended(BookReadingSuspensionReason::unchangedView);
-    state.capture().activeBookReadingSession = std::make_shared<PausedBookReading>();
-    state.capture().activeBookReadingSessionID = QUuid::createUuid();
+    state.capture().setActiveBookReadingSession(QUuid::createUuid(), std::make_shared<PausedBookReading>());
     state.player().setBookReadingSuspensionNotice(BookReadingSuspensionReason::unchangedView);
     state.status().setCaptureStatus(*phase.statusText());
     state.status().setInteractionStatus(*phase.statusText());

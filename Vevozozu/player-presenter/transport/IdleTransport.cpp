@@ -27,7 +27,7 @@ double chunkSeconds(const QueueItemPlaybackChunk& chunk)
 
 void clearIdleReadNowTransport(AppState& state)
 {
-    state.playerTransport().idleReadNowTransportBaseItems.clear();
+    state.playerTransport().clearIdleReadNowTransportBaseItems();
     state.playerTransport().setIdleReadNowTransport(std::nullopt);
 }
 
@@ -63,7 +63,7 @@ void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
                                       const QList<QueueItem>& items)
 {
     const auto& location = state.playlist().currentPlaylistLocation();
-    if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback || !location ||
+    if (state.queue().queueTransportMetrics().hasActiveTimelinePlayback || !location ||
         location->itemID != item.id()) {
         clearIdleReadNowTransport(state);
         return;
@@ -74,7 +74,7 @@ void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
     for (qsizetype i = position + 1; i < playlistItems.size(); ++i)
         for (const PlaylistSegment& segment : playlistItems[i].segments())
             base.append(makeIdleQueueItem(state, playlistItems[i], segment));
-    state.playerTransport().idleReadNowTransportBaseItems = std::move(base);
+    state.playerTransport().setIdleReadNowTransportBaseItems(std::move(base));
     refreshIdleReadNowTransport(state);
 }
 
@@ -116,8 +116,8 @@ void refreshIdleReadNowTransport(AppState& state)
 {
     PlayerTransport& transport = state.playerTransport();
     const auto& location = state.playlist().currentPlaylistLocation();
-    const QList<QueueItem>& base = transport.idleReadNowTransportBaseItems;
-    if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback || !location || base.isEmpty()) {
+    const QList<QueueItem>& base = transport.idleReadNowTransportBaseItems();
+    if (state.queue().queueTransportMetrics().hasActiveTimelinePlayback || !location || base.isEmpty()) {
         transport.setIdleReadNowTransport(std::nullopt);
         return;
     }

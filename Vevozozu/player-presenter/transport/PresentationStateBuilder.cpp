@@ -63,7 +63,7 @@ makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
     const PlayerTexts& texts = state.player();
     const PlaybackFlags& flags = state.playback();
     const auto& preview = state.playerTransport().displayedOverlayScrubPreview();
-    const auto& book = state.capture().activeBookReadingSession;
+    const auto& book = state.capture().activeBookReadingSession();
     const bool bookSuspended = book && book->isSuspended();
 
     ReadNowOverlayPresentationState s;

@@ -17,7 +17,7 @@ namespace {
 
 const BookReadingSessionControlling* activeBook(const AppState& state)
 {
-    return state.capture().activeBookReadingSession.get();
+    return state.capture().activeBookReadingSession().get();
 }
 
 } // namespace

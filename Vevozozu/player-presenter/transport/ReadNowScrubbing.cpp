@@ -46,7 +46,7 @@ void ReadNowTransport::beginOverlayScrub()
     PlayerTransport& transport = m_state.playerTransport();
     transport.setOverlayCommittedScrubPresentation(std::nullopt);
     m_state.playerProgress().clearPausedPlaybackTextAnchor();
-    const bool timelinePlays = m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    const bool timelinePlays = m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     m_overlayScrubWasPaused = timelinePlays && m_state.playback().isPlaybackPaused();
     if (timelinePlays && !m_state.playback().isPlaybackPaused())
         toggleReadNowPlayPause(ControlOrigin::scrubber);
@@ -89,7 +89,7 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
     m_paging.refreshMiniStripScrubPresentation();
     setPreviewClockPair(*preview);
     m_neighbors->updatePlayer();
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback)
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         m_neighbors->seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
     else
         commitIdleOverlayScrub(*preview);
@@ -118,7 +118,7 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
 
 void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> sidePane)
 {
-    if (!m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
+    if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
         m_neighbors->showIdleHugeReadingForPlaylist();
     m_neighbors->showPlayer(sidePane);
@@ -126,7 +126,7 @@ void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> side
 
 void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presentation)
 {
-    if (!m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback &&
+    if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
         m_neighbors->showIdleHugeReadingForPlaylist();
     m_neighbors->presentPlayer(presentation);
@@ -138,7 +138,7 @@ void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
         return;
     m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
     m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
-    if (m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         m_neighbors->stepPlaylistPlayback(offset);
         return;
     }

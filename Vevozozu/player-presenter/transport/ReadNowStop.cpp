@@ -195,8 +195,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
     m_neighbors->stopBookReadingSession();
-    m_state.capture().activeBookReadingSession.reset();
-    m_state.capture().activeBookReadingSessionID.reset();
+    m_state.capture().releaseActiveBookReadingSession();
     if (m_state.timeline().currentPlaybackItemID())
         m_neighbors->interruptCurrentHistoryEntry();
     m_neighbors->cancelQueueLookahead();

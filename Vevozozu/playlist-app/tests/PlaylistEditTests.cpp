@@ -210,7 +210,7 @@ TEST_F(PlaylistEdits, removingThePlayingItemStopsAndMovesTheCursorToItsSuccessor
 {
     seed(4);
     ASSERT_TRUE(ops().playPlaylistItem(item(1), false, true, std::nullopt, false));
-    ASSERT_TRUE(app().queue().queueTransportMetrics.hasActiveTimelinePlayback);
+    ASSERT_TRUE(app().queue().queueTransportMetrics().hasActiveTimelinePlayback);
     EXPECT_EQ(playlist().selectedPlaylistItemID(), item(1));
     ASSERT_TRUE(run(ops().removePlaylistItems({item(1), item(2)})));
     EXPECT_EQ(host().stops, 1);

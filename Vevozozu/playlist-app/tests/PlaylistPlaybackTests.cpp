@@ -68,7 +68,7 @@ TEST_F(PlaylistPlayback, playingAnItemQueuesItAndEveryFollowingSegmentWithOnlyTh
     EXPECT_EQ(playlist().currentPlaylistLocation()->itemID, item(1));
     EXPECT_EQ(host().readActionTimings, 0); // begun, then taken by the timeline's start
     EXPECT_TRUE(cache->manifests.contains(segment(1, 0)));
-    EXPECT_TRUE(app().replayCache().playlistAudioCacheWriteTargetsByItemID.contains(segment(1, 0)));
+    EXPECT_TRUE(ops().cache().items().hasWriteTargets(segment(1, 0)));
 }
 
 struct StartCase {
@@ -225,7 +225,7 @@ TEST_F(PlaylistPlayback, aMeasuredDurationIsStoredAtNormalSpeed)
                                                      playlist().playlistItems()[1].segments()[0]);
     for (auto& c : measured.playbackChunks)
         c.actualDurationSeconds = 60.0 / measured.playbackChunks.size();
-    app().replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.5);
+    ops().cache().items().setSpeedMultiplier(measured.id, 1.5);
     playlist().playlistVisibleDurationByItemIDField().change(
         [](PlaylistVisibleDurations& d) { d.insert(item(0), 5); });
     ops().publishTargetedPlaylistDuration(measured);
@@ -237,7 +237,7 @@ TEST_F(PlaylistPlayback, aMeasuredDurationIsStoredAtNormalSpeed)
         playlist().playlistVisibleDurationByItemID().contains(item(0))); // a targeted update keeps them
     // One unmeasured chunk stores nothing.
     measured.playbackChunks.back().actualDurationSeconds.reset();
-    app().replayCache().playlistSynthesisSpeedMultiplierByItemID.insert(measured.id, 1.0);
+    ops().cache().items().setSpeedMultiplier(measured.id, 1.0);
     ops().publishTargetedPlaylistDuration(measured);
     EXPECT_NEAR(playlist().playlistSegment(segment(1))->estimatedDurationSeconds, 90.0, 1e-9);
 }
@@ -334,7 +334,7 @@ TEST_F(PlaylistPlayback, theProtectedEntriesAreThePlannedOnesAndThoseOfThePlayin
     EXPECT_TRUE(ops().cache().protectedPlaylistAudioCacheEntryIDs().isEmpty());
     app().timeline().setCurrentPlaybackItemID(uuid(60));
     const PreparingLookahead lookahead(app(), uuid(61));
-    app().replayCache().playlistAudioCacheWriteTargetsByItemID.insert(uuid(61), {{0, {uuid(62), 0, QUrl()}}});
+    ops().cache().items().setWriteTargets(uuid(61), {{0, {uuid(62), 0, QUrl()}}});
     ops().cache().reservePlaylistAudioCacheEntries(uuid(63));
     EXPECT_EQ(ops().cache().protectedPlaylistAudioCacheEntryIDs(),
               (QSet<QUuid>{uuid(60), uuid(62), uuid(63)}));

@@ -315,7 +315,7 @@ PlaylistRowPlaybackState PlaylistWindowModel::playbackState(const PlaylistItem& 
     const auto& cursor = m_state.playlist().currentPlaylistLocation();
     if (!cursor || cursor->itemID != item.id())
         return PlaylistRowPlaybackState::notCurrent;
-    return m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback
+    return m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback
                ? PlaylistRowPlaybackState::currentActive
                : PlaylistRowPlaybackState::currentIdle;
 }

@@ -4,8 +4,8 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 #include "Vevozozu/read-start/CoordinatorSeams.h"
@@ -64,17 +64,14 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
         resolved.playbackChunks.size() >= 3 && resolved.backendID == EngineIdentifier::pocketTTS ? 3 : 1;
     const int effective = std::clamp(workerCount, 1, preferred);
 
-    ReplayCache& cache = m_state.replayCache();
-    std::optional<PlaylistSynthesisSettingsPayload> saved;
-    if (const auto it = cache.originalReplaySynthesisSettingsByItemID.constFind(resolved.id);
-        it != cache.originalReplaySynthesisSettingsByItemID.cend())
-        saved = *it;
+    PlaylistAudioCacheItems& cache = m_host->playlistAudioCacheItems();
+    const std::optional<PlaylistSynthesisSettingsPayload> saved = cache.originalReplaySettings(resolved.id);
     double speed = 1.0;
     if (resolved.backendID == EngineIdentifier::tindrel)
         speed = saved && saved->kokoroSpeechSettings
                     ? saved->kokoroSpeechSettings->speedMultiplier()
                     : m_state.speech().kokoroSpeechSettings().speedMultiplier();
-    cache.playlistSynthesisSpeedMultiplierByItemID.insert(resolved.id, speed);
+    cache.setSpeedMultiplier(resolved.id, speed);
 
     const bool cachingAllowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
     if (!cachingAllowed) {
@@ -90,8 +87,9 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
         if (!chunk.retainedAudioURL && pending.size() < effective)
             pending.append(chunk);
 
-    const auto targets = cache.playlistAudioCacheWriteTargetsByItemID.value(resolved.id);
-    const bool writesUnderHistoryEntry = cache.playlistAudioCachePreparedItemIDs.contains(resolved.id);
+    const auto* planned = cache.writeTargets(resolved.id);
+    const auto targets = planned ? *planned : PlaylistAudioCacheChunkWriteTargets{};
+    const bool writesUnderHistoryEntry = cache.writesUnderOwnEntry(resolved.id);
     const auto& cacheStore = m_cacheStore;
     const qint64 finalChunkID = resolved.playbackChunks.back().id;
 

@@ -16,6 +16,8 @@
 
 namespace vz {
 
+class PlaylistAudioCacheItems;
+
 class QueueLookaheadHost {
 public:
     virtual ~QueueLookaheadHost() = default;
@@ -36,6 +38,8 @@ public:
 
     // Playlist: the item with the chunk audio the replay cache already holds for it; throws DomainError.
     virtual Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) = 0;
+    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
+    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
     // Whether chunk audio may be kept now (the cache status and the write gates are refreshed on the way).
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     // Asks the cache coordinator for a trim; one under way is followed by another.

@@ -178,8 +178,7 @@ public:
 TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
 {
     const QUuid sessionID = QUuid::createUuid();
-    state->capture().activeBookReadingSessionID = sessionID;
-    state->capture().activeBookReadingSession = std::make_shared<ActiveBookSession>();
+    state->capture().setActiveBookReadingSession(sessionID, std::make_shared<ActiveBookSession>());
     QueueItem first = item("Page 1", {1}), second = item("Page 2", {1});
     first.completionOwner = second.completionOwner = ReadNowCompletionOwner::bookReading(sessionID);
     queue({first, second});
@@ -223,7 +222,7 @@ TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
     EXPECT_EQ(host->bookCalls, (QList<Call>{{"pause", {}, {}}, {"resume", {}, {}}}));
 
     // The end of a region whose reading is no longer the state's is not written.
-    state->capture().activeBookReadingSessionID = QUuid::createUuid();
+    state->capture().setActiveBookReadingSession(QUuid::createUuid(), nullptr);
     send(E::SessionCompleted{1});
     executor.runUntilIdle();
     EXPECT_EQ(host->bookCalls.back().kind, QStringLiteral("finished"));

@@ -46,18 +46,18 @@ TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndSeeksJumpAcrossThemPla
         return HistoryEntryStatus::notStarted;
     };
     const auto chunkPlaying = [&](const QUuid& id) {
-        const auto it = state.queue().queueItemsByID.constFind(id);
-        return state.timeline().currentPlaybackItemID() == id && it != state.queue().queueItemsByID.cend() &&
-               it->activeChunkIndex.has_value() && status(id) == HistoryEntryStatus::inProgress;
+        const QueueItem* item = state.queue().queueItem(id);
+        return state.timeline().currentPlaybackItemID() == id && item && item->activeChunkIndex.has_value() &&
+               status(id) == HistoryEntryStatus::inProgress;
     };
 
     timeline.playQueueItem(items[0], true, std::nullopt);
     ASSERT_TRUE(rig.runUntil([&] { return chunkPlaying(items[1].id); }, 60, renderSpeed))
         << "the second read did not follow the first: " << state.status().playbackStatus().toStdString();
     EXPECT_EQ(status(items[0].id), HistoryEntryStatus::completed);
-    EXPECT_EQ(state.queue().queueItemsByID.value(items[0].id).playbackState, PlaybackTimelineState::past);
+    EXPECT_EQ(state.queue().queueItemsByID().value(items[0].id).playbackState, PlaybackTimelineState::past);
     // The first read's chunks carry their measured audio.
-    for (const auto& chunk : state.queue().queueItemsByID.value(items[0].id).playbackChunks)
+    for (const auto& chunk : state.queue().queueItemsByID().value(items[0].id).playbackChunks)
         EXPECT_TRUE(chunk.actualDurationSeconds && chunk.retainedAudioURL);
 
     timeline.seekTimeline({items[2].id, 0, std::nullopt}, false);
@@ -75,7 +75,8 @@ TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndSeeksJumpAcrossThemPla
     rig.runUntil([] { return false; }, 1.0, renderSpeed);
     EXPECT_EQ(status(items[0].id), HistoryEntryStatus::inProgress);
     EXPECT_TRUE(state.playback().isPlaybackPaused());
-    EXPECT_EQ(state.queue().queueItemsByID.value(items[0].id).playbackState, PlaybackTimelineState::playing);
+    EXPECT_EQ(state.queue().queueItemsByID().value(items[0].id).playbackState,
+              PlaybackTimelineState::playing);
 
     // Resumed, the timeline plays on from there: the first read again, then the two after it.
     rig.coordinator->resume();

@@ -57,8 +57,9 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     const QueueItem a = item("A", {1, 1});
     queue({a});
     const QUuid elsewhere = QUuid::createUuid();
-    auto& replay = state->replayCache();
-    replay.playlistAudioCachePreparedItemIDs = {a.id, elsewhere};
+    auto& cacheItems = host->playlistAudioCacheItems();
+    cacheItems.writeUnderOwnEntry(a.id);
+    cacheItems.writeUnderOwnEntry(elsewhere);
     timeline().invalidateVoiceOf({a.id, elsewhere});
     state->timeline().startPlaybackAttempt(a.id, QUuid::createUuid());
     state->timeline().setCurrentPlaybackItemID(a.id);
@@ -67,11 +68,12 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
 
     timeline().clearTimelinePlaybackState();
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
-    EXPECT_FALSE(state->queue().queueTransportMetrics.hasActiveTimelinePlayback);
+    EXPECT_FALSE(state->queue().queueTransportMetrics().hasActiveTimelinePlayback);
     EXPECT_FALSE(state->timeline().hasPlaybackAttempts());
     EXPECT_FALSE(state->timeline().currentPlaybackItemID());
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 0);
-    EXPECT_EQ(replay.playlistAudioCachePreparedItemIDs, QSet<QUuid>{elsewhere});
+    EXPECT_FALSE(cacheItems.writesUnderOwnEntry(a.id));
+    EXPECT_TRUE(cacheItems.writesUnderOwnEntry(elsewhere));
     EXPECT_FALSE(timeline().isVoiceInvalidated(a.id));
     EXPECT_TRUE(timeline().isVoiceInvalidated(elsewhere));
     EXPECT_EQ(host->idlePlaylistPlayerShows, 1);
@@ -250,7 +252,7 @@ TEST_F(TimelineTest, PlanStartsAtTheClampedChunkAndReusesRetainedAudio)
     PlaylistAudioCacheChunkWriteTargets targets;
     for (qint64 i = 0; i < 5; ++i)
         targets.insert(i, {a.id, i, QUrl::fromLocalFile(folder.filePath(QStringLiteral("t%1.wav").arg(i)))});
-    state->replayCache().playlistAudioCacheWriteTargetsByItemID.insert(a.id, targets);
+    host->playlistAudioCacheItems().setWriteTargets(a.id, targets);
     const QUuid request = QUuid::createUuid();
 
     const auto plan = timeline().makePlaybackPlan(a, request, {a.id, 2, 7});
@@ -286,7 +288,7 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
     QueueItem a = item("A", {1, 1});
     queue({a});
     PlaylistSynthesisSettingsPayload saved;
-    state->replayCache().originalReplaySynthesisSettingsByItemID.insert(a.id, saved);
+    host->playlistAudioCacheItems().setOriginalReplaySettings(a.id, saved);
     timeline().playQueueItem(a, false, std::nullopt);
     timeline().playQueueItem(a, true, std::nullopt);
     ASSERT_EQ(coordinator->enqueued.size(), 2);
@@ -294,7 +296,7 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
               coordinator->enqueued[1].plan.request.id);
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
     EXPECT_TRUE(coordinator->enqueued[1].plan.synthesisSettingsOverride);
-    EXPECT_EQ(state->replayCache().playlistSynthesisSpeedMultiplierByItemID.value(a.id),
+    EXPECT_EQ(host->playlistAudioCacheItems().speedMultiplier(a.id),
               state->speech().kokoroSpeechSettings().speedMultiplier());
     EXPECT_EQ(state->readTiming().awaitingReadActionTimingAttemptID(),
               coordinator->enqueued[1].plan.request.id);

@@ -85,7 +85,7 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
     ASSERT_EQ(coordinator->enqueued.size(), 2);
     EXPECT_EQ(coordinator->enqueued[1].plan.request.text, items[1].fullText);
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
-    EXPECT_FALSE(state->replayCache().playlistAudioCacheWriteTargetsByItemID.contains(items[0].id));
+    EXPECT_FALSE(host->playlistAudioCacheItems().hasWriteTargets(items[0].id));
 }
 
 TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpeed)
@@ -120,7 +120,7 @@ TEST_F(ReadStartTimelineTest, AChunkFileTheCacheCannotNameStartsNothing)
     // Marked for the cache, but the cache holds no manifest for it.
     const QueueItem orphan = item("Orphan", {1, 1});
     queue({orphan});
-    state->replayCache().playlistAudioCachePreparedItemIDs.insert(orphan.id);
+    host->playlistAudioCacheItems().writeUnderOwnEntry(orphan.id);
     timeline().playQueueItem(orphan, false, std::nullopt);
     EXPECT_TRUE(coordinator->enqueued.isEmpty());
     EXPECT_FALSE(state->timeline().playbackAttemptID(orphan.id).has_value());

@@ -194,7 +194,7 @@ protected:
                 return e;
         throw std::runtime_error("no History entry");
     }
-    const QueueItem& live(const QUuid& id) const { return *state->queue().queueItemsByID.constFind(id); }
+    const QueueItem& live(const QUuid& id) const { return *state->queue().queueItem(id); }
 
     // Runs a task to its end on the loop.
     template <class T> T run(Task<T> task)

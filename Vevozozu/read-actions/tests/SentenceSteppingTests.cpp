@@ -77,11 +77,15 @@ protected:
         state().queue().setQueueItems({item});
         state().timeline().setCurrentPlaybackItemID(itemID);
         // Idle until a test says the timeline plays.
-        state().queue().queueTransportMetrics.hasActiveTimelinePlayback = false;
+        auto metrics = state().queue().queueTransportMetrics();
+        metrics.hasActiveTimelinePlayback = false;
+        state().queue().setQueueTransportMetrics(metrics);
     }
     void playingAt(qint64 chunk, double seconds)
     {
-        state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        auto metrics = state().queue().queueTransportMetrics();
+        metrics.hasActiveTimelinePlayback = true;
+        state().queue().setQueueTransportMetrics(metrics);
         host.chunkIndex = chunk;
         state().timeline().setCurrentPlaybackBaseOffsetSeconds(seconds);
     }

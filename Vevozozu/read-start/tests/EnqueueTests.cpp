@@ -110,14 +110,15 @@ TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)
         request(QStringLiteral("One sentence for the cache. And a second sentence that follows it."));
     ASSERT_TRUE(enqueue(r));
     const QueueItem item = state->queue().queueItems()[0];
-    const auto targets = state->replayCache().playlistAudioCacheWriteTargetsByItemID.value(r.id);
+    ASSERT_TRUE(host->cacheItems.hasWriteTargets(r.id));
+    const auto targets = *host->cacheItems.writeTargets(r.id);
     ASSERT_EQ(targets.size(), item.playbackChunks.size());
     for (const auto& chunk : item.playbackChunks) {
         ASSERT_TRUE(targets.contains(chunk.id));
         EXPECT_EQ(targets[chunk.id].historyEntryID, r.id);
         EXPECT_TRUE(cache->isInsideLibrary(targets[chunk.id].outputURL));
     }
-    EXPECT_TRUE(state->replayCache().playlistAudioCachePreparedItemIDs.contains(r.id));
+    EXPECT_TRUE(host->cacheItems.writesUnderOwnEntry(r.id));
 
     // A chunk the manifest does not list has no place: the whole answer is absent.
     auto extra = item.playbackChunks;
@@ -134,7 +135,7 @@ TEST_F(EnqueueTest, WithoutCachingNoTargetsAreStored)
     state->replayCache().setPlaylistAudioCacheStatus(status);
     const auto r = request(QStringLiteral("Not cached."));
     ASSERT_TRUE(enqueue(r));
-    EXPECT_TRUE(state->replayCache().playlistAudioCacheWriteTargetsByItemID.isEmpty());
+    EXPECT_FALSE(host->cacheItems.hasWriteTargets());
 }
 
 TEST_F(EnqueueTest, ACacheFailureReportsBothTextsAndQueuesNothing)

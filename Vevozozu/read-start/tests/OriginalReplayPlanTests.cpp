@@ -236,7 +236,7 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWa
     EXPECT_EQ(state->status().interactionStatus(),
               QStringLiteral("Replaying Saved read from saved original audio."));
     EXPECT_EQ(host->retiredRuntimes, 1); // everything from the start chunk is saved
-    EXPECT_TRUE(state->replayCache().originalReplaySynthesisSettingsByItemID.contains(item.id));
+    EXPECT_TRUE(host->cacheItems.originalReplaySettings(item.id));
 
     // While it plays, another replay waits its turn.
     EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({older}))));

@@ -128,7 +128,7 @@ TEST_F(PlaylistClickTest, TheIdleReadingsOwnChunksTakeTheClickedIndexAndCutTheOf
         PlaylistPlaybackLocation{uuid(20), uuid(1), 0, 0, std::nullopt, std::nullopt});
     operations().showIdleHugeReadingForPlaylist(std::nullopt);
     IdleReadNowTransport idle; // as the player's transport makes it from the base items
-    idle.items = state().playerTransport().idleReadNowTransportBaseItems;
+    idle.items = state().playerTransport().idleReadNowTransportBaseItems();
     idle.currentItemID = uuid(1);
     state().playerTransport().setIdleReadNowTransport(idle);
     ASSERT_TRUE(QueueViews::isIdleReadNowTransportActive(state()));

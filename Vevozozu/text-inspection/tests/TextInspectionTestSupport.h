@@ -110,7 +110,7 @@ public:
     void applyIdleReadNowTransport(const PlaylistItem& item, const QList<QueueItem>& items) override
     {
         idleTransports.append({item.id(), items});
-        m_state.playerTransport().idleReadNowTransportBaseItems = items;
+        m_state.playerTransport().setIdleReadNowTransportBaseItems(items);
     }
     void clearIdleReadNowTransport() override { ++idleTransportClears; }
     void syncMiniStripLiveLocation(const ReadNowPlaybackLocation& location) override

@@ -18,6 +18,8 @@
 
 namespace vz {
 
+class PlaylistAudioCacheItems;
+
 // Resets an engine's interactive workers; does nothing once a later runtime epoch has started.
 class InteractiveWorkerResetting {
 public:
@@ -42,6 +44,8 @@ public:
     virtual void forgetVoiceInvalidation(const QUuid& itemID) = 0;
 
     // Replay-audio cache bookkeeping.
+    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
+    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
     // Asks the cache coordinator for a trim; one under way is followed by another.

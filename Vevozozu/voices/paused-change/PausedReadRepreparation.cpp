@@ -4,11 +4,11 @@
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
@@ -166,7 +166,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
 {
     AppState& s = m_state;
     Voices& voices = s.voices();
-    ReplayCache& replay = s.replayCache();
+    PlaylistAudioCacheItems& cacheItems = m_host->playlistAudioCacheItems();
     Rewrite result;
 
     // Stop the old read. Its session's late events carry an attempt no item has any more.
@@ -201,7 +201,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
         if (const auto removed = m_cacheStore->removeCachedAudio(historyIDs); !removed)
             result.notice = QStringLiteral("Some old prepared voice audio could not be removed yet: ") +
                             removed.error().description;
-    replay.playlistAudioCachePreparedItemIDs.subtract(itemIDs);
+    cacheItems.forgetOwnEntryWriters(itemIDs);
     m_host->discardPlaylistAudioCachePlans(itemIDs);
     m_cachePresentation->invalidate(historyIDs);
     m_host->forgetMeasuredPlaybackDurations(itemIDs);
@@ -239,13 +239,11 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
                     targets.insert(it.key(), {historyID, it.key(), it.value()});
         }
         if (failure) {
-            replay.playlistAudioCacheWriteTargetsByItemID.remove(plan.itemID);
-            replay.playlistAudioCachePreparedItemIDs.remove(plan.itemID);
+            cacheItems.forgetWrites(plan.itemID);
             result.notice = plan.completionMessage +
                             QStringLiteral(" This reading's audio won't be saved for replay: ") + *failure;
         } else {
-            replay.playlistAudioCacheWriteTargetsByItemID.insert(plan.itemID, std::move(targets));
-            replay.playlistAudioCachePreparedItemIDs.insert(plan.itemID);
+            cacheItems.planWrites(plan.itemID, std::move(targets));
             m_host->markPlaylistAudioCacheEntriesAccessed({historyID}, s.executor().wallClock());
         }
     } else {

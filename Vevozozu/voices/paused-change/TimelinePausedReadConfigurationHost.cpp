@@ -79,6 +79,11 @@ void TimelinePausedReadConfigurationHost::forgetVoiceInvalidation(const QUuid& i
     d.timeline.forgetVoiceInvalidation(itemID);
 }
 
+PlaylistAudioCacheItems& TimelinePausedReadConfigurationHost::playlistAudioCacheItems()
+{
+    return d.timelineHost.playlistAudioCacheItems();
+}
+
 bool TimelinePausedReadConfigurationHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     return d.timelineHost.refreshPlaylistAudioCachePersistenceAllowance();

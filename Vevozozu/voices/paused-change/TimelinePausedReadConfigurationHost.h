@@ -60,6 +60,7 @@ public:
     void forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs) override;
     void invalidateVoiceOf(const QSet<QUuid>& itemIDs) override;
     void forgetVoiceInvalidation(const QUuid& itemID) override;
+    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override;

@@ -173,7 +173,7 @@ void selectLightningVoiceFavorite(AppState& state, const QString& id)
         return;
     }
     const LightningVoiceFavorite& favorite = item->favorite;
-    if (state.queue().queueTransportMetrics.hasActiveTimelinePlayback) {
+    if (state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         if (const auto option = listedVoice(state, favorite.backendID, favorite.voiceID))
             selectUnifiedPickerVoice(state, *option);
         else

@@ -26,7 +26,7 @@ constexpr double maximumSpeed = 2.0;
 
 bool hasActiveTimelinePlayback(const AppState& state)
 {
-    return state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    return state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 LanguageCodeSet rememberedLanguages(const AppState& state, const QString& backendID)

@@ -28,7 +28,7 @@ QString pocketEmptyName(const AppState& state)
 
 bool hasActiveTimelinePlayback(const AppState& state)
 {
-    return state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    return state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 QString selectedVoiceKey(const QString& backendID)

@@ -48,12 +48,12 @@ void PronunciationEditorBinding::setPronunciationEditorSpokenSubstitution(const 
 
 std::optional<QUuid> PronunciationEditorBinding::pronunciationEditingRuleID() const
 {
-    return m_state.pronunciation().pronunciationEditingRuleID;
+    return m_state.pronunciation().pronunciationEditingRuleID();
 }
 
 void PronunciationEditorBinding::setPronunciationEditingRuleID(std::optional<QUuid> id)
 {
-    m_state.pronunciation().pronunciationEditingRuleID = id;
+    m_state.pronunciation().setPronunciationEditingRuleID(id);
 }
 
 QString PronunciationEditorBinding::pronunciationStatus() const

@@ -146,7 +146,7 @@ public:
     QString status() { return app().status().captureStatus(); }
     BookReadingSession* session()
     {
-        return static_cast<BookReadingSession*>(app().capture().activeBookReadingSession.get());
+        return static_cast<BookReadingSession*>(app().capture().activeBookReadingSession().get());
     }
 
     // A fresh state for the next case of a table.
@@ -210,7 +210,11 @@ TEST_F(BookReadingControlTest, StartRefusals)
         {"an engine installs", [](auto& t, auto&) { t.app().engines().setIsInstallingBackend(true); }, busy},
         {"a capture recognizes", [](auto& t, auto&) { t.app().capture().setIsPerformingOCR(true); }, busy},
         {"the timeline plays",
-         [](auto& t, auto&) { t.app().queue().queueTransportMetrics.hasActiveTimelinePlayback = true; },
+         [](auto& t, auto&) {
+             auto metrics = t.app().queue().queueTransportMetrics();
+             metrics.hasActiveTimelinePlayback = true;
+             t.app().queue().setQueueTransportMetrics(metrics);
+         },
          busy},
         {"our own identifier", [](auto&, auto& r) { r.bundleIdentifier = QStringLiteral("vevozozu"); }, own},
         {"our own process", [](auto&, auto& r) { r.processIdentifier = 777; }, own},
@@ -224,7 +228,7 @@ TEST_F(BookReadingControlTest, StartRefusals)
             c.arrange(*this, r);
             control->startBookReading(r);
             EXPECT_EQ(status(), c.message);
-            EXPECT_FALSE(app().capture().activeBookReadingSession);
+            EXPECT_FALSE(app().capture().activeBookReadingSession());
             if (origin == ReadActionOrigin::background)
                 EXPECT_TRUE(feedback->shown.isEmpty());
             else
@@ -244,7 +248,7 @@ TEST_F(BookReadingControlTest, PermissionsMissingAtTheStart)
               ScreenRecordingPermissionState::notGranted);
     EXPECT_EQ(status(), guidance->explanation(PermissionGuidanceKind::bookReading));
     EXPECT_TRUE(feedback->shown.isEmpty());
-    EXPECT_FALSE(app().capture().activeBookReadingSession);
+    EXPECT_FALSE(app().capture().activeBookReadingSession());
 
     // Keys may not be sent: the guidance, then the desktop's answer.
     captureAllowed = true;
@@ -254,16 +258,16 @@ TEST_F(BookReadingControlTest, PermissionsMissingAtTheStart)
     settle();
     EXPECT_EQ(guidance->presented, QList<PermissionGuidanceKind>{PermissionGuidanceKind::bookPageTurn});
     EXPECT_EQ(status(), guidance->explanation(PermissionGuidanceKind::bookPageTurn));
-    EXPECT_FALSE(app().capture().activeBookReadingSession);
+    EXPECT_FALSE(app().capture().activeBookReadingSession());
     guidance->goesOn = true;
     control->startBookReading(request());
     settle();
-    EXPECT_FALSE(app().capture().activeBookReadingSession);
+    EXPECT_FALSE(app().capture().activeBookReadingSession());
     book->granted = true;
     book->pages = {QStringLiteral("Page one.")};
     control->startBookReading(request());
     settle();
-    EXPECT_TRUE(app().capture().activeBookReadingSession);
+    EXPECT_TRUE(app().capture().activeBookReadingSession());
 }
 
 TEST_F(BookReadingControlTest, ReadsARegionAsAQueueItemThenTurnsThePage)
@@ -301,7 +305,7 @@ TEST_F(BookReadingControlTest, ReadsARegionAsAQueueItemThenTurnsThePage)
 
     // The player's stop releases the session; a late admission is refused.
     control->stopSession();
-    EXPECT_FALSE(app().capture().activeBookReadingSession);
+    EXPECT_FALSE(app().capture().activeBookReadingSession());
     EXPECT_FALSE(control->activeSessionID());
     bool cancelled = false;
     const auto late = [&]() -> Task<void> {
@@ -346,7 +350,7 @@ TEST_F(BookReadingControlTest, PhasesBecomeStatusAndNotices)
     control->bookReadingRegionFinished(enqueued[1].request.id, sessionID);
     settle();
     EXPECT_EQ(stops, 1);
-    EXPECT_FALSE(app().capture().activeBookReadingSession);
+    EXPECT_FALSE(app().capture().activeBookReadingSession());
     EXPECT_EQ(feedback->shown.back().title,
               QStringLiteral("Book / Document Reading stopped. The window was resized."));
     EXPECT_EQ(status(), feedback->shown.back().message);
@@ -358,7 +362,7 @@ TEST_F(BookReadingControlTest, AStartFailureReleasesTheSession)
     app();
     control->startBookReading(request(ReadActionOrigin::background));
     settle();
-    EXPECT_FALSE(app().capture().activeBookReadingSession);
+    EXPECT_FALSE(app().capture().activeBookReadingSession());
     EXPECT_EQ(status(),
               QStringLiteral("Book / Document Reading found no usable text in the selected page region."));
     EXPECT_TRUE(feedback->shown.isEmpty());

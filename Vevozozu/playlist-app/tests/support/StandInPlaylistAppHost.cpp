@@ -4,7 +4,6 @@
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 namespace vz {
@@ -41,7 +40,7 @@ void StandInPlaylistAppHost::toggleReadNowPlayPause()
 
 bool StandInPlaylistAppHost::hasLiveReadSession() const
 {
-    return m_state.queue().queueTransportMetrics.hasActiveTimelinePlayback;
+    return m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 void StandInPlaylistAppHost::clearTimelinePlaybackState()
@@ -53,13 +52,11 @@ void StandInPlaylistAppHost::clearTimelinePlaybackState()
 
 void StandInPlaylistAppHost::forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs)
 {
-    ReplayCache& cache = m_state.replayCache();
+    if (!cache)
+        return;
     for (const QUuid& id : queueItemIDs) {
-        cache.playlistAudioCacheWriteTargetsByItemID.remove(id);
-        if (this->cache)
-            this->cache->setPlaylistAudioCacheWriteGate(id, nullptr);
-        cache.originalReplaySynthesisSettingsByItemID.remove(id);
-        cache.playlistSynthesisSpeedMultiplierByItemID.remove(id);
+        cache->items().forgetItem(id);
+        cache->setPlaylistAudioCacheWriteGate(id, nullptr);
     }
 }
 
@@ -104,7 +101,7 @@ void StandInPlaylistAppHost::startTimelinePlayback(const QueueItem& item,
 
 void StandInPlaylistAppHost::stopActiveBookReadingSession()
 {
-    m_state.capture().activeBookReadingSession.reset();
+    m_state.capture().releaseActiveBookReadingSession();
 }
 
 } // namespace vz

@@ -21,7 +21,7 @@ PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state,
 class StandInPlaylistAppHost : public PlaylistAppHost {
 public:
     explicit StandInPlaylistAppHost(AppState& state) : m_state(state) {}
-    // The operations' cache coordinator, whose write gates go with the plans forgotten.
+    // The operations' cache coordinator, whose item records and write gates go with the plans forgotten.
     PlaylistAudioCacheCoordinator* cache = nullptr;
 
     bool performExplicitReadNowStop(std::function<void()> completed) override;

@@ -122,11 +122,11 @@ TEST_F(LookaheadTest, TheSpeedOfSavedAudioWinsOverTheCurrentSetting)
             PlaylistSynthesisSettingsPayload payload;
             payload.backendID = c.backendID;
             payload.kokoroSpeechSettings = TindrelSpeechSettings(*c.savedSpeed);
-            state->replayCache().originalReplaySynthesisSettingsByItemID.insert(id, payload);
+            host->playlistAudioCacheItems().setOriginalReplaySettings(id, payload);
         }
         const auto batch = run(lookahead->makeQueueLookaheadBatch(1));
         ASSERT_TRUE(batch);
-        EXPECT_EQ(state->replayCache().playlistSynthesisSpeedMultiplierByItemID.value(id), c.stored);
+        EXPECT_EQ(host->playlistAudioCacheItems().speedMultiplier(id), c.stored);
         EXPECT_EQ(batch->synthesisSettingsPayload.has_value(), c.savedSpeed.has_value());
         TearDown();
     }
@@ -137,8 +137,7 @@ TEST_F(LookaheadTest, ChunkAudioGoesToTheReplayCacheOnlyWhileCachingIsAllowed)
     playing({item(2, 2, S::playing), item(6, 4)});
     const QUuid id = queued(1).id;
     const QUrl target = QUrl::fromLocalFile(QStringLiteral("/library/audio/original/x/4.wav"));
-    state->replayCache().playlistAudioCacheWriteTargetsByItemID[id].insert(4,
-                                                                           {QUuid::createUuid(), 0, target});
+    host->playlistAudioCacheItems().setWriteTargets(id, {{4, {QUuid::createUuid(), 0, target}}});
 
     host->cachingAllowed = true;
     auto batch = run(lookahead->makeQueueLookaheadBatch(1));
@@ -204,7 +203,7 @@ TEST_F(LookaheadTest, SavedAudioIsContinuedWithTheOverridesItWasMadeWith)
     PlaylistSynthesisSettingsPayload payload;
     payload.backendID = kokoro;
     payload.pronunciationOverrides = {{kokoro, QStringLiteral("GIF"), QStringLiteral("jiff"), true}};
-    state->replayCache().originalReplaySynthesisSettingsByItemID.insert(next.id, payload);
+    host->playlistAudioCacheItems().setOriginalReplaySettings(next.id, payload);
 
     const auto batch = run(lookahead->makeQueueLookaheadBatch(1));
     ASSERT_TRUE(batch);

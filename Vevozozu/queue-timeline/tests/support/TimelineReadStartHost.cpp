@@ -1,7 +1,6 @@
 #include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 
@@ -103,7 +102,7 @@ void TimelineReadStartHost::finishTimelineSeek(const std::optional<QUuid>& hando
 
 void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
 {
-    m_state.replayCache().playlistAudioCacheWriteTargetsByItemID.remove(itemID);
+    cacheItems.forgetWriteTargets(itemID);
     writeGates.remove(itemID);
 }
 
@@ -120,8 +119,9 @@ void TimelineReadStartHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& it
 QSet<QUuid> TimelineReadStartHost::writeEntryIDs(const QUuid& itemID) const
 {
     QSet<QUuid> ids{itemID};
-    for (const auto& target : m_state.replayCache().playlistAudioCacheWriteTargetsByItemID.value(itemID))
-        ids.insert(target.historyEntryID);
+    if (const auto* targets = cacheItems.writeTargets(itemID))
+        for (const auto& target : *targets)
+            ids.insert(target.historyEntryID);
     return ids;
 }
 

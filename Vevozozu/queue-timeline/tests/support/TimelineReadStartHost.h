@@ -95,6 +95,7 @@ public:
     void finishReadActionTiming() override { StandInReadStartHost::finishReadActionTiming(); }
     void recordPlaylistLocation(const QUuid&, qint64, qint64, std::optional<double>, bool) override {}
     void updatePlaylistSegmentDuration(const QueueItem&) override {}
+    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override
     {
         return StandInReadStartHost::refreshPlaylistAudioCachePersistenceAllowance();

@@ -282,7 +282,7 @@ void StandInReadStartHost::beginOverlayChunkPlayback(const QString& text, qint64
 
 void StandInReadStartHost::clearIdleReadNowTransport()
 {
-    m_state.playerTransport().idleReadNowTransportBaseItems.clear();
+    m_state.playerTransport().clearIdleReadNowTransportBaseItems();
     m_state.playerTransport().setIdleReadNowTransport(std::nullopt);
 }
 
@@ -331,9 +331,8 @@ void StandInReadStartHost::recordDeveloperPlaybackAttemptEnded(const std::option
 double StandInReadStartHost::retainedAudioDurationSeconds(const QUuid& itemID)
 {
     double seconds = 0;
-    if (const auto it = m_state.queue().queueItemsByID.constFind(itemID);
-        it != m_state.queue().queueItemsByID.cend())
-        for (const auto& chunk : it->playbackChunks)
+    if (const QueueItem* item = m_state.queue().queueItem(itemID))
+        for (const auto& chunk : item->playbackChunks)
             if (chunk.retainedAudioURL)
                 seconds += chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
     return seconds;

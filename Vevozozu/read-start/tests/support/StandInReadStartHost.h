@@ -8,6 +8,7 @@
 // a session restore from one of its reads is refused. The read-action clock is the given one when there is
 // one; otherwise only the pending stamp is kept.
 
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
@@ -64,6 +65,7 @@ public:
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                       const std::optional<QString>& originalSourceText,
                       const std::optional<QUuid>& playlistItemID) override;
+    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override {}
@@ -153,6 +155,8 @@ public:
     // The cache entries reads reserved, which its trims spare.
     QSet<QUuid> plannedEntryIDs;
     QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> writeGates;
+    // What the cache keeps of each item, the cache coordinator's in the application.
+    PlaylistAudioCacheItems cacheItems;
 
     QList<QString> recordedEvents; // while the recorder is on
 

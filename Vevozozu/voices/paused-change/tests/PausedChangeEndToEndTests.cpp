@@ -77,7 +77,7 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     rig.coordinator->pause(0);
     state.playback().setIsPlaybackPaused(true);
     rig.runUntil([] { return false; }, 0.3, renderSpeed);
-    const QueueItem pausedItem = state.queue().queueItemsByID.value(read.id);
+    const QueueItem pausedItem = state.queue().queueItemsByID().value(read.id);
     const qint64 chunk = timeline.currentPlaybackChunkIndex(pausedItem);
     const QString chunkText = pausedItem.playbackChunks[chunk].text;
     const qint64 wordOffset = chunkText.indexOf(QLatin1Char(' '), chunkText.size() / 2) + 1;

@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -67,6 +68,7 @@ public:
     int attemptDrops = 0;
     int maintenanceScanInvalidations = 0;
     QSet<QUuid> forgottenMeasurements;
+    PlaylistAudioCacheItems cacheItems;
 
     qint64 currentPlaybackChunkIndex(const QueueItem&) const override { return chunkIndex; }
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override
@@ -85,6 +87,7 @@ public:
     }
     void invalidateVoiceOf(const QSet<QUuid>& itemIDs) override { voiceInvalidatedItemIDs.unite(itemIDs); }
     void forgetVoiceInvalidation(const QUuid& itemID) override { voiceInvalidatedItemIDs.remove(itemID); }
+    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override { return persistsReplayAudio; }
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override { return {}; }
     void schedulePlaylistAudioCacheMaintenance() override { calls << QStringLiteral("maintenance"); }
@@ -170,7 +173,9 @@ public:
         s.queue().setQueueItems({played, paused, nextOne, nextTwo});
         s.timeline().setCurrentPlaybackItemID(paused.id);
         s.timeline().startPlaybackAttempt(paused.id, QUuid::createUuid());
-        s.queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        auto metrics = s.queue().queueTransportMetrics();
+        metrics.hasActiveTimelinePlayback = true;
+        s.queue().setQueueTransportMetrics(metrics);
         s.playback().setIsPlaybackPaused(true);
 
         HistoryEntry entry;
@@ -218,7 +223,7 @@ public:
         ADD_FAILURE() << "no voice " << id.toStdString();
         return {};
     }
-    QueueItem item(const QUuid& id) const { return m_state->queue().queueItemsByID.value(id); }
+    QueueItem item(const QUuid& id) const { return m_state->queue().queueItemsByID().value(id); }
     // The pick of another voice, run until the task waits for its History save.
     void pickAdam()
     {

@@ -136,15 +136,14 @@ TEST_F(PausedChangeTest, ReplayAudioPlanningAndItsFailuresDecideTheClosingText)
         host->answerSave(0.01);
         settle();
         EXPECT_EQ(status(), c.status);
-        const auto& replay = state().replayCache();
-        EXPECT_EQ(replay.playlistAudioCachePreparedItemIDs.contains(paused.id), c.planned);
-        EXPECT_EQ(replay.playlistAudioCacheWriteTargetsByItemID.contains(paused.id), c.planned);
+        const auto& cacheItems = host->cacheItems;
+        EXPECT_EQ(cacheItems.writesUnderOwnEntry(paused.id), c.planned);
+        EXPECT_EQ(cacheItems.hasWriteTargets(paused.id), c.planned);
         EXPECT_EQ(host->calls.contains(QStringLiteral("accessed")), c.planned);
         EXPECT_EQ(host->calls.contains(QStringLiteral("maintenance")), !c.persists);
         EXPECT_EQ(host->maintenanceScanInvalidations, 1); // a scan under way misses the removed audio
-        if (c.planned)
-            EXPECT_EQ(replay.playlistAudioCacheWriteTargetsByItemID.value(paused.id).size(),
-                      item(paused.id).playbackChunks.size());
+        if (const auto* targets = cacheItems.writeTargets(paused.id); c.planned && targets)
+            EXPECT_EQ(targets->size(), item(paused.id).playbackChunks.size());
         EXPECT_EQ(host->seeks.size(), 1);
     }
 }

@@ -17,7 +17,9 @@ public:
     {
         state().timeline().setCurrentPlaybackItemID(std::nullopt);
         state().queue().setQueueItems({});
-        state().queue().queueTransportMetrics.hasActiveTimelinePlayback = false;
+        auto metrics = state().queue().queueTransportMetrics();
+        metrics.hasActiveTimelinePlayback = false;
+        state().queue().setQueueTransportMetrics(metrics);
         state().playback().setIsPlaybackPaused(false);
         reset = std::make_unique<VoiceWorkerReset>(
             VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), host));

@@ -109,7 +109,9 @@ TEST_F(PickerActionTest, SpeedHelpAndLockByReadState)
         SCOPED_TRACE(c.name);
         rebuild();
         playTimeline(c.paused);
-        state().queue().queueTransportMetrics.hasActiveTimelinePlayback = c.timeline;
+        auto metrics = state().queue().queueTransportMetrics();
+        metrics.hasActiveTimelinePlayback = c.timeline;
+        state().queue().setQueueTransportMetrics(metrics);
         state().playback().setIsPausedVoiceSwitchInProgress(c.switching);
         if (c.kokoroItem)
             readKokoroVoice(QStringLiteral("af_sarah"));

@@ -230,7 +230,9 @@ class LockTest : public VoiceStateTest, public ::testing::WithParamInterface<Loc
 TEST_P(LockTest, LockAndHelpText)
 {
     const LockCase& c = GetParam();
-    state().queue().queueTransportMetrics.hasActiveTimelinePlayback = c.timeline;
+    auto metrics = state().queue().queueTransportMetrics();
+    metrics.hasActiveTimelinePlayback = c.timeline;
+    state().queue().setQueueTransportMetrics(metrics);
     state().playback().setIsPlaybackPaused(c.paused);
     state().playback().setIsPausedVoiceSwitchInProgress(c.switching);
     state().playback().setIsPlayingAudio(c.playingAudio);
@@ -384,7 +386,11 @@ TEST_F(VoiceStateTest, SelectVoiceIgnoresUnlistedVoicesAndRefusesDuringARead)
         {"paused", [](VoiceStateTest& t) { t.state().playback().setIsPlaybackPaused(true); }, "ef_dora",
          activePlaybackRefusal},
         {"timeline read",
-         [](VoiceStateTest& t) { t.state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true; },
+         [](VoiceStateTest& t) {
+             auto metrics = t.state().queue().queueTransportMetrics();
+             metrics.hasActiveTimelinePlayback = true;
+             t.state().queue().setQueueTransportMetrics(metrics);
+         },
          "ef_dora", activePlaybackRefusal},
     };
     for (const auto& c : cases) {

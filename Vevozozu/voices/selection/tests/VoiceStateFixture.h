@@ -64,7 +64,9 @@ public:
     // A Playlist read plays (or is paused) on the timeline.
     void playTimeline(bool paused)
     {
-        state().queue().queueTransportMetrics.hasActiveTimelinePlayback = true;
+        auto metrics = state().queue().queueTransportMetrics();
+        metrics.hasActiveTimelinePlayback = true;
+        state().queue().setQueueTransportMetrics(metrics);
         state().playback().setIsPlaybackPaused(paused);
     }
 
@@ -75,8 +77,13 @@ public:
         item.id = QUuid::createUuid();
         item.backendID = kokoroID;
         item.voiceID = voiceID;
-        state().queue().queueItemsByID.insert(item.id, item);
-        state().queue().queueTransportMetrics.firstPlayingItemID = item.id;
+        // Queued without the hook's metrics: the test sets what plays.
+        QueueTransportMetrics metrics = state().queue().queueTransportMetrics();
+        QList<QueueItem> items = state().queue().queueItems();
+        items.append(item);
+        state().queue().setQueueItems(items);
+        metrics.firstPlayingItemID = item.id;
+        state().queue().setQueueTransportMetrics(metrics);
     }
 
     ManualExecutor executor;

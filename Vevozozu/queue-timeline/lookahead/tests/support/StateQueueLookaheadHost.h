@@ -24,6 +24,7 @@ public:
     double currentPlaybackBaseOffsetSeconds() override;
     double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override { co_return item; }
+    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return m_readStart.cacheItems; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     // Counted: these neighbours have no cache coordinator to trim with.
     void schedulePlaylistAudioCacheMaintenance() override;
