@@ -127,7 +127,7 @@ Task<bool> PlaylistOperations::clearPlaylist()
     beginEdit();
     m_isClearingPlaylist = true;
     m_host->stopActiveBookReadingSession();
-    m_state.capture().releaseActiveBookReadingSession();
+    m_state.capture().endActiveBookReadingSession();
     const auto alive = m_lifetime.weak();
     co_await waitForPlaylistSubmissions();
     if (!alive)
@@ -475,7 +475,7 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
     if (isClear) {
         m_isClearingPlaylist = true;
         m_host->stopActiveBookReadingSession();
-        m_state.capture().releaseActiveBookReadingSession();
+        m_state.capture().endActiveBookReadingSession();
         co_await waitForPlaylistSubmissions();
         if (!alive)
             co_return false;

@@ -1,7 +1,8 @@
 #pragma once
 // How long a read action makes the user wait for sound: the pending start a read action stamps, the
 // owner that a playback attempt adopts, the hand-off, first-scheduled and first-audible latencies, and the
-// 2-second check that first audio scheduled was heard. All on the state's loop thread.
+// 2-second check that first audio scheduled was heard. All on the state's loop thread. The live playback's
+// object alone starts and cancels that check; the read actions' own objects only stamp and cancel a start.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"

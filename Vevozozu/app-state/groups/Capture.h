@@ -61,10 +61,17 @@ public:
         m_activeBookReadingSession = std::move(session);
     }
     // The session and its id go; the session is handed back to a caller that must let it go later.
-    std::shared_ptr<BookReadingSessionControlling> releaseActiveBookReadingSession()
+    [[nodiscard]] std::shared_ptr<BookReadingSessionControlling> releaseActiveBookReadingSession()
     {
+        auto session = std::exchange(m_activeBookReadingSession, nullptr);
         m_activeBookReadingSessionID.reset();
-        return std::exchange(m_activeBookReadingSession, nullptr);
+        return session;
+    }
+    // The session goes at once, then its id.
+    void endActiveBookReadingSession()
+    {
+        m_activeBookReadingSession.reset();
+        m_activeBookReadingSessionID.reset();
     }
     // The observer of the browser-article inboxes, installed by the shell; released at shutdown, which
     // ends its observation.

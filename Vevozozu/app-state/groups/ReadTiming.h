@@ -53,11 +53,17 @@ public:
     // session a from-play owner waited for), it starts, or its audio was scheduled before the start.
     void setTimingOwnerAttempt(const std::optional<QUuid>& attemptID)
     {
+        Q_ASSERT(m_readActionTimingOwner);
         m_readActionTimingOwner->playbackAttemptID = attemptID;
     }
-    void startTimingOwner(const QDateTime& at) { m_readActionTimingOwner->startedAt = at; }
+    void startTimingOwner(const QDateTime& at)
+    {
+        Q_ASSERT(m_readActionTimingOwner);
+        m_readActionTimingOwner->startedAt = at;
+    }
     void markTimingOwnerScheduledAudioBeforeStart()
     {
+        Q_ASSERT(m_readActionTimingOwner);
         m_readActionTimingOwner->scheduledAudioBeforeStart = true;
     }
 

@@ -225,7 +225,7 @@ TEST_F(PlayerDisplayTest, PlaybackSymbols)
     EXPECT_EQ(display().readNowOverlayPauseButtonSymbolName(), QStringLiteral("pause.fill"));
     s.capture().setActiveBookReadingSession(QUuid::createUuid(), std::make_shared<SuspendedBook>());
     EXPECT_EQ(display().readNowOverlayPauseButtonSymbolName(), QStringLiteral("play.fill"));
-    s.capture().releaseActiveBookReadingSession();
+    s.capture().endActiveBookReadingSession();
     s.playback().setIsPlaybackPaused(true);
     EXPECT_EQ(display().readNowOverlayCurrentPlaybackStateSymbolName(), QStringLiteral("pause.fill"));
     EXPECT_EQ(display().readNowOverlayPauseButtonSymbolName(), QStringLiteral("play.fill"));

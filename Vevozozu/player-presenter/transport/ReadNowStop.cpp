@@ -195,7 +195,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
     m_neighbors->stopBookReadingSession();
-    m_state.capture().releaseActiveBookReadingSession();
+    m_state.capture().endActiveBookReadingSession();
     if (m_state.timeline().currentPlaybackItemID())
         m_neighbors->interruptCurrentHistoryEntry();
     m_neighbors->cancelQueueLookahead();

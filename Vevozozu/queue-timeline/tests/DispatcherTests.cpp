@@ -222,7 +222,9 @@ TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
     EXPECT_EQ(host->bookCalls, (QList<Call>{{"pause", {}, {}}, {"resume", {}, {}}}));
 
     // The end of a region whose reading is no longer the state's is not written.
-    state->capture().setActiveBookReadingSession(QUuid::createUuid(), nullptr);
+    // Another id with the session still live: only the id tells the readings apart.
+    state->capture().setActiveBookReadingSession(QUuid::createUuid(),
+                                                 state->capture().activeBookReadingSession());
     send(E::SessionCompleted{1});
     executor.runUntilIdle();
     EXPECT_EQ(host->bookCalls.back().kind, QStringLiteral("finished"));

@@ -101,7 +101,7 @@ void StandInPlaylistAppHost::startTimelinePlayback(const QueueItem& item,
 
 void StandInPlaylistAppHost::stopActiveBookReadingSession()
 {
-    m_state.capture().releaseActiveBookReadingSession();
+    m_state.capture().endActiveBookReadingSession();
 }
 
 } // namespace vz

@@ -77,7 +77,8 @@ public:
         item.id = QUuid::createUuid();
         item.backendID = kokoroID;
         item.voiceID = voiceID;
-        // Queued without the hook's metrics: the test sets what plays.
+        item.playbackState = PlaybackTimelineState::playing;
+        // The queue's hook reports it playing; then the test's own transport metrics go back, with it first.
         QueueTransportMetrics metrics = state().queue().queueTransportMetrics();
         QList<QueueItem> items = state().queue().queueItems();
         items.append(item);
