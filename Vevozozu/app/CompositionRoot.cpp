@@ -17,6 +17,7 @@
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveSupportCapture.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
@@ -25,6 +26,7 @@
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
@@ -501,6 +503,40 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     if (appState.status().interactionStatus() != StatusTexts::initialInteractionStatus)
         logInfo(logCategory("app-shell"), u"status", {{"line", appState.status().interactionStatus()}});
     return live;
+}
+
+AppStateShutdown::Dependencies liveShutdownDependencies(LiveAppState& live)
+{
+    std::function<TaskHandle<>()> recorderQueue;
+    if (live.playback)
+        recorderQueue = [&recorder = live.playback->flightRecorder()] { return recorder.queueTail(); };
+    return AppStateShutdown::Dependencies::fromServices(live.state->services(), std::move(recorderQueue));
+}
+
+std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
+{
+    auto d = LiveStartupOperations::Dependencies::fromServices(live.state->services());
+    d.shutdown = liveShutdownDependencies(live);
+    if (live.playback) {
+        d.showPlayer = [&transport = live.playback->transport()] {
+            transport.showReadNowPlayer(std::nullopt);
+        };
+        d.openWorkspace = [&transport = live.playback->transport()] {
+            transport.showReadNowPlayer(ReadNowOverlayIdlePresentation::hugeReading);
+        };
+        d.timeline = &live.playback->timeline();
+    }
+    if (live.playlist)
+        d.playlist = &live.playlist->operations();
+    d.shortcuts = live.shortcuts;
+    if (live.warmIdleWorker)
+        d.warmIdleWorker = [worker = std::weak_ptr(live.warmIdleWorker)] {
+            if (const auto strong = worker.lock())
+                strong->scheduleWarmIdleWorker();
+        };
+    if (live.readActions)
+        d.importer = live.readActions->browserArticleImport->importer();
+    return std::make_shared<LiveStartupOperations>(*live.state, std::move(d));
 }
 
 } // namespace vz

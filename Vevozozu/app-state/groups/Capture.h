@@ -40,16 +40,8 @@ public:
     bool isBrowserArticleImportInProgress() const { return m_browserArticleImportIsInProgress; }
     bool browserArticleImportNeedsFollowUp() const { return m_browserArticleImportNeedsFollowUp; }
 
-    // Imports every pending article of an inbox, imposing a browser when one is given; installed by the
-    // read actions. Failures are reported inside it.
-    using BrowserArticleImporter = std::function<Task<void>(std::shared_ptr<BrowserArticleInboxStore>,
-                                                            std::optional<BrowserArticleSource>)>;
-    BrowserArticleImporter importPendingBrowserArticles;
     std::shared_ptr<BookReadingSessionControlling> activeBookReadingSession;
     std::optional<QUuid> activeBookReadingSessionID;
-    // The observer of the browser-article inboxes, installed by the shell; released at shutdown, which
-    // ends its observation.
-    std::shared_ptr<void> browserArticleImportObserver;
 
 private:
     bool m_browserArticleImportIsInProgress = false;

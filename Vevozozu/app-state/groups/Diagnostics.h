@@ -46,7 +46,6 @@ public:
     // assignment when the list grew past them).
     void recordPreviousPlaybackDiagnostics(PreviousPlaybackDiagnostics diagnostics);
 
-    TaskHandle<> developerPlaybackFlightRecorderTail;
     // What read start chose for each read it queued, which the queue timeline's plans follow: detailed
     // diagnostics (an item without a choice gets the recorder's switch when it starts) and support capture.
     bool hasDetailedDiagnosticsCaptureChoice(const QUuid& itemID) const

@@ -5,7 +5,6 @@
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 
-#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Queue.h"
@@ -228,14 +227,13 @@ void AppDelegate::startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp)
         state.status().setCaptureStatus(failures.join(u' '));
     trace(QStringLiteral("services shortcuts"));
 
-    // Held by the state, whose shutdown lets go of it before anything else.
-    if (!state.capture().browserArticleImportObserver && m_deps.notificationCenter)
-        state.capture().browserArticleImportObserver =
-            std::make_shared<BrowserArticleImportNotificationObserver>(
-                *m_deps.notificationCenter, [operations = std::weak_ptr<StartupOperations>(m_operations)] {
-                    if (auto strong = operations.lock())
-                        strong->scheduleBrowserArticleImport();
-                });
+    // Let go of first when the application quits.
+    if (!m_browserArticleImportObserver && m_deps.notificationCenter)
+        m_browserArticleImportObserver = std::make_unique<BrowserArticleImportNotificationObserver>(
+            *m_deps.notificationCenter, [operations = std::weak_ptr<StartupOperations>(m_operations)] {
+                if (auto strong = operations.lock())
+                    strong->scheduleBrowserArticleImport();
+            });
     trace(QStringLiteral("services importObserver"));
 
     m_operations->installMemoryPressureWakeObserver();
@@ -368,6 +366,8 @@ Task<void> AppDelegate::runShutdown(QPointer<AppDelegate> self)
     if (!self)
         co_return;
     const std::shared_ptr<StartupOperations> operations = self->m_operations;
+    // Nothing may start new work once the shutdown suspends.
+    self->m_browserArticleImportObserver.reset();
     try {
         co_await operations->shutdown();
     } catch (const std::exception& error) {

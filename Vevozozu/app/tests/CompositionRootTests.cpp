@@ -160,9 +160,7 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
                         QStringLiteral("An imported story."),
                         std::nullopt};
     ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
-    auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(
-                                 *live.state, {live.state->services().browserArticleInbox,
-                                               live.state->services().safariBrowserArticleInbox}));
+    auto drain = spawn(loop, live.readActions->browserArticleImport->importPendingBrowserArticles());
     loop.runUntil([&] { return drain.isDone(); });
     EXPECT_EQ(live.state->draftReader().draftReaderTitleDraft(), QStringLiteral("Imported"));
     EXPECT_EQ(live.state->draftReader().draftReaderStatus(),

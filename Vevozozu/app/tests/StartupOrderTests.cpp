@@ -120,6 +120,10 @@ public:
             failures << QStringLiteral("OCR Capture: invalid");
     }
     void scheduleBrowserArticleImport() override { m_trace << "ops scheduleImport"; }
+    StartupHooks::BrowserArticleInboxes browserArticleInboxes() const override
+    {
+        return {m_state->services().browserArticleInbox, m_state->services().safariBrowserArticleInbox};
+    }
     void installMemoryPressureWakeObserver() override { m_trace << "ops wakeObserver"; }
     void scheduleWarmIdleWorker() override { m_trace << "ops warmUp"; }
     void reevaluateMemoryPressureRuntimeUnload() override { m_trace << "ops reevaluate"; }
@@ -382,6 +386,23 @@ TEST_F(StartupTest, AQuitDuringTheStartupCancelsItAndShutsDownOnce)
     // A second request while (or after) handling terminates at once.
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
     EXPECT_EQ(operations->shutdowns, 1);
+}
+
+// An article queued once the application quits is left for the next launch.
+TEST_F(StartupTest, TheInboxObserverSchedulesImportsUntilTheQuitBegins)
+{
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    const QString articleQueued(ProductIdentity::browserArticleNotificationName);
+    notifications.post(articleQueued);
+    EXPECT_EQ(trace.count("ops scheduleImport"), 1);
+
+    delegate->requestQuit();
+    loop.runUntilIdle();
+    ASSERT_EQ(operations->shutdowns, 1);
+    notifications.post(articleQueued);
+    EXPECT_EQ(trace.count("ops scheduleImport"), 1);
 }
 
 TEST_F(StartupTest, ReopenFollowsTheOnboardingAndTheWindows)
