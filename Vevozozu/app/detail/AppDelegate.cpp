@@ -124,16 +124,6 @@ void AppDelegate::applicationDidFinishLaunching()
             self->m_platform.redrawStatusItem(self->appState().look().menuBarStatusIcon(),
                                               self->appState().look().menuBarStatusIconColor());
     };
-    state.status().showReadNowBarSettingsWindow = [self = QPointer<AppDelegate>(this)] {
-        if (!self)
-            return;
-        self->appState().status().setRequestedSettingsSection(SettingsSection::readNowBar);
-        self->showSettingsWindow();
-    };
-    state.status().showOnboardingWindow = [self = QPointer<AppDelegate>(this)] {
-        if (self)
-            self->showOnboardingWindow();
-    };
     trace(QStringLiteral("statusAppearance"));
 
     m_startupTask = m_tasks.spawn(runStartup(this, m_isBackgroundLaunch));

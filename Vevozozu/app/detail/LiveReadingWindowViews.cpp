@@ -16,7 +16,8 @@
 namespace vz {
 
 ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, PreferenceStore& standard,
-                                                     const QString& resourceFolder)
+                                                     const QString& resourceFolder,
+                                                     std::function<void()> showReadNowBarSettingsWindow)
 {
     ReadNowOverlayRootViewOptions panes;
     // The large view's Playlist pane is the Playlist view in its pane form.
@@ -44,9 +45,10 @@ ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, Prefere
     // The side pane keeps the width the user dragged it to.
     panes.sidePaneWidths = &standard;
     // With nothing to read, the large view tells how reads start.
-    panes.gettingStarted = [&state = *live.state](QQmlEngine& engine, QObject* parent) {
+    panes.gettingStarted = [&state = *live.state, showSettings = std::move(showReadNowBarSettingsWindow)](
+                               QQmlEngine& engine, QObject* parent) {
         installOnboardingViews(engine, &state.look());
-        auto* model = new HugeReadingGettingStartedModel(state, parent);
+        auto* model = new HugeReadingGettingStartedModel(state, showSettings, parent);
         return ReadNowOverlayPanelView{
             QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
             {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};

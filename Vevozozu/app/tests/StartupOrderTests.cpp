@@ -502,10 +502,6 @@ TEST_F(StartupTest, SettingsAndSupportOpenTheirWindowsAndStartingAgainShowsThePl
     delegate->showSettingsWindow();
     EXPECT_EQ(text(trace), "platform settings");
     EXPECT_EQ(delegate->appState().status().requestedSettingsSection(), SettingsSection::shortcuts);
-    trace.clear();
-    delegate->appState().status().showReadNowBarSettingsWindow();
-    EXPECT_EQ(text(trace), "platform settings");
-    EXPECT_EQ(delegate->appState().status().requestedSettingsSection(), SettingsSection::readNowBar);
 
     trace.clear();
     delegate->openSupport();
@@ -538,16 +534,12 @@ TEST_F(StartupTest, ShowingWelcomeAgainStartsAtTheFirstStepAndKeepsACompletedRun
     loop.runUntilIdle();
     EXPECT_FALSE(trace.contains("platform onboarding"));
     // Help's item and the settings' button reach the same action.
-    for (const auto& show :
-         std::vector<std::function<void()>>{[&] { delegate->showOnboardingWindow(); },
-                                            [&] { delegate->appState().status().showOnboardingWindow(); }}) {
-        delegate->onboarding().setCurrentStepIndex(5);
-        trace.clear();
-        show();
-        EXPECT_EQ(text(trace), text({"platform activate", "platform onboarding", "onboardingWindow"}));
-        EXPECT_EQ(delegate->onboarding().currentStepIndex(), 0);
-        EXPECT_TRUE(delegate->onboarding().hasCompletedOnboarding());
-    }
+    delegate->onboarding().setCurrentStepIndex(5);
+    trace.clear();
+    delegate->showOnboardingWindow();
+    EXPECT_EQ(text(trace), text({"platform activate", "platform onboarding", "onboardingWindow"}));
+    EXPECT_EQ(delegate->onboarding().currentStepIndex(), 0);
+    EXPECT_TRUE(delegate->onboarding().hasCompletedOnboarding());
 }
 
 TEST_F(StartupTest, ADesktopWithoutTrayBusOrHotKeysSaysSoInOneStatusLine)
