@@ -34,7 +34,6 @@
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
@@ -417,12 +416,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    live.playback =
-        std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture, environment.views);
-    appState.diagnostics().flushSupportCaptureWrites =
-        [writer = live.playback->timeline().supportCaptureWriter()] {
-            return SupportCaptureWriter::flushSupportCaptureWrites(writer);
-        };
+    live.playback = std::make_unique<LivePlayback>(appState, appState.services(), live.speechService,
+                                                   live.supportCapture, environment.views);
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(WarmIdleWorker::Dependencies::fromServices(

@@ -14,6 +14,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -45,12 +46,6 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 }
 
 } // namespace
-
-LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
-                           std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
-    : LivePlayback(state, state.services(), std::move(speechService), std::move(supportCapture), views)
-{
-}
 
 LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
@@ -152,6 +147,13 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies(const App
 PlaylistOperations& LivePlayback::playlistOperations() const
 {
     return m_playlist->operations();
+}
+
+std::function<Task<void>()> LivePlayback::flushSupportCaptureWrites()
+{
+    return [writer = m_timeline.supportCaptureWriter()] {
+        return SupportCaptureWriter::flushSupportCaptureWrites(writer);
+    };
 }
 
 } // namespace vz

@@ -68,8 +68,6 @@ public:
     bool isSupportCaptureRead(const QUuid& itemID) const { return m_supportCaptureReadIDs.contains(itemID); }
     void addSupportCaptureRead(const QUuid& itemID) { m_supportCaptureReadIDs.insert(itemID); }
     TaskHandle<> supportCaptureConfigurationTail;
-    // Installed with the queue timeline's writer: resumes once every capture write queued so far is written.
-    std::function<Task<void>()> flushSupportCaptureWrites;
 
     static inline const QString supportCaptureEnabledKey = QStringLiteral("supportCaptureEnabled");
     static inline const QString developerPlaybackFlightRecorderEnabledKey =

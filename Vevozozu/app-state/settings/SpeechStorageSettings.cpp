@@ -131,10 +131,10 @@ Task<void> clearSupportCapture(std::shared_ptr<SupportCaptureStoring> capture)
 }
 
 Task<void> exportSupportCapture(AppState& state, std::shared_ptr<SupportCaptureStoring> capture,
-                                std::shared_ptr<SaveFilePanel> panel)
+                                std::shared_ptr<SaveFilePanel> panel, std::function<Task<void>()> flushWrites)
 {
-    if (const auto& flush = state.diagnostics().flushSupportCaptureWrites)
-        co_await flush();
+    if (flushWrites)
+        co_await flushWrites();
     std::optional<QByteArray> package;
     try {
         package = co_await capture->exportPackage();

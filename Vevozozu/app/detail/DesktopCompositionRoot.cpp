@@ -137,4 +137,12 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
     return live;
 }
 
+QtShellPlatform::Services desktopShellServices(LiveAppState& live)
+{
+    auto services = QtShellPlatform::Services::fromServices(live.state->services());
+    if (live.playback)
+        services.flushSupportCaptureWrites = live.playback->flushSupportCaptureWrites();
+    return services;
+}
+
 } // namespace vz

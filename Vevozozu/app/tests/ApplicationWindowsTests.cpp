@@ -78,8 +78,9 @@ struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
         deps.makeOperations = &makeLiveStartupOperations;
         deps.claimInstance = [] { return ApplicationInstanceClaim::claimed; };
         AppDelegate& app = delegate.emplace(std::move(deps));
-        shell.attachSettings(app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
-                             [&app] { app.showOnboardingWindow(); });
+        shell.attachSettings(
+            app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
+            [&app] { app.showOnboardingWindow(); }, desktopShellServices(app.live()));
         app.applicationDidFinishLaunching();
     }
     void TearDown() override

@@ -644,7 +644,8 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     // The coordinator's hook for the read's last chunk lands in the same store.
     spawnAndRun(state.services().supportCaptureStore->record(readID, 0, QStringLiteral("Hello world.")));
     spawnAndRun(SpeechStorageSettings::exportSupportCapture(state, state.services().supportCaptureStore,
-                                                            state.services().saveFilePanel));
+                                                            state.services().saveFilePanel,
+                                                            live.playback->flushSupportCaptureWrites()));
 
     QFile file(panel->path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -659,7 +660,8 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     SpeechStorageSettings::setSupportCaptureEnabled(state, state.services().supportCaptureStore, false);
     loop.runUntilIdle();
     spawnAndRun(SpeechStorageSettings::exportSupportCapture(state, state.services().supportCaptureStore,
-                                                            state.services().saveFilePanel));
+                                                            state.services().saveFilePanel,
+                                                            live.playback->flushSupportCaptureWrites()));
     EXPECT_EQ(state.status().interactionStatus(),
               QStringLiteral("No reads have been captured for support yet."));
 }

@@ -15,9 +15,12 @@ namespace vz {
 SupportAdvancedPaneModel::SupportAdvancedPaneModel(AppState& state, AppUpdateController& updates,
                                                    std::function<void()> showOnboarding,
                                                    std::shared_ptr<SupportCaptureStoring> supportCapture,
-                                                   std::shared_ptr<SaveFilePanel> savePanel, QObject* parent)
+                                                   std::shared_ptr<SaveFilePanel> savePanel,
+                                                   std::function<Task<void>()> flushCaptureWrites,
+                                                   QObject* parent)
     : SettingsPaneModel(parent), m_state(&state), m_supportCapture(std::move(supportCapture)),
-      m_savePanel(std::move(savePanel)), m_updates(updates), m_showOnboarding(std::move(showOnboarding))
+      m_savePanel(std::move(savePanel)), m_flushCaptureWrites(std::move(flushCaptureWrites)),
+      m_updates(updates), m_showOnboarding(std::move(showOnboarding))
 {
     observe({&state.diagnostics(), &updates});
 }
@@ -100,8 +103,8 @@ void SupportAdvancedPaneModel::setSupportCaptureEnabled(bool enabled)
 
 void SupportAdvancedPaneModel::saveSupportPackage()
 {
-    m_state->tasks().spawn(
-        SpeechStorageSettings::exportSupportCapture(*m_state, m_supportCapture, m_savePanel));
+    m_state->tasks().spawn(SpeechStorageSettings::exportSupportCapture(*m_state, m_supportCapture,
+                                                                       m_savePanel, m_flushCaptureWrites));
 }
 
 void SupportAdvancedPaneModel::clearCapturedReads()

@@ -27,11 +27,12 @@ class SupportAdvancedPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(QString supportCaptureExplanation READ supportCaptureExplanation CONSTANT)
 public:
     // showOnboarding is the shell's Show Welcome & Setup Again; the support capture is exported where
-    // `savePanel` says.
+    // `savePanel` says, once `flushCaptureWrites` has written what the reads queued (none: nothing is).
     SupportAdvancedPaneModel(AppState& state, AppUpdateController& updates,
                              std::function<void()> showOnboarding,
                              std::shared_ptr<SupportCaptureStoring> supportCapture,
-                             std::shared_ptr<SaveFilePanel> savePanel, QObject* parent = nullptr);
+                             std::shared_ptr<SaveFilePanel> savePanel,
+                             std::function<Task<void>()> flushCaptureWrites = {}, QObject* parent = nullptr);
 
     bool hasUpdateEngine() const;
     // Names the host of the configured release feed.
@@ -54,6 +55,7 @@ private:
     QPointer<AppState> m_state;
     std::shared_ptr<SupportCaptureStoring> m_supportCapture;
     std::shared_ptr<SaveFilePanel> m_savePanel;
+    std::function<Task<void>()> m_flushCaptureWrites;
     AppUpdateController& m_updates;
     std::function<void()> m_showOnboarding;
 };

@@ -61,6 +61,8 @@ public:
         // The support capture and where it is exported to.
         std::shared_ptr<SupportCaptureStoring> supportCapture;
         std::shared_ptr<SaveFilePanel> savePanel;
+        // Resumes once the capture writes the reads queued are written; none: nothing is queued.
+        std::function<Task<void>()> flushSupportCaptureWrites;
         // What the statistics switch writes before it goes off.
         std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
     };
