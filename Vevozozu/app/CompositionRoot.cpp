@@ -12,6 +12,7 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
@@ -394,6 +395,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // The support capture keeps chunk texts only while it is on.
     auto supportCapture = std::make_shared<LiveSupportCapture>();
     live.supportCapture = supportCapture;
+    live.supportCaptureSwitch = std::make_shared<SupportCaptureSwitch>(supportCapture);
     services.supportCaptureStore = supportCapture;
     coordinator.onFinalChunk = [supportCapture](std::optional<QUuid> readID, qint64 index, QString text) {
         return supportCapture->record(readID, index, std::move(text));
@@ -416,8 +418,10 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    live.playback = std::make_unique<LivePlayback>(appState, appState.services(), live.speechService,
-                                                   live.supportCapture, environment.views);
+    live.playback = std::make_unique<LivePlayback>(
+        appState, appState.services(), live.speechService, live.supportCapture,
+        [captureSwitch = live.supportCaptureSwitch] { return captureSwitch->configuration(); },
+        environment.views);
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(WarmIdleWorker::Dependencies::fromServices(

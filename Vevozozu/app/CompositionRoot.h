@@ -38,6 +38,7 @@ class VoiceWorkerReset;
 class VoicePreviews;
 struct ReadActionServices;
 class LiveSupportCapture;
+class SupportCaptureSwitch;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -175,6 +176,8 @@ struct LiveAppState {
     std::unique_ptr<ReadActionServices> readActions;
     // What read start registers admitted reads with; also the state's supportCaptureStore.
     std::shared_ptr<LiveSupportCapture> supportCapture;
+    // The settings' support-capture switch over it, whose changes read start waits for.
+    std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

@@ -49,7 +49,8 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 
 LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
-                           std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
+                           std::shared_ptr<SupportCaptureRegistering> supportCapture,
+                           std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
                            services.playbackStatisticsStore,
@@ -92,8 +93,12 @@ LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
           std::move(speechService), m_textInspection, services.performanceStore, m_flightRecorder,
           SpeechTextPipeline::Dependencies::fromServices(services)})),
-      m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies::fromServices(
-          services, state, m_readStartHost, std::move(supportCapture)))),
+      m_readStart([&] {
+          auto d = ReadStart::Dependencies::fromServices(services, state, m_readStartHost,
+                                                         std::move(supportCapture));
+          d.supportCaptureConfiguration = std::move(supportCaptureConfiguration);
+          return std::make_shared<ReadStart>(std::move(d));
+      }()),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
           state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
       m_textInspection(state, m_textInspectionHost)

@@ -48,10 +48,12 @@ class TimelinePausedReadConfigurationHost;
 
 class LivePlayback {
 public:
-    // Every collaborator takes what it needs of `services` (the state's) at construction. `views`: the
-    // application's engine the Playlist window opens in; none in headless tests.
+    // Every collaborator takes what it needs of `services` (the state's) at construction. Read start
+    // registers its reads with `supportCapture` once `supportCaptureConfiguration` (the switch's last run)
+    // is done. `views`: the application's engine the Playlist window opens in; none in headless tests.
     LivePlayback(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
-                 std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views = nullptr);
+                 std::shared_ptr<SupportCaptureRegistering> supportCapture,
+                 std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views = nullptr);
     ~LivePlayback();
     LivePlayback(const LivePlayback&) = delete;
     LivePlayback& operator=(const LivePlayback&) = delete;

@@ -67,7 +67,6 @@ public:
     void forgetDetailedDiagnosticsCaptures() { m_detailedDiagnosticsCaptureByQueueItemID.clear(); }
     bool isSupportCaptureRead(const QUuid& itemID) const { return m_supportCaptureReadIDs.contains(itemID); }
     void addSupportCaptureRead(const QUuid& itemID) { m_supportCaptureReadIDs.insert(itemID); }
-    TaskHandle<> supportCaptureConfigurationTail;
 
     static inline const QString supportCaptureEnabledKey = QStringLiteral("supportCaptureEnabled");
     static inline const QString developerPlaybackFlightRecorderEnabledKey =

@@ -34,8 +34,6 @@ void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizi
 void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
 void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
 
-// The switch, stored, and the capture's own switch after the configurations before it.
-void setSupportCaptureEnabled(AppState& state, std::shared_ptr<SupportCaptureStoring> capture, bool enabled);
 Task<void> clearSupportCapture(std::shared_ptr<SupportCaptureStoring> capture);
 // Waits for the queued capture writes (`flushWrites` resumes once they are written; none: nothing is
 // queued), asks `panel` where to save and writes the package atomically. A failure (nothing captured,

@@ -10,6 +10,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 #include "platform/async/Async.h"
 
@@ -220,9 +221,10 @@ protected:
 TEST_F(SupportCaptureTest, quickSwitchChangesReachTheStoreInOrder)
 {
     AppState& s = settingsState();
-    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, false);
-    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, true);
-    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, false);
+    SupportCaptureSwitch captureSwitch(s.services().supportCaptureStore);
+    captureSwitch.setEnabled(s, false);
+    captureSwitch.setEnabled(s, true);
+    captureSwitch.setEnabled(s, false);
     executor.advance(5);
     EXPECT_FALSE(store->isEnabled);
     EXPECT_EQ(store->reads, 0);
@@ -234,7 +236,7 @@ TEST_F(SupportCaptureTest, quickSwitchChangesReachTheStoreInOrder)
 TEST_F(SupportCaptureTest, clearingKeepsTheSwitch)
 {
     AppState& s = settingsState();
-    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, true);
+    SupportCaptureSwitch(s.services().supportCaptureStore).setEnabled(s, true);
     run(S::clearSupportCapture(s.services().supportCaptureStore));
     EXPECT_TRUE(store->isEnabled);
     EXPECT_EQ(store->reads, 0);

@@ -142,6 +142,7 @@ QtShellPlatform::Services desktopShellServices(LiveAppState& live)
     auto services = QtShellPlatform::Services::fromServices(live.state->services());
     if (live.playback)
         services.flushSupportCaptureWrites = live.playback->flushSupportCaptureWrites();
+    services.supportCaptureSwitch = live.supportCaptureSwitch;
     return services;
 }
 

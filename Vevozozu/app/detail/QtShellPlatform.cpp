@@ -116,6 +116,7 @@ void QtShellPlatform::showSettingsWindow()
         deps.privacyAccess = m_services.privacyAccess;
         deps.permissionGuidance = m_services.permissionGuidance;
         deps.supportCapture = m_services.supportCapture;
+        deps.supportCaptureSwitch = m_services.supportCaptureSwitch;
         deps.savePanel = m_services.savePanel;
         deps.flushSupportCaptureWrites = m_services.flushSupportCaptureWrites;
         deps.closedAppShortcutHelper = m_services.closedAppShortcutHelper;

@@ -28,6 +28,7 @@ class PlaybackStatisticsRecorder;
 class PrivacyAccess;
 class SaveFilePanel;
 class SupportCaptureStoring;
+class SupportCaptureSwitch;
 class UnifiedVoicePickerPresenting;
 class AppUpdateController;
 class SettingsWindowController;
@@ -44,6 +45,7 @@ public:
         std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
         // The support capture, where it is exported to, and what writes the reads' queued captures first.
         std::shared_ptr<SupportCaptureStoring> supportCapture;
+        std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch;
         std::shared_ptr<SaveFilePanel> savePanel;
         std::function<Task<void>()> flushSupportCaptureWrites;
         ClosedAppShortcutControl::Helper closedAppShortcutHelper;
@@ -52,7 +54,7 @@ public:
         std::shared_ptr<UnifiedVoicePickerPresenting> voicePicker;
         std::shared_ptr<MenuBarActionFeedbackPresenting> actionFeedback;
 
-        // All but the capture flush from the services a composition installed in the state.
+        // All but the capture's flush and switch from the services a composition installed in the state.
         static Services fromServices(const AppStateServices& services);
     };
 

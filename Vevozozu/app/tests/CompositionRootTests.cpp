@@ -18,6 +18,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveReadStartHost.h"
@@ -625,7 +626,7 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     ASSERT_EQ(state.services().supportCaptureStore.get(),
               static_cast<SupportCaptureStoring*>(live.supportCapture.get()));
 
-    SpeechStorageSettings::setSupportCaptureEnabled(state, state.services().supportCaptureStore, true);
+    live.supportCaptureSwitch->setEnabled(state, true);
     loop.runUntilIdle();
     const QUuid readID = QUuid::createUuid();
     SupportCaptureReadRegistration read;
@@ -657,7 +658,7 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     EXPECT_EQ(state.status().interactionStatus(), StatusTexts::initialInteractionStatus);
 
     // Switched off, the store forgets the read and the next export says there is nothing.
-    SpeechStorageSettings::setSupportCaptureEnabled(state, state.services().supportCaptureStore, false);
+    live.supportCaptureSwitch->setEnabled(state, false);
     loop.runUntilIdle();
     spawnAndRun(SpeechStorageSettings::exportSupportCapture(state, state.services().supportCaptureStore,
                                                             state.services().saveFilePanel,

@@ -15,6 +15,7 @@ class AppState;
 class AppUpdateController;
 class SaveFilePanel;
 class SupportCaptureStoring;
+class SupportCaptureSwitch;
 
 class SupportAdvancedPaneModel final : public SettingsPaneModel {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
     SupportAdvancedPaneModel(AppState& state, AppUpdateController& updates,
                              std::function<void()> showOnboarding,
                              std::shared_ptr<SupportCaptureStoring> supportCapture,
+                             std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch,
                              std::shared_ptr<SaveFilePanel> savePanel,
                              std::function<Task<void>()> flushCaptureWrites = {}, QObject* parent = nullptr);
 
@@ -54,6 +56,7 @@ public:
 private:
     QPointer<AppState> m_state;
     std::shared_ptr<SupportCaptureStoring> m_supportCapture;
+    std::shared_ptr<SupportCaptureSwitch> m_supportCaptureSwitch;
     std::shared_ptr<SaveFilePanel> m_savePanel;
     std::function<Task<void>()> m_flushCaptureWrites;
     AppUpdateController& m_updates;
