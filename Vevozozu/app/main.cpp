@@ -148,9 +148,8 @@ int main(int argc, char** argv)
     };
 
     AppDelegate& app = delegate.emplace(std::move(deps));
-    platform.attachSettings(
-        app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
-        [&app] { app.showOnboardingWindow(); }, desktopShellServices(app.live()));
+    platform.attachSettings(app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
+                            [&app] { app.showOnboardingWindow(); });
     if (command)
         app.runDesktopShortcutCommand(*command);
     platform.requestQuit = [&app] { app.requestQuit(); };

@@ -114,6 +114,7 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
     if (captureProblem)
         appendStatusLine(live.state->status(), *captureProblem);
     shell.menuBarReadActions = liveMenuBarReadActions(live);
+    shell.useServices(desktopShellServices(live));
     // The floating player follows the reads from now on, its controls ending in the transport.
     player->useTransport(live.playback->transport());
     player->attach(*live.state);

@@ -81,10 +81,8 @@ QtShellPlatform::Services QtShellPlatform::Services::fromServices(const AppState
 
 void QtShellPlatform::attachSettings(std::shared_ptr<AppShortcuts> shortcuts, AppState& state,
                                      std::shared_ptr<VoicePreviews> voicePreviews,
-                                     AppUpdateController& updates, std::function<void()> showOnboarding,
-                                     Services services)
+                                     AppUpdateController& updates, std::function<void()> showOnboarding)
 {
-    m_services = std::move(services);
     m_shortcuts = std::move(shortcuts);
     m_settingsState = &state;
     m_voicePreviews = std::move(voicePreviews);

@@ -85,11 +85,12 @@ public:
     bool confirm(const QString& message, const QString& informativeText, const QStringList& buttons) override;
     bool openURL(const QUrl& url) override;
 
-    // What the settings window works on, set once the delegate has built the state; the welcome window
-    // and the status item use the same services.
+    // What the windows and the status item use, set with the state before the status item is configured.
+    void useServices(Services services) { m_services = std::move(services); }
+    // What the settings window works on, set once the delegate has built the state.
     void attachSettings(std::shared_ptr<AppShortcuts> shortcuts, AppState& state,
                         std::shared_ptr<VoicePreviews> voicePreviews, AppUpdateController& updates,
-                        std::function<void()> showOnboarding, Services services);
+                        std::function<void()> showOnboarding);
     SettingsWindowController* settingsWindow() const { return m_settings.get(); }
 
     // Brings the player back from the taskbar; false when it was not minimised (set once the player exists).

@@ -78,9 +78,8 @@ struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
         deps.makeOperations = &makeLiveStartupOperations;
         deps.claimInstance = [] { return ApplicationInstanceClaim::claimed; };
         AppDelegate& app = delegate.emplace(std::move(deps));
-        shell.attachSettings(
-            app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
-            [&app] { app.showOnboardingWindow(); }, desktopShellServices(app.live()));
+        shell.attachSettings(app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
+                             [&app] { app.showOnboardingWindow(); });
         app.applicationDidFinishLaunching();
     }
     void TearDown() override
