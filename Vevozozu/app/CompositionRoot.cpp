@@ -428,12 +428,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState.services(), appState,
         std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
                                                    live.speechService->generatedAudioFolder())));
-    const auto warm = [worker = std::weak_ptr(live.warmIdleWorker)] {
-        if (const auto strong = worker.lock())
-            strong->scheduleWarmIdleWorker();
-    };
-    appState.backgroundPreparation().scheduleWarmIdleWorker = warm;
-    appState.voices().followUps.scheduleWarmIdleWorker = warm;
+    appState.voices().followUps.scheduleWarmIdleWorker = liveWarmIdleWorker(live);
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
     live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
@@ -504,6 +499,16 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     return live;
 }
 
+std::function<void()> liveWarmIdleWorker(const LiveAppState& live)
+{
+    if (!live.warmIdleWorker)
+        return {};
+    return [worker = std::weak_ptr(live.warmIdleWorker)] {
+        if (const auto strong = worker.lock())
+            strong->scheduleWarmIdleWorker();
+    };
+}
+
 AppStateShutdown::Dependencies liveShutdownDependencies(LiveAppState& live)
 {
     std::function<TaskHandle<>()> recorderQueue;
@@ -528,11 +533,7 @@ std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
     if (live.playlist)
         d.playlist = &live.playlist->operations();
     d.shortcuts = live.shortcuts;
-    if (live.warmIdleWorker)
-        d.warmIdleWorker = [worker = std::weak_ptr(live.warmIdleWorker)] {
-            if (const auto strong = worker.lock())
-                strong->scheduleWarmIdleWorker();
-        };
+    d.warmIdleWorker = liveWarmIdleWorker(live);
     if (live.readActions)
         d.importer = live.readActions->browserArticleImport->importer();
     return std::make_shared<LiveStartupOperations>(*live.state, std::move(d));

@@ -185,6 +185,9 @@ struct LiveAppState {
     ~LiveAppState();
 };
 
+// Warms the selected engine through the live warm-up while it exists; none without one.
+std::function<void()> liveWarmIdleWorker(const LiveAppState& live);
+
 // The conflict presenter is one object that presents both conflicts and menu-bar feedback.
 class ConflictAndFeedbackPresenting : public ReadNowPlaybackConflictPresenting,
                                       public MenuBarActionFeedbackPresenting {};

@@ -56,8 +56,9 @@ ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, Prefere
     // The developer tools of the Experiments side pane.
     panes.experimentsPane = experimentsPane(liveExperimentsPaneSources(live, resourceFolder));
     // The large view's title row holds the engine and voice toolbar.
-    panes.voiceToolbar = readVoiceToolbarPane(*live.state, live.state->services().unifiedVoicePickerPresenter,
-                                              live.state->services().ttsService, live.voicePreviews);
+    panes.voiceToolbar =
+        readVoiceToolbarPane(*live.state, live.state->services().unifiedVoicePickerPresenter,
+                             live.state->services().ttsService, liveWarmIdleWorker(live), live.voicePreviews);
     // The shown read's text, following playback, in the large view's content.
     panes.reader =
         hugeReadingReaderPane(*live.state, live.playback->textInspection(), &live.playlist->operations());

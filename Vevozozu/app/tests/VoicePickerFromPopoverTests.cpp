@@ -59,9 +59,9 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         player->useTransport(live->playback->transport());
         player->attach(*live->state);
         ReadNowOverlayRootViewOptions panes;
-        panes.voiceToolbar =
-            readVoiceToolbarPane(*live->state, live->state->services().unifiedVoicePickerPresenter,
-                                 live->state->services().ttsService, live->voicePreviews);
+        panes.voiceToolbar = readVoiceToolbarPane(
+            *live->state, live->state->services().unifiedVoicePickerPresenter,
+            live->state->services().ttsService, liveWarmIdleWorker(*live), live->voicePreviews);
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
     }
     void TearDown() override
