@@ -100,7 +100,8 @@ LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
           return std::make_shared<ReadStart>(std::move(d));
       }()),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
-          state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
+          state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart,
+          services.playlistAudioCacheStore})),
       m_textInspection(state, m_textInspectionHost)
 {
     m_lookaheadForwarder.target = m_lookahead.get();

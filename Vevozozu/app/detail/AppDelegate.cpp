@@ -119,11 +119,13 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     trace(QStringLiteral("statusItem"));
 
-    state.look().menuBarStatusAppearanceDidChange = [self = QPointer<AppDelegate>(this)] {
-        if (self)
-            self->m_platform.redrawStatusItem(self->appState().look().menuBarStatusIcon(),
-                                              self->appState().look().menuBarStatusIconColor());
+    // The tray draws the icon and colour the settings choose.
+    const auto redraw = [this] {
+        m_platform.redrawStatusItem(appState().look().menuBarStatusIcon(),
+                                    appState().look().menuBarStatusIconColor());
     };
+    connect(&state.look(), &PlayerLook::menuBarStatusIconChanged, this, redraw);
+    connect(&state.look(), &PlayerLook::menuBarStatusIconColorChanged, this, redraw);
     trace(QStringLiteral("statusAppearance"));
 
     m_startupTask = m_tasks.spawn(runStartup(this, m_isBackgroundLaunch));

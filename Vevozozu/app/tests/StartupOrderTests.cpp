@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
@@ -386,6 +387,21 @@ TEST_F(StartupTest, AQuitDuringTheStartupCancelsItAndShutsDownOnce)
     // A second request while (or after) handling terminates at once.
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
     EXPECT_EQ(operations->shutdowns, 1);
+}
+
+// The tray redraws each time the settings choose another icon or colour, and only then.
+TEST_F(StartupTest, TheTrayRedrawsWhenTheSettingsChangeItsIconOrColour)
+{
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    AppState& state = delegate->appState();
+    ASSERT_EQ(trace.count("platform redraw"), 0);
+    AppearanceSettings::setMenuBarStatusIcon(state, MenuBarStatusIcon::headphones);
+    AppearanceSettings::setMenuBarStatusIcon(state, MenuBarStatusIcon::headphones);
+    EXPECT_EQ(trace.count("platform redraw"), 1);
+    AppearanceSettings::setMenuBarStatusIconColor(state, MenuBarStatusIconColor::darkPurple);
+    EXPECT_EQ(trace.count("platform redraw"), 2);
 }
 
 // An article queued once the application quits is left for the next launch.
