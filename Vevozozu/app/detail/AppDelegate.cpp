@@ -68,12 +68,11 @@ void AppDelegate::applicationDidFinishLaunching()
     trace(QStringLiteral("activationPolicy"));
 
     AppState& state = appState();
-    const AppStateServices& services = state.services();
+    const StartupHooks::BrowserArticleInboxes inboxes = m_operations->browserArticleInboxes();
     const VevozozuLaunchIntentResolver resolver(
-        services.shortcutLaunchRequestStore,
-        services.browserArticleInbox ? *services.browserArticleInbox : BrowserArticleInboxStore(QUrl()),
-        services.safariBrowserArticleInbox ? *services.safariBrowserArticleInbox
-                                           : BrowserArticleInboxStore(QUrl()));
+        m_operations->shortcutLaunchRequests(),
+        inboxes.application ? *inboxes.application : BrowserArticleInboxStore(QUrl()),
+        inboxes.safari ? *inboxes.safari : BrowserArticleInboxStore(QUrl()));
     m_isBackgroundLaunch = resolver.isBackgroundLaunch();
     trace(m_isBackgroundLaunch ? QStringLiteral("launchIntent background")
                                : QStringLiteral("launchIntent foreground"));

@@ -26,6 +26,7 @@ LiveStartupOperations::Dependencies::fromServices(const AppStateServices& servic
 {
     Dependencies d;
     d.inboxes = {services.browserArticleInbox, services.safariBrowserArticleInbox};
+    d.shortcutLaunchRequests = services.shortcutLaunchRequestStore;
     d.closedAppShortcutHelper = {services.shortcutHelperLaunchAgentManager,
                                  services.distributedNotificationCenter};
     d.shutdown = AppStateShutdown::Dependencies::fromServices(services);

@@ -22,6 +22,7 @@
 namespace vz {
 
 class AppShortcuts;
+class ShortcutLaunchRequestStoring;
 class QueueTimeline;
 
 class StartupOperations {
@@ -35,8 +36,10 @@ public:
     virtual void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
                                         QStringList& failures) = 0;
     virtual void scheduleBrowserArticleImport() = 0;
-    // Where the browsers leave their articles.
+    // Where the browsers leave their articles and the closed-app shortcuts their requests: what tells a
+    // background launch.
     virtual StartupHooks::BrowserArticleInboxes browserArticleInboxes() const = 0;
+    virtual std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequests() const = 0;
     virtual void installMemoryPressureWakeObserver() = 0;
     virtual void scheduleWarmIdleWorker() = 0;
     virtual void reevaluateMemoryPressureRuntimeUnload() = 0;
@@ -71,11 +74,12 @@ public:
         std::function<void()> warmIdleWorker;
         StartupHooks::BrowserArticleImporter importer;
         StartupHooks::BrowserArticleInboxes inboxes;
+        std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequests;
         ClosedAppShortcutControl::Helper closedAppShortcutHelper;
         AppStateShutdown::Dependencies shutdown;
 
-        // The inboxes, the closed-app helper and the shutdown's collaborators from the services a
-        // composition installed in the state; the rest stays empty.
+        // The inboxes, the launch requests, the closed-app helper and the shutdown's collaborators from the
+        // services a composition installed in the state; the rest stays empty.
         static Dependencies fromServices(const AppStateServices& services);
     };
     LiveStartupOperations(AppState& state, Dependencies dependencies);
@@ -88,6 +92,10 @@ public:
     // One more drain of both inboxes, or one more pass of the drain that runs.
     void scheduleBrowserArticleImport() override;
     StartupHooks::BrowserArticleInboxes browserArticleInboxes() const override { return m_deps.inboxes; }
+    std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequests() const override
+    {
+        return m_deps.shortcutLaunchRequests;
+    }
     void installMemoryPressureWakeObserver() override;
     void scheduleWarmIdleWorker() override;
     void reevaluateMemoryPressureRuntimeUnload() override;

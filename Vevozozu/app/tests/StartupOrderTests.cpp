@@ -125,6 +125,10 @@ public:
     {
         return {m_state->services().browserArticleInbox, m_state->services().safariBrowserArticleInbox};
     }
+    std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequests() const override
+    {
+        return m_state->services().shortcutLaunchRequestStore;
+    }
     void installMemoryPressureWakeObserver() override { m_trace << "ops wakeObserver"; }
     void scheduleWarmIdleWorker() override { m_trace << "ops warmUp"; }
     void reevaluateMemoryPressureRuntimeUnload() override { m_trace << "ops reevaluate"; }
