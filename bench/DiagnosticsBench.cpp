@@ -33,13 +33,13 @@ void recordTenThousandEvents(benchmark::State& bench)
         hooks.setDeveloperPlaybackFlightRecorderEnabled(true);
         const QUuid item = QUuid::createUuid();
         hooks.recordDeveloperPlaybackAttemptStarted(item, ContentSource::typedText, QStringLiteral("engine"));
-        loop.runUntil([&] { return state.diagnostics().developerPlaybackFlightRecorderTail.isDone(); });
+        loop.runUntil([&] { return hooks.queueTail().isDone(); });
         bench.ResumeTiming();
 
         for (int i = 0; i < 10'000; ++i)
             hooks.recordDeveloperPlaybackEvent(
                 i % 2 ? QStringLiteral("state_playing") : QStringLiteral("chunk_ready"), item);
-        loop.runUntil([&] { return state.diagnostics().developerPlaybackFlightRecorderTail.isDone(); }, 120);
+        loop.runUntil([&] { return hooks.queueTail().isDone(); }, 120);
 
         bench.PauseTiming();
         loop.runUntil([&] { return false; }, 0.05);

@@ -12,11 +12,13 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveSupportCapture.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
@@ -25,6 +27,7 @@
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
@@ -32,7 +35,6 @@
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
@@ -393,6 +395,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // The support capture keeps chunk texts only while it is on.
     auto supportCapture = std::make_shared<LiveSupportCapture>();
     live.supportCapture = supportCapture;
+    live.supportCaptureSwitch = std::make_shared<SupportCaptureSwitch>(supportCapture);
     services.supportCaptureStore = supportCapture;
     coordinator.onFinalChunk = [supportCapture](std::optional<QUuid> readID, qint64 index, QString text) {
         return supportCapture->record(readID, index, std::move(text));
@@ -415,24 +418,17 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    live.playback =
-        std::make_unique<LivePlayback>(appState, live.speechService, live.supportCapture, environment.views);
-    appState.diagnostics().flushSupportCaptureWrites =
-        [writer = live.playback->timeline().supportCaptureWriter()] {
-            return SupportCaptureWriter::flushSupportCaptureWrites(writer);
-        };
+    live.playback = std::make_unique<LivePlayback>(
+        appState, appState.services(), live.speechService, live.supportCapture,
+        [captureSwitch = live.supportCaptureSwitch] { return captureSwitch->configuration(); },
+        environment.views);
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(WarmIdleWorker::Dependencies::fromServices(
         appState.services(), appState,
         std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
                                                    live.speechService->generatedAudioFolder())));
-    const auto warm = [worker = std::weak_ptr(live.warmIdleWorker)] {
-        if (const auto strong = worker.lock())
-            strong->scheduleWarmIdleWorker();
-    };
-    appState.backgroundPreparation().scheduleWarmIdleWorker = warm;
-    appState.voices().followUps.scheduleWarmIdleWorker = warm;
+    appState.voices().followUps.scheduleWarmIdleWorker = liveWarmIdleWorker(live);
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
     live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
@@ -501,6 +497,46 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     if (appState.status().interactionStatus() != StatusTexts::initialInteractionStatus)
         logInfo(logCategory("app-shell"), u"status", {{"line", appState.status().interactionStatus()}});
     return live;
+}
+
+std::function<void()> liveWarmIdleWorker(const LiveAppState& live)
+{
+    if (!live.warmIdleWorker)
+        return {};
+    return [worker = std::weak_ptr(live.warmIdleWorker)] {
+        if (const auto strong = worker.lock())
+            strong->scheduleWarmIdleWorker();
+    };
+}
+
+AppStateShutdown::Dependencies liveShutdownDependencies(LiveAppState& live)
+{
+    std::function<TaskHandle<>()> recorderQueue;
+    if (live.playback)
+        recorderQueue = [&recorder = live.playback->flightRecorder()] { return recorder.queueTail(); };
+    return AppStateShutdown::Dependencies::fromServices(live.state->services(), std::move(recorderQueue));
+}
+
+std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
+{
+    auto d = LiveStartupOperations::Dependencies::fromServices(live.state->services());
+    d.shutdown = liveShutdownDependencies(live);
+    if (live.playback) {
+        d.showPlayer = [&transport = live.playback->transport()] {
+            transport.showReadNowPlayer(std::nullopt);
+        };
+        d.openWorkspace = [&transport = live.playback->transport()] {
+            transport.showReadNowPlayer(ReadNowOverlayIdlePresentation::hugeReading);
+        };
+        d.timeline = &live.playback->timeline();
+    }
+    if (live.playlist)
+        d.playlist = &live.playlist->operations();
+    d.shortcuts = live.shortcuts;
+    d.warmIdleWorker = liveWarmIdleWorker(live);
+    if (live.readActions)
+        d.importer = live.readActions->browserArticleImport->importer();
+    return std::make_shared<LiveStartupOperations>(*live.state, std::move(d));
 }
 
 } // namespace vz

@@ -38,6 +38,7 @@ class VoiceWorkerReset;
 class VoicePreviews;
 struct ReadActionServices;
 class LiveSupportCapture;
+class SupportCaptureSwitch;
 
 struct PermissionSnapshot {
     AccessibilityPermissionState accessibility = AccessibilityPermissionState::notGranted;
@@ -175,12 +176,17 @@ struct LiveAppState {
     std::unique_ptr<ReadActionServices> readActions;
     // What read start registers admitted reads with; also the state's supportCaptureStore.
     std::shared_ptr<LiveSupportCapture> supportCapture;
+    // The settings' support-capture switch over it, whose changes read start waits for.
+    std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;
     LiveAppState& operator=(LiveAppState&&) noexcept;
     ~LiveAppState();
 };
+
+// Warms the selected engine through the live warm-up while it exists; none without one.
+std::function<void()> liveWarmIdleWorker(const LiveAppState& live);
 
 // The conflict presenter is one object that presents both conflicts and menu-bar feedback.
 class ConflictAndFeedbackPresenting : public ReadNowPlaybackConflictPresenting,

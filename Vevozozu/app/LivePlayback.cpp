@@ -14,6 +14,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -46,15 +47,10 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 
 } // namespace
 
-LivePlayback::LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
-                           std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
-    : LivePlayback(state, state.services(), std::move(speechService), std::move(supportCapture), views)
-{
-}
-
 LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
-                           std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views)
+                           std::shared_ptr<SupportCaptureRegistering> supportCapture,
+                           std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
                            services.playbackStatisticsStore,
@@ -97,10 +93,15 @@ LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
           std::move(speechService), m_textInspection, services.performanceStore, m_flightRecorder,
           SpeechTextPipeline::Dependencies::fromServices(services)})),
-      m_readStart(std::make_shared<ReadStart>(ReadStart::Dependencies::fromServices(
-          services, state, m_readStartHost, std::move(supportCapture)))),
+      m_readStart([&] {
+          auto d = ReadStart::Dependencies::fromServices(services, state, m_readStartHost,
+                                                         std::move(supportCapture));
+          d.supportCaptureConfiguration = std::move(supportCaptureConfiguration);
+          return std::make_shared<ReadStart>(std::move(d));
+      }()),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
-          state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart})),
+          state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart,
+          services.playlistAudioCacheStore})),
       m_textInspection(state, m_textInspectionHost)
 {
     m_lookaheadForwarder.target = m_lookahead.get();
@@ -152,6 +153,13 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies(const App
 PlaylistOperations& LivePlayback::playlistOperations() const
 {
     return m_playlist->operations();
+}
+
+std::function<Task<void>()> LivePlayback::flushSupportCaptureWrites()
+{
+    return [writer = m_timeline.supportCaptureWriter()] {
+        return SupportCaptureWriter::flushSupportCaptureWrites(writer);
+    };
 }
 
 } // namespace vz

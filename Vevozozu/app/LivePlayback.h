@@ -48,9 +48,12 @@ class TimelinePausedReadConfigurationHost;
 
 class LivePlayback {
 public:
-    // `views`: the application's engine the Playlist window opens in; none in headless tests.
-    LivePlayback(AppState& state, std::shared_ptr<TTSService> speechService,
-                 std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views = nullptr);
+    // Every collaborator takes what it needs of `services` (the state's) at construction. Read start
+    // registers its reads with `supportCapture` once `supportCaptureConfiguration` (the switch's last run)
+    // is done. `views`: the application's engine the Playlist window opens in; none in headless tests.
+    LivePlayback(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
+                 std::shared_ptr<SupportCaptureRegistering> supportCapture,
+                 std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views = nullptr);
     ~LivePlayback();
     LivePlayback(const LivePlayback&) = delete;
     LivePlayback& operator=(const LivePlayback&) = delete;
@@ -77,15 +80,14 @@ public:
     AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
     // Book / Document Reading: the start, the active session and its playback.
     BookReadingControl& bookReading() { return m_bookReading; }
+    // Resumes once every support-capture write the timeline queued so far is written.
+    std::function<Task<void>()> flushSupportCaptureWrites();
     // What the reads do, recorded while the flight recorder's switch is on.
     AppStateFlightRecorder& flightRecorder() { return m_flightRecorder; }
     // The hooks reached whose subsystem this build lacks.
     MissingSubsystems& missingSubsystems() { return m_missing; }
 
 private:
-    // Every collaborator below takes what it needs of `services` (the state's) at construction.
-    LivePlayback(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
-                 std::shared_ptr<SupportCaptureRegistering> supportCapture, QQmlEngine* views);
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
 
     AppState& m_state;

@@ -52,7 +52,7 @@ void AppStateFlightRecorder::enqueueDeveloperPlaybackFlightRecorderOperation(Ope
     if (m_chain->draining)
         return;
     m_chain->draining = true;
-    m_state->diagnostics().developerPlaybackFlightRecorderTail = spawn(m_state->executor(), drain(m_chain));
+    m_chain->tail = spawn(m_state->executor(), drain(m_chain));
 }
 
 // Hands what is queued to the recorder in batches, in order, until nothing is left.
@@ -79,14 +79,14 @@ Task<void> AppStateFlightRecorder::drain(std::shared_ptr<Chain> chain)
 
 Task<void> AppStateFlightRecorder::awaitTail()
 {
-    return awaitTail(m_state);
+    return awaitTail(m_state, m_chain);
 }
 
-Task<void> AppStateFlightRecorder::awaitTail(QPointer<AppState> state)
+Task<void> AppStateFlightRecorder::awaitTail(QPointer<AppState> state, std::shared_ptr<Chain> chain)
 {
     if (!state)
         co_return;
-    const TaskHandle<> tail = state->diagnostics().developerPlaybackFlightRecorderTail;
+    const TaskHandle<> tail = chain->tail;
     if (!tail.isValid())
         co_return;
     try {
@@ -254,7 +254,7 @@ Task<void> AppStateFlightRecorder::switchIn(QPointer<AppState> state, std::share
 {
     if (!enabled) {
         {
-            auto waiting = awaitTail(state);
+            auto waiting = awaitTail(state, chain);
             co_await std::move(waiting);
         }
         auto finishing = chain->recorder->perform([](Recorder& r) { r.finishAppSession(); });
@@ -274,7 +274,7 @@ Task<void> AppStateFlightRecorder::refreshDeveloperPlaybackFlightRecorderSummary
 Task<void> AppStateFlightRecorder::refreshIn(QPointer<AppState> state, std::shared_ptr<Chain> chain)
 {
     {
-        auto waiting = awaitTail(state);
+        auto waiting = awaitTail(state, chain);
         co_await std::move(waiting);
     }
     struct Reading {
@@ -333,7 +333,7 @@ Task<void> AppStateFlightRecorder::clearDeveloperPlaybackFlightRecorder()
 Task<void> AppStateFlightRecorder::clearIn(QPointer<AppState> state, std::shared_ptr<Chain> chain)
 {
     {
-        auto waiting = awaitTail(state);
+        auto waiting = awaitTail(state, chain);
         co_await std::move(waiting);
     }
     auto clearing = chain->recorder->perform([](Recorder& r) { r.clearAll(); });
@@ -374,7 +374,7 @@ Task<void> AppStateFlightRecorder::exportIn(QPointer<AppState> state, std::share
     if (!destination || destination->isEmpty() || !state)
         co_return;
     {
-        auto waiting = awaitTail(state);
+        auto waiting = awaitTail(state, chain);
         co_await std::move(waiting);
     }
     QHash<QUuid, QString> texts;
@@ -444,7 +444,7 @@ Task<QHash<QUuid, QString>> AppStateFlightRecorder::affectedTexts(QPointer<AppSt
 Task<void> AppStateFlightRecorder::finishForShutdown()
 {
     {
-        auto waiting = awaitTail(m_state);
+        auto waiting = awaitTail(m_state, m_chain);
         co_await std::move(waiting);
     }
     auto finishing = m_chain->recorder->perform([](Recorder& r) { r.finishAppSession(); });

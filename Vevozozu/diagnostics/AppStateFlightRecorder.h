@@ -83,6 +83,8 @@ public:
     Task<void> finishForShutdown();
     // Waits for everything queued so far.
     Task<void> awaitTail();
+    // The run that hands the queued operations over; done once nothing is left.
+    TaskHandle<> queueTail() const { return m_chain->tail; }
 
     // The task of the last export, for callers that wait for its status.
     TaskHandle<> exportTask;
@@ -95,12 +97,13 @@ private:
         std::shared_ptr<Recorder> recorder;
         std::deque<Operation> pending;
         bool draining = false;
+        TaskHandle<> tail;
         // Held with the chain, since a clear that ends after the recorder object still forgets them.
         QHash<QUuid, QUuid> attemptIDs;
         QSet<QUuid> recordedTimingAnomalyDetailIDs;
     };
     static Task<void> drain(std::shared_ptr<Chain> chain);
-    static Task<void> awaitTail(QPointer<AppState> state);
+    static Task<void> awaitTail(QPointer<AppState> state, std::shared_ptr<Chain> chain);
     static Task<void> refreshIn(QPointer<AppState> state, std::shared_ptr<Chain> chain);
     static Task<void> switchIn(QPointer<AppState> state, std::shared_ptr<Chain> chain, bool enabled);
     static Task<void> clearIn(QPointer<AppState> state, std::shared_ptr<Chain> chain);

@@ -1,6 +1,5 @@
 #include "Vevozozu/read-actions/BrowserArticleImport.h"
 
-#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
@@ -32,11 +31,10 @@ BrowserArticleImport::BrowserArticleImport(AppState& state, Dependencies d)
 {
 }
 
-void BrowserArticleImport::install()
+StartupHooks::BrowserArticleImporter BrowserArticleImport::importer()
 {
-    const std::weak_ptr<BrowserArticleImport> weak = weak_from_this();
-    m_state->capture().importPendingBrowserArticles = [weak](std::shared_ptr<BrowserArticleInboxStore> inbox,
-                                                             std::optional<BrowserArticleSource> source) {
+    return [weak = weak_from_this()](std::shared_ptr<BrowserArticleInboxStore> inbox,
+                                     std::optional<BrowserArticleSource> source) {
         return importIfAlive(weak, std::move(inbox), source);
     };
 }
@@ -44,7 +42,9 @@ void BrowserArticleImport::install()
 Task<void> BrowserArticleImport::importPendingBrowserArticles()
 {
     const auto self = shared_from_this();
-    co_await StartupHooks::drainBrowserArticleInboxes(*m_state, m_inboxes);
+    // Named, not a temporary of the co_await (see below).
+    StartupHooks::BrowserArticleImporter import = importer();
+    co_await StartupHooks::drainBrowserArticleInboxes(*m_state, m_inboxes, std::move(import));
 }
 
 Task<void>

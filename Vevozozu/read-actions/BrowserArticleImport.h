@@ -1,7 +1,7 @@
 #pragma once
 // The articles the browser extensions queued in the two inboxes, each loaded into the Draft Reader as
 // unsaved imported text and read at once, oldest first. The state's coalescing drain runs the per-inbox
-// import installed here; requests during a pass become one follow-up pass. Each file is read and
+// import given here; requests during a pass become one follow-up pass. Each file is read and
 // cleaned up on a worker, one at a time, and leaves the inbox only once its read entered the Playlist or
 // the user discarded it at the chooser: a refused read keeps its article for the next pass, and one that
 // waits at the chooser is not imported again meanwhile. Main thread only (the workers touch only the
@@ -30,8 +30,8 @@ public:
     };
     BrowserArticleImport(AppState& state, Dependencies dependencies);
 
-    // Makes the state's drain use this import.
-    void install();
+    // The per-inbox import as the state's drain takes it; it does nothing once this import is gone.
+    StartupHooks::BrowserArticleImporter importer();
     // Both inboxes, through the state's single-flight drain.
     Task<void> importPendingBrowserArticles();
     Task<void> importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore> inbox,

@@ -14,7 +14,6 @@ ReadActionServices makeReadActionServices(AppState& state, ReadActions::Dependen
         std::make_shared<ReadActions>(state, std::move(actions)), std::move(import),
         std::make_shared<DraftReaderActions>(
             state, DraftReaderActions::Dependencies{readStart, std::move(drafts), std::move(openFolder)})};
-    services.browserArticleImport->install();
     // The list is read once when the state is built.
     services.draftReader->refreshDraftReaderDrafts(std::nullopt);
     return services;

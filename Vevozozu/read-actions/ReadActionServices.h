@@ -1,6 +1,6 @@
 #pragma once
 // The read actions, the browser-article import and the Draft Reader actions over one state and one read
-// start, as the composition root makes them; the import is installed as the state's inbox importer.
+// start, as the composition root makes them.
 
 #include "Vevozozu/read-actions/BrowserArticleImport.h"
 #include "Vevozozu/read-actions/DraftReaderActions.h"

@@ -484,7 +484,9 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (request.capturesDetailedDiagnostics)
         d.host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
 
-    co_await waitForEnd(diagnostics.supportCaptureConfigurationTail);
+    const TaskHandle<> configuration =
+        d.supportCaptureConfiguration ? d.supportCaptureConfiguration() : TaskHandle<>{};
+    co_await waitForEnd(configuration);
     if (co_await registerSupportCapture(request, options.text, options.originalSourceText))
         diagnostics.addSupportCaptureRead(request.id);
     if (stopIntervened(generation))

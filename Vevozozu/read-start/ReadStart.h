@@ -59,6 +59,9 @@ public:
         std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
         // Where a read's chunks are kept for replay; none: nothing is.
         std::shared_ptr<PlaylistAudioCaching> cacheStore;
+        // The run that brings the capture's store in line with the support-capture switch changes made so
+        // far, which a read's registration waits for; none: no change is under way.
+        std::function<TaskHandle<>()> supportCaptureConfiguration;
 
         // The presenters and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,

@@ -7,16 +7,17 @@ namespace vz {
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
 readVoiceToolbarPane(AppState& state, std::shared_ptr<UnifiedVoicePickerPresenting> picker,
-                     std::shared_ptr<SpeechSynthesizing> speech, std::shared_ptr<VoicePreviews> previews)
+                     std::shared_ptr<SpeechSynthesizing> speech, std::function<void()> warmIdleWorker,
+                     std::shared_ptr<VoicePreviews> previews)
 {
-    return [state = QPointer<AppState>(&state), picker, speech,
+    return [state = QPointer<AppState>(&state), picker, speech, warmIdleWorker,
             previews](const ReadNowOverlayToolbarContext& context) {
         ReadNowOverlayPanelView view;
         if (!state)
             return view;
         auto windows = std::make_shared<ReadVoiceToolbarQtWindows>(context.engine, previews, context.window);
         auto* model = new ReadVoiceToolbarModel(
-            *state, ReadVoiceToolbarLayout::hugeReading, std::move(windows), picker, speech,
+            *state, ReadVoiceToolbarLayout::hugeReading, std::move(windows), picker, speech, warmIdleWorker,
             [session = QPointer<HugeReadingSession>(&context.session)] {
                 if (session)
                     session->requestFocus();

@@ -1,7 +1,6 @@
 #pragma once
-// Work that prepares the engine and the next item while nothing needs it yet: the hook that warms the idle
-// engine and voice (the warm-up itself is read start's, behind IdleEngineWarmUp), and the look-ahead
-// synthesis of the next Playlist item.
+// Work that prepares the next item while nothing needs it yet: the look-ahead synthesis of the next
+// Playlist item.
 
 #include "Vevozozu/app-state/QueueLookaheadWork.h"
 #include "platform/async/Task.h"
@@ -32,9 +31,6 @@ public:
     {
         return m_queueLookahead ? m_queueLookahead->lookaheadItemID() : std::nullopt;
     }
-
-    // Installed by read start: warms the selected engine while nothing plays.
-    std::function<void()> scheduleWarmIdleWorker;
 
 private:
     const QueueLookaheadWork* m_queueLookahead = nullptr;

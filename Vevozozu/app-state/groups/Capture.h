@@ -41,12 +41,6 @@ public:
     bool isBrowserArticleImportInProgress() const { return m_browserArticleImportIsInProgress; }
     bool browserArticleImportNeedsFollowUp() const { return m_browserArticleImportNeedsFollowUp; }
 
-    // Imports every pending article of an inbox, imposing a browser when one is given; installed by the
-    // read actions. Failures are reported inside it.
-    using BrowserArticleImporter = std::function<Task<void>(std::shared_ptr<BrowserArticleInboxStore>,
-                                                            std::optional<BrowserArticleSource>)>;
-    BrowserArticleImporter importPendingBrowserArticles;
-
     // The Book reading session under way and the id made at its start. The book-reading control begins
     // one; it ends with the control's release, or with a stop of playback or a clear of the Playlist.
     const std::shared_ptr<BookReadingSessionControlling>& activeBookReadingSession() const
@@ -73,9 +67,6 @@ public:
         m_activeBookReadingSession.reset();
         m_activeBookReadingSessionID.reset();
     }
-    // The observer of the browser-article inboxes, installed by the shell; released at shutdown, which
-    // ends its observation.
-    std::shared_ptr<void> browserArticleImportObserver;
 
 private:
     bool m_browserArticleImportIsInProgress = false;

@@ -46,7 +46,6 @@ public:
     // assignment when the list grew past them).
     void recordPreviousPlaybackDiagnostics(PreviousPlaybackDiagnostics diagnostics);
 
-    TaskHandle<> developerPlaybackFlightRecorderTail;
     // What read start chose for each read it queued, which the queue timeline's plans follow: detailed
     // diagnostics (an item without a choice gets the recorder's switch when it starts) and support capture.
     bool hasDetailedDiagnosticsCaptureChoice(const QUuid& itemID) const
@@ -68,9 +67,6 @@ public:
     void forgetDetailedDiagnosticsCaptures() { m_detailedDiagnosticsCaptureByQueueItemID.clear(); }
     bool isSupportCaptureRead(const QUuid& itemID) const { return m_supportCaptureReadIDs.contains(itemID); }
     void addSupportCaptureRead(const QUuid& itemID) { m_supportCaptureReadIDs.insert(itemID); }
-    TaskHandle<> supportCaptureConfigurationTail;
-    // Installed with the queue timeline's writer: resumes once every capture write queued so far is written.
-    std::function<Task<void>()> flushSupportCaptureWrites;
 
     static inline const QString supportCaptureEnabledKey = QStringLiteral("supportCaptureEnabled");
     static inline const QString developerPlaybackFlightRecorderEnabledKey =

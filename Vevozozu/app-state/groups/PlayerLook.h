@@ -37,9 +37,6 @@ public:
     // statusIcon: the status item's icon and colour; overlay: the player's look and behaviour.
     PlayerLook(PreferenceStore& statusIcon, PreferenceStore& overlay, QObject* parent = nullptr);
 
-    // Installed by the status-item controller; called after the icon or its colour changed.
-    std::function<void()> menuBarStatusAppearanceDidChange;
-
     // The numeric settings' rules, shared with their setters.
     static constexpr PreferenceRules::NumberRule autoMiniDelaySecondsRule{10, 1, 300, 1};
     static constexpr PreferenceRules::NumberRule barBackgroundOpacityRule{1, 0.1, 1, 0};

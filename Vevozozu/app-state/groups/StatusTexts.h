@@ -24,12 +24,6 @@ class StatusTexts : public QObject {
 public:
     explicit StatusTexts(QObject* parent = nullptr);
 
-    // Installed by the application shell: opens the settings at the player section.
-    std::function<void()> showReadNowBarSettingsWindow;
-    // Installed by the application shell: shows Welcome & Setup from its first step (the settings'
-    // "Show Welcome & Setup Again").
-    std::function<void()> showOnboardingWindow;
-
     static const QString initialCaptureStatus;
     static const QString initialPlaybackStatus; // names the product
     static const QString initialInteractionStatus;

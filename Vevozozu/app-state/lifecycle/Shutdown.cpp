@@ -1,8 +1,6 @@
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/Capture.h"
-#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
@@ -71,14 +69,16 @@ Task<void> retireRuntimes(std::shared_ptr<SpeechSynthesizing> speech)
 
 } // namespace
 
-Dependencies Dependencies::fromServices(const AppStateServices& services)
+Dependencies Dependencies::fromServices(const AppStateServices& services,
+                                        std::function<TaskHandle<>()> flightRecorderQueue)
 {
     return {services.flightRecorderSession,
             services.playbackStatisticsRecorder,
             services.ttsService,
             services.temporaryPlaylistAudioCacheFolder,
             services.playlistStore,
-            services.storeLane};
+            services.storeLane,
+            std::move(flightRecorderQueue)};
 }
 
 Task<void> flushPlaylistCursorPersistence(AppState& state, Dependencies dependencies,
@@ -101,12 +101,13 @@ Task<void> shutdown(AppState& state, Dependencies dependencies, StopPlaylistCurs
                     EndActiveRead endActiveRead, double deadlineSeconds)
 {
     // Nothing may start new work once the shutdown suspends.
-    state.capture().browserArticleImportObserver.reset();
     state.runtimeUnload().removeMemoryPressureWakeObserver();
 
     Deadline deadline(state.tasks(), deadlineSeconds);
     co_await deadline.await(flushPlaylistCursorPersistence(state, dependencies, std::move(stopCursorWrites)));
-    if (const TaskHandle<>& tail = state.diagnostics().developerPlaybackFlightRecorderTail; tail.isValid())
+    if (const TaskHandle<> tail =
+            dependencies.flightRecorderQueue ? dependencies.flightRecorderQueue() : TaskHandle<>{};
+        tail.isValid())
         co_await deadline.await(awaitTail(tail));
     if (dependencies.flightRecorderSession)
         co_await deadline.await(finishFlightRecorder(dependencies.flightRecorderSession));

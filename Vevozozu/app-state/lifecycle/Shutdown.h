@@ -49,9 +49,14 @@ struct Dependencies {
     // loop's next turn).
     std::shared_ptr<PlaylistStoring> playlistStore;
     std::shared_ptr<SerialLane> storeLane;
+    // The run that hands the flight recorder the operations queued so far, which the end of its session
+    // waits for; none where nothing records.
+    std::function<TaskHandle<>()> flightRecorderQueue;
 
-    // The collaborators above from the services a composition installed in the state.
-    static Dependencies fromServices(const AppStateServices& services);
+    // The collaborators above from the services a composition installed in the state, and the recorder's
+    // queue where one records.
+    static Dependencies fromServices(const AppStateServices& services,
+                                     std::function<TaskHandle<>()> flightRecorderQueue = {});
 };
 
 Task<void> shutdown(AppState& state, Dependencies dependencies,

@@ -9,17 +9,18 @@ namespace vz::StartupHooks {
 
 namespace {
 
-Task<void> importFrom(Capture::BrowserArticleImporter import, std::shared_ptr<BrowserArticleInboxStore> inbox,
+Task<void> importFrom(const BrowserArticleImporter& import, std::shared_ptr<BrowserArticleInboxStore> inbox,
                       std::optional<BrowserArticleSource> source)
 {
     if (import && inbox)
         co_await import(inbox, source);
 }
 
-Task<void> drainIfAlive(QPointer<AppState> state, BrowserArticleInboxes inboxes)
+Task<void> drainIfAlive(QPointer<AppState> state, BrowserArticleInboxes inboxes,
+                        BrowserArticleImporter import)
 {
     if (state)
-        co_await drainBrowserArticleInboxes(*state, std::move(inboxes));
+        co_await drainBrowserArticleInboxes(*state, std::move(inboxes), std::move(import));
 }
 
 Task<void> recordChunk(std::shared_ptr<SupportCaptureStoring> store, std::optional<QUuid> readID,
@@ -35,7 +36,8 @@ Task<void> openSession(std::shared_ptr<FlightRecorderSessionControlling> recorde
 
 } // namespace
 
-Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inboxes)
+Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inboxes,
+                                      BrowserArticleImporter import)
 {
     Capture& capture = state.capture();
     if (!capture.beginBrowserArticleImport())
@@ -43,8 +45,6 @@ Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inb
     try {
         do {
             capture.beginBrowserArticleImportPass();
-            // Copied: the importer may be replaced while a pass waits.
-            const Capture::BrowserArticleImporter import = capture.importPendingBrowserArticles;
             co_await importFrom(import, inboxes.application, std::nullopt);
             co_await importFrom(import, inboxes.safari, BrowserArticleSource::safari);
         } while (capture.browserArticleImportNeedsFollowUp());
@@ -56,11 +56,12 @@ Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inb
     capture.endBrowserArticleImport();
 }
 
-std::function<void()> browserArticleInboxChangeHandler(AppState& state, BrowserArticleInboxes inboxes)
+std::function<void()> browserArticleInboxChangeHandler(AppState& state, BrowserArticleInboxes inboxes,
+                                                       BrowserArticleImporter import)
 {
-    return [state = QPointer<AppState>(&state), inboxes = std::move(inboxes)] {
+    return [state = QPointer<AppState>(&state), inboxes = std::move(inboxes), import = std::move(import)] {
         if (state)
-            state->tasks().spawn(drainIfAlive(state, inboxes));
+            state->tasks().spawn(drainIfAlive(state, inboxes, import));
     };
 }
 

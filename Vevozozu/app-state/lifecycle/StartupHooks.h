@@ -28,13 +28,21 @@ struct BrowserArticleInboxes {
     std::shared_ptr<BrowserArticleInboxStore> safari;
 };
 
+// Imports every pending article of an inbox, imposing a browser when one is given (the read actions'
+// import). Failures are reported inside it.
+using BrowserArticleImporter =
+    std::function<Task<void>(std::shared_ptr<BrowserArticleInboxStore>, std::optional<BrowserArticleSource>)>;
+
 // Imports what waits in the application's inbox (each article keeps its envelope's browser), then in
 // the Safari extension's (imposing safari). Single-flight: a request while a run is under way only
-// makes that run go over both inboxes once more, however many requests came.
-Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inboxes);
+// makes that run go over both inboxes once more, however many requests came. Without an importer the
+// articles stay where they are.
+Task<void> drainBrowserArticleInboxes(AppState& state, BrowserArticleInboxes inboxes,
+                                      BrowserArticleImporter import);
 
 // For the inbox observer: each call starts one drain in a new task, nothing once the state is gone.
-std::function<void()> browserArticleInboxChangeHandler(AppState& state, BrowserArticleInboxes inboxes);
+std::function<void()> browserArticleInboxChangeHandler(AppState& state, BrowserArticleInboxes inboxes,
+                                                       BrowserArticleImporter import);
 
 // The coordinator's hook for a read's last chunk: hands the three values to the support capture.
 std::function<Task<void>(std::optional<QUuid>, qint64, QString)>

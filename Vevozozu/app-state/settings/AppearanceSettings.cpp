@@ -64,8 +64,6 @@ void applyStatusItemChoice(AppState& state, Observable<E>& field, const QString&
     field.set(value);
     state.preferences().menuBarStatusIconPreferenceDefaults->setString(key, rawValue(value));
     confirm(state, prefix + title(value) + QLatin1Char('.'));
-    if (const auto& changed = state.look().menuBarStatusAppearanceDidChange)
-        changed();
 }
 
 } // namespace

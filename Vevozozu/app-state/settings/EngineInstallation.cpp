@@ -1,7 +1,6 @@
 #include "Vevozozu/app-state/settings/EngineInstallation.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
@@ -45,7 +44,8 @@ std::optional<QString> selectedBackendSetupNotice(const AppState& state)
     return installNotice;
 }
 
-Task<void> installSelectedBackend(AppState& state, std::shared_ptr<SpeechSynthesizing> service)
+Task<void> installSelectedBackend(AppState& state, std::shared_ptr<SpeechSynthesizing> service,
+                                  std::function<void()> warmIdleWorker)
 {
     EngineSetup& engines = state.engines();
     const QString backendID = state.voices().selectedBackendID();
@@ -81,8 +81,8 @@ Task<void> installSelectedBackend(AppState& state, std::shared_ptr<SpeechSynthes
     try {
         const QString message = speech.backendReadiness(backendID);
         report(state, name, BackendSetupFeedbackState::ready, message);
-        if (const auto& warm = state.backgroundPreparation().scheduleWarmIdleWorker)
-            warm();
+        if (warmIdleWorker)
+            warmIdleWorker();
     } catch (const std::exception&) {
         report(state, name, BackendSetupFeedbackState::failed,
                name + QStringLiteral(" install failed: ") + errorDescription(std::current_exception()));

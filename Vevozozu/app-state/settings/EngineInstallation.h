@@ -6,6 +6,7 @@
 #include "platform/async/Task.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,8 +19,10 @@ namespace EngineInstallation {
 
 std::optional<QString> selectedBackendSetupNotice(const AppState& state);
 
-// The engine and its name are taken once, at the start; `speech` installs it.
-Task<void> installSelectedBackend(AppState& state, std::shared_ptr<SpeechSynthesizing> speech);
+// The engine and its name are taken once, at the start; `speech` installs it, and once it is ready
+// `warmIdleWorker` (when given) warms it.
+Task<void> installSelectedBackend(AppState& state, std::shared_ptr<SpeechSynthesizing> speech,
+                                  std::function<void()> warmIdleWorker);
 
 inline const QString kokoroSetupNotice = QStringLiteral(
     "Kokoro is included with the app and loads its signed resources directly. No engine setup is required.");

@@ -24,22 +24,6 @@ QString exportFailure(QString reason)
     return QStringLiteral("Support capture export failed: ") + reason + QLatin1Char('.');
 }
 
-// The configuration of one switch change, after the one before it.
-Task<void> configureSupportCapture(TaskHandle<> previous, std::shared_ptr<SupportCaptureStoring> store,
-                                   bool enabled)
-{
-    if (previous.isValid()) {
-        try {
-            co_await previous;
-        } catch (...) {
-            // The earlier change's failure is its own; this one still runs.
-        }
-    }
-    co_await store->setEnabled(enabled);
-    if (!enabled)
-        co_await store->removeAllReads();
-}
-
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
@@ -116,25 +100,16 @@ void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy pol
                                         statusLabel(policy) + QLatin1Char('.'));
 }
 
-void setSupportCaptureEnabled(AppState& state, std::shared_ptr<SupportCaptureStoring> capture, bool enabled)
-{
-    Diagnostics& diagnostics = state.diagnostics();
-    diagnostics.setSupportCaptureEnabled(enabled);
-    state.preferences().standard->setBool(Diagnostics::supportCaptureEnabledKey, enabled);
-    diagnostics.supportCaptureConfigurationTail = state.tasks().spawn(
-        configureSupportCapture(diagnostics.supportCaptureConfigurationTail, std::move(capture), enabled));
-}
-
 Task<void> clearSupportCapture(std::shared_ptr<SupportCaptureStoring> capture)
 {
     co_await capture->removeAllReads();
 }
 
 Task<void> exportSupportCapture(AppState& state, std::shared_ptr<SupportCaptureStoring> capture,
-                                std::shared_ptr<SaveFilePanel> panel)
+                                std::shared_ptr<SaveFilePanel> panel, std::function<Task<void>()> flushWrites)
 {
-    if (const auto& flush = state.diagnostics().flushSupportCaptureWrites)
-        co_await flush();
+    if (flushWrites)
+        co_await flushWrites();
     std::optional<QByteArray> package;
     try {
         package = co_await capture->exportPackage();

@@ -34,14 +34,13 @@ void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizi
 void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
 void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
 
-// The switch, stored, and the capture's own switch after the configurations before it.
-void setSupportCaptureEnabled(AppState& state, std::shared_ptr<SupportCaptureStoring> capture, bool enabled);
 Task<void> clearSupportCapture(std::shared_ptr<SupportCaptureStoring> capture);
-// Waits for the queued capture writes, asks `panel` where to save and writes the package atomically. A
-// failure (nothing captured, encoding, writing) is said in interactionStatus; a cancelled panel says
-// nothing.
+// Waits for the queued capture writes (`flushWrites` resumes once they are written; none: nothing is
+// queued), asks `panel` where to save and writes the package atomically. A failure (nothing captured,
+// encoding, writing) is said in interactionStatus; a cancelled panel says nothing.
 Task<void> exportSupportCapture(AppState& state, std::shared_ptr<SupportCaptureStoring> capture,
-                                std::shared_ptr<SaveFilePanel> panel);
+                                std::shared_ptr<SaveFilePanel> panel,
+                                std::function<Task<void>()> flushWrites);
 
 inline const QString supportCaptureExportFileSuffix = QStringLiteral(" Support Capture.json");
 

@@ -4,7 +4,6 @@
 #include "SettingsFixture.h"
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
-#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
@@ -33,12 +32,15 @@ protected:
     {
         AppState& s = settingsState();
         s.voices().setSelectedBackendID(QString(backendID));
-        s.backgroundPreparation().scheduleWarmIdleWorker = [this] { log.calls << QStringLiteral("warm"); };
         return s;
+    }
+    std::function<void()> warm()
+    {
+        return [this] { log.calls << QStringLiteral("warm"); };
     }
     void install(AppState& s)
     {
-        spawn(executor, E::installSelectedBackend(s, s.services().ttsService));
+        spawn(executor, E::installSelectedBackend(s, s.services().ttsService, warm()));
         executor.runUntilIdle();
     }
 
@@ -77,8 +79,8 @@ TEST_F(EngineInstallationTest, anInstallationReportsReadyAndWarmsTheEngine)
 {
     AppState& s = selecting(EngineIdentifier::pocketTTS);
     speech->installMessage = QStringLiteral("Pocket TTS is ready.");
-    spawn(executor, E::installSelectedBackend(s, s.services().ttsService));
-    spawn(executor, E::installSelectedBackend(s, s.services().ttsService)); // pressed twice
+    spawn(executor, E::installSelectedBackend(s, s.services().ttsService, warm()));
+    spawn(executor, E::installSelectedBackend(s, s.services().ttsService, warm())); // pressed twice
     executor.runUntilIdle();
     EXPECT_EQ(log.calls, (QStringList{QStringLiteral("install ") + QString(EngineIdentifier::pocketTTS),
                                       QStringLiteral("warm")}));
@@ -91,7 +93,7 @@ TEST_F(EngineInstallationTest, aFailedInstallationSaysWhyInBothPlaces)
 {
     AppState& s = selecting(EngineIdentifier::pocketTTS);
     speech->installFailure = QStringLiteral("The package could not be verified.");
-    spawn(executor, E::installSelectedBackend(s, s.services().ttsService));
+    spawn(executor, E::installSelectedBackend(s, s.services().ttsService, warm()));
     executor.post([&] {
         // After the yield, before the installation answers: the busy flag and the installing texts.
         EXPECT_TRUE(s.engines().isInstallingBackend());

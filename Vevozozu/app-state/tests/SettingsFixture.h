@@ -93,9 +93,10 @@ protected:
             if (customize)
                 customize(env);
             m_state = std::make_unique<AppState>(std::move(env));
-            m_state->look().menuBarStatusAppearanceDidChange = [this] {
-                log.calls << QStringLiteral("statusItem");
-            };
+            // What the tray redraws on.
+            const auto redraw = [this] { log.calls << QStringLiteral("statusItem"); };
+            QObject::connect(&m_state->look(), &PlayerLook::menuBarStatusIconChanged, redraw);
+            QObject::connect(&m_state->look(), &PlayerLook::menuBarStatusIconColorChanged, redraw);
         }
         return *m_state;
     }

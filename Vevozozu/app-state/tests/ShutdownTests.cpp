@@ -83,7 +83,8 @@ protected:
         };
     }
     // Runs the shutdown to its end and returns the virtual seconds it took.
-    double shutDown(AppState& s, AppStateShutdown::StopPlaylistCursorWrites stopCursorWrites = {})
+    double shutDown(AppState& s, AppStateShutdown::StopPlaylistCursorWrites stopCursorWrites = {},
+                    TaskHandle<> recorderQueue = {})
     {
         const double start = executor.uptime();
         // What the queue timeline's end of the read asks of the coordinator.
@@ -91,10 +92,11 @@ protected:
             coordinator->discardQueuedRequests();
             coordinator->interruptActiveSession();
         };
-        auto handle =
-            spawn(executor,
-                  AppStateShutdown::shutdown(s, AppStateShutdown::Dependencies::fromServices(s.services()),
-                                             std::move(stopCursorWrites), std::move(endActiveRead)));
+        auto handle = spawn(
+            executor, AppStateShutdown::shutdown(s,
+                                                 AppStateShutdown::Dependencies::fromServices(
+                                                     s.services(), [recorderQueue] { return recorderQueue; }),
+                                                 std::move(stopCursorWrites), std::move(endActiveRead)));
         while (!handle.isDone() && executor.uptime() - start < 60)
             executor.advance(0.25);
         EXPECT_TRUE(handle.isDone());
@@ -112,8 +114,7 @@ protected:
 TEST_F(ShutdownTest, stepsRunInOrderAndTheRecorderSessionWaitsForQueuedOperations)
 {
     AppState& s = settingsState();
-    s.diagnostics().developerPlaybackFlightRecorderTail = spawn(executor, recorderOperation(&log, 1.0));
-    shutDown(s);
+    shutDown(s, {}, spawn(executor, recorderOperation(&log, 1.0)));
     // The unload state hides its countdown once per task it stops; the order is what counts.
     QStringList steps = log.calls;
     steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
@@ -157,12 +158,10 @@ TEST_F(ShutdownTest, thePlaylistCursorIsWrittenOnceItsOwnWritesStoppedAndPending
     AppState& s = settingsState();
     const PlaylistPlaybackLocation location{uuid(1), uuid(12), 4, 2, 7.5, std::nullopt};
     s.playlist().setCurrentPlaylistLocation(location);
-    s.capture().browserArticleImportObserver = std::make_shared<int>(1);
     shutDown(s, [this, location] { return stopCursorWrites(&log, playlistStore, location); });
     EXPECT_EQ(playlistStore->loadSnapshot()->currentLocation, location);
     EXPECT_EQ(log.count(QStringLiteral("cursor writes stopped")), 1);
     EXPECT_EQ(log.count(QStringLiteral("cursor was written")), 0);
-    EXPECT_FALSE(s.capture().browserArticleImportObserver);
     EXPECT_FALSE(s.runtimeUnload().hasMemoryPressureMonitor());
     EXPECT_FALSE(s.runtimeUnload().hasIdleRuntimeUnloadTask());
 }

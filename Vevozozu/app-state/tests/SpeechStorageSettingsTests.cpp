@@ -10,6 +10,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 #include "platform/async/Async.h"
 
@@ -220,9 +221,10 @@ protected:
 TEST_F(SupportCaptureTest, quickSwitchChangesReachTheStoreInOrder)
 {
     AppState& s = settingsState();
-    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, false);
-    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, true);
-    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, false);
+    SupportCaptureSwitch captureSwitch(s.services().supportCaptureStore);
+    captureSwitch.setEnabled(s, false);
+    captureSwitch.setEnabled(s, true);
+    captureSwitch.setEnabled(s, false);
     executor.advance(5);
     EXPECT_FALSE(store->isEnabled);
     EXPECT_EQ(store->reads, 0);
@@ -234,7 +236,7 @@ TEST_F(SupportCaptureTest, quickSwitchChangesReachTheStoreInOrder)
 TEST_F(SupportCaptureTest, clearingKeepsTheSwitch)
 {
     AppState& s = settingsState();
-    S::setSupportCaptureEnabled(s, s.services().supportCaptureStore, true);
+    SupportCaptureSwitch(s.services().supportCaptureStore).setEnabled(s, true);
     run(S::clearSupportCapture(s.services().supportCaptureStore));
     EXPECT_TRUE(store->isEnabled);
     EXPECT_EQ(store->reads, 0);
@@ -243,10 +245,10 @@ TEST_F(SupportCaptureTest, clearingKeepsTheSwitch)
 TEST_F(SupportCaptureTest, exportWaitsForQueuedWritesThenWritesTheChosenFile)
 {
     AppState& s = settingsState();
-    s.diagnostics().flushSupportCaptureWrites = [this] { return recordFlush(&store->calls); };
     const QString path = folder.filePath(QStringLiteral("capture.json"));
     panel->answer = path;
-    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel,
+                                [this] { return recordFlush(&store->calls); }));
     EXPECT_EQ(store->calls, (QStringList{"flushed", "export"}));
     EXPECT_EQ(panel->requests, QStringList{QStringLiteral("Vevozozu Support Capture.json")});
     QFile file(path);
@@ -260,20 +262,20 @@ TEST_F(SupportCaptureTest, exportFailuresAreSaid)
     AppState& s = settingsState();
 
     store->reads = 0;
-    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel, {}));
     EXPECT_TRUE(panel->requests.isEmpty()); // nothing captured: no panel
     EXPECT_EQ(s.status().interactionStatus(), QStringLiteral("No reads have been captured for support yet."));
 
     store->reads = 1;
     store->failEncoding = true;
-    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel, {}));
     EXPECT_TRUE(panel->requests.isEmpty());
     EXPECT_EQ(s.status().interactionStatus(),
               QStringLiteral("Support capture export failed: cannot encode."));
 
     store->failEncoding = false;
     panel->answer = folder.filePath(QStringLiteral("missing/folder/capture.json"));
-    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel, {}));
     EXPECT_TRUE(s.status().interactionStatus().startsWith(QStringLiteral("Support capture export failed: ")));
     EXPECT_FALSE(QFile::exists(*panel->answer));
 }
@@ -281,7 +283,7 @@ TEST_F(SupportCaptureTest, exportFailuresAreSaid)
 TEST_F(SupportCaptureTest, aCancelledPanelWritesAndSaysNothing)
 {
     AppState& s = settingsState();
-    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel));
+    run(S::exportSupportCapture(s, s.services().supportCaptureStore, s.services().saveFilePanel, {}));
     EXPECT_EQ(panel->requests.size(), 1);
     EXPECT_EQ(s.status().interactionStatus(), StatusTexts::initialInteractionStatus);
 }

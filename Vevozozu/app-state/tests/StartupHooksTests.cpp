@@ -39,14 +39,12 @@ protected:
             appInbox = env.services.browserArticleInbox;
         };
     }
-    AppState& withImporter()
+    H::BrowserArticleImporter importer()
     {
-        AppState& s = settingsState();
-        s.capture().importPendingBrowserArticles = [this](auto inbox, auto source) {
+        return [this](auto inbox, auto source) {
             return importing(&passes, inbox, source,
                              inbox == appInbox ? QStringLiteral("app") : QStringLiteral("safari"));
         };
-        return s;
     }
 
     QTemporaryDir folder;
@@ -56,8 +54,8 @@ protected:
 
 TEST_F(ImportLoopTest, requestsDuringARunMakeExactlyOneMorePass)
 {
-    AppState& s = withImporter();
-    auto notify = H::browserArticleInboxChangeHandler(s, inboxesOf(s));
+    AppState& s = settingsState();
+    auto notify = H::browserArticleInboxChangeHandler(s, inboxesOf(s), importer());
     notify();
     executor.advance(0.5); // the first pass is importing the application's inbox
     EXPECT_TRUE(s.capture().isBrowserArticleImportInProgress());
@@ -71,8 +69,8 @@ TEST_F(ImportLoopTest, requestsDuringARunMakeExactlyOneMorePass)
 
 TEST_F(ImportLoopTest, anIdleRequestReadsEachInboxOnce)
 {
-    AppState& s = withImporter();
-    spawn(executor, H::drainBrowserArticleInboxes(s, inboxesOf(s)));
+    AppState& s = settingsState();
+    spawn(executor, H::drainBrowserArticleInboxes(s, inboxesOf(s), importer()));
     executor.advance(10);
     EXPECT_EQ(passes, (QStringList{"app", "safari as safari"}));
 }
@@ -80,7 +78,7 @@ TEST_F(ImportLoopTest, anIdleRequestReadsEachInboxOnce)
 TEST_F(ImportLoopTest, aNotificationAfterTheStateIsGoneDoesNothing)
 {
     auto state = std::make_unique<AppState>(environment());
-    auto notify = H::browserArticleInboxChangeHandler(*state, inboxesOf(*state));
+    auto notify = H::browserArticleInboxChangeHandler(*state, inboxesOf(*state), importer());
     state.reset();
     notify();
     EXPECT_EQ(executor.runUntilIdle(), 0);

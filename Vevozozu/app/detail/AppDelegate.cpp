@@ -5,7 +5,6 @@
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 
-#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Queue.h"
@@ -69,12 +68,11 @@ void AppDelegate::applicationDidFinishLaunching()
     trace(QStringLiteral("activationPolicy"));
 
     AppState& state = appState();
-    const AppStateServices& services = state.services();
+    const StartupHooks::BrowserArticleInboxes inboxes = m_operations->browserArticleInboxes();
     const VevozozuLaunchIntentResolver resolver(
-        services.shortcutLaunchRequestStore,
-        services.browserArticleInbox ? *services.browserArticleInbox : BrowserArticleInboxStore(QUrl()),
-        services.safariBrowserArticleInbox ? *services.safariBrowserArticleInbox
-                                           : BrowserArticleInboxStore(QUrl()));
+        m_operations->shortcutLaunchRequests(),
+        inboxes.application ? *inboxes.application : BrowserArticleInboxStore(QUrl()),
+        inboxes.safari ? *inboxes.safari : BrowserArticleInboxStore(QUrl()));
     m_isBackgroundLaunch = resolver.isBackgroundLaunch();
     trace(m_isBackgroundLaunch ? QStringLiteral("launchIntent background")
                                : QStringLiteral("launchIntent foreground"));
@@ -120,21 +118,13 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     trace(QStringLiteral("statusItem"));
 
-    state.look().menuBarStatusAppearanceDidChange = [self = QPointer<AppDelegate>(this)] {
-        if (self)
-            self->m_platform.redrawStatusItem(self->appState().look().menuBarStatusIcon(),
-                                              self->appState().look().menuBarStatusIconColor());
+    // The tray draws the icon and colour the settings choose.
+    const auto redraw = [this] {
+        m_platform.redrawStatusItem(appState().look().menuBarStatusIcon(),
+                                    appState().look().menuBarStatusIconColor());
     };
-    state.status().showReadNowBarSettingsWindow = [self = QPointer<AppDelegate>(this)] {
-        if (!self)
-            return;
-        self->appState().status().setRequestedSettingsSection(SettingsSection::readNowBar);
-        self->showSettingsWindow();
-    };
-    state.status().showOnboardingWindow = [self = QPointer<AppDelegate>(this)] {
-        if (self)
-            self->showOnboardingWindow();
-    };
+    connect(&state.look(), &PlayerLook::menuBarStatusIconChanged, this, redraw);
+    connect(&state.look(), &PlayerLook::menuBarStatusIconColorChanged, this, redraw);
     trace(QStringLiteral("statusAppearance"));
 
     m_startupTask = m_tasks.spawn(runStartup(this, m_isBackgroundLaunch));
@@ -227,14 +217,13 @@ void AppDelegate::startServicesOnce(bool isBackgroundLaunch, bool deferWarmUp)
         state.status().setCaptureStatus(failures.join(u' '));
     trace(QStringLiteral("services shortcuts"));
 
-    // Held by the state, whose shutdown lets go of it before anything else.
-    if (!state.capture().browserArticleImportObserver && m_deps.notificationCenter)
-        state.capture().browserArticleImportObserver =
-            std::make_shared<BrowserArticleImportNotificationObserver>(
-                *m_deps.notificationCenter, [operations = std::weak_ptr<StartupOperations>(m_operations)] {
-                    if (auto strong = operations.lock())
-                        strong->scheduleBrowserArticleImport();
-                });
+    // Let go of first when the application quits.
+    if (!m_browserArticleImportObserver && m_deps.notificationCenter)
+        m_browserArticleImportObserver = std::make_unique<BrowserArticleImportNotificationObserver>(
+            *m_deps.notificationCenter, [operations = std::weak_ptr<StartupOperations>(m_operations)] {
+                if (auto strong = operations.lock())
+                    strong->scheduleBrowserArticleImport();
+            });
     trace(QStringLiteral("services importObserver"));
 
     m_operations->installMemoryPressureWakeObserver();
@@ -367,6 +356,8 @@ Task<void> AppDelegate::runShutdown(QPointer<AppDelegate> self)
     if (!self)
         co_return;
     const std::shared_ptr<StartupOperations> operations = self->m_operations;
+    // Nothing may start new work once the shutdown suspends.
+    self->m_browserArticleImportObserver.reset();
     try {
         co_await operations->shutdown();
     } catch (const std::exception& error) {

@@ -153,6 +153,7 @@ private:
     std::unique_ptr<OnboardingController> m_onboarding;
     std::unique_ptr<NativeApplicationMenuController> m_applicationMenuController;
     std::unique_ptr<DuplicateLaunchReopenRequestObserver> m_duplicateLaunchReopenObserver;
+    std::unique_ptr<BrowserArticleImportNotificationObserver> m_browserArticleImportObserver;
     TaskHandle<> m_startupTask;
     TaskHandle<> m_shutdownTask;
     bool m_isHandlingTermination = false;

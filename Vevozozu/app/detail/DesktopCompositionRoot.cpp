@@ -1,5 +1,6 @@
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
@@ -113,12 +114,21 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
     if (captureProblem)
         appendStatusLine(live.state->status(), *captureProblem);
     shell.menuBarReadActions = liveMenuBarReadActions(live);
+    shell.useServices(desktopShellServices(live));
     // The floating player follows the reads from now on, its controls ending in the transport.
     player->useTransport(live.playback->transport());
     player->attach(*live.state);
     player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter(views.engine()));
+    // The getting-started page opens the settings at the player section.
+    auto showReadNowBarSettings = [&shell, state = QPointer<AppState>(live.state.get())] {
+        if (!state)
+            return;
+        state->status().setRequestedSettingsSection(SettingsSection::readNowBar);
+        shell.showSettingsWindow();
+    };
     player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(
-        live, *desktop.standardPreferences, ApplicationResourceBundle::shared().folder())));
+        live, *desktop.standardPreferences, ApplicationResourceBundle::shared().folder(),
+        std::move(showReadNowBarSettings))));
     connectPlayer(live, player);
     desktop.conflictChooser->attach(*live.state, player, live.readStart);
     shell.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
@@ -126,6 +136,15 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
         return p && p->restoreMinimizedPanel();
     };
     return live;
+}
+
+QtShellPlatform::Services desktopShellServices(LiveAppState& live)
+{
+    auto services = QtShellPlatform::Services::fromServices(live.state->services());
+    if (live.playback)
+        services.flushSupportCaptureWrites = live.playback->flushSupportCaptureWrites();
+    services.supportCaptureSwitch = live.supportCaptureSwitch;
+    return services;
 }
 
 } // namespace vz

@@ -5,6 +5,7 @@
 // calls it once the delegate asks for the state.
 
 #include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/detail/QtShellPlatform.h"
 
 #include <memory>
 
@@ -14,7 +15,6 @@ class ApplicationViews;
 class CaptureDesktopServices;
 class DistributedNotificationCenter;
 class PrivacyAccess;
-class QtShellPlatform;
 class ReadNowPlaybackConflictApplication;
 
 // What the program made before the state; all of it outlives the state.
@@ -40,5 +40,8 @@ void requireDesktopServices(const AppStateServices& services, bool readURLParser
 LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
                                        std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
                                        CompositionEnvironment environment);
+
+// What the shell's windows and status item use of the composed state.
+QtShellPlatform::Services desktopShellServices(LiveAppState& live);
 
 } // namespace vz

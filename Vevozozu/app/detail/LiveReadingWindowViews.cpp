@@ -16,7 +16,8 @@
 namespace vz {
 
 ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, PreferenceStore& standard,
-                                                     const QString& resourceFolder)
+                                                     const QString& resourceFolder,
+                                                     std::function<void()> showReadNowBarSettingsWindow)
 {
     ReadNowOverlayRootViewOptions panes;
     // The large view's Playlist pane is the Playlist view in its pane form.
@@ -44,9 +45,10 @@ ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, Prefere
     // The side pane keeps the width the user dragged it to.
     panes.sidePaneWidths = &standard;
     // With nothing to read, the large view tells how reads start.
-    panes.gettingStarted = [&state = *live.state](QQmlEngine& engine, QObject* parent) {
+    panes.gettingStarted = [&state = *live.state, showSettings = std::move(showReadNowBarSettingsWindow)](
+                               QQmlEngine& engine, QObject* parent) {
         installOnboardingViews(engine, &state.look());
-        auto* model = new HugeReadingGettingStartedModel(state, parent);
+        auto* model = new HugeReadingGettingStartedModel(state, showSettings, parent);
         return ReadNowOverlayPanelView{
             QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
             {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};
@@ -54,8 +56,9 @@ ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, Prefere
     // The developer tools of the Experiments side pane.
     panes.experimentsPane = experimentsPane(liveExperimentsPaneSources(live, resourceFolder));
     // The large view's title row holds the engine and voice toolbar.
-    panes.voiceToolbar = readVoiceToolbarPane(*live.state, live.state->services().unifiedVoicePickerPresenter,
-                                              live.state->services().ttsService, live.voicePreviews);
+    panes.voiceToolbar =
+        readVoiceToolbarPane(*live.state, live.state->services().unifiedVoicePickerPresenter,
+                             live.state->services().ttsService, liveWarmIdleWorker(live), live.voicePreviews);
     // The shown read's text, following playback, in the large view's content.
     panes.reader =
         hugeReadingReaderPane(*live.state, live.playback->textInspection(), &live.playlist->operations());

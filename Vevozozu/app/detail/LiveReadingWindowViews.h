@@ -11,7 +11,10 @@ namespace vz {
 
 class PreferenceStore;
 
+// `showReadNowBarSettingsWindow` opens the settings at the player section, which the getting-started page
+// offers; none: it cannot.
 ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, PreferenceStore& standard,
-                                                     const QString& resourceFolder);
+                                                     const QString& resourceFolder,
+                                                     std::function<void()> showReadNowBarSettingsWindow = {});
 
 } // namespace vz

@@ -160,8 +160,7 @@ std::optional<QList<QueueItemPlaybackChunk>>
 LiveTextInspectionHost::originalReplayChunks(const QList<HistoryEntry>& entries) const
 {
     // Only the chunks are wanted: no write targets, and a cache failure is as good as no saved audio.
-    const auto plan = originalReplayCachePlan(d.state.services().playlistAudioCacheStore.get(), entries,
-                                              QUuid::createUuid(), false);
+    const auto plan = originalReplayCachePlan(d.cacheStore.get(), entries, QUuid::createUuid(), false);
     if (!plan || !plan.value())
         return std::nullopt;
     return plan.value()->playbackChunks;

@@ -6,10 +6,13 @@
 
 #include "Vevozozu/text-inspection/TextInspectionHost.h"
 
+#include <memory>
+
 namespace vz {
 
 class AppState;
 class LiveTransportNeighbors;
+class PlaylistAudioCaching;
 class PlaylistOperations;
 class QueueTimeline;
 class ReadNowTransport;
@@ -24,6 +27,8 @@ public:
         ReadNowTransport& transport;
         LiveTransportNeighbors& neighbors;
         ReadStart& readStart;
+        // Where a Playlist read's replay audio is kept; none: nothing is.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
     };
     explicit LiveTextInspectionHost(Dependencies dependencies) : d(dependencies) {}
 

@@ -64,6 +64,21 @@ QtShellPlatform::~QtShellPlatform()
         m_tray->hide();
 }
 
+QtShellPlatform::Services QtShellPlatform::Services::fromServices(const AppStateServices& services)
+{
+    Services s;
+    s.privacyAccess = services.privacyAccess;
+    s.permissionGuidance = services.permissionGuidancePresenter;
+    s.supportCapture = services.supportCaptureStore;
+    s.savePanel = services.saveFilePanel;
+    s.closedAppShortcutHelper = {services.shortcutHelperLaunchAgentManager,
+                                 services.distributedNotificationCenter};
+    s.playbackStatisticsRecorder = services.playbackStatisticsRecorder;
+    s.voicePicker = services.unifiedVoicePickerPresenter;
+    s.actionFeedback = services.menuBarActionFeedbackPresenter;
+    return s;
+}
+
 void QtShellPlatform::attachSettings(std::shared_ptr<AppShortcuts> shortcuts, AppState& state,
                                      std::shared_ptr<VoicePreviews> voicePreviews,
                                      AppUpdateController& updates, std::function<void()> showOnboarding)
@@ -96,13 +111,14 @@ void QtShellPlatform::showSettingsWindow()
         deps.menuBar = m_menuBar.get();
         deps.showOnboarding = m_showOnboarding;
         deps.openURL = [this](const QUrl& url) { return openURL(url); };
-        deps.privacyAccess = m_settingsState->services().privacyAccess;
-        deps.permissionGuidance = m_settingsState->services().permissionGuidancePresenter;
-        deps.supportCapture = m_settingsState->services().supportCaptureStore;
-        deps.savePanel = m_settingsState->services().saveFilePanel;
-        deps.closedAppShortcutHelper = {m_settingsState->services().shortcutHelperLaunchAgentManager,
-                                        m_settingsState->services().distributedNotificationCenter};
-        deps.playbackStatisticsRecorder = m_settingsState->services().playbackStatisticsRecorder;
+        deps.privacyAccess = m_services.privacyAccess;
+        deps.permissionGuidance = m_services.permissionGuidance;
+        deps.supportCapture = m_services.supportCapture;
+        deps.supportCaptureSwitch = m_services.supportCaptureSwitch;
+        deps.savePanel = m_services.savePanel;
+        deps.flushSupportCaptureWrites = m_services.flushSupportCaptureWrites;
+        deps.closedAppShortcutHelper = m_services.closedAppShortcutHelper;
+        deps.playbackStatisticsRecorder = m_services.playbackStatisticsRecorder;
         m_settings = std::make_unique<SettingsWindowController>(m_views.engine(), std::move(deps));
     }
     m_settings->present();
@@ -149,7 +165,7 @@ bool QtShellPlatform::isOnboardingWindowVisible() const
 void QtShellPlatform::showOnboardingWindow()
 {
     if (!m_onboardingWindow) {
-        if (!m_onboardingState || !m_onboarding || !m_shortcuts) {
+        if (!m_onboardingState || !m_onboarding || !m_shortcuts || !m_services.privacyAccess) {
             logWarning(shellLog(), u"welcome window without the state");
             return;
         }
@@ -159,7 +175,7 @@ void QtShellPlatform::showOnboardingWindow()
         deps.voicePreviews = m_voicePreviews;
         deps.onboarding = m_onboarding;
         deps.shortcuts = m_shortcuts.get();
-        deps.guidance = PermissionGuidance(m_onboardingState->services().privacyAccess->sessionType());
+        deps.guidance = PermissionGuidance(m_services.privacyAccess->sessionType());
         deps.finish = m_finishOnboarding;
         deps.reduceMotion = SystemReducedMotion().reducesMotion();
         m_onboardingWindow = std::make_unique<OnboardingWindowController>(m_views.engine(), std::move(deps));
@@ -264,12 +280,12 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
                                           rawValue(state->look().readNowOverlayBarTheme()));
             return;
         }
-        state->services().unifiedVoicePickerPresenter->present(*state, anchor, {});
+        m_services.voicePicker->present(*state, anchor, {});
     };
     desktop.ownWindowClass = QCoreApplication::applicationName();
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
     m_statusItem = std::make_unique<MenuBarStatusItemController>(state.executor(), std::move(desktop));
-    const auto notices = state.services().menuBarActionFeedbackPresenter;
+    const auto notices = m_services.actionFeedback;
     m_statusItem->configure(state, std::move(openSettings),
                             menuBarReadActions ? *menuBarReadActions : MenuBarReadActions::defaults(notices),
                             notices);

@@ -3,6 +3,7 @@
 // menu, the application's own windows (About and notices, Welcome & Setup, Settings), modal questions, the
 // browser and file manager, activation, and the end of the main loop.
 
+#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
@@ -18,8 +19,17 @@ class QSystemTrayIcon;
 namespace vz {
 
 class ApplicationViews;
+class MenuBarActionFeedbackPresenting;
 class MenuBarModel;
 class AppShortcuts;
+struct AppStateServices;
+class PermissionGuidancePresenting;
+class PlaybackStatisticsRecorder;
+class PrivacyAccess;
+class SaveFilePanel;
+class SupportCaptureStoring;
+class SupportCaptureSwitch;
+class UnifiedVoicePickerPresenting;
 class AppUpdateController;
 class SettingsWindowController;
 class MenuBarStatusItemController;
@@ -28,6 +38,26 @@ class VoicePreviews;
 
 class QtShellPlatform final : public ApplicationShellPlatform {
 public:
+    // What the windows and the status item use besides the state.
+    struct Services {
+        // What the desktop grants, and what explains a permission before the desktop is asked.
+        std::shared_ptr<PrivacyAccess> privacyAccess;
+        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
+        // The support capture, where it is exported to, and what writes the reads' queued captures first.
+        std::shared_ptr<SupportCaptureStoring> supportCapture;
+        std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch;
+        std::shared_ptr<SaveFilePanel> savePanel;
+        std::function<Task<void>()> flushSupportCaptureWrites;
+        ClosedAppShortcutControl::Helper closedAppShortcutHelper;
+        std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
+        // The popover's voice selector opens the picker; its commands' notices.
+        std::shared_ptr<UnifiedVoicePickerPresenting> voicePicker;
+        std::shared_ptr<MenuBarActionFeedbackPresenting> actionFeedback;
+
+        // All but the capture's flush and switch from the services a composition installed in the state.
+        static Services fromServices(const AppStateServices& services);
+    };
+
     // Its windows load their views into `views`, which outlives this platform.
     explicit QtShellPlatform(ApplicationViews& views);
     ~QtShellPlatform() override;
@@ -55,6 +85,8 @@ public:
     bool confirm(const QString& message, const QString& informativeText, const QStringList& buttons) override;
     bool openURL(const QUrl& url) override;
 
+    // What the windows and the status item use, set with the state before the status item is configured.
+    void useServices(Services services) { m_services = std::move(services); }
     // What the settings window works on, set once the delegate has built the state.
     void attachSettings(std::shared_ptr<AppShortcuts> shortcuts, AppState& state,
                         std::shared_ptr<VoicePreviews> voicePreviews, AppUpdateController& updates,
@@ -95,6 +127,7 @@ private:
     std::shared_ptr<VoicePreviews> m_voicePreviews; // the settings' and the welcome window's
     AppUpdateController* m_updates = nullptr;
     std::function<void()> m_showOnboarding;
+    Services m_services;
     QPointer<AppState> m_onboardingState;
     QPointer<OnboardingController> m_onboarding;
     std::function<void()> m_finishOnboarding;

@@ -1,15 +1,6 @@
 #include "Vevozozu/app/detail/StartupOperations.h"
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
-#include "Vevozozu/app-state/groups/BackgroundPreparation.h"
-#include "Vevozozu/app-state/groups/Capture.h"
-#include "Vevozozu/app-state/lifecycle/Shutdown.h"
-#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
-#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
-#include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
-#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
-#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
@@ -19,81 +10,71 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state, std::shared_ptr<
 {
     if (!state)
         co_return;
-    // The state's single-flight drain runs the import these operations provide until one is installed.
-    Capture& capture = state->capture();
-    if (!capture.importPendingBrowserArticles)
-        capture.importPendingBrowserArticles = [operations](std::shared_ptr<BrowserArticleInboxStore> inbox,
-                                                            std::optional<BrowserArticleSource> source) {
+    // The state's single-flight drain runs the import these operations provide. Named: a temporary in a
+    // co_await expression is destroyed twice by this compiler.
+    StartupHooks::BrowserArticleInboxes inboxes = operations->browserArticleInboxes();
+    StartupHooks::BrowserArticleImporter import =
+        [operations](std::shared_ptr<BrowserArticleInboxStore> inbox,
+                     std::optional<BrowserArticleSource> source) {
             return operations->importPendingBrowserArticles(std::move(inbox), source);
         };
-    // Named: a braced temporary in a co_await expression is destroyed twice by this compiler.
-    StartupHooks::BrowserArticleInboxes inboxes{state->services().browserArticleInbox,
-                                                state->services().safariBrowserArticleInbox};
-    co_await StartupHooks::drainBrowserArticleInboxes(*state, std::move(inboxes));
+    co_await StartupHooks::drainBrowserArticleInboxes(*state, std::move(inboxes), std::move(import));
 }
 
-LiveStartupOperations::LiveStartupOperations(AppState& state, PlaylistOperations* playlist,
-                                             std::shared_ptr<AppShortcuts> shortcuts,
-                                             std::function<void()> showPlayer,
-                                             std::function<void()> openWorkspace, QueueTimeline* timeline)
-    : m_state(&state), m_playlist(playlist), m_timeline(timeline), m_shortcuts(std::move(shortcuts)),
-      m_showPlayer(std::move(showPlayer)), m_openWorkspace(std::move(openWorkspace))
+LiveStartupOperations::Dependencies
+LiveStartupOperations::Dependencies::fromServices(const AppStateServices& services)
+{
+    Dependencies d;
+    d.inboxes = {services.browserArticleInbox, services.safariBrowserArticleInbox};
+    d.shortcutLaunchRequests = services.shortcutLaunchRequestStore;
+    d.closedAppShortcutHelper = {services.shortcutHelperLaunchAgentManager,
+                                 services.distributedNotificationCenter};
+    d.shutdown = AppStateShutdown::Dependencies::fromServices(services);
+    return d;
+}
+
+LiveStartupOperations::LiveStartupOperations(AppState& state, Dependencies dependencies)
+    : m_state(&state), m_deps(std::move(dependencies))
 {
 }
 
 void LiveStartupOperations::showReadNowPlayer()
 {
-    if (m_state && m_showPlayer)
-        m_showPlayer();
+    if (m_state && m_deps.showPlayer)
+        m_deps.showPlayer();
 }
 
 void LiveStartupOperations::openWorkspace()
 {
-    if (m_state && m_openWorkspace)
-        m_openWorkspace();
-}
-
-std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live)
-{
-    std::function<void()> showPlayer, openWorkspace;
-    if (live.playback) {
-        showPlayer = [&transport = live.playback->transport()] { transport.showReadNowPlayer(std::nullopt); };
-        openWorkspace = [&transport = live.playback->transport()] {
-            transport.showReadNowPlayer(ReadNowOverlayIdlePresentation::hugeReading);
-        };
-    }
-    return std::make_shared<LiveStartupOperations>(
-        *live.state, live.playlist ? &live.playlist->operations() : nullptr, live.shortcuts,
-        std::move(showPlayer), std::move(openWorkspace),
-        live.playback ? &live.playback->timeline() : nullptr);
+    if (m_state && m_deps.openWorkspace)
+        m_deps.openWorkspace();
 }
 
 std::optional<ShortcutLaunchRequest> LiveStartupOperations::acknowledgeClosedAppShortcutRequest()
 {
-    if (!m_shortcuts || !m_state)
+    if (!m_deps.shortcuts || !m_state)
         return std::nullopt;
-    return m_shortcuts->acknowledgeClosedAppShortcutRequest();
+    return m_deps.shortcuts->acknowledgeClosedAppShortcutRequest();
 }
 
 void LiveStartupOperations::registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
                                                    QStringList& failures)
 {
-    if (m_shortcuts && m_state)
-        m_shortcuts->refreshGlobalShortcutRegistration(kind, shortcut, failures);
+    if (m_deps.shortcuts && m_state)
+        m_deps.shortcuts->refreshGlobalShortcutRegistration(kind, shortcut, failures);
 }
 
 Task<void> LiveStartupOperations::loadSavedPlaylist()
 {
-    if (m_playlist && m_state)
-        co_await m_playlist->loadSavedPlaylist();
+    if (m_deps.playlist && m_state)
+        co_await m_deps.playlist->loadSavedPlaylist();
 }
 
 Task<void> LiveStartupOperations::recoverClosedAppShortcutHelper()
 {
     if (m_state) {
         // Named: a braced temporary in a co_await expression is destroyed twice by this compiler.
-        ClosedAppShortcutControl::Helper helper{m_state->services().shortcutHelperLaunchAgentManager,
-                                                m_state->services().distributedNotificationCenter};
+        ClosedAppShortcutControl::Helper helper = m_deps.closedAppShortcutHelper;
         co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state, std::move(helper));
     }
 }
@@ -101,9 +82,7 @@ Task<void> LiveStartupOperations::recoverClosedAppShortcutHelper()
 void LiveStartupOperations::scheduleBrowserArticleImport()
 {
     if (m_state)
-        StartupHooks::browserArticleInboxChangeHandler(
-            *m_state,
-            {m_state->services().browserArticleInbox, m_state->services().safariBrowserArticleInbox})();
+        StartupHooks::browserArticleInboxChangeHandler(*m_state, m_deps.inboxes, m_deps.importer)();
 }
 
 void LiveStartupOperations::installMemoryPressureWakeObserver()
@@ -114,8 +93,8 @@ void LiveStartupOperations::installMemoryPressureWakeObserver()
 
 void LiveStartupOperations::scheduleWarmIdleWorker()
 {
-    if (m_state && m_state->backgroundPreparation().scheduleWarmIdleWorker)
-        m_state->backgroundPreparation().scheduleWarmIdleWorker();
+    if (m_state && m_deps.warmIdleWorker)
+        m_deps.warmIdleWorker();
 }
 
 void LiveStartupOperations::reevaluateMemoryPressureRuntimeUnload()
@@ -130,17 +109,19 @@ void LiveStartupOperations::updateIdleRuntimeUnloadDebugOverlay()
         m_state->runtimeUnload().updateIdleRuntimeUnloadDebugOverlay();
 }
 
-Task<void> LiveStartupOperations::importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore>,
-                                                               std::optional<BrowserArticleSource>)
+Task<void>
+LiveStartupOperations::importPendingBrowserArticles(std::shared_ptr<BrowserArticleInboxStore> inbox,
+                                                    std::optional<BrowserArticleSource> source)
 {
-    // The read actions install the import; until they have, articles stay in the inbox: nothing is lost.
-    co_return;
+    // Without the read actions' import, articles stay in the inbox: nothing is lost.
+    if (m_deps.importer)
+        co_await m_deps.importer(std::move(inbox), source);
 }
 
 Task<void> LiveStartupOperations::handlePendingClosedAppShortcutRequest()
 {
-    if (m_shortcuts && m_state)
-        (void)co_await m_shortcuts->handlePendingClosedAppShortcutRequest();
+    if (m_deps.shortcuts && m_state)
+        (void)co_await m_deps.shortcuts->handlePendingClosedAppShortcutRequest();
 }
 
 Task<void> LiveStartupOperations::shutdown()
@@ -148,14 +129,13 @@ Task<void> LiveStartupOperations::shutdown()
     if (!m_state)
         co_return;
     AppStateShutdown::StopPlaylistCursorWrites stopCursorWrites;
-    if (m_playlist)
-        stopCursorWrites = [playlist = m_playlist] { return playlist->stopPlaylistCursorWrites(); };
+    if (m_deps.playlist)
+        stopCursorWrites = [playlist = m_deps.playlist] { return playlist->stopPlaylistCursorWrites(); };
     AppStateShutdown::EndActiveRead endActiveRead;
-    if (m_timeline)
-        endActiveRead = [timeline = m_timeline] { timeline->endActiveRead(); };
-    co_await AppStateShutdown::shutdown(*m_state,
-                                        AppStateShutdown::Dependencies::fromServices(m_state->services()),
-                                        std::move(stopCursorWrites), std::move(endActiveRead));
+    if (m_deps.timeline)
+        endActiveRead = [timeline = m_deps.timeline] { timeline->endActiveRead(); };
+    co_await AppStateShutdown::shutdown(*m_state, m_deps.shutdown, std::move(stopCursorWrites),
+                                        std::move(endActiveRead));
 }
 
 } // namespace vz

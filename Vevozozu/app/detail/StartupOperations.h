@@ -7,6 +7,9 @@
 // recovery and the shutdown of the parts that exist.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/lifecycle/Shutdown.h"
+#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
+#include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
@@ -19,6 +22,7 @@
 namespace vz {
 
 class AppShortcuts;
+class ShortcutLaunchRequestStoring;
 class QueueTimeline;
 
 class StartupOperations {
@@ -32,6 +36,10 @@ public:
     virtual void registerGlobalShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut,
                                         QStringList& failures) = 0;
     virtual void scheduleBrowserArticleImport() = 0;
+    // Where the browsers leave their articles and the closed-app shortcuts their requests: what tells a
+    // background launch.
+    virtual StartupHooks::BrowserArticleInboxes browserArticleInboxes() const = 0;
+    virtual std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequests() const = 0;
     virtual void installMemoryPressureWakeObserver() = 0;
     virtual void scheduleWarmIdleWorker() = 0;
     virtual void reevaluateMemoryPressureRuntimeUnload() = 0;
@@ -55,12 +63,26 @@ Task<void> drainBrowserArticleInboxes(QPointer<AppState> state,
 class LiveStartupOperations : public StartupOperations {
 public:
     // Without the shortcuts, none are registered and no closed-app request is taken; without `showPlayer`
-    // and `openWorkspace` nothing shows the player.
-    explicit LiveStartupOperations(AppState& state, PlaylistOperations* playlist = nullptr,
-                                   std::shared_ptr<AppShortcuts> shortcuts = {},
-                                   std::function<void()> showPlayer = {},
-                                   std::function<void()> openWorkspace = {},
-                                   QueueTimeline* timeline = nullptr);
+    // and `openWorkspace` nothing shows the player; without `warmIdleWorker` nothing warms; without
+    // `importer` the articles stay in their inbox.
+    struct Dependencies {
+        PlaylistOperations* playlist = nullptr; // goes with the state, before it
+        QueueTimeline* timeline = nullptr;      // likewise
+        std::shared_ptr<AppShortcuts> shortcuts;
+        std::function<void()> showPlayer;
+        std::function<void()> openWorkspace;
+        std::function<void()> warmIdleWorker;
+        StartupHooks::BrowserArticleImporter importer;
+        StartupHooks::BrowserArticleInboxes inboxes;
+        std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequests;
+        ClosedAppShortcutControl::Helper closedAppShortcutHelper;
+        AppStateShutdown::Dependencies shutdown;
+
+        // The inboxes, the launch requests, the closed-app helper and the shutdown's collaborators from the
+        // services a composition installed in the state; the rest stays empty.
+        static Dependencies fromServices(const AppStateServices& services);
+    };
+    LiveStartupOperations(AppState& state, Dependencies dependencies);
 
     std::optional<ShortcutLaunchRequest> acknowledgeClosedAppShortcutRequest() override;
     Task<void> loadSavedPlaylist() override;
@@ -69,6 +91,11 @@ public:
                                 QStringList& failures) override;
     // One more drain of both inboxes, or one more pass of the drain that runs.
     void scheduleBrowserArticleImport() override;
+    StartupHooks::BrowserArticleInboxes browserArticleInboxes() const override { return m_deps.inboxes; }
+    std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequests() const override
+    {
+        return m_deps.shortcutLaunchRequests;
+    }
     void installMemoryPressureWakeObserver() override;
     void scheduleWarmIdleWorker() override;
     void reevaluateMemoryPressureRuntimeUnload() override;
@@ -84,15 +111,13 @@ public:
 
 private:
     QPointer<AppState> m_state;
-    PlaylistOperations* m_playlist; // goes with the state, before it
-    QueueTimeline* m_timeline;      // likewise
-    std::shared_ptr<AppShortcuts> m_shortcuts;
-    std::function<void()> m_showPlayer;
-    std::function<void()> m_openWorkspace;
+    Dependencies m_deps;
 };
 
 // The operations of the running application over its composed state: the player is shown through the
 // transport that the popover's player actions use.
 std::shared_ptr<StartupOperations> makeLiveStartupOperations(LiveAppState& live);
+// What the shutdown of the composed state finishes besides it, the flight recorder's queue included.
+AppStateShutdown::Dependencies liveShutdownDependencies(LiveAppState& live);
 
 } // namespace vz

@@ -18,6 +18,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveReadStartHost.h"
@@ -96,8 +97,7 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     // Reads can start: the bundled engine is ready, read start and its warm-up are in place.
     EXPECT_TRUE(live.state->engines().readyBackendIDs().contains(QString(EngineIdentifier::tindrel)));
     EXPECT_TRUE(live.readStart && live.playback && live.warmIdleWorker);
-    EXPECT_TRUE(live.state->backgroundPreparation().scheduleWarmIdleWorker &&
-                live.state->voices().followUps.scheduleWarmIdleWorker);
+    EXPECT_TRUE(live.state->voices().followUps.scheduleWarmIdleWorker);
     // Two suite objects, neither the standard preferences.
     const AppStatePreferenceStores& prefs = live.state->preferences();
     EXPECT_NE(prefs.keyboardShortcutDefaults, prefs.closedAppShortcutDefaults);
@@ -160,9 +160,7 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
                         QStringLiteral("An imported story."),
                         std::nullopt};
     ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
-    auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(
-                                 *live.state, {live.state->services().browserArticleInbox,
-                                               live.state->services().safariBrowserArticleInbox}));
+    auto drain = spawn(loop, live.readActions->browserArticleImport->importPendingBrowserArticles());
     loop.runUntil([&] { return drain.isDone(); });
     EXPECT_EQ(live.state->draftReader().draftReaderTitleDraft(), QStringLiteral("Imported"));
     EXPECT_EQ(live.state->draftReader().draftReaderStatus(),
@@ -627,7 +625,7 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     ASSERT_EQ(state.services().supportCaptureStore.get(),
               static_cast<SupportCaptureStoring*>(live.supportCapture.get()));
 
-    SpeechStorageSettings::setSupportCaptureEnabled(state, state.services().supportCaptureStore, true);
+    live.supportCaptureSwitch->setEnabled(state, true);
     loop.runUntilIdle();
     const QUuid readID = QUuid::createUuid();
     SupportCaptureReadRegistration read;
@@ -646,7 +644,8 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     // The coordinator's hook for the read's last chunk lands in the same store.
     spawnAndRun(state.services().supportCaptureStore->record(readID, 0, QStringLiteral("Hello world.")));
     spawnAndRun(SpeechStorageSettings::exportSupportCapture(state, state.services().supportCaptureStore,
-                                                            state.services().saveFilePanel));
+                                                            state.services().saveFilePanel,
+                                                            live.playback->flushSupportCaptureWrites()));
 
     QFile file(panel->path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -658,10 +657,11 @@ TEST_F(CompositionRootTest, AReadCapturedForSupportIsSavedWhereTheUserChose)
     EXPECT_EQ(state.status().interactionStatus(), StatusTexts::initialInteractionStatus);
 
     // Switched off, the store forgets the read and the next export says there is nothing.
-    SpeechStorageSettings::setSupportCaptureEnabled(state, state.services().supportCaptureStore, false);
+    live.supportCaptureSwitch->setEnabled(state, false);
     loop.runUntilIdle();
     spawnAndRun(SpeechStorageSettings::exportSupportCapture(state, state.services().supportCaptureStore,
-                                                            state.services().saveFilePanel));
+                                                            state.services().saveFilePanel,
+                                                            live.playback->flushSupportCaptureWrites()));
     EXPECT_EQ(state.status().interactionStatus(),
               QStringLiteral("No reads have been captured for support yet."));
 }

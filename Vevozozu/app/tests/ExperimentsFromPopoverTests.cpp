@@ -7,6 +7,7 @@
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"
@@ -44,6 +45,7 @@ struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
         live.emplace(makeLiveAppState(std::make_shared<QuietPresenter>(), std::move(composed)));
         // The popover's rows reach the live read actions and the player, as in the program.
         platform->menuBarReadActions = liveMenuBarReadActions(*live);
+        platform->useServices(desktopShellServices(*live));
         platform->configureStatusItem(*live->state, {});
         player->useTransport(live->playback->transport());
         player->attach(*live->state);

@@ -131,9 +131,7 @@ TEST_F(FlightRecorderLiveTest, ALaunchWithRecordingOnOpensItsSessionAndTheShutdo
     ASSERT_EQ(sessions().size(), 1);
     EXPECT_FALSE(sessions()[0].endedAt);
 
-    auto stopping =
-        spawn(loop, AppStateShutdown::shutdown(
-                        state(), AppStateShutdown::Dependencies::fromServices(state().services())));
+    auto stopping = spawn(loop, AppStateShutdown::shutdown(state(), liveShutdownDependencies(live)));
     ASSERT_TRUE(serveUntil([&] { return stopping.isDone(); }));
     settle();
     ASSERT_EQ(sessions().size(), 1);

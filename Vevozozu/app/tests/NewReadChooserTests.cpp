@@ -8,13 +8,13 @@
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -60,9 +60,7 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
         envelope.article.contentHTML =
             QStringLiteral("<p>") + envelope.article.textContent + QStringLiteral("</p>");
         ASSERT_TRUE(state().services().browserArticleInbox->write(envelope).ok());
-        auto drain = spawn(loop, StartupHooks::drainBrowserArticleInboxes(
-                                     state(), {state().services().browserArticleInbox,
-                                               state().services().safariBrowserArticleInbox}));
+        auto drain = spawn(loop, live->readActions->browserArticleImport->importPendingBrowserArticles());
         ASSERT_TRUE(serveUntil([&] { return drain.isDone(); }));
     }
 

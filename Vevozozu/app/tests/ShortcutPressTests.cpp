@@ -60,7 +60,9 @@ TEST_F(ShortcutPressTest, TheDefaultReadSelectionShortcutRunsTheRoutedActionOnTh
     ASSERT_TRUE(live.shortcuts && live.shortcutReadActions);
 
     // The start-up task's services phase, as the delegate runs it.
-    LiveStartupOperations operations(state, nullptr, live.shortcuts);
+    LiveStartupOperations::Dependencies deps;
+    deps.shortcuts = live.shortcuts;
+    LiveStartupOperations operations(state, std::move(deps));
     state.hasStartedServices = true;
     QStringList failures;
     for (AppShortcutKind kind : AppShortcutKinds::allCases)

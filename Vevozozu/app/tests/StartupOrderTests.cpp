@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
@@ -120,6 +121,14 @@ public:
             failures << QStringLiteral("OCR Capture: invalid");
     }
     void scheduleBrowserArticleImport() override { m_trace << "ops scheduleImport"; }
+    StartupHooks::BrowserArticleInboxes browserArticleInboxes() const override
+    {
+        return {m_state->services().browserArticleInbox, m_state->services().safariBrowserArticleInbox};
+    }
+    std::shared_ptr<ShortcutLaunchRequestStoring> shortcutLaunchRequests() const override
+    {
+        return m_state->services().shortcutLaunchRequestStore;
+    }
     void installMemoryPressureWakeObserver() override { m_trace << "ops wakeObserver"; }
     void scheduleWarmIdleWorker() override { m_trace << "ops warmUp"; }
     void reevaluateMemoryPressureRuntimeUnload() override { m_trace << "ops reevaluate"; }
@@ -387,6 +396,38 @@ TEST_F(StartupTest, AQuitDuringTheStartupCancelsItAndShutsDownOnce)
     EXPECT_EQ(operations->shutdowns, 1);
 }
 
+// The tray redraws each time the settings choose another icon or colour, and only then.
+TEST_F(StartupTest, TheTrayRedrawsWhenTheSettingsChangeItsIconOrColour)
+{
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    AppState& state = delegate->appState();
+    ASSERT_EQ(trace.count("platform redraw"), 0);
+    AppearanceSettings::setMenuBarStatusIcon(state, MenuBarStatusIcon::headphones);
+    AppearanceSettings::setMenuBarStatusIcon(state, MenuBarStatusIcon::headphones);
+    EXPECT_EQ(trace.count("platform redraw"), 1);
+    AppearanceSettings::setMenuBarStatusIconColor(state, MenuBarStatusIconColor::darkPurple);
+    EXPECT_EQ(trace.count("platform redraw"), 2);
+}
+
+// An article queued once the application quits is left for the next launch.
+TEST_F(StartupTest, TheInboxObserverSchedulesImportsUntilTheQuitBegins)
+{
+    make();
+    delegate->applicationDidFinishLaunching();
+    loop.runUntilIdle();
+    const QString articleQueued(ProductIdentity::browserArticleNotificationName);
+    notifications.post(articleQueued);
+    EXPECT_EQ(trace.count("ops scheduleImport"), 1);
+
+    delegate->requestQuit();
+    loop.runUntilIdle();
+    ASSERT_EQ(operations->shutdowns, 1);
+    notifications.post(articleQueued);
+    EXPECT_EQ(trace.count("ops scheduleImport"), 1);
+}
+
 TEST_F(StartupTest, ReopenFollowsTheOnboardingAndTheWindows)
 {
     struct Case {
@@ -484,10 +525,6 @@ TEST_F(StartupTest, SettingsAndSupportOpenTheirWindowsAndStartingAgainShowsThePl
     delegate->showSettingsWindow();
     EXPECT_EQ(text(trace), "platform settings");
     EXPECT_EQ(delegate->appState().status().requestedSettingsSection(), SettingsSection::shortcuts);
-    trace.clear();
-    delegate->appState().status().showReadNowBarSettingsWindow();
-    EXPECT_EQ(text(trace), "platform settings");
-    EXPECT_EQ(delegate->appState().status().requestedSettingsSection(), SettingsSection::readNowBar);
 
     trace.clear();
     delegate->openSupport();
@@ -520,16 +557,12 @@ TEST_F(StartupTest, ShowingWelcomeAgainStartsAtTheFirstStepAndKeepsACompletedRun
     loop.runUntilIdle();
     EXPECT_FALSE(trace.contains("platform onboarding"));
     // Help's item and the settings' button reach the same action.
-    for (const auto& show :
-         std::vector<std::function<void()>>{[&] { delegate->showOnboardingWindow(); },
-                                            [&] { delegate->appState().status().showOnboardingWindow(); }}) {
-        delegate->onboarding().setCurrentStepIndex(5);
-        trace.clear();
-        show();
-        EXPECT_EQ(text(trace), text({"platform activate", "platform onboarding", "onboardingWindow"}));
-        EXPECT_EQ(delegate->onboarding().currentStepIndex(), 0);
-        EXPECT_TRUE(delegate->onboarding().hasCompletedOnboarding());
-    }
+    delegate->onboarding().setCurrentStepIndex(5);
+    trace.clear();
+    delegate->showOnboardingWindow();
+    EXPECT_EQ(text(trace), text({"platform activate", "platform onboarding", "onboardingWindow"}));
+    EXPECT_EQ(delegate->onboarding().currentStepIndex(), 0);
+    EXPECT_TRUE(delegate->onboarding().hasCompletedOnboarding());
 }
 
 TEST_F(StartupTest, ADesktopWithoutTrayBusOrHotKeysSaysSoInOneStatusLine)

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
@@ -53,13 +54,14 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
                                                     views.colorScheme(), views.compositing());
         };
         live.emplace(makeLiveAppState(std::make_shared<QuietPresenter>(), std::move(composed)));
+        platform->useServices(desktopShellServices(*live));
         platform->configureStatusItem(*live->state, {});
         player->useTransport(live->playback->transport());
         player->attach(*live->state);
         ReadNowOverlayRootViewOptions panes;
-        panes.voiceToolbar =
-            readVoiceToolbarPane(*live->state, live->state->services().unifiedVoicePickerPresenter,
-                                 live->state->services().ttsService, live->voicePreviews);
+        panes.voiceToolbar = readVoiceToolbarPane(
+            *live->state, live->state->services().unifiedVoicePickerPresenter,
+            live->state->services().ttsService, liveWarmIdleWorker(*live), live->voicePreviews);
         player->usePanelView(makeReadNowOverlayRootView(std::move(panes)));
     }
     void TearDown() override

@@ -51,8 +51,10 @@ HugeReadingGettingStartedContent::make(const KeyboardShortcutConfiguration& conf
     return content;
 }
 
-HugeReadingGettingStartedModel::HugeReadingGettingStartedModel(AppState& state, QObject* parent)
-    : QObject(parent), m_state(&state)
+HugeReadingGettingStartedModel::HugeReadingGettingStartedModel(
+    AppState& state, std::function<void()> showReadNowBarSettingsWindow, QObject* parent)
+    : QObject(parent), m_state(&state),
+      m_showReadNowBarSettingsWindow(std::move(showReadNowBarSettingsWindow))
 {
     connect(&state.shortcuts(), &Shortcuts::keyboardShortcutConfigurationChanged, this,
             &HugeReadingGettingStartedModel::changed);
@@ -109,10 +111,10 @@ QString HugeReadingGettingStartedModel::trayText()
 
 void HugeReadingGettingStartedModel::openShortcutSettings()
 {
-    if (!m_state || !m_state->status().showReadNowBarSettingsWindow)
+    if (!m_state || !m_showReadNowBarSettingsWindow)
         return;
     m_state->status().setRequestedSettingsSection(SettingsSection::shortcuts);
-    m_state->status().showReadNowBarSettingsWindow();
+    m_showReadNowBarSettingsWindow();
 }
 
 int HugeReadingGettingStartedModel::keycapRowForm(double offeredWidth, double fullWidth,

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <functional>
 #include <variant>
 
 namespace vz {
@@ -56,7 +57,11 @@ class HugeReadingGettingStartedModel : public QObject {
     Q_PROPERTY(QString trayText READ trayText CONSTANT)
 
 public:
-    explicit HugeReadingGettingStartedModel(AppState& state, QObject* parent = nullptr);
+    // `showReadNowBarSettingsWindow` opens the settings at the player section; none: the application
+    // cannot show them.
+    explicit HugeReadingGettingStartedModel(AppState& state,
+                                            std::function<void()> showReadNowBarSettingsWindow = {},
+                                            QObject* parent = nullptr);
 
     HugeReadingGettingStartedContent content() const;
     QVariantList rows() const;
@@ -75,6 +80,7 @@ signals:
 
 private:
     QPointer<AppState> m_state;
+    std::function<void()> m_showReadNowBarSettingsWindow;
 };
 
 } // namespace vz

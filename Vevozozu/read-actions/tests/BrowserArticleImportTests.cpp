@@ -32,7 +32,6 @@ protected:
             m_import = std::make_shared<BrowserArticleImport>(
                 state(), BrowserArticleImport::Dependencies{readStart, pipelineDependencies(state()),
                                                             browserArticleInboxes(state())});
-            m_import->install();
         }
         return *m_import;
     }

@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/shell/AppUpdateController.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
 #include "shared-identity/ProductIdentity.h"
@@ -15,9 +16,14 @@ namespace vz {
 SupportAdvancedPaneModel::SupportAdvancedPaneModel(AppState& state, AppUpdateController& updates,
                                                    std::function<void()> showOnboarding,
                                                    std::shared_ptr<SupportCaptureStoring> supportCapture,
-                                                   std::shared_ptr<SaveFilePanel> savePanel, QObject* parent)
+                                                   std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch,
+                                                   std::shared_ptr<SaveFilePanel> savePanel,
+                                                   std::function<Task<void>()> flushCaptureWrites,
+                                                   QObject* parent)
     : SettingsPaneModel(parent), m_state(&state), m_supportCapture(std::move(supportCapture)),
-      m_savePanel(std::move(savePanel)), m_updates(updates), m_showOnboarding(std::move(showOnboarding))
+      m_supportCaptureSwitch(std::move(supportCaptureSwitch)), m_savePanel(std::move(savePanel)),
+      m_flushCaptureWrites(std::move(flushCaptureWrites)), m_updates(updates),
+      m_showOnboarding(std::move(showOnboarding))
 {
     observe({&state.diagnostics(), &updates});
 }
@@ -95,13 +101,14 @@ void SupportAdvancedPaneModel::checkNow()
 
 void SupportAdvancedPaneModel::setSupportCaptureEnabled(bool enabled)
 {
-    SpeechStorageSettings::setSupportCaptureEnabled(*m_state, m_supportCapture, enabled);
+    if (m_supportCaptureSwitch)
+        m_supportCaptureSwitch->setEnabled(*m_state, enabled);
 }
 
 void SupportAdvancedPaneModel::saveSupportPackage()
 {
-    m_state->tasks().spawn(
-        SpeechStorageSettings::exportSupportCapture(*m_state, m_supportCapture, m_savePanel));
+    m_state->tasks().spawn(SpeechStorageSettings::exportSupportCapture(*m_state, m_supportCapture,
+                                                                       m_savePanel, m_flushCaptureWrites));
 }
 
 void SupportAdvancedPaneModel::clearCapturedReads()

@@ -15,6 +15,7 @@ class AppState;
 class AppUpdateController;
 class SaveFilePanel;
 class SupportCaptureStoring;
+class SupportCaptureSwitch;
 
 class SupportAdvancedPaneModel final : public SettingsPaneModel {
     Q_OBJECT
@@ -27,11 +28,13 @@ class SupportAdvancedPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(QString supportCaptureExplanation READ supportCaptureExplanation CONSTANT)
 public:
     // showOnboarding is the shell's Show Welcome & Setup Again; the support capture is exported where
-    // `savePanel` says.
+    // `savePanel` says, once `flushCaptureWrites` has written what the reads queued (none: nothing is).
     SupportAdvancedPaneModel(AppState& state, AppUpdateController& updates,
                              std::function<void()> showOnboarding,
                              std::shared_ptr<SupportCaptureStoring> supportCapture,
-                             std::shared_ptr<SaveFilePanel> savePanel, QObject* parent = nullptr);
+                             std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch,
+                             std::shared_ptr<SaveFilePanel> savePanel,
+                             std::function<Task<void>()> flushCaptureWrites = {}, QObject* parent = nullptr);
 
     bool hasUpdateEngine() const;
     // Names the host of the configured release feed.
@@ -53,7 +56,9 @@ public:
 private:
     QPointer<AppState> m_state;
     std::shared_ptr<SupportCaptureStoring> m_supportCapture;
+    std::shared_ptr<SupportCaptureSwitch> m_supportCaptureSwitch;
     std::shared_ptr<SaveFilePanel> m_savePanel;
+    std::function<Task<void>()> m_flushCaptureWrites;
     AppUpdateController& m_updates;
     std::function<void()> m_showOnboarding;
 };

@@ -11,6 +11,7 @@
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/Statistics.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/settings/MenuBarPaneModel.h"
 #include "Vevozozu/settings/PlaybackStoragePaneModel.h"
@@ -336,6 +337,7 @@ TEST_F(PaneTest, supportAndUpdatesTexts)
     int onboarding = 0;
     SupportAdvancedPaneModel pane(
         state(), updates, [&onboarding] { ++onboarding; }, state().services().supportCaptureStore,
+        std::make_shared<SupportCaptureSwitch>(state().services().supportCaptureStore),
         state().services().saveFilePanel);
     EXPECT_TRUE(pane.hasUpdateEngine());
     EXPECT_TRUE(pane.updatesExplanation().startsWith(

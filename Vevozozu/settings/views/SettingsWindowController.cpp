@@ -63,7 +63,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
       m_permissions(
           std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess, deps.permissionGuidance)),
       m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(
-          *deps.state, *deps.updates, std::move(deps.showOnboarding), deps.supportCapture, deps.savePanel))
+          *deps.state, *deps.updates, std::move(deps.showOnboarding), deps.supportCapture,
+          deps.supportCaptureSwitch, deps.savePanel, deps.flushSupportCaptureWrites))
 {
     installSettingsViews(engine);
     // The previews draw the user's own look.

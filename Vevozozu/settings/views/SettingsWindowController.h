@@ -30,6 +30,7 @@ class PlayerAppearancePaneModel;
 class PermissionGuidancePresenting;
 class PrivacyAccess;
 class SaveFilePanel;
+class SupportCaptureSwitch;
 class SupportCaptureStoring;
 class ReplayAudioStorageConfirmation;
 class SettingsNavigation;
@@ -60,7 +61,11 @@ public:
         ClosedAppShortcutControl::Helper closedAppShortcutHelper;
         // The support capture and where it is exported to.
         std::shared_ptr<SupportCaptureStoring> supportCapture;
+        // Its switch; none: the switch stays as it is.
+        std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch;
         std::shared_ptr<SaveFilePanel> savePanel;
+        // Resumes once the capture writes the reads queued are written; none: nothing is queued.
+        std::function<Task<void>()> flushSupportCaptureWrites;
         // What the statistics switch writes before it goes off.
         std::shared_ptr<PlaybackStatisticsRecorder> playbackStatisticsRecorder;
     };

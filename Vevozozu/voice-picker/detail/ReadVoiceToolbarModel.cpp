@@ -16,9 +16,10 @@ ReadVoiceToolbarModel::ReadVoiceToolbarModel(AppState& state, ReadVoiceToolbarLa
                                              std::shared_ptr<ReadVoiceToolbarWindowing> windowing,
                                              std::shared_ptr<UnifiedVoicePickerPresenting> picker,
                                              std::shared_ptr<SpeechSynthesizing> speech,
+                                             std::function<void()> warmIdleWorker,
                                              std::function<void()> onVoicePickerDismissed, QObject* parent)
     : QObject(parent), m_state(&state), m_layout(layout), m_windowing(std::move(windowing)),
-      m_picker(std::move(picker)), m_speech(std::move(speech)),
+      m_picker(std::move(picker)), m_speech(std::move(speech)), m_warmIdleWorker(std::move(warmIdleWorker)),
       m_onVoicePickerDismissed(std::move(onVoicePickerDismissed))
 {
     connectToVoiceStateChanges(state, this, "scheduleRefresh()");
@@ -284,7 +285,8 @@ void ReadVoiceToolbarModel::install()
 {
     dismissEngineSetup();
     if (m_state)
-        m_state->tasks().spawn(EngineInstallation::installSelectedBackend(*m_state, m_speech));
+        m_state->tasks().spawn(
+            EngineInstallation::installSelectedBackend(*m_state, m_speech, m_warmIdleWorker));
 }
 
 void ReadVoiceToolbarModel::closeSetupFeedback()

@@ -80,12 +80,13 @@ class ReadVoiceToolbarModel final : public QObject {
     Q_PROPERTY(bool isSetupFeedbackPresented READ isSetupFeedbackPresented NOTIFY presentationChanged)
 
 public:
-    // The voice button opens `picker` and the setup menu installs through `speech`; onVoicePickerDismissed
-    // runs once each time a picker this toolbar opened closes, whatever the reason.
+    // The voice button opens `picker` and the setup menu installs through `speech`, then warms the
+    // installed engine through `warmIdleWorker` (none: nothing warms); onVoicePickerDismissed runs once
+    // each time a picker this toolbar opened closes, whatever the reason.
     ReadVoiceToolbarModel(AppState& state, ReadVoiceToolbarLayout layout,
                           std::shared_ptr<ReadVoiceToolbarWindowing> windowing,
                           std::shared_ptr<UnifiedVoicePickerPresenting> picker,
-                          std::shared_ptr<SpeechSynthesizing> speech,
+                          std::shared_ptr<SpeechSynthesizing> speech, std::function<void()> warmIdleWorker,
                           std::function<void()> onVoicePickerDismissed, QObject* parent = nullptr);
     ~ReadVoiceToolbarModel() override;
 
@@ -166,6 +167,7 @@ private:
     std::shared_ptr<ReadVoiceToolbarWindowing> m_windowing;
     std::shared_ptr<UnifiedVoicePickerPresenting> m_picker;
     std::shared_ptr<SpeechSynthesizing> m_speech;
+    std::function<void()> m_warmIdleWorker;
     std::function<void()> m_onVoicePickerDismissed;
     QPointer<QQuickItem> m_favoritesAnchor;
     QPointer<QQuickItem> m_setupAnchor;

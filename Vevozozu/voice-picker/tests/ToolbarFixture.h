@@ -104,7 +104,7 @@ public:
         if (!m_toolbar) {
             m_toolbar = std::make_unique<ReadVoiceToolbarModel>(
                 state(), layout, windows, state().services().unifiedVoicePickerPresenter,
-                state().services().ttsService, [this] { ++pickerDismissals; });
+                state().services().ttsService, std::function<void()>(), [this] { ++pickerDismissals; });
             anchorWindow.resize(800, 60);
             anchorWindow.show();
             for (QQuickItem* item : {&favorites, &gear, &voice, &row}) {

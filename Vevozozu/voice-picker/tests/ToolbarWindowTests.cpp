@@ -57,7 +57,7 @@ public:
         model = std::make_unique<ReadVoiceToolbarModel>(
             state(), ReadVoiceToolbarLayout::hugeReading, qtWindows,
             state().services().unifiedVoicePickerPresenter, state().services().ttsService,
-            [this] { session.requestFocus(); });
+            std::function<void()>(), [this] { session.requestFocus(); });
         chrome = std::make_unique<ReadNowOverlayViewModel>(view.model, &session, true);
         panelsPopover = std::make_unique<HugeReadingPanelsPopoverWindow>(view.engine, view.model, nullptr);
         panels = std::make_unique<HugeReadingPanelsControlModel>(session, panelsPopover.get());

@@ -140,11 +140,11 @@ TEST_F(GettingStarted, BothButtonsOpenTheSettingsAtTheShortcutsWhenTheApplicatio
 
     std::optional<SettingsSection> requestedWhenShown;
     int shown = 0;
-    appState().status().showReadNowBarSettingsWindow = [&] {
+    HugeReadingGettingStartedModel withSettings(appState(), [&] {
         ++shown;
         requestedWhenShown = appState().status().requestedSettingsSection();
-    };
-    model->openShortcutSettings();
+    });
+    withSettings.openShortcutSettings();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(requestedWhenShown, SettingsSection::shortcuts);
 }

@@ -4,6 +4,7 @@
 // brought into view in their page, clicked and typed into.
 
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "Vevozozu/settings/SettingsNavigation.h"
@@ -76,6 +77,7 @@ protected:
             deps.privacyAccess = state().services().privacyAccess;
             deps.permissionGuidance = state().services().permissionGuidancePresenter;
             deps.supportCapture = state().services().supportCaptureStore;
+            deps.supportCaptureSwitch = std::make_shared<SupportCaptureSwitch>(deps.supportCapture);
             deps.savePanel = state().services().saveFilePanel;
             deps.closedAppShortcutHelper = {state().services().shortcutHelperLaunchAgentManager,
                                             state().services().distributedNotificationCenter};
