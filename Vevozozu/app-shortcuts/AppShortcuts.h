@@ -10,8 +10,8 @@
 // registerStoredShortcuts() once services start, and handlePendingClosedAppShortcutRequest() at the end.
 // Main thread only.
 
-#include "Vevozozu/app-shortcuts/ShortcutActionPerforming.h"
-#include "Vevozozu/app-shortcuts/ShortcutAssignment.h"
+#include "Vevozozu/app-shortcuts/detail/ShortcutActionPerforming.h"
+#include "Vevozozu/app-shortcuts/detail/ShortcutAssignment.h"
 #include "VevozozuShortcutSupport/GlobalShortcutManager.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequest.h"
 

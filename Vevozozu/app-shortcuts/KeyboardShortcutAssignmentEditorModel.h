@@ -6,7 +6,7 @@
 // here as a recording event instead of running its action. Its view (KeyboardShortcutAssignmentEditor.qml)
 // reads `rows` and calls the invokables. Main thread.
 
-#include "Vevozozu/app-shortcuts/ShortcutAssignment.h"
+#include "Vevozozu/app-shortcuts/detail/ShortcutAssignment.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutRecorderInterpreter.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 // the read actions once they exist. Until then each hook says in the interaction status that the press
 // arrived, the same line the real Read Selection sets, so a press is never silently lost.
 
-#include "Vevozozu/app-shortcuts/ShortcutActionPerforming.h"
+#include "Vevozozu/app-shortcuts/detail/ShortcutActionPerforming.h"
 
 #include <QPointer>
 #include <functional>

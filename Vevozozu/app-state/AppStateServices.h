@@ -3,12 +3,12 @@
 // interface's slot holds a NoService until the composition root installs the real one; a concrete class's
 // slot stays empty until the composition root has one.
 
+#include "Vevozozu/app-state/detail/services/NoPlaybackCoordinator.h"
 #include "Vevozozu/app-state/services/AppIdentityDiagnosing.h"
 #include "Vevozozu/app-state/services/BookReadingServices.h"
 #include "Vevozozu/app-state/services/DraftReaderDraftStoring.h"
 #include "Vevozozu/app-state/services/FlightRecorderSessionControlling.h"
 #include "Vevozozu/app-state/services/MenuBarActionFeedbackPresenting.h"
-#include "Vevozozu/app-state/services/NoPlaybackCoordinator.h"
 #include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/app-state/services/OCRCapturing.h"
 #include "Vevozozu/app-state/services/PermissionGuidancePresenting.h"

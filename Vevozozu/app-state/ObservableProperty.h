@@ -12,7 +12,7 @@
 // value or not. A type with a comma needs an alias first. Initial values are given in the group's constructor
 // with initialize(), which notifies nobody. Views bind to the property; C++ observers connect to the signal.
 
-#include "Vevozozu/app-state/Observable.h"
+#include "Vevozozu/app-state/detail/Observable.h"
 
 #include <QObject>
 

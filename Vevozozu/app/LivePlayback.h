@@ -15,7 +15,7 @@
 // this.
 
 #include "Vevozozu/app/LiveTimelineHost.h"
-#include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/app/detail/MissingSubsystems.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"

@@ -5,7 +5,7 @@
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/app/detail/MissingSubsystems.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"

@@ -4,10 +4,10 @@
 // ("--read-selection", "--read-clipboard", "--capture-text") it hands the command to the running instance and
 // ends, or, when none runs, becomes the application and runs the command once it has started.
 
-#include "Vevozozu/app/ApplicationViews.h"
-#include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
+#include "Vevozozu/app/detail/ApplicationViews.h"
+#include "Vevozozu/app/detail/CaptureDesktopServices.h"
 #include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/MessageBoxUpdateUserDriver.h"

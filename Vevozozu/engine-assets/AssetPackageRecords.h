@@ -4,7 +4,7 @@
 // Every record holds its rules from construction on: the constructors (`make`) and the decoders
 // (AssetPackageCoding.h) refuse what breaks them, so a value in hand is always valid.
 
-#include "Vevozozu/engine-assets/AssetPackageValidationError.h"
+#include "Vevozozu/engine-assets/detail/AssetPackageValidationError.h"
 #include "shared-identity/Result.h"
 
 #include <QDateTime>

@@ -10,9 +10,9 @@
 // active.json write. Synchronous, on the caller's thread; two installs on one root must not overlap.
 
 #include "Vevozozu/engine-assets/AssetPackageCoding.h"
-#include "Vevozozu/engine-assets/AssetPackageInstallerError.h"
 #include "Vevozozu/engine-assets/AssetPackageReadiness.h"
 #include "Vevozozu/engine-assets/AssetPackageStorage.h"
+#include "Vevozozu/engine-assets/detail/AssetPackageInstallerError.h"
 #include "platform/core/FileManager.h"
 
 #include <functional>

@@ -8,8 +8,8 @@
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
 #include "Vevozozu/app-state/records/SettingsRecords.h"
-#include "Vevozozu/menu-bar/MenuBarDeferredActions.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverAction.h"
+#include "Vevozozu/menu-bar/detail/MenuBarDeferredActions.h"
 #include "platform/async/OwnedTasks.h"
 
 #include <memory>

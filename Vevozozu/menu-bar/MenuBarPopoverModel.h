@@ -5,7 +5,7 @@
 // moved. The views hold no logic of their own.
 
 #include "Vevozozu/menu-bar/MenuBarPopoverAction.h"
-#include "Vevozozu/menu-bar/MenuBarPopoverPalette.h"
+#include "Vevozozu/menu-bar/detail/MenuBarPopoverPalette.h"
 #include "Vevozozu/voices/catalog/VoiceFavoriteRating.h"
 
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
-#include "Vevozozu/menu-bar/MenuBarBookReadingSetup.h"
+#include "Vevozozu/menu-bar/detail/MenuBarBookReadingSetup.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "platform/async/Async.h"
 

@@ -5,10 +5,10 @@
 // of a new generation, after every close so that the action deferred by that showing runs afterwards.
 // The window and the desktop come in through MenuBarPopoverWindow and Desktop, so this runs headless.
 
-#include "Vevozozu/menu-bar/MenuBarBookReadingSetup.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverActionRouter.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
-#include "Vevozozu/menu-bar/MenuBarReadURLState.h"
+#include "Vevozozu/menu-bar/detail/MenuBarBookReadingSetup.h"
+#include "Vevozozu/menu-bar/detail/MenuBarReadURLState.h"
 #include "platform/async/OwnedTasks.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 // notifies nobody. One per process, main thread only.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
-#include "Vevozozu/onboarding/OnboardingStep.h"
+#include "Vevozozu/onboarding/detail/OnboardingStep.h"
 
 #include <memory>
 

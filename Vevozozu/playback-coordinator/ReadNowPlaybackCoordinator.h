@@ -6,10 +6,10 @@
 
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
-#include "Vevozozu/playback-coordinator/CoordinatorSpeechSynthesizing.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackDiagnosticTrace.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playback-coordinator/detail/CoordinatorSpeechSynthesizing.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/Executor.h"
 

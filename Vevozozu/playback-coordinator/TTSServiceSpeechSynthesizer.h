@@ -1,7 +1,7 @@
 #pragma once
 // The coordinator's speech service in production: every call goes straight to the TTSService.
 
-#include "Vevozozu/playback-coordinator/CoordinatorSpeechSynthesizing.h"
+#include "Vevozozu/playback-coordinator/detail/CoordinatorSpeechSynthesizing.h"
 
 #include <memory>
 

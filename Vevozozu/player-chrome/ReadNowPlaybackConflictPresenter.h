@@ -8,8 +8,8 @@
 
 #include "Vevozozu/app-state/services/MenuBarActionFeedbackPresenting.h"
 #include "Vevozozu/app-state/services/ReadNowPlaybackConflictPresenting.h"
-#include "Vevozozu/player-chrome/ReadNowPlaybackConflictChooser.h"
-#include "Vevozozu/player-chrome/ReadNowSharedMessagePanel.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlaybackConflictChooser.h"
+#include "Vevozozu/player-chrome/detail/ReadNowSharedMessagePanel.h"
 
 #include <QPointer>
 #include <deque>

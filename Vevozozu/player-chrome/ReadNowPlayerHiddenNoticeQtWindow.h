@@ -3,7 +3,7 @@
 // without activating the application; a click gives it the keyboard, so Escape closes it then. The
 // window and its view go on a later turn: the dismiss comes from a click inside the view.
 
-#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticePresenter.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlayerHiddenNoticePresenter.h"
 
 #include <QPointer>
 

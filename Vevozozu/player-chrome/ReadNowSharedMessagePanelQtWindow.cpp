@@ -1,7 +1,7 @@
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 
-#include "Vevozozu/player-chrome/ReadNowPlaybackConflictChooser.h"
 #include "Vevozozu/player-chrome/detail/ReadNowActionNotice.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlaybackConflictChooser.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "platform/log/Log.h"

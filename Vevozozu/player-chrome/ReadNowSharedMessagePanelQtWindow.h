@@ -5,7 +5,7 @@
 // popup cannot leave its window. Windows and views are deleted on a later turn: a render or close may
 // come from a click inside the view being replaced.
 
-#include "Vevozozu/player-chrome/ReadNowSharedMessagePanel.h"
+#include "Vevozozu/player-chrome/detail/ReadNowSharedMessagePanel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -10,11 +10,11 @@
 
 #include "Vevozozu/diagnostics/FlightRecorderEvent.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayCompactDrag.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayIdleTimers.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayOrdering.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayWindow.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayCompactDrag.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayCompactFrames.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayIdleTimers.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayOrdering.h"
 #include "Vevozozu/player-views/ReadNowOverlayProductionView.h"
 
 #include <QUuid>

@@ -2,9 +2,9 @@
 // The read actions, the browser-article import and the Draft Reader actions over one state and one read
 // start, as the composition root makes them.
 
-#include "Vevozozu/read-actions/BrowserArticleImport.h"
 #include "Vevozozu/read-actions/DraftReaderActions.h"
 #include "Vevozozu/read-actions/ReadActions.h"
+#include "Vevozozu/read-actions/detail/BrowserArticleImport.h"
 
 #include <memory>
 

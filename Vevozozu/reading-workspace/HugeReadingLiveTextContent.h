@@ -7,7 +7,7 @@
 // redraws only what differs.
 
 #include "Vevozozu/reading-workspace/InteractiveTextContent.h"
-#include "Vevozozu/reading-workspace/TextInspectionLexicalWordIndex.h"
+#include "Vevozozu/reading-workspace/detail/TextInspectionLexicalWordIndex.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionNavigationRecords.h"
 

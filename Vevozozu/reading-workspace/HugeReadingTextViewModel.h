@@ -4,9 +4,9 @@
 // and the window's key commands, over the live text it shows. The options are the application state's,
 // kept across launches; mode, find and browsing are the window session's.
 
-#include "Vevozozu/reading-workspace/HugeReadingKeyboardBridge.h"
 #include "Vevozozu/reading-workspace/HugeReadingLiveTextContent.h"
 #include "Vevozozu/reading-workspace/TextInspectionPanel.h"
+#include "Vevozozu/reading-workspace/detail/HugeReadingKeyboardBridge.h"
 
 #include <QVariantList>
 

@@ -5,7 +5,7 @@
 
 #include "Vevozozu/app-state/records/SettingsRecords.h"
 #include "Vevozozu/app-state/records/TextInspectionRecords.h"
-#include "Vevozozu/reading-workspace/LiveHighlightState.h"
+#include "Vevozozu/reading-workspace/detail/LiveHighlightState.h"
 #include "Vevozozu/text-inspection/TextInspectionItemSeparators.h"
 
 #include <QColor>

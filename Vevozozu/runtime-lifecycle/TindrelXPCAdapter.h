@@ -7,7 +7,7 @@
 // may run, each keyed by its cancellation identifier in the two bookkeeping sets.
 
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
-#include "Vevozozu/runtime-lifecycle/TindrelXPCClientProtocol.h"
+#include "Vevozozu/runtime-lifecycle/detail/TindrelXPCClientProtocol.h"
 #include "engine-contracts/TTSEngineAdapter.h"
 #include "platform/async/Threads.h"
 #include "shared-identity/EngineIdentifiers.h"

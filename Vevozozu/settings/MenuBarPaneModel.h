@@ -3,7 +3,7 @@
 // tiles. A choice goes through the state's setter, which stores it and has the tray redraw; choosing the
 // current value again changes and reports nothing.
 
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QColor>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // unload overlay. A smaller replay-audio limit than what is stored is not applied here: the request
 // leaves it pending, and the window asks before saved audio is deleted.
 
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QPointer>
 #include <memory>

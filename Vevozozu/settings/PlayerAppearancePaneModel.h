@@ -9,7 +9,7 @@
 // player); the stored choice is left as it is, so it returns when the default view changes back.
 
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QPointer>
 #include <optional>

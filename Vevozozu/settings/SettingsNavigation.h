@@ -8,7 +8,7 @@
 // taking it selects the section and clears the request.
 
 #include "Vevozozu/app-state/records/SettingsRecords.h"
-#include "Vevozozu/settings/SettingsSearchTarget.h"
+#include "Vevozozu/settings/detail/SettingsSearchTarget.h"
 
 #include <QObject>
 #include <QPointer>

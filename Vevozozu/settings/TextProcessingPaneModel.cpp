@@ -9,7 +9,7 @@
 #include "Vevozozu/app-state/settings/TextProcessingLists.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
-#include "Vevozozu/settings/SettingsSearchTarget.h"
+#include "Vevozozu/settings/detail/SettingsSearchTarget.h"
 #include "Vevozozu/voices/selection/PronunciationPreview.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"

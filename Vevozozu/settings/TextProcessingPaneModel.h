@@ -6,7 +6,7 @@
 // result reads. The behaviour switches read the live assignment on every evaluation, matched by
 // profile and behaviour, never a copy.
 
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QPointer>
 #include <memory>

@@ -2,7 +2,7 @@
 // The Theme section: the player theme, chosen in the player views' theme picker and stored through the
 // state's setter (which also recolours the player and an open "New read is ready" chooser).
 
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QPointer>
 

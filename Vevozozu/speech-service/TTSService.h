@@ -7,11 +7,11 @@
 
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
-#include "Vevozozu/speech-service/InteractiveRuntimeControlling.h"
 #include "Vevozozu/speech-service/SpeechServiceRecords.h"
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
 #include "Vevozozu/speech-service/TTSEngineAdapterResolver.h"
-#include "Vevozozu/speech-service/TTSServiceErrors.h"
+#include "Vevozozu/speech-service/detail/InteractiveRuntimeControlling.h"
+#include "Vevozozu/speech-service/detail/TTSServiceErrors.h"
 #include "engine-contracts/PreparedAudioChunk.h"
 #include "platform/async/Executor.h"
 #include "platform/async/Task.h"

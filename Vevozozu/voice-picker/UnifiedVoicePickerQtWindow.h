@@ -3,7 +3,7 @@
 // own placed under its control (above it when the screen has no room below) and kept on screen.
 
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
-#include "Vevozozu/voice-picker/VoicePickerPopupWindow.h"
+#include "Vevozozu/voice-picker/detail/VoicePickerPopupWindow.h"
 
 namespace vz {
 

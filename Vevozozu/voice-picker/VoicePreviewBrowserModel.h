@@ -5,7 +5,7 @@
 // turn of the loop after any change); every action is an operation of the voice selection. The views
 // keep only their own popover, hover and editing state. Main thread only.
 
-#include "Vevozozu/voice-picker/VoicePreviewRowListModel.h"
+#include "Vevozozu/voice-picker/detail/VoicePreviewRowListModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // a paused read's change is being prepared): the reason beside a pause symbol, 290 wide, in the player
 // theme's popover colours, under the control. One notice at a time: a new one replaces the shown one.
 
-#include "Vevozozu/voice-picker/VoicePickerPopupWindow.h"
+#include "Vevozozu/voice-picker/detail/VoicePickerPopupWindow.h"
 
 namespace vz {
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/app-state/derived/QueueIndexes.h"
 
-#include "Vevozozu/app-state/Observable.h"
+#include "Vevozozu/app-state/detail/Observable.h"
 
 namespace vz {
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 
-#include "Vevozozu/app-state/PreferenceRules.h"
+#include "Vevozozu/app-state/detail/PreferenceRules.h"
 
 namespace vz {
 

@@ -2,7 +2,7 @@
 // The look and behaviour of the Zero Zov player and of the status item, as the user set them.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
-#include "Vevozozu/app-state/PreferenceRules.h"
+#include "Vevozozu/app-state/detail/PreferenceRules.h"
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 
-#include "Vevozozu/app-state/PreferenceRules.h"
+#include "Vevozozu/app-state/detail/PreferenceRules.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
 
 namespace vz {

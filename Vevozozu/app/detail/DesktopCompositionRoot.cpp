@@ -1,10 +1,10 @@
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 
 #include "Vevozozu/app-state/groups/StatusTexts.h"
-#include "Vevozozu/app/ApplicationViews.h"
-#include "Vevozozu/app/CaptureDesktopServices.h"
-#include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/detail/ApplicationViews.h"
+#include "Vevozozu/app/detail/CaptureDesktopServices.h"
+#include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/detail/LiveReadingWindowViews.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"

@@ -8,7 +8,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app/LiveTimelineHost.h"
-#include "Vevozozu/app/MissingSubsystems.h"
+#include "Vevozozu/app/detail/MissingSubsystems.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"

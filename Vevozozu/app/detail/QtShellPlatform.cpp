@@ -1,6 +1,6 @@
 #include "Vevozozu/app/detail/QtShellPlatform.h"
 
-#include "Vevozozu/app/ApplicationViews.h"
+#include "Vevozozu/app/detail/ApplicationViews.h"
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-state/AppState.h"

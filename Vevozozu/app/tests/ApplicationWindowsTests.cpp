@@ -5,9 +5,9 @@
 
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
-#include "Vevozozu/app/ApplicationViews.h"
-#include "Vevozozu/app/CaptureDesktopServices.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
+#include "Vevozozu/app/detail/ApplicationViews.h"
+#include "Vevozozu/app/detail/CaptureDesktopServices.h"
 #include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"

@@ -4,11 +4,11 @@
 // server.
 
 #include "Vevozozu/app-state/groups/DraftReader.h"
-#include "Vevozozu/app/ApplicationViews.h"
-#include "Vevozozu/app/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
+#include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"

@@ -8,7 +8,7 @@
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/app/ApplicationViews.h"
+#include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"

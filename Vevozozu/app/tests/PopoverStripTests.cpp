@@ -7,7 +7,7 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/app/LiveMenuBarReadActions.h"
+#include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/TrayPopoverHarness.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"

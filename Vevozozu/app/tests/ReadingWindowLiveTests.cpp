@@ -7,8 +7,8 @@
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/app/ApplicationViews.h"
 #include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/LiveReadingWindowViews.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"

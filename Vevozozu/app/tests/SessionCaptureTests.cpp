@@ -4,8 +4,8 @@
 
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
-#include "Vevozozu/app/ApplicationViews.h"
-#include "Vevozozu/app/CaptureDesktopServices.h"
+#include "Vevozozu/app/detail/ApplicationViews.h"
+#include "Vevozozu/app/detail/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/WidgetTestApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"

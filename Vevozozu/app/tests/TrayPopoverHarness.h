@@ -3,7 +3,7 @@
 // wires them, with the popover's views on an engine of their own. Made after the state, gone before it.
 
 #include "Vevozozu/app/CompositionRoot.h"
-#include "Vevozozu/app/LiveMenuBarReadActions.h"
+#include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"

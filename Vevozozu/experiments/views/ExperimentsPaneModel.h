@@ -7,7 +7,7 @@
 #include "Vevozozu/experiments/FlightRecorderSectionModel.h"
 #include "Vevozozu/experiments/views/DoNotPressMessageSequence.h"
 #include "Vevozozu/experiments/views/DraftReaderComposerModel.h"
-#include "Vevozozu/experiments/views/PredictiveBufferingSectionModel.h"
+#include "Vevozozu/experiments/views/detail/PredictiveBufferingSectionModel.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Vevozozu/menu-bar/MenuBarBookReadingSetup.h"
-#include "Vevozozu/menu-bar/MenuBarPopoverPalette.h"
-#include "Vevozozu/menu-bar/MenuBarReadURLState.h"
+#include "Vevozozu/menu-bar/detail/MenuBarBookReadingSetup.h"
+#include "Vevozozu/menu-bar/detail/MenuBarPopoverPalette.h"
+#include "Vevozozu/menu-bar/detail/MenuBarReadURLState.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
 #include <QRegularExpression>

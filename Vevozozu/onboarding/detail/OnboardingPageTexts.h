@@ -5,7 +5,7 @@
 // sentence. The fixed labels of the components themselves live in their views.
 
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
-#include "Vevozozu/onboarding/OnboardingStep.h"
+#include "Vevozozu/onboarding/detail/OnboardingStep.h"
 #include "VevozozuShortcutSupport/KeyboardShortcut.h"
 
 #include <QList>

@@ -3,9 +3,9 @@
 // hand back. Owned by the session task; changed on the main thread only.
 
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
-#include "Vevozozu/playback-coordinator/CoordinatorSpeechSynthesizing.h"
 #include "Vevozozu/playback-coordinator/DetailedPlaybackTraceRecorder.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playback-coordinator/detail/CoordinatorSpeechSynthesizing.h"
 #include "Vevozozu/playback-coordinator/detail/ModelWorkUnit.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/WorkGroup.h"

@@ -4,7 +4,7 @@
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
-#include "Vevozozu/player-chrome/ReadNowActionNoticeLayout.h"
+#include "Vevozozu/player-chrome/detail/ReadNowActionNoticeLayout.h"
 
 #include <QObject>
 #include <functional>

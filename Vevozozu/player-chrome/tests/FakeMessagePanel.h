@@ -2,8 +2,8 @@
 // A message panel without a windowing system: it keeps what the presenter set, lies on the screen its
 // test gives it, and moves or closes as the user would.
 
-#include "Vevozozu/player-chrome/ReadNowPlaybackConflictChooser.h"
-#include "Vevozozu/player-chrome/ReadNowSharedMessagePanel.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlaybackConflictChooser.h"
+#include "Vevozozu/player-chrome/detail/ReadNowSharedMessagePanel.h"
 
 #include <QStringList>
 

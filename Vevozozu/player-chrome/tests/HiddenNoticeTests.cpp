@@ -1,8 +1,8 @@
 // The "Player hidden" reminder's presenter over fake panels: the "don't show again" preference, one
 // reminder at a time, showing off screen, the dismiss from the reminder itself, and where it goes.
 
-#include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticePresenter.h"
 #include "Vevozozu/player-chrome/detail/ReadNowPlayerHiddenNotice.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlayerHiddenNoticePresenter.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 

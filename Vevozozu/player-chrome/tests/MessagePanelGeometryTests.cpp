@@ -1,6 +1,6 @@
 // Fitting a message panel into a screen, and measuring an action notice.
 
-#include "Vevozozu/player-chrome/ReadNowSharedMessagePanel.h"
+#include "Vevozozu/player-chrome/detail/ReadNowSharedMessagePanel.h"
 #include "Vevozozu/player-chrome/tests/ChromeFixture.h"
 
 #include <gtest/gtest.h>

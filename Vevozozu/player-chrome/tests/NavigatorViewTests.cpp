@@ -3,8 +3,8 @@
 
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorGeometry.h"
-#include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorInteractionView.h"
 #include "Vevozozu/player-chrome/detail/ReadNowPlayerHiddenNotice.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlaylistNavigatorInteractionView.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorGeometry.h"
-#include "Vevozozu/player-chrome/ReadNowPlaylistNavigatorInteractionView.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPlaylistNavigatorInteractionView.h"
 #include "Vevozozu/player-chrome/tests/ScreenShots.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"

@@ -2,8 +2,8 @@
 // then the themed controls offscreen with and without a palette.
 
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
-#include "Vevozozu/player-chrome/ReadNowPopoverChromeAppearanceBridge.h"
 #include "Vevozozu/player-chrome/ReadNowThemedPopoverPalette.h"
+#include "Vevozozu/player-chrome/detail/ReadNowPopoverChromeAppearanceBridge.h"
 #include "Vevozozu/player-chrome/detail/ReadNowThemedPopoverControls.h"
 #include "Vevozozu/player-views/ReadNowThemes.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"

@@ -3,7 +3,7 @@
 
 #include "FakeWindow.h"
 #include "Printers.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayCompactDrag.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayCompactDrag.h"
 
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"

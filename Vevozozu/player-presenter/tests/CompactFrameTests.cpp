@@ -2,7 +2,7 @@
 // following the pill and snapping after a drag, and surviving a new presenter on the same preferences.
 
 #include "Printers.h"
-#include "Vevozozu/player-presenter/ReadNowOverlayCompactFrames.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayCompactFrames.h"
 
 #include "platform/preferences/InMemoryPreferenceStore.h"
 

@@ -1,7 +1,7 @@
 // Auto-minimise and hover restore on the virtual clock, against a host that applies presentations the
 // way the presenter does (scrubber state cleared, pointer re-checked, auto-minimise re-armed outside).
 
-#include "Vevozozu/player-presenter/ReadNowOverlayIdleTimers.h"
+#include "Vevozozu/player-presenter/detail/ReadNowOverlayIdleTimers.h"
 
 #include "platform/async/ManualExecutor.h"
 

@@ -5,8 +5,8 @@
 // navigator, showing the player, and the player's clock, texts, idle transport and mini-strip paging
 // behind them. One per application state; main thread only.
 
+#include "Vevozozu/player-presenter/detail/transport/OverlayPlaybackTracker.h"
 #include "Vevozozu/player-presenter/transport/MiniStripPaging.h"
-#include "Vevozozu/player-presenter/transport/OverlayPlaybackTracker.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Lifetime.h"

@@ -1,8 +1,8 @@
 #include "Vevozozu/player-chrome/controls/ReadNowControlHitTarget.h"
 #include "Vevozozu/player-chrome/controls/ReadNowOverlayMiniStripDetailParts.h"
-#include "Vevozozu/player-views/ReadNowLabeledSelection.h"
 #include "Vevozozu/player-views/ReadNowOuterShellStyle.h"
 #include "Vevozozu/player-views/ReadNowOverlayPresentationState.h"
+#include "Vevozozu/player-views/detail/ReadNowLabeledSelection.h"
 #include "Vevozozu/player-views/detail/ReadNowOverlayChromeTexts.h"
 
 #include "Vevozozu/player-views/tests/TestApplication.h"

@@ -1,4 +1,4 @@
-#include "Vevozozu/player-views/ReadNowBarStaticPreview.h"
+#include "Vevozozu/player-views/detail/ReadNowBarStaticPreview.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "Vevozozu/player-views/ReadNowOverlayScrubberModels.h"
+#include "Vevozozu/player-views/detail/ReadNowOverlayScrubberModels.h"
 
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 // PlaylistOperations. Main thread only.
 
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/playlist-app/views/PlaylistTableColumnWidths.h"
+#include "Vevozozu/playlist-app/views/detail/PlaylistTableColumnWidths.h"
 #include "Vevozozu/playlist/PlaylistSearch.h"
 
 #include <QAbstractListModel>

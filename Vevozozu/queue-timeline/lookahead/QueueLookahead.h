@@ -15,9 +15,9 @@
 #include "Vevozozu/app-state/QueueLookaheadWork.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
-#include "Vevozozu/queue-timeline/lookahead/LookaheadMeasures.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
-#include "Vevozozu/queue-timeline/lookahead/QueueLookaheadSpeech.h"
+#include "Vevozozu/queue-timeline/lookahead/detail/LookaheadMeasures.h"
+#include "Vevozozu/queue-timeline/lookahead/detail/QueueLookaheadSpeech.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 

@@ -6,7 +6,7 @@
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
-#include "Vevozozu/read-actions/BrowserArticleImport.h"
+#include "Vevozozu/read-actions/detail/BrowserArticleImport.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
 
 #include <QDir>

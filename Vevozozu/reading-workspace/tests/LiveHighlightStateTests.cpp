@@ -1,7 +1,7 @@
 // The live highlight store against its state table, and the chunk roles the view tints by.
 
-#include "Vevozozu/reading-workspace/LiveHighlightState.h"
-#include "Vevozozu/reading-workspace/TextInspectionLexicalWordIndex.h"
+#include "Vevozozu/reading-workspace/detail/LiveHighlightState.h"
+#include "Vevozozu/reading-workspace/detail/TextInspectionLexicalWordIndex.h"
 
 #include <gtest/gtest.h>
 

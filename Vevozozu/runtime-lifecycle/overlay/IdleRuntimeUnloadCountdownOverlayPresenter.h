@@ -3,7 +3,7 @@
 // the four diagnostics lines (Qt Quick), a one-second refresh while it is open and a saved position.
 
 #include "Vevozozu/runtime-lifecycle/IdleRuntimeUnloadCountdownOverlayPresenting.h"
-#include "Vevozozu/runtime-lifecycle/overlay/ModelUnloadOverlayGeometry.h"
+#include "Vevozozu/runtime-lifecycle/detail/overlay/ModelUnloadOverlayGeometry.h"
 #include "platform/async/Async.h"
 
 #include <QObject>

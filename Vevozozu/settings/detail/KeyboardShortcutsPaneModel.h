@@ -5,7 +5,7 @@
 // the state's closed-app operations; the window refreshes the health each time it is shown.
 
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 #include "platform/privacy-access/PrivacyAccess.h"
 
 #include <QPointer>

@@ -6,7 +6,7 @@
 // the window runs them each time it is shown and whenever it becomes active.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QPointer>
 #include <memory>

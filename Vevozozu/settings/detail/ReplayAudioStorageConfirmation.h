@@ -3,7 +3,7 @@
 // shown exactly while the state holds a pending policy; Cancel and any other dismissal drop the pending
 // policy, the destructive button applies it (which trims the saved audio at once).
 
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 // and clear. The capture operations are the state's one implementation; the buttons start a task each
 // and keep no handle to it.
 
-#include "Vevozozu/settings/SettingsPaneModel.h"
+#include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,6 +1,6 @@
 // The sections and the search index: queries against the fixed 35 targets with their grades and order,
 // the normalisation, and the tables' own invariants.
-#include "Vevozozu/settings/SettingsSearchTarget.h"
+#include "Vevozozu/settings/detail/SettingsSearchTarget.h"
 #include "Vevozozu/settings/detail/SettingsSection.h"
 
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "Vevozozu/shell/AboutNoticesNavigation.h"
 #include "Vevozozu/shell/ThirdPartyNotices.h"
+#include "Vevozozu/shell/detail/AboutNoticesNavigation.h"
 
 #include "platform/core/tests/DeathTestFolder.h"
 #include "platform/core/tests/TreePaths.h"

@@ -3,9 +3,9 @@
 // first use and kept for the life of the process (closing only hides it, so showing it again keeps its
 // state). The About and notices window returns to its root list whenever it is shown.
 
-#include "Vevozozu/shell/AboutNoticesNavigation.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"
 #include "Vevozozu/shell/MainMenu.h"
+#include "Vevozozu/shell/detail/AboutNoticesNavigation.h"
 
 #include <QQuickView>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "Vevozozu/statistics/PlaybackStatisticsChartAppearance.h"
+#include "Vevozozu/statistics/detail/PlaybackStatisticsChartAppearance.h"
 #include "Vevozozu/statistics/detail/PlaybackStatisticsChartPresentation.h"
 #include "Vevozozu/statistics/detail/PlaybackStatisticsFormatting.h"
 #include "Vevozozu/statistics/tests/StatisticsTestSupport.h"

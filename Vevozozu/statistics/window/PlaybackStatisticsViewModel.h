@@ -4,7 +4,7 @@
 // the chosen period and the clear confirmation. Created with the view and dropped with it; every number
 // comes from the host, and every action goes to it.
 
-#include "Vevozozu/statistics/PlaybackStatisticsChartAppearance.h"
+#include "Vevozozu/statistics/detail/PlaybackStatisticsChartAppearance.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewHost.h"
 
 #include <QColor>

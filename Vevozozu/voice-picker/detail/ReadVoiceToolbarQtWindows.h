@@ -3,9 +3,9 @@
 // engine setup popover as popups under their buttons, the lock notice, and the setup feedback sheet, a
 // frameless dialog under the toolbar row that keeps the player window's input while it shows.
 
-#include "Vevozozu/voice-picker/VoicePickerPopupWindow.h"
 #include "Vevozozu/voice-picker/VoiceSelectionLockNoticePresenter.h"
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarModel.h"
+#include "Vevozozu/voice-picker/detail/VoicePickerPopupWindow.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 // The picker's pure presentation: a row's preview button and texts, its menu, the details text, the
 // engine cards and the one rating colour rule.
 
-#include "Vevozozu/voice-picker/VoicePreviewRowPresentation.h"
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarPalette.h"
 #include "Vevozozu/voice-picker/detail/UnifiedVoicePickerEngineRow.h"
 #include "Vevozozu/voice-picker/detail/VoicePreviewDetails.h"
+#include "Vevozozu/voice-picker/detail/VoicePreviewRowPresentation.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
 #include "shared-identity/EngineIdentifiers.h"
 

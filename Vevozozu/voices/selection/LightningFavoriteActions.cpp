@@ -6,10 +6,10 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voices/catalog/UnifiedVoicePickerMetadata.h"
-#include "Vevozozu/voices/selection/VoicePreviewActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "Vevozozu/voices/selection/detail/VoicePreviewActions.h"
 
 #include <algorithm>
 

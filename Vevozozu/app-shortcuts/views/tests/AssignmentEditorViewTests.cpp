@@ -2,9 +2,9 @@
 // hosts it: the recorder with synthetic key events (menu and window shortcuts included), the key caps,
 // the confirmation alert; and screenshots under Xvfb.
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
+#include "Vevozozu/app-shortcuts/detail/views/KeyboardShortcutRecorder.h"
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"
 #include "Vevozozu/app-shortcuts/views/AppShortcutViews.h"
-#include "Vevozozu/app-shortcuts/views/KeyboardShortcutRecorder.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 
 #include "platform/core/tests/TreePaths.h"

@@ -1,5 +1,5 @@
-#include "Vevozozu/player-chrome/controls/ReadNowOverlayInteractionHostingView.h"
-#include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeInteractionRegionReporter.h"
+#include "Vevozozu/player-chrome/controls/detail/ReadNowOverlayInteractionHostingView.h"
+#include "Vevozozu/player-chrome/controls/detail/ReadNowPlayerChromeInteractionRegionReporter.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 
 #include <QQuickWindow>

@@ -1,4 +1,4 @@
-#include "Vevozozu/queue-timeline/lookahead/LookaheadMeasures.h"
+#include "Vevozozu/queue-timeline/lookahead/detail/LookaheadMeasures.h"
 
 #include <QUrl>
 #include <functional>

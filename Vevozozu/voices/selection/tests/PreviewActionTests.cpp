@@ -1,8 +1,8 @@
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/PronunciationPreview.h"
-#include "Vevozozu/voices/selection/VoicePreviewActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
+#include "Vevozozu/voices/selection/detail/VoicePreviewActions.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"

@@ -1,0 +1,10 @@
+#include "Vevozozu/app-state/detail/services/NoPlaybackCoordinator.h"
+
+namespace vz {
+
+Task<bool> NoPlaybackCoordinator::suspendSynthesisForRuntimeUnload()
+{
+    co_return false;
+}
+
+} // namespace vz

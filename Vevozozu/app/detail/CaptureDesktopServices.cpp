@@ -1,0 +1,73 @@
+#include "Vevozozu/app/detail/CaptureDesktopServices.h"
+
+#include "Vevozozu/app/detail/ApplicationViews.h"
+
+#include "Vevozozu/app-state/records/TextRecognitionAvailability.h"
+#include "Vevozozu/book-reading/BookPageTurnService.h"
+#include "Vevozozu/ocr-capture/OCRCaptureService.h"
+#include "Vevozozu/ocr-capture/OCRRegionSelector.h"
+#include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
+#include "Vevozozu/web-article/ReadURLArticleLoader.h"
+#include "platform/core/ProcessFacts.h"
+#include "platform/desktop-selection/DesktopWindows.h"
+#include "platform/screen-capture/PortalScreenCapturer.h"
+#include "platform/screen-capture/WindowCapturer.h"
+#include "platform/text-recognition/TextRecognizer.h"
+#include "platform/web-page/WebEngineArticlePage.h"
+#include "platform/windowing/DesktopCompositing.h"
+
+namespace vz {
+
+void CaptureDesktopServices::prepareApplication()
+{
+    WebEngineArticlePage::prepareApplication();
+}
+
+CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop, ApplicationViews& views)
+    : m_mainLoop(mainLoop), m_capturer(makeSessionScreenCapturer()),
+      m_windowCapturer(std::make_unique<X11WindowCapturer>()), m_keys(std::make_unique<X11DesktopWindows>())
+{
+    // Without a compositing manager the selection panels lie over still images of the screens.
+    OCRSelectionStills stills{m_capturer.get(),
+                              [&compositing = views.compositing()] { return !compositing.isComposited(); }};
+    m_selector = std::make_unique<OCRRegionSelector>(views.engine(), mainLoop, std::move(stills));
+}
+
+CaptureDesktopServices::~CaptureDesktopServices() = default;
+
+std::optional<QString> CaptureDesktopServices::install(AppStateServices& services,
+                                                       const QString& resourceFolder)
+{
+    auto ocr = std::make_shared<OCRCaptureService>(*m_capturer, std::make_shared<TesseractTextRecognizer>(),
+                                                   TextRecognitionAvailability::isVirtualMachine(),
+                                                   m_selector.get(), m_windowCapturer.get());
+    services.ocrCaptureService = ocr;
+    services.bookOCRRecognizer = ocr;
+    // Keys reach the book only through an X server: X11, or XWayland for a book program running there.
+    // Nothing more can be asked of the desktop.
+    X11DesktopWindows& keys = *m_keys;
+    services.bookPageTurner = std::make_shared<BookPageTurnService>(BookPageTurnService::Operations{
+        [&keys] { return keys.isConnected(); }, [] { return false; },
+        [&keys]() -> std::optional<BookPageTurnService::FocusedWindow> {
+            const auto focused = keys.keyboardFocusWindow();
+            if (!focused)
+                return std::nullopt;
+            return BookPageTurnService::FocusedWindow{focused->windowID, focused->processID,
+                                                      focused->className};
+        },
+        [&keys](quint32 windowID) { return keys.raiseAndFocusWindow(windowID); },
+        [&keys](std::uint32_t keysym) { return keys.postKeyPress(keysym); }});
+
+    const auto parser = ReadURLArticleLoader::bundledParserSource(AppResourceDirectory(resourceFolder));
+    if (!parser.ok())
+        return parser.error();
+    services.readURLArticleLoader = std::make_shared<ReadURLArticleLoader>(
+        ReadURLArticleLoader::webEnginePages(ProcessFacts::runsAsRoot()),
+        [&loop = m_mainLoop](std::function<void()> onExpiry) {
+            return std::make_unique<ExecutorReadURLDeadline>(loop, std::move(onExpiry));
+        },
+        *parser);
+    return std::nullopt;
+}
+
+} // namespace vz

@@ -1,0 +1,107 @@
+#include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
+
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app/CompositionRoot.h"
+#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/book-reading/control/BookReadingControl.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-actions/ReadActions.h"
+
+namespace vz {
+
+namespace {
+
+// The reading areas are dragged one after another (left page first); a cancelled drag starts nothing.
+void selectBookRegions(AppState& state, BookReadingControl& control, MenuBarBookReadingStart start,
+                       QList<OCRSelectionRegion> regions)
+{
+    if (regions.size() == start.prompts.size()) {
+        BookReadingControl::StartRequest request;
+        request.regions = std::move(regions);
+        request.pageTurnKey = start.pageTurnKey;
+        request.textOrderMode = start.textOrderMode;
+        request.processIdentifier = start.source.processIdentifier;
+        request.bundleIdentifier = start.source.bundleIdentifier;
+        if (start.source.bundleIdentifier)
+            request.sourceApplication = ReaderHelperSourceApplication{
+                *start.source.bundleIdentifier, *start.source.bundleIdentifier, std::nullopt};
+        request.origin = ReadActionOrigin::menuBar;
+        control.startBookReading(std::move(request));
+        return;
+    }
+    const OCRSelectionPrompt prompt = start.prompts[regions.size()];
+    state.services().ocrCaptureService->selectRegion(
+        prompt,
+        [&state, &control, start, regions](OCRSelectionRegion region) mutable {
+            regions.append(region);
+            selectBookRegions(state, control, std::move(start), std::move(regions));
+        },
+        [] {});
+}
+
+} // namespace
+
+MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
+{
+    MenuBarReadActions a =
+        MenuBarReadActions::defaults(live.state->services().menuBarActionFeedbackPresenter);
+    if (!live.readActions || !live.playback)
+        return a;
+    const std::shared_ptr<ReadActions> actions = live.readActions->actions;
+    a.readSelection = [actions](AppState&, QString trigger, bool focusHandedBack, ReadActionOrigin origin) {
+        return actions->readSelection(std::move(trigger), focusHandedBack, origin);
+    };
+    a.readClipboard = [actions](AppState&, ReadActionOrigin origin) {
+        actions->start(actions->readClipboard(origin));
+    };
+    a.startOCRCapture = [actions](AppState&, ReadActionOrigin origin) {
+        actions->start(actions->startOCRCapture(origin));
+    };
+    a.readURL = [actions](AppState&, QString address) { return actions->readURL(std::move(address)); };
+    a.cancelReadURL = [actions](AppState&) { return actions->cancelReadURL(); };
+    BookReadingControl& book = live.playback->bookReading();
+    a.requestScreenRecordingPermissionForBookReading = [&book](AppState&) {
+        return book.requestScreenRecordingPermissionForBookReading();
+    };
+    a.startBookReading = [&book](AppState& state, MenuBarBookReadingStart start) {
+        selectBookRegions(state, book, std::move(start), {});
+    };
+
+    using Origin = FlightRecorderEvent::ControlOrigin;
+    ReadNowTransport& transport = live.playback->transport();
+    a.toggleReadNowPlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(Origin::menuBar); };
+    a.requestReadNowStop = [&transport](AppState&) { transport.requestReadNowStop(true, Origin::menuBar); };
+    a.stepReadNowQueueItem = [&transport](AppState&, int offset) { transport.stepReadNowQueueItem(offset); };
+    // The steps go where the player's own buttons send them: the transport's neighbours.
+    LiveTransportNeighbors& neighbors = live.playback->neighbors();
+    a.applySentenceStep = [&neighbors](AppState&, int offset) { neighbors.applySentenceStep(offset); };
+    a.canApplySentenceStep = [&neighbors](const AppState&, int offset) {
+        return neighbors.canStepSentence(offset);
+    };
+    a.canStepReadNowQueueItem = [&neighbors](const AppState&, int offset) {
+        return neighbors.canStepPlaylistItem(offset);
+    };
+    a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
+    a.previewOverlayScrub = [&transport](AppState&, double seconds) {
+        transport.previewOverlayScrub(seconds);
+    };
+    a.commitOverlayScrub = [&transport](AppState&, double seconds) { transport.commitOverlayScrub(seconds); };
+    a.showReadNowPlayer = [&transport](AppState&, std::optional<HugeReadingSidePane> pane) {
+        transport.showReadNowPlayer(pane);
+    };
+    a.showReadNowPlayerIn = [&transport](AppState&, ReadNowOverlayIdlePresentation presentation) {
+        transport.showReadNowPlayer(presentation);
+    };
+    a.presentationState = [&transport](AppState&, const ReadNowOverlayPresentationRequest& request) {
+        return makeReadNowOverlayPresentationState(transport, request);
+    };
+    // The popover's lane feeds the paging the floating strip shares, without refreshing the floating player.
+    a.updateMiniStripTextLaneWidth = [&transport](AppState&, double width) {
+        transport.paging().updateMiniStripTextLaneWidth(width, false);
+    };
+    return a;
+}
+
+} // namespace vz

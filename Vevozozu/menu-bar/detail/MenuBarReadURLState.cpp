@@ -1,0 +1,88 @@
+#include "Vevozozu/menu-bar/detail/MenuBarReadURLState.h"
+
+namespace vz {
+
+void MenuBarReadURLState::setIsPresented(bool presented)
+{
+    if (m_isPresented == presented)
+        return;
+    m_isPresented = presented;
+    emit isPresentedChanged();
+}
+
+void MenuBarReadURLState::setAddress(const QString& address)
+{
+    if (m_address == address)
+        return;
+    m_address = address;
+    emit addressChanged();
+}
+
+bool MenuBarReadURLState::canSubmit(const ReadURLFeedback& feedback) const
+{
+    if (m_address.trimmed().isEmpty())
+        return false;
+    return !std::holds_alternative<ReadURLFeedback::Loading>(feedback.state) &&
+           !std::holds_alternative<ReadURLFeedback::StartingPlayback>(feedback.state);
+}
+
+std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const ReadURLFeedback& feedback)
+{
+    if (std::holds_alternative<ReadURLFeedback::PlaybackNotAdmitted>(feedback.state))
+        return Message{
+            QStringLiteral("Couldn’t Start Reading"),
+            QStringLiteral("Playback is not ready to accept this article. Resolve the current playback or "
+                           "voice issue, then choose Retry.")};
+    const auto* failure = std::get_if<ReadURLFeedback::Failure>(&feedback.state);
+    if (!failure)
+        return std::nullopt;
+    switch (failure->failure) {
+    case ReadURLArticleFailure::invalidURL:
+        return Message{QStringLiteral("Enter a Valid URL"),
+                       QStringLiteral("Enter a complete HTTPS web address, then choose Retry.")};
+    case ReadURLArticleFailure::insecureURL:
+        return Message{
+            QStringLiteral("Secure URL Required"),
+            QStringLiteral("Read URL supports HTTPS pages only. HTTP addresses and insecure redirects are "
+                           "not opened.")};
+    case ReadURLArticleFailure::credentialsInURL:
+        return Message{
+            QStringLiteral("Address Includes a Password"),
+            QStringLiteral("Read URL does not open addresses with a user name or password in them. Remove "
+                           "them from the address, then choose Retry.")};
+    case ReadURLArticleFailure::navigationFailed:
+        return Message{
+            QStringLiteral("Couldn’t Load Page"),
+            QStringLiteral("The page could not be loaded. Check the address or connection, then choose "
+                           "Retry.")};
+    case ReadURLArticleFailure::extractionFailed:
+        return Message{
+            QStringLiteral("No Readable Article Found"),
+            QStringLiteral("The page did not contain readable article text. For signed-in or interactive "
+                           "pages, select text in the browser and use Read Selection, or copy it and use "
+                           "Read Clipboard.")};
+    case ReadURLArticleFailure::timedOut:
+        return Message{QStringLiteral("Page Took Too Long"),
+                       QStringLiteral("Loading timed out. Choose Retry to start a new request.")};
+    case ReadURLArticleFailure::rootUser:
+        return Message{
+            QStringLiteral("Can’t Load Pages as Root"),
+            QStringLiteral("Vevozozu is running as the root user, and web pages load only inside their "
+                           "sandbox, which cannot run as root. Start Vevozozu as your own user, or copy "
+                           "the article's text and use Read Clipboard.")};
+    case ReadURLArticleFailure::cancelled:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString menuBarReadURLBusyText(const ReadURLFeedback& feedback)
+{
+    if (std::holds_alternative<ReadURLFeedback::Loading>(feedback.state))
+        return QStringLiteral("Loading article…");
+    if (std::holds_alternative<ReadURLFeedback::StartingPlayback>(feedback.state))
+        return QStringLiteral("Starting playback…");
+    return {};
+}
+
+} // namespace vz
