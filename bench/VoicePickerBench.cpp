@@ -53,9 +53,9 @@ struct Picker {
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.kokoroVoices = sixtyVoices();
         state = std::make_unique<AppState>(std::move(env));
-        state->voices().followUps.previewCacheState = [](const BackendVoiceOption&) {
-            return VoicePreviewCacheState{};
-        };
+        Voices::FollowUps voiceFollowUps = state->voices().followUps();
+        voiceFollowUps.previewCacheState = [](const BackendVoiceOption&) { return VoicePreviewCacheState{}; };
+        state->voices().installFollowUps(std::move(voiceFollowUps));
         installReadNowPlayerViews(engine, &system);
         previews = std::make_shared<VoicePreviews>(
             VoicePreviews::Dependencies::fromServices(state->services(), *state));

@@ -428,7 +428,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState.services(), appState,
         std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
                                                    live.speechService->generatedAudioFolder())));
-    appState.voices().followUps.scheduleWarmIdleWorker = liveWarmIdleWorker(live);
+    Voices::FollowUps voiceFollowUps;
+    voiceFollowUps.scheduleWarmIdleWorker = liveWarmIdleWorker(live);
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
     live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
@@ -437,24 +438,24 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.playback->neighbors().pausedChange = live.pausedReadChange;
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
         appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
-    appState.voices().followUps.changePausedReadConfiguration =
+    voiceFollowUps.changePausedReadConfiguration =
         [change = std::weak_ptr(live.pausedReadChange)](const PausedReadConfigurationRequest& request) {
             if (const auto strong = change.lock())
                 strong->changePausedReadConfiguration(request.voice, request.speedBackendID,
                                                       request.speedLabel, request.applySettingsChange);
         };
-    appState.voices().followUps.resetVoiceWorker =
-        [reset = std::weak_ptr(live.voiceWorkerReset)](const QString& backendID, const QString& voiceID) {
-            if (const auto strong = reset.lock())
-                strong->resetVoiceWorker(backendID, voiceID);
-        };
+    voiceFollowUps.resetVoiceWorker = [reset = std::weak_ptr(live.voiceWorkerReset)](const QString& backendID,
+                                                                                     const QString& voiceID) {
+        if (const auto strong = reset.lock())
+            strong->resetVoiceWorker(backendID, voiceID);
+    };
     // A renamed voice's preview clip says the old name: it goes, and the next preview makes a new one.
-    appState.voices().followUps.removeVoicePreviewFiles =
-        [speech = std::weak_ptr(appState.services().ttsService)](const QString& backendID,
-                                                                 const QString& voiceID) {
-            if (const auto strong = speech.lock())
-                strong->removeVoicePreviewFiles(backendID, voiceID);
-        };
+    voiceFollowUps.removeVoicePreviewFiles = [speech = std::weak_ptr(appState.services().ttsService)](
+                                                 const QString& backendID, const QString& voiceID) {
+        if (const auto strong = speech.lock())
+            strong->removeVoicePreviewFiles(backendID, voiceID);
+    };
+    appState.voices().installFollowUps(std::move(voiceFollowUps));
     live.readActions = std::make_unique<ReadActionServices>(makeReadActionServices(
         appState,
         ReadActions::Dependencies::fromServices(appState.services(),

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vz {
 
@@ -79,7 +80,8 @@ public:
     QList<BackendVoiceOption> namedVoiceOptions(const QString& backendID) const;
 
     // Work that follows a voice change and belongs to the engine worker, the paused read and the
-    // preview clips; each is installed by its owner, and a change without one simply does not do it.
+    // preview clips; the composition root installs them together, and a change without one simply does
+    // not do it.
     struct FollowUps {
         // Reads the saved-voice registries again. Without it the imported voices stay as loaded.
         std::function<VoiceRegistrySnapshot()> reloadVoiceRegistries;
@@ -97,7 +99,9 @@ public:
         // Plays the voice's cached clip or generates it first; without it the preview actions do.
         std::function<Task<>(BackendVoiceOption voice, bool forceRegenerate)> playVoicePreview;
     };
-    FollowUps followUps;
+    // One writer: the root at start-up, or a test for its own hooks; an install replaces all seven.
+    void installFollowUps(FollowUps followUps) { m_followUps = std::move(followUps); }
+    const FollowUps& followUps() const { return m_followUps; }
 
     // The worker reset after a voice chosen while nothing plays, set by it while it exists; none: nothing
     // resets.
@@ -115,6 +119,7 @@ public:
                                    const QStringList& listedVoiceIDs);
 
 private:
+    FollowUps m_followUps;
     VoiceWorkerResetting* m_workerReset = nullptr;
 };
 

@@ -97,7 +97,7 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     // Reads can start: the bundled engine is ready, read start and its warm-up are in place.
     EXPECT_TRUE(live.state->engines().readyBackendIDs().contains(QString(EngineIdentifier::tindrel)));
     EXPECT_TRUE(live.readStart && live.playback && live.warmIdleWorker);
-    EXPECT_TRUE(live.state->voices().followUps.scheduleWarmIdleWorker);
+    EXPECT_TRUE(live.state->voices().followUps().scheduleWarmIdleWorker);
     // Two suite objects, neither the standard preferences.
     const AppStatePreferenceStores& prefs = live.state->preferences();
     EXPECT_NE(prefs.keyboardShortcutDefaults, prefs.closedAppShortcutDefaults);

@@ -29,9 +29,11 @@ public:
     VoicePreviewBrowserModel& model()
     {
         if (!m_model) {
-            state().voices().followUps.playVoicePreview = [this](BackendVoiceOption voice, bool force) {
+            Voices::FollowUps voiceFollowUps = state().voices().followUps();
+            voiceFollowUps.playVoicePreview = [this](BackendVoiceOption voice, bool force) {
                 return recordPickerPreview(&previews, std::move(voice), force);
             };
+            state().voices().installFollowUps(std::move(voiceFollowUps));
             m_model = std::make_unique<VoicePreviewBrowserModel>(state(), voicePreviews(),
                                                                  [this] { ++dismissals; });
         }

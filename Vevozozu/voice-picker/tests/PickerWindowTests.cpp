@@ -39,12 +39,14 @@ public:
         window = owned.get();
         presenter.useWindowing(std::move(owned));
         QDir().mkpath(vz::test::treePath(VOICE_PICKER_SCREENSHOT_DIR));
-        state().voices().followUps.previewCacheState = [](const BackendVoiceOption& voice) {
+        Voices::FollowUps voiceFollowUps = state().voices().followUps();
+        voiceFollowUps.previewCacheState = [](const BackendVoiceOption& voice) {
             if (voice.id == QStringLiteral("af_sarah"))
                 return VoicePreviewCacheState{VoicePreviewCacheState::Kind::ready,
                                               VoicePreviewCacheEntry{QStringLiteral("/c/a.wav"), {}}};
             return VoicePreviewCacheState{};
         };
+        state().voices().installFollowUps(std::move(voiceFollowUps));
     }
     void TearDown() override { presenter.dismiss(false); }
     void settle(int ms = 300)

@@ -57,7 +57,7 @@ void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString&
 
 void VoiceWorkerReset::scheduleWarmIdleWorker()
 {
-    if (const auto& warm = m_state.voices().followUps.scheduleWarmIdleWorker)
+    if (const auto& warm = m_state.voices().followUps().scheduleWarmIdleWorker)
         warm();
 }
 

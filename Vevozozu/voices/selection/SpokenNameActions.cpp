@@ -27,7 +27,7 @@ QString finishRename(AppState& state, const BackendVoiceOption& voice, const QSt
     const QString after = voicePreviewSpokenName(state, voice);
     QString status = verb + after + QLatin1Char('.');
     if (after != before) {
-        if (const auto& remove = state.voices().followUps.removeVoicePreviewFiles)
+        if (const auto& remove = state.voices().followUps().removeVoicePreviewFiles)
             remove(voice.backendID, voice.id);
         status += QStringLiteral(" Its preview will regenerate next time.");
     }

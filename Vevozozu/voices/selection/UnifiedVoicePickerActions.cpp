@@ -180,7 +180,7 @@ bool setUnifiedPickerSpeedMultiplier(AppState& state, double speed)
     }
     if (clamped == state.speech().kokoroSpeechSettings().speedMultiplier())
         return true;
-    const auto& change = state.voices().followUps.changePausedReadConfiguration;
+    const auto& change = state.voices().followUps().changePausedReadConfiguration;
     if (!change) {
         // Nothing here can restart a paused read yet: it keeps its speed.
         state.status().setInteractionStatus(activePlaybackRefusal);

@@ -141,14 +141,14 @@ void setVoiceRating(AppState& state, VoiceFavoriteRating rating, const QString& 
 void reloadImportedVoices(AppState& state, const QString& backendID)
 {
     Voices& voices = state.voices();
-    if (!isCataloguedBackend(backendID) || !voices.followUps.reloadVoiceRegistries)
+    if (!isCataloguedBackend(backendID) || !voices.followUps().reloadVoiceRegistries)
         return;
     if (backendID == EngineIdentifier::pocketTTS) {
-        const VoiceRegistrySnapshot registries = voices.followUps.reloadVoiceRegistries();
+        const VoiceRegistrySnapshot registries = voices.followUps().reloadVoiceRegistries();
         voices.setPocketCustomVoices(registries.pocketCustomVoices);
         voices.setPocketVoiceLoadIssue(registries.pocketVoiceLoadIssue);
     } else if (backendID == EngineIdentifier::chatterboxTurbo4Bit) {
-        voices.setChatterboxClonedVoices(voices.followUps.reloadVoiceRegistries().chatterboxClonedVoices);
+        voices.setChatterboxClonedVoices(voices.followUps().reloadVoiceRegistries().chatterboxClonedVoices);
     }
 }
 
@@ -216,10 +216,10 @@ bool setSelectedBackendID(AppState& state, const QString& backendID)
     state.status().setInteractionStatus(QStringLiteral("Selected engine set to ") +
                                         backendDisplayName(state, backendID) + QLatin1Char('.'));
     if (!changes) {
-        if (voices.followUps.scheduleWarmIdleWorker)
-            voices.followUps.scheduleWarmIdleWorker();
-    } else if (voices.followUps.resetVoiceWorker) {
-        voices.followUps.resetVoiceWorker(backendID, voiceID);
+        if (voices.followUps().scheduleWarmIdleWorker)
+            voices.followUps().scheduleWarmIdleWorker();
+    } else if (voices.followUps().resetVoiceWorker) {
+        voices.followUps().resetVoiceWorker(backendID, voiceID);
     }
     return true;
 }
@@ -238,10 +238,10 @@ void selectVoice(AppState& state, const QString& voiceID)
     state.preferences().selectedVoiceDefaults->setString(selectedVoiceKey(backendID), voiceID);
     state.status().setInteractionStatus(QStringLiteral("Selected voice set to ") +
                                         voiceLabelWithRating(state, voiceID, backendID) + QLatin1Char('.'));
-    if (voices.followUps.resetVoiceWorker)
-        voices.followUps.resetVoiceWorker(backendID, voiceID);
-    else if (voices.followUps.scheduleWarmIdleWorker)
-        voices.followUps.scheduleWarmIdleWorker();
+    if (voices.followUps().resetVoiceWorker)
+        voices.followUps().resetVoiceWorker(backendID, voiceID);
+    else if (voices.followUps().scheduleWarmIdleWorker)
+        voices.followUps().scheduleWarmIdleWorker();
 }
 
 bool selectUnifiedPickerVoice(AppState& state, const BackendVoiceOption& voice)
@@ -284,12 +284,12 @@ bool selectUnifiedPickerVoice(AppState& state, const BackendVoiceOption& voice)
         } else if (voice.id == voices.selectedVoiceID()) {
             return true;
         }
-        if (!voices.followUps.changePausedReadConfiguration) {
+        if (!voices.followUps().changePausedReadConfiguration) {
             // Nothing here can restart a paused read yet: it keeps its voice.
             state.status().setInteractionStatus(activePlaybackRefusal);
             return false;
         }
-        voices.followUps.changePausedReadConfiguration({voice, std::nullopt, QString(), {}});
+        voices.followUps().changePausedReadConfiguration({voice, std::nullopt, QString(), {}});
         return true;
     }
     if (PlaybackActivity::hasActivePlayback(state)) {

@@ -91,10 +91,12 @@ protected:
             m_state->services(), *m_state, notifications, actions, clock));
         m_state->hasStartedServices = true;
         m_shortcuts->registerStoredShortcuts();
-        m_state->voices().followUps.playVoicePreview = [this](BackendVoiceOption voice, bool) -> Task<> {
+        Voices::FollowUps voiceFollowUps = m_state->voices().followUps();
+        voiceFollowUps.playVoicePreview = [this](BackendVoiceOption voice, bool) -> Task<> {
             previews << voice.id;
             co_return;
         };
+        m_state->voices().installFollowUps(std::move(voiceFollowUps));
         onboarding = std::make_unique<OnboardingController>(defaults);
         system.setDarkOverride(false);
         installReadNowPlayerViews(engine, &system);

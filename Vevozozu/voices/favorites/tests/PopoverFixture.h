@@ -38,9 +38,11 @@ public:
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.kokoroVoices = mixedKokoroCatalog();
         state = std::make_unique<AppState>(std::move(env));
-        state->voices().followUps.playVoicePreview = [this](BackendVoiceOption voice, bool) {
+        Voices::FollowUps voiceFollowUps = state->voices().followUps();
+        voiceFollowUps.playVoicePreview = [this](BackendVoiceOption voice, bool) {
             return recordPreview(&previews, std::move(voice));
         };
+        state->voices().installFollowUps(std::move(voiceFollowUps));
         voicePreviews = std::make_shared<VoicePreviews>(
             VoicePreviews::Dependencies::fromServices(state->services(), *state));
         model = std::make_unique<LightningFavoritesPopoverModel>(

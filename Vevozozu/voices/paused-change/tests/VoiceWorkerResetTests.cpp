@@ -23,10 +23,12 @@ public:
         state().playback().setIsPlaybackPaused(false);
         reset = std::make_unique<VoiceWorkerReset>(
             VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), host));
-        state().voices().followUps.scheduleWarmIdleWorker = [this] { ++warmUps; };
-        state().voices().followUps.resetVoiceWorker = [this](const QString& e, const QString& v) {
+        Voices::FollowUps voiceFollowUps = state().voices().followUps();
+        voiceFollowUps.scheduleWarmIdleWorker = [this] { ++warmUps; };
+        voiceFollowUps.resetVoiceWorker = [this](const QString& e, const QString& v) {
             reset->resetVoiceWorker(e, v);
         };
+        state().voices().installFollowUps(std::move(voiceFollowUps));
     }
     ~VoiceWorkerResetTest() override { reset.reset(); }
 
@@ -130,7 +132,7 @@ TEST_F(VoiceWorkerResetTest, ThroughTheSelectionHookOnlyAnActualVoiceChangeReset
     state().voices().setSelectedVoiceID(QStringLiteral("a"));
     const auto select = [&](const QString& id) {
         state().voices().setSelectedVoiceID(id);
-        state().voices().followUps.resetVoiceWorker(chatterbox, id);
+        state().voices().followUps().resetVoiceWorker(chatterbox, id);
     };
     select(QStringLiteral("b"));
     settle();

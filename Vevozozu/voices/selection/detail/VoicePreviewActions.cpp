@@ -231,7 +231,7 @@ Task<> VoicePreviews::play(BackendVoiceOption voice, bool forceRegenerate)
 
 Task<> VoicePreviews::request(BackendVoiceOption voice, bool forceRegenerate)
 {
-    if (const auto& play = m_state.voices().followUps.playVoicePreview)
+    if (const auto& play = m_state.voices().followUps().playVoicePreview)
         return play(std::move(voice), forceRegenerate);
     return this->play(std::move(voice), forceRegenerate);
 }

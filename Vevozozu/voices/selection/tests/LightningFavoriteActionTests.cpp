@@ -88,9 +88,11 @@ TEST_F(FavoritesTest, PreviewActivityComesFromTheBrowserFirst)
     add("af_sarah");
     auto& browser = *state().voices().voicePreviewBrowser();
     const QString key = engineVoiceKey(kokoroID, QStringLiteral("af_sarah"));
-    state().voices().followUps.previewCacheState = [](const BackendVoiceOption&) {
+    Voices::FollowUps voiceFollowUps = state().voices().followUps();
+    voiceFollowUps.previewCacheState = [](const BackendVoiceOption&) {
         return VoicePreviewCacheState{VoicePreviewCacheState::Kind::old};
     };
+    state().voices().installFollowUps(std::move(voiceFollowUps));
     using K = VoicePreviewActivityState::Kind;
     EXPECT_EQ(lightningVoiceFavoriteMenuItems(state(), *voicePreviews())[0].previewActivityState->kind,
               K::ready);
@@ -121,7 +123,9 @@ TEST_F(FavoritesTest, ChoosingAFavourite)
 
     // Already current: nothing to change, still confirmed.
     int resets = 0;
-    state().voices().followUps.resetVoiceWorker = [&](const QString&, const QString&) { ++resets; };
+    Voices::FollowUps voiceFollowUps = state().voices().followUps();
+    voiceFollowUps.resetVoiceWorker = [&](const QString&, const QString&) { ++resets; };
+    state().voices().installFollowUps(std::move(voiceFollowUps));
     selectLightningVoiceFavorite(state(), dora);
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(status(), QStringLiteral("Selected ⚡ Favorite Kokoro • Dora."));
@@ -222,9 +226,11 @@ TEST_F(FavoritesTest, PreviewPlaysTheFavouritesVoice)
 {
     add("ff_siwis");
     std::vector<std::pair<QString, bool>> calls;
-    state().voices().followUps.playVoicePreview = [&calls](BackendVoiceOption voice, bool force) {
+    Voices::FollowUps voiceFollowUps = state().voices().followUps();
+    voiceFollowUps.playVoicePreview = [&calls](BackendVoiceOption voice, bool force) {
         return recordPreview(&calls, std::move(voice), force);
     };
+    state().voices().installFollowUps(std::move(voiceFollowUps));
     auto handle = spawn(
         executor, previewLightningVoiceFavorite(state(), *voicePreviews(),
                                                 engineVoiceKey(kokoroID, QStringLiteral("ff_siwis")), true));

@@ -31,8 +31,11 @@ public:
     std::vector<PausedReadConfigurationRequest> changes;
     void recordPausedChanges()
     {
-        state().voices().followUps.changePausedReadConfiguration =
-            [this](const PausedReadConfigurationRequest& c) { changes.push_back(c); };
+        Voices::FollowUps voiceFollowUps = state().voices().followUps();
+        voiceFollowUps.changePausedReadConfiguration = [this](const PausedReadConfigurationRequest& c) {
+            changes.push_back(c);
+        };
+        state().voices().installFollowUps(std::move(voiceFollowUps));
     }
 };
 

@@ -259,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VoiceStateTest, PickWhileIdleSelectsAndSaves)
 {
     int resets = 0;
-    state().voices().followUps.resetVoiceWorker = [&](const QString&, const QString&) { ++resets; };
+    Voices::FollowUps voiceFollowUps = state().voices().followUps();
+    voiceFollowUps.resetVoiceWorker = [&](const QString&, const QString&) { ++resets; };
+    state().voices().installFollowUps(std::move(voiceFollowUps));
     EXPECT_TRUE(selectUnifiedPickerVoice(state(), option(QStringLiteral("ef_dora"))));
     EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("ef_dora"));
     EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.tindrel")), QStringLiteral("ef_dora"));
@@ -308,9 +310,11 @@ TEST_F(VoiceStateTest, PickRefusals)
 TEST_F(VoiceStateTest, PickWhilePausedHandsTheVoiceToThePausedChange)
 {
     std::optional<BackendVoiceOption> handed;
-    state().voices().followUps.changePausedReadConfiguration = [&](const PausedReadConfigurationRequest& c) {
+    Voices::FollowUps voiceFollowUps = state().voices().followUps();
+    voiceFollowUps.changePausedReadConfiguration = [&](const PausedReadConfigurationRequest& c) {
         handed = c.voice;
     };
+    state().voices().installFollowUps(std::move(voiceFollowUps));
     playTimeline(true);
     EXPECT_TRUE(selectUnifiedPickerVoice(state(), option(QStringLiteral("af_sarah")))); // already selected
     EXPECT_FALSE(handed);
@@ -334,10 +338,12 @@ TEST_F(VoiceStateTest, EngineChangeWhileIdle)
 TEST_F(VoiceStateTest, RegistriesReloadOnlyForCataloguedEnginesWithImports)
 {
     int reads = 0;
-    state().voices().followUps.reloadVoiceRegistries = [&] {
+    Voices::FollowUps voiceFollowUps = state().voices().followUps();
+    voiceFollowUps.reloadVoiceRegistries = [&] {
         ++reads;
         return VoiceRegistrySnapshot{};
     };
+    state().voices().installFollowUps(std::move(voiceFollowUps));
     // Kokoro has no imported voices; the other two engines are not offered by this release.
     for (const QString& id :
          {kokoroID, QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit)})
@@ -349,10 +355,10 @@ TEST_F(VoiceStateTest, EngineChangeResetsTheWorkerOnlyForANewEngine)
 {
     int warmUps = 0;
     std::vector<std::pair<QString, QString>> resets;
-    state().voices().followUps.scheduleWarmIdleWorker = [&] { ++warmUps; };
-    state().voices().followUps.resetVoiceWorker = [&](const QString& e, const QString& v) {
-        resets.emplace_back(e, v);
-    };
+    Voices::FollowUps voiceFollowUps = state().voices().followUps();
+    voiceFollowUps.scheduleWarmIdleWorker = [&] { ++warmUps; };
+    voiceFollowUps.resetVoiceWorker = [&](const QString& e, const QString& v) { resets.emplace_back(e, v); };
+    state().voices().installFollowUps(std::move(voiceFollowUps));
     CountingWorkerReset workerReset;
     state().voices().setWorkerReset(&workerReset);
     setSelectedBackendID(state(), kokoroID);
@@ -397,8 +403,10 @@ TEST_F(VoiceStateTest, SelectVoiceIgnoresUnlistedVoicesAndRefusesDuringARead)
         SCOPED_TRACE(c.name);
         rebuild();
         int followUps = 0;
-        state().voices().followUps.scheduleWarmIdleWorker = [&] { ++followUps; };
-        state().voices().followUps.resetVoiceWorker = [&](const QString&, const QString&) { ++followUps; };
+        Voices::FollowUps voiceFollowUps = state().voices().followUps();
+        voiceFollowUps.scheduleWarmIdleWorker = [&] { ++followUps; };
+        voiceFollowUps.resetVoiceWorker = [&](const QString&, const QString&) { ++followUps; };
+        state().voices().installFollowUps(std::move(voiceFollowUps));
         CountingWorkerReset workerReset;
         state().voices().setWorkerReset(&workerReset);
         c.arrange(*this);

@@ -12,10 +12,11 @@ class SpokenNameTest : public VoiceStateTest {
 public:
     SpokenNameTest()
     {
-        state().voices().followUps.removeVoicePreviewFiles = [this](const QString& engine,
-                                                                    const QString& voice) {
+        Voices::FollowUps voiceFollowUps = state().voices().followUps();
+        voiceFollowUps.removeVoicePreviewFiles = [this](const QString& engine, const QString& voice) {
             removed.append(engineVoiceKey(engine, voice));
         };
+        state().voices().installFollowUps(std::move(voiceFollowUps));
     }
     VoicePreviewBrowserState& browser() { return *state().voices().voicePreviewBrowser(); }
     QStringList removed;
@@ -50,9 +51,11 @@ TEST_F(SpokenNameTest, ValidationTable)
         defaults = std::make_shared<InMemoryPreferenceStore>();
         rebuild();
         removed.clear();
-        state().voices().followUps.removeVoicePreviewFiles = [this](const QString& e, const QString& v) {
+        Voices::FollowUps voiceFollowUps = state().voices().followUps();
+        voiceFollowUps.removeVoicePreviewFiles = [this](const QString& e, const QString& v) {
             removed.append(engineVoiceKey(e, v));
         };
+        state().voices().installFollowUps(std::move(voiceFollowUps));
         const BackendVoiceOption voice = option(QString::fromUtf8(c.voice));
         EXPECT_EQ(saveVoicePreviewSpokenName(state(), c.proposed, voice), c.refusal);
         EXPECT_EQ(browser().status(), c.status);
