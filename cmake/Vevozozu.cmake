@@ -532,17 +532,26 @@ function(vz_precompile_headers)
   endforeach()
 endfunction()
 
+# _vz_qml_modules(out): the targets below the project that are QML modules.
+function(_vz_qml_modules out)
+  _vz_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  set(modules)
+  foreach(target IN LISTS targets)
+    get_target_property(uri ${target} QT_QML_MODULE_URI)
+    if(uri)
+      list(APPEND modules ${target})
+    endif()
+  endforeach()
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
 # vz_qml_byte_code(): called once, after every folder. The QML modules' bindings and functions are compiled
 # to byte code only, not to C++, and each module's compiled documents (data arrays, each in a namespace of
 # its own) are one unit: the C++ and a unit a document were about a tenth of a cold build's processor time,
 # and the application starts to its tray as fast from byte code (build/bench/vz_app_startup_bench).
 function(vz_qml_byte_code)
-  _vz_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  _vz_qml_modules(targets)
   foreach(target IN LISTS targets)
-    get_target_property(uri ${target} QT_QML_MODULE_URI)
-    if(NOT uri)
-      continue()
-    endif()
     set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
     get_target_property(binary_dir ${target} BINARY_DIR)
     get_target_property(sources ${target} SOURCES)
@@ -563,12 +572,8 @@ endfunction()
 # CMakeLists.txt; a module's headers under a detail/ folder are found through their folders, which only that
 # unit is given, so no other unit of the module reaches a header by its file name.
 function(vz_qml_detail_headers)
-  _vz_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  _vz_qml_modules(targets)
   foreach(target IN LISTS targets)
-    get_target_property(uri ${target} QT_QML_MODULE_URI)
-    if(NOT uri)
-      continue()
-    endif()
     get_target_property(source_dir ${target} SOURCE_DIR)
     get_target_property(binary_dir ${target} BINARY_DIR)
     get_target_property(sources ${target} SOURCES)

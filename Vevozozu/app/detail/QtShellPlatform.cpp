@@ -219,6 +219,9 @@ void QtShellPlatform::installMainMenu(NativeApplicationMenuController& controlle
 
 void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()> openSettings)
 {
+    // A composition that did not hand over the services is a fault at start-up, not a crash at first click.
+    if (!m_services.voicePicker || !m_services.actionFeedback)
+        qFatal("shell platform: the status item was configured before its services");
     m_state = &state;
     m_tray = std::make_unique<QSystemTrayIcon>(
         statusItemIcon(state.look().menuBarStatusIcon(), state.look().menuBarStatusIconColor()));

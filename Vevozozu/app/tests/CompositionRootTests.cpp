@@ -160,7 +160,8 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
                         QStringLiteral("An imported story."),
                         std::nullopt};
     ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
-    auto drain = spawn(loop, live.readActions->browserArticleImport->importPendingBrowserArticles());
+    // Through the start-up operations the root makes, as the launch and a notification drain the inboxes.
+    auto drain = spawn(loop, drainBrowserArticleInboxes(live.state.get(), makeLiveStartupOperations(live)));
     loop.runUntil([&] { return drain.isDone(); });
     EXPECT_EQ(live.state->draftReader().draftReaderTitleDraft(), QStringLiteral("Imported"));
     EXPECT_EQ(live.state->draftReader().draftReaderStatus(),
