@@ -148,10 +148,4 @@ double overlayClockElapsedSeconds(const AppState& state)
     return elapsed;
 }
 
-void accumulateRealTimeFactor(ActiveReadRealTimeFactor& factor, std::optional<double> synthesisSeconds,
-                              double audioSeconds)
-{
-    factor.add(synthesisSeconds, audioSeconds);
-}
-
 } // namespace vz::PlayerClock

@@ -50,9 +50,5 @@ bool timelineSnapshotMatchesCurrentAttempt(const AppState& state,
 // 0 without a progress.
 double overlayClockElapsedSeconds(const AppState& state);
 
-// Adds one prepared chunk: only with a synthesis time of at least 0 and audio of more than 0 seconds.
-void accumulateRealTimeFactor(ActiveReadRealTimeFactor& factor, std::optional<double> synthesisSeconds,
-                              double audioSeconds);
-
 } // namespace PlayerClock
 } // namespace vz

@@ -183,13 +183,13 @@ TEST_F(AppStateTest, TheClockFollowsTheWallClockUnlessPaused)
 TEST(PlayerClockTest, TheRealTimeFactorCountsOnlyMeasuredChunksWithAudio)
 {
     ActiveReadRealTimeFactor factor;
-    PlayerClock::accumulateRealTimeFactor(factor, std::nullopt, 2);
-    PlayerClock::accumulateRealTimeFactor(factor, 1.0, 0);
-    PlayerClock::accumulateRealTimeFactor(factor, -1.0, 2);
-    PlayerClock::accumulateRealTimeFactor(factor, NAN, 2);
+    factor.add(std::nullopt, 2);
+    factor.add(1.0, 0);
+    factor.add(-1.0, 2);
+    factor.add(NAN, 2);
     EXPECT_FALSE(factor.factor());
-    PlayerClock::accumulateRealTimeFactor(factor, 0.5, 2);
-    PlayerClock::accumulateRealTimeFactor(factor, 0.3, 1);
+    factor.add(0.5, 2);
+    factor.add(0.3, 1);
     EXPECT_DOUBLE_EQ(*factor.factor(), 0.8 / 3);
 }
 
