@@ -5,12 +5,8 @@
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/ReaderHelperRecords.h"
-#include "browser-bridge/BrowserArticleInboxStore.h"
-#include "platform/async/Task.h"
 
-#include <QPointer>
 #include <QUuid>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
