@@ -370,8 +370,10 @@ void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, boo
         [this, weak, completion, generation] {
             if (!weak)
                 return;
-            // The paused session drained or stopped during the fade: what comes next was never paused.
+            // The paused session drained or stopped during the fade: what comes next was never paused,
+            // and the mixer stays as the stop left it.
             if (playbackSchedulingLedger.activeGeneration != generation) {
+                audioEngine->mainMixerNode().setOutputVolume(1.0f);
                 if (completion)
                     completion(PlaybackFadeOutcome::cancelled);
                 return;

@@ -526,6 +526,7 @@ TEST_F(Fades, APauseFadeWhoseSessionEndedMeanwhileNeitherPausesNorMutesTheNextOn
     loop.advance(0.5);
     EXPECT_EQ(outcome, PlaybackFadeOutcome::cancelled);
     EXPECT_FALSE(internals().isPlaybackPaused);
+    EXPECT_EQ(mixer().outputVolume(), 1.0f);
     requestID = QUuid::createUuid();
     startSession();
     EXPECT_EQ(mixer().outputVolume(), 1.0f);
