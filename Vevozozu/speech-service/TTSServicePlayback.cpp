@@ -364,11 +364,20 @@ void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, boo
         usingSettingDuration ? pauseResumeFadeOutDurationNanoseconds : fadeDurationNanoseconds;
     cancelPlaybackFadeTask();
     auto weak = weakLifetime();
+    const auto generation = playbackSchedulingLedger.activeGeneration;
     fadeMainMixerOutput(
         0.0f, duration, false, !usingSettingDuration,
-        [this, weak, completion] {
+        [this, weak, completion, generation] {
             if (!weak)
                 return;
+            // The paused session drained or stopped during the fade: what comes next was never paused,
+            // and the mixer stays as the stop left it.
+            if (playbackSchedulingLedger.activeGeneration != generation) {
+                audioEngine->mainMixerNode().setOutputVolume(1.0f);
+                if (completion)
+                    completion(PlaybackFadeOutcome::cancelled);
+                return;
+            }
             capturePausedPlaybackClocks();
             isPlaybackPaused = true;
             playerNode->pause();
@@ -386,6 +395,7 @@ void TTSServicePrivate::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds
 {
     cancelPlaybackFadeTask();
     if (audioEngine->isRunning() && playerNode->isPlaying()) {
+        endPauseOfStoppingSession();
         auto weak = weakLifetime();
         fadeMainMixerOutput(
             0.0f, durationNanoseconds, false, true,
@@ -404,6 +414,14 @@ void TTSServicePrivate::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds
     stopAndResetStreamingPlayback();
     if (completion)
         completion(PlaybackFadeOutcome::finished);
+}
+
+void TTSServicePrivate::endPauseOfStoppingSession()
+{
+    // A stop that fades first ends the session's pause now, as a stop at once does: a fade that joins a
+    // pause still fading runs up to the pause's end, and a session started before then would inherit a
+    // pause that was the stopped one's, and start silent with its clock standing.
+    isPlaybackPaused = false;
 }
 
 void TTSServicePrivate::resumePlayback()
@@ -436,6 +454,7 @@ void TTSServicePrivate::stopInteractivePlayback(bool preservingWorkers)
     cancelInteractiveSynthesis();
     cancelPlaybackFadeTask();
     if (audioEngine->isRunning() && playerNode->isPlaying()) {
+        endPauseOfStoppingSession();
         auto weak = weakLifetime();
         fadeMainMixerOutput(0.0f, 0, true, true, [this, weak] {
             if (weak)

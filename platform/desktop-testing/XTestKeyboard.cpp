@@ -93,4 +93,29 @@ void XTestKeyboard::click(int x, int y)
     sync();
 }
 
+void XTestKeyboard::moveTo(int x, int y)
+{
+    if (!m_connection)
+        return;
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, std::int16_t(x),
+                        std::int16_t(y), 0);
+    sync();
+}
+
+void XTestKeyboard::press()
+{
+    if (!m_connection)
+        return;
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    sync();
+}
+
+void XTestKeyboard::release()
+{
+    if (!m_connection)
+        return;
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    sync();
+}
+
 } // namespace vz::testing

@@ -24,6 +24,10 @@ public:
     // Moves the pointer to a point of the root window and clicks the first button there; returns once the
     // server has handled it.
     void click(int x, int y);
+    // The parts of a drag with the first button: each returns once the server has handled it.
+    void moveTo(int x, int y);
+    void press();
+    void release();
 
 private:
     std::uint8_t keyCodeFor(std::uint32_t keysym) const;

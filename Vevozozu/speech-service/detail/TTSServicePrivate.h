@@ -134,6 +134,7 @@ public:
                        PlaybackFadeCompletion completion = {});
     void fadeOutAndStopPlayback(std::uint64_t durationNanoseconds, PlaybackFadeCompletion completion = {});
     void resumePlayback();
+    void endPauseOfStoppingSession();
     void cancelInteractiveSynthesis();
     void stopInteractivePlayback(bool preservingWorkers);
 

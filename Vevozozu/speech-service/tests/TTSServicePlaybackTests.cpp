@@ -470,6 +470,69 @@ TEST_F(Fades, ASessionStartedWhilePausedStaysSilentAndPaused)
     EXPECT_FALSE(internals().playerNode->isPlaying());
 }
 
+// A scrub's click: the press pauses with the setting's fade and the release at once stops the read for
+// the seek, whose next session starts before the stop's fade, joined to the pause's, is over.
+TEST_F(Fades, AStopJoinedToAPauseStillFadingLeavesTheNextSessionPlayingAtFullVolume)
+{
+    const struct {
+        const char* name;
+        std::function<void(TTSService&)> stop;
+    } stops[] = {
+        {"interactive stop", [](TTSService& s) { s.stopInteractivePlayback(true); }},
+        {"fade out and stop", [](TTSService& s) { s.fadeOutAndStopPlayback(20000000, {}); }},
+    };
+    for (const auto& c : stops) {
+        SCOPED_TRACE(c.name);
+        requestID = QUuid::createUuid();
+        startPlaying();
+        std::optional<PlaybackFadeOutcome> paused;
+        service->pausePlayback(0, true, [&](PlaybackFadeOutcome o) { paused = o; });
+        c.stop(*service);
+        render(2400);
+        loop.advance(0.15);
+        ASSERT_TRUE(internals().audioEngine->isRunning()) << "the stop no longer waits on the pause's fade";
+
+        requestID = QUuid::createUuid();
+        startSession();
+        EXPECT_EQ(paused, PlaybackFadeOutcome::cancelled);
+        EXPECT_FALSE(internals().isPlaybackPaused);
+        EXPECT_EQ(mixer().outputVolume(), 1.0f);
+        EXPECT_TRUE(internals().playerNode->isPlaying());
+        schedule(chunk(0, constant(9600, 0.5f)));
+        output->clearRenderedSamples();
+        render(2400);
+        loop.advance(0.5); // past the superseded fades' ends
+        render(4800);
+        const auto& out = output->renderedSamples();
+        ASSERT_EQ(out.size(), 7200u);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_FLOAT_EQ(out[i], 0.5f) << i;
+        const auto snapshot = service->streamingPlaybackTimelineSnapshot();
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->state, State::playing);
+        EXPECT_GT(snapshot->elapsedSeconds, 0.1); // the clock runs
+        service->stopAndResetStreamingPlayback();
+        loop.runUntilIdle();
+    }
+}
+
+// A pause fade outlived by its session (a stop that resets at once, as the runtime's unload does).
+TEST_F(Fades, APauseFadeWhoseSessionEndedMeanwhileNeitherPausesNorMutesTheNextOne)
+{
+    startPlaying();
+    std::optional<PlaybackFadeOutcome> outcome;
+    service->pausePlayback(0, true, [&](PlaybackFadeOutcome o) { outcome = o; });
+    service->stopAndResetStreamingPlayback();
+    loop.advance(0.5);
+    EXPECT_EQ(outcome, PlaybackFadeOutcome::cancelled);
+    EXPECT_FALSE(internals().isPlaybackPaused);
+    EXPECT_EQ(mixer().outputVolume(), 1.0f);
+    requestID = QUuid::createUuid();
+    startSession();
+    EXPECT_EQ(mixer().outputVolume(), 1.0f);
+    EXPECT_TRUE(internals().playerNode->isPlaying());
+}
+
 TEST_F(Fades, ResumingWithNothingQueuedReportsStarved)
 {
     std::vector<State> states;
