@@ -3,9 +3,10 @@
 // reader that keeps its room, its divider drags wider and the width is kept for the next pane (switching
 // panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader
 // switches to the comparison of the captured and the final text, and a click on the final text moves the
-// read.
+// read. A read started after another shows its own text whole.
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
@@ -164,6 +165,78 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
     ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("closePlaybackStatisticsButton"); }, 10000));
     click(item("closePlaybackStatisticsButton"));
     ASSERT_TRUE(serveInRealTimeUntil([&] { return !session().selectedSidePane(); }, 5000));
+}
+
+// A read that starts after another ended, with the large view open, shows its whole text: every one of
+// its lines is drawn and nothing of the longer read before it is left below them.
+TEST_F(ReadingWindowLiveTest, ASecondReadShowsItsWholeTextWithNothingOfTheFirstLeft)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    const auto read = [&](const QString& text) {
+        auto start =
+            spawn(loop, live->readStart->startReadNow(text, ContentSource::clipboard, std::nullopt,
+                                                      std::nullopt, std::nullopt, ReadActionOrigin::menuBar));
+        return serveInRealTimeUntil([&] { return start.isDone(); });
+    };
+    const auto textView = [&] { return qobject_cast<InteractiveTextView*>(item("hugeReadingTextView")); };
+    const auto shows = [&](const QString& text) {
+        InteractiveTextView* view = textView();
+        return view && view->isVisible() && view->source() && view->source()->content().text == text;
+    };
+    const QString first = QStringLiteral("Alpha.\nBravo.\nCharlie.\nDelta.\nEcho.\nFoxtrot.");
+    ASSERT_TRUE(read(first));
+    showLargeView(std::nullopt);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shows(first); }, 20000)) << "the first read never showed";
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] { return !state().playback().isPlayingAudio() && !state().playback().isSynthesizing(); }, 30000))
+        << "the first read did not end";
+
+    const QString second = QStringLiteral("Zulu starts the second read on a line that runs on for a while.\n"
+                                          "Yankee follows it.\nXray ends it.");
+    ASSERT_TRUE(read(second));
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] {
+            InteractiveTextView* view = textView();
+            return shows(second) && view->liveHighlightStateStore().appliedState().activeChunkID;
+        },
+        20000))
+        << "the second read never played in the large view";
+    serveInRealTimeUntil([] { return false; }, 300);
+    shoot("reading-window-second-read");
+
+    InteractiveTextView* view = textView();
+    const QImage shown = window()->grabWindow();
+    const qreal scale = shown.devicePixelRatio();
+    const QPointF origin = view->mapToScene({0, 0});
+    const QColor background = shown.pixelColor((origin * scale).toPoint() + QPoint(2, 2));
+    // Whether the band of the view between these content heights holds any drawn text.
+    const auto inked = [&](qreal top, qreal bottom) {
+        const qreal left = origin.x() + view->leftInset(), right = origin.x() + view->width() - 24;
+        for (qreal y = std::max<qreal>(top - view->contentY(), 0); y < bottom - view->contentY(); y += 1)
+            for (qreal x = left; x < right; x += 1) {
+                const QColor c = shown.pixelColor((QPointF(x, origin.y() + y) * scale).toPoint());
+                if (std::abs(c.lightness() - background.lightness()) > 80)
+                    return true;
+            }
+        return false;
+    };
+    qint64 at = 0;
+    qreal bottom = 0;
+    for (const QString& line : second.split(u'\n')) {
+        const QRectF rect = view->rangeRect({at, line.size()});
+        EXPECT_TRUE(inked(rect.top(), rect.bottom())) << "no text drawn for \"" << line.toStdString() << '"';
+        bottom = rect.bottom();
+        at += line.size() + 1;
+    }
+    EXPECT_FALSE(inked(bottom + 4, bottom + 6 * view->lineStep())) << "the first read is left below";
+
+    // The service is not taken down while its audio plays.
+    ASSERT_TRUE(live->playback->transport().stopReadNow(false, true, false, false));
+    EXPECT_TRUE(serveInRealTimeUntil(
+        [&] { return !state().playback().isPlayingAudio() && !state().playback().isSynthesizing(); }, 10000));
 }
 
 TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAndAClickMovesTheRead)
