@@ -3,7 +3,8 @@
 // reader that keeps its room, its divider drags wider and the width is kept for the next pane (switching
 // panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader
 // switches to the comparison of the captured and the final text, and a click on the final text moves the
-// read. A read started after another shows its own text whole.
+// read. A read started after another shows its own text whole, and the statistics pane shows the time a
+// read played while it stays open.
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -21,6 +22,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
+#include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 
 #include "platform/core/tests/TreePaths.h"
 
@@ -237,6 +239,39 @@ TEST_F(ReadingWindowLiveTest, ASecondReadShowsItsWholeTextWithNothingOfTheFirstL
     ASSERT_TRUE(live->playback->transport().stopReadNow(false, true, false, false));
     EXPECT_TRUE(serveInRealTimeUntil(
         [&] { return !state().playback().isPlayingAudio() && !state().playback().isSynthesizing(); }, 10000));
+}
+
+// The statistics pane stays open through a read: the played time the read records shows in it without
+// the pane being opened again.
+TEST_F(ReadingWindowLiveTest, TheOpenStatisticsPaneShowsThePlayedTimeAReadRecords)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    showLargeView(HugeReadingSidePane::playbackStatistics);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playbackStatisticsView"); }, 10000));
+    auto* pane = qobject_cast<PlaybackStatisticsViewModel*>(
+        item("playbackStatisticsView")->property("statistics").value<QObject*>());
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(
+        serveInRealTimeUntil([&] { return pane->contentState() == QLatin1String("summary"); }, 10000));
+    ASSERT_TRUE(pane->isEmpty()) << "nothing played yet";
+
+    auto start = spawn(loop, live->readStart->startReadNow(
+                                 QStringLiteral("Alpha plays. Bravo plays too."), ContentSource::clipboard,
+                                 std::nullopt, std::nullopt, std::nullopt, ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return state().playback().isPlayingAudio(); }, 20000));
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] { return !state().playback().isPlayingAudio() && !state().playback().isSynthesizing(); }, 30000))
+        << "the read did not end";
+    EXPECT_TRUE(serveInRealTimeUntil([&] { return !pane->isEmpty(); }, 10000))
+        << "the pane still shows " << pane->emptyTitle().toStdString();
+    EXPECT_EQ(pane->voicesCountText(), QStringLiteral("1"));
+    EXPECT_TRUE(shown("playbackStatisticsView")) << "the same pane, never reopened";
+    serveInRealTimeUntil([] { return false; }, 300);
+    shoot("reading-window-statistics-after-read");
 }
 
 TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAndAClickMovesTheRead)
