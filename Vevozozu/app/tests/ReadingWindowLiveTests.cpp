@@ -53,8 +53,14 @@ struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, Composition
     {
         if (player)
             player->dismiss();
+        // A read left playing would go on completing its buffers into this loop after the test.
+        if (live && live->playback->transport().stopReadNow(false, true, false, false))
+            serveInRealTimeUntil([&] { return !state().playback().isPlayingAudio(); }, 10000);
         serveUntil([] { return false; }, 50);
         live.reset();
+        // The player's panes hold the speech service: it goes with them, while the loop it posts to
+        // is still there.
+        player.reset();
         loop.runUntilIdle();
     }
 
@@ -234,11 +240,6 @@ TEST_F(ReadingWindowLiveTest, ASecondReadShowsItsWholeTextWithNothingOfTheFirstL
         at += line.size() + 1;
     }
     EXPECT_FALSE(inked(bottom + 4, bottom + 6 * view->lineStep())) << "the first read is left below";
-
-    // The service is not taken down while its audio plays.
-    ASSERT_TRUE(live->playback->transport().stopReadNow(false, true, false, false));
-    EXPECT_TRUE(serveInRealTimeUntil(
-        [&] { return !state().playback().isPlayingAudio() && !state().playback().isSynthesizing(); }, 10000));
 }
 
 // The statistics pane stays open through a read: the played time the read records shows in it without
