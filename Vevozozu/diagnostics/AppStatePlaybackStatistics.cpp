@@ -47,27 +47,31 @@ void AppStatePlaybackStatistics::sample(std::optional<StreamingPlaybackTimelineS
         return;
     Executor& executor = m_state->executor();
     spawn(executor,
-          sampleIn(recorder, &executor, std::move(snapshot), currentPlaybackStatisticsIdentity(),
+          sampleIn(this, recorder, &executor, std::move(snapshot), currentPlaybackStatisticsIdentity(),
                    m_state->statistics().playbackStatisticsTrackingEnabled(), executor.uptime(), thenFlush));
 }
 
-Task<void> AppStatePlaybackStatistics::sampleIn(std::shared_ptr<PlaybackStatisticsRecorder> recorder,
+Task<void> AppStatePlaybackStatistics::sampleIn(QPointer<AppStatePlaybackStatistics> self,
+                                                std::shared_ptr<PlaybackStatisticsRecorder> recorder,
                                                 Executor* executor,
                                                 std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
                                                 std::optional<Identity> identity, bool trackingEnabled,
                                                 double sampledAtUptime, bool thenFlush)
 {
+    const std::uint64_t written = recorder->writtenRecordCount();
     const QDateTime now = executor->wallClock();
     if (!snapshot) {
         co_await recorder->flush(now);
-        co_return;
+    } else {
+        co_await recorder->observe(std::move(*snapshot), std::move(identity), trackingEnabled, now,
+                                   sampledAtUptime);
+        if (thenFlush) {
+            const QDateTime later = executor->wallClock();
+            co_await recorder->flush(later);
+        }
     }
-    co_await recorder->observe(std::move(*snapshot), std::move(identity), trackingEnabled, now,
-                               sampledAtUptime);
-    if (thenFlush) {
-        const QDateTime later = executor->wallClock();
-        co_await recorder->flush(later);
-    }
+    if (self && recorder->writtenRecordCount() != written)
+        emit self->playedTimeRecorded();
 }
 
 void AppStatePlaybackStatistics::setPlaybackStatisticsTrackingEnabled(bool enabled)

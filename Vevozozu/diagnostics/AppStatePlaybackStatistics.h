@@ -5,6 +5,8 @@
 //
 // Every operation returns at once or is a task of its own on the state's loop; failures never reach the
 // caller: a load shows its error in the state, a clear and the switch report through the status line.
+// When a sample of the playing read gets played time into the store it says so, so that an open
+// statistics window can load its period again.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
@@ -16,7 +18,8 @@
 
 namespace vz {
 
-class AppStatePlaybackStatistics {
+class AppStatePlaybackStatistics : public QObject {
+    Q_OBJECT
 public:
     using Identity = PlaybackStatisticsRecorder::PlaybackIdentity;
     // The name under which a voice of an engine is shown; the voice identifier where it has none.
@@ -59,8 +62,13 @@ public:
     // The last step of the state's shutdown.
     Task<void> flushPlaybackStatistics();
 
+signals:
+    // A sample's record reached the store (not the write of switching tracking off or of shutdown).
+    void playedTimeRecorded();
+
 private:
-    static Task<void> sampleIn(std::shared_ptr<PlaybackStatisticsRecorder> recorder, Executor* executor,
+    static Task<void> sampleIn(QPointer<AppStatePlaybackStatistics> self,
+                               std::shared_ptr<PlaybackStatisticsRecorder> recorder, Executor* executor,
                                std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
                                std::optional<Identity> identity, bool trackingEnabled, double sampledAtUptime,
                                bool thenFlush);

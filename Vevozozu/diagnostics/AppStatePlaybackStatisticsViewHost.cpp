@@ -19,6 +19,8 @@ AppStatePlaybackStatisticsViewHost::AppStatePlaybackStatisticsViewHost(AppStateP
         connect(group, signal, this, &PlaybackStatisticsViewHost::changed);
     connect(&m_statistics.state().look(), &PlayerLook::readNowOverlayBarThemeChanged, this,
             &PlaybackStatisticsViewHost::changed);
+    connect(&m_statistics, &AppStatePlaybackStatistics::playedTimeRecorded, this,
+            &PlaybackStatisticsViewHost::playedTimeRecorded);
 }
 
 bool AppStatePlaybackStatisticsViewHost::playbackStatisticsTrackingEnabled() const

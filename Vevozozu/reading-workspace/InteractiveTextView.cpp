@@ -72,7 +72,7 @@ void InteractiveTextView::refreshFromSource()
         emit colorsChanged();                                                                                \
         if (rebuilds)                                                                                        \
             refreshFromSource();                                                                             \
-        update();                                                                                            \
+        repaintWhole();                                                                                      \
     }
 VZ_COLOR_SETTER(setBaseTextColor, m_baseTextColor, true)
 VZ_COLOR_SETTER(setActiveColor, m_activeColor, false)
@@ -180,7 +180,7 @@ void InteractiveTextView::rebuild(const InteractiveTextContent& content)
     m_selection = kept;
     m_store.resetApplied(content.liveHighlightState());
     emit layoutChanged();
-    update();
+    repaintWhole();
 }
 
 void InteractiveTextView::relayout()
@@ -236,12 +236,15 @@ void InteractiveTextView::relayout()
     layOutDecorations();
     setContentY(m_contentY);
     emit layoutChanged();
-    update();
+    repaintWhole();
 }
 
 void InteractiveTextView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    // A new size is a new backing store, blank outside what is painted into it.
+    if (newGeometry.size() != oldGeometry.size())
+        repaintWhole();
     if (newGeometry.width() != oldGeometry.width())
         relayout();
     else if (newGeometry.height() != oldGeometry.height())
@@ -256,7 +259,7 @@ void InteractiveTextView::setContentY(qreal y)
         return;
     m_contentY = clamped;
     emit contentYChanged();
-    update();
+    repaintWhole();
 }
 
 qsizetype InteractiveTextView::paragraphAt(qreal y) const
@@ -295,9 +298,23 @@ QRectF InteractiveTextView::rangeRect(const UTF16TextRange& range) const
     return rect;
 }
 
+void InteractiveTextView::repaintWhole()
+{
+    m_wholeRepaintPending = true;
+    update();
+}
+
+QSGNode* InteractiveTextView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
+{
+    m_wholeRepaintPending = false;
+    return QQuickPaintedItem::updatePaintNode(oldNode, data);
+}
+
 void InteractiveTextView::updateContentRect(const QRectF& rect)
 {
-    if (rect.isNull())
+    // The painted item takes a whole repaint followed by a rectangle before the next frame as that
+    // rectangle alone: a new text would show only its playing chunk over what the old one left.
+    if (rect.isNull() || m_wholeRepaintPending)
         return;
     const QRectF shown = rect.translated(0, -m_contentY).adjusted(-2, -2, 2, 2);
     const QRectF visible = shown.intersected(QRectF(0, 0, width(), height()));
@@ -571,7 +588,7 @@ void InteractiveTextView::mousePressEvent(QMouseEvent* event)
                       (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     m_selectionAnchor = cursorPosition(event->position()).value_or(0);
     if (!m_selection.isEmpty())
-        update();
+        repaintWhole();
     m_selection.clear();
     m_tracking = true;
     event->accept();
@@ -589,7 +606,7 @@ void InteractiveTextView::mouseMoveEvent(QMouseEvent* event)
         scrollBy(event->position().y());
     else if (event->position().y() > height())
         scrollBy(event->position().y() - height());
-    update();
+    repaintWhole();
 }
 
 void InteractiveTextView::mouseReleaseEvent(QMouseEvent* event)
@@ -651,7 +668,7 @@ void InteractiveTextView::keyPressEvent(QKeyEvent* event)
             m_source->userNavigation();
         if (m_rendered)
             m_selection = {{0, m_rendered->text.size()}};
-        update();
+        repaintWhole();
         event->accept();
         return;
     }

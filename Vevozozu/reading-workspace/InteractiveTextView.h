@@ -101,6 +101,7 @@ signals:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
     void hoverMoveEvent(QHoverEvent* event) override;
     void hoverLeaveEvent(QHoverEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -141,6 +142,8 @@ private:
     void applyLiveHighlightTransition(const InteractiveTextInspectionLiveHighlightTransition& transition);
     void scrollToActiveChunk();
     void scrollBy(qreal dy);
+    // Every repaint of more than a few chunks goes through here, so that no chunk's rectangle narrows it.
+    void repaintWhole();
     void updateContentRect(const QRectF& rect);
     qsizetype paragraphAt(qreal y) const;
     qsizetype firstParagraphEndingAfter(qint64 index) const;
@@ -170,6 +173,7 @@ private:
     qreal m_contentHeight = 0;
     qreal m_contentY = 0;
     int m_rebuildCount = 0;
+    bool m_wholeRepaintPending = true;
     InteractiveTextInspectionLiveHighlightStateStore m_store;
     qsizetype m_lastRecoloured = 0;
     int m_transitions = 0;

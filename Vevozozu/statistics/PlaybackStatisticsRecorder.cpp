@@ -135,6 +135,7 @@ Task<void> PlaybackStatisticsRecorder::flushIn(std::shared_ptr<PlaybackStatistic
         }
         if (!written)
             break;
+        ++self->m_writtenRecordCount;
         // Cleared or trimmed meanwhile: the front is another record, or there is none.
         if (!self->m_unwrittenRecords.empty() && self->m_unwrittenRecords.front().id == record.id)
             self->m_unwrittenRecords.pop_front();

@@ -16,6 +16,7 @@
 #include "Vevozozu/statistics/PlaybackStatisticsStoring.h"
 #include "platform/preferences/PreferenceStore.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -69,6 +70,8 @@ public:
     const std::optional<ActiveSegment>& activeSegment() const { return m_activeSegment; }
     bool isFlushing() const { return m_isFlushing; }
     const std::deque<PlaybackStatisticsRecord>& unwrittenRecords() const { return m_unwrittenRecords; }
+    // Records the store took since creation; a caller compares it around a call to learn of a write.
+    std::uint64_t writtenRecordCount() const { return m_writtenRecordCount; }
     const std::shared_ptr<PlaybackStatisticsStoring>& store() const { return m_store; }
 
 private:
@@ -85,6 +88,7 @@ private:
     std::optional<ActiveSegment> m_activeSegment;
     bool m_isFlushing = false;
     std::deque<PlaybackStatisticsRecord> m_unwrittenRecords;
+    std::uint64_t m_writtenRecordCount = 0;
 };
 
 } // namespace vz

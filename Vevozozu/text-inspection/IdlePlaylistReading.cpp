@@ -14,6 +14,7 @@
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace vz {
 
@@ -97,6 +98,21 @@ void TextInspectionOperations::applyIdleHugeReadingProjection(const PlaylistItem
     m_host->refreshPlayer();
 }
 
+std::optional<ReadNowPlaybackLocation> TextInspectionOperations::lastCharacterOf(const QUuid& segmentID) const
+{
+    const auto& transport = m_state.playerTransport().idleReadNowTransport();
+    if (!transport)
+        return std::nullopt;
+    const auto item = transport->itemsByID.constFind(segmentID);
+    if (item == transport->itemsByID.cend())
+        return std::nullopt;
+    // As the strip pages it: one chunk of the whole text when the item has none.
+    const bool chunked = !item->playbackChunks.isEmpty();
+    const QString& text = chunked ? item->playbackChunks.back().text : item->fullText;
+    return ReadNowPlaybackLocation{segmentID, chunked ? item->playbackChunks.back().id : 0,
+                                   std::max<qint64>(text.size() - 1, 0)};
+}
+
 void TextInspectionOperations::syncIdlePlaylistHighlight(const PlaylistItem& entry)
 {
     const auto cursor = m_state.playlist().currentPlaylistLocation();
@@ -109,6 +125,10 @@ void TextInspectionOperations::syncIdlePlaylistHighlight(const PlaylistItem& ent
     };
     if (cursor->terminalCompletion.value_or(false)) {
         clearWord();
+        // The player shows the page the entry ended on: after a restart nothing else has put the
+        // entry's text there.
+        if (const auto end = lastCharacterOf(cursor->segmentID))
+            m_host->setMiniStripLiveLocation(*end, PlaybackTextHighlightKind::silence(), false);
         return;
     }
     const ReadNowPlaybackLocation location{cursor->segmentID, cursor->chunkIndex, cursor->sourceUTF16Index};

@@ -92,6 +92,8 @@ public:
 private:
     // A session's entries in session order (by order, absent last, then start time).
     QList<HistoryEntry> sessionEntries(const QUuid& sessionID) const;
+    // The last character of a segment of the idle reading, in its last chunk; none outside it.
+    std::optional<ReadNowPlaybackLocation> lastCharacterOf(const QUuid& segmentID) const;
 
     AppState& m_state;
     std::shared_ptr<TextInspectionHost> m_host;

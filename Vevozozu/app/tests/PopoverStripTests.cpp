@@ -1,18 +1,23 @@
 // The popover's mini strip over the composed application, real speech into a headless output: during a
 // read it draws the player's snapshot (the read's times, its sentence and Playlist steps) and its
-// scrubber and steps reach the player's transport. On an X server of its own it also grabs the popover
-// during the read for a person to look at.
+// scrubber and steps reach the player's transport; after a restart it shows the Playlist entry the store
+// kept. On an X server of its own it also grabs the popover during the read and after the restart for a
+// person to look at.
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
+#include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/TrayPopoverHarness.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
@@ -134,6 +139,84 @@ TEST_F(PopoverStripTest, DuringAReadTheStripMovesOffersItsStepsAndScrubsThroughT
     ASSERT_FALSE(image.isNull());
     QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
     EXPECT_TRUE(image.save(vz::test::treePath(APP_SCREENSHOT_DIR "/app-popover-strip-during-read.png")));
+}
+
+// After a restart the Playlist entry the store kept is what the idle players show, wherever its saved
+// position lies: the floating player's snapshot and the popover's strip carry its text, never the text of
+// a read being prepared, for nothing is.
+TEST_F(PopoverStripTest, AfterARestartBothIdlePlayersShowTheSavedEntrysText)
+{
+    const QString shortText = QStringLiteral("A saved read waits here. It ends here.");
+    QStringList sentences;
+    for (int i = 1; i <= 12; ++i)
+        sentences << QStringLiteral("Sentence %1 of the longer saved read goes on for a while.").arg(i);
+    const QString longText = sentences.join(u' ');
+    const QUuid entryID = QUuid::createUuid(), segmentID = QUuid::createUuid();
+    // Where a read that played to its end leaves the position: the text's end, in its last chunk.
+    const auto ended = [&](const QString& text, qint64 lastChunk) {
+        return PlaylistPlaybackLocation{entryID, segmentID, text.size(), lastChunk, 3.0, true};
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<PlaylistPlaybackLocation> location;
+    } cases[] = {
+        {"played to its end", shortText, ended(shortText, 0)},
+        {"stopped part way", shortText,
+         PlaylistPlaybackLocation{entryID, segmentID, 27, 0, 1.5, std::nullopt}},
+        {"never played", shortText, std::nullopt},
+        {"a longer one played to its end", longText, ended(longText, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tray.reset();
+        live.reset();
+        loop.runUntilIdle();
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        // The run before: the entry and its position in the Playlist's store on disk.
+        {
+            LiveAppState before = makeLiveAppState(std::make_shared<Presenter>(), environment());
+            const auto entry =
+                *PlaylistItem::make(entryID, 0, QStringLiteral("Saved"), ContentSource::clipboard,
+                                    std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                                    {{segmentID, 0, c.text, std::nullopt, 3}});
+            ASSERT_TRUE(before.state->services().playlistStore->appendItem(entry).ok());
+            ASSERT_TRUE(before.state->services().playlistStore->saveLocation(c.location).ok());
+        }
+        loop.runUntilIdle();
+
+        live.emplace(makeLiveAppState(std::make_shared<Presenter>(), environment()));
+        tray.emplace(loop, *live, QRect(900, 0, 24, 24));
+        auto loading = spawn(loop, makeLiveStartupOperations(*live)->loadSavedPlaylist());
+        ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
+        ASSERT_EQ(state().playlist().playlistItems().size(), 1);
+        ASSERT_TRUE(state().playerTransport().idleHugeReadingRequest()) << "no idle reading of the entry";
+        EXPECT_FALSE(state().playback().isSynthesizing());
+
+        ReadNowOverlayPresentationRequest floating;
+        floating.presentation = ReadNowOverlayIdlePresentation::miniStrip;
+        // The page of the position: the whole of the short text, the last page of the longer one.
+        for (const QString& shown :
+             {makeReadNowOverlayPresentationState(live->playback->transport(), floating)
+                  .readNowOverlayDisplayedText,
+              strip().readNowOverlayDisplayedText}) {
+            EXPECT_FALSE(shown.trimmed().isEmpty());
+            EXPECT_TRUE(c.text.endsWith(shown)) << shown.toStdString();
+            if (c.text == shortText)
+                EXPECT_EQ(shown, shortText);
+        }
+
+        if (c.text == longText && QGuiApplication::platformName() == "xcb") {
+            auto& window = tray->togglePopover();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            serveUntil([] { return false; }, 400);
+            QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+            EXPECT_TRUE(window.grabWindow().save(
+                vz::test::treePath(APP_SCREENSHOT_DIR "/app-popover-strip-after-restart.png")));
+            tray->togglePopover();
+        }
+    }
 }
 
 } // namespace

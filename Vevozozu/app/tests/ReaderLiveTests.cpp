@@ -48,6 +48,9 @@ struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture
     }
     ~ReaderLiveTest() override
     {
+        // A read left playing would go on completing its buffers into this loop after the test.
+        if (live && live->playback->transport().stopReadNow(false, true, false, false))
+            serveUntil([&] { return !state().playback().isPlayingAudio(); }, 10000);
         delete root;
         window.reset();
         ownerHolder.reset();

@@ -3,9 +3,11 @@
 // reader that keeps its room, its divider drags wider and the width is kept for the next pane (switching
 // panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader
 // switches to the comparison of the captured and the final text, and a click on the final text moves the
-// read.
+// read. A read started after another shows its own text whole, and the statistics pane shows the time a
+// read played while it stays open.
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
@@ -20,6 +22,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
+#include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 
 #include "platform/core/tests/TreePaths.h"
 
@@ -50,8 +53,14 @@ struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, Composition
     {
         if (player)
             player->dismiss();
+        // A read left playing would go on completing its buffers into this loop after the test.
+        if (live && live->playback->transport().stopReadNow(false, true, false, false))
+            serveInRealTimeUntil([&] { return !state().playback().isPlayingAudio(); }, 10000);
         serveUntil([] { return false; }, 50);
         live.reset();
+        // The player's panes hold the speech service: it goes with them, while the loop it posts to
+        // is still there.
+        player.reset();
         loop.runUntilIdle();
     }
 
@@ -164,6 +173,106 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
     ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("closePlaybackStatisticsButton"); }, 10000));
     click(item("closePlaybackStatisticsButton"));
     ASSERT_TRUE(serveInRealTimeUntil([&] { return !session().selectedSidePane(); }, 5000));
+}
+
+// A read that starts after another ended, with the large view open, shows its whole text: every one of
+// its lines is drawn and nothing of the longer read before it is left below them.
+TEST_F(ReadingWindowLiveTest, ASecondReadShowsItsWholeTextWithNothingOfTheFirstLeft)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    const auto read = [&](const QString& text) {
+        auto start =
+            spawn(loop, live->readStart->startReadNow(text, ContentSource::clipboard, std::nullopt,
+                                                      std::nullopt, std::nullopt, ReadActionOrigin::menuBar));
+        return serveInRealTimeUntil([&] { return start.isDone(); });
+    };
+    const auto textView = [&] { return qobject_cast<InteractiveTextView*>(item("hugeReadingTextView")); };
+    const auto shows = [&](const QString& text) {
+        InteractiveTextView* view = textView();
+        return view && view->isVisible() && view->source() && view->source()->content().text == text;
+    };
+    const QString first = QStringLiteral("Alpha.\nBravo.\nCharlie.\nDelta.\nEcho.\nFoxtrot.");
+    ASSERT_TRUE(read(first));
+    showLargeView(std::nullopt);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shows(first); }, 20000)) << "the first read never showed";
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] { return !state().playback().isPlayingAudio() && !state().playback().isSynthesizing(); }, 30000))
+        << "the first read did not end";
+
+    const QString second = QStringLiteral("Zulu starts the second read on a line that runs on for a while.\n"
+                                          "Yankee follows it.\nXray ends it.");
+    ASSERT_TRUE(read(second));
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] {
+            InteractiveTextView* view = textView();
+            return shows(second) && view->liveHighlightStateStore().appliedState().activeChunkID;
+        },
+        20000))
+        << "the second read never played in the large view";
+    serveInRealTimeUntil([] { return false; }, 300);
+    shoot("reading-window-second-read");
+
+    InteractiveTextView* view = textView();
+    const QImage shown = window()->grabWindow();
+    const qreal scale = shown.devicePixelRatio();
+    const QPointF origin = view->mapToScene({0, 0});
+    const QColor background = shown.pixelColor((origin * scale).toPoint() + QPoint(2, 2));
+    // Whether the band of the view between these content heights holds any drawn text.
+    const auto inked = [&](qreal top, qreal bottom) {
+        const qreal left = origin.x() + view->leftInset(), right = origin.x() + view->width() - 24;
+        for (qreal y = std::max<qreal>(top - view->contentY(), 0); y < bottom - view->contentY(); y += 1)
+            for (qreal x = left; x < right; x += 1) {
+                const QColor c = shown.pixelColor((QPointF(x, origin.y() + y) * scale).toPoint());
+                if (std::abs(c.lightness() - background.lightness()) > 80)
+                    return true;
+            }
+        return false;
+    };
+    qint64 at = 0;
+    qreal bottom = 0;
+    for (const QString& line : second.split(u'\n')) {
+        const QRectF rect = view->rangeRect({at, line.size()});
+        EXPECT_TRUE(inked(rect.top(), rect.bottom())) << "no text drawn for \"" << line.toStdString() << '"';
+        bottom = rect.bottom();
+        at += line.size() + 1;
+    }
+    EXPECT_FALSE(inked(bottom + 4, bottom + 6 * view->lineStep())) << "the first read is left below";
+}
+
+// The statistics pane stays open through a read: the played time the read records shows in it without
+// the pane being opened again.
+TEST_F(ReadingWindowLiveTest, TheOpenStatisticsPaneShowsThePlayedTimeAReadRecords)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    showLargeView(HugeReadingSidePane::playbackStatistics);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playbackStatisticsView"); }, 10000));
+    auto* pane = qobject_cast<PlaybackStatisticsViewModel*>(
+        item("playbackStatisticsView")->property("statistics").value<QObject*>());
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(
+        serveInRealTimeUntil([&] { return pane->contentState() == QLatin1String("summary"); }, 10000));
+    ASSERT_TRUE(pane->isEmpty()) << "nothing played yet";
+
+    auto start = spawn(loop, live->readStart->startReadNow(
+                                 QStringLiteral("Alpha plays. Bravo plays too."), ContentSource::clipboard,
+                                 std::nullopt, std::nullopt, std::nullopt, ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return state().playback().isPlayingAudio(); }, 20000));
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] { return !state().playback().isPlayingAudio() && !state().playback().isSynthesizing(); }, 30000))
+        << "the read did not end";
+    EXPECT_TRUE(serveInRealTimeUntil([&] { return !pane->isEmpty(); }, 10000))
+        << "the pane still shows " << pane->emptyTitle().toStdString();
+    EXPECT_EQ(pane->voicesCountText(), QStringLiteral("1"));
+    EXPECT_TRUE(shown("playbackStatisticsView")) << "the same pane, never reopened";
+    serveInRealTimeUntil([] { return false; }, 300);
+    shoot("reading-window-statistics-after-read");
 }
 
 TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAndAClickMovesTheRead)

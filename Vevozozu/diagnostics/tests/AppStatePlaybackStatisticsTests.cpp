@@ -299,3 +299,39 @@ TEST_F(HooksTest, TheWindowsHostFollowsTheState)
 }
 
 } // namespace
+
+// An open window loads its period again whenever a sample of the playing read gets time into the store
+// (every 30 counted seconds, and at a pause or the read's end); progress ticks that only count, and the
+// write of switching tracking off, leave its totals as they were.
+TEST_F(HooksTest, AnOpenWindowShowsThePlayedTimeEachSampleRecords)
+{
+    AppStatePlaybackStatisticsViewHost host(*hooks, [](ReadNowBarTheme) { return ReadNowBarAppearance{}; });
+    PlaybackStatisticsViewModel model(host);
+    model.start();
+    loop.runUntilIdle();
+    ASSERT_TRUE(model.isEmpty());
+
+    hooks->observePlaybackStatistics(playing(0));
+    loop.runUntilIdle();
+    pass(20);
+    hooks->observePlaybackStatistics(playing(20));
+    loop.runUntilIdle();
+    EXPECT_TRUE(model.isEmpty()) << "nothing written yet";
+    pass(10);
+    hooks->observePlaybackStatistics(playing(30)); // 30 counted seconds: written
+    loop.runUntilIdle();
+    EXPECT_EQ(model.totalText(), "30 sec");
+
+    pass(6);
+    speech->snapshot = playing(36);
+    hooks->samplePlaybackStatistics(); // a pause
+    loop.runUntilIdle();
+    EXPECT_EQ(model.totalText(), "36 sec");
+
+    pass(4);
+    hooks->observePlaybackStatistics(playing(40));
+    hooks->setPlaybackStatisticsTrackingEnabled(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(storedSeconds(), 40);
+    EXPECT_EQ(model.totalText(), "36 sec") << "switching off writes, and the totals stay as shown";
+}

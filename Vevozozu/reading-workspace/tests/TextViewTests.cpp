@@ -1,6 +1,7 @@
 // The interactive text view offscreen: a moving word repaints its chunks and never lays the text out
 // again, a drag holds highlight changes back until the mouse goes up, hit tests land on whole grapheme
-// clusters, and arrow keys scroll within the text.
+// clusters, and arrow keys scroll within the text. A new text is painted whole, whatever else the same
+// frame repaints.
 
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
@@ -34,7 +35,9 @@ public:
 const QUuid readItem = QUuid::createUuid();
 
 // Paragraphs of sentences, one chunk per sentence.
-InteractiveTextContent longRead(int paragraphs)
+InteractiveTextContent
+longRead(int paragraphs, const QString& words = QStringLiteral("Sentence %1 of paragraph %2 has quite a few "
+                                                               "words in it. "))
 {
     InteractiveTextContent content;
     qint64 chunk = 0;
@@ -42,8 +45,7 @@ InteractiveTextContent longRead(int paragraphs)
         if (p > 0)
             content.text += QStringLiteral("\n\n");
         for (int s = 0; s < 3; ++s) {
-            const QString sentence =
-                QStringLiteral("Sentence %1 of paragraph %2 has quite a few words in it. ").arg(s).arg(p);
+            const QString sentence = words.arg(s).arg(p);
             content.chunkSpans.append(
                 {readItem, chunk++, sentence, {content.text.size(), sentence.size()}, {}});
             content.text += sentence;
@@ -124,6 +126,96 @@ TEST_F(TextViewTest, AMovingWordRecoloursAtMostFourChunksAndNeverRebuilds)
     next.readingTextSize = TextInspectionReadingTextSize::pt24;
     source.set(next);
     EXPECT_EQ(view->attributedTextRebuildCount(), 2);
+}
+
+// A window of its own showing this content, drawn once.
+struct ShownText {
+    explicit ShownText(const InteractiveTextContent& content, QSizeF size = {600, 400})
+    {
+        source.set(content);
+        window->resize(size.toSize());
+        view = new InteractiveTextView(window->contentItem());
+        view->setSize(size);
+        view->setFontFamily(QStringLiteral("DejaVu Sans"));
+        view->setSource(&source);
+        QObject::connect(
+            window.get(), &QQuickWindow::afterRendering, window.get(), [this] { ++frames; },
+            Qt::DirectConnection);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        nextFrame();
+    }
+    bool nextFrame()
+    {
+        const int seen = frames;
+        window->update();
+        return QTest::qWaitFor([&] { return frames > seen; }, 5000);
+    }
+
+    FakeSource source;
+    std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+    InteractiveTextView* view = nullptr; // the window's
+    int frames = 0;
+};
+
+InteractiveTextContent playing(InteractiveTextContent content, qint64 chunk, qint64 offsetInChunk)
+{
+    const auto& span = content.chunkSpans[chunk];
+    content.activeChunkID = span.id();
+    content.activeWordRange = UTF16TextRange{span.range.location + offsetInChunk, 4};
+    content.usesWordTiming = true;
+    return content;
+}
+
+// A new read arrives and its first word plays before the next frame (the player delivers both in one
+// turn of the loop), sometimes as the view changes height: the frame must show the new text whole, as a
+// view that showed it from the start does, with nothing of the old text left.
+TEST(TextViewRepaintTest, ANewTextIsPaintedWholeWhenItsFirstWordPlaysBeforeTheNextFrame)
+{
+    testing::ensureGuiApplication();
+    const QString next = QStringLiteral("Line %1 of block %2 of the next read. ");
+    struct Case {
+        const char* name;
+        int oldParagraphs;
+        int newParagraphs;
+        qreal newHeight;
+    } cases[] = {
+        {"shorter", 8, 2, 400},
+        {"longer", 1, 8, 400},
+        {"shorter in a shorter view", 8, 2, 340},
+        {"longer in a taller view", 1, 8, 460},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownText shown(playing(longRead(c.oldParagraphs), 1, 9));
+        const qreal oldHeight = shown.view->contentHeight();
+        const InteractiveTextContent first = playing(longRead(c.newParagraphs, next), 0, 0);
+        shown.source.set(first);
+        if (c.newHeight != shown.view->height()) {
+            shown.window->resize(600, int(c.newHeight));
+            shown.view->setHeight(c.newHeight);
+        }
+        const InteractiveTextContent word = playing(first, 0, 5);
+        shown.source.set(word);
+        ASSERT_TRUE(shown.nextFrame());
+
+        ShownText expected(word, {600, c.newHeight});
+        EXPECT_EQ(shown.view->contentHeight(), expected.view->contentHeight());
+        EXPECT_EQ(c.newParagraphs < c.oldParagraphs, shown.view->contentHeight() < oldHeight)
+            << "the height follows the new text";
+        const QImage drawn = shown.window->grabWindow();
+        const QImage wanted = expected.window->grabWindow();
+        ASSERT_EQ(drawn.size(), wanted.size());
+        int differing = 0, firstRow = -1;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != wanted.pixel(x, y)) {
+                    ++differing;
+                    if (firstRow < 0)
+                        firstRow = y;
+                }
+        EXPECT_EQ(differing, 0) << "pixels unlike the new text's own, the first in row " << firstRow;
+    }
 }
 
 TEST_F(TextViewTest, WhileDraggingNothingRecoloursUntilTheMouseGoesUpThenTheLatestShows)

@@ -48,6 +48,8 @@ public:
 
 signals:
     void changed();
+    // Played time reached the store while the view is open: the view loads its period again.
+    void playedTimeRecorded();
 
 private:
     std::unique_ptr<OwnedTasks> m_tasks;

@@ -62,6 +62,9 @@ PlaybackStatisticsViewModel::PlaybackStatisticsViewModel(PlaybackStatisticsViewH
         rebuildChart();
         emit changed();
     });
+    // A read playing while the view is open shows its time as it is recorded.
+    connect(&m_host, &PlaybackStatisticsViewHost::playedTimeRecorded, this,
+            &PlaybackStatisticsViewModel::load);
     rebuildChart();
 }
 

@@ -2,7 +2,8 @@
 // The Playback Statistics view's state, in the form its Qt Quick view draws: which of unavailable, loading
 // or the summary it shows, the summary's texts, the chart's bars, ticks and colours, the breakdown rows,
 // the chosen period and the clear confirmation. Created with the view and dropped with it; every number
-// comes from the host, and every action goes to it.
+// comes from the host, and every action goes to it. It loads its period when shown, when another period
+// is chosen, after a clear and whenever played time is recorded while it is open.
 
 #include "Vevozozu/statistics/detail/PlaybackStatisticsChartAppearance.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewHost.h"
