@@ -47,9 +47,14 @@ QString failureMessage(sqlite3* db)
     return QStringLiteral("The Playlist database could not be used: %1 (%2).").arg(*reason, own);
 }
 
+PlaylistStoreError statementFailure(sqlite3* db)
+{
+    return PlaylistStoreError::statementFailed(failureMessage(db), failureReason(db).value_or(QString()));
+}
+
 void throwStatementFailed(sqlite3* db)
 {
-    throw StoreFailure{PlaylistStoreError::statementFailed(failureMessage(db))};
+    throw StoreFailure{statementFailure(db)};
 }
 
 void execute(sqlite3* db, const char* sql)
@@ -61,7 +66,7 @@ void execute(sqlite3* db, const char* sql)
 Statement::Statement(sqlite3* db, const char* sql) : m_db(db)
 {
     if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
-        const auto failure = StoreFailure{PlaylistStoreError::statementFailed(failureMessage(db))};
+        const auto failure = StoreFailure{statementFailure(db)};
         sqlite3_finalize(m_statement);
         throw failure;
     }
