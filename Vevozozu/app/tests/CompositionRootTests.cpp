@@ -32,6 +32,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -58,6 +59,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <semaphore>
+#include <sqlite3.h>
 #include <thread>
 
 namespace vz::test {
@@ -170,6 +172,104 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
     EXPECT_EQ(live.state->queue().queueItems().size(), read ? 1 : 0);
     // The article leaves the inbox once its read is in the Playlist; a refused read keeps it.
     EXPECT_EQ(live.state->services().browserArticleInbox->loadPendingItems()->isEmpty(), read);
+}
+
+// A Playlist file that does not open stays as it was through the whole run, Quit included; the views say
+// that new reads are not being saved and why; an article read meanwhile stays in the inbox for a launch
+// whose Playlist opens.
+TEST_F(CompositionRootTest, APlaylistFileThatDoesNotOpenIsKeptAndTheInboxKeepsItsArticles)
+{
+    const QString file = QDir(paths().path(AppStoragePaths::Directory::playlist)).filePath("playlist.sqlite");
+    const auto savedPlaylist = [&] {
+        QFile::remove(file);
+        SQLitePlaylistStore store{QUrl::fromLocalFile(file)};
+        ASSERT_TRUE(store
+                        .appendItem(*PlaylistItem::make(
+                            QUuid::createUuid(), 0, QStringLiteral("Kept"), ContentSource::clipboard,
+                            std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                            {{QUuid::createUuid(), 0, QStringLiteral("Kept text."), std::nullopt, 1}}))
+                        .ok());
+    };
+    const auto withSQL = [&](const char* sql) {
+        savedPlaylist();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString notice;
+    } cases[] = {
+        {"not a database",
+         [&] {
+             QDir().mkpath(QFileInfo(file).absolutePath());
+             QFile out(file);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(QByteArray(8192, '\x5a'));
+         },
+         QStringLiteral(
+             "New reads are not being saved: the Playlist file could not be opened (the file is not "
+             "a database).")},
+        {"newer version", [&] { withSQL("PRAGMA user_version = 7"); },
+         QStringLiteral("New reads are not being saved: the Playlist file could not be opened (the file was "
+                        "written by a newer version of Vevozozu, schema version 7; this version reads up to "
+                        "1).")},
+        // Its rows are readable: the Quit's cursor write would clear its saved cursor.
+        {"unreadable cursor",
+         [&] { withSQL("INSERT INTO playlist_state VALUES(1, CAST('{\"itemID\":1}' AS BLOB))"); },
+         {}},
+    };
+    const QString inboxFolder = paths().url(AppStoragePaths::Directory::browserArticleInbox).toLocalFile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(inboxFolder).removeRecursively();
+        c.make();
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        {
+            LiveAppState live = build();
+            BrowserArticleInboxEnvelope envelope;
+            envelope.article = {QStringLiteral("https://news.example/a"),
+                                QStringLiteral("Imported"),
+                                QStringLiteral("News"),
+                                QStringLiteral("<p>An imported story.</p>"),
+                                QStringLiteral("An imported story."),
+                                std::nullopt};
+            ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
+            const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
+            auto loading = spawn(loop, operations->loadSavedPlaylist());
+            ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
+            auto drain = spawn(loop, drainBrowserArticleInboxes(live.state.get(), operations));
+            ASSERT_TRUE(serveUntil([&] { return drain.isDone(); }));
+
+            const QString notice = live.state->playlist().playlistNotSavingNotice();
+            if (!c.notice.isEmpty())
+                EXPECT_EQ(notice, c.notice);
+            EXPECT_TRUE(notice.startsWith(
+                QStringLiteral("New reads are not being saved: the Playlist file could not be opened (")))
+                << notice.toStdString();
+            EXPECT_EQ(PlaylistWindowModel(live.playlist->operations(), true).notSavingNotice(), notice);
+            if (!live.state->engines().readyBackendIDs().isEmpty())
+                EXPECT_EQ(live.state->playlist().playlistItems().size(), 1) << "read into the run's Playlist";
+            EXPECT_EQ(live.state->services().browserArticleInbox->loadPendingItems()->size(), 1);
+            // A second pass in the same run does not read it again.
+            const qsizetype queued = live.state->queue().queueItems().size();
+            auto again = spawn(loop, drainBrowserArticleInboxes(live.state.get(), operations));
+            ASSERT_TRUE(serveUntil([&] { return again.isDone(); }));
+            EXPECT_EQ(live.state->queue().queueItems().size(), queued);
+
+            // No cursor at Quit (the read removed, say): the write that clears it must not reach the file.
+            live.state->playlist().setCurrentPlaylistLocation(std::nullopt);
+            auto stopping = spawn(loop, operations->shutdown());
+            ASSERT_TRUE(serveUntil([&] { return stopping.isDone(); }));
+        }
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == bytes) << "the Playlist file was written";
+    }
 }
 
 TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)
