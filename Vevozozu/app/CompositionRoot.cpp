@@ -493,10 +493,14 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState.status().setInteractionStatus(*status);
     // The Playlist is in memory for the run: the views say so for as long, and the inboxes keep what
     // they hold.
-    if (live.storage.appStorageError)
+    if (live.storage.appStorageError) {
+        QString reason = *live.storage.appStorageError;
+        while (reason.endsWith(u'.'))
+            reason.chop(1);
         appState.playlist().setPlaylistNotSavingNotice(
-            QStringLiteral("New reads are not being saved: local app storage is unavailable (") +
-            *live.storage.appStorageError + QStringLiteral(")."));
+            QStringLiteral("New reads are not being saved: local app storage is unavailable (") + reason +
+            QStringLiteral(")."));
+    }
     if (environment.speaksWithTestModel && environment.speaksWithTestModel()) {
         appState.engines().setSpeaksWithTestModel(true);
         appendStatusLine(appState.status(), EngineSetup::testModelNotice());

@@ -586,6 +586,17 @@ TEST_P(FallbackTest, AFailedStepTakesItsFallbackAndTheFirstStatusLineSaysWhy)
 
     EXPECT_EQ(bool(as<SQLitePlaylistStore>(s.playlistStore)), c.persistent);
     EXPECT_EQ(bool(as<InMemoryPlaylistStore>(s.playlistStore)), !c.persistent);
+    // A Playlist in memory is said in the views for the whole run, and keeps the inbox's articles.
+    const QString notice = live.state->playlist().playlistNotSavingNotice();
+    EXPECT_EQ(live.state->playlist().isPlaylistDurable(), c.persistent);
+    if (!c.persistent) {
+        EXPECT_TRUE(notice.startsWith(
+            QStringLiteral("New reads are not being saved: local app storage is unavailable (")))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(c.reason))) << notice.toStdString();
+        EXPECT_TRUE(notice.endsWith(QStringLiteral(")."))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral(".)"))) << notice.toStdString();
+    }
     EXPECT_EQ(bool(as<InMemoryPlaybackStatisticsStore>(s.playbackStatisticsStore)), !c.persistent);
     const QString library = s.playlistAudioCacheStore->libraryURL().toLocalFile();
     if (c.persistent) {
