@@ -1,5 +1,8 @@
 #include "Vevozozu/playlist/detail/SQLiteStatement.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace vz::sqlite {
@@ -30,6 +33,9 @@ std::optional<QString> failureReason(sqlite3* db)
     case SQLITE_CORRUPT:
         return QStringLiteral("the file is damaged");
     case SQLITE_FULL:
+        if (const char* file = sqlite3_db_filename(db, "main"); file && *file)
+            return QStringLiteral("no space is left on the disk that holds %1")
+                .arg(QFileInfo(QFile::decodeName(file)).absolutePath());
         return QStringLiteral("the disk is full");
     case SQLITE_IOERR:
         return QStringLiteral("the disk could not read or write it");

@@ -3,6 +3,7 @@
 
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/playlist/tests/PlaylistFixtures.h"
+#include "platform/core/tests/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -442,6 +443,30 @@ TEST_F(SQLitePlaylistStoreTest, AFileThatCannotBeReadSaysWhy)
         EXPECT_EQ(loaded.error().cause, QLatin1String(c.reason));
         EXPECT_EQ(readFile(path()), before);
     }
+}
+
+// A read that does not fit on the disk is refused with the folder named, and the Playlist keeps what it
+// held.
+TEST_F(SQLitePlaylistStoreTest, AFullDiskIsNamedAndTheRowsStay)
+{
+    SmallDisk disk(400);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a small file system of its own needs root";
+    const QString file = disk.filePath(QStringLiteral("playlist/playlist.sqlite"));
+    auto store = std::make_unique<SQLitePlaylistStore>(QUrl::fromLocalFile(file));
+    const PlaylistItem kept = item(QUuid::createUuid(), 0, 1, QStringLiteral("Kept"));
+    ASSERT_TRUE(store->appendItem(kept).ok());
+    {
+        QFile filler(disk.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+        }
+    }
+    const auto refused = store->appendItem(item(QUuid::createUuid(), 1, 1, QString(200'000, u'w')));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().cause, QStringLiteral("no space is left on the disk that holds ") +
+                                         disk.path() + QStringLiteral("/playlist"));
+    EXPECT_EQ(store->loadSnapshot()->items, QList<PlaylistItem>{kept});
 }
 
 // A file of a later version (its stamp above this version's, or a column every insert must fill that
