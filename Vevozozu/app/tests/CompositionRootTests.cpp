@@ -49,6 +49,7 @@
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
+#include "platform/core/tests/SmallDisk.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -270,6 +271,56 @@ TEST_F(CompositionRootTest, APlaylistFileThatDoesNotOpenIsKeptAndTheInboxKeepsIt
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_TRUE(after.readAll() == bytes) << "the Playlist file was written";
     }
+}
+
+// A disk that fills under a read's audio: the read stops with the cause and the folder, not "Unknown
+// error", and the Playlist keeps the read with its text.
+TEST_F(CompositionRootTest, AReadWhoseAudioDoesNotFitSaysWhyAndWhereAndKeepsItsPlaylistItem)
+{
+    const QString audio = paths().path(AppStoragePaths::Directory::generatedAudio);
+    QDir().mkpath(audio);
+    test::SmallDisk disk(48, audio);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a small file system of its own needs root";
+    {
+        LiveAppState live = build();
+        if (live.state->engines().readyBackendIDs().isEmpty())
+            GTEST_SKIP() << "no engine to read with";
+        live.state->replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
+        const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
+        auto loading = spawn(loop, operations->loadSavedPlaylist());
+        ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
+        const QString story = QStringLiteral("A long imported story. ").repeated(40);
+        BrowserArticleInboxEnvelope envelope;
+        envelope.article = {QStringLiteral("https://news.example/a"),
+                            QStringLiteral("Imported"),
+                            QStringLiteral("News"),
+                            QStringLiteral("<p>") + story + QStringLiteral("</p>"),
+                            story,
+                            std::nullopt};
+        ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
+        auto drain = spawn(loop, drainBrowserArticleInboxes(live.state.get(), operations));
+        const QString expected =
+            QStringLiteral("Could not write the read's audio: no space is left on the disk "
+                           "that holds ") +
+            audio + QStringLiteral("/tindrel-vell.");
+        // Until the read has failed, whatever it says.
+        ASSERT_TRUE(serveUntil(
+            [&] {
+                const QString status = live.state->status().playbackStatus();
+                return status == expected || status.contains(QStringLiteral("error"), Qt::CaseInsensitive);
+            },
+            120000));
+        EXPECT_EQ(live.state->status().playbackStatus(), expected);
+        ASSERT_EQ(live.state->playlist().playlistItems().size(), 1);
+        EXPECT_TRUE(live.state->playlist().playlistItems()[0].segments()[0].fullText.contains(
+            QStringLiteral("A long imported story.")));
+        auto stopping = spawn(loop, operations->shutdown());
+        ASSERT_TRUE(serveUntil([&] { return stopping.isDone() && drain.isDone(); }));
+    }
+    const QString file = QDir(paths().path(AppStoragePaths::Directory::playlist)).filePath("playlist.sqlite");
+    EXPECT_EQ(SQLitePlaylistStore(QUrl::fromLocalFile(file)).loadSnapshot()->items.size(), 1)
+        << "the read stays in the Playlist file";
 }
 
 TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)

@@ -12,29 +12,32 @@ namespace vz::test {
 
 class SmallDisk {
 public:
-    explicit SmallDisk(int kilobytes)
+    explicit SmallDisk(int kilobytes) : SmallDisk(kilobytes, QString()) {}
+    // On an existing folder of the caller's (what it held is hidden until the unmount).
+    SmallDisk(int kilobytes, QString folder) : m_path(folder.isEmpty() ? m_folder.path() : std::move(folder))
     {
         if (::geteuid() != 0 || !m_folder.isValid())
             return;
         m_mounted = QProcess::execute(QStringLiteral("mount"),
                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                        QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"),
-                                       m_folder.path()}) == 0;
+                                       m_path}) == 0;
     }
     ~SmallDisk()
     {
         if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_folder.path()});
+            QProcess::execute(QStringLiteral("umount"), {m_path});
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool isMounted() const { return m_mounted; }
-    QString path() const { return m_folder.path(); }
-    QString filePath(const QString& name) const { return m_folder.filePath(name); }
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const { return m_path + u'/' + name; }
 
 private:
     QTemporaryDir m_folder;
+    QString m_path;
     bool m_mounted = false;
 };
 
