@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
@@ -490,6 +491,16 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))
         appState.status().setInteractionStatus(*status);
+    // The Playlist is in memory for the run: the views say so for as long, and the inboxes keep what
+    // they hold.
+    if (live.storage.appStorageError) {
+        QString reason = *live.storage.appStorageError;
+        while (reason.endsWith(u'.'))
+            reason.chop(1);
+        appState.playlist().setPlaylistNotSavingNotice(
+            QStringLiteral("New reads are not being saved: local app storage is unavailable (") + reason +
+            QStringLiteral(")."));
+    }
     if (environment.speaksWithTestModel && environment.speaksWithTestModel()) {
         appState.engines().setSpeaksWithTestModel(true);
         appendStatusLine(appState.status(), EngineSetup::testModelNotice());

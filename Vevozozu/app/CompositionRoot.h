@@ -4,7 +4,8 @@
 //
 // Storage is resolved first. When the app-owned folders resolve, the Playlist, the statistics, the
 // replay-audio cache and the inbox live on disk; when they do not, all of them and the closed-app shortcut
-// hand-off are in-memory, temporary or unavailable twins and the first status line says why. When only
+// hand-off are in-memory, temporary or unavailable twins, the first status line says why, and the
+// Playlist's not-saving notice says so for the whole run (the inbox then keeps its articles). When only
 // the shortcut storage (the shared app-group folder and preferences suite) fails, the hand-off alone is
 // unavailable and the status line says so: the Playlist and statistics stay on disk. The History lives
 // in memory in every case. Later subsystems install their services here.

@@ -12,6 +12,7 @@
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
@@ -139,6 +140,9 @@ MenuBarPopoverModel::MenuBarPopoverModel(MenuBarStatusItemController& controller
             if (meta->method(i).methodType() == QMetaMethod::Signal)
                 connect(source, meta->method(i), this, refreshSlot);
     }
+    // Of the Playlist only this: its items change far more often than the popover shows any of them.
+    connect(&state.playlist(), &Playlist::playlistNotSavingNoticeChanged, this,
+            &MenuBarPopoverModel::scheduleRefresh);
 
     ReadNowOverlayPresentationActions actions;
     const MenuBarPopoverActionDispatcher* dispatcher = &controller.dispatcher();
@@ -474,6 +478,11 @@ QString MenuBarPopoverModel::shortcutNotice() const
            desktopShortcutCommands::commandLine(DesktopShortcutCommand::readSelection) +
            QStringLiteral(
                "” (or --read-clipboard, --capture-text) to keys in the desktop’s keyboard settings.");
+}
+
+QString MenuBarPopoverModel::playlistNotice() const
+{
+    return m_state ? m_state->playlist().playlistNotSavingNotice() : QString();
 }
 
 QString MenuBarPopoverModel::voiceNotice() const

@@ -67,6 +67,8 @@ class MenuBarPopoverModel : public QObject {
     // Without the Kokoro weights: the header's notice and the selector's action that shows how to get them.
     Q_PROPERTY(QString voiceNotice READ voiceNotice NOTIFY changed)
     Q_PROPERTY(QString shortcutNotice READ shortcutNotice NOTIFY changed)
+    // While new reads are not being saved: that, and why.
+    Q_PROPERTY(QString playlistNotice READ playlistNotice NOTIFY changed)
     Q_PROPERTY(QString voiceActionTitle READ voiceActionTitle NOTIFY changed)
     // The Read URL panel
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY changed)
@@ -113,6 +115,7 @@ public:
     QString voiceNotice() const;
     // Where the desktop has no global shortcuts for programs: that, and the command to bind instead.
     QString shortcutNotice() const;
+    QString playlistNotice() const;
     QString voiceActionTitle() const;
 
     QString address() const;

@@ -20,6 +20,38 @@ double playlistSegmentEstimatedSeconds(const QString& text)
     return std::max(double(speechWordCount(text)) / 170.0 * 60.0, 1.0);
 }
 
+namespace {
+
+QString causeOf(const PlaylistStoreError& error)
+{
+    if (!error.cause.isEmpty())
+        return error.cause;
+    // A case's own sentence, to go inside another one: "The Playlist item …" becomes "the Playlist item …".
+    QString description = error.description();
+    while (description.endsWith(u'.'))
+        description.chop(1);
+    if (description.size() > 1 && description[0].isUpper() && description[1].isLower())
+        description[0] = description[0].toLower();
+    return description;
+}
+
+} // namespace
+
+QString playlistNotOpenedNotice(const PlaylistStoreError& error)
+{
+    return QStringLiteral("New reads are not being saved: the Playlist file could not be opened (") +
+           causeOf(error) + QStringLiteral(").");
+}
+
+QString playlistRefusalText(const PlaylistStoreError& error)
+{
+    const QString cause = causeOf(error);
+    if (cause.isEmpty())
+        return QStringLiteral("Could not save this read to the Playlist, so playback was not started.");
+    return QStringLiteral("Could not save this read to the Playlist, so playback was not started: ") + cause +
+           u'.';
+}
+
 PlaylistOperations::Dependencies
 PlaylistOperations::Dependencies::fromServices(const AppStateServices& services, AppState& state,
                                                std::shared_ptr<PlaylistAppHost> host)
@@ -69,6 +101,8 @@ Task<void> PlaylistOperations::loadSavedPlaylist()
         m_state.status().setInteractionStatus(
             QStringLiteral("Could not load the saved Playlist: ") + reason +
             QStringLiteral(" New reads are kept in memory until Vevozozu quits."));
+        // The status line is soon written over; this stays in the views for the run.
+        playlist.setPlaylistNotSavingNotice(playlistNotOpenedNotice(snapshot.error()));
         co_return;
     }
     playlist.setPlaylistItems(snapshot.value().items);
@@ -272,8 +306,7 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
     if (!alive)
         throw CancellationError();
     if (!saved) {
-        status.setPlaybackStatus(
-            QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
+        status.setPlaybackStatus(playlistRefusalText(saved.error()));
         status.setInteractionStatus(QStringLiteral("Playlist persistence failed: ") +
                                     saved.error().description());
         finishPlaylistSubmission();

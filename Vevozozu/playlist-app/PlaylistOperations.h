@@ -37,6 +37,11 @@ struct PlaylistQueueItemCacheHydrationRequest {
 
 // max(words / 170 × 60, 1): a new segment's estimate at normal speed.
 double playlistSegmentEstimatedSeconds(const QString& text);
+// What the views say for the run when the saved Playlist did not open: new reads are not being saved,
+// and why.
+QString playlistNotOpenedNotice(const PlaylistStoreError& error);
+// The playback status of a read the store refused, with the store's cause.
+QString playlistRefusalText(const PlaylistStoreError& error);
 
 class PlaylistOperations {
 public:

@@ -20,16 +20,22 @@ struct PlaylistStoreError {
 
     Kind kind = Kind::statementFailed;
     QString message; // the payload of the cases that carry one
+    // Why, in a few plain words that fit inside a sentence ("the disk is full", "the file was written by a
+    // newer version of Vevozozu, schema version 3"); empty when the store knows no more than its message.
+    QString cause;
 
-    static PlaylistStoreError openFailed(QString message) { return {Kind::openFailed, std::move(message)}; }
-    static PlaylistStoreError statementFailed(QString message)
+    static PlaylistStoreError openFailed(QString message, QString cause = {})
     {
-        return {Kind::statementFailed, std::move(message)};
+        return {Kind::openFailed, std::move(message), std::move(cause)};
     }
-    static PlaylistStoreError itemNotFound() { return {Kind::itemNotFound, {}}; }
-    static PlaylistStoreError itemAlreadyExists() { return {Kind::itemAlreadyExists, {}}; }
-    static PlaylistStoreError invalidRestoration() { return {Kind::invalidRestoration, {}}; }
-    static PlaylistStoreError invalidOrdering() { return {Kind::invalidOrdering, {}}; }
+    static PlaylistStoreError statementFailed(QString message, QString cause = {})
+    {
+        return {Kind::statementFailed, std::move(message), std::move(cause)};
+    }
+    static PlaylistStoreError itemNotFound() { return {Kind::itemNotFound, {}, {}}; }
+    static PlaylistStoreError itemAlreadyExists() { return {Kind::itemAlreadyExists, {}, {}}; }
+    static PlaylistStoreError invalidRestoration() { return {Kind::invalidRestoration, {}, {}}; }
+    static PlaylistStoreError invalidOrdering() { return {Kind::invalidOrdering, {}, {}}; }
 
     // The sentence shown to the user: the message of the cases that carry one, else the case's own text.
     QString description() const;

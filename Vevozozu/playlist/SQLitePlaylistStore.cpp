@@ -83,36 +83,63 @@ PlaylistStoreError openFailure(sqlite3* db)
     const auto reason = sqlite::failureReason(db);
     return PlaylistStoreError::openFailed(
         reason ? QStringLiteral("Could not open the Playlist database: %1 (%2).").arg(*reason, own)
-               : QStringLiteral("Could not open the Playlist database: %1.").arg(own));
+               : QStringLiteral("Could not open the Playlist database: %1.").arg(own),
+        reason.value_or(own));
+}
+
+[[noreturn]] void refuse(const QString& cause)
+{
+    throwError(PlaylistStoreError::openFailed(
+        QStringLiteral("Could not open the Playlist database: %1.").arg(cause), cause));
+}
+
+qint64 storedSchemaVersion(sqlite3* db)
+{
+    Statement query(db, "PRAGMA user_version");
+    return query.step() ? query.integer(0) : 0;
 }
 
 // Before anything is written: a file that SQLite cannot read fails here, and so does a database whose
-// tables are another program's, which must stay untouched.
-void checkSchemaIsOurs(sqlite3* db)
+// tables are another program's, or a newer version's (a higher version stamp, or a column that no insert
+// of this version fills), which must stay untouched. Answers whether the file holds no tables yet.
+bool checkSchemaIsOurs(sqlite3* db)
 {
     QSet<QString> tables;
     Statement list(
         db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     while (list.step())
         tables.insert(list.text(0));
-    const auto foreign = [] {
-        throwError(PlaylistStoreError::openFailed(
-            QStringLiteral("Could not open the Playlist database: the file holds another program's data.")));
-    };
+    const auto foreign = [] { refuse(QStringLiteral("the file holds another program's data")); };
     if (!tables.isEmpty() && !tables.contains(QStringLiteral("playlist_items")))
         foreign();
+    if (const qint64 version = storedSchemaVersion(db); version > SQLitePlaylistStore::schemaVersion)
+        refuse(QStringLiteral("the file was written by a newer version of Vevozozu, schema version %1; this "
+                              "version reads up to %2")
+                   .arg(version)
+                   .arg(SQLitePlaylistStore::schemaVersion));
     for (const auto& shape : tableShapes) {
         if (!tables.contains(QLatin1String(shape.name)))
             continue;
         QSet<QString> columns;
-        Statement info(db, "SELECT name FROM pragma_table_info(?)");
+        Statement info(db, "SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?)");
         info.bind(1, QString::fromLatin1(shape.name));
-        while (info.step())
+        QStringList required; // columns this version does not know and cannot leave empty
+        while (info.step()) {
             columns.insert(info.text(0));
+            if (info.integer(1) != 0 && info.integer(2) != 0 && info.integer(3) == 0)
+                required << info.text(0);
+        }
         for (const char* column : shape.columns)
             if (!columns.contains(QLatin1String(column)))
                 foreign();
+        for (const QString& column : required)
+            if (std::none_of(shape.columns.begin(), shape.columns.end(),
+                             [&](const char* known) { return column == QLatin1String(known); }))
+                refuse(QStringLiteral("the file was written by a newer version of Vevozozu; its column %1.%2 "
+                                      "is unknown to this version")
+                           .arg(QLatin1String(shape.name), column));
     }
+    return tables.isEmpty();
 }
 
 QDateTime dateFromUnixSeconds(double seconds)
@@ -439,6 +466,8 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     if (error)
         throwError({PlaylistStoreError::Kind::fileSystemFailed,
                     QStringLiteral("Could not create the folder %1: %2")
+                        .arg(folder, QString::fromLocal8Bit(error.message().c_str())),
+                    QStringLiteral("the folder %1 could not be made: %2")
                         .arg(folder, QString::fromLocal8Bit(error.message().c_str()))});
 
     sqlite3* db = nullptr;
@@ -456,10 +485,13 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     sqlite3_busy_timeout(db, m_busyTimeoutMilliseconds);
     try {
         sqlite::execute(db, "PRAGMA foreign_keys = ON");
-        checkSchemaIsOurs(db);
+        const bool fresh = checkSchemaIsOurs(db);
         sqlite::execute(db, "PRAGMA journal_mode = WAL");
         for (const char* create : {createItems, createSegments, createState})
             sqlite::execute(db, create);
+        // Files from before the stamp read as version 0 and stay as they are.
+        if (fresh)
+            sqlite::execute(db, ("PRAGMA user_version = " + QByteArray::number(schemaVersion)).constData());
     } catch (const StoreFailure& failure) {
         // Not kept: a connection without its settings or tables would serve every later operation; the
         // next one opens again (the lock of another process may be gone by then).

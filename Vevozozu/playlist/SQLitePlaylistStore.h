@@ -6,8 +6,9 @@
 // was. A lock another process holds is waited for up to 5 s, as the other stores do; a failure says why
 // (a lock, a read-only, damaged or foreign file, a full disk) with SQLite's message after it.
 //
-// A file that is no SQLite database, or one whose tables belong to another program, fails to open and
-// is never written to.
+// A file that is no SQLite database, or one whose tables belong to another program or to a newer version
+// (a version stamp above schemaVersion, or a required column this version does not know), fails to open
+// and is never written to. A file the store makes gets the stamp; files from before it read as version 0.
 //
 // A new item goes after every row of the file (its highest order + 1), rows the store cannot read
 // included; a renumbering puts such rows after the readable ones, so no order it hands out collides.
@@ -28,6 +29,8 @@ namespace vz {
 class SQLitePlaylistStore final : public PlaylistStoring {
 public:
     static constexpr int defaultBusyTimeoutMilliseconds = 5000;
+    // The stamp in the file's user_version; a later version that changes the tables raises it.
+    static constexpr qint64 schemaVersion = 1;
 
     // Opens nothing yet.
     explicit SQLitePlaylistStore(QUrl databaseURL,

@@ -234,7 +234,9 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
     const auto written = co_await withoutCancellation(std::move(writing));
     if (!written) {
         self->settle(cancellationID);
-        throw DomainError(TindrelXPCAdapterError::domain, 3, written.error());
+        // The read's status line: what failed, and the disk's reason with its folder.
+        throw DomainError(TindrelXPCAdapterError::domain, 3,
+                          QStringLiteral("Could not write the read's audio: ") + written.error() + u'.');
     }
     if (stop.stop_requested()) {
         self->settle(cancellationID);

@@ -14,31 +14,55 @@
 
 namespace vz {
 
+QString writeFailureReason(const QString& folder, int code, const QString& systemText)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("no space is left on the disk that holds %1").arg(folder);
+    case EROFS:
+        return QStringLiteral("the disk that holds %1 is read-only").arg(folder);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("there is no permission to write in %1").arg(folder);
+    default:
+        break;
+    }
+    // Qt's text for a failure it has no words for is "Unknown error": the system's then says more.
+    if (!systemText.isEmpty() && systemText != QLatin1String("Unknown error"))
+        return systemText;
+    return code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : systemText;
+}
+
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    const QString folder = info.absolutePath();
+    // errno is read right after each step: a short write leaves Qt's own text at "Unknown error".
+    const auto failure = [&](const QString& systemText) {
+        const int code = errno;
         if (error)
-            *error = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+            *error = writeFailureReason(folder, code, systemText);
         return false;
-    }
+    };
+    errno = 0;
+    if (!QDir().mkpath(folder))
+        return failure(QStringLiteral("cannot create folder %1").arg(folder));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        if (error)
-            *error = file.errorString();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    errno = 0;
+    // Flushed here: this Qt's commit reports success after a flush that failed, and the file it puts in
+    // place is then empty.
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        const bool failed = failure(file.errorString());
         file.cancelWriting();
-        return false;
+        return failed;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    errno = 0;
+    if (!file.commit())
+        return failure(file.errorString());
     return true;
 }
 

@@ -10,8 +10,14 @@ namespace vz {
 // a write that takes nothing).
 bool writeAllToFile(int fd, const QByteArray& data);
 
+// Why a write into folder failed, for a sentence: the causes a user can act on name the folder (no space
+// left, a read-only disk, no permission), the rest are the system's words (systemText when it says more
+// than "Unknown error").
+QString writeFailureReason(const QString& folder, int code, const QString& systemText = {});
+
 // Writes data to path atomically, creating missing parent folders. On failure the previous
-// content stays and the reason is returned in *error. A link at path is written through.
+// content stays and the reason (writeFailureReason) is returned in *error. A link at path is written
+// through.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // The same into the directory entry itself, for folders other programs can put links into: a link at

@@ -2,6 +2,10 @@
 // The Playlist as loaded from its store, the lookups derived from it (rebuilt by the change hook of
 // playlistItems, installed by AppState), the visible durations, the cursor and its persistence, the
 // selection and the undo and redo stacks. The Playlist operations keep their own tasks and counters.
+//
+// playlistNotSavingNotice is empty while new reads are stored somewhere that lasts. Otherwise (the
+// Playlist file did not open, or there is no app storage) it is the sentence the popover and the Playlist
+// window show; its writers are the composition root, at start, and the Playlist operations' load.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
@@ -34,9 +38,13 @@ class Playlist : public QObject {
     VZ_OBSERVABLE(bool, playlistCacheCleanupNeedsRetry, setPlaylistCacheCleanupNeedsRetry)
     VZ_OBSERVABLE(std::optional<PlaylistHistorySelectionChange>, playlistHistorySelectionChange,
                   setPlaylistHistorySelectionChange)
+    VZ_OBSERVABLE(QString, playlistNotSavingNotice, setPlaylistNotSavingNotice)
 
 public:
     using QObject::QObject;
+
+    // New reads outlive the run: nothing that exists only in the Playlist may be let go of elsewhere.
+    bool isPlaylistDurable() const { return playlistNotSavingNotice().isEmpty(); }
 
     // Lookups; an id that is not in the Playlist gives nothing.
     std::optional<qsizetype> playlistItemPosition(const QUuid& itemID) const;

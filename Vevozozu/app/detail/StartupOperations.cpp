@@ -129,12 +129,16 @@ Task<void> LiveStartupOperations::shutdown()
     if (!m_state)
         co_return;
     AppStateShutdown::StopPlaylistCursorWrites stopCursorWrites;
-    if (m_deps.playlist)
+    AppStateShutdown::Dependencies shutdown = m_deps.shutdown;
+    if (m_deps.playlist) {
         stopCursorWrites = [playlist = m_deps.playlist] { return playlist->stopPlaylistCursorWrites(); };
+        // The last cursor goes where the Playlist's writes went: never into a file that did not open.
+        shutdown.playlistStore = m_deps.playlist->store();
+    }
     AppStateShutdown::EndActiveRead endActiveRead;
     if (m_deps.timeline)
         endActiveRead = [timeline = m_deps.timeline] { timeline->endActiveRead(); };
-    co_await AppStateShutdown::shutdown(*m_state, m_deps.shutdown, std::move(stopCursorWrites),
+    co_await AppStateShutdown::shutdown(*m_state, std::move(shutdown), std::move(stopCursorWrites),
                                         std::move(endActiveRead));
 }
 

@@ -32,6 +32,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -48,6 +49,7 @@
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
+#include "platform/core/tests/SmallDisk.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -58,6 +60,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <semaphore>
+#include <sqlite3.h>
 #include <thread>
 
 namespace vz::test {
@@ -170,6 +173,154 @@ TEST_F(CompositionRootTest, TheInboxDrainImportsArticlesThroughTheReadActions)
     EXPECT_EQ(live.state->queue().queueItems().size(), read ? 1 : 0);
     // The article leaves the inbox once its read is in the Playlist; a refused read keeps it.
     EXPECT_EQ(live.state->services().browserArticleInbox->loadPendingItems()->isEmpty(), read);
+}
+
+// A Playlist file that does not open stays as it was through the whole run, Quit included; the views say
+// that new reads are not being saved and why; an article read meanwhile stays in the inbox for a launch
+// whose Playlist opens.
+TEST_F(CompositionRootTest, APlaylistFileThatDoesNotOpenIsKeptAndTheInboxKeepsItsArticles)
+{
+    const QString file = QDir(paths().path(AppStoragePaths::Directory::playlist)).filePath("playlist.sqlite");
+    const auto savedPlaylist = [&] {
+        QFile::remove(file);
+        SQLitePlaylistStore store{QUrl::fromLocalFile(file)};
+        ASSERT_TRUE(store
+                        .appendItem(*PlaylistItem::make(
+                            QUuid::createUuid(), 0, QStringLiteral("Kept"), ContentSource::clipboard,
+                            std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                            {{QUuid::createUuid(), 0, QStringLiteral("Kept text."), std::nullopt, 1}}))
+                        .ok());
+    };
+    const auto withSQL = [&](const char* sql) {
+        savedPlaylist();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString notice;
+    } cases[] = {
+        {"not a database",
+         [&] {
+             QDir().mkpath(QFileInfo(file).absolutePath());
+             QFile out(file);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(QByteArray(8192, '\x5a'));
+         },
+         QStringLiteral(
+             "New reads are not being saved: the Playlist file could not be opened (the file is not "
+             "a database).")},
+        {"newer version", [&] { withSQL("PRAGMA user_version = 7"); },
+         QStringLiteral("New reads are not being saved: the Playlist file could not be opened (the file was "
+                        "written by a newer version of Vevozozu, schema version 7; this version reads up to "
+                        "1).")},
+        // Its rows are readable: the Quit's cursor write would clear its saved cursor.
+        {"unreadable cursor",
+         [&] { withSQL("INSERT INTO playlist_state VALUES(1, CAST('{\"itemID\":1}' AS BLOB))"); },
+         {}},
+    };
+    const QString inboxFolder = paths().url(AppStoragePaths::Directory::browserArticleInbox).toLocalFile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(inboxFolder).removeRecursively();
+        c.make();
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        {
+            LiveAppState live = build();
+            BrowserArticleInboxEnvelope envelope;
+            envelope.article = {QStringLiteral("https://news.example/a"),
+                                QStringLiteral("Imported"),
+                                QStringLiteral("News"),
+                                QStringLiteral("<p>An imported story.</p>"),
+                                QStringLiteral("An imported story."),
+                                std::nullopt};
+            ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
+            const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
+            auto loading = spawn(loop, operations->loadSavedPlaylist());
+            ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
+            auto drain = spawn(loop, drainBrowserArticleInboxes(live.state.get(), operations));
+            ASSERT_TRUE(serveUntil([&] { return drain.isDone(); }));
+
+            const QString notice = live.state->playlist().playlistNotSavingNotice();
+            if (!c.notice.isEmpty())
+                EXPECT_EQ(notice, c.notice);
+            EXPECT_TRUE(notice.startsWith(
+                QStringLiteral("New reads are not being saved: the Playlist file could not be opened (")))
+                << notice.toStdString();
+            EXPECT_EQ(PlaylistWindowModel(live.playlist->operations(), true).notSavingNotice(), notice);
+            if (!live.state->engines().readyBackendIDs().isEmpty())
+                EXPECT_EQ(live.state->playlist().playlistItems().size(), 1) << "read into the run's Playlist";
+            EXPECT_EQ(live.state->services().browserArticleInbox->loadPendingItems()->size(), 1);
+            // A second pass in the same run does not read it again.
+            const qsizetype queued = live.state->queue().queueItems().size();
+            auto again = spawn(loop, drainBrowserArticleInboxes(live.state.get(), operations));
+            ASSERT_TRUE(serveUntil([&] { return again.isDone(); }));
+            EXPECT_EQ(live.state->queue().queueItems().size(), queued);
+
+            // No cursor at Quit (the read removed, say): the write that clears it must not reach the file.
+            live.state->playlist().setCurrentPlaylistLocation(std::nullopt);
+            auto stopping = spawn(loop, operations->shutdown());
+            ASSERT_TRUE(serveUntil([&] { return stopping.isDone(); }));
+        }
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == bytes) << "the Playlist file was written";
+    }
+}
+
+// A disk that fills under a read's audio: the read stops with the cause and the folder, not "Unknown
+// error", and the Playlist keeps the read with its text.
+TEST_F(CompositionRootTest, AReadWhoseAudioDoesNotFitSaysWhyAndWhereAndKeepsItsPlaylistItem)
+{
+    const QString audio = paths().path(AppStoragePaths::Directory::generatedAudio);
+    QDir().mkpath(audio);
+    test::SmallDisk disk(48, audio);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a small file system of its own needs root";
+    {
+        LiveAppState live = build();
+        if (live.state->engines().readyBackendIDs().isEmpty())
+            GTEST_SKIP() << "no engine to read with";
+        live.state->replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
+        const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
+        auto loading = spawn(loop, operations->loadSavedPlaylist());
+        ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
+        const QString story = QStringLiteral("A long imported story. ").repeated(40);
+        BrowserArticleInboxEnvelope envelope;
+        envelope.article = {QStringLiteral("https://news.example/a"),
+                            QStringLiteral("Imported"),
+                            QStringLiteral("News"),
+                            QStringLiteral("<p>") + story + QStringLiteral("</p>"),
+                            story,
+                            std::nullopt};
+        ASSERT_TRUE(live.state->services().browserArticleInbox->write(envelope).ok());
+        auto drain = spawn(loop, drainBrowserArticleInboxes(live.state.get(), operations));
+        const QString expected =
+            QStringLiteral("Could not write the read's audio: no space is left on the disk "
+                           "that holds ") +
+            audio + QStringLiteral("/tindrel-vell.");
+        // Until the read has failed, whatever it says.
+        ASSERT_TRUE(serveUntil(
+            [&] {
+                const QString status = live.state->status().playbackStatus();
+                return status == expected || status.contains(QStringLiteral("error"), Qt::CaseInsensitive);
+            },
+            120000));
+        EXPECT_EQ(live.state->status().playbackStatus(), expected);
+        ASSERT_EQ(live.state->playlist().playlistItems().size(), 1);
+        EXPECT_TRUE(live.state->playlist().playlistItems()[0].segments()[0].fullText.contains(
+            QStringLiteral("A long imported story.")));
+        auto stopping = spawn(loop, operations->shutdown());
+        ASSERT_TRUE(serveUntil([&] { return stopping.isDone() && drain.isDone(); }));
+    }
+    const QString file = QDir(paths().path(AppStoragePaths::Directory::playlist)).filePath("playlist.sqlite");
+    EXPECT_EQ(SQLitePlaylistStore(QUrl::fromLocalFile(file)).loadSnapshot()->items.size(), 1)
+        << "the read stays in the Playlist file";
 }
 
 TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)
@@ -486,6 +637,17 @@ TEST_P(FallbackTest, AFailedStepTakesItsFallbackAndTheFirstStatusLineSaysWhy)
 
     EXPECT_EQ(bool(as<SQLitePlaylistStore>(s.playlistStore)), c.persistent);
     EXPECT_EQ(bool(as<InMemoryPlaylistStore>(s.playlistStore)), !c.persistent);
+    // A Playlist in memory is said in the views for the whole run, and keeps the inbox's articles.
+    const QString notice = live.state->playlist().playlistNotSavingNotice();
+    EXPECT_EQ(live.state->playlist().isPlaylistDurable(), c.persistent);
+    if (!c.persistent) {
+        EXPECT_TRUE(notice.startsWith(
+            QStringLiteral("New reads are not being saved: local app storage is unavailable (")))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(c.reason))) << notice.toStdString();
+        EXPECT_TRUE(notice.endsWith(QStringLiteral(")."))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral(".)"))) << notice.toStdString();
+    }
     EXPECT_EQ(bool(as<InMemoryPlaybackStatisticsStore>(s.playbackStatisticsStore)), !c.persistent);
     const QString library = s.playlistAudioCacheStore->libraryURL().toLocalFile();
     if (c.persistent) {

@@ -87,6 +87,18 @@ Item {
                             color: root.colors.rating
                             wrapMode: Text.Wrap
                         }
+                        Text {
+                            objectName: "menuBarHeaderPlaylistNotice"
+                            visible: text.length > 0
+                            width: identity.parent.width - 60
+                            text: root.model.playlistNotice
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            color: root.colors.rating
+                            wrapMode: Text.Wrap
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
                     }
                 }
             }

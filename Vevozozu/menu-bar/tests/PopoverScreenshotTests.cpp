@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 #include "platform/desktop-testing/XvfbServer.h"
@@ -63,6 +64,18 @@ TEST_F(PopoverScreenshots, PopoverWithoutTheKokoroVoice)
     state.status().setPlaybackStatus(EngineSetup::testModelNotice());
     open();
     shoot("popover-without-voice");
+}
+
+// The Playlist file did not open: the header says that new reads are not being saved, and why.
+TEST_F(PopoverScreenshots, PopoverWhileNewReadsAreNotSaved)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    state.playlist().setPlaylistNotSavingNotice(
+        QStringLiteral("New reads are not being saved: the Playlist file could not be opened (the file was "
+                       "written by a newer version of Vevozozu, schema version 3; this version reads up to "
+                       "1)."));
+    open();
+    shoot("popover-playlist-not-saving");
 }
 
 // The test's X server has no compositing manager: told so, the popover is square and opaque on the screen

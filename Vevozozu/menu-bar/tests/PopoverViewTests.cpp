@@ -2,6 +2,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
@@ -161,6 +162,26 @@ TEST_F(Popover, GoingToEachScreenAndBackWarnsOfNothing)
     EXPECT_TRUE(bookSetupShown);
     EXPECT_TRUE(readURLShown);
     EXPECT_EQ(warnings.filter(QStringLiteral("Binding loop")), QStringList());
+}
+
+// While new reads are not being saved the header says so, whatever the status line says meanwhile, and
+// says it as soon as it is known, the popover open or not.
+TEST_F(Popover, WhileThePlaylistIsNotSavedTheHeaderSaysSoAndWhy)
+{
+    open();
+    QQuickItem* notice = item(QStringLiteral("menuBarHeaderPlaylistNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisible());
+
+    const QString text = QStringLiteral(
+        "New reads are not being saved: the Playlist file could not be opened (the file is damaged).");
+    state.playlist().setPlaylistNotSavingNotice(text);
+    state.status().setPlaybackStatus(QStringLiteral("Reading the latest clipboard request."));
+    settle();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("text").toString(), text);
+    EXPECT_EQ(item(QStringLiteral("menuBarHeaderStatus"))->property("text").toString(),
+              QStringLiteral("Reading the latest clipboard request."));
 }
 
 TEST_F(Popover, WithoutTheKokoroWeightsTheHeaderAndTheVoiceSelectorSaySoAndOfferTheVoice)

@@ -28,6 +28,7 @@ struct FailedLoadCase {
     std::string name;
     PlaylistStoreError failure;
     QString status;
+    QString notice; // what the views show for the run
 };
 
 class FailedLoad : public PlaylistAppTest, public ::testing::WithParamInterface<FailedLoadCase> {};
@@ -41,6 +42,8 @@ TEST_P(FailedLoad, leavesAnInMemoryPlaylistForTheRun)
     store().failure = GetParam().failure;
     run(ops().loadSavedPlaylist());
     EXPECT_EQ(app().status().interactionStatus(), GetParam().status);
+    EXPECT_EQ(playlist().playlistNotSavingNotice(), GetParam().notice);
+    EXPECT_FALSE(playlist().isPlaylistDurable());
     EXPECT_TRUE(playlist().playlistItems().isEmpty());
 
     ReadNowPlaybackRequest request;
@@ -62,20 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailedLoadCase{
             "aStatement", ScriptedPlaylistStore::error(),
             QStringLiteral("Could not load the saved Playlist: disk I/O error. New reads are kept in "
-                           "memory until Vevozozu quits.")},
+                           "memory until Vevozozu quits."),
+            QStringLiteral("New reads are not being saved: the Playlist file could not be opened (disk I/O "
+                           "error).")},
         FailedLoadCase{
             "theOpening",
-            PlaylistStoreError::openFailed(QStringLiteral(
-                "Could not open the Playlist database: the file is damaged (database disk image is "
-                "malformed).")),
+            PlaylistStoreError::openFailed(
+                QStringLiteral("Could not open the Playlist database: the file is damaged (database disk "
+                               "image is malformed)."),
+                QStringLiteral("the file is damaged")),
             QStringLiteral("Could not load the saved Playlist: Could not open the Playlist database: the "
                            "file is damaged (database disk image is malformed). New reads are kept in "
-                           "memory until Vevozozu quits.")},
+                           "memory until Vevozozu quits."),
+            QStringLiteral("New reads are not being saved: the Playlist file could not be opened (the file "
+                           "is damaged).")},
         FailedLoadCase{
             "theSavedCursor",
             {PlaylistStoreError::Kind::decodingFailed, QStringLiteral("The cursor is unreadable.")},
             QStringLiteral("Could not load the saved Playlist: The cursor is unreadable. New reads are "
-                           "kept in memory until Vevozozu quits.")}),
+                           "kept in memory until Vevozozu quits."),
+            QStringLiteral("New reads are not being saved: the Playlist file could not be opened (the "
+                           "cursor is unreadable).")}),
     [](const auto& info) { return info.param.name; });
 
 struct CursorCase {
@@ -264,19 +274,62 @@ TEST_F(PlaylistLoading, segmentEstimatesCountWordsAt170AMinute)
     EXPECT_EQ(playlistSegmentEstimatedSeconds(QString()), 1.0);
 }
 
+// The refusal says why, from the store's cause (or its message where it knows no cause); the Playlist
+// in memory stays as it was.
 TEST_F(PlaylistLoading, aFailedSaveChangesNothingAndSaysWhy)
 {
+    using E = PlaylistStoreError;
+    const auto sqlite = [](const char* reason, const char* own) {
+        return E::statementFailed(QStringLiteral("The Playlist database could not be used: %1 (%2).")
+                                      .arg(QLatin1String(reason), QLatin1String(own)),
+                                  QLatin1String(reason));
+    };
+    const struct {
+        const char* name;
+        E failure;
+        QString playbackStatus;
+    } cases[] = {
+        {"disk full", sqlite("the disk is full", "database or disk is full"),
+         QStringLiteral("Could not save this read to the Playlist, so playback was not started: the disk is "
+                        "full.")},
+        {"read-only", sqlite("the file is read-only", "attempt to write a readonly database"),
+         QStringLiteral("Could not save this read to the Playlist, so playback was not started: the file is "
+                        "read-only.")},
+        {"locked", sqlite("another program holds it locked", "database is locked"),
+         QStringLiteral("Could not save this read to the Playlist, so playback was not started: another "
+                        "program holds it locked.")},
+        {"damaged", sqlite("the file is damaged", "database disk image is malformed"),
+         QStringLiteral("Could not save this read to the Playlist, so playback was not started: the file is "
+                        "damaged.")},
+        {"newer version",
+         E::openFailed(QStringLiteral("Could not open the Playlist database: the file was written by a newer "
+                                      "version of Vevozozu, schema version 3; this version reads up to 1."),
+                       QStringLiteral("the file was written by a newer version of Vevozozu, schema "
+                                      "version 3; this version reads up to 1")),
+         QStringLiteral("Could not save this read to the Playlist, so playback was not started: the file was "
+                        "written by a newer version of Vevozozu, schema version 3; this version reads up to "
+                        "1.")},
+        {"no cause, SQLite's message", ScriptedPlaylistStore::error(),
+         QStringLiteral("Could not save this read to the Playlist, so playback was not started: disk I/O "
+                        "error.")},
+        {"a case's own text", E::itemNotFound(),
+         QStringLiteral("Could not save this read to the Playlist, so playback was not started: the Playlist "
+                        "item no longer exists.")},
+    };
     seed(1);
     store().failing.insert(ScriptedPlaylistStore::Op::appendItem);
-    EXPECT_FALSE(
-        run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
-    EXPECT_EQ(app().status().playbackStatus(),
-              QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
-    EXPECT_EQ(app().status().interactionStatus(),
-              QStringLiteral("Playlist persistence failed: disk I/O error"));
-    EXPECT_EQ(playlist().playlistItems().size(), 1);
-    EXPECT_EQ(playlist().selectedPlaylistItemID(), item(0));
-    EXPECT_EQ(ops().playlistSubmissionsInFlight(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().failure = c.failure;
+        EXPECT_FALSE(
+            run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("x"), std::nullopt, std::nullopt)));
+        EXPECT_EQ(app().status().playbackStatus(), c.playbackStatus);
+        EXPECT_EQ(app().status().interactionStatus(),
+                  QStringLiteral("Playlist persistence failed: ") + c.failure.description());
+        EXPECT_EQ(playlist().playlistItems().size(), 1);
+        EXPECT_EQ(playlist().selectedPlaylistItemID(), item(0));
+        EXPECT_EQ(ops().playlistSubmissionsInFlight(), 0);
+    }
 }
 
 Task<void> offerWhileClearing(PlaylistOperations* ops, std::optional<std::optional<PlaylistReadSave>>* answer)

@@ -129,10 +129,11 @@ PlaylistWindowModel::PlaylistWindowModel(PlaylistOperations& operations, bool st
     connect(&playlist, &Playlist::playlistItemsChanged, this, &PlaylistWindowModel::onPlaylistItemsChanged);
     connect(&playlist, &Playlist::playlistHistorySelectionChangeChanged, this,
             &PlaylistWindowModel::onHistorySelectionChange);
-    for (auto signal : {&Playlist::currentPlaylistLocationChanged, &Playlist::isApplyingPlaylistEditChanged,
-                        &Playlist::playlistEditUndoStackChanged, &Playlist::playlistEditRedoStackChanged,
-                        &Playlist::playlistCacheCleanupNeedsRetryChanged,
-                        &Playlist::playlistVisibleDurationByItemIDChanged})
+    for (auto signal :
+         {&Playlist::currentPlaylistLocationChanged, &Playlist::isApplyingPlaylistEditChanged,
+          &Playlist::playlistEditUndoStackChanged, &Playlist::playlistEditRedoStackChanged,
+          &Playlist::playlistCacheCleanupNeedsRetryChanged, &Playlist::playlistVisibleDurationByItemIDChanged,
+          &Playlist::playlistNotSavingNoticeChanged})
         connect(&playlist, signal, this, &PlaylistWindowModel::refresh);
     connect(&m_state.playback(), &PlaybackFlags::isPlaybackPausedChanged, this,
             &PlaylistWindowModel::refresh);
@@ -142,6 +143,11 @@ PlaylistWindowModel::PlaylistWindowModel(PlaylistOperations& operations, bool st
     for (const PlaylistItem& item : playlist.playlistItems())
         m_lastItemIDs.append(item.id());
     rebuildDisplayedRows(true);
+}
+
+QString PlaylistWindowModel::notSavingNotice() const
+{
+    return m_state.playlist().playlistNotSavingNotice();
 }
 
 void PlaylistWindowModel::refresh()

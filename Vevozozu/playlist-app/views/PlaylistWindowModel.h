@@ -82,6 +82,8 @@ class PlaylistWindowModel final : public QObject {
     Q_PROPERTY(QString confirmRemovalTitle READ confirmRemovalTitle NOTIFY changed)
     Q_PROPERTY(double sourceColumnWidth READ sourceColumnWidth NOTIFY changed)
     Q_PROPERTY(double durationColumnWidth READ durationColumnWidth NOTIFY changed)
+    // Empty while new reads are saved; else that they are not, and why.
+    Q_PROPERTY(QString notSavingNotice READ notSavingNotice NOTIFY changed)
 
 public:
     // Without a close action the window is the standalone form.
@@ -130,6 +132,7 @@ public:
     QString confirmRemovalTitle() const;
     double sourceColumnWidth() const { return m_widths.source; }
     double durationColumnWidth() const { return m_widths.duration; }
+    QString notSavingNotice() const;
 
     const QList<PlaylistItem>& displayedItems() const { return m_displayed; }
     const QSet<QUuid>& selectedRowIDs() const { return m_selected; }

@@ -1,5 +1,8 @@
 #include "Vevozozu/playlist/detail/SQLiteStatement.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace vz::sqlite {
@@ -30,6 +33,9 @@ std::optional<QString> failureReason(sqlite3* db)
     case SQLITE_CORRUPT:
         return QStringLiteral("the file is damaged");
     case SQLITE_FULL:
+        if (const char* file = sqlite3_db_filename(db, "main"); file && *file)
+            return QStringLiteral("no space is left on the disk that holds %1")
+                .arg(QFileInfo(QFile::decodeName(file)).absolutePath());
         return QStringLiteral("the disk is full");
     case SQLITE_IOERR:
         return QStringLiteral("the disk could not read or write it");
@@ -47,9 +53,14 @@ QString failureMessage(sqlite3* db)
     return QStringLiteral("The Playlist database could not be used: %1 (%2).").arg(*reason, own);
 }
 
+PlaylistStoreError statementFailure(sqlite3* db)
+{
+    return PlaylistStoreError::statementFailed(failureMessage(db), failureReason(db).value_or(QString()));
+}
+
 void throwStatementFailed(sqlite3* db)
 {
-    throw StoreFailure{PlaylistStoreError::statementFailed(failureMessage(db))};
+    throw StoreFailure{statementFailure(db)};
 }
 
 void execute(sqlite3* db, const char* sql)
@@ -61,7 +72,7 @@ void execute(sqlite3* db, const char* sql)
 Statement::Statement(sqlite3* db, const char* sql) : m_db(db)
 {
     if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
-        const auto failure = StoreFailure{PlaylistStoreError::statementFailed(failureMessage(db))};
+        const auto failure = StoreFailure{statementFailure(db)};
         sqlite3_finalize(m_statement);
         throw failure;
     }

@@ -27,6 +27,9 @@ struct StoreFailure {
 QString failureMessage(sqlite3* db);
 // The plain words alone ("the file is read-only"), or nothing for causes without them.
 std::optional<QString> failureReason(sqlite3* db);
+// The connection's last failure as the store reports a failed statement: the message, and the plain words
+// as its cause.
+PlaylistStoreError statementFailure(sqlite3* db);
 
 [[noreturn]] void throwStatementFailed(sqlite3* db);
 // Runs statements that take no parameters (PRAGMA, CREATE, BEGIN ...).

@@ -3,6 +3,7 @@
 
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/playlist/tests/PlaylistFixtures.h"
+#include "platform/core/tests/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -438,8 +439,91 @@ TEST_F(SQLitePlaylistStoreTest, AFileThatCannotBeReadSaysWhy)
         ASSERT_FALSE(appended.ok());
         EXPECT_TRUE(appended.error().description().contains(QLatin1String(c.reason)))
             << appended.error().description().toStdString();
+        // The cause alone, for the sentences that name it.
+        EXPECT_EQ(loaded.error().cause, QLatin1String(c.reason));
         EXPECT_EQ(readFile(path()), before);
     }
+}
+
+// A read that does not fit on the disk is refused with the folder named, and the Playlist keeps what it
+// held.
+TEST_F(SQLitePlaylistStoreTest, AFullDiskIsNamedAndTheRowsStay)
+{
+    SmallDisk disk(400);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a small file system of its own needs root";
+    const QString file = disk.filePath(QStringLiteral("playlist/playlist.sqlite"));
+    auto store = std::make_unique<SQLitePlaylistStore>(QUrl::fromLocalFile(file));
+    const PlaylistItem kept = item(QUuid::createUuid(), 0, 1, QStringLiteral("Kept"));
+    ASSERT_TRUE(store->appendItem(kept).ok());
+    {
+        QFile filler(disk.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+        }
+    }
+    const auto refused = store->appendItem(item(QUuid::createUuid(), 1, 1, QString(200'000, u'w')));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().cause, QStringLiteral("no space is left on the disk that holds ") +
+                                         disk.path() + QStringLiteral("/playlist"));
+    EXPECT_EQ(store->loadSnapshot()->items, QList<PlaylistItem>{kept});
+}
+
+// A file of a later version (its stamp above this version's, or a column every insert must fill that
+// this version does not know) is refused with that said, and never written; a file the store makes is
+// stamped, and one from before the stamp opens as it is.
+TEST_F(SQLitePlaylistStoreTest, AFileOfANewerVersionIsRefusedAndLeftAsItWas)
+{
+    ASSERT_TRUE(open()->loadSnapshot().ok());
+    EXPECT_EQ(RawDatabase(path()).value(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+
+    const struct {
+        const char* name;
+        const char* change;
+        const char* cause;
+    } cases[] = {
+        {"stamped newer", "PRAGMA user_version = 3",
+         "the file was written by a newer version of Vevozozu, schema version 3; this version reads up to 1"},
+        {"a required column",
+         // One with a default would do no harm; one without makes every insert fail.
+         "ALTER TABLE playlist_segments ADD COLUMN voice_id TEXT NOT NULL DEFAULT 'x'; "
+         "PRAGMA writable_schema = 1; "
+         "UPDATE sqlite_master SET sql = replace(sql, 'full_text TEXT NOT NULL,', "
+         "'full_text TEXT NOT NULL, language TEXT NOT NULL,') WHERE name = 'playlist_segments'; "
+         "PRAGMA writable_schema = 0",
+         "the file was written by a newer version of Vevozozu; its column playlist_segments.language is "
+         "unknown to this version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        storeClosed(3);
+        {
+            RawDatabase raw(path());
+            ASSERT_EQ(raw.exec(QString::fromLatin1(c.change)), SQLITE_OK) << raw.error().toStdString();
+        }
+        const QByteArray before = readFile(path());
+        auto store = open();
+        const auto loaded = store->loadSnapshot();
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error().kind, Kind::openFailed);
+        EXPECT_EQ(loaded.error().cause, QLatin1String(c.cause));
+        EXPECT_EQ(loaded.error().description(),
+                  QStringLiteral("Could not open the Playlist database: ") + QLatin1String(c.cause) + u'.');
+        EXPECT_FALSE(store->appendItem(item(QUuid::createUuid(), 0)).ok());
+        EXPECT_FALSE(store->saveLocation(std::nullopt).ok());
+        store.reset();
+        EXPECT_EQ(readFile(path()), before);
+    }
+
+    // Written before the stamp: version 0 opens, loads and takes new reads, and stays unstamped.
+    QFile::remove(path());
+    const auto items = storeClosed(2);
+    RawDatabase(path()).exec(QStringLiteral("PRAGMA user_version = 0"));
+    auto store = open();
+    EXPECT_EQ(store->loadSnapshot()->items, items);
+    EXPECT_TRUE(store->appendItem(item(QUuid::createUuid(), 2)).ok());
+    EXPECT_EQ(RawDatabase(path()).value(QStringLiteral("PRAGMA user_version")), QStringLiteral("0"));
 }
 
 // A row the store cannot read (a source of a later version, say) between readable ones: adds, reorders,

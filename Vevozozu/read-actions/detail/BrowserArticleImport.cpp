@@ -1,6 +1,7 @@
 #include "Vevozozu/read-actions/detail/BrowserArticleImport.h"
 
 #include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/read-actions/ReadActions.h"
@@ -68,7 +69,8 @@ BrowserArticleImport::importPendingBrowserArticles(std::shared_ptr<BrowserArticl
     // An article whose read waits at the chooser is still in the inbox: it is not read a second time.
     QList<QUrl> files;
     for (const QUrl& file : *listed)
-        if (!m_awaitingSettlement.contains(file.toLocalFile()))
+        if (!m_awaitingSettlement.contains(file.toLocalFile()) &&
+            !m_keptUntilDurable.contains(file.toLocalFile()))
             files.append(file);
     if (files.isEmpty())
         co_return;
@@ -140,12 +142,22 @@ BrowserArticleImport::importPreparedArticle(std::shared_ptr<BrowserArticleInboxS
     const QString key = item.fileURL.toLocalFile();
     const auto settled = std::make_shared<bool>(false);
     const std::weak_ptr<BrowserArticleImport> weak = weak_from_this();
-    const ReadSettlement settlement([weak, inbox, file = item.fileURL, settled](ReadSettlement::Outcome) {
-        *settled = true;
-        if (const auto import = weak.lock())
-            import->m_awaitingSettlement.remove(file.toLocalFile());
-        (void)inbox->deleteItem(BrowserArticleInboxItem{file, {}});
-    });
+    const ReadSettlement settlement(
+        [weak, inbox, file = item.fileURL, settled, state = m_state](ReadSettlement::Outcome outcome) {
+            *settled = true;
+            const auto import = weak.lock();
+            if (import)
+                import->m_awaitingSettlement.remove(file.toLocalFile());
+            // A Playlist that goes at Quit is no safe place: the article stays for a launch whose Playlist
+            // opens, and is not read again in this one.
+            if (outcome == ReadSettlement::Outcome::enteredPlaylist &&
+                (!state || !state->playlist().isPlaylistDurable())) {
+                if (import)
+                    import->m_keptUntilDurable.insert(file.toLocalFile());
+                return;
+            }
+            (void)inbox->deleteItem(BrowserArticleInboxItem{file, {}});
+        });
     m_awaitingSettlement.insert(key);
 
     const QString speechText =

@@ -2,9 +2,10 @@
 // The articles the browser extensions queued in the two inboxes, each loaded into the Draft Reader as
 // unsaved imported text and read at once, oldest first. The state's coalescing drain runs the per-inbox
 // import given here; requests during a pass become one follow-up pass. Each file is read and
-// cleaned up on a worker, one at a time, and leaves the inbox only once its read entered the Playlist or
-// the user discarded it at the chooser: a refused read keeps its article for the next pass, and one that
-// waits at the chooser is not imported again meanwhile. Main thread only (the workers touch only the
+// cleaned up on a worker, one at a time, and leaves the inbox only once its read entered a Playlist that
+// is saved or the user discarded it at the chooser: a refused read keeps its article for the next pass,
+// one that waits at the chooser is not imported again meanwhile, and one read into a Playlist that is not
+// saved stays for a later launch. Main thread only (the workers touch only the
 // inbox); made with make_shared, since its tasks hold it.
 
 #include "Vevozozu/app-state/AppState.h"
@@ -65,6 +66,8 @@ private:
     ReadActionTiming m_timing;
     // The inbox files whose read waits to enter the Playlist or be discarded.
     QSet<QString> m_awaitingSettlement;
+    // The inbox files whose read entered a Playlist that is not saved: kept on disk, read once per run.
+    QSet<QString> m_keptUntilDurable;
 };
 
 } // namespace vz

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/SmallDisk.h"
 #include "platform/core/tests/TreePaths.h"
 #include <cmath>
 #include <limits>
@@ -255,6 +256,25 @@ TEST_F(AdapterTest, BadPCMRepliesFailAndLeaveNoFile)
         EXPECT_EQ(outcome.domainError()->message(), c.expected.localizedDescription());
         EXPECT_FALSE(QFile::exists(dir.filePath("chunk.wav")));
     }
+}
+
+// A chunk file that does not fit on the disk fails the synthesis with the cause and the folder, not with
+// "Unknown error".
+TEST_F(AdapterTest, AChunkThatDoesNotFitOnTheDiskSaysWhyAndWhere)
+{
+    test::SmallDisk disk(200);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a small file system of its own needs root";
+    script.reply.pcmData =
+        TindrelNativePCMCodec::encodeFloat32LittleEndian(std::vector<float>(200'000, 0.25f));
+    auto r = request();
+    r.outputURL = QUrl::fromLocalFile(disk.filePath(QStringLiteral("chunks/chunk.wav")));
+    auto outcome = synthesizeNow(r);
+    ASSERT_TRUE(outcome.domainError());
+    EXPECT_EQ(outcome.domainError()->message(),
+              QStringLiteral("Could not write the read's audio: no space is left on the disk that holds ") +
+                  disk.path() + QStringLiteral("/chunks."));
+    EXPECT_FALSE(QFile::exists(disk.filePath(QStringLiteral("chunks/chunk.wav"))));
 }
 
 TEST_F(AdapterTest, AcknowledgedCancelEndsAsCancellationAndKeepsTheClient)

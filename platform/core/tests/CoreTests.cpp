@@ -1,11 +1,13 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/tests/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -29,6 +31,59 @@ TEST(AtomicFile, FailureKeepsOldContent)
     QString error;
     EXPECT_FALSE(writeFileAtomically(blocker + QStringLiteral("/child"), "y", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The causes a user can act on name the folder; the rest keep the system's words, never Qt's "Unknown
+// error".
+TEST(AtomicFile, FailureReasonsNameTheCauseAndTheFolder)
+{
+    const QString folder = QStringLiteral("/data/chunks");
+    const struct {
+        int code;
+        const char* systemText;
+        const char* reason;
+    } cases[] = {
+        {ENOSPC, "Unknown error", "no space is left on the disk that holds /data/chunks"},
+        {EDQUOT, "", "no space is left on the disk that holds /data/chunks"},
+        {EROFS, "Read-only file system", "the disk that holds /data/chunks is read-only"},
+        {EACCES, "Permission denied", "there is no permission to write in /data/chunks"},
+        {EPERM, "", "there is no permission to write in /data/chunks"},
+        {EIO, "Unknown error", "Input/output error"},
+        {EIO, "Device error", "Device error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(writeFailureReason(folder, c.code, QString::fromLatin1(c.systemText)),
+                  QString::fromLatin1(c.reason));
+    }
+}
+
+// A disk that fills during the write, and one full before it: the reason names the folder, and the file
+// keeps what it held.
+TEST(AtomicFile, AFullDiskSaysSoAndKeepsTheOldContent)
+{
+    test::SmallDisk disk(200);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a small file system of its own needs root";
+    const QString path = disk.filePath(QStringLiteral("chunks/a.wav"));
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+    const QString expected =
+        QStringLiteral("no space is left on the disk that holds ") + disk.path() + QStringLiteral("/chunks");
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(path, QByteArray(500 * 1024, 'x'), &error));
+    EXPECT_EQ(error, expected);
+    {
+        QFile filler(disk.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+        }
+    }
+    error.clear();
+    EXPECT_FALSE(writeFileAtomically(path, QByteArray(1000, 'y'), &error));
+    EXPECT_EQ(error, expected);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
 }
 
 TEST(Identifiers, UuidIsUpperCaseAndRoundTrips)

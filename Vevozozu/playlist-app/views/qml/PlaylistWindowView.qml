@@ -95,6 +95,31 @@ Rectangle {
                     font.pixelSize: 13
                     color: root.secondary
                 }
+                Row {
+                    objectName: "playlistNotSavingNotice"
+                    visible: root.playlist.notSavingNotice.length > 0
+                    width: parent.width
+                    spacing: 6
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.playlist.notSavingNotice
+                    ReadNowSymbol {
+                        id: noticeSymbol
+                        name: "exclamationmark.triangle.fill"
+                        pointSize: 13
+                        tint: root.palette.text
+                    }
+                    Text {
+                        objectName: "playlistNotSavingNoticeText"
+                        width: parent.width - noticeSymbol.width - parent.spacing
+                        wrapMode: Text.Wrap
+                        text: root.playlist.notSavingNotice
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: root.palette.text
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
             }
             Row {
                 id: headerButtons

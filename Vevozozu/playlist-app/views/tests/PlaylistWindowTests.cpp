@@ -489,6 +489,39 @@ TEST_F(PlaylistView, PaneScreenshotShowsTheHeaderAndTheColumnsWholeInTheLargeVie
     }
 }
 
+// While new reads are not being saved the window says so under its description, and why.
+TEST_F(PlaylistView, WhileNewReadsAreNotSavedTheHeaderSaysSoAndWhy)
+{
+    open();
+    QQuickItem* notice = find(QStringLiteral("playlistNotSavingNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisible());
+    const QString text = QStringLiteral(
+        "New reads are not being saved: the Playlist file could not be opened (the file is damaged).");
+    playlist().setPlaylistNotSavingNotice(text);
+    settle();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(find(QStringLiteral("playlistNotSavingNoticeText"))->property("text").toString(), text);
+    EXPECT_EQ(playlistTextsThatDoNotFit(controller->window()->contentItem(), controller->window()->width()),
+              QStringList());
+}
+
+// The run's Playlist after a file that did not open: empty, with the notice.
+TEST_F(PlaylistView, NotSavingScreenshot)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "screenshots are taken on the X server";
+    playlist().setPlaylistNotSavingNotice(
+        QStringLiteral("New reads are not being saved: the Playlist file could not be opened (the file was "
+                       "written by a newer version of Vevozozu, schema version 3; this version reads up to "
+                       "1)."));
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    settle();
+    ASSERT_TRUE(controller->window()->grabWindow().save(
+        vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-window-not-saving.png")));
+}
+
 TEST_F(PlaylistView, Screenshot)
 {
     if (QGuiApplication::platformName() != "xcb")
