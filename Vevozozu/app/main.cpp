@@ -87,6 +87,11 @@ int main(int argc, char** argv)
     // rasteriser's compiler included, and its teardown on quit). Without X11's OpenGL nothing loads it.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // Qt asks the accessibility bus whether accessibility is on with blocking calls of 25 s each, at start
+    // and whenever the bus appears: a bus that hangs would stop the whole program. The views are exposed
+    // to assistive technology always instead, and Qt only asks for the bus's address, without waiting.
+    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     CaptureDesktopServices::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString(ProductIdentity::displayName));

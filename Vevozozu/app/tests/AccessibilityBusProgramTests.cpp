@@ -100,10 +100,11 @@ TEST_F(AccessibilityBusProgramTest, ReadSelectionGivesUpAMissingHungOrLateBusAnd
     struct Case {
         const char* name;
         std::optional<int> busDelay; // none: no accessibility bus at all
+        const char* word;            // short reads, each told from the others by its length
     };
-    for (const Case& c : {Case{"no accessibility bus", std::nullopt},
-                          Case{"a bus that never answers", testing::SlowAccessibilityBus::never},
-                          Case{"a bus that answers late", 3000}}) {
+    for (const Case& c : {Case{"no accessibility bus", std::nullopt, "one"},
+                          Case{"a bus that never answers", testing::SlowAccessibilityBus::never, "three"},
+                          Case{"a bus that answers late", 3000, "seventeen"}}) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<testing::SlowAccessibilityBus> accessibility;
         if (c.busDelay) {
@@ -111,10 +112,11 @@ TEST_F(AccessibilityBusProgramTest, ReadSelectionGivesUpAMissingHungOrLateBusAnd
                 std::make_unique<testing::SlowAccessibilityBus>(session->bus.address(), *c.busDelay);
             ASSERT_TRUE(accessibility->isRunning());
         }
-        ASSERT_TRUE(waitUntil([&] { return readsInProgress(rig().log()).isEmpty(); }, 60000))
+        // Reads of a word or two: a program that stopped for a bus in between does not end them in time.
+        ASSERT_TRUE(waitUntil([&] { return readsInProgress(rig().log()).isEmpty(); }, 20000))
             << "an earlier read never ended";
 
-        const QString selected = QStringLiteral("Selected in another program: ") + QString::fromUtf8(c.name);
+        const QString selected = QStringLiteral("Selected ") + QString::fromUtf8(c.word) + u'.';
         QGuiApplication::clipboard()->setText(selected, QClipboard::Selection);
         qsizetype mark = rig().log().size();
         QElapsedTimer clock;
@@ -125,18 +127,18 @@ TEST_F(AccessibilityBusProgramTest, ReadSelectionGivesUpAMissingHungOrLateBusAnd
         std::fprintf(stderr, "%s: the primary selection read after %lld ms\n", c.name,
                      qlonglong(clock.elapsed()));
         EXPECT_GE(rig().waitForLog("utf16=" + QByteArray::number(selected.size()), mark, 10000), 0);
-        ASSERT_GE(rig().waitForLog("event=session_started", mark, 60000), 0) << "no read started";
+        ASSERT_GE(rig().waitForLog("event=session_started", mark, 20000), 0) << "no read started";
         EXPECT_LT(rig().log().indexOf("permission-guidance", mark), 0)
             << "asked for accessibility though the text came without it";
-        ASSERT_GE(rig().waitForLog("event=session_completed", mark, 60000), 0);
+        ASSERT_GE(rig().waitForLog("event=session_completed", mark, 20000), 0);
 
-        const QString copied = QStringLiteral("Copied after Read Selection: ") + QString::fromUtf8(c.name);
+        const QString copied = QStringLiteral("Copied then ") + QString::fromUtf8(c.word) + u'.';
         QGuiApplication::clipboard()->setText(copied);
         mark = rig().log().size();
         ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
         ASSERT_GE(rig().waitForLog("command=read-clipboard", mark, 10000), 0) << "the command never arrived";
         EXPECT_GE(rig().waitForLog("utf16=" + QByteArray::number(copied.size()), mark, 10000), 0);
-        EXPECT_GE(rig().waitForLog("event=session_started", mark, 60000), 0)
+        EXPECT_GE(rig().waitForLog("event=session_started", mark, 20000), 0)
             << "Read Clipboard never started";
     }
 }
