@@ -32,15 +32,6 @@ QString argument(DesktopShortcutCommand command)
     return QStringLiteral("--") + name(command);
 }
 
-std::optional<DesktopShortcutCommand> fromArguments(const QStringList& arguments)
-{
-    for (const QString& given : arguments)
-        if (given.startsWith(QLatin1String("--")))
-            if (const auto command = fromName(given.mid(2)))
-                return command;
-    return std::nullopt;
-}
-
 QString program()
 {
     const QString name = QStringLiteral("vevozozu");

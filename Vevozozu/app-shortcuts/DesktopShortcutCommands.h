@@ -24,8 +24,6 @@ QString name(DesktopShortcutCommand command);
 std::optional<DesktopShortcutCommand> fromName(const QString& name);
 // "--read-selection", as it is given on the command line.
 QString argument(DesktopShortcutCommand command);
-// The first command among a program's arguments.
-std::optional<DesktopShortcutCommand> fromArguments(const QStringList& arguments);
 // The program the desktop runs: "vevozozu" where that name finds the running program, else its path.
 QString program();
 // The whole line to bind: "vevozozu --read-selection".

@@ -2,7 +2,8 @@
 // services and the hot keys. In a Wayland session it is a native Wayland client where Qt's Wayland platform
 // is installed (X11 through XWayland otherwise); elsewhere it runs on X11. Started with a desktop command
 // ("--read-selection", "--read-clipboard", "--capture-text") it hands the command to the running instance and
-// ends, or, when none runs, becomes the application and runs the command once it has started.
+// ends, or, when none runs, becomes the application and runs the command once it has started. "--help"
+// prints the usage; an argument it does not know is refused with it.
 
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
@@ -11,6 +12,7 @@
 #include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/MessageBoxUpdateUserDriver.h"
+#include "Vevozozu/app/detail/ProgramArguments.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"
 #include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
@@ -55,7 +57,22 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const auto command = desktopShortcutCommands::fromArguments(arguments);
+    // Before anything else: a request for the usage starts nothing, and neither does a mistyped option.
+    const ProgramArguments parsed = ProgramArguments::parse(arguments);
+    const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    if (parsed.kind == ProgramArguments::Kind::help) {
+        std::fputs(ProgramArguments::usage(programName).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (parsed.kind == ProgramArguments::Kind::unknown) {
+        std::fputs((programName + QStringLiteral(": unknown option ‘") + parsed.unknownArgument +
+                    QStringLiteral("’\n\n") + ProgramArguments::usage(programName))
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        return 2;
+    }
+    const auto command = parsed.command;
     if (command) {
         // Before anything else is loaded or connected: the running instance starts the read.
         switch (handCommandToRunningInstance(QString(ProductIdentity::mainBundleIdentifier),
@@ -87,6 +104,11 @@ int main(int argc, char** argv)
     // rasteriser's compiler included, and its teardown on quit). Without X11's OpenGL nothing loads it.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // Qt asks the accessibility bus whether accessibility is on with blocking calls of 25 s each, at start
+    // and whenever the bus appears: a bus that hangs would stop the whole program. The views are exposed
+    // to assistive technology always instead, and Qt only asks for the bus's address, without waiting.
+    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     CaptureDesktopServices::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString(ProductIdentity::displayName));

@@ -1,5 +1,7 @@
 #include "Vevozozu/onboarding/PermissionGuidanceAlertPresenter.h"
 
+#include "platform/log/Log.h"
+
 namespace vz {
 
 PermissionGuidanceAlertPresenter::PermissionGuidanceAlertPresenter(PermissionGuidance guidance,
@@ -28,6 +30,7 @@ PermissionGuidanceAlert PermissionGuidanceAlertPresenter::makeAlert(PermissionGu
 bool PermissionGuidanceAlertPresenter::presentGuidance(PermissionGuidanceKind kind)
 {
     const PermissionGuidanceAlert alert = makeAlert(kind);
+    logInfo(logCategory("permission-guidance"), QStringLiteral("alert"), {{"title", alert.messageText}});
     if (m_activateApplication)
         m_activateApplication();
     // Without a way to show the alert the user cannot agree to anything.

@@ -33,6 +33,15 @@ void ReadActionTiming::beginReadActionTiming()
     bumpRevision();
 }
 
+void ReadActionTiming::excludeFromPendingReadActionTiming(qint64 milliseconds)
+{
+    const auto& pending = timing().pendingReadActionStartedAt();
+    if (!pending || milliseconds <= 0)
+        return;
+    timing().stampPendingReadAction(pending->addMSecs(milliseconds));
+    bumpRevision();
+}
+
 void ReadActionTiming::cancelPendingReadActionTiming()
 {
     if (!timing().pendingReadActionStartedAt())

@@ -30,6 +30,9 @@ public:
 
     void beginReadActionTiming() override;
     void cancelPendingReadActionTiming() override;
+    // The pending start moves later by time the action spent waiting for the user (a permission alert),
+    // which the latencies do not count.
+    void excludeFromPendingReadActionTiming(qint64 milliseconds);
     void adoptReadActionTiming(const std::optional<QUuid>& itemID,
                                const std::optional<QUuid>& playbackAttemptID,
                                const std::optional<QDateTime>& startedAt,

@@ -24,6 +24,16 @@ SpeechTextPipeline::Dependencies trustingThroughAccess(SpeechTextPipeline::Depen
     return pipeline;
 }
 
+// Only called once both exist: the pipeline is made before the timing, but calls this during a capture.
+SpeechTextPipeline::Dependencies withGuidanceTiming(SpeechTextPipeline::Dependencies pipeline,
+                                                    ReadActionTiming& timing)
+{
+    pipeline.guidanceWasOpen = [&timing](qint64 milliseconds) {
+        timing.excludeFromPendingReadActionTiming(milliseconds);
+    };
+    return pipeline;
+}
+
 ReadActions::Dependencies required(ReadActions::Dependencies d)
 {
     requireCollaborators("ReadActions::Dependencies", {{"readStart", bool(d.readStart)},
@@ -54,8 +64,8 @@ ReadActions::Dependencies ReadActions::Dependencies::fromServices(const AppState
 
 ReadActions::ReadActions(AppState& state, Dependencies dependencies)
     : m_state(&state), d(required(std::move(dependencies))),
-      m_pipeline(state, trustingThroughAccess(d.pipeline, d.privacyAccess)), m_timing(state),
-      m_tasks(state.executor())
+      m_pipeline(state, withGuidanceTiming(trustingThroughAccess(d.pipeline, d.privacyAccess), m_timing)),
+      m_timing(state), m_tasks(state.executor())
 {
 }
 

@@ -221,27 +221,44 @@ SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool 
         permissions.setAccessibilityPermissionState(trusted ? AccessibilityPermissionState::granted
                                                             : AccessibilityPermissionState::notGranted);
     };
+    const auto& capture = d.selectionCapture;
+    const auto prepared = [&](const QString& text,
+                              const std::optional<ReaderHelperSourceApplication>& source) {
+        auto result = prepareReaderHelperSpeechText(text, source);
+        recordTrust(d.isTrusted(false));
+        return result;
+    };
     const bool trusted = d.isTrusted(false);
-    // The application explains what it needs before the desktop is asked for it.
+    std::optional<ReaderHelperSourceApplication> source;
     if (promptForPermission && !trusted) {
+        // Much of what is selected reaches the application without accessibility (the primary selection,
+        // a copy): the user is asked to turn it on only when none of that brought the text.
+        recordTrust(false);
+        source = resolveReaderHelperSourceApplication();
+        if (capture)
+            if (auto captured = capture->captureSelectedText(true, menuBarAfterSourceRestore))
+                return prepared(captured.value(), source);
+        // The application explains what it needs before the desktop is asked for it.
         PermissionGuidancePresenting& guidance = *d.permissionGuidance;
         m_state->status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));
-        if (!guidance.presentGuidance(PermissionGuidanceKind::readSelection))
+        const QDateTime shown = m_state->executor().wallClock();
+        const bool agreed = guidance.presentGuidance(PermissionGuidanceKind::readSelection);
+        if (d.guidanceWasOpen)
+            d.guidanceWasOpen(qMax<qint64>(0, shown.msecsTo(m_state->executor().wallClock())));
+        if (!agreed)
             return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));
+    } else {
+        recordTrust(trusted);
+        source = resolveReaderHelperSourceApplication();
     }
-    recordTrust(trusted);
-    const auto source = resolveReaderHelperSourceApplication();
     if (!d.isTrusted(promptForPermission))
         return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));
-    const auto& capture = d.selectionCapture;
     if (!capture)
         return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unsupportedSelection));
     auto captured = capture->captureSelectedText(true, menuBarAfterSourceRestore);
     if (!captured)
         return fail(captured.error());
-    auto result = prepareReaderHelperSpeechText(captured.value(), source);
-    recordTrust(d.isTrusted(false));
-    return result;
+    return prepared(captured.value(), source);
 }
 
 void SpeechTextPipeline::persistReaderHelperConfiguration()

@@ -40,6 +40,8 @@ public:
         std::shared_ptr<ReaderHelperEngine> readerHelperEngine;
         LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode;
         TrustCheck isTrusted;
+        // Told how long the permission guidance was open, from when it showed to when it was answered.
+        std::function<void(qint64 milliseconds)> guidanceWasOpen;
 
         // The collaborators above from the services a composition installed in the state.
         static Dependencies fromServices(const AppStateServices& services);

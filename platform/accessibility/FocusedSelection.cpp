@@ -36,9 +36,22 @@ struct ObjectRef {
 
 struct Failed {};
 
+// Each call waits at most its own timeout and never past the read's deadline: a bus or a program that
+// hangs costs the caller one bounded wait, however many calls the read still had to make.
+int callTimeout(int timeout, const QDeadlineTimer& deadline)
+{
+    const qint64 left = deadline.remainingTime();
+    if (left == 0)
+        throw Failed{};
+    return left < 0 ? timeout : int(qMin<qint64>(timeout, left));
+}
+
 class Bus {
 public:
-    Bus(QDBusConnection connection, int timeout) : m_connection(std::move(connection)), m_timeout(timeout) {}
+    Bus(QDBusConnection connection, int timeout, QDeadlineTimer deadline)
+        : m_connection(std::move(connection)), m_timeout(timeout), m_deadline(deadline)
+    {
+    }
 
     // An answer, or Failed when the call did not come back.
     QDBusMessage call(const ObjectRef& object, const QString& interface, const QString& method,
@@ -46,7 +59,7 @@ public:
     {
         QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
         message.setArguments(arguments);
-        QDBusMessage reply = m_connection.call(message, QDBus::Block, m_timeout);
+        QDBusMessage reply = m_connection.call(message, QDBus::Block, callTimeout(m_timeout, m_deadline));
         if (reply.type() != QDBusMessage::ReplyMessage)
             throw Failed{};
         return reply;
@@ -59,7 +72,7 @@ public:
     {
         QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
         message.setArguments(arguments);
-        QDBusMessage reply = m_connection.call(message, QDBus::Block, m_timeout);
+        QDBusMessage reply = m_connection.call(message, QDBus::Block, callTimeout(m_timeout, m_deadline));
         if (reply.type() == QDBusMessage::ReplyMessage)
             return reply;
         const QString error = reply.errorName();
@@ -116,7 +129,8 @@ public:
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
         message.setArguments({service});
-        const QDBusMessage reply = m_connection.call(message, QDBus::Block, m_timeout);
+        const QDBusMessage reply =
+            m_connection.call(message, QDBus::Block, callTimeout(m_timeout, m_deadline));
         if (reply.type() != QDBusMessage::ReplyMessage)
             return std::nullopt;
         return reply.arguments().value(0).toLongLong();
@@ -125,6 +139,7 @@ public:
 private:
     QDBusConnection m_connection;
     int m_timeout;
+    QDeadlineTimer m_deadline;
 };
 
 bool has(quint64 states, int bit)
@@ -162,6 +177,8 @@ std::optional<ObjectRef> focusedElement(const Bus& bus, std::optional<qint64> pr
     const QDeadlineTimer deadline(searchBudgetMilliseconds);
     // The active frame first: that is where the keyboard focus is.
     for (const auto& application : applications) {
+        if (deadline.hasExpired())
+            break;
         std::vector<ObjectRef> frames;
         try {
             frames = bus.children(application);
@@ -185,8 +202,10 @@ std::optional<ObjectRef> focusedElement(const Bus& bus, std::optional<qint64> pr
 } // namespace
 
 AtspiFocusedSelectionReader::AtspiFocusedSelectionReader(QString sessionBusAddress,
-                                                         int callTimeoutMilliseconds)
+                                                         int callTimeoutMilliseconds,
+                                                         int readBudgetMilliseconds)
     : m_sessionBusAddress(std::move(sessionBusAddress)), m_timeout(callTimeoutMilliseconds),
+      m_readBudget(readBudgetMilliseconds),
       m_connectionName(QStringLiteral("vz-atspi-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
@@ -200,6 +219,7 @@ AtspiFocusedSelectionReader::~AtspiFocusedSelectionReader()
 FocusedSelectionRead AtspiFocusedSelectionReader::readFocusedSelection(std::optional<qint64> processID)
 {
     FocusedSelectionRead read;
+    const QDeadlineTimer deadline(m_readBudget);
     QDBusConnection accessibilityBus = QDBusConnection(m_connectionName);
     if (!accessibilityBus.isConnected()) {
         QDBusConnection session =
@@ -210,7 +230,7 @@ FocusedSelectionRead AtspiFocusedSelectionReader::readFocusedSelection(std::opti
         QDBusMessage message =
             QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                            QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-        const QDBusMessage reply = session.call(message, QDBus::Block, m_timeout);
+        const QDBusMessage reply = session.call(message, QDBus::Block, qMin(m_timeout, m_readBudget));
         if (reply.type() != QDBusMessage::ReplyMessage) {
             read.focus = FocusedSelectionRead::Outcome::failed;
             return read;
@@ -223,7 +243,7 @@ FocusedSelectionRead AtspiFocusedSelectionReader::readFocusedSelection(std::opti
             return read;
         }
     }
-    const Bus bus(accessibilityBus, m_timeout);
+    const Bus bus(accessibilityBus, m_timeout, deadline);
     std::optional<ObjectRef> element;
     try {
         element = focusedElement(bus, processID);

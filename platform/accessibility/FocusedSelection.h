@@ -37,8 +37,10 @@ public:
 // registry's applications, the active frame's focused descendant, its role and its Text interface.
 class AtspiFocusedSelectionReader final : public FocusedSelectionReading {
 public:
-    // sessionBusAddress empty: the session bus of the process.
-    explicit AtspiFocusedSelectionReader(QString sessionBusAddress = {}, int callTimeoutMilliseconds = 500);
+    // sessionBusAddress empty: the session bus of the process. One read waits at most the budget in all
+    // (a bus that is absent, slow or hung counts as a messaging failure), each call at most its timeout.
+    explicit AtspiFocusedSelectionReader(QString sessionBusAddress = {}, int callTimeoutMilliseconds = 500,
+                                         int readBudgetMilliseconds = 1000);
     ~AtspiFocusedSelectionReader() override;
 
     FocusedSelectionRead readFocusedSelection(std::optional<qint64> processID) override;
@@ -46,6 +48,7 @@ public:
 private:
     QString m_sessionBusAddress;
     int m_timeout;
+    int m_readBudget;
     QString m_connectionName;
 };
 

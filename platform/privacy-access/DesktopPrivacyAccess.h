@@ -4,6 +4,8 @@
 #include "platform/privacy-access/PrivacyAccess.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <optional>
 
 namespace vz {
 
@@ -26,10 +28,12 @@ public:
     static inline const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
 
 private:
-    bool accessibilityEnabled() const;
+    bool accessibilityEnabled();
 
     DesktopSessionType m_session;
     QDBusConnection m_bus;
+    // The status check that gave up waiting, whose answer may still arrive.
+    std::optional<QDBusPendingCall> m_lateAnswer;
 };
 
 } // namespace vz

@@ -9,6 +9,25 @@ namespace vz {
 namespace {
 
 constexpr int callTimeoutMs = 2000;
+// The accessibility status is asked on the way to every Read Selection: a bus that does not answer in
+// this time counts as accessibility off.
+constexpr int statusTimeoutMs = 500;
+// How long the answer a status check gave up on may still come back.
+constexpr int lateAnswerTimeoutMs = 25000;
+
+bool isTimeout(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage &&
+           (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"));
+}
+
+std::optional<bool> enabledIn(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool();
+}
 
 QDBusMessage propertyCall(const QString& service, const QString& path, const QString& member)
 {
@@ -34,19 +53,31 @@ DesktopPrivacyAccess::DesktopPrivacyAccess(DesktopSessionType session, QDBusConn
 {
 }
 
-bool DesktopPrivacyAccess::accessibilityEnabled() const
+bool DesktopPrivacyAccess::accessibilityEnabled()
 {
+    // While a late answer may still come, the bus is not asked again: a hung bus costs one short wait,
+    // not one for every check.
+    if (m_lateAnswer) {
+        if (!m_lateAnswer->isFinished())
+            return false;
+        const std::optional<bool> late = enabledIn(m_lateAnswer->reply());
+        m_lateAnswer.reset();
+        if (late)
+            return *late;
+    }
     QDBusMessage call = propertyCall(accessibilityBusService, accessibilityBusPath, QStringLiteral("Get"));
     call << accessibilityStatusInterface << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, callTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, statusTimeoutMs);
+    if (isTimeout(reply)) {
+        m_lateAnswer = m_bus.asyncCall(call, lateAnswerTimeoutMs);
         return false;
-    return qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool();
+    }
+    return enabledIn(reply).value_or(false);
 }
 
 bool DesktopPrivacyAccess::isAccessibilityTrusted(bool prompt)
 {
-    if (const bool enabled = accessibilityEnabled(); enabled || !prompt)
+    if (const bool enabled = accessibilityEnabled(); enabled || !prompt || m_lateAnswer)
         return enabled;
     // Turning the status on asks every toolkit to expose its accessible tree from now on.
     QDBusMessage call = propertyCall(accessibilityBusService, accessibilityBusPath, QStringLiteral("Set"));

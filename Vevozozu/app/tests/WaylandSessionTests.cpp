@@ -68,8 +68,8 @@ protected:
             s.skip = QStringLiteral("the fake portal did not start");
             return;
         }
-        // Read Selection asks for the desktop's accessibility first, which a user turns on once; the
-        // session's own setting, not whatever this machine's user has saved, decides it here.
+        // Accessibility on, as a user who turned it on once has it; the session's own setting, not
+        // whatever this machine's user has saved, decides it here.
         DesktopPrivacyAccess(DesktopSessionType::wayland, s.bus.connect(QStringLiteral("accessibility")))
             .isAccessibilityTrusted(true);
         QProcessEnvironment environment = s.compositor.clientEnvironment();

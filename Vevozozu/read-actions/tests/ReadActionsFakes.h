@@ -87,9 +87,13 @@ class ScriptedGuidance final : public PermissionGuidancePresenting {
 public:
     bool proceeds = true;
     QList<PermissionGuidanceKind> presented;
+    // What happens while the alert is open (the user takes their time, turns something on).
+    std::function<void()> whileOpen;
     bool presentGuidance(PermissionGuidanceKind kind) override
     {
         presented.append(kind);
+        if (whileOpen)
+            whileOpen();
         return proceeds;
     }
     QString explanation(PermissionGuidanceKind) const override

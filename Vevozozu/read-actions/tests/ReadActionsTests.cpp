@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
@@ -196,15 +197,50 @@ TEST_F(ReadActionsBehaviour, ReadSelectionFailuresExplainThemselvesByOrigin)
 TEST_F(ReadActionsBehaviour, ReadSelectionWithoutAccessibilityNamesTheActionAndShowsNoNotice)
 {
     access->accessibility = false;
+    capture->answer = fail(SelectionCaptureError::of(SelectionCaptureError::Kind::messagingFailed));
     run(actions().readSelection(QStringLiteral("Menu bar"), true, ReadActionOrigin::menuBar));
     EXPECT_EQ(
         state().status().captureStatus(),
         QStringLiteral("Accessibility access is required for Read Selection. Enable Vevozozu in Settings > "
                        "Accessibility, then retry Read Selection."));
     EXPECT_TRUE(notices->notices.isEmpty());
-    EXPECT_EQ(capture->calls, 0);
+    EXPECT_EQ(capture->calls, 1); // what comes without accessibility was tried first
+    EXPECT_EQ(guidance->presented, QList{PermissionGuidanceKind::readSelection});
     EXPECT_EQ(state().permissions().accessibilityPermissionState(), AccessibilityPermissionState::notGranted);
     EXPECT_FALSE(pendingTiming());
+}
+
+// The primary selection or a copy gives the text without accessibility: nothing is asked, and it is read.
+TEST_F(ReadActionsBehaviour, ReadSelectionWithoutAccessibilityReadsWhatCameWithoutItAndAsksNothing)
+{
+    access->accessibility = false;
+    capture->answer = QStringLiteral("Selected in a terminal.");
+    run(actions().readSelection(QStringLiteral("Global shortcut"), false, ReadActionOrigin::globalShortcut));
+    EXPECT_TRUE(guidance->presented.isEmpty());
+    ASSERT_EQ(readStart->reads.size(), 1);
+    EXPECT_EQ(readStart->reads.front().originalSourceText, QStringLiteral("Selected in a terminal."));
+    EXPECT_EQ(capture->calls, 1);
+    EXPECT_EQ(state().permissions().accessibilityPermissionState(), AccessibilityPermissionState::notGranted);
+}
+
+// The time the user spends in the permission alert is theirs, not the wait for sound.
+TEST_F(ReadActionsBehaviour, ReadSelectionTimingLeavesOutTheTimeThePermissionAlertWasOpen)
+{
+    access->accessibility = false;
+    capture->answer = fail(SelectionCaptureError::of(SelectionCaptureError::Kind::noFocusedElement));
+    guidance->whileOpen = [&] {
+        executor.setWallClock(executor.wallClock().addSecs(40));
+        access->accessibility = true;
+        capture->answer = QStringLiteral("Readable once accessibility is on.");
+    };
+    readStart->answer = ReadNowPlaybackAdmission::pendingUserDecision; // keeps the pending start
+    const QDateTime started = executor.wallClock();
+    run(actions().readSelection(QStringLiteral("Global shortcut"), false, ReadActionOrigin::globalShortcut));
+    ASSERT_EQ(readStart->reads.size(), 1);
+    EXPECT_EQ(capture->calls, 2);
+    const auto pending = state().readTiming().pendingReadActionStartedAt();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(started.msecsTo(*pending), 40000);
 }
 
 TEST_F(ReadActionsBehaviour, ReadURLReadsTheCleanedArticleUnderItsTitle)

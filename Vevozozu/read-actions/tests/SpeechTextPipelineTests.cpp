@@ -135,17 +135,24 @@ TEST_F(SpeechTextPipelineTest, ReadSelectionEntryExcludesItselfAndHandsTheFlagTh
     EXPECT_EQ(helper().readerHelperLastRunSummary(), summary);
 }
 
-TEST_F(SpeechTextPipelineTest, UntrustedProcessIsAskedForPermission)
+TEST_F(SpeechTextPipelineTest, UntrustedProcessIsAskedForPermissionWhenTheTextDidNotComeWithoutIt)
 {
     SpeechTextPipeline untrusted(
         state(),
         pipelineDependencies(
             state(), [](const AppState&) { return std::optional<QString>(); }, [](bool) { return false; }));
+    capture->answer =
+        fail(SelectionCaptureError::of(SelectionCaptureError::Kind::clipboardFallbackUnavailable));
     const auto result = untrusted.captureSelectedTextForSpeech(true, false);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, SelectionCaptureError::Kind::permissionRequired);
-    EXPECT_EQ(capture->calls, 0);
+    EXPECT_EQ(capture->calls, 1);
     EXPECT_EQ(state().permissions().accessibilityPermissionState(), AccessibilityPermissionState::notGranted);
+
+    // Without the prompt nothing is tried: the caller only wanted what accessibility gives.
+    EXPECT_EQ(untrusted.captureSelectedTextForSpeech(false, false).error().kind,
+              SelectionCaptureError::Kind::permissionRequired);
+    EXPECT_EQ(capture->calls, 1);
 }
 
 // Answers the guidance as told and remembers what it was asked.
@@ -178,13 +185,14 @@ TEST_F(GuidedPipelineTest, AnUntrustedProcessExplainsFirstAndADeclineAsksTheDesk
                                          trustAsked << prompt;
                                          return false;
                                      }));
+    capture->answer = fail(SelectionCaptureError::of(SelectionCaptureError::Kind::noFocusedElement));
     const auto declined = untrusted.captureSelectedTextForSpeech(true, false);
     ASSERT_FALSE(declined);
     EXPECT_EQ(declined.error().kind, SelectionCaptureError::Kind::permissionRequired);
     EXPECT_EQ(guidance->shown, QList{PermissionGuidanceKind::readSelection});
     EXPECT_EQ(state().status().captureStatus(), QStringLiteral("Why and how."));
     EXPECT_EQ(trustAsked, QList<bool>{false});
-    EXPECT_EQ(capture->calls, 0);
+    EXPECT_EQ(capture->calls, 1);
 
     // Going on asks the desktop with its prompt; without a prompt nothing is explained.
     guidance->answer = true;
@@ -193,6 +201,15 @@ TEST_F(GuidedPipelineTest, AnUntrustedProcessExplainsFirstAndADeclineAsksTheDesk
     EXPECT_EQ(trustAsked, (QList<bool>{false, true}));
     EXPECT_FALSE(untrusted.captureSelectedTextForSpeech(false, false));
     EXPECT_EQ(guidance->shown.size(), 2);
+
+    // Text that came without accessibility (the primary selection, a copy) is read with nothing asked.
+    capture->answer = QStringLiteral("Selected in a terminal.");
+    trustAsked.clear();
+    const auto read = untrusted.captureSelectedTextForSpeech(true, false);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->originalText, QStringLiteral("Selected in a terminal."));
+    EXPECT_EQ(guidance->shown.size(), 2);
+    EXPECT_FALSE(trustAsked.contains(true));
 }
 
 TEST_F(SpeechTextPipelineTest, SettingsActionsSaveAndSayWhatChanged)

@@ -4,11 +4,17 @@
 #include "platform/accessibility/FocusedSelection.h"
 #include "platform/desktop-selection/DesktopWindows.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
+#include "platform/desktop-testing/SlowAccessibilityBus.h"
 #include "platform/desktop-testing/TestApplication.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +25,29 @@
 
 #include "platform/core/tests/TreePaths.h"
 #include <memory>
+
+// An element reference as the registry lists its applications.
+struct AccessibleRef {
+    QString service;
+    QDBusObjectPath path;
+};
+Q_DECLARE_METATYPE(AccessibleRef)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AccessibleRef& ref)
+{
+    argument.beginStructure();
+    argument << ref.service << ref.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AccessibleRef& ref)
+{
+    argument.beginStructure();
+    argument >> ref.service >> ref.path;
+    argument.endStructure();
+    return argument;
+}
 
 using namespace vz;
 
@@ -166,6 +195,80 @@ TEST_F(FocusedSelectionTest, AnotherProcessHasNoFocusedElementAndNoBusIsAMessagi
     AtspiFocusedSelectionReader nowhere(QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")),
                                         200);
     EXPECT_EQ(nowhere.readFocusedSelection(std::nullopt).focus, FocusedSelectionRead::Outcome::failed);
+}
+
+// Programs on the accessibility bus that never answer: whatever their number, one read gives up on them
+// within its budget instead of waiting for each in turn.
+class Unanswering final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        held << message;
+        return true;
+    }
+    QList<QDBusMessage> held;
+};
+
+class Registry final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() == u"GetChildren")
+            return connection.send(message.createReply(QVariant::fromValue(applications)));
+        return connection.send(message.createReply(QVariant::fromValue(QList<quint32>{0, 0})));
+    }
+    QList<AccessibleRef> applications;
+};
+
+TEST(FocusedSelectionBudgetTest, ProgramsThatNeverAnswerCostOneReadItsBudgetNotAWaitEach)
+{
+    vz::testing::ensureCoreApplication();
+    qDBusRegisterMetaType<AccessibleRef>();
+    qDBusRegisterMetaType<QList<AccessibleRef>>();
+    vz::testing::PrivateSessionBus session(vz::testing::PrivateSessionBus::Services::none);
+    vz::testing::PrivateSessionBus accessibility(vz::testing::PrivateSessionBus::Services::none);
+    ASSERT_TRUE(session.isRunning() && accessibility.isRunning());
+    vz::testing::SlowAccessibilityBus launcher(session.address(), 0, accessibility.address());
+    ASSERT_TRUE(launcher.isRunning());
+
+    constexpr int programs = 8;
+    QThread thread;
+    thread.start();
+    Registry registry;
+    std::vector<std::unique_ptr<Unanswering>> hung;
+    QStringList names;
+    for (int i = 0; i < programs; ++i) {
+        const QString name = QStringLiteral("hung-%1").arg(i);
+        QDBusConnection program = accessibility.connect(name);
+        hung.push_back(std::make_unique<Unanswering>());
+        ASSERT_TRUE(
+            program.registerVirtualObject(QStringLiteral("/"), hung.back().get(), QDBusConnection::SubPath));
+        hung.back()->moveToThread(&thread);
+        registry.applications.push_back(
+            {program.baseService(), QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))});
+        names << name;
+    }
+    QDBusConnection registryConnection = accessibility.connect(QStringLiteral("registry"));
+    ASSERT_TRUE(registryConnection.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible/root"),
+                                                         &registry));
+    registry.moveToThread(&thread);
+    ASSERT_TRUE(registryConnection.registerService(QStringLiteral("org.a11y.atspi.Registry")));
+
+    AtspiFocusedSelectionReader reader(session.address(), 500, 1000);
+    QElapsedTimer clock;
+    clock.start();
+    const FocusedSelectionRead read = reader.readFocusedSelection(std::nullopt);
+    // Each program's own wait would add up to four seconds.
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_NE(read.focus, FocusedSelectionRead::Outcome::value);
+
+    thread.quit();
+    thread.wait();
+    for (const QString& name : names)
+        QDBusConnection::disconnectFromBus(name + u'@' + accessibility.address());
+    QDBusConnection::disconnectFromBus(QStringLiteral("registry@") + accessibility.address());
 }
 
 } // namespace

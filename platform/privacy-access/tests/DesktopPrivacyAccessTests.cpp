@@ -2,6 +2,7 @@
 // a thread of the test on a private session bus.
 
 #include "platform/desktop-testing/PrivateSessionBus.h"
+#include "platform/desktop-testing/SlowAccessibilityBus.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -97,6 +99,50 @@ TEST_F(DesktopPrivacyAccessTest, screenCaptureIsFreeOnX11AndThroughThePortalOnWa
     EXPECT_TRUE(wayland.screenCaptureAccessAvailable());
     EXPECT_TRUE(wayland.requestScreenCaptureAccess());
     EXPECT_FALSE(wayland.openScreenCaptureSettings());
+}
+
+// Read Selection checks the status several times: a bus that hangs makes the first check wait a moment,
+// not every one, and a bus that lags is believed once its answer comes.
+TEST(DesktopPrivacyAccessSlowBusTest, aHungOrLateStatusIsWaitedForOnceAndALateAnswerCounts)
+{
+    struct Case {
+        const char* name;
+        int delay;
+        bool laterTrusted;
+    };
+    for (const Case& c : {Case{"never answers", testing::SlowAccessibilityBus::never, false},
+                          Case{"answers late", 1500, true}}) {
+        SCOPED_TRACE(c.name);
+        testing::PrivateSessionBus bus(testing::PrivateSessionBus::Services::none);
+        ASSERT_TRUE(bus.isRunning()) << bus.failure().toStdString();
+        testing::SlowAccessibilityBus accessibility(bus.address(), c.delay);
+        ASSERT_TRUE(accessibility.isRunning());
+        DesktopPrivacyAccess access(DesktopSessionType::wayland, bus.connect(QStringLiteral("client")));
+        QElapsedTimer clock;
+        clock.start();
+        for (int check = 0; check < 6; ++check)
+            EXPECT_FALSE(access.isAccessibilityTrusted(check % 2 == 1));
+        // Each check on its own would wait for the call's timeout: six of them well past this.
+        EXPECT_LT(clock.elapsed(), 4000);
+        // The one call that gave up, and the wait for its late answer.
+        EXPECT_LE(accessibility.calls(), 2);
+        // The answer that came late is the one a later check gives (the bus is asked anew after it).
+        bool trusted = false;
+        QElapsedTimer answered;
+        answered.start();
+        while (!(trusted = access.isAccessibilityTrusted(false)) && answered.elapsed() < 3000)
+            QThread::msleep(50);
+        EXPECT_EQ(trusted, c.laterTrusted);
+    }
+}
+
+TEST(DesktopPrivacyAccessSlowBusTest, noAccessibilityBusIsUntrustedAtOnce)
+{
+    testing::PrivateSessionBus bus(testing::PrivateSessionBus::Services::none);
+    ASSERT_TRUE(bus.isRunning()) << bus.failure().toStdString();
+    DesktopPrivacyAccess access(DesktopSessionType::x11, bus.connect(QStringLiteral("client")));
+    EXPECT_FALSE(access.isAccessibilityTrusted(false));
+    EXPECT_FALSE(access.isAccessibilityTrusted(true));
 }
 
 } // namespace
