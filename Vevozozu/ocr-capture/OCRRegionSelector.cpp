@@ -44,16 +44,17 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
         return;
     }
 
-    // Each screen as it is now, before anything of ours covers it; the panels come with the last picture.
-    struct Taking {
-        OCRSelectionPrompt prompt;
-        std::function<void(OCRSelectionRegion)> onSelect;
-        QHash<QScreen*, QImage> stills;
-        qsizetype waiting = 0;
-    };
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    auto taking = std::make_shared<Taking>(Taking{prompt, std::move(onSelect), {}, screens.size()});
+    // Each screen as it is now, before anything of ours covers it; the panels come with the pictures.
     m_takingStills = true;
+    takeScreenStills(std::make_shared<TakingStills>(TakingStills{prompt, std::move(onSelect), {}, {}, 0, 0}));
+}
+
+void OCRRegionSelector::takeScreenStills(std::shared_ptr<TakingStills> taking)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    taking->previous = std::exchange(taking->stills, {});
+    taking->waiting = screens.size();
+    ++taking->round;
     std::weak_ptr<bool> alive = m_alive;
     const quint64 generation = m_generation;
     for (QScreen* screen : screens) {
@@ -66,8 +67,16 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
                 taking->stills.insert(target.data(), std::move(*image));
             if (--taking->waiting > 0)
                 return;
-            m_takingStills = false;
-            showPanels(taking->prompt, std::move(taking->onSelect), &taking->stills);
+            const bool settled = taking->round > 1 && taking->stills == taking->previous;
+            if (settled || taking->round >= maximumStillRounds) {
+                m_takingStills = false;
+                showPanels(taking->prompt, std::move(taking->onSelect), &taking->stills);
+                return;
+            }
+            m_executor.postAfter(stillSettleSeconds, [this, alive, generation, taking] {
+                if (!alive.expired() && generation == m_generation)
+                    takeScreenStills(taking);
+            });
         });
     }
 }
