@@ -523,6 +523,12 @@ bool MenuBarPopoverModel::canSubmitReadURL() const
     return m_state && m_controller.readURLState().canSubmit(m_state->status().readURLFeedback());
 }
 
+QString MenuBarPopoverModel::readURLSubmitTitle() const
+{
+    return m_state ? MenuBarReadURLState::submitTitle(m_state->status().readURLFeedback())
+                   : QStringLiteral("Read");
+}
+
 bool MenuBarPopoverModel::canCancelReadURL() const
 {
     return !m_state || !std::holds_alternative<ReadURLFeedback::StartingPlayback>(

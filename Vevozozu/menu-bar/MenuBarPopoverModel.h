@@ -74,6 +74,7 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString readURLMessageTitle READ readURLMessageTitle NOTIFY changed)
     Q_PROPERTY(QString readURLMessageDetail READ readURLMessageDetail NOTIFY changed)
     Q_PROPERTY(bool canSubmitReadURL READ canSubmitReadURL NOTIFY changed)
+    Q_PROPERTY(QString readURLSubmitTitle READ readURLSubmitTitle NOTIFY changed)
     Q_PROPERTY(bool canCancelReadURL READ canCancelReadURL NOTIFY changed)
     // The book set-up panel: the choices as their stored texts
     Q_PROPERTY(QString pageLayout READ pageLayout WRITE setPageLayout NOTIFY changed)
@@ -121,6 +122,7 @@ public:
     QString readURLMessageTitle() const;
     QString readURLMessageDetail() const;
     bool canSubmitReadURL() const;
+    QString readURLSubmitTitle() const;
     bool canCancelReadURL() const;
 
     QString pageLayout() const;

@@ -92,6 +92,12 @@ TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)
     controller->readURLState().setAddress(QStringLiteral("http://example.com/article"));
     controller->submitReadURL(controller->readURLState().address());
     shoot("read-url");
+    // A certificate the system does not trust: said so, and the button offers no retry.
+    controller->readURLState().setAddress(QStringLiteral("https://self-signed.example/article"));
+    state.status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::certificateRejected));
+    shoot("read-url-certificate");
+    state.status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::connectionRefused));
+    shoot("read-url-refused");
 }
 
 TEST_F(PopoverScreenshots, BookSetupPanel)

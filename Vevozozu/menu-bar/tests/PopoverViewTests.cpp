@@ -88,7 +88,9 @@ TEST_F(Popover, WhileOCRRunsItsRowSaysSoAndTheBusyRowsAreDisabled)
     EXPECT_EQ(controller->keyboardNavigation().selectedAction(), MenuBarPopoverAction::readURL);
 }
 
-TEST_F(Popover, ReadURLPanelShowsTheRefusalOfAnInsecureAddressAndOffersRetry)
+// "Retry" only where reading the same address again can help: not for an http address, an untrusted
+// certificate, or as root, where no page loads at all.
+TEST_F(Popover, ReadURLPanelShowsEachRefusalAndOffersRetryOnlyWhereItCanHelp)
 {
     open();
     click(QStringLiteral("menuBarRowButton.readURL"));
@@ -104,8 +106,30 @@ TEST_F(Popover, ReadURLPanelShowsTheRefusalOfAnInsecureAddressAndOffersRetry)
     EXPECT_TRUE(item(QStringLiteral("menuBarReadURLMessage"))->isVisible());
     EXPECT_EQ(item(QStringLiteral("menuBarReadURLMessageTitle"))->property("text").toString(),
               "Secure URL Required");
-    EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->property("title").toString(), "Retry");
+    EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->property("title").toString(), "Read");
     EXPECT_TRUE(controller->isPopoverShown());
+
+    const struct {
+        ReadURLArticleFailure failure;
+        const char* title;
+        const char* submit;
+        bool enabled;
+    } shown[] = {
+        {ReadURLArticleFailure::certificateRejected, "Certificate Not Trusted", "Read", true},
+        {ReadURLArticleFailure::connectionRefused, "Connection Refused", "Retry", true},
+        {ReadURLArticleFailure::hostNotFound, "Server Not Found", "Retry", true},
+        {ReadURLArticleFailure::navigationFailed, "Couldn’t Load Page", "Retry", true},
+        {ReadURLArticleFailure::rootUser, "Can’t Load Pages as Root", "Read", false},
+    };
+    for (const auto& c : shown) {
+        SCOPED_TRACE(c.title);
+        state.status().setReadURLFeedback(ReadURLFeedback::failure(c.failure));
+        settle();
+        EXPECT_EQ(item(QStringLiteral("menuBarReadURLMessageTitle"))->property("text").toString(),
+                  QString::fromUtf8(c.title));
+        EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->property("title").toString(), c.submit);
+        EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->isEnabled(), c.enabled);
+    }
 
     QTest::keyClick(&popover().window(), Qt::Key_Escape);
     settle();
