@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 #include "platform/desktop-testing/XvfbServer.h"
@@ -81,6 +82,18 @@ TEST_F(PopoverScreenshots, PopoverOnTheScreenWithoutACompositor)
     for (const QPoint corner : {QPoint(0, 0), QPoint(shown.width() - 1, 0), QPoint(0, shown.height() - 1),
                                 QPoint(shown.width() - 1, shown.height() - 1)})
         EXPECT_NE(shown.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
+}
+
+// A desktop without global shortcuts (sway): the header and the guidance under the actions say what to
+// bind, and where.
+TEST_F(PopoverScreenshots, PopoverWithoutGlobalShortcuts)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    state.status().setPlaybackStatus(StatusTexts::initialPlaybackStatus);
+    state.shortcuts().setGlobalShortcutsAvailable(false);
+    state.shortcuts().setCurrentDesktop(QStringLiteral("sway"));
+    open();
+    shoot("popover-without-global-shortcuts");
 }
 
 TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)

@@ -29,7 +29,7 @@ Column {
         }
         Text {
             width: parent.width
-            text: "The shortcuts below are kept, but the desktop does not deliver them. To start reads from the keyboard, add a custom shortcut in the desktop’s keyboard settings that runs one of these commands:"
+            text: root.editor.desktopInstruction
             font.pixelSize: 12
             color: root.secondary
             wrapMode: Text.Wrap
