@@ -13,7 +13,7 @@ Column {
 
     spacing: 12
 
-    // Where the desktop delivers no global shortcuts: the commands to bind in its own keyboard settings.
+    // Where the desktop delivers no global shortcuts: the commands to bind, and where this desktop binds them.
     Column {
         objectName: "desktopShortcutNotice"
         visible: root.editor.desktopCommands.length > 0
