@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QTimer>
 
 namespace vz {
 
@@ -73,12 +74,18 @@ void OCRRegionSelector::takeScreenStills(std::shared_ptr<TakingStills> taking)
                 showPanels(taking->prompt, std::move(taking->onSelect), &taking->stills);
                 return;
             }
-            m_executor.postAfter(stillSettleSeconds, [this, alive, generation, taking] {
+            afterDisplayDelay(stillSettleSeconds, [this, alive, generation, taking] {
                 if (!alive.expired() && generation == m_generation)
                     takeScreenStills(taking);
             });
         });
     }
+}
+
+void OCRRegionSelector::afterDisplayDelay(double seconds, std::function<void()> then)
+{
+    // The display's own time: the windows below repaint in real time, whatever clock the loop runs on.
+    QTimer::singleShot(int(seconds * 1000), std::move(then));
 }
 
 bool OCRRegionSelector::readsRegionsFromStills() const
@@ -95,24 +102,29 @@ void OCRRegionSelector::takeDesktopStill(OCRSelectionPrompt prompt,
     m_takingStills = true;
     std::weak_ptr<bool> alive = m_alive;
     const quint64 generation = m_generation;
-    m_stills.capturer->captureRect(
-        desktop, [this, alive, generation, desktop, prompt,
-                  onSelect = std::move(onSelect)](std::optional<QImage> image) mutable {
-            if (alive.expired() || generation != m_generation)
-                return;
-            m_takingStills = false;
-            if (!image || image->isNull()) {
-                // Refused in the desktop's own dialog, or no picture at all: nothing to select on.
-                logWarning(logCategory("capture.ocr"), u"no picture of the desktop: the selection ends");
-                cancelSelection();
-                return;
-            }
-            QHash<QScreen*, QImage> stills;
-            for (QScreen* screen : QGuiApplication::screens())
-                if (auto still = cutFromPicture(*image, desktop, QRectF(screen->geometry())))
-                    stills.insert(screen, std::move(*still));
-            showPanels(prompt, std::move(onSelect), &stills);
-        });
+    auto answer = [this, alive, generation, desktop, prompt,
+                   onSelect = std::move(onSelect)](std::optional<QImage> image) mutable {
+        if (alive.expired() || generation != m_generation)
+            return;
+        m_takingStills = false;
+        if (!image || image->isNull()) {
+            // Refused in the desktop's own dialog, or no picture at all: nothing to select on.
+            logWarning(logCategory("capture.ocr"), u"no picture of the desktop: the selection ends");
+            cancelSelection();
+            return;
+        }
+        QHash<QScreen*, QImage> stills;
+        for (QScreen* screen : QGuiApplication::screens())
+            if (auto still = cutFromPicture(*image, desktop, QRectF(screen->geometry())))
+                stills.insert(screen, std::move(*still));
+        showPanels(prompt, std::move(onSelect), &stills);
+    };
+    // One picture only (the desktop may ask about each): it is asked for once the desktop has had time to
+    // draw itself without the window of ours that was hidden just now.
+    afterDisplayDelay(desktopPictureDelaySeconds, [this, alive, generation, desktop, answer]() {
+        if (!alive.expired() && generation == m_generation)
+            m_stills.capturer->captureRect(desktop, answer);
+    });
 }
 
 std::optional<OCRSelectedStill> OCRRegionSelector::takeSelectedStill(quint32 displayID)

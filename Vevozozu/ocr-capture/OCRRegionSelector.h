@@ -51,6 +51,8 @@ public:
     // Between two rounds of stills, and the most rounds taken before the last one is used as it is.
     static constexpr double stillSettleSeconds = 0.05;
     static constexpr int maximumStillRounds = 10;
+    // Before the one picture of the whole desktop that a portal takes.
+    static constexpr double desktopPictureDelaySeconds = 0.25;
 
     struct Panel {
         QPointer<QQuickView> window;
@@ -79,6 +81,7 @@ private:
     void showPanels(OCRSelectionPrompt prompt, std::function<void(OCRSelectionRegion)> onSelect,
                     const QHash<QScreen*, QImage>* stills);
     bool readsRegionsFromStills() const;
+    static void afterDisplayDelay(double seconds, std::function<void()> then);
     struct TakingStills {
         OCRSelectionPrompt prompt;
         std::function<void(OCRSelectionRegion)> onSelect;
