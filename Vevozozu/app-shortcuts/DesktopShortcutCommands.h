@@ -1,7 +1,7 @@
 #pragma once
-// The commands a desktop's own keyboard settings bind where the desktop gives programs no global
-// shortcuts: "vevozozu --read-selection", "vevozozu --read-clipboard" and "vevozozu --capture-text". Each
-// hands its request to the running application (or starts it with the request).
+// The commands a desktop's keyboard settings (or a compositor's configuration) bind where the desktop gives
+// programs no global shortcuts: "vevozozu --read-selection", "vevozozu --read-clipboard" and
+// "vevozozu --capture-text". Each hands its request to the running application (or starts it with it).
 
 #include <QString>
 #include <QStringList>

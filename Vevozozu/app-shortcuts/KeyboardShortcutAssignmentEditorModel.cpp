@@ -1,6 +1,7 @@
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 
 #include "Vevozozu/app-shortcuts/DesktopShortcutCommands.h"
+#include "Vevozozu/app-shortcuts/DesktopShortcutGuidance.h"
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
@@ -37,6 +38,7 @@ KeyboardShortcutAssignmentEditorModel::KeyboardShortcutAssignmentEditorModel(App
             &KeyboardShortcutAssignmentEditorModel::changed);
     connect(&group, &Shortcuts::globalShortcutsAvailableChanged, this,
             &KeyboardShortcutAssignmentEditorModel::changed);
+    connect(&group, &Shortcuts::currentDesktopChanged, this, &KeyboardShortcutAssignmentEditorModel::changed);
     connect(&group, &Shortcuts::shortcutRecordingEventChanged, this,
             [this] { handleRecordingEventChange(m_state.shortcuts().shortcutRecordingEvent()); });
 }
@@ -51,6 +53,12 @@ QVariantList KeyboardShortcutAssignmentEditorModel::desktopCommands() const
             QVariantMap{{QStringLiteral("title"), desktopShortcutCommands::title(command)},
                         {QStringLiteral("command"), desktopShortcutCommands::commandLine(command)}});
     return commands;
+}
+
+QString KeyboardShortcutAssignmentEditorModel::desktopInstruction() const
+{
+    return QStringLiteral("The shortcuts below are kept, but the desktop does not deliver them. ") +
+           DesktopShortcutGuidance::of(m_state.shortcuts()).instruction();
 }
 
 KeyboardShortcutAssignmentEditorModel::~KeyboardShortcutAssignmentEditorModel()

@@ -42,6 +42,7 @@ class KeyboardShortcutAssignmentEditorModel : public QObject {
     Q_PROPERTY(double shortcutActionsWidth READ shortcutActionsWidth CONSTANT)
     Q_PROPERTY(QColor rejectedColor READ rejectedColor CONSTANT)
     Q_PROPERTY(QVariantList desktopCommands READ desktopCommands NOTIFY changed)
+    Q_PROPERTY(QString desktopInstruction READ desktopInstruction NOTIFY changed)
 
 public:
     KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts, AppState& state,
@@ -72,6 +73,8 @@ public:
     // Where the desktop registers no global shortcuts for programs: each action's title and the command
     // line to bind in the desktop's keyboard settings instead ({title, command}); empty elsewhere.
     QVariantList desktopCommands() const;
+    // Where this desktop binds them (its keyboard settings, or the compositor's configuration).
+    QString desktopInstruction() const;
 
     void beginRecording(AppShortcutKind kind);
     void handleRecorderEvent(const KeyboardShortcutRecorderEvent& event);

@@ -1,8 +1,6 @@
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 
-#include "Vevozozu/app-shortcuts/DesktopShortcutCommands.h"
-
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/derived/PlayerDisplay.h"
@@ -77,7 +75,7 @@ std::optional<QString> menuBarMiniStripFallbackText(const AppState& state)
         if (!detail.isEmpty())
             return detail;
     }
-    return state.status().playbackStatus();
+    return DesktopShortcutGuidance::of(state.shortcuts()).shownStatus(state.status().playbackStatus());
 }
 
 QString menuBarRatingGlyphs(VoiceFavoriteRating rating)
@@ -115,7 +113,8 @@ QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& l
 MenuBarPopoverModel::MenuBarPopoverModel(MenuBarStatusItemController& controller, AppState& state,
                                          ReadNowSystemAppearance& system, QObject* parent)
     : QObject(parent), m_controller(controller), m_state(&state), m_system(system),
-      m_player(std::make_unique<ReadNowPlayerViewModel>(system))
+      m_player(std::make_unique<ReadNowPlayerViewModel>(system)),
+      m_shortcutGuidance(std::make_unique<DesktopShortcutGuidanceModel>(state))
 {
     // Any change of what the popover reads redraws it, once per turn of the loop.
     const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfSlot("scheduleRefresh()"));
@@ -269,7 +268,8 @@ QString MenuBarPopoverModel::title() const
 
 QString MenuBarPopoverModel::status() const
 {
-    return m_state ? m_state->status().playbackStatus() : QString();
+    return m_state ? m_shortcutGuidance->guidance().shownStatus(m_state->status().playbackStatus())
+                   : QString();
 }
 
 QVariantMap MenuBarPopoverModel::row(A action, const QString& title, const QString& symbol, bool enabled,
@@ -470,16 +470,6 @@ QString MenuBarPopoverModel::voiceAccessibilityHint() const
     return voiceLocked() ? voiceHelpText() : QStringLiteral("Choose an engine and voice.");
 }
 
-QString MenuBarPopoverModel::shortcutNotice() const
-{
-    if (!m_state || m_state->shortcuts().globalShortcutsAvailable())
-        return {};
-    return QStringLiteral("This desktop gives apps no global shortcuts. To read from the keyboard, bind “") +
-           desktopShortcutCommands::commandLine(DesktopShortcutCommand::readSelection) +
-           QStringLiteral(
-               "” (or --read-clipboard, --capture-text) to keys in the desktop’s keyboard settings.");
-}
-
 QString MenuBarPopoverModel::playlistNotice() const
 {
     return m_state ? m_state->playlist().playlistNotSavingNotice() : QString();
@@ -530,6 +520,12 @@ QString MenuBarPopoverModel::readURLMessageDetail() const
 bool MenuBarPopoverModel::canSubmitReadURL() const
 {
     return m_state && m_controller.readURLState().canSubmit(m_state->status().readURLFeedback());
+}
+
+QString MenuBarPopoverModel::readURLSubmitTitle() const
+{
+    return m_state ? MenuBarReadURLState::submitTitle(m_state->status().readURLFeedback())
+                   : QStringLiteral("Read");
 }
 
 bool MenuBarPopoverModel::canCancelReadURL() const

@@ -4,6 +4,7 @@
 // text, flag and colour is computed from the state when read; `changed` says that any of them may have
 // moved. The views hold no logic of their own.
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutGuidanceModel.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverAction.h"
 #include "Vevozozu/menu-bar/detail/MenuBarPopoverPalette.h"
 #include "Vevozozu/voices/catalog/VoiceFavoriteRating.h"
@@ -66,9 +67,10 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString voiceAccessibilityHint READ voiceAccessibilityHint NOTIFY changed)
     // Without the Kokoro weights: the header's notice and the selector's action that shows how to get them.
     Q_PROPERTY(QString voiceNotice READ voiceNotice NOTIFY changed)
-    Q_PROPERTY(QString shortcutNotice READ shortcutNotice NOTIFY changed)
     // While new reads are not being saved: that, and why.
     Q_PROPERTY(QString playlistNotice READ playlistNotice NOTIFY changed)
+    // Where the desktop gives no global shortcuts: the commands to bind, to select or copy.
+    Q_PROPERTY(QObject* shortcutGuidance READ shortcutGuidance CONSTANT)
     Q_PROPERTY(QString voiceActionTitle READ voiceActionTitle NOTIFY changed)
     // The Read URL panel
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY changed)
@@ -76,6 +78,7 @@ class MenuBarPopoverModel : public QObject {
     Q_PROPERTY(QString readURLMessageTitle READ readURLMessageTitle NOTIFY changed)
     Q_PROPERTY(QString readURLMessageDetail READ readURLMessageDetail NOTIFY changed)
     Q_PROPERTY(bool canSubmitReadURL READ canSubmitReadURL NOTIFY changed)
+    Q_PROPERTY(QString readURLSubmitTitle READ readURLSubmitTitle NOTIFY changed)
     Q_PROPERTY(bool canCancelReadURL READ canCancelReadURL NOTIFY changed)
     // The book set-up panel: the choices as their stored texts
     Q_PROPERTY(QString pageLayout READ pageLayout WRITE setPageLayout NOTIFY changed)
@@ -114,8 +117,8 @@ public:
     QString voiceAccessibilityHint() const;
     QString voiceNotice() const;
     // Where the desktop has no global shortcuts for programs: that, and the command to bind instead.
-    QString shortcutNotice() const;
     QString playlistNotice() const;
+    QObject* shortcutGuidance() const { return m_shortcutGuidance.get(); }
     QString voiceActionTitle() const;
 
     QString address() const;
@@ -124,6 +127,7 @@ public:
     QString readURLMessageTitle() const;
     QString readURLMessageDetail() const;
     bool canSubmitReadURL() const;
+    QString readURLSubmitTitle() const;
     bool canCancelReadURL() const;
 
     QString pageLayout() const;
@@ -163,6 +167,7 @@ private:
     QPointer<AppState> m_state;
     ReadNowSystemAppearance& m_system;
     std::unique_ptr<ReadNowPlayerViewModel> m_player;
+    std::unique_ptr<DesktopShortcutGuidanceModel> m_shortcutGuidance;
     int m_pageLayout = 0, m_textOrderMode = 0, m_pageTurnKey = 1;
     std::vector<MenuBarPopoverNavigationItem> m_lastItems;
     bool m_refreshQueued = false;

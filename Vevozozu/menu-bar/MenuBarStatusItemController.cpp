@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
 #include "Vevozozu/menu-bar/detail/MenuBarPopoverKeys.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
+#include "shared-identity/ProductIdentity.h"
 
 #include <cmath>
 
@@ -99,6 +100,12 @@ private:
 
 const QString bookSourceMessage =
     QStringLiteral("Choose the Book / Document app before starting Book / Document Reading.");
+const QString bookSourceUnreachableMessage =
+    QStringLiteral("Book / Document Reading is not available in this Wayland session: the desktop lets ") +
+    ProductIdentity::displayName +
+    QStringLiteral(" neither see other apps\u2019 windows nor send them page turns. To read a book shown by "
+                   "an X11 (XWayland) app, start ") +
+    ProductIdentity::displayName + QStringLiteral(" with QT_QPA_PLATFORM=xcb.");
 
 // Read URL's submit: the panel and the popover close only after a read that started.
 Task<void> submitReadURLTask(WeakController self, QPointer<AppState> state,
@@ -368,8 +375,10 @@ void MenuBarStatusItemController::startBookReading(BookReadingPageLayout layout,
                            target->windowClass != m_desktop.ownWindowClass;
     if (!qualifies) {
         if (m_state) {
-            m_state->status().setCaptureStatus(bookSourceMessage);
-            m_notices->present({QStringLiteral("Couldn’t Start Book / Document Reading"), bookSourceMessage,
+            const QString& message =
+                m_desktop.reachesOtherProgramsWindows ? bookSourceMessage : bookSourceUnreachableMessage;
+            m_state->status().setCaptureStatus(message);
+            m_notices->present({QStringLiteral("Couldn’t Start Book / Document Reading"), message,
                                 MenuBarActionFeedback::Kind::readAction});
         }
         m_bookSetupState.setIsPresented(false);

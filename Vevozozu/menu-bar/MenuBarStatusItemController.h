@@ -53,6 +53,9 @@ public:
         std::function<void()> activateApplication;
         std::function<void()> openVoiceConfiguration;
         std::function<void()> quitApplication;
+        // False where no other program's window can be named, captured or sent keys (a native Wayland
+        // client): the book's program cannot be chosen, and the refusal says why.
+        bool reachesOtherProgramsWindows = true;
         // The window class of this application, to refuse it as the book's source.
         QString ownWindowClass;
         qint64 ownProcessIdentifier = 0;

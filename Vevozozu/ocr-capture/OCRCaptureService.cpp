@@ -96,11 +96,14 @@ OCRCaptureError OCRCaptureService::recognitionFailure(const TextRecognitionError
 std::vector<RecognizedTextObservation>
 OCRCaptureService::inReadingOrder(std::vector<RecognizedTextObservation> lines)
 {
+    // One line where the boxes share at least half the height of the lower one: a share of the image
+    // would join the close lines of a large capture (a terminal's 17 px in 880 px is under 2 %).
     const auto comesFirst = [](const RecognizedTextObservation& a, const RecognizedTextObservation& b) {
-        const double topA = a.boundingBox.bottom(), topB = b.boundingBox.bottom(); // the top edge: maximum y
-        if (std::abs(topA - topB) > sameLineTolerance)
-            return topA > topB;
-        return a.boundingBox.left() < b.boundingBox.left();
+        const QRectF &boxA = a.boundingBox, &boxB = b.boundingBox; // bottom-left origin: the top is bottom()
+        const double shared = std::min(boxA.bottom(), boxB.bottom()) - std::max(boxA.top(), boxB.top());
+        if (shared < 0.5 * std::min(boxA.height(), boxB.height()))
+            return boxA.bottom() > boxB.bottom();
+        return boxA.left() < boxB.left();
     };
     // An insertion sort: stable, and sound for a comparison that is not transitive across near lines.
     for (std::size_t i = 1; i < lines.size(); ++i) {

@@ -26,8 +26,6 @@ class OCRCaptureService final : public OCRCapturing, public BookOCRRecognizing {
 public:
     // Regions smaller than this either way are refused before any screenshot.
     static constexpr double minimumRegionSide = 12;
-    // Lines whose top edges lie closer than this (a share of the image height) are one line.
-    static constexpr double sameLineTolerance = 0.02;
 
     OCRCaptureService(ScreenCapturer& capturer, std::shared_ptr<TextRecognizer> recognizer,
                       bool runsInVirtualMachine, OCRRegionSelector* selector = nullptr,

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QTimer>
 
 namespace vz {
 
@@ -44,16 +45,17 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
         return;
     }
 
-    // Each screen as it is now, before anything of ours covers it; the panels come with the last picture.
-    struct Taking {
-        OCRSelectionPrompt prompt;
-        std::function<void(OCRSelectionRegion)> onSelect;
-        QHash<QScreen*, QImage> stills;
-        qsizetype waiting = 0;
-    };
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    auto taking = std::make_shared<Taking>(Taking{prompt, std::move(onSelect), {}, screens.size()});
+    // Each screen as it is now, before anything of ours covers it; the panels come with the pictures.
     m_takingStills = true;
+    takeScreenStills(std::make_shared<TakingStills>(TakingStills{prompt, std::move(onSelect), {}, {}, 0, 0}));
+}
+
+void OCRRegionSelector::takeScreenStills(std::shared_ptr<TakingStills> taking)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    taking->previous = std::exchange(taking->stills, {});
+    taking->waiting = screens.size();
+    ++taking->round;
     std::weak_ptr<bool> alive = m_alive;
     const quint64 generation = m_generation;
     for (QScreen* screen : screens) {
@@ -66,10 +68,24 @@ void OCRRegionSelector::selectRegion(OCRSelectionPrompt prompt,
                 taking->stills.insert(target.data(), std::move(*image));
             if (--taking->waiting > 0)
                 return;
-            m_takingStills = false;
-            showPanels(taking->prompt, std::move(taking->onSelect), &taking->stills);
+            const bool settled = taking->round > 1 && taking->stills == taking->previous;
+            if (settled || taking->round >= maximumStillRounds) {
+                m_takingStills = false;
+                showPanels(taking->prompt, std::move(taking->onSelect), &taking->stills);
+                return;
+            }
+            afterDisplayDelay(stillSettleSeconds, [this, alive, generation, taking] {
+                if (!alive.expired() && generation == m_generation)
+                    takeScreenStills(taking);
+            });
         });
     }
+}
+
+void OCRRegionSelector::afterDisplayDelay(double seconds, std::function<void()> then)
+{
+    // The display's own time: the windows below repaint in real time, whatever clock the loop runs on.
+    QTimer::singleShot(int(seconds * 1000), std::move(then));
 }
 
 bool OCRRegionSelector::readsRegionsFromStills() const
@@ -86,24 +102,29 @@ void OCRRegionSelector::takeDesktopStill(OCRSelectionPrompt prompt,
     m_takingStills = true;
     std::weak_ptr<bool> alive = m_alive;
     const quint64 generation = m_generation;
-    m_stills.capturer->captureRect(
-        desktop, [this, alive, generation, desktop, prompt,
-                  onSelect = std::move(onSelect)](std::optional<QImage> image) mutable {
-            if (alive.expired() || generation != m_generation)
-                return;
-            m_takingStills = false;
-            if (!image || image->isNull()) {
-                // Refused in the desktop's own dialog, or no picture at all: nothing to select on.
-                logWarning(logCategory("capture.ocr"), u"no picture of the desktop: the selection ends");
-                cancelSelection();
-                return;
-            }
-            QHash<QScreen*, QImage> stills;
-            for (QScreen* screen : QGuiApplication::screens())
-                if (auto still = cutFromPicture(*image, desktop, QRectF(screen->geometry())))
-                    stills.insert(screen, std::move(*still));
-            showPanels(prompt, std::move(onSelect), &stills);
-        });
+    auto answer = [this, alive, generation, desktop, prompt,
+                   onSelect = std::move(onSelect)](std::optional<QImage> image) mutable {
+        if (alive.expired() || generation != m_generation)
+            return;
+        m_takingStills = false;
+        if (!image || image->isNull()) {
+            // Refused in the desktop's own dialog, or no picture at all: nothing to select on.
+            logWarning(logCategory("capture.ocr"), u"no picture of the desktop: the selection ends");
+            cancelSelection();
+            return;
+        }
+        QHash<QScreen*, QImage> stills;
+        for (QScreen* screen : QGuiApplication::screens())
+            if (auto still = cutFromPicture(*image, desktop, QRectF(screen->geometry())))
+                stills.insert(screen, std::move(*still));
+        showPanels(prompt, std::move(onSelect), &stills);
+    };
+    // One picture only (the desktop may ask about each): it is asked for once the desktop has had time to
+    // draw itself without the window of ours that was hidden just now.
+    afterDisplayDelay(desktopPictureDelaySeconds, [this, alive, generation, desktop, answer]() {
+        if (!alive.expired() && generation == m_generation)
+            m_stills.capturer->captureRect(desktop, answer);
+    });
 }
 
 std::optional<OCRSelectedStill> OCRRegionSelector::takeSelectedStill(quint32 displayID)

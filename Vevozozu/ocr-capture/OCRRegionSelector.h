@@ -6,7 +6,9 @@
 // still image of its screen taken just before the panels appear, and dims it in its own drawing; the
 // selection's geometry is the same either way, and the region is read from the still it was selected on:
 // the windows below repaint only some time after the panels have gone, and a grab at once may find what
-// the panels left on the screen.
+// the panels left on the screen. The same holds before the panels: a window of ours hidden just now (the
+// popover the selection was started from) stays on such a screen until the windows below have repainted,
+// so the stills are taken again, a moment apart, until two rounds agree.
 
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
 #include "platform/async/Executor.h"
@@ -16,6 +18,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +48,12 @@ struct OCRSelectedStill {
 
 class OCRRegionSelector {
 public:
+    // Between two rounds of stills, and the most rounds taken before the last one is used as it is.
+    static constexpr double stillSettleSeconds = 0.05;
+    static constexpr int maximumStillRounds = 10;
+    // Before the one picture of the whole desktop that a portal takes.
+    static constexpr double desktopPictureDelaySeconds = 0.25;
+
     struct Panel {
         QPointer<QQuickView> window;
         QPointer<OCRSelectionOverlayModel> model;
@@ -72,6 +81,16 @@ private:
     void showPanels(OCRSelectionPrompt prompt, std::function<void(OCRSelectionRegion)> onSelect,
                     const QHash<QScreen*, QImage>* stills);
     bool readsRegionsFromStills() const;
+    static void afterDisplayDelay(double seconds, std::function<void()> then);
+    struct TakingStills {
+        OCRSelectionPrompt prompt;
+        std::function<void(OCRSelectionRegion)> onSelect;
+        QHash<QScreen*, QImage> stills, previous;
+        qsizetype waiting = 0;
+        int round = 0;
+    };
+    // One picture of each screen; the panels come once a round agrees with the one before it.
+    void takeScreenStills(std::shared_ptr<TakingStills> taking);
     // One picture of the whole desktop, cut into the screens' stills.
     void takeDesktopStill(OCRSelectionPrompt prompt, std::function<void(OCRSelectionRegion)> onSelect);
 

@@ -26,6 +26,21 @@ std::optional<QString> optionalTrimmedString(const nlohmann::json& payload, cons
     return QString::fromStdString(it->get<std::string>()).trimmed();
 }
 
+ReadURLArticleFailure navigationFailure(ArticlePageLoadFailure reason)
+{
+    switch (reason) {
+    case ArticlePageLoadFailure::certificateRejected:
+        return ReadURLArticleFailure::certificateRejected;
+    case ArticlePageLoadFailure::connectionRefused:
+        return ReadURLArticleFailure::connectionRefused;
+    case ArticlePageLoadFailure::hostNotFound:
+        return ReadURLArticleFailure::hostNotFound;
+    case ArticlePageLoadFailure::other:
+        break;
+    }
+    return ReadURLArticleFailure::navigationFailed;
+}
+
 } // namespace
 
 ReadURLArticleLoader::ReadURLArticleLoader(TransportFactory transportFactory, DeadlineFactory deadlineFactory,
@@ -150,9 +165,9 @@ void ReadURLArticleLoader::startLoad(std::unique_ptr<Request> request)
                     beginExtraction(id);
             },
         .didFail =
-            [this, weak, id] {
+            [this, weak, id](ArticlePageLoadFailure reason) {
                 if (weak)
-                    finish(id, fail(ReadURLArticleFailure::navigationFailed));
+                    finish(id, fail(navigationFailure(reason)));
             },
         .didRejectInsecureNavigation =
             [this, weak, id] {

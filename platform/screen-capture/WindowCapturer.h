@@ -2,8 +2,9 @@
 // The windows on the desktop and images of chosen windows only, for capturing a page from the program
 // that shows it while other programs' windows lie on top. Frames and rectangles are in points, global
 // ones with the origin at the top left of the primary screen, y down. On X11: the window manager's client
-// list and stacking order, and each window's own content through the Composite extension. A Wayland
-// session offers neither, and the capturer says so.
+// list and stacking order, and each window's own content through the Composite extension; in a Wayland
+// session the same for the programs that run through XWayland. A native Wayland client has no X server to
+// ask, and the capturer says so.
 
 #include <QColor>
 #include <QHash>

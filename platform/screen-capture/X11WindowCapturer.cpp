@@ -159,8 +159,9 @@ X11WindowCapturer::~X11WindowCapturer() = default;
 
 bool X11WindowCapturer::canCaptureWindows() const
 {
-    return x11Connection() && qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland") &&
-           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // In a Wayland session too, through XWayland: the X programs' windows are all there, each drawn off
+    // screen, and a book program that takes the page-turn keys is one of them.
+    return x11Connection() != nullptr;
 }
 
 std::optional<ShareableWindowContent> X11WindowCapturer::shareableContent()

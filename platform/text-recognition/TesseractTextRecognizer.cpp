@@ -86,7 +86,10 @@ struct TesseractTextRecognizer::Engine {
             return std::nullopt;
         if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
             return error(1, "The English recognition model could not be loaded.");
-        api.SetPageSegMode(tesseract::PSM_AUTO);
+        // One block: the caller puts the lines in reading order row by row, and the engine's own page
+        // layout only cuts lines apart, at the aligned gaps between the words of monospaced text (a
+        // terminal's page), which it takes for the gutters of columns.
+        api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
         ready = true;
         return std::nullopt;
     }

@@ -11,11 +11,19 @@
 
 namespace vz {
 
+// Why the main frame did not load, as far as the reader can act on it.
+enum class ArticlePageLoadFailure {
+    certificateRejected, // not trusted: self-signed, expired, for another name
+    connectionRefused,   // nothing listens at the address and port
+    hostNotFound,        // the name does not resolve
+    other                // an answer that is no page (an empty 404), a reset, no network, ...
+};
+
 class ArticlePageLoader {
 public:
     struct Handlers {
         std::function<void()> didFinish;
-        std::function<void()> didFail;
+        std::function<void(ArticlePageLoadFailure)> didFail;
         std::function<void()> didRejectInsecureNavigation;
     };
     // A script's answer: its value (invalid when it returned nothing), or the script failed.

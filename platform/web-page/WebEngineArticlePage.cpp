@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -60,15 +61,19 @@ public:
                 // navigation away from https like any other.
                 if (info.errorCode() == unsafeRedirectError)
                     return reportRefused();
-                return call(handlers.didFail);
+                if (auto didFail = handlers.didFail) // a copy, as call() makes
+                    didFail(failureOf(info));
+                return;
             }
         });
         connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
             const auto chain = error.certificateChain();
-            if (!chain.isEmpty() && m_options.extraTrustedCertificates.contains(chain.first()))
+            if (!chain.isEmpty() && m_options.extraTrustedCertificates.contains(chain.first())) {
                 error.acceptCertificate();
-            else
+            } else {
+                rejectedCertificateHosts.insert(error.url().host());
                 error.rejectCertificate();
+            }
         });
     }
 
@@ -81,9 +86,30 @@ public:
     }
 
     Handlers handlers;
+    // The hosts whose certificates this load refused: a main frame of one failed for that, whatever the
+    // engine reports (a refused certificate ends the request as aborted, not always in the certificate
+    // domain). A frame inside the page may refuse one of another host's without failing the page.
+    QSet<QString> rejectedCertificateHosts;
 
 protected:
-    static constexpr int unsafeRedirectError = -311; // the engine's ERR_UNSAFE_REDIRECT
+    // The engine's network error numbers.
+    static constexpr int unsafeRedirectError = -311;       // ERR_UNSAFE_REDIRECT
+    static constexpr int connectionRefusedError = -102;    // ERR_CONNECTION_REFUSED
+    static constexpr int nameNotResolvedError = -105;      // ERR_NAME_NOT_RESOLVED
+    static constexpr int nameResolutionFailedError = -137; // ERR_NAME_RESOLUTION_FAILED
+
+    ArticlePageLoadFailure failureOf(const QWebEngineLoadingInfo& info) const
+    {
+        if (info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain ||
+            rejectedCertificateHosts.contains(info.url().host()))
+            return ArticlePageLoadFailure::certificateRejected;
+        if (info.errorCode() == nameNotResolvedError || info.errorCode() == nameResolutionFailedError ||
+            info.errorDomain() == QWebEngineLoadingInfo::DnsErrorDomain)
+            return ArticlePageLoadFailure::hostNotFound;
+        if (info.errorCode() == connectionRefusedError)
+            return ArticlePageLoadFailure::connectionRefused;
+        return ArticlePageLoadFailure::other;
+    }
 
     // A copy: the handler may end the load and replace the handlers while it runs.
     static void call(std::function<void()> handler)
@@ -142,6 +168,7 @@ void WebEngineArticlePage::setHandlers(Handlers handlers)
 
 void WebEngineArticlePage::load(const QUrl& url)
 {
+    m_page->rejectedCertificateHosts.clear();
     m_page->load(url);
 }
 

@@ -15,6 +15,7 @@ Shortcuts::Shortcuts(const PreferenceStore& keyboardShortcutDefaults,
     m_closedAppShortcutsHealth.initialize(enabled ? ShortcutHelperHealth::checking()
                                                   : ShortcutHelperHealth::disabled());
     m_globalShortcutsAvailable.initialize(true);
+    m_currentDesktop.initialize(QString());
 }
 
 } // namespace vz

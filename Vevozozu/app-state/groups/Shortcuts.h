@@ -24,6 +24,9 @@ class Shortcuts : public QObject {
     // no GlobalShortcuts): the shortcuts are then not offered, and the desktop's own bindings of the
     // commands stand in for them.
     VZ_OBSERVABLE(bool, globalShortcutsAvailable, setGlobalShortcutsAvailable)
+    // The desktop as it names itself (the first name of XDG_CURRENT_DESKTOP: "GNOME", "KDE", "sway");
+    // empty when it does not say. It decides where the commands are bound without global shortcuts.
+    VZ_OBSERVABLE(QString, currentDesktop, setCurrentDesktop)
 
 public:
     // Both stores are the preferences shared with the helper (the main ones where those cannot be opened).

@@ -20,7 +20,10 @@ enum class ReadURLArticleFailure {
     invalidURL,
     insecureURL,
     credentialsInURL, // a user name or password in the address: never sent anywhere
-    navigationFailed,
+    navigationFailed, // for any reason but the three below
+    certificateRejected,
+    connectionRefused,
+    hostNotFound,
     extractionFailed,
     timedOut,
     cancelled,

@@ -256,6 +256,8 @@ void AppDelegate::checkDesktopServices()
         m_lackingDesktopServices << QStringLiteral("a system tray");
     if (!m_hasSessionBus)
         m_lackingDesktopServices << QStringLiteral("a D-Bus session bus");
+    // Where the commands are bound without global shortcuts: the desktop's settings or the compositor's.
+    appState().shortcuts().setCurrentDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     if (m_live.globalShortcuts) {
         if (auto activated = m_live.globalShortcuts->activate(); !activated) {
             m_lackingDesktopServices << QStringLiteral("global hot keys");

@@ -21,6 +21,7 @@
 #include "platform/appearance/SystemColorScheme.h"
 #include "platform/log/Log.h"
 #include "platform/windowing/FrontmostDesktopWindow.h"
+#include "platform/windowing/WindowDesktopHints.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QAction>
@@ -285,6 +286,8 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
         }
         m_services.voicePicker->present(*state, anchor, {});
     };
+    // The front window and the page captures go through Qt's X connection, which a Wayland client lacks.
+    desktop.reachesOtherProgramsWindows = !isNativeWaylandClient();
     desktop.ownWindowClass = QCoreApplication::applicationName();
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
     m_statusItem = std::make_unique<MenuBarStatusItemController>(state.executor(), std::move(desktop));

@@ -22,6 +22,9 @@ bool MenuBarReadURLState::canSubmit(const ReadURLFeedback& feedback) const
 {
     if (m_address.trimmed().isEmpty())
         return false;
+    if (const auto* failure = std::get_if<ReadURLFeedback::Failure>(&feedback.state);
+        failure && failure->failure == ReadURLArticleFailure::rootUser)
+        return false;
     return !std::holds_alternative<ReadURLFeedback::Loading>(feedback.state) &&
            !std::holds_alternative<ReadURLFeedback::StartingPlayback>(feedback.state);
 }
@@ -44,7 +47,8 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
         return Message{
             QStringLiteral("Secure URL Required"),
             QStringLiteral("Read URL supports HTTPS pages only. HTTP addresses and insecure redirects are "
-                           "not opened.")};
+                           "not opened."),
+            false};
     case ReadURLArticleFailure::credentialsInURL:
         return Message{
             QStringLiteral("Address Includes a Password"),
@@ -55,6 +59,21 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
             QStringLiteral("Couldn’t Load Page"),
             QStringLiteral("The page could not be loaded. Check the address or connection, then choose "
                            "Retry.")};
+    case ReadURLArticleFailure::certificateRejected:
+        return Message{
+            QStringLiteral("Certificate Not Trusted"),
+            QStringLiteral("The site\u2019s security certificate is not trusted: it may be self-signed, "
+                           "expired, or made for another address. Read URL opens only pages whose "
+                           "certificate the system trusts."),
+            false};
+    case ReadURLArticleFailure::connectionRefused:
+        return Message{QStringLiteral("Connection Refused"),
+                       QStringLiteral("The server at this address refused the connection. Check the address "
+                                      "and its port, then choose Retry.")};
+    case ReadURLArticleFailure::hostNotFound:
+        return Message{QStringLiteral("Server Not Found"),
+                       QStringLiteral("No server was found for this address. Check the address and the "
+                                      "network connection, then choose Retry.")};
     case ReadURLArticleFailure::extractionFailed:
         return Message{
             QStringLiteral("No Readable Article Found"),
@@ -69,11 +88,18 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
             QStringLiteral("Can’t Load Pages as Root"),
             QStringLiteral("Vevozozu is running as the root user, and web pages load only inside their "
                            "sandbox, which cannot run as root. Start Vevozozu as your own user, or copy "
-                           "the article's text and use Read Clipboard.")};
+                           "the article's text and use Read Clipboard."),
+            false};
     case ReadURLArticleFailure::cancelled:
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+QString MenuBarReadURLState::submitTitle(const ReadURLFeedback& feedback)
+{
+    const auto shown = message(feedback);
+    return shown && shown->offersRetry ? QStringLiteral("Retry") : QStringLiteral("Read");
 }
 
 QString menuBarReadURLBusyText(const ReadURLFeedback& feedback)

@@ -19,6 +19,9 @@ public:
     struct Message {
         QString title;
         QString detail;
+        // Whether reading again can help, so the button offers "Retry"; otherwise it stays "Read" (an
+        // untrusted certificate, an http address: the same address fails the same way).
+        bool offersRetry = true;
         bool operator==(const Message&) const = default;
     };
 
@@ -27,9 +30,12 @@ public:
     const QString& address() const { return m_address; }
     void setAddress(const QString& address);
 
-    // An address that is not blank, and no request loading or starting playback.
+    // An address that is not blank, no request loading or starting playback, and pages can load at all
+    // (not as root).
     bool canSubmit(const ReadURLFeedback& feedback) const;
     static std::optional<Message> message(const ReadURLFeedback& feedback);
+    // "Retry" while a message that reading again can help is shown, else "Read".
+    static QString submitTitle(const ReadURLFeedback& feedback);
 
 signals:
     void isPresentedChanged();

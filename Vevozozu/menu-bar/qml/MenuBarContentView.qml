@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.AppShortcuts
 import Vevozozu.PlayerViews
 
 // The popover: the Read URL panel, the book set-up panel, or the main stack with the header, the mini
@@ -136,14 +137,11 @@ Item {
                     MenuBarRowsColumn { width: parent.width; model: root.model; title: "WORKSPACE"; rows: root.model.workspaceRows }
                 }
             }
-            Text {
-                objectName: "menuBarShortcutNotice"
-                visible: text.length > 0
+            DesktopShortcutCommands {
                 width: parent.innerWidth
-                text: root.model.shortcutNotice
-                font.pixelSize: 12
-                color: root.colors.secondaryText
-                wrapMode: Text.Wrap
+                guidance: root.model.shortcutGuidance
+                textColor: root.colors.primaryText
+                secondaryColor: root.colors.secondaryText
             }
             Rectangle { width: parent.innerWidth; height: 1; color: root.colors.separator }
             MenuBarVoiceConfigurationSelector {

@@ -124,7 +124,7 @@ Column {
             objectName: "menuBarReadURLSubmit"
             anchors.right: parent.right
             colors: panel.colors
-            title: panel.hasMessage ? "Retry" : "Read"
+            title: panel.model.readURLSubmitTitle
             emphasized: true
             enabled: panel.model.canSubmitReadURL
             highlighted: panel.model.canSubmitReadURL

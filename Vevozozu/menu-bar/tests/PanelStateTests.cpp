@@ -28,6 +28,8 @@ TEST(ReadURLPanel, SubmitNeedsANonBlankAddressAndNoRequestRunning)
         {"starting playback", QStringLiteral("https://example.com"), F::startingPlayback(), false},
         {"after a failure", QStringLiteral("https://example.com"),
          F::failure(ReadURLArticleFailure::timedOut), true},
+        {"as root, where no page loads", QStringLiteral("https://example.com"),
+         F::failure(ReadURLArticleFailure::rootUser), false},
         {"not admitted", QStringLiteral("https://example.com"), F::playbackNotAdmitted(), true},
     };
     for (const Case& c : cases) {
@@ -51,6 +53,9 @@ TEST(ReadURLPanel, EachFeedbackShowsItsMessageOrNone)
         {F::failure(ReadURLArticleFailure::insecureURL), "Secure URL Required", ""},
         {F::failure(ReadURLArticleFailure::credentialsInURL), "Address Includes a Password", ""},
         {F::failure(ReadURLArticleFailure::navigationFailed), "Couldn’t Load Page", ""},
+        {F::failure(ReadURLArticleFailure::certificateRejected), "Certificate Not Trusted", ""},
+        {F::failure(ReadURLArticleFailure::connectionRefused), "Connection Refused", ""},
+        {F::failure(ReadURLArticleFailure::hostNotFound), "Server Not Found", ""},
         {F::failure(ReadURLArticleFailure::extractionFailed), "No Readable Article Found", ""},
         {F::failure(ReadURLArticleFailure::timedOut), "Page Took Too Long", ""},
         {F::failure(ReadURLArticleFailure::rootUser), "Can’t Load Pages as Root", ""},
@@ -67,10 +72,15 @@ TEST(ReadURLPanel, EachFeedbackShowsItsMessageOrNone)
         EXPECT_EQ(message ? message->title : QString(), QString::fromUtf8(c.title));
         if (message) {
             EXPECT_FALSE(message->detail.isEmpty());
-            // With a message shown, the panel's button is titled "Retry": a detail names no other button.
+            // A detail names only the button the panel shows with it, and none where it offers no retry.
+            const QString submit = MenuBarReadURLState::submitTitle(c.feedback);
+            EXPECT_EQ(submit, message->offersRetry ? "Retry" : "Read");
             static const QRegularExpression choose(QStringLiteral("[Cc]hoose (\\w+)"));
             for (auto match = choose.globalMatch(message->detail); match.hasNext();)
                 EXPECT_EQ(match.next().captured(1), "Retry") << message->detail.toStdString();
+            if (!message->offersRetry)
+                EXPECT_FALSE(message->detail.contains(QStringLiteral("Retry")))
+                    << message->detail.toStdString();
         }
         EXPECT_EQ(menuBarReadURLBusyText(c.feedback), QString::fromUtf8(c.busy));
     }

@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 #include "platform/desktop-testing/XvfbServer.h"
@@ -96,6 +97,18 @@ TEST_F(PopoverScreenshots, PopoverOnTheScreenWithoutACompositor)
         EXPECT_NE(shown.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
 }
 
+// A desktop without global shortcuts (sway): the header and the guidance under the actions say what to
+// bind, and where.
+TEST_F(PopoverScreenshots, PopoverWithoutGlobalShortcuts)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    state.status().setPlaybackStatus(StatusTexts::initialPlaybackStatus);
+    state.shortcuts().setGlobalShortcutsAvailable(false);
+    state.shortcuts().setCurrentDesktop(QStringLiteral("sway"));
+    open();
+    shoot("popover-without-global-shortcuts");
+}
+
 TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)
 {
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::ocean);
@@ -105,6 +118,12 @@ TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)
     controller->readURLState().setAddress(QStringLiteral("http://example.com/article"));
     controller->submitReadURL(controller->readURLState().address());
     shoot("read-url");
+    // A certificate the system does not trust: said so, and the button offers no retry.
+    controller->readURLState().setAddress(QStringLiteral("https://self-signed.example/article"));
+    state.status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::certificateRejected));
+    shoot("read-url-certificate");
+    state.status().setReadURLFeedback(ReadURLFeedback::failure(ReadURLArticleFailure::connectionRefused));
+    shoot("read-url-refused");
 }
 
 TEST_F(PopoverScreenshots, BookSetupPanel)

@@ -5,7 +5,9 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
+#include <QClipboard>
 
 #include "platform/preferences/PreferenceStore.h"
 
@@ -36,28 +38,65 @@ TEST_F(Popover, MainStackShowsEveryRowAndReadClipboardReachesTheReadActionAfterT
     EXPECT_FALSE(controller->isPopoverShown());
 }
 
-TEST_F(Popover, WhereTheDesktopHasNoGlobalShortcutsNoneIsAdvertisedAndTheCommandToBindIsNamed)
+// What starts a read from the keyboard, said by the header and the guidance under the actions, on a desktop
+// with global shortcuts, one whose keyboard settings bind commands, and a compositor without settings.
+TEST_F(Popover, TheHeaderAndTheGuidanceSayWhatStartsAReadOnThisDesktop)
 {
-    open();
-    EXPECT_FALSE(item(QStringLiteral("menuBarShortcutNotice"))->isVisible());
-    controller->closePopover();
-
-    state.shortcuts().setGlobalShortcutsAvailable(false);
-    open();
-    for (const char* action : {"readSelection", "ocrCapture"}) {
-        EXPECT_FALSE(item(QStringLiteral("menuBarSetShortcut.") + QLatin1String(action))->isVisible())
-            << action;
-        EXPECT_FALSE(item(QStringLiteral("menuBarRowShortcut.") + QLatin1String(action))->isVisible())
-            << action;
+    const struct {
+        const char* name;
+        bool globalShortcuts;
+        QString desktop;
+        const char* instructionHas;
+        bool namesKeyboardSettings;
+    } cases[] = {
+        {"global shortcuts", true, QStringLiteral("GNOME"), "", false},
+        {"GNOME without them", false, QStringLiteral("GNOME"), "Settings > Keyboard > Keyboard Shortcuts",
+         false},
+        {"Xfce without them", false, QStringLiteral("XFCE"), "the desktop\u2019s keyboard settings", true},
+        {"sway", false, QStringLiteral("sway"), "bindsym Ctrl+Shift+r exec vevozozu --read-selection", false},
+        {"an unknown desktop", false, QString(), "compositor or window manager", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.status().setPlaybackStatus(StatusTexts::initialPlaybackStatus);
+        state.shortcuts().setGlobalShortcutsAvailable(c.globalShortcuts);
+        state.shortcuts().setCurrentDesktop(c.desktop);
+        open();
+        const QString header = item(QStringLiteral("menuBarHeaderStatus"))->property("text").toString();
+        // The mini strip above the actions shows the same first line when nothing is read.
+        EXPECT_EQ(menuBarMiniStripFallbackText(state).value_or(QString()), header);
+        QQuickItem* guidance = item(QStringLiteral("desktopShortcutGuidance"));
+        ASSERT_TRUE(guidance);
+        EXPECT_EQ(guidance->isVisible(), !c.globalShortcuts);
+        for (const char* action : {"readSelection", "ocrCapture"})
+            EXPECT_EQ(item(QStringLiteral("menuBarSetShortcut.") + QLatin1String(action))->isVisible() ||
+                          item(QStringLiteral("menuBarRowShortcut.") + QLatin1String(action))->isVisible(),
+                      c.globalShortcuts)
+                << action;
+        if (c.globalShortcuts) {
+            EXPECT_EQ(header, StatusTexts::initialPlaybackStatus);
+        } else {
+            EXPECT_FALSE(header.contains(QStringLiteral("shortcut"))) << header.toStdString();
+            EXPECT_TRUE(header.contains(QStringLiteral("vevozozu --read-selection"))) << header.toStdString();
+            const QString instruction =
+                item(QStringLiteral("desktopShortcutGuidanceInstruction"))->property("text").toString();
+            EXPECT_TRUE(instruction.contains(QString::fromUtf8(c.instructionHas)))
+                << instruction.toStdString();
+            EXPECT_EQ(instruction.contains(QStringLiteral("keyboard settings")), c.namesKeyboardSettings)
+                << instruction.toStdString();
+            // The commands can be selected and copied.
+            QQuickItem* commands = item(QStringLiteral("desktopShortcutGuidanceCommands"));
+            EXPECT_EQ(commands->property("text").toString(),
+                      "vevozozu --read-selection\nvevozozu --read-clipboard\nvevozozu --capture-text");
+            EXPECT_TRUE(commands->property("readOnly").toBool());
+            EXPECT_TRUE(commands->property("selectByMouse").toBool());
+            QGuiApplication::clipboard()->clear();
+            click(QStringLiteral("desktopShortcutGuidanceCopy"));
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), commands->property("text").toString());
+        }
+        controller->closePopover();
+        settle();
     }
-    QQuickItem* notice = item(QStringLiteral("menuBarShortcutNotice"));
-    ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->isVisible());
-    const QString text = notice->property("text").toString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("This desktop gives apps no global shortcuts.")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("vevozozu --read-selection"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("--read-clipboard")));
 }
 
 TEST_F(Popover, TheKeyboardReachesASentenceStepOnlyWhereTheReadCanStep)
@@ -89,7 +128,9 @@ TEST_F(Popover, WhileOCRRunsItsRowSaysSoAndTheBusyRowsAreDisabled)
     EXPECT_EQ(controller->keyboardNavigation().selectedAction(), MenuBarPopoverAction::readURL);
 }
 
-TEST_F(Popover, ReadURLPanelShowsTheRefusalOfAnInsecureAddressAndOffersRetry)
+// "Retry" only where reading the same address again can help: not for an http address, an untrusted
+// certificate, or as root, where no page loads at all.
+TEST_F(Popover, ReadURLPanelShowsEachRefusalAndOffersRetryOnlyWhereItCanHelp)
 {
     open();
     click(QStringLiteral("menuBarRowButton.readURL"));
@@ -105,8 +146,30 @@ TEST_F(Popover, ReadURLPanelShowsTheRefusalOfAnInsecureAddressAndOffersRetry)
     EXPECT_TRUE(item(QStringLiteral("menuBarReadURLMessage"))->isVisible());
     EXPECT_EQ(item(QStringLiteral("menuBarReadURLMessageTitle"))->property("text").toString(),
               "Secure URL Required");
-    EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->property("title").toString(), "Retry");
+    EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->property("title").toString(), "Read");
     EXPECT_TRUE(controller->isPopoverShown());
+
+    const struct {
+        ReadURLArticleFailure failure;
+        const char* title;
+        const char* submit;
+        bool enabled;
+    } shown[] = {
+        {ReadURLArticleFailure::certificateRejected, "Certificate Not Trusted", "Read", true},
+        {ReadURLArticleFailure::connectionRefused, "Connection Refused", "Retry", true},
+        {ReadURLArticleFailure::hostNotFound, "Server Not Found", "Retry", true},
+        {ReadURLArticleFailure::navigationFailed, "Couldn’t Load Page", "Retry", true},
+        {ReadURLArticleFailure::rootUser, "Can’t Load Pages as Root", "Read", false},
+    };
+    for (const auto& c : shown) {
+        SCOPED_TRACE(c.title);
+        state.status().setReadURLFeedback(ReadURLFeedback::failure(c.failure));
+        settle();
+        EXPECT_EQ(item(QStringLiteral("menuBarReadURLMessageTitle"))->property("text").toString(),
+                  QString::fromUtf8(c.title));
+        EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->property("title").toString(), c.submit);
+        EXPECT_EQ(item(QStringLiteral("menuBarReadURLSubmit"))->isEnabled(), c.enabled);
+    }
 
     QTest::keyClick(&popover().window(), Qt::Key_Escape);
     settle();

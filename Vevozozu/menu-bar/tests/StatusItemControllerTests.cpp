@@ -43,9 +43,14 @@ public:
 // A desktop of one 1440 × 900 screen with a panel of 28 at the top, where "firefox" is frontmost.
 class StatusItem : public ::testing::Test {
 protected:
-    StatusItem()
+    StatusItem() { makeController(); }
+
+    // A native Wayland client reaches no other program's window.
+    void makeController(bool reachesOtherProgramsWindows = true)
     {
+        controller.reset();
         MenuBarStatusItemController::Desktop desktop;
+        desktop.reachesOtherProgramsWindows = reachesOtherProgramsWindows;
         desktop.makePopover =
             [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
             auto popover = std::make_unique<FakePopover>(c, ++made);
@@ -251,6 +256,28 @@ TEST_F(StatusItem, BookReadingStartsOnlyOnAnotherApplicationAndAsksForBothPages)
     EXPECT_FALSE(popover().shown);
     EXPECT_FALSE(controller->bookSetupState().isPresented());
     EXPECT_EQ(log, (std::vector<std::string>{"book 2 okular"}));
+}
+
+// Where the desktop shows no other program's window the refusal says why, instead of asking for a choice
+// that cannot be made.
+TEST_F(StatusItem, BookReadingWhereNoOtherProgramsWindowIsReachableSaysWhy)
+{
+    makeController(false);
+    frontmost.reset();
+    open();
+    controller->dispatcher().dispatch(A::bookReading);
+    controller->startBookReading(BookReadingPageLayout::onePage, BookPageTurnKey::pageDown,
+                                 BookReadingTextOrderMode::standard);
+    const QString message = state.status().captureStatus();
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Book / Document Reading is not available in this Wayland session")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("page turns"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Choose the Book / Document app")));
+    ASSERT_TRUE(notices->onScreen());
+    EXPECT_EQ(notices->onScreen()->message, message);
+    EXPECT_FALSE(popover().shown);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(StatusItem, ReadURLRefusesWhatIsNotAnHttpsAddressAndKeepsThePanelWithTheMessage)

@@ -44,9 +44,9 @@ TEST(OCRSelectionRegion, EqualAndHashedAsRectangles)
     EXPECT_NE(a, (OCRSelectionRegion{8, QRectF(10, 20, 30, 40)}));
 }
 
-RecognizedTextObservation line(double left, double top, const char* text)
+RecognizedTextObservation line(double left, double top, const char* text, double height = 0.03)
 {
-    return {QRectF(left, top - 0.03, 0.3, 0.03), {QString::fromUtf8(text)}};
+    return {QRectF(left, top - height, 0.3, height), {QString::fromUtf8(text)}};
 }
 
 TEST(OCRReadingOrder, NearTopsAreOneLineAndFarTopsGoTopFirst)
@@ -63,6 +63,10 @@ TEST(OCRReadingOrder, NearTopsAreOneLineAndFarTopsGoTopFirst)
     EXPECT_EQ(texts({line(0.1, 0.770, "lower"), line(0.5, 0.800, "upper")}), QStringLiteral("upper lower"));
     EXPECT_EQ(texts({line(0.1, 0.2, "c"), line(0.1, 0.9, "a"), line(0.6, 0.5, "b2"), line(0.1, 0.5, "b1")}),
               QStringLiteral("a b1 b2 c"));
+    // A terminal page's lines lie closer than 2 % of a large capture; an indented line stays where it is.
+    EXPECT_EQ(texts({line(0.05, 0.900, "first", 0.016), line(0.02, 0.881, "second", 0.016),
+                     line(0.08, 0.862, "third", 0.016)}),
+              QStringLiteral("first second third"));
 }
 
 TEST(OCRReadingOrder, JoinedTextTrimsAndDropsEmptyLines)

@@ -107,10 +107,20 @@ protected:
         selector.selectRegion(
             prompt, [this](OCRSelectionRegion r) { selected.push_back(r); }, [this] { ++cancels; });
     }
+    // Stills are taken again a moment later, until two rounds agree; the panels come then.
+    void answerStills()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                stills.answerPending();
+                return !selector.panels().empty();
+            },
+            3000));
+    }
     void start(OCRSelectionPrompt prompt = OCRSelectionPrompt::direct)
     {
         begin(prompt);
-        ASSERT_FALSE(selector.panels().empty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !selector.panels().empty(); }, 3000));
         for (const auto& panel : selector.panels())
             ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window));
     }
@@ -205,7 +215,7 @@ TEST_F(SelectorTest, WithoutACompositorEachPanelShowsAStillOfItsScreenTakenBefor
     EXPECT_TRUE(selector.panels().empty()) << "nothing may cover a screen before its picture is taken";
     EXPECT_TRUE(selector.isTakingStills());
     EXPECT_EQ(stills.captured, screenRects());
-    stills.answerPending();
+    answerStills();
     ASSERT_EQ(selector.panels().size(), size_t(QGuiApplication::screens().size()));
     for (const auto& panel : selector.panels())
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window));
@@ -263,7 +273,7 @@ TEST_F(SelectorTest, StillsThatArriveAfterTheirSelectionEndedShowNothing)
     int replacedCancels = 0;
     selector.selectRegion(OCRSelectionPrompt::direct, {}, [&] { ++replacedCancels; });
     begin(OCRSelectionPrompt::bookPage);
-    stills.answerPending();
+    answerStills();
     ASSERT_EQ(selector.panels().size(), size_t(QGuiApplication::screens().size()));
     EXPECT_EQ(selector.panels().back().model->title(), QStringLiteral("Book / Document Reading"));
     EXPECT_EQ(replacedCancels, 0);
@@ -296,6 +306,7 @@ TEST_F(SelectorTest, APortalIsAskedOnceForTheWholeDesktopBeforeAnyPanelAndItsRef
     QRectF desktop;
     for (const QRectF& rect : screenRects())
         desktop = desktop.united(rect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stills.pending.empty(); }, 3000));
     EXPECT_EQ(stills.captured, std::vector<QRectF>{desktop});
     stills.answerPending();
     ASSERT_EQ(selector.panels().size(), size_t(QGuiApplication::screens().size()));
@@ -317,6 +328,7 @@ TEST_F(SelectorTest, APortalIsAskedOnceForTheWholeDesktopBeforeAnyPanelAndItsRef
     // Refused in the portal's dialog: no panel, and the caller hears a cancellation.
     stills.returnsImage = false;
     begin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stills.pending.empty(); }, 3000));
     stills.answerPending();
     EXPECT_TRUE(selector.panels().empty());
     EXPECT_EQ(cancels, 1);
@@ -345,6 +357,18 @@ QImage overDesktop(const QImage& panel)
     p.drawImage(0, 0, panel);
     return desktop;
 }
+
+// A window of one colour.
+class PlainWindow final : public QRasterWindow {
+public:
+    explicit PlainWindow(QColor colour) : m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+
+private:
+    QColor m_colour;
+};
 
 // Another program's window showing the page, on the X server itself.
 class PageOfTextWindow final : public QRasterWindow {
@@ -433,6 +457,101 @@ TEST_F(SelectorTest, ScreenshotOverAStillWithoutACompositor)
                                       QRectF(region.translated(screen->geometry().topLeft())));
     ASSERT_TRUE(after && !after->isNull());
     EXPECT_EQ(after->convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
+}
+
+// A window of the program's own (the popover the selection was started from) hides just as the selection
+// begins, as a popover's action runs once it has closed: the still must show the page, not the popover
+// left on the screen of a desktop without a compositing manager until the page's window repaints.
+TEST_F(SelectorTest, ScreenshotOverAStillTakenAfterThePopoverHasGone)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "screenshots are taken on the X server";
+    QDir().mkpath(vz::test::treePath(OCR_SCREENSHOT_DIR));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    PageOfTextWindow page;
+    page.setFlags(Qt::FramelessWindowHint);
+    page.setGeometry(screen->geometry());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTest::qWait(200);
+    const QRect covered(500, 250, 420, 300);
+    const QImage before = screen->grabWindow(0, covered.x(), covered.y(), covered.width(), covered.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    X11DesktopCompositing compositing;
+    ASSERT_FALSE(compositing.isComposited());
+
+    // The X11 grab, screen by screen; and one picture of the whole desktop, as a portal takes it (here of
+    // the X server's screen, taken as soon as it is asked for).
+    struct WholeDesktopGrab final : ScreenCapturer {
+        QtScreenCapturer grab;
+        bool hasScreenRecordingAccess() const override { return true; }
+        bool canCaptureScreen() const override { return true; }
+        std::optional<QRectF> displayBounds(quint32 id) const override { return grab.displayBounds(id); }
+        void captureRect(const QRectF& rect, std::function<void(std::optional<QImage>)> done) override
+        {
+            grab.captureRect(rect, std::move(done));
+        }
+        bool picturesWholeDesktop() const override { return true; }
+    };
+    QtScreenCapturer screens;
+    WholeDesktopGrab wholeDesktop;
+    const struct {
+        const char* name;
+        ScreenCapturer* capturer;
+        const char* screenshot;
+    } cases[] = {
+        {"stills of the screens", &screens, OCR_SCREENSHOT_DIR "/ocr-selection-over-still-after-popover.png"},
+        {"a picture of the whole desktop", &wholeDesktop,
+         OCR_SCREENSHOT_DIR "/ocr-selection-over-desktop-picture-after-popover.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QColor popoverColour(0xff, 0x00, 0xff);
+        PlainWindow popover(popoverColour);
+        popover.setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+        popover.setGeometry(covered);
+        popover.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return screen->grabWindow(0, 700, 400, 1, 1).toImage().pixelColor(0, 0) == popoverColour; },
+            3000));
+
+        OCRRegionSelector overStills(engine, executor,
+                                     {c.capturer, [&] { return !compositing.isComposited(); }});
+        std::optional<OCRSelectionRegion> chosen;
+        QObject::connect(&popover, &QWindow::visibleChanged, &popover, [&](bool visible) {
+            if (!visible)
+                overStills.selectRegion(
+                    OCRSelectionPrompt::bookPage, [&](OCRSelectionRegion r) { chosen = r; }, [] {});
+        });
+        popover.hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !overStills.panels().empty(); }, 3000));
+        QQuickView* panel = overStills.panels().front().window;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        QTest::qWait(400);
+        ASSERT_TRUE(screen->grabWindow(0).save(vz::test::treePath(c.screenshot)));
+
+        QTest::mousePress(panel, Qt::LeftButton, {}, covered.topLeft());
+        QTest::mouseMove(panel, covered.center());
+        QTest::mouseMove(panel, covered.bottomRight() + QPoint(1, 1));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, covered.bottomRight() + QPoint(1, 1));
+        ASSERT_TRUE(chosen);
+        const auto still = overStills.takeSelectedStill(chosen->displayID);
+        ASSERT_TRUE(still);
+        const auto selectedPart = cutFromPicture(still->image, still->screenGeometry,
+                                                 QRectF(covered.translated(screen->geometry().topLeft())));
+        ASSERT_TRUE(selectedPart);
+        const QImage part = selectedPart->convertToFormat(QImage::Format_RGB32);
+        int popoverPixels = 0;
+        for (int y = 0; y < part.height(); y += 4)
+            for (int x = 0; x < part.width(); x += 4)
+                popoverPixels += part.pixelColor(x, y) == popoverColour;
+        EXPECT_EQ(popoverPixels, 0) << "the still shows the popover";
+        EXPECT_EQ(part, before);
+        // The page repaints where the panel was before the next case covers it again.
+        QTest::qWait(200);
+    }
 }
 
 // A real Escape key on the X server reaches the panel, which takes the keyboard although the window

@@ -1,6 +1,5 @@
 #include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 
-#include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -188,18 +187,6 @@ QString voicePageDetail(const QString& engineDisplayName)
 {
     return QStringLiteral("Preview or select a voice from ") + engineDisplayName +
            QStringLiteral(" below. Continuing keeps your current voice.");
-}
-
-QString readyShortcutSentence(const KeyboardShortcut& readSelection)
-{
-    if (!readSelection.keyCode)
-        return QStringLiteral(
-            "Select text in another app, then choose Read Selection in the tray icon\u2019s "
-            "Zero Zov Actions. You can start other reads or set a shortcut there.");
-    return QStringLiteral("Select text in another app, then press ") +
-           ShortcutKeycaps::compactLabel(readSelection) +
-           QStringLiteral(". From the tray icon\u2019s Zero Zov Actions, start reads anytime or check your "
-                          "shortcuts.");
 }
 
 } // namespace OnboardingPageTexts

@@ -6,7 +6,6 @@
 
 #include "Vevozozu/app-state/records/PlayerLookRecords.h"
 #include "Vevozozu/onboarding/detail/OnboardingStep.h"
-#include "VevozozuShortcutSupport/KeyboardShortcut.h"
 
 #include <QList>
 #include <QString>
@@ -65,8 +64,6 @@ QString playerSizePreviewDescription(ReadNowOverlayDefaultSize size);
 QList<OnboardingControlLegend> controlLegend();
 
 QString voicePageDetail(const QString& engineDisplayName);
-// How to start a read, naming the Read Selection shortcut when one is set.
-QString readyShortcutSentence(const KeyboardShortcut& readSelection);
 
 } // namespace OnboardingPageTexts
 

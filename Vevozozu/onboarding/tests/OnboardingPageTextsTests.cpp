@@ -1,5 +1,6 @@
 // The words the pages build: the product's name where a page names it, the ready page's sentence with
 // and without a Read Selection shortcut, the player sizes and the notes.
+#include "Vevozozu/app-shortcuts/DesktopShortcutGuidance.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"
 #include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 
@@ -26,7 +27,7 @@ QStringList everyText()
         texts << row.title << row.detail;
     for (const OnboardingPlayerSizeChoice& choice : OnboardingPageTexts::playerSizeChoices())
         texts << choice.label << choice.description;
-    texts << OnboardingPageTexts::readyShortcutSentence({}) << onboardingDockRestoreHint();
+    texts << DesktopShortcutGuidance(true, {}).readSelectionSentence({}) << onboardingDockRestoreHint();
     return texts;
 }
 
@@ -43,20 +44,6 @@ TEST(OnboardingPageTextsTest, ThePagesSpeakOfThisDesktopAndNameTheProductWhereTh
     EXPECT_EQ(
         OnboardingPageTexts::voicePageDetail(QStringLiteral("Kokoro")),
         QStringLiteral("Preview or select a voice from Kokoro below. Continuing keeps your current voice."));
-}
-
-TEST(OnboardingPageTextsTest, TheReadyPageNamesTheReadSelectionShortcutWhenThereIsOne)
-{
-    EXPECT_EQ(
-        OnboardingPageTexts::readyShortcutSentence({}),
-        QStringLiteral("Select text in another app, then choose Read Selection in the tray icon\u2019s Zero "
-                       "Zov Actions. You can start other reads or set a shortcut there."));
-    const KeyboardShortcut controlShiftR{
-        15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift}, std::nullopt};
-    EXPECT_EQ(
-        OnboardingPageTexts::readyShortcutSentence(controlShiftR),
-        QStringLiteral("Select text in another app, then press Ctrl+Shift+R. From the tray icon\u2019s Zero "
-                       "Zov Actions, start reads anytime or check your shortcuts."));
 }
 
 TEST(OnboardingPageTextsTest, ThePlayerSizesComeInTheirOrderWithTheirPreviewDescriptions)

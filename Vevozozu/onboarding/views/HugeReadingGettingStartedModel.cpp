@@ -54,8 +54,10 @@ HugeReadingGettingStartedContent::make(const KeyboardShortcutConfiguration& conf
 HugeReadingGettingStartedModel::HugeReadingGettingStartedModel(
     AppState& state, std::function<void()> showReadNowBarSettingsWindow, QObject* parent)
     : QObject(parent), m_state(&state),
-      m_showReadNowBarSettingsWindow(std::move(showReadNowBarSettingsWindow))
+      m_showReadNowBarSettingsWindow(std::move(showReadNowBarSettingsWindow)), m_shortcutGuidance(state)
 {
+    connect(&m_shortcutGuidance, &DesktopShortcutGuidanceModel::changed, this,
+            &HugeReadingGettingStartedModel::changed);
     connect(&state.shortcuts(), &Shortcuts::keyboardShortcutConfigurationChanged, this,
             &HugeReadingGettingStartedModel::changed);
     connect(&state.look(), &PlayerLook::menuBarStatusIconChanged, this,
@@ -91,6 +93,9 @@ QVariantList HugeReadingGettingStartedModel::rows() const
 
 bool HugeReadingGettingStartedModel::showsChangeShortcuts() const
 {
+    // Shortcuts the desktop never delivers are not worth changing from here.
+    if (m_shortcutGuidance.shown())
+        return false;
     for (const Row& row : content().shortcutRows)
         if (row.isAssigned())
             return true;

@@ -4,6 +4,7 @@
 // configuration and the status icon as they change; its one action opens the settings at the shortcuts.
 // Main thread only.
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutGuidanceModel.h"
 #include "VevozozuShortcutSupport/AppShortcutKind.h"
 #include "VevozozuShortcutSupport/KeyboardShortcut.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
@@ -55,6 +56,8 @@ class HugeReadingGettingStartedModel : public QObject {
     Q_PROPERTY(bool showsChangeShortcuts READ showsChangeShortcuts NOTIFY changed)
     Q_PROPERTY(QString statusIcon READ statusIcon NOTIFY changed)
     Q_PROPERTY(QString trayText READ trayText CONSTANT)
+    // Where the desktop gives no global shortcuts the rows give way to the commands to bind.
+    Q_PROPERTY(QObject* shortcutGuidance READ shortcutGuidance CONSTANT)
 
 public:
     // `showReadNowBarSettingsWindow` opens the settings at the player section; none: the application
@@ -68,6 +71,7 @@ public:
     bool showsChangeShortcuts() const;
     QString statusIcon() const;
     static QString trayText();
+    DesktopShortcutGuidanceModel* shortcutGuidance() { return &m_shortcutGuidance; }
 
     // Both buttons: the settings at their shortcuts, when the application can show them.
     Q_INVOKABLE void openShortcutSettings();
@@ -81,6 +85,7 @@ signals:
 private:
     QPointer<AppState> m_state;
     std::function<void()> m_showReadNowBarSettingsWindow;
+    DesktopShortcutGuidanceModel m_shortcutGuidance;
 };
 
 } // namespace vz

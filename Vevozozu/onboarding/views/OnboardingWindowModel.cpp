@@ -1,5 +1,6 @@
 #include "Vevozozu/onboarding/views/OnboardingWindowModel.h"
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutGuidance.h"
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
@@ -43,6 +44,10 @@ OnboardingWindowModel::OnboardingWindowModel(Dependencies dependencies, QObject*
     m_ocrCaptureEditor = std::make_unique<KeyboardShortcutAssignmentEditorModel>(
         *m_deps.shortcuts, state, QList<AppShortcutKind>{AppShortcutKind::ocrCapture}, false);
 
+    m_shortcutGuidance = std::make_unique<DesktopShortcutGuidanceModel>(state);
+    // The last page's sentence says what works on this desktop.
+    connect(m_shortcutGuidance.get(), &DesktopShortcutGuidanceModel::changed, this,
+            &OnboardingWindowModel::changed);
     for (KeyboardShortcutAssignmentEditorModel* editor :
          {m_readSelectionEditor.get(), m_ocrCaptureEditor.get()})
         connect(editor, &KeyboardShortcutAssignmentEditorModel::changed, this,
@@ -136,9 +141,10 @@ QVariantMap OnboardingWindowModel::frame(OnboardingStep current) const
         detail = OnboardingPageTexts::voicePageDetail(
             VoiceSelection::backendDisplayName(*m_deps.state, m_deps.state->voices().selectedBackendID()));
     else if (current == OnboardingStep::ready)
-        detail = OnboardingPageTexts::readyShortcutSentence(
-            m_deps.state->shortcuts().keyboardShortcutConfiguration().shortcut(
-                AppShortcutKind::readSelection));
+        detail =
+            DesktopShortcutGuidance::of(m_deps.state->shortcuts())
+                .readSelectionSentence(m_deps.state->shortcuts().keyboardShortcutConfiguration().shortcut(
+                    AppShortcutKind::readSelection));
     return {{QStringLiteral("headerLabel"), header.label()},
             {QStringLiteral("expectation"),
              header.expectation ? OnboardingSteps::expectationText(*header.expectation) : QString()},

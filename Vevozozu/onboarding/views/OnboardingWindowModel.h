@@ -5,6 +5,7 @@
 // through the shortcut assignment editors. The window has no save step: leaving a page keeps what is
 // set. Recording a shortcut ends when the shortcut page is left or the window hides. Main thread only.
 
+#include "Vevozozu/app-shortcuts/DesktopShortcutGuidanceModel.h"
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/onboarding/OnboardingController.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"
@@ -54,6 +55,8 @@ class OnboardingWindowModel : public QObject {
     // The voice page's rows: id, backendID, name, selected, previewing.
     Q_PROPERTY(QVariantList voiceRows READ voiceRows NOTIFY changed)
     Q_PROPERTY(QObject* readSelectionEditor READ readSelectionEditor CONSTANT)
+    // The last page's commands to bind, where the desktop gives no global shortcuts.
+    Q_PROPERTY(QObject* shortcutGuidance READ shortcutGuidance CONSTANT)
     Q_PROPERTY(QObject* ocrCaptureEditor READ ocrCaptureEditor CONSTANT)
     // Return records into the editor then, instead of pressing the primary button.
     Q_PROPERTY(bool isRecordingShortcut READ isRecordingShortcut NOTIFY changed)
@@ -99,6 +102,7 @@ public:
     QString defaultSizePreviewDescription() const;
     QVariantList voiceRows() const;
     QObject* readSelectionEditor() const { return m_readSelectionEditor.get(); }
+    QObject* shortcutGuidance() const { return m_shortcutGuidance.get(); }
     QObject* ocrCaptureEditor() const { return m_ocrCaptureEditor.get(); }
     KeyboardShortcutAssignmentEditorModel& editor(AppShortcutKind kind) const;
     bool isRecordingShortcut() const;
@@ -126,6 +130,7 @@ private:
     Dependencies m_deps;
     std::unique_ptr<KeyboardShortcutAssignmentEditorModel> m_readSelectionEditor;
     std::unique_ptr<KeyboardShortcutAssignmentEditorModel> m_ocrCaptureEditor;
+    std::unique_ptr<DesktopShortcutGuidanceModel> m_shortcutGuidance;
     QList<QMetaObject::Connection> m_previewConnections;
     OwnedTasks m_previews;
 };

@@ -62,7 +62,11 @@ struct FakePage final : ArticlePageLoader {
 
     // Copies, as the real page calls them: a handler may replace the handlers while it runs.
     void finishNavigation() const { call(handlers.didFinish); }
-    void failNavigation() const { call(handlers.didFail); }
+    void failNavigation(ArticlePageLoadFailure reason = ArticlePageLoadFailure::other) const
+    {
+        if (auto didFail = handlers.didFail)
+            didFail(reason);
+    }
     void rejectInsecure() const { call(handlers.didRejectInsecureNavigation); }
     static void call(std::function<void()> handler)
     {
@@ -222,7 +226,7 @@ TEST_F(LoaderTest, ANewLoadCancelsTheFirstAndIgnoresItsLateEvents)
     // The first page was told to stop and its handlers were taken away; old callbacks change nothing.
     EXPECT_EQ(log->stops, 1);
     firstHandlers.didFinish();
-    firstHandlers.didFail();
+    firstHandlers.didFail(ArticlePageLoadFailure::other);
     EXPECT_TRUE(log->scripts.empty());
     EXPECT_EQ(results.size(), 1u);
     pages.back()->finishNavigation();

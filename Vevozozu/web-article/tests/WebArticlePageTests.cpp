@@ -8,6 +8,7 @@
 #include "Vevozozu/web-article/tests/LoopbackHttpsServer.h"
 
 #include <QGuiApplication>
+#include <QTcpServer>
 #include <QTest>
 
 #include "platform/core/tests/TreePaths.h"
@@ -132,8 +133,6 @@ TEST_F(WebArticlePageTest, BadPagesGiveTheirFailureAndTheNextReadWorks)
     EXPECT_EQ(failureOf(read(server->url("/empty"))), ReadURLArticleFailure::extractionFailed);
     EXPECT_EQ(failureOf(read(server->url("/missing"))),
               ReadURLArticleFailure::navigationFailed); // an empty 404
-    EXPECT_EQ(failureOf(read(QStringLiteral("https://127.0.0.1:1/"))),
-              ReadURLArticleFailure::navigationFailed);
     deadlineSeconds = 2;
     EXPECT_EQ(failureOf(read(server->url("/hang"))), ReadURLArticleFailure::timedOut);
     deadlineSeconds = 30;
@@ -152,12 +151,33 @@ TEST_F(WebArticlePageTest, AHugePageEndsWithinTheDeadline)
     EXPECT_TRUE(read(server->url("/article")).ok());
 }
 
-TEST_F(WebArticlePageTest, ACertificateTheProfileDoesNotTrustIsRefused)
+// Each failure of the connection is told apart: a certificate the page does not trust (self-signed for
+// another server), a port where nothing listens, a name that does not resolve; the next read works.
+TEST_F(WebArticlePageTest, ConnectionFailuresAreToldApart)
 {
     testing::LoopbackHttpsServer other(*strange,
                                        [&](const QByteArray& path) { return respond(path, other.port()); });
     ASSERT_TRUE(other.started());
-    EXPECT_EQ(failureOf(read(other.url("/article"))), ReadURLArticleFailure::navigationFailed);
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    const struct {
+        const char* name;
+        QString address;
+        ReadURLArticleFailure failure;
+    } cases[] = {
+        {"untrusted certificate", other.url("/article"), ReadURLArticleFailure::certificateRejected},
+        {"refused connection", QStringLiteral("https://127.0.0.1:%1/article").arg(closedPort),
+         ReadURLArticleFailure::connectionRefused},
+        {"unknown host", QStringLiteral("https://no-such-host.invalid/article"),
+         ReadURLArticleFailure::hostNotFound},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failureOf(read(c.address)), c.failure) << c.name;
+    EXPECT_TRUE(read(server->url("/article")).ok());
 }
 
 } // namespace

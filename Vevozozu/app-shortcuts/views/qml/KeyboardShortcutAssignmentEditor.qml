@@ -13,7 +13,7 @@ Column {
 
     spacing: 12
 
-    // Where the desktop delivers no global shortcuts: the commands to bind in its own keyboard settings.
+    // Where the desktop delivers no global shortcuts: the commands to bind, and where this desktop binds them.
     Column {
         objectName: "desktopShortcutNotice"
         visible: root.editor.desktopCommands.length > 0
@@ -29,7 +29,7 @@ Column {
         }
         Text {
             width: parent.width
-            text: "The shortcuts below are kept, but the desktop does not deliver them. To start reads from the keyboard, add a custom shortcut in the desktop’s keyboard settings that runs one of these commands:"
+            text: root.editor.desktopInstruction
             font.pixelSize: 12
             color: root.secondary
             wrapMode: Text.Wrap

@@ -94,7 +94,15 @@ Item {
                     SectionTitle { text: "Keyboard shortcuts" }
                     GroupBox {
                         width: parent.width
+                        DesktopShortcutCommands {
+                            width: parent.width
+                            guidance: page.gettingStarted.shortcutGuidance
+                            textColor: page.colors.systemPrimary
+                            secondaryColor: page.colors.systemSecondary
+                        }
                         Column {
+                            objectName: "gettingStartedRows"
+                            visible: !page.gettingStarted.shortcutGuidance.shown
                             width: parent.width
                             spacing: 12
                             Repeater {

@@ -1,4 +1,5 @@
 import QtQuick
+import Vevozozu.AppShortcuts
 import Vevozozu.PlayerViews
 
 // The page of one step: its frame (the phase badge, title and detail) around the step's content. The
@@ -187,6 +188,13 @@ OnboardingPageFrame {
                         }
                     }
                 }
+            }
+            DesktopShortcutCommands {
+                width: parent.width
+                guidance: pageContent.onboarding.shortcutGuidance
+                showsTitle: false
+                textColor: pageContent.appearance.primaryText
+                secondaryColor: pageContent.appearance.secondaryText
             }
             Label {
                 symbol: "lock.shield.fill"

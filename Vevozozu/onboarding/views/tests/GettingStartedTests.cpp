@@ -109,6 +109,47 @@ TEST_F(GettingStarted, TheRowsFollowWhichShortcutsAreAssigned)
     EXPECT_NE(assigned, (Row{AppShortcutKind::readSelection, Row::Assigned{controlShiftO.keycaps()}}));
 }
 
+// The page's keyboard section says what works here: the shortcut rows where the desktop delivers them,
+// else the commands to bind (selectable, with a Copy button) and no offer to change shortcuts.
+TEST_F(GettingStarted, TheKeyboardSectionSaysWhatStartsAReadOnThisDesktop)
+{
+    setShortcut(AppShortcutKind::readSelection, controlShiftR);
+    const struct {
+        const char* name;
+        bool globalShortcuts;
+        QString desktop;
+        const char* instructionHas;
+        bool namesKeyboardSettings;
+    } cases[] = {
+        {"global shortcuts", true, QString(), "", false},
+        {"GNOME without them", false, QStringLiteral("ubuntu:GNOME"), "Settings > Keyboard", false},
+        {"MATE without them", false, QStringLiteral("MATE"), "keyboard settings", true},
+        {"sway", false, QStringLiteral("sway"), "bindsym", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        appState().shortcuts().setGlobalShortcutsAvailable(c.globalShortcuts);
+        appState().shortcuts().setCurrentDesktop(c.desktop);
+        show(QSize(900, 760));
+        EXPECT_EQ(visible(QStringLiteral("gettingStartedKeycaps.readSelection")), c.globalShortcuts);
+        EXPECT_EQ(visible(QStringLiteral("gettingStartedChangeShortcuts")), c.globalShortcuts);
+        EXPECT_EQ(visible(QStringLiteral("desktopShortcutGuidance")), !c.globalShortcuts);
+        if (c.globalShortcuts)
+            continue;
+        const QString instruction =
+            find(QStringLiteral("desktopShortcutGuidanceInstruction"))->property("text").toString();
+        EXPECT_TRUE(instruction.contains(QString::fromUtf8(c.instructionHas))) << instruction.toStdString();
+        EXPECT_EQ(instruction.contains(QStringLiteral("keyboard settings")), c.namesKeyboardSettings)
+            << instruction.toStdString();
+        QQuickItem* commands = find(QStringLiteral("desktopShortcutGuidanceCommands"));
+        ASSERT_TRUE(commands);
+        EXPECT_TRUE(commands->property("readOnly").toBool());
+        EXPECT_TRUE(commands->property("selectByMouse").toBool());
+        EXPECT_TRUE(visible(QStringLiteral("desktopShortcutGuidanceCopy")));
+    }
+    appState().shortcuts().setGlobalShortcutsAvailable(true);
+}
+
 TEST_F(GettingStarted, AShortcutSetWhileThePageIsOpenShowsItsKeycaps)
 {
     clearShortcuts();
@@ -179,6 +220,10 @@ TEST_F(GettingStarted, ScreenshotsOfThePage)
     saveScreenshot(*view, QStringLiteral("getting-started-large-view.png"));
     show(QSize(440, 520));
     saveScreenshot(*view, QStringLiteral("getting-started-narrow.png"));
+    appState().shortcuts().setGlobalShortcutsAvailable(false);
+    appState().shortcuts().setCurrentDesktop(QStringLiteral("GNOME"));
+    show(QSize(900, 700));
+    saveScreenshot(*view, QStringLiteral("getting-started-without-global-shortcuts.png"));
 }
 
 } // namespace

@@ -63,12 +63,63 @@ TEST_F(Window, TheWalkGoesThroughTheNineStepsAndTheLastFinishes)
     EXPECT_EQ(finishes, 2);
 }
 
+// The last page says what starts a read on this desktop: the shortcut where the desktop delivers it, else
+// the tray and the commands to bind, which can be selected; never a shortcut that does not work.
+TEST_F(Window, TheLastPageSaysWhatStartsAReadOnThisDesktop)
+{
+    const KeyboardShortcut controlShiftR{
+        15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift}, std::nullopt};
+    appShortcuts().applyShortcutAssignment(controlShiftR, AppShortcutKind::readSelection, true);
+    openWindow();
+    goTo(OnboardingStep::ready);
+    const struct {
+        const char* name;
+        bool globalShortcuts;
+        QString desktop;
+        const char* instructionHas;
+    } cases[] = {
+        {"global shortcuts", true, QString(), ""},
+        {"KDE without them", false, QStringLiteral("KDE"), "KDE\u2019s settings"},
+        {"sway", false, QStringLiteral("sway"), "bindsym"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        appState().shortcuts().setGlobalShortcutsAvailable(c.globalShortcuts);
+        appState().shortcuts().setCurrentDesktop(c.desktop);
+        settle();
+        const QString detail = text("onboardingPageDetail");
+        EXPECT_EQ(detail.contains(QStringLiteral("Ctrl+Shift+R")), c.globalShortcuts) << detail.toStdString();
+        EXPECT_EQ(shown("desktopShortcutGuidance"), !c.globalShortcuts);
+        if (c.globalShortcuts)
+            continue;
+        EXPECT_TRUE(detail.contains(QStringLiteral("choose Read Selection in the tray icon")))
+            << detail.toStdString();
+        const QString instruction = text("desktopShortcutGuidanceInstruction");
+        EXPECT_TRUE(instruction.contains(QString::fromUtf8(c.instructionHas))) << instruction.toStdString();
+        EXPECT_FALSE(instruction.contains(QStringLiteral("keyboard settings"))) << instruction.toStdString();
+        QQuickItem* commands = item("desktopShortcutGuidanceCommands");
+        ASSERT_TRUE(commands);
+        EXPECT_TRUE(
+            commands->property("text").toString().startsWith(QStringLiteral("vevozozu --read-selection")));
+        EXPECT_TRUE(commands->property("selectByMouse").toBool());
+    }
+}
+
 TEST_F(Window, ChoosingAThemeRecoloursTheWholeWindowAtOnce)
 {
     appState().look().setReadNowOverlayBarTheme(ReadNowBarTheme::orvelsTheme);
     openWindow();
     QQuickItem* root = window->window()->rootObject();
     EXPECT_EQ(root->property("color").value<QColor>(), QColor(28, 19, 12));
+    // Where the desktop gives no global shortcuts (sway): the commands to bind instead.
+    window->model().setTheme(QStringLiteral("paper"));
+    appState().shortcuts().setGlobalShortcutsAvailable(false);
+    appState().shortcuts().setCurrentDesktop(QStringLiteral("sway"));
+    goTo(OnboardingStep::ready);
+    settle(10);
+    saveScreenshot(*window->window(), QStringLiteral("onboarding-9-ready-without-global-shortcuts.png"));
+    appState().shortcuts().setGlobalShortcutsAvailable(true);
+
     goTo(OnboardingStep::theme);
     window->model().setTheme(QStringLiteral("paper"));
     settle();
