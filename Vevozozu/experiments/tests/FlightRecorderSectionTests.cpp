@@ -137,7 +137,7 @@ TEST_F(FlightRecorderSectionTest, OneLaunchsCheckedRecordsAreSavedThroughTheSave
     EXPECT_TRUE(attemptRow(0, 1)["detail"].toString().endsWith(
         QStringLiteral(" \u00B7 ") +
         state->engines().backendDisplayName(QString(EngineIdentifier::tindrel))));
-    EXPECT_FALSE(attemptRow(0, 1)["detail"].toString().contains(QStringLiteral("tindrel")));
+    EXPECT_FALSE(attemptRow(0, 1)["detail"].toString().contains(QString(EngineIdentifier::tindrel)));
     EXPECT_TRUE(launch(1)["label"].toString().endsWith(QStringLiteral(" \u00B7 1 attempt")));
     EXPECT_FALSE(launch(0)["saveEnabled"].toBool());
 
