@@ -588,6 +588,14 @@ TEST_F(PlaylistView, Screenshot)
     settle();
     ASSERT_TRUE(controller->window()->grabWindow().save(
         vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
+    // The removal confirmation of the selected row, opened on Remove.
+    QTest::keyClick(controller->window(), Qt::Key_Delete);
+    settle();
+    QTest::qWait(300);
+    settle();
+    ASSERT_TRUE(dialogVisible());
+    ASSERT_TRUE(controller->window()->grabWindow().save(
+        vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-removal-confirmation.png")));
 }
 
 } // namespace

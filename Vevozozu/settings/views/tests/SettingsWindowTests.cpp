@@ -440,6 +440,14 @@ TEST_F(SettingsWindow, Screenshot)
     click("settingsSearchResult.closedAppShortcuts");
     settle(30);
     grab(QStringLiteral("settings-search-shortcut.png"));
+
+    // Return opens the first result, scrolled into view in its page.
+    navigation().setSearchQuery({});
+    click("settingsSearchField");
+    type(QStringLiteral("animations"));
+    press(Qt::Key_Return);
+    settle(40);
+    grab(QStringLiteral("settings-search-return.png"));
 }
 
 } // namespace
