@@ -269,7 +269,7 @@ QVariantList KeyboardShortcutAssignmentEditorModel::rows() const
             {QStringLiteral("note"), note == m_messagesByKind.end() ? QString() : note->second},
             {QStringLiteral("differsFromDefault"), shortcut != fallback},
             {QStringLiteral("defaultLine"),
-             QStringLiteral("Default: ") + ShortcutKeycaps::spokenLabel(fallback)},
+             QStringLiteral("Default: ") + ShortcutKeycaps::writtenLabel(fallback)},
             {QStringLiteral("accessibilityName"), QStringLiteral("Shortcut for ") + title},
             {QStringLiteral("accessibilityValue"), accessibilityValue},
             {QStringLiteral("fieldTooltip"),

@@ -60,6 +60,17 @@ QString compactLabel(const KeyboardShortcut& shortcut)
     return labels.join(u'+');
 }
 
+QString writtenLabel(const KeyboardShortcut& shortcut)
+{
+    const auto caps = shortcut.keycaps();
+    if (caps.isEmpty())
+        return QStringLiteral("None");
+    QStringList labels;
+    for (const KeyboardShortcutKeycap& cap : caps)
+        labels << keyLabel(cap);
+    return labels.join(QStringLiteral(" + "));
+}
+
 QString spokenLabel(const KeyboardShortcut& shortcut)
 {
     const auto caps = shortcut.keycaps();

@@ -31,6 +31,9 @@ std::optional<QString> nameLine(const KeyboardShortcutKeycap& keycap, ShortcutKe
 double minimumWidth(const KeyboardShortcutKeycap& keycap, ShortcutKeycapLabelMode mode);
 // "Ctrl+Shift+R"; "None" without a key.
 QString compactLabel(const KeyboardShortcut& shortcut);
+// The caps' own words between " + ": "Ctrl + Shift + R", "None" without a key; what the editor writes
+// beside the caps, so it spells the modifiers as they do.
+QString writtenLabel(const KeyboardShortcut& shortcut);
 // What assistive technology reads for the shortcut: "Control + Shift + R", "None" without a key.
 QString spokenLabel(const KeyboardShortcut& shortcut);
 

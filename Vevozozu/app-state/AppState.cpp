@@ -136,7 +136,7 @@ void AppState::installChangeHooks()
     m_queue->queueItemsField().setChangeHook(
         [this](const QList<QueueItem>& previous) { rebuildQueueItemIndexes(previous); });
     m_playlist->playlistItemsField().setChangeHook(
-        [this](const QList<PlaylistItem>&) { rebuildPlaylistIndexes(); });
+        [this](const QList<PlaylistItem>& previous) { rebuildPlaylistIndexes(previous); });
 
     // The visible durations depend on the engine, the voice, the speed and the overrides.
     const auto onTextChange = [this](const QString& previous, const QString& current) {
@@ -175,14 +175,25 @@ void AppState::rebuildQueueItemIndexes(const QList<QueueItem>& previous)
         m_textInspection->bumpLiveTextInspectionProjectionRevision();
 }
 
-void AppState::rebuildPlaylistIndexes()
+void AppState::rebuildPlaylistIndexes(const QList<PlaylistItem>& previous)
 {
     Playlist& playlist = *m_playlist;
     if (!playlist.isPublishingTargetedDurationUpdate()) {
         const QList<PlaylistItem>& items = playlist.playlistItems();
         playlist.replaceLookups(playlistItemPositions(items), playlistItemIDsBySegmentID(items),
                                 playlistSegmentsByID(items));
-        clearPlaylistVisibleDurations();
+        // An item that came through the change as it was keeps its exact duration, so its row does not
+        // fall back to the estimate while nothing about it changed.
+        QHash<QUuid, const PlaylistItem*> before;
+        for (const PlaylistItem& item : previous)
+            before.insert(item.id(), &item);
+        QSet<QUuid> unchanged;
+        for (const PlaylistItem& item : items)
+            if (const PlaylistItem* old = before.value(item.id()); old && *old == item)
+                unchanged.insert(item.id());
+        playlist.playlistVisibleDurationByItemIDField().change([&](PlaylistVisibleDurations& durations) {
+            durations.removeIf([&](const auto& entry) { return !unchanged.contains(entry.key()); });
+        });
         m_textInspection->bumpLiveTextInspectionProjectionRevision();
     }
     m_queue->dropLiveGrouping();

@@ -173,7 +173,7 @@ public:
 private:
     void installChangeHooks();
     void rebuildQueueItemIndexes(const QList<QueueItem>& previous);
-    void rebuildPlaylistIndexes();
+    void rebuildPlaylistIndexes(const QList<PlaylistItem>& previous);
     void clearPlaylistVisibleDurations();
 
     PlayerTexts* playerObject() const { return m_player; }

@@ -1,5 +1,7 @@
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 
+#include <QDir>
+
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -353,6 +355,12 @@ Task<void> AppStateFlightRecorder::clearIn(QPointer<AppState> state, std::shared
     }
 }
 
+QString AppStateFlightRecorder::savedStatusAt(const QString& destination)
+{
+    return QStringLiteral("Saved the selected playback diagnostic package to ") +
+           QDir::toNativeSeparators(destination) + u'.';
+}
+
 void AppStateFlightRecorder::exportDeveloperPlaybackDiagnostics(QSet<QUuid> attemptIDs,
                                                                 QSet<QUuid> timingAnomalyIDs,
                                                                 bool includeAffectedText)
@@ -391,6 +399,8 @@ Task<void> AppStateFlightRecorder::exportIn(QPointer<AppState> state, std::share
     if (!state)
         co_return;
     state->status().setInteractionStatus(saved ? savedStatus : saveFailedStatus);
+    state->diagnostics().setDeveloperPlaybackFlightRecorderExportStatus(saved ? savedStatusAt(*destination)
+                                                                              : saveFailedStatus);
     {
         auto refreshing = refreshIn(state, chain);
         co_await std::move(refreshing);

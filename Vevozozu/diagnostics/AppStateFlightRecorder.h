@@ -44,6 +44,8 @@ public:
         QStringLiteral("Saved the selected playback diagnostic package.");
     static inline const QString saveFailedStatus =
         QStringLiteral("Could not save the playback diagnostic package.");
+    // The section's confirmation of a save: the status and where the package went.
+    static QString savedStatusAt(const QString& destination);
     static QString proposedPackageName();
 
     AppStateFlightRecorder(AppState& state, std::shared_ptr<Recorder> recorder, Hooks hooks = {});

@@ -301,6 +301,8 @@ struct FirstSoundInputs {
     std::optional<double> handoff;
     std::optional<StartupAudioMetrics> metrics;
     bool preparedBeforePlay = false;
+    // The first sound row's measurement, which the breakdown must not contradict.
+    std::optional<double> detectedLatency;
 };
 
 std::optional<QString> firstSoundBreakdown(const FirstSoundInputs& in)
@@ -330,6 +332,8 @@ std::optional<QString> firstSoundBreakdown(const FirstSoundInputs& in)
         items << QStringLiteral("scheduled +") + d(*scheduled);
     if (const auto audible = either(m.firstAudibleOutputSeconds, s->firstAudibleOutputSeconds))
         items << QStringLiteral("audible +") + d(*audible);
+    else if (in.detectedLatency)
+        items << QStringLiteral("audible after ") + d(*in.detectedLatency);
     else
         items << QStringLiteral("audible not detected");
     if (in.schedulingLatency) {
@@ -473,13 +477,19 @@ predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in)
         QStringList items;
         if (live->scheduledReserveSeconds)
             items << d(*live->scheduledReserveSeconds) + QStringLiteral(" playing ahead");
+        // Once every chunk is prepared and handed to the output nothing waits unscheduled: the figure
+        // would read 0.00s while the whole rest of the read is buffered.
+        const bool allPrepared = live->contiguousReadyCount == 0 && live->contiguousBufferedSeconds <= 0 &&
+                                 (live->stage == QStringLiteral("Preparing complete") ||
+                                  live->predictiveReason == QStringLiteral("all_audio_ready") ||
+                                  live->workerReason == QStringLiteral("all_ready"));
         QString prepared = d(live->contiguousBufferedSeconds) + QStringLiteral(" prepared");
         if (live->contiguousReadyCount == 1)
             prepared += QStringLiteral(" (1 chunk)");
         else if (live->contiguousReadyCount > 1)
             prepared += QStringLiteral(" (") + QString::number(live->contiguousReadyCount) +
                         QStringLiteral(" chunks)");
-        items << prepared;
+        items << (allPrepared ? QStringLiteral("all remaining audio prepared") : prepared);
         if (live->requiredReserveSeconds)
             items << QStringLiteral("target ") + d(*live->requiredReserveSeconds);
         if (live->startupRecord && live->requiredReserveSeconds &&
@@ -591,15 +601,18 @@ predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in)
         thisSound.handoff = in.latestActionHandoffSeconds;
         thisSound.metrics = in.startupAudioMetrics;
         thisSound.preparedBeforePlay = in.readActionTimingOwner && in.readActionTimingOwner->timesFromPlay;
+        thisSound.detectedLatency = in.latestFirstAudibleOutputLatencySeconds;
     } else if (finished) {
         thisSound.schedulingLatency = finished->firstAudioScheduledLatencySeconds;
         thisSound.handoff = finished->handoffSeconds;
         thisSound.preparedBeforePlay = finished->timedFromPlay;
+        thisSound.detectedLatency = finished->firstAudibleOutputLatencySeconds;
     }
     std::optional<QString> beforeSound;
     if (before)
         beforeSound = firstSoundBreakdown({previous->timing, before->firstAudioScheduledLatencySeconds,
-                                           before->handoffSeconds, std::nullopt, before->timedFromPlay});
+                                           before->handoffSeconds, std::nullopt, before->timedFromPlay,
+                                           before->firstAudibleOutputLatencySeconds});
     rows << Row{QStringLiteral("Breakdown"),
                 firstSoundBreakdown(thisSound).value_or(QStringLiteral("Waiting for enough timing data")),
                 beforeSound, true, false};

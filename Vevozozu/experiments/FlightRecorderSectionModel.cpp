@@ -1,6 +1,8 @@
 #include "Vevozozu/experiments/FlightRecorderSectionModel.h"
 
 #include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/chunking/ReadSourceCoding.h"
 #include "Vevozozu/diagnostics/FlightRecorderRecords.h"
 #include "platform/core/Identifiers.h"
 #include "platform/preferences/PreferenceStore.h"
@@ -32,7 +34,8 @@ FlightRecorderSectionModel::FlightRecorderSectionModel(AppStateFlightRecorder& r
                         &Diagnostics::developerPlaybackFlightRecorderSessionsChanged,
                         &Diagnostics::developerPlaybackFlightRecorderHealthChanged,
                         &Diagnostics::developerPlaybackFlightRecorderStorageBytesChanged,
-                        &Diagnostics::developerPlaybackTimingAnomalySummaryChanged})
+                        &Diagnostics::developerPlaybackTimingAnomalySummaryChanged,
+                        &Diagnostics::developerPlaybackFlightRecorderExportStatusChanged})
         connect(d, signal, this, &FlightRecorderSectionModel::changed);
 }
 
@@ -63,7 +66,13 @@ QString FlightRecorderSectionModel::storageLine() const
         diagnostics().developerPlaybackFlightRecorderStorageBytes(), 1, QLocale::DataSizeSIFormat);
     const QString health = capitalized(QLatin1String(
         flightRecorderHealthNames[std::size_t(diagnostics().developerPlaybackFlightRecorderHealth())]));
-    return QStringLiteral("%1 launches retained \u00B7 %2 \u00B7 %3").arg(count).arg(size, health);
+    return QStringLiteral("%1 \u00B7 %2 \u00B7 %3")
+        .arg(counted(count, "launch retained", "launches retained"), size, health);
+}
+
+QString FlightRecorderSectionModel::exportStatus() const
+{
+    return diagnostics().developerPlaybackFlightRecorderExportStatus();
 }
 
 bool FlightRecorderSectionModel::storageHealthy() const
@@ -122,7 +131,33 @@ QString FlightRecorderSectionModel::outcomeText(const std::optional<FlightRecord
 {
     if (!outcome)
         return QStringLiteral("Live");
+    switch (*outcome) {
+    case FlightRecorderAttemptOutcome::completed:
+        return QStringLiteral("Completed");
+    case FlightRecorderAttemptOutcome::stopped:
+        return QStringLiteral("Stopped");
+    case FlightRecorderAttemptOutcome::interrupted:
+        return QStringLiteral("Interrupted");
+    case FlightRecorderAttemptOutcome::failed:
+        return QStringLiteral("Failed");
+    case FlightRecorderAttemptOutcome::admissionRejected:
+        return QStringLiteral("Admission rejected");
+    case FlightRecorderAttemptOutcome::incomplete:
+        return QStringLiteral("Incomplete");
+    }
     return capitalized(QLatin1String(flightRecorderAttemptOutcomeNames[std::size_t(*outcome)]));
+}
+
+QString FlightRecorderSectionModel::counted(qsizetype count, const char* one, const char* many)
+{
+    return QString::number(count) + u' ' + QLatin1String(count == 1 ? one : many);
+}
+
+QString FlightRecorderSectionModel::entryPointText(const QString& stored)
+{
+    // Stored as the content source's case name; an unknown one is shown as stored.
+    const auto source = contentSourceFromRawValue(stored);
+    return source ? contentSourceName(*source) : stored;
 }
 
 QVariantList FlightRecorderSectionModel::launches() const
@@ -154,28 +189,31 @@ QVariantList FlightRecorderSectionModel::launches() const
             const double seconds = double(attempt.startedAt.msecsTo(attempt.endedAt.value_or(now))) / 1000.0;
             attempts.append(QVariantMap{
                 {"id", uuidString(attempt.id)},
-                {"title", attempt.entryPoint + QStringLiteral(" \u00B7 ") + outcomeText(attempt.outcome)},
+                {"title", entryPointText(attempt.entryPoint) + QStringLiteral(" \u00B7 ") +
+                              outcomeText(attempt.outcome)},
                 {"detail",
                  QStringLiteral("%1 \u00B7 %2 \u00B7 %3")
                      .arg(locale.toString(attempt.startedAt.toLocalTime().time(), QLocale::ShortFormat),
-                          durationText(seconds), attempt.backendID)},
+                          durationText(seconds),
+                          m_recorder.state().engines().backendDisplayName(attempt.backendID))},
                 {"checked", checked}});
         }
         const qsizetype anomalyCount = session.timingAnomalies.size();
-        launches.append(QVariantMap{
-            {"id", uuidString(session.id)},
-            {"label", QStringLiteral("Launch %1 \u00B7 %2 attempts")
-                          .arg(dateTimeText(session.startedAt))
-                          .arg(session.attempts.size())},
-            {"anomalyBadge", anomalyCount > 0 ? QString::number(anomalyCount) : QString()},
-            {"anomalyBadgeAccessibleName", QStringLiteral("%1 word-timing anomalies").arg(anomalyCount)},
-            {"traceTruncated", session.traceTruncated},
-            {"anomalies", anomalies},
-            {"attempts", attempts},
-            {"showsExportRow", !session.attempts.isEmpty() || anomalyCount > 0},
-            {"saveEnabled", anyChecked},
-            {"showsIncludeAffectedText", anomalyCount > 0},
-            {"includeAffectedText", m_includeAffectedTextSessionIDs.contains(session.id)}});
+        launches.append(
+            QVariantMap{{"id", uuidString(session.id)},
+                        {"label", QStringLiteral("Launch %1 \u00B7 %2")
+                                      .arg(dateTimeText(session.startedAt),
+                                           counted(session.attempts.size(), "attempt", "attempts"))},
+                        {"anomalyBadge", anomalyCount > 0 ? QString::number(anomalyCount) : QString()},
+                        {"anomalyBadgeAccessibleName",
+                         counted(anomalyCount, "word-timing anomaly", "word-timing anomalies")},
+                        {"traceTruncated", session.traceTruncated},
+                        {"anomalies", anomalies},
+                        {"attempts", attempts},
+                        {"showsExportRow", !session.attempts.isEmpty() || anomalyCount > 0},
+                        {"saveEnabled", anyChecked},
+                        {"showsIncludeAffectedText", anomalyCount > 0},
+                        {"includeAffectedText", m_includeAffectedTextSessionIDs.contains(session.id)}});
     }
     return launches;
 }

@@ -24,6 +24,7 @@ class FlightRecorderSectionModel : public QObject {
     Q_PROPERTY(QString explanation READ explanation CONSTANT)
     Q_PROPERTY(QString emptyDescription READ emptyDescription CONSTANT)
     Q_PROPERTY(QString storageLine READ storageLine NOTIFY changed)
+    Q_PROPERTY(QString exportStatus READ exportStatus NOTIFY changed)
     Q_PROPERTY(bool storageHealthy READ storageHealthy NOTIFY changed)
     Q_PROPERTY(QString recordingStateText READ recordingStateText NOTIFY changed)
     Q_PROPERTY(bool showsAnomalyWarning READ showsAnomalyWarning NOTIFY changed)
@@ -70,8 +71,14 @@ public:
 
     // Minutes and seconds only, zero units left out: "75 min", "1 min, 5 sec", "0 sec".
     static QString durationText(double seconds);
+    // What the last save of a package came to, with where it went; empty before the first.
+    QString exportStatus() const;
     // "Live" while running; else the outcome's name with only its first letter upper case.
     static QString outcomeText(const std::optional<FlightRecorderAttemptOutcome>& outcome);
+    // "1 attempt", "2 attempts".
+    static QString counted(qsizetype count, const char* one, const char* many);
+    // The request's content source by the name the application shows it by ("Clipboard").
+    static QString entryPointText(const QString& stored);
 
     // Each time the pane is shown: the launch list read again.
     Q_INVOKABLE void refresh();

@@ -394,27 +394,12 @@ bool MenuBarPopoverModel::speaksWithTestModel() const
 
 QString MenuBarPopoverModel::engineName() const
 {
-    if (!m_state)
-        return {};
-    if (speaksWithTestModel())
-        return QStringLiteral("Kokoro voice not installed");
-    const QString selected = m_state->voices().selectedBackendID();
-    for (const BackendDefinition& backend : m_state->engines().backends)
-        if (backend.id == selected)
-            return backend.displayName;
-    return {};
+    return m_state ? VoiceSelection::speakingEngineName(*m_state) : QString();
 }
 
 QString MenuBarPopoverModel::voiceName() const
 {
-    if (!m_state)
-        return {};
-    if (speaksWithTestModel())
-        return QStringLiteral("Test tones");
-    const QString voiceID = m_state->voices().selectedVoiceID();
-    if (voiceID.isEmpty())
-        return QStringLiteral("No voice selected");
-    return VoiceSelection::voiceDisplayName(*m_state, voiceID, m_state->voices().selectedBackendID());
+    return m_state ? VoiceSelection::speakingVoiceName(*m_state) : QString();
 }
 
 QString MenuBarPopoverModel::ratingGlyphs() const

@@ -49,16 +49,26 @@ QString readNowPlaylistLaneContextText(const ReadNowOverlayPlaylistNavigatorPres
     return parts.join(separator);
 }
 
+ReadNowOverlayCompactProductTitle ReadNowOverlayCompactProductTitle::of(const QString& name)
+{
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 3)
+        return {words.join(u' '), {}, {}};
+    return {words.front(), words.mid(1, words.size() - 2).join(u' '), words.back()};
+}
+
 ReadNowOverlayCompactProductTitle ReadNowOverlayCompactProductTitle::product()
 {
-    // "Vevozozu" read as its three syllable groups, the middle one lit.
-    const QString name = ProductIdentity::displayName;
-    return {name.left(2), name.mid(2, 2), name.mid(4)};
+    return of(QString(ProductIdentity::displayName));
 }
 
 QString ReadNowOverlayCompactProductTitle::accessibilityLabel() const
 {
-    return leading + middle + trailing;
+    QStringList runs;
+    for (const QString& run : {leading, middle, trailing})
+        if (!run.isEmpty())
+            runs.append(run);
+    return runs.join(u' ');
 }
 
 ReadNowOverlayViewModel::ReadNowOverlayViewModel(ReadNowPlayerViewModel& player, HugeReadingSession* session,

@@ -34,6 +34,8 @@ struct ReadNowOverlayCompactProductTitle {
     QString leading;
     QString middle;
     QString trailing;
+    // Three or more words light the middle ones; a shorter name is one plain run.
+    static ReadNowOverlayCompactProductTitle of(const QString& name);
     static ReadNowOverlayCompactProductTitle product();
     QString accessibilityLabel() const;
 };

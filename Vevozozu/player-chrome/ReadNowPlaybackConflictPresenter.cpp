@@ -173,7 +173,7 @@ void ReadNowPlaybackConflictPresenter::renderPanel()
 {
     if (!m_appState || !m_windowing.makePanel)
         return;
-    const Placement place = placement();
+    Placement place = placement();
     if (!m_panel) {
         m_panel = m_windowing.makePanel(place.frame);
         m_panel->onDidMove = [this] { windowDidMove(); };
@@ -184,9 +184,16 @@ void ReadNowPlaybackConflictPresenter::renderPanel()
     m_panel->setLightAppearancePinned(readNowThemePinsLightColorScheme(readNowBarTheme::presentation(theme)));
     m_isProgrammaticMove = true;
     if (m_isShowingConflict) {
-        m_panel->setSizeLimits(chooserMinimumSize, chooserMaximumSize);
         m_panel->showChooser(std::make_shared<ReadNowPlaybackConflictChooser>(
             *m_appState, m_choices, m_windowing.reducesMotion && m_windowing.reducesMotion()));
+        // Where the view is laid out, the panel is as high as its content, with no space below it.
+        if (const auto content = m_panel->chooserContentHeight()) {
+            place = placement();
+            m_panel->setSizeLimits({readNowPlaybackConflictPanelWidth, *content},
+                                   {readNowPlaybackConflictPanelWidth, *content});
+        } else {
+            m_panel->setSizeLimits(chooserMinimumSize, chooserMaximumSize);
+        }
     } else if (m_activeFeedback && place.noticeLayout) {
         m_panel->setSizeLimits(place.noticeLayout->size, place.noticeLayout->size);
         m_panel->showNotice(*m_activeFeedback, theme, *place.noticeLayout,
@@ -240,9 +247,11 @@ ReadNowPlaybackConflictPresenter::Placement ReadNowPlaybackConflictPresenter::pl
     Placement place;
     QSizeF size;
     if (m_isShowingConflict && m_appState) {
+        const auto content = m_panel ? m_panel->chooserContentHeight() : std::nullopt;
         size = {readNowPlaybackConflictPanelWidth,
-                readNowPlaybackConflictPanelHeight(
-                    m_appState->conflicts().automaticallyAddedPlaybackConflictReads().size())};
+                content ? *content
+                        : readNowPlaybackConflictPanelHeight(
+                              m_appState->conflicts().automaticallyAddedPlaybackConflictReads().size())};
     } else if (m_activeFeedback) {
         place.noticeLayout =
             ReadNowActionNoticeLayout(m_activeFeedback->title, m_activeFeedback->message,

@@ -1,5 +1,7 @@
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 
+#include <cmath>
+
 #include "Vevozozu/player-chrome/detail/ReadNowActionNotice.h"
 #include "Vevozozu/player-chrome/detail/ReadNowPlaybackConflictChooser.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
@@ -157,6 +159,17 @@ void ReadNowSharedMessagePanelQtWindow::showChooser(std::shared_ptr<ReadNowPlayb
         connect(m_content, &QObject::destroyed, m_chooser.get(), [keep = m_chooser] {});
     connect(m_chooser.get(), &ReadNowPlaybackConflictChooser::isShowingHelpChanged, this,
             &ReadNowSharedMessagePanelQtWindow::updateHelp);
+}
+
+std::optional<double> ReadNowSharedMessagePanelQtWindow::chooserContentHeight() const
+{
+    if (!m_chooser || !m_content)
+        return std::nullopt;
+    QVariant height;
+    if (!QMetaObject::invokeMethod(m_content, "laidOutHeight", Q_RETURN_ARG(QVariant, height)))
+        return std::nullopt;
+    const double value = height.toDouble();
+    return value > 0 ? std::optional<double>(std::ceil(value)) : std::nullopt;
 }
 
 void ReadNowSharedMessagePanelQtWindow::showNotice(const MenuBarActionFeedback& feedback,

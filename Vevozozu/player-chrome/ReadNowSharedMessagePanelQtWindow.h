@@ -46,6 +46,7 @@ public:
 
     QQuickWindow* window() const;
     QQuickItem* contentItem() const;
+    std::optional<double> chooserContentHeight() const override;
     QQuickWindow* helpWindow() const { return m_help.get(); }
 
 private:

@@ -12,6 +12,12 @@ namespace vz {
 
 namespace {
 
+QString ocrAnnouncement()
+{
+    return QStringLiteral(
+        "OCR Capture will read the selected screen region with the current engine and voice.");
+}
+
 const QString readSelectionName = QStringLiteral("Read Selection");
 const QString selectionNoticeTitle = QStringLiteral("Couldn’t Capture Selected Text");
 
@@ -320,8 +326,7 @@ Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
         status.setCaptureStatus(guidance.explanation(PermissionGuidanceKind::ocrCapture));
         co_return;
     }
-    status.setPlaybackStatus(QStringLiteral(
-        "OCR Capture will read the selected screen region with the current engine and voice."));
+    status.setPlaybackStatus(ocrAnnouncement());
     beginOCRCapturePrompt();
 }
 
@@ -341,7 +346,11 @@ void ReadActions::beginOCRCapturePrompt()
             if (!self || !self->m_state)
                 return;
             self->clearOCRStash();
-            self->m_state->status().setCaptureStatus(QStringLiteral("OCR capture cancelled."));
+            StatusTexts& status = self->m_state->status();
+            status.setCaptureStatus(QStringLiteral("OCR capture cancelled."));
+            // The status line still announcing the capture would say it is about to read.
+            if (status.playbackStatus() == ocrAnnouncement())
+                status.setPlaybackStatus(QStringLiteral("OCR capture cancelled."));
         });
 }
 

@@ -135,6 +135,17 @@ void SettingsNavigation::chooseSearchResult(const QString& target)
     setRequestedAnchor(*chosen);
 }
 
+bool SettingsNavigation::submitSearch()
+{
+    if (!showsSearchResults())
+        return false;
+    const QList<SettingsSearchTarget> results = SettingsSearch::searchResults(m_searchQuery);
+    if (results.isEmpty())
+        return false;
+    chooseSearchResult(SettingsSearch::rawValue(results.front()));
+    return true;
+}
+
 bool SettingsNavigation::escapePressed()
 {
     if (m_searchQuery.isEmpty())
@@ -157,6 +168,8 @@ void SettingsNavigation::setContentVisible(bool visible)
     m_contentVisible = visible;
     if (visible)
         applyRequestedSection();
+    else
+        setSearchQuery({});
 }
 
 void SettingsNavigation::applyRequestedSection()

@@ -61,12 +61,14 @@ public:
     // A result: its section and its target. The query and focus stay.
     Q_INVOKABLE void chooseSearchResult(const QString& target);
     Q_INVOKABLE void clearSearch() { setSearchQuery({}); }
+    // Return in the search field: the first result, chosen as a click would; false when there is none.
+    Q_INVOKABLE bool submitSearch();
     // Escape in the search field: true when it emptied a query (the key is used up).
     Q_INVOKABLE bool escapePressed();
     // Ctrl+F and nothing else focuses the search; true when the key was used.
     Q_INVOKABLE bool handleKeyPress(int key, int modifiers);
 
-    // The window's content came on screen or left it.
+    // The window's content came on screen or left it; a window shown again starts without a query.
     void setContentVisible(bool visible);
     void applyRequestedSection();
 

@@ -79,6 +79,16 @@ TTSServicePrivate::interactiveRuntimeResources(const QString& backendID) const
     return InteractiveRuntimeResources::forBackendID(backendID);
 }
 
+TTSServicePrivate::InteractiveRuntimeResourceSet
+TTSServicePrivate::installedInteractiveRuntimeResources() const
+{
+    InteractiveRuntimeResourceSet resources;
+    for (const QString& backendID : {tindrelID, chatterboxID, pocketID})
+        if (engineAdapterResolver.adapter(backendID))
+            resources.merge(InteractiveRuntimeResources::forBackendID(backendID));
+    return resources;
+}
+
 NativeChatterboxOperationRegistry& TTSServicePrivate::operationRegistry(const QString& backendID)
 {
     if (backendID == pocketID)
@@ -122,7 +132,7 @@ Task<void> TTSServicePrivate::performInteractiveRuntimeRetirement(QString backen
 Task<bool> TTSServicePrivate::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
                                                        InteractiveRuntimeEpoch epoch)
 {
-    const auto resources = InteractiveRuntimeResources::all();
+    const auto resources = installedInteractiveRuntimeResources();
     const auto lifecycle = interactiveRuntimeLifecycle;
     const WeakLifetime alive = weakLifetime();
     auto token = co_await lifecycle->beginExclusiveOperation(resources, epoch, false);
@@ -141,7 +151,7 @@ Task<void> TTSServicePrivate::shutdownInteractiveRuntime()
     cancelMixerOutputFade();
     stopAndResetStreamingPlayback();
     VZ_TTS_INFO("interactive runtime shutdown requested");
-    const auto resources = InteractiveRuntimeResources::all();
+    const auto resources = installedInteractiveRuntimeResources();
     const auto lifecycle = interactiveRuntimeLifecycle;
     const WeakLifetime alive = weakLifetime();
     auto token = co_await lifecycle->beginExclusiveOperation(resources, std::nullopt, true);

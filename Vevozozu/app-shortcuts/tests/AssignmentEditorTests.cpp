@@ -291,7 +291,8 @@ TEST_F(AssignmentEditor, rowsShowTheDefaultLineOnlyWhenTheShortcutDiffersAndClea
     editor().clearShortcut(Kind::readSelection);
     readSelection = row(0);
     EXPECT_TRUE(readSelection["differsFromDefault"].toBool());
-    EXPECT_EQ(readSelection["defaultLine"].toString(), QStringLiteral("Default: Control + Shift + R"));
+    EXPECT_EQ(readSelection["defaultLine"].toString(), QStringLiteral("Default: Ctrl + Shift + R"))
+        << "the modifiers spelled as the caps beside it spell them";
     EXPECT_FALSE(readSelection["hasKey"].toBool());
     EXPECT_EQ(readSelection["accessibilityValue"].toString(), QStringLiteral("None"));
     EXPECT_TRUE(readSelection["keycaps"].toList().isEmpty());

@@ -34,6 +34,9 @@ class Diagnostics : public QObject {
                   setDeveloperPlaybackFlightRecorderHealth)
     VZ_OBSERVABLE(qint64, developerPlaybackFlightRecorderStorageBytes,
                   setDeveloperPlaybackFlightRecorderStorageBytes)
+    // The outcome of the last diagnostic package save, with where it went; empty before the first.
+    VZ_OBSERVABLE(QString, developerPlaybackFlightRecorderExportStatus,
+                  setDeveloperPlaybackFlightRecorderExportStatus)
     VZ_OBSERVABLE(std::optional<DeveloperPlaybackTimingAnomalySummary>, developerPlaybackTimingAnomalySummary,
                   setDeveloperPlaybackTimingAnomalySummary)
 

@@ -142,7 +142,7 @@ const NotificationCase notificationCases[] = {
      [](AppState& s) { s.queue().setQueueItems({queueItem(uuid(1))}); },
      [](AppState& s) { s.queue().setQueueItems(s.queue().queueItems()); },
      [](AppState& s) { return (QObject*)&s.queue(); }, SIGNAL(queueItemsChanged()), 0},
-    {"the same Playlist list still clears the visible durations",
+    {"the same Playlist list still announces the visible durations",
      [](AppState& s) { s.playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1)})}); },
      [](AppState& s) { s.playlist().setPlaylistItems(s.playlist().playlistItems()); },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()),
@@ -279,6 +279,20 @@ TEST_F(AppStateTest, ATargetedDurationUpdateKeepsThePlaylistLookupsAndDurations)
     EXPECT_EQ(s.playlist().playlistSegment(uuid(2)).value().estimatedDurationSeconds, 42.0);
     EXPECT_EQ(s.playlist().playlistSegment(uuid(1)).value().estimatedDurationSeconds, 10.0);
     EXPECT_FALSE(s.playlist().isPublishingTargetedDurationUpdate());
+}
+
+// A change of the Playlist drops the exact durations of the items it removed or changed; the others keep
+// theirs, so their rows do not fall back to an estimate.
+TEST_F(AppStateTest, APlaylistChangeDropsTheDurationsOfOnlyTheItemsItTookOrChanged)
+{
+    AppState& s = state();
+    const PlaylistItem kept = playlistItem(uuid(10), {uuid(1)});
+    const PlaylistItem edited = playlistItem(uuid(20), {uuid(2)});
+    const PlaylistItem removed = playlistItem(uuid(30), {uuid(3)});
+    s.playlist().setPlaylistItems({kept, edited, removed});
+    s.playlist().setPlaylistVisibleDurationByItemID({{uuid(10), 83.0}, {uuid(20), 12.0}, {uuid(30), 5.0}});
+    s.playlist().setPlaylistItems({playlistItem(uuid(20), {uuid(2)}, QStringLiteral("Renamed")), kept});
+    EXPECT_EQ(s.playlist().playlistVisibleDurationByItemID(), (PlaylistVisibleDurations{{uuid(10), 83.0}}));
 }
 
 } // namespace

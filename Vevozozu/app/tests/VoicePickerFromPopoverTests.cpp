@@ -169,9 +169,12 @@ TEST_F(VoicePickerFromPopoverTest, TheLargeViewsToolbarOpensThePickerAndSaysWhyN
     })) << "the large view shows no voice toolbar";
     QQuickItem* name = findShown(QStringLiteral("voiceConfigurationVoiceName"));
     ASSERT_TRUE(name);
-    EXPECT_EQ(name->property("text").toString(),
-              VoiceSelection::voiceDisplayName(state(), state().voices().selectedVoiceID(),
-                                               state().voices().selectedBackendID()));
+    // Named as the tray's popover names what speaks (the test tones where the voice is not installed).
+    EXPECT_EQ(name->property("text").toString(), VoiceSelection::speakingVoiceName(state()));
+    QQuickItem* engine = findShown(QStringLiteral("voiceConfigurationEngineName"));
+    ASSERT_TRUE(engine);
+    if (state().engines().speaksWithTestModel())
+        EXPECT_EQ(engine->property("text").toString(), VoiceSelection::speakingEngineName(state()));
     QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
     EXPECT_TRUE(voice->window()->grabWindow().save(
         vz::test::treePath(APP_SCREENSHOT_DIR "/app-large-view-voice-toolbar.png")));

@@ -128,6 +128,17 @@ TEST(PredictiveBufferingRows, UnderrunsAndBufferWarnings)
     EXPECT_TRUE(row(rows, "Underruns").isWarning);
     EXPECT_EQ(value(rows, "Buffer"), "2.50s prepared (2 chunks) \u2022 target 1.00s");
     EXPECT_FALSE(row(rows, "Buffer").isWarning);
+    // Every chunk prepared and handed to the output: the live read's buffer is not "0.00s".
+    {
+        auto complete = s;
+        complete.stage = QStringLiteral("Preparing complete");
+        complete.contiguousBufferedSeconds = 0;
+        complete.contiguousReadyCount = 0;
+        in.adaptivePlaybackSnapshot = complete;
+        EXPECT_EQ(value(predictiveBufferingDiagnosticRows(in), "Buffer"),
+                  "all remaining audio prepared \u2022 target 1.00s");
+        in.adaptivePlaybackSnapshot = s;
+    }
 
     s.startupRecord = ReadNowPredictiveStartupRecord{"awaiting_delivery_reserve", 1.2, 0.9, 2, 0.5, false};
     in.adaptivePlaybackSnapshot = s;
@@ -168,6 +179,12 @@ TEST(PredictiveBufferingRows, FirstSoundBreakdown)
               "app 0.20s \u2022 start wait 0.40s \u2022 scheduled +0.70s \u2022 audible not detected \u2022 "
               "scheduled "
               "event +0.00s");
+    // Where the first sound was detected, the breakdown does not say it was not.
+    in.latestFirstAudibleOutputLatencySeconds = 0.11;
+    const auto detected = predictiveBufferingDiagnosticRows(in);
+    EXPECT_EQ(value(detected, "First sound"), "Detected after 0.11s");
+    EXPECT_FALSE(value(detected, "Breakdown").contains("not detected"));
+    EXPECT_TRUE(value(detected, "Breakdown").contains("audible after 0.11s"));
     ReadActionTimingOwner owner;
     owner.startedAt = in.now;
     owner.timesFromPlay = true;

@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/experiments/FlightRecorderSectionModel.h"
 #include "platform/async/ManualExecutor.h"
@@ -114,7 +115,7 @@ TEST_F(FlightRecorderSectionTest, TheSwitchRecordsThisLaunchAndTheListShowsItWit
     ASSERT_EQ(model->launches().size(), 1);
     EXPECT_TRUE(launch(0)["label"].toString().endsWith(QStringLiteral(" \u00B7 0 attempts")));
     EXPECT_FALSE(launch(0)["showsExportRow"].toBool());
-    EXPECT_TRUE(model->storageLine().startsWith(QStringLiteral("1 launches retained \u00B7 ")));
+    EXPECT_TRUE(model->storageLine().startsWith(QStringLiteral("1 launch retained \u00B7 ")));
     // Switching off keeps what was recorded.
     model->setRecordingEnabled(false);
     refresh();
@@ -130,9 +131,14 @@ TEST_F(FlightRecorderSectionTest, OneLaunchsCheckedRecordsAreSavedThroughTheSave
     ASSERT_EQ(model->launches().size(), 2);
     // Newest first; rows as drawn.
     EXPECT_TRUE(launch(0)["label"].toString().endsWith(QStringLiteral(" \u00B7 2 attempts")));
-    EXPECT_EQ(attemptRow(0, 0)["title"], QStringLiteral("pdf \u00B7 Admissionrejected"));
-    EXPECT_EQ(attemptRow(0, 1)["title"], QStringLiteral("ocr \u00B7 Incomplete"));
-    EXPECT_TRUE(attemptRow(0, 1)["detail"].toString().endsWith(QStringLiteral(" \u00B7 tindrel")));
+    // Human names, not the stored identifiers.
+    EXPECT_EQ(attemptRow(0, 0)["title"], QStringLiteral("PDF \u00B7 Admission rejected"));
+    EXPECT_EQ(attemptRow(0, 1)["title"], QStringLiteral("OCR Capture \u00B7 Incomplete"));
+    EXPECT_TRUE(attemptRow(0, 1)["detail"].toString().endsWith(
+        QStringLiteral(" \u00B7 ") +
+        state->engines().backendDisplayName(QString(EngineIdentifier::tindrel))));
+    EXPECT_FALSE(attemptRow(0, 1)["detail"].toString().contains(QString(EngineIdentifier::tindrel)));
+    EXPECT_TRUE(launch(1)["label"].toString().endsWith(QStringLiteral(" \u00B7 1 attempt")));
     EXPECT_FALSE(launch(0)["saveEnabled"].toBool());
 
     model->setRecordChecked(uuidString(older[0]), true);
@@ -148,6 +154,9 @@ TEST_F(FlightRecorderSectionTest, OneLaunchsCheckedRecordsAreSavedThroughTheSave
     EXPECT_EQ(proposedNames, QStringList{AppStateFlightRecorder::proposedPackageName()});
     EXPECT_TRUE(QFile::exists(*destination));
     EXPECT_EQ(state->status().interactionStatus(), AppStateFlightRecorder::savedStatus);
+    // The section itself confirms the save, with where the package went.
+    EXPECT_EQ(model->exportStatus(),
+              QStringLiteral("Saved the selected playback diagnostic package to ") + *destination + u'.');
     // The selection stays, the other launch's record included.
     EXPECT_EQ(model->selectedRecordIDs(), (QSet<QUuid>{older[0], newer[1]}));
 
@@ -204,7 +213,9 @@ TEST(FlightRecorderSectionTexts, DurationsAndOutcomes)
     EXPECT_EQ(M::outcomeText(std::nullopt), QStringLiteral("Live"));
     EXPECT_EQ(M::outcomeText(FlightRecorderAttemptOutcome::completed), QStringLiteral("Completed"));
     EXPECT_EQ(M::outcomeText(FlightRecorderAttemptOutcome::admissionRejected),
-              QStringLiteral("Admissionrejected"));
+              QStringLiteral("Admission rejected"));
+    for (const auto& [count, text] : {std::pair{0, "0 attempts"}, {1, "1 attempt"}, {2, "2 attempts"}})
+        EXPECT_EQ(M::counted(count, "attempt", "attempts"), QString::fromLatin1(text));
 }
 
 } // namespace

@@ -125,7 +125,7 @@ Item {
                     id: readColumn
                     width: 250
                     model: root.model
-                    title: "READ NOW ACTIONS"
+                    title: "ZERO ZOV ACTIONS"
                     rows: root.model.readNowRows
                 }
                 Rectangle { width: 1; height: Math.max(readColumn.height, sideColumns.height); color: root.colors.separator }

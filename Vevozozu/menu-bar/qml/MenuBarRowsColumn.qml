@@ -8,7 +8,10 @@ Column {
     property var rows: []
     spacing: 8
     Text {
+        objectName: "menuBarColumnTitle"
         text: column.title
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         font.pixelSize: 12
         font.weight: Font.Bold
         color: column.model.colors.secondaryText

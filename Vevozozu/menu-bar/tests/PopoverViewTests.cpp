@@ -28,6 +28,12 @@ TEST_F(Popover, MainStackShowsEveryRowAndReadClipboardReachesTheReadActionAfterT
     EXPECT_EQ(item(QStringLiteral("menuBarHeaderTitle"))->property("text").toString(), "Vevozozu");
     EXPECT_EQ(item(QStringLiteral("menuBarRowTitle.readURL"))->property("text").toString(), "Read URL…");
     EXPECT_TRUE(item(QStringLiteral("readNowMiniStrip")));
+    // The read column is named as the onboarding and the getting-started page name these actions.
+    QStringList columns;
+    for (QQuickItem* title :
+         vz::testing::findItems(popover().window().contentItem(), QStringLiteral("menuBarColumnTitle")))
+        columns << title->property("text").toString();
+    EXPECT_EQ(columns, (QStringList{"ZERO ZOV ACTIONS", "PLAYER", "WORKSPACE"}));
     EXPECT_FALSE(controller->keyboardNavigation().items().empty());
     // Either the assigned shortcut or the segment that sets one.
     EXPECT_NE(item(QStringLiteral("menuBarSetShortcut.readSelection"))->isVisible(),

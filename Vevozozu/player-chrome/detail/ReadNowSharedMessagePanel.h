@@ -35,6 +35,8 @@ public:
     virtual void setLightAppearancePinned(bool pinned) = 0;
     // Each call hosts a new view, so the view's own state (arrival, help) starts over.
     virtual void showChooser(std::shared_ptr<ReadNowPlaybackConflictChooser> chooser) = 0;
+    // The height the shown chooser's content takes as laid out; none where nothing lays it out.
+    virtual std::optional<double> chooserContentHeight() const = 0;
     virtual void showNotice(const MenuBarActionFeedback& feedback, ReadNowBarTheme theme,
                             const ReadNowActionNoticeLayout& layout, std::function<void()> onAcknowledge) = 0;
     // Ordered front without activating the application.

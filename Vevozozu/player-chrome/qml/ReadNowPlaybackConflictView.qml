@@ -18,11 +18,24 @@ Item {
 
     objectName: "readNowPlaybackConflictView"
     width: 360
-    height: 264
+    implicitHeight: content.y + content.implicitHeight + 16
+    height: implicitHeight
     Accessible.role: Accessible.Grouping
     Accessible.name: "Playback choice"
 
     function faded(c, x) { return Qt.rgba(c.r, c.g, c.b, c.a * x) }
+    // The height the content takes once laid out: its window is made that high before its first frame,
+    // when the columns have not placed their children yet. Innermost first.
+    function layOut(item) {
+        for (let i = 0; i < item.children.length; ++i)
+            layOut(item.children[i])
+        if (typeof item.forceLayout === "function")
+            item.forceLayout()
+    }
+    function laidOutHeight() {
+        layOut(content)
+        return implicitHeight
+    }
 
     opacity: hasCompletedArrival || opaqueWindow ? 1 : 0.94
     scale: hasCompletedArrival || reduceMotion ? 1 : 0.985
@@ -68,6 +81,7 @@ Item {
     }
 
     Column {
+        id: content
         x: 16
         y: 16
         width: view.width - 32

@@ -6,7 +6,7 @@ import Vevozozu.PlayerChrome
 // (`themedPalette`, for the themed controls), the theme's text colour, a light colour scheme when the
 // colours are fixed, the surface behind it and the window's appearance; a platform-native theme leaves the
 // content as it is, with no palette, on the desktop's own material when the popover is a window of its own.
-// Such a window is drawn opaque and square where the desktop cannot show through it.
+// Such a window's surface is opaque, and square where the desktop cannot show through the window.
 Item {
     id: chrome
     objectName: "readNowThemedPopoverChrome"
@@ -40,7 +40,8 @@ Item {
         themedPalette: chrome.themedPalette
         radius: chrome.surfaceRadius
         material: chrome.recipe.surfaceIsMaterial === true
-        opaque: chrome.opaqueWindow
+        // In a window of its own nothing is behind it but the desktop, which no blur softens here.
+        opaque: chrome.ownWindow
     }
     Item {
         id: holder

@@ -9,6 +9,7 @@ Rectangle {
     property bool material: false
     property bool opaque: false
     readonly property ReadNowThemeColors fallback: ReadNowThemes.colors("macOSPlain")
-    color: themedPalette && !material ? themedPalette.barBackground
-                                      : fallback.withOpacity(fallback.systemWindow, opaque ? 1 : 0.96)
+    readonly property color fill: themedPalette && !material ? themedPalette.barBackground
+                                                             : fallback.withOpacity(fallback.systemWindow, 0.96)
+    color: opaque ? Qt.rgba(fill.r, fill.g, fill.b, 1) : fill
 }

@@ -32,6 +32,7 @@ public:
         notice.reset();
         log << QStringLiteral("chooser");
     }
+    std::optional<double> chooserContentHeight() const override { return std::nullopt; }
     void showNotice(const MenuBarActionFeedback& feedback, ReadNowBarTheme theme,
                     const ReadNowActionNoticeLayout& layout, std::function<void()> acknowledge) override
     {

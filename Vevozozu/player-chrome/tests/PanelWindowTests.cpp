@@ -101,11 +101,21 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     EXPECT_EQ(window->objectName(), "vevozozu.shared-message-panel");
     EXPECT_EQ(windowAcceptsInputFocus(*window), false);
     EXPECT_EQ(windowCardinalProperty(*window, "_NET_WM_DESKTOP"), allDesktops);
-    EXPECT_EQ(window->size(), QSize(360, 370));
+    EXPECT_EQ(window->width(), 360);
     EXPECT_EQ(cues, 1);
     ASSERT_TRUE(panel()->contentItem());
     EXPECT_EQ(panel()->contentItem()->objectName(), "readNowPlaybackConflictView");
+    // As high as its content: the Cancel button's bottom, then the 16 of padding, and nothing more.
+    const auto expectFitted = [&] {
+        auto* cancel = panel()->contentItem()->findChild<QQuickItem*>(
+            QStringLiteral("readNowPlaybackConflictCancelButton"));
+        ASSERT_TRUE(cancel);
+        const double bottom = cancel->mapToScene(QPointF(0, cancel->height())).y();
+        EXPECT_NEAR(window->height(), bottom + 16, 1.5);
+        EXPECT_NEAR(panel()->contentItem()->height(), window->height(), 0.5);
+    };
     shoot(window, "conflict-chooser");
+    expectFitted(); // after the arrival's scale settled
     shootScreen(window, "conflict-chooser", 24);
 
     // The help opens in its own window above the button.
@@ -123,6 +133,13 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     // A new rendering closes the help.
     application->presenter()->showConflictChooser(*state);
     EXPECT_FALSE(panel()->helpWindow());
+    // Without reads added meanwhile the list goes, and the panel shrinks with it.
+    const int withAdded = window->height();
+    state->conflicts().setAutomaticallyAddedPlaybackConflictReads({});
+    application->presenter()->showConflictChooser(*state);
+    shoot(window, "conflict-chooser-nothing-added");
+    EXPECT_LT(window->height(), withAdded);
+    expectFitted();
     application->presenter()->hideConflictChooser();
     EXPECT_FALSE(panel());
 }

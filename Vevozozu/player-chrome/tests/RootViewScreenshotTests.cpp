@@ -33,7 +33,8 @@ TEST(RootViewScreenshots, ThreePresentationsAndThePanelsMenu)
          {Shot{P::iconPill, ReadNowBarTheme::hearth, {272, 64}, "root-icon-pill-hearth"},
           Shot{P::iconPill, ReadNowBarTheme::macOSPlain, {272, 64}, "root-icon-pill-plain"},
           Shot{P::miniStrip, ReadNowBarTheme::ocean, {504, 116}, "root-mini-strip-ocean"},
-          Shot{P::hugeReading, ReadNowBarTheme::hearth, {900, 600}, "root-large-view-hearth"}}) {
+          Shot{P::hugeReading, ReadNowBarTheme::hearth, {900, 600}, "root-large-view-hearth"},
+          Shot{P::hugeReading, ReadNowBarTheme::macOSPlain, {900, 600}, "root-large-view-plain"}}) {
         ViewFixture view;
         view.moduleRoot = QStringLiteral("qrc:/qt/qml/Vevozozu/PlayerChrome/qml/");
         ReadNowOverlayPresentationState state = playingState(shot.theme);
@@ -70,8 +71,16 @@ TEST(RootViewScreenshots, ThreePresentationsAndThePanelsMenu)
             ASSERT_TRUE(menu);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
             QTest::qWait(300);
-            EXPECT_TRUE(
-                menu->grabWindow().save(vz::test::treePath(CHROME_SCREENSHOT_DIR "/root-panels-menu.png")));
+            EXPECT_TRUE(menu->grabWindow().save(
+                vz::test::treePath(CHROME_SCREENSHOT_DIR "/root-panels-menu-%1.png")
+                    .arg(shot.theme == ReadNowBarTheme::hearth ? QLatin1String("hearth")
+                                                               : QLatin1String("plain"))));
+            // With a compositor the window itself is clear around the rounded surface, so the surface is
+            // what keeps the desktop from showing through the menu: it is opaque.
+            QQuickItem* surface = menu->findChild<QQuickItem*>(QStringLiteral("readNowThemedPopoverSurface"));
+            ASSERT_TRUE(surface);
+            EXPECT_EQ(menu->color().alpha(), 0);
+            EXPECT_EQ(surface->property("color").value<QColor>().alpha(), 255);
         }
         delete view.root;
         view.root = nullptr;

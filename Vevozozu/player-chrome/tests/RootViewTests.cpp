@@ -80,15 +80,28 @@ TEST(OverlayRootRules, PlaylistLaneContextText)
             << c.expected.toStdString();
 }
 
-TEST(OverlayRootRules, CompactTitleSpellsTheProductNameInThreeRuns)
+// A name of three or more words lights its middle words; a one-word name such as the product's has no
+// middle to light and is one plain run.
+TEST(OverlayRootRules, CompactTitleLightsOnlyTheMiddleWordsOfALongerName)
 {
-    const auto title = ReadNowOverlayCompactProductTitle::product();
-    EXPECT_FALSE(title.leading.isEmpty());
-    EXPECT_FALSE(title.middle.isEmpty());
-    EXPECT_FALSE(title.trailing.isEmpty());
-    EXPECT_EQ(title.leading + title.middle + title.trailing, QString(ProductIdentity::displayName));
-    EXPECT_EQ(title.accessibilityLabel(), QString(ProductIdentity::displayName))
-        << "one word, read as written";
+    struct Case {
+        QString name, leading, middle, trailing, label;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Vevozozu"), QStringLiteral("Vevozozu"), {}, {}, QStringLiteral("Vevozozu")},
+        {QStringLiteral("Zero Zov"), QStringLiteral("Zero Zov"), {}, {}, QStringLiteral("Zero Zov")},
+        {QStringLiteral("Speak Zero Zov"), QStringLiteral("Speak"), QStringLiteral("Zero"),
+         QStringLiteral("Zov"), QStringLiteral("Speak Zero Zov")},
+        {QStringLiteral("A  B C D"), QStringLiteral("A"), QStringLiteral("B C"), QStringLiteral("D"),
+         QStringLiteral("A B C D")},
+    };
+    for (const Case& c : cases) {
+        const auto title = ReadNowOverlayCompactProductTitle::of(c.name);
+        EXPECT_EQ(title.leading, c.leading) << c.name.toStdString();
+        EXPECT_EQ(title.middle, c.middle) << c.name.toStdString();
+        EXPECT_EQ(title.trailing, c.trailing) << c.name.toStdString();
+        EXPECT_EQ(title.accessibilityLabel(), c.label) << c.name.toStdString();
+    }
 }
 
 TEST(OverlayRootModel, LaneGesturesBracketThePlayerInteraction)
@@ -297,9 +310,12 @@ TEST_F(OverlayRootView, IconPillRowsReachTheirActions)
 
     QQuickItem* title = view.item("readNowOverlayCompactProductTitle");
     ASSERT_TRUE(title);
-    // Three coloured runs that read as the one word.
+    // The one-word name reads as written, no part of it in the accent colour.
     EXPECT_EQ(title->property("text").toString().remove(QRegularExpression(QStringLiteral("<[^>]*>"))),
               QString(ProductIdentity::displayName));
+    const QColor accent = title->property("middleColor").value<QColor>();
+    for (const QString& spelled : {accent.name(QColor::HexRgb), accent.name(QColor::HexArgb)})
+        EXPECT_FALSE(title->property("text").toString().contains(spelled, Qt::CaseInsensitive));
     // No queue position and a one-item Playlist: item 1 of 1.
     QQuickItem* position = view.item("readNowPlaylistPosition");
     ASSERT_TRUE(position && position->isVisible());

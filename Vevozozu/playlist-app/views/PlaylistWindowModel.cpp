@@ -577,16 +577,33 @@ void PlaylistWindowModel::pressPlayControl(int row)
     }
 }
 
-void PlaylistWindowModel::rowShown(int row)
+void PlaylistWindowModel::rowShown(const QString& itemID)
 {
-    if (row < 0 || row >= m_displayed.size())
+    const QUuid id(itemID);
+    if (id.isNull())
         return;
-    m_ops.start(m_ops.hydratePlaylistVisibleDuration(m_displayed[row].id()));
+    ++m_shownRows[id];
+    m_ops.start(m_ops.hydratePlaylistVisibleDuration(id));
 }
 
 void PlaylistWindowModel::rowHidden(const QString& itemID)
 {
-    m_ops.cancelPlaylistVisibleDurationHydration(QUuid(itemID));
+    const QUuid id(itemID);
+    const auto it = m_shownRows.find(id);
+    if (it == m_shownRows.end() || --*it > 0)
+        return;
+    // A reset of the rows takes every row away and then makes them anew: the item is forgotten only
+    // when no new row showed it by the next turn, so its exact duration does not fall back to "~".
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            const auto left = m_shownRows.constFind(id);
+            if (left == m_shownRows.cend() || *left > 0)
+                return;
+            m_shownRows.remove(id);
+            m_ops.cancelPlaylistVisibleDurationHydration(id);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vz

@@ -167,8 +167,9 @@ public:
     Q_INVOKABLE void moveRows(const QList<int>& sources, int destination);
     Q_INVOKABLE void moveRow(int source, int destination) { moveRows({source}, destination); }
     Q_INVOKABLE void pressPlayControl(int row);
-    // The row came on screen or left it: its exact duration is worked out only meanwhile.
-    Q_INVOKABLE void rowShown(int row);
+    // A row of this item came on screen or left it: its exact duration is worked out only while some
+    // row shows it.
+    Q_INVOKABLE void rowShown(const QString& itemID);
     Q_INVOKABLE void rowHidden(const QString& itemID);
 
     void requestRemoval(const QSet<QUuid>& itemIDs);
@@ -205,6 +206,8 @@ private:
     std::optional<QList<QUuid>> m_pendingOrder;
     PlaylistTableColumnWidths m_widths;
     QList<QUuid> m_lastItemIDs;
+    // Rows on screen per item.
+    QHash<QUuid, int> m_shownRows;
     SidePane m_sidePane;
 };
 

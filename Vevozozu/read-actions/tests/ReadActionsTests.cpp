@@ -414,14 +414,30 @@ TEST_F(ReadActionsBehaviour, OCRRegionWithoutTextNotifiesAndReadsNothing)
     EXPECT_FALSE(pendingTiming());
 }
 
-TEST_F(ReadActionsBehaviour, OCRCaptureCancelledAtThePromptEmptiesTheStash)
+// The status line, which the tray's header shows, says the capture was cancelled unless something else
+// has been reported there since the capture was announced.
+TEST_F(ReadActionsBehaviour, OCRCaptureCancelledAtThePromptEmptiesTheStashAndSaysSo)
 {
+    const struct {
+        const char* name;
+        QString laterStatus; // empty: nothing reported meanwhile
+        QString statusLine;
+    } cases[] = {
+        {"nothing since", {}, QStringLiteral("OCR capture cancelled.")},
+        {"paused meanwhile", QStringLiteral("Playback paused."), QStringLiteral("Playback paused.")},
+    };
     resolver->application = browser;
-    run(actions().startOCRCapture(ReadActionOrigin::menuBar));
-    ocr->onCancel();
-    EXPECT_EQ(state().status().captureStatus(), QStringLiteral("OCR capture cancelled."));
-    EXPECT_FALSE(actions().pendingOCRSourceApplication());
-    EXPECT_EQ(actions().pendingOCRFeedbackOrigin(), ReadActionOrigin::currentWindow);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(actions().startOCRCapture(ReadActionOrigin::menuBar));
+        if (!c.laterStatus.isEmpty())
+            state().status().setPlaybackStatus(c.laterStatus);
+        ocr->onCancel();
+        EXPECT_EQ(state().status().captureStatus(), QStringLiteral("OCR capture cancelled."));
+        EXPECT_EQ(state().status().playbackStatus(), c.statusLine);
+        EXPECT_FALSE(actions().pendingOCRSourceApplication());
+        EXPECT_EQ(actions().pendingOCRFeedbackOrigin(), ReadActionOrigin::currentWindow);
+    }
 }
 
 TEST_F(ReadActionsBehaviour, OCRCaptureWithoutScreenCapture)

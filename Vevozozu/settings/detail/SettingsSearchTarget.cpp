@@ -368,7 +368,12 @@ QList<SettingsSearchTarget> searchResults(const QString& query)
 
 QString pathLine(SettingsSearchTarget target)
 {
-    return vz::title(section(target)) + pathSeparator + breadcrumb(target);
+    // A breadcrumb that already starts at its section is the whole path.
+    const QString sectionTitle = vz::title(section(target));
+    const QString crumb = breadcrumb(target);
+    if (crumb == sectionTitle || crumb.startsWith(sectionTitle + pathSeparator))
+        return crumb;
+    return sectionTitle + pathSeparator + crumb;
 }
 
 } // namespace vz::SettingsSearch

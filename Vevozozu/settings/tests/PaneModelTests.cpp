@@ -62,7 +62,8 @@ TEST_F(PaneTest, navigationSelectsRequestsAndResults)
     navigation.setSearchQuery(QStringLiteral("theme"));
     const QVariantList results = navigation.searchResults();
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].toMap()[QStringLiteral("path")].toString(), QStringLiteral("Theme \u203A Theme"));
+    EXPECT_EQ(results[0].toMap()[QStringLiteral("path")].toString(), QStringLiteral("Theme"))
+        << "the section is named once";
 
     QSignalSpy focus(&navigation, &SettingsNavigation::focusSearchRequested);
     EXPECT_TRUE(navigation.handleKeyPress(Qt::Key_F, Qt::ControlModifier));

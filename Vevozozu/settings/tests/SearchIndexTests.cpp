@@ -121,9 +121,6 @@ TEST(SearchIndex, breadcrumbsSummariesAndKeywordsFollowTheirRules)
               QStringLiteral("Discord + Vesktop Reader Helper \u203A Remove URL and replace"));
     EXPECT_EQ(breadcrumb(T::memoryPressureModelUnload), QStringLiteral("Idle Model Unload"));
     EXPECT_EQ(breadcrumb(T::supportCapture), QStringLiteral("Support Capture"));
-    EXPECT_EQ(pathLine(T::readNowBarBackgroundOpacity),
-              QStringLiteral("Zero Zov Player \u203A Zero Zov Player \u203A Appearance"));
-    EXPECT_EQ(pathLine(T::readNowBarTheme), QStringLiteral("Theme \u203A Theme"));
     EXPECT_EQ(summary(T::supportCapture),
               QStringLiteral("Configure this setting in the normal Settings window."));
     EXPECT_EQ(section(T::readNowBarTheme), S::theme);
@@ -134,6 +131,22 @@ TEST(SearchIndex, breadcrumbsSummariesAndKeywordsFollowTheirRules)
     for (T target : allTargets())
         ownSummaries += summary(target) != summary(T::supportCapture);
     EXPECT_EQ(ownSummaries, 11);
+}
+
+// A result's path names its section once, then the place inside it.
+TEST(SearchIndex, pathLinesNameTheSectionOnce)
+{
+    const std::pair<T, QString> cases[] = {
+        {T::readNowBarBackgroundOpacity, QStringLiteral("Zero Zov Player \u203A Appearance")},
+        {T::readNowBarTheme, QStringLiteral("Theme")},
+        {T::menuBarStatusIcon, QStringLiteral("Tray \u203A Icon")},
+        {T::closedAppShortcuts, QStringLiteral("Shortcuts \u203A Closed-App Shortcuts")},
+        {T::memoryPressureModelUnload, QStringLiteral("Playback & Storage \u203A Idle Model Unload")},
+        {T::readerHelperURL, QStringLiteral("Text Processing \u203A Discord + Vesktop Reader Helper \u203A "
+                                            "Remove URL and replace")},
+    };
+    for (const auto& [target, path] : cases)
+        EXPECT_EQ(pathLine(target), path) << rawValue(target).toStdString();
 }
 
 TEST(Sections, titlesGroupsAndRawValues)

@@ -285,6 +285,8 @@ public:
     Task<void> performInteractiveRuntimeRetirement(QString backendID, InteractiveRuntimeResourceSet resources,
                                                    InteractiveRuntimeRetirementReason reason);
     InteractiveRuntimeResourceSet interactiveRuntimeResources(const QString& backendID) const;
+    // The resources of the engines this build has an adapter for: what a whole retirement releases.
+    InteractiveRuntimeResourceSet installedInteractiveRuntimeResources() const;
 
     // Engine preparation and chunk synthesis; failures are DomainError or CancellationError.
     Task<PreparedAudioChunk> synthesizeChunk(QString text, qint64 chunkIndex, QString backendID,

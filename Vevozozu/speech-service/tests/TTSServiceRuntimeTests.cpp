@@ -362,10 +362,8 @@ TEST_F(Runtime, RetirementWithAStaleEpochChangesNothing)
     EXPECT_EQ(kokoro->unloads, 1);
     EXPECT_EQ(tracker->activeResidency(), std::nullopt);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0],
-              "interactive runtime retirement requested backend=all resources=chatterboxTurboNative,"
-              "pocketTTSNativeSlot(0),pocketTTSNativeSlot(1),pocketTTSNativeSlot(2),tindrelXPCService "
-              "reason=idle_unload epoch=InteractiveRuntimeEpoch(value: 1)");
+    EXPECT_EQ(lines[0], "interactive runtime retirement requested backend=all resources=tindrelXPCService "
+                        "reason=idle_unload epoch=InteractiveRuntimeEpoch(value: 1)");
 }
 
 TEST_F(Runtime, ShutdownIgnoresTheEpochAndResetStopsPlaybackForAnyIdentifier)
@@ -396,6 +394,35 @@ TEST_F(Runtime, ShutdownIgnoresTheEpochAndResetStopsPlaybackForAnyIdentifier)
     EXPECT_TRUE(ran);
     EXPECT_EQ(kokoro->unloads, 2);
     EXPECT_EQ(ownLines(), QStringList{"interactive worker reset requested backend=nothing"});
+}
+
+// Quitting retires the resources of the engines this build has adapters for, and no others: a build
+// with only the Kokoro engine does not name the engines it lacks.
+TEST_F(Runtime, ShutdownRetiresOnlyTheEnginesThisBuildHas)
+{
+    const struct {
+        const char* name;
+        bool withChatterbox;
+        const char* resources;
+    } cases[] = {
+        {"Kokoro only", false, "tindrelXPCService"},
+        {"with a second engine", true, "chatterboxTurboNative,tindrelXPCService"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chatterbox = c.withChatterbox
+                         ? std::make_shared<ScriptedAdapter>(EngineIdentifier::chatterboxTurbo4Bit, &events)
+                         : nullptr;
+        rebuild();
+        lines.clear();
+        kokoro->ready = true;
+        start(service->shutdownInteractiveRuntime());
+        const QStringList own = ownLines();
+        ASSERT_EQ(own.size(), 2);
+        EXPECT_EQ(own[1], QStringLiteral("interactive runtime retirement requested backend=all resources=%1 "
+                                         "reason=app_shutdown epoch=%2")
+                              .arg(QLatin1String(c.resources), clock->currentEpoch().description()));
+    }
 }
 
 TEST_F(Runtime, ProbeOrderAndResidencyRecording)

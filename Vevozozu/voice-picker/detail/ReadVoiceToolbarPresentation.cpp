@@ -87,6 +87,13 @@ ReadVoiceToolbarVoiceLabel ReadVoiceToolbarVoiceLabel::of(const AppState& state)
     label.rating = VoiceSelection::favoriteRating(state, voiceID);
     label.languageIndicator = VoiceSelection::selectedVoiceLanguageIndicator(state);
     label.speedIndicator = VoiceSelection::selectedVoiceSpeedIndicator(state);
+    if (state.engines().speaksWithTestModel()) {
+        // Named as the tray's popover names it; the selected voice is not what speaks.
+        label.voiceTitle = VoiceSelection::speakingVoiceName(state);
+        label.engineTitle = VoiceSelection::speakingEngineName(state);
+        label.rating = VoiceFavoriteRating::unrated;
+        label.languageIndicator.reset();
+    }
     return label;
 }
 

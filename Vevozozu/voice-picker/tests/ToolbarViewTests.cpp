@@ -6,6 +6,7 @@
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voice-picker/tests/ToolbarFixture.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include <QTest>
 
@@ -80,6 +81,25 @@ TEST_F(ToolbarViewTest, TheRowCentresItsButtonsAndTheVoiceButtonOpensThePicker)
     EXPECT_TRUE(windows->isShown(Popover::favorites));
     // Placed under the favourites button itself.
     EXPECT_EQ(windows->anchors[Popover::favorites].width(), favorites->width());
+}
+
+// While the built-in test model speaks, the voice button names what speaks as the tray's popover does,
+// not the selected voice and its engine.
+TEST_F(ToolbarViewTest, WithTheTestModelTheVoiceButtonNamesItAsThePopoverDoes)
+{
+    VoiceSelection::selectVoice(state(), QStringLiteral("af_sarah"));
+    loadRow();
+    ASSERT_EQ(text("voiceConfigurationEngineName"), "Kokoro");
+    state().engines().setSpeaksWithTestModel(true);
+    settleAll();
+    EXPECT_EQ(text("voiceConfigurationVoiceName"), VoiceSelection::speakingVoiceName(state()));
+    EXPECT_EQ(text("voiceConfigurationEngineName"), VoiceSelection::speakingEngineName(state()));
+    EXPECT_EQ(text("voiceConfigurationVoiceName"), "Test tones");
+    EXPECT_EQ(text("voiceConfigurationEngineName"), "Kokoro voice not installed");
+    state().engines().setSpeaksWithTestModel(false);
+    settleAll();
+    EXPECT_EQ(text("voiceConfigurationVoiceName"), "Sarah");
+    EXPECT_EQ(text("voiceConfigurationEngineName"), "Kokoro");
 }
 
 TEST_F(ToolbarViewTest, LockedButtonsAreDimmedAndTheGearShowsForAnInstalledEngine)

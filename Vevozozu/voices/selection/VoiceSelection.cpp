@@ -43,6 +43,27 @@ QString backendDisplayName(const AppState& state, const QString& backendID)
     return state.engines().backendDisplayName(backendID);
 }
 
+QString speakingVoiceName(const AppState& state)
+{
+    if (state.engines().speaksWithTestModel())
+        return QStringLiteral("Test tones");
+    const QString& voiceID = state.voices().selectedVoiceID();
+    if (voiceID.isEmpty())
+        return QStringLiteral("No voice selected");
+    return voiceDisplayName(state, voiceID, state.voices().selectedBackendID());
+}
+
+QString speakingEngineName(const AppState& state)
+{
+    if (state.engines().speaksWithTestModel())
+        return QStringLiteral("Kokoro voice not installed");
+    const QString& selected = state.voices().selectedBackendID();
+    for (const BackendDefinition& backend : state.engines().backends)
+        if (backend.id == selected)
+            return backend.displayName;
+    return {};
+}
+
 QString displayName(const AppState& state, const BackendVoiceOption& voice)
 {
     const SpokenNameOverrides& overrides = state.voices().voicePreviewBrowser()->spokenNameOverrides();

@@ -33,6 +33,11 @@ VoiceFavoriteRating favoriteRating(const AppState& state, const QString& voiceID
 // The rating's glyphs and a space before the name; nothing before an unrated voice.
 QString voiceLabelWithRating(const AppState& state, const QString& voiceID, const QString& backendID);
 
+// What the views name as the speaking voice and engine: the selected ones, or the built-in test model
+// while it speaks in their place. The engine is empty when the selected one is not offered.
+QString speakingVoiceName(const AppState& state);
+QString speakingEngineName(const AppState& state);
+
 // Voices -------------------------------------------------------------------------------------------
 
 QList<BackendVoiceOption> voiceOptions(const AppState& state, const QString& backendID);

@@ -192,7 +192,9 @@ TEST_F(ShortcutsWindow, aClickRecordsTheNextCombinationAndTheFieldShowsItsKeyCap
     EXPECT_TRUE(shown("shortcutKeycaps.readSelection"));
     EXPECT_EQ(text("keycapLabel.modifier-option"), QStringLiteral("Alt"));
     EXPECT_TRUE(shown("shortcutDefault.readSelection"));
-    EXPECT_EQ(text("shortcutDefault.readSelection"), QStringLiteral("Default: Control + Shift + R"));
+    EXPECT_EQ(text("keycapLabel.modifier-control"), QStringLiteral("Ctrl"));
+    // Beside caps that read "Ctrl", the default line spells the modifier as they do.
+    EXPECT_EQ(text("shortcutDefault.readSelection"), QStringLiteral("Default: Ctrl + Shift + R"));
     EXPECT_FALSE(shown("shortcutNote.readSelection"));
 }
 

@@ -180,6 +180,17 @@ Column {
             font.pixelSize: 13
         }
     }
+    Text {
+        objectName: "flightRecorderExportStatus"
+        visible: text.length > 0
+        width: section.width
+        wrapMode: Text.Wrap
+        text: section.model.exportStatus
+        color: colors.systemSecondary
+        font.pixelSize: 13
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
     Repeater {
         objectName: "flightRecorderLaunches"
         model: section.model.launches

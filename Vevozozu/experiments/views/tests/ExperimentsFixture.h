@@ -49,8 +49,12 @@ struct ExperimentsFixture {
         flightRecorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
             dir.filePath("recorder"), std::make_shared<SystemFileManager>(), std::function<QDateTime()>{},
             dir.filePath("tmp"));
-        recorder =
-            std::make_unique<AppStateFlightRecorder>(*state, flightRecorder, AppStateFlightRecorder::Hooks{});
+        AppStateFlightRecorder::Hooks hooks;
+        // The save panel answers with a file in the test's folder.
+        hooks.chooseSaveLocation = [this](QString name) -> Task<std::optional<QString>> {
+            co_return dir.filePath(name);
+        };
+        recorder = std::make_unique<AppStateFlightRecorder>(*state, flightRecorder, hooks);
         ExperimentsPaneModel::Dependencies d;
         d.state = state.get();
         d.draftReader = draftActions;

@@ -11,6 +11,7 @@
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/QuickItems.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -215,6 +216,16 @@ TEST_F(ExperimentsView, FlightRecorderSectionScreenshot)
     EXPECT_TRUE(item(QStringLiteral("flightRecorderAttempt0_0"))->isVisible())
         << "still open after the change";
     EXPECT_TRUE(item(QStringLiteral("flightRecorderClear"))->isEnabled());
+    // Saving says so in the section, with where the package went.
+    EXPECT_FALSE(item(QStringLiteral("flightRecorderExportStatus"))->isVisible());
+    click(QStringLiteral("flightRecorderSave0"));
+    ASSERT_TRUE(loop.runUntil([&] { return recorder->exportTask.isDone(); }));
+    settle();
+    const QString saved = dir.filePath(AppStateFlightRecorder::proposedPackageName());
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_TRUE(item(QStringLiteral("flightRecorderExportStatus"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("flightRecorderExportStatus")),
+              QStringLiteral("Saved the selected playback diagnostic package to ") + saved + u'.');
     grab(QStringLiteral("experiments-flight-recorder.png"));
 }
 

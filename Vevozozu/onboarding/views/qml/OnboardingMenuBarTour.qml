@@ -21,7 +21,10 @@ OnboardingRepresentationContainer {
         property var items: []
         spacing: 7
         Text {
+            objectName: "onboardingTourColumnTitle"
             text: menuColumn.title
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font.pixelSize: 10
             font.weight: Font.Bold
             color: tour.appearance.secondaryText
@@ -118,7 +121,7 @@ OnboardingRepresentationContainer {
             spacing: 22
             MenuColumn {
                 width: (parent.width - 2 * parent.spacing - 1) / 2
-                title: "READ NOW ACTIONS"
+                title: "ZERO ZOV ACTIONS"
                 items: [["selection.pin.in.out", "Read Selection"], ["viewfinder", "OCR Capture"],
                         ["book.closed.fill", "Book / Document Reading"], ["clipboard", "Read Clipboard"]]
             }

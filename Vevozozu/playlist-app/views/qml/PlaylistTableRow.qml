@@ -41,7 +41,7 @@ Rectangle {
     readonly property color textColor: selected ? palette.highlightedText : palette.text
     readonly property color secondary: selected ? palette.highlightedText : palette.placeholderText
 
-    Component.onCompleted: playlist.rowShown(index)
+    Component.onCompleted: playlist.rowShown(itemId)
     Component.onDestruction: playlist.rowHidden(itemId)
 
     MouseArea {
@@ -175,6 +175,7 @@ Rectangle {
             ToolTip.text: row.sourceLabel
         }
         Text {
+            objectName: "playlistRowDuration"
             width: row.playlist.durationColumnWidth
             anchors.verticalCenter: parent.verticalCenter
             text: row.durationText

@@ -333,6 +333,9 @@ Rectangle {
         title: root.playlist.pendingRemovalTitle
         closePolicy: Popup.CloseOnEscape
         onRejected: root.playlist.cancelRemoval()
+        onOpened: confirmButton.forceActiveFocus()
+        // The focus goes back to the table, so its keys (Ctrl+Z above all) work again at once.
+        onClosed: rowsList.forceActiveFocus()
         contentItem: Text {
             width: 360
             wrapMode: Text.WordWrap
@@ -340,18 +343,22 @@ Rectangle {
             color: root.palette.text
         }
         footer: DialogButtonBox {
+            // Return and Enter press the focused button; the confirmation opens on Remove.
             Button {
                 objectName: "playlistRemovalCancel"
                 text: qsTr("Cancel")
-                // Return is the default action: it cancels.
-                focus: true
+                Accessible.name: text
                 Keys.onReturnPressed: root.playlist.cancelRemoval()
                 Keys.onEnterPressed: root.playlist.cancelRemoval()
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
+                id: confirmButton
                 objectName: "playlistRemovalConfirm"
                 text: root.playlist.confirmRemovalTitle
+                Accessible.name: text
+                Keys.onReturnPressed: root.playlist.confirmRemoval()
+                Keys.onEnterPressed: root.playlist.confirmRemoval()
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: root.playlist.confirmRemoval()
             }

@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
+#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
 #include "Vevozozu/playlist-app/views/PlaylistSidePane.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
@@ -342,6 +343,85 @@ TEST_F(PlaylistView, controlZUndoesTheLastEditFromTheListAndFromTheSearchField)
     EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(2), item(3)}));
 }
 
+// Return and Enter press the focused button of the removal confirmation, which opens on Remove; Tab
+// reaches Cancel, and Escape cancels. Afterwards the table has the focus again and Ctrl+Z undoes there.
+TEST_F(PlaylistView, theRemovalConfirmationTakesReturnOnItsFocusedButtonAndCtrlZUndoesItInTheTable)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        bool removes;
+    };
+    const Case cases[] = {
+        {"Return", {{Qt::Key_Return, Qt::NoModifier}}, true},
+        {"Enter", {{Qt::Key_Enter, Qt::KeypadModifier}}, true},
+        {"Tab then Return", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, false},
+        {"Escape", {{Qt::Key_Escape, Qt::NoModifier}}, false},
+    };
+    seedTitled(3);
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre(rowItem(1)));
+        settle();
+        QTest::keyClick(controller->window(), Qt::Key_Delete);
+        settle();
+        ASSERT_TRUE(dialogVisible());
+        for (const auto& [key, modifiers] : c.keys) {
+            QTest::keyClick(controller->window(), key, modifiers);
+            settle();
+        }
+        EXPECT_FALSE(dialogVisible());
+        EXPECT_FALSE(controller->model().hasPendingRemoval());
+        EXPECT_EQ(memoryOrder(),
+                  c.removes ? (QList<QUuid>{item(0), item(2)}) : (QList<QUuid>{item(0), item(1), item(2)}));
+        EXPECT_TRUE(list()->hasActiveFocus()) << "the table has the focus again";
+        QTest::keyClick(controller->window(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(1), item(2)}));
+    }
+}
+
+// A row keeps the duration it shows while nothing about its item changes: a change elsewhere in the
+// Playlist makes all rows anew, and the exact duration of saved audio stays without its "~".
+TEST_F(PlaylistView, aRowKeepsItsExactDurationWhenAnotherItemIsRemoved)
+{
+    auto cache = std::make_shared<FakePlaylistAudioCache>();
+    configureServices = [cache](AppStateServices& services) { services.playlistAudioCacheStore = cache; };
+    seedTitled(3);
+    for (const PlaylistItem& it : playlist().playlistItems()) {
+        const QueueItem q = ops().makePlaylistQueueItem(it, it.segments().front());
+        cache->saved.insert(q.id, FakePlaylistAudioCache::complete(QList<double>(
+                                      q.playbackChunks.size(), 83.0 / q.playbackChunks.size())));
+    }
+    open();
+    const auto duration = [&](int i) {
+        QQuickItem* row = rowItem(i);
+        const QList<QQuickItem*> found =
+            row ? vz::testing::findItems(row, QStringLiteral("playlistRowDuration")) : QList<QQuickItem*>{};
+        return found.size() == 1 ? found.first()->property("text").toString() : QString();
+    };
+    const auto settled = [&](int i, const QString& text) {
+        return QTest::qWaitFor(
+            [&] {
+                settle();
+                return duration(i) == text;
+            },
+            10'000);
+    };
+    ASSERT_TRUE(settled(0, QStringLiteral("1:23"))) << duration(0).toStdString();
+    QList<bool> known;
+    const auto watch = QObject::connect(&playlist(), &Playlist::playlistVisibleDurationByItemIDChanged, [&] {
+        known << playlist().playlistVisibleDurationByItemID().contains(item(0));
+    });
+    ASSERT_TRUE(run(ops().removePlaylistItems({item(2)})));
+    settle();
+    QObject::disconnect(watch);
+    EXPECT_FALSE(known.contains(false)) << "the exact duration was dropped and worked out again";
+    EXPECT_EQ(duration(0), QStringLiteral("1:23"));
+    EXPECT_EQ(duration(1), QStringLiteral("1:23"));
+}
+
 TEST_F(PlaylistView, aDoubleClickPlaysTheRow)
 {
     seedTitled(3);
@@ -541,6 +621,14 @@ TEST_F(PlaylistView, Screenshot)
     settle();
     ASSERT_TRUE(controller->window()->grabWindow().save(
         vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-window.png")));
+    // The removal confirmation of the selected row, opened on Remove.
+    QTest::keyClick(controller->window(), Qt::Key_Delete);
+    settle();
+    QTest::qWait(300);
+    settle();
+    ASSERT_TRUE(dialogVisible());
+    ASSERT_TRUE(controller->window()->grabWindow().save(
+        vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-removal-confirmation.png")));
 }
 
 } // namespace

@@ -3,7 +3,7 @@ import Vevozozu.Settings
 import QtQuick.Controls
 
 // The settings search: the query typed here is the navigation's; Escape empties it (and is passed on
-// when it is already empty); the clear button shows while there is any query.
+// when it is already empty); Return opens the first result; the clear button shows while there is any query.
 Rectangle {
     id: search
     required property var navigation
@@ -36,6 +36,8 @@ Rectangle {
         text: search.navigation.searchQuery
         onTextEdited: search.navigation.searchQuery = text
         Keys.onEscapePressed: event => { event.accepted = search.navigation.escapePressed() }
+        Keys.onReturnPressed: event => { event.accepted = search.navigation.submitSearch() }
+        Keys.onEnterPressed: event => { event.accepted = search.navigation.submitSearch() }
         Connections {
             target: search.navigation
             function onFocusSearchRequested() { field.forceActiveFocus() }

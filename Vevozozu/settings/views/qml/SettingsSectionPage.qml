@@ -49,11 +49,20 @@ Flickable {
         }
         return null
     }
+    // Positioners lay their children out only before the next frame; a page that was just loaded has
+    // its blocks still stacked at the top until then. Innermost first, so each outer one sees the sizes.
+    function layOut(item) {
+        for (let i = 0; i < item.children.length; ++i)
+            layOut(item.children[i])
+        if (typeof item.forceLayout === "function")
+            item.forceLayout()
+    }
     function scrollToRequestedSearchAnchor() {
         const target = anchorTarget
         if (target.length === 0)
             return
         Qt.callLater(() => {
+            layOut(body)
             const block = findBlock(body, "settingsBlock." + target)
             if (!block)
                 return

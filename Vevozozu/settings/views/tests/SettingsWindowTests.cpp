@@ -110,6 +110,77 @@ TEST_F(SettingsWindow, searchFieldKeysClearButtonAndEmptyResults)
     EXPECT_TRUE(item("settingsSearchField")->hasActiveFocus());
 }
 
+// Return in the search field opens the first result, as a click on it would, and its page brings the
+// result's block into view; with nothing found it does nothing.
+TEST_F(SettingsWindow, returnOpensTheFirstResultAndItsPageScrollsToIt)
+{
+    struct Case {
+        const char* query;
+        const char* section; // empty: nothing is found, nothing opens
+        const char* path;    // the first result's path line: the section once
+    };
+    const Case cases[] = {
+        {"animations", "Zero Zov Player", "Zero Zov Player \u203A Motion"},
+        {"memory pressure", "Playback & Storage", "Playback & Storage \u203A Idle Model Unload"},
+        {"?", "", ""},
+    };
+    window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        navigation().chooseSection(QStringLiteral("uninstall"));
+        navigation().setSearchQuery({});
+        settle();
+        click("settingsSearchField");
+        type(QString::fromLatin1(c.query));
+        const QVariantList results = navigation().searchResults();
+        press(Qt::Key_Return);
+        if (!*c.section) {
+            EXPECT_TRUE(results.isEmpty());
+            EXPECT_EQ(text("settingsDetailTitle"), QStringLiteral("Uninstall"));
+            EXPECT_TRUE(navigation().requestedSearchAnchorName().isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(results.isEmpty());
+        const QString first = results.front().toMap().value(QStringLiteral("target")).toString();
+        EXPECT_EQ(
+            text(item("settingsSearchResultPath", item(QStringLiteral("settingsSearchResult.") + first))),
+            QString::fromUtf8(c.path));
+        EXPECT_EQ(text("settingsDetailTitle"), QString::fromUtf8(c.section));
+        EXPECT_EQ(navigation().requestedSearchAnchorName(), first);
+        EXPECT_TRUE(highlighted(first));
+        EXPECT_TRUE(shown("settingsSearchResults")) << "the query stays";
+        QQuickItem* page = item(QStringLiteral("settingsSectionPage"));
+        QQuickItem* block = item(QStringLiteral("settingsBlock.") + first);
+        ASSERT_TRUE(page && block);
+        const auto blockTopInPage = [&] { return block->mapToItem(page, QPointF(0, 0)).y(); };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle(1);
+                return blockTopInPage() >= 0 &&
+                       blockTopInPage() + std::min(block->height(), 60.0) <= page->height();
+            },
+            5'000))
+            << "the block's top is at " << blockTopInPage() << " of a page " << page->height() << " high";
+    }
+}
+
+// A settings window that is closed and opened again starts with an empty search and its sections.
+TEST_F(SettingsWindow, aReopenedWindowStartsWithAnEmptySearch)
+{
+    window();
+    click("settingsSearchField");
+    type(QStringLiteral("theme"));
+    ASSERT_TRUE(shown("settingsSearchResults"));
+    quickWindow()->hide();
+    settle();
+    ASSERT_TRUE(window().present());
+    settle();
+    EXPECT_TRUE(navigation().searchQuery().isEmpty());
+    EXPECT_EQ(text("settingsSearchField"), QString());
+    EXPECT_TRUE(shown("settingsSidebarGroups"));
+    EXPECT_FALSE(shown("settingsSearchResults"));
+}
+
 TEST_F(SettingsWindow, theThemeChosenInThePickerIsStored)
 {
     window();
@@ -369,6 +440,14 @@ TEST_F(SettingsWindow, Screenshot)
     click("settingsSearchResult.closedAppShortcuts");
     settle(30);
     grab(QStringLiteral("settings-search-shortcut.png"));
+
+    // Return opens the first result, scrolled into view in its page.
+    navigation().setSearchQuery({});
+    click("settingsSearchField");
+    type(QStringLiteral("animations"));
+    press(Qt::Key_Return);
+    settle(40);
+    grab(QStringLiteral("settings-search-return.png"));
 }
 
 } // namespace
