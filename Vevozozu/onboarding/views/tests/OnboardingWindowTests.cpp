@@ -11,10 +11,12 @@
 #include "Vevozozu/onboarding/views/tests/OnboardingViewFixture.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQmlComponent>
 #include <QTimer>
+#include <QWindow>
 
 namespace vz::test {
 namespace {
@@ -288,11 +290,11 @@ TEST_F(Window, ScreenshotOfTheGuidanceAlertAndItsAnswers)
         // Answers the box once it is on screen.
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&, button = button, kind = kind] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QWidget* box = QApplication::activeModalWidget();
             if (!box || !box->isVisible())
                 return;
             answer.stop();
-            for (QAbstractButton* b : box->buttons())
+            for (QPushButton* b : box->findChildren<QPushButton*>())
                 shownButtons << b->text();
             if (kind == PermissionGuidanceKind::readSelection) {
                 QDir().mkpath(treePath(ONBOARDING_SCREENSHOT_DIR));
@@ -306,6 +308,59 @@ TEST_F(Window, ScreenshotOfTheGuidanceAlertAndItsAnswers)
         EXPECT_TRUE(shownButtons.contains(alert.buttons[0]));
         EXPECT_TRUE(shownButtons.contains(QStringLiteral("Not Now")));
     }
+}
+
+// The guidance alert laid out whole at the desktop's own font sizes: a window title, and every text of it
+// as tall as its wrapped lines need, inside the box; a picture at the largest for a person to look at.
+TEST_F(Window, TheGuidanceAlertHasItsTitleAndEveryTextWholeAtAnyFontSize)
+{
+    const PermissionGuidanceAlertPresenter presenter(PermissionGuidance(DesktopSessionType::wayland), {}, {});
+    const PermissionGuidanceAlert alert = presenter.makeAlert(PermissionGuidanceKind::readSelection);
+    const QFont original = QApplication::font();
+    for (const int points : {9, 14, 20}) {
+        SCOPED_TRACE(points);
+        QFont font = original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return;
+            answer.stop();
+            EXPECT_FALSE(box->windowHandle()->title().isEmpty());
+            const QRect inside = box->rect();
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                texts << label->text();
+                const QRect frame(label->mapTo(box, QPoint(0, 0)), label->size());
+                EXPECT_TRUE(inside.contains(frame)) << label->text().toStdString();
+                if (label->wordWrap())
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                        << label->text().toStdString();
+                else
+                    EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+            }
+            // The alert's title is the box's heading, above the rest in a larger bold face.
+            auto* heading = box->findChild<QLabel*>(QStringLiteral("permissionGuidanceHeading"));
+            ASSERT_TRUE(heading);
+            EXPECT_EQ(heading->text(), alert.messageText);
+            EXPECT_TRUE(heading->font().bold());
+            EXPECT_GT(heading->font().pointSizeF(), box->font().pointSizeF());
+            EXPECT_TRUE(texts.join(u'\n').contains(alert.informativeText));
+            if (points == 20) {
+                QDir().mkpath(treePath(ONBOARDING_SCREENSHOT_DIR));
+                box->grab().save(treePath(ONBOARDING_SCREENSHOT_DIR "/") +
+                                 "permission-guidance-alert-large.png");
+            }
+            box->findChild<QPushButton*>(QStringLiteral("permissionGuidanceButton.1"))->click();
+        });
+        answer.start(20);
+        EXPECT_EQ(runPermissionGuidanceMessageBox(alert), std::optional<int>(1));
+    }
+    QApplication::setFont(original);
 }
 
 } // namespace
