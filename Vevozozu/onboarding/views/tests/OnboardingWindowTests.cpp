@@ -9,6 +9,7 @@
 #include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 #include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/onboarding/views/tests/OnboardingViewFixture.h"
+#include "platform/desktop-testing/QuickLayoutChecks.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QLabel>
@@ -28,7 +29,7 @@ TEST_F(Window, TheWalkGoesThroughTheNineStepsAndTheLastFinishes)
     openWindow();
     EXPECT_EQ(window->window()->title(), QStringLiteral("Welcome to Vevozozu"));
     EXPECT_EQ(window->window()->size(), QSize(960, 700));
-    EXPECT_EQ(window->window()->minimumSize(), QSize(900, 620));
+    EXPECT_EQ(window->window()->minimumSize(), QSize(480, 560));
     for (int index = 0; index < OnboardingSteps::count; ++index) {
         const OnboardingStep step = OnboardingSteps::allCases[size_t(index)];
         SCOPED_TRACE(rawValue(step).toStdString());
@@ -275,6 +276,38 @@ TEST_F(Window, ScreenshotsOfEveryStep)
     click(QStringLiteral("readNowThemePickerButton"));
     settle(20);
     saveScreenshot(*window->window(), QStringLiteral("onboarding-8-theme-paper-catalogue.png"));
+}
+
+// The window at the sizes a tiling desktop gives it, down to its own minimum: every step with nothing
+// out of reach (inside the window or in a part that scrolls), the primary button whole; pictures of the
+// minimum for a person to look at.
+TEST_F(Window, EveryStepFitsTheSizesATilingDesktopGivesDownToTheMinimum)
+{
+    openWindow();
+    QQuickWindow& shown = *window->window();
+    const QSize minimum = shown.minimumSize();
+    EXPECT_LE(minimum.width(), 480);
+    EXPECT_LE(minimum.height(), 600);
+    for (const QSize size : {minimum, QSize(480, 600), QSize(636, 700), QSize(720, 860)}) {
+        shown.resize(size.expandedTo(minimum));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == size.expandedTo(minimum); }, 5000));
+        for (OnboardingStep step : OnboardingSteps::allCases) {
+            goTo(step);
+            settle(10);
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                             .arg(shown.width())
+                             .arg(shown.height())
+                             .arg(rawValue(step))
+                             .toStdString());
+            EXPECT_EQ(vz::testing::itemsOutsideTheWindow(shown), QStringList());
+            QQuickItem* primary = item(QStringLiteral("onboardingPrimaryButton"));
+            ASSERT_TRUE(primary);
+            EXPECT_LE(primary->mapToScene(QPointF(primary->width(), 0)).x(), shown.width());
+            if (size == minimum && (step == OnboardingStep::welcome || step == OnboardingStep::playerSizes ||
+                                    step == OnboardingStep::shortcut))
+                saveScreenshot(shown, QStringLiteral("onboarding-minimum-%1.png").arg(rawValue(step)));
+        }
+    }
 }
 
 // The guidance alert as the desktop's message box: its buttons in order, Not Now refusing, and a picture
