@@ -55,12 +55,19 @@ inline void collectOutside(const QQuickItem* item, const QRectF& bounds, QString
 
 } // namespace detail
 
+// The named items under `root` that lie, wholly or in part, outside `bounds` (in the scene's coordinates)
+// and outside every flickable area within them.
+inline QStringList itemsOutside(const QQuickItem& root, const QRectF& bounds)
+{
+    QStringList outside;
+    detail::collectOutside(&root, bounds, outside);
+    return outside;
+}
+
 // The named items that lie, wholly or in part, outside `window` and outside every flickable area in it.
 inline QStringList itemsOutsideTheWindow(const QQuickWindow& window)
 {
-    QStringList outside;
-    detail::collectOutside(window.contentItem(), QRectF(QPointF(0, 0), window.size()), outside);
-    return outside;
+    return itemsOutside(*window.contentItem(), QRectF(QPointF(0, 0), window.size()));
 }
 
 } // namespace vz::testing

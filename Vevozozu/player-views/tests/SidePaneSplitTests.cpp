@@ -67,6 +67,43 @@ TEST(SidePaneWidthPreference, ThePaneNeverGoesBelowTheMinimumAndLeavesTheReader3
             << row.width << " in " << row.split;
 }
 
+TEST(SidePaneWidthPreference, ANarrowSplitLeavesTheReader320AndShowsNoPaneUnder300)
+{
+    struct Row {
+        const char* name;
+        double width, split;
+        std::optional<double> expected;
+    };
+    const Row rows[] = {
+        {"room for both", 900, 1400, 900},
+        {"the reader gives up its 380 first", 900, 1000, 679}, // 1000 - 320 - 1
+        {"then the pane its 720", 720, 900, 579},
+        {"half a screen", 720, 656, 335},
+        {"just room for 300", 720, 621, 300},
+        {"a tile too narrow", 720, 572, std::nullopt},
+        {"not a number", 720, nan, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fittedSidePaneWidth(row.width, row.split), row.expected);
+    }
+}
+
+TEST(SidePaneWidthPreference, TheControllerSaysWhenThePaneDoesNotFitAndHasItBackWithTheRoom)
+{
+    HugeReadingSidePaneSplitController split(nullptr);
+    split.layout(1400);
+    EXPECT_TRUE(split.sidePaneFits());
+    split.layout(572);
+    EXPECT_FALSE(split.sidePaneFits());
+    EXPECT_EQ(split.sidePaneWidth(), 720) << "the pane keeps its width while it does not show";
+    split.layout(656);
+    EXPECT_TRUE(split.sidePaneFits());
+    EXPECT_EQ(split.sidePaneWidth(), 335);
+    split.layout(1400);
+    EXPECT_EQ(split.sidePaneWidth(), 720);
+}
+
 struct SplitTest : ::testing::Test {
     InMemoryPreferenceStore defaults;
     HugeReadingSidePaneSplitController split{&defaults};
