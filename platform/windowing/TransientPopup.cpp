@@ -30,8 +30,14 @@ TransientPopup::TransientPopup(QWindow& popup, std::function<void()> dismiss)
         else
             disarm();
     });
+    // Only a popup that has had the keyboard loses it to another program: one shown while the window it
+    // replaces (the tray's popover) still goes sees the application go inactive before it is focused.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (m_armed && focused && (belongsToPopup(focused) || focused == m_popup.transientParent()))
+            m_hadKeyboard = true;
+    });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (m_armed && state != Qt::ApplicationActive)
+        if (m_armed && m_hadKeyboard && state != Qt::ApplicationActive)
             requestDismiss();
     });
 }
@@ -42,6 +48,8 @@ void TransientPopup::arm()
         return;
     m_armed = true;
     m_dismissing = false;
+    const QWindow* focused = QGuiApplication::focusWindow();
+    m_hadKeyboard = focused && (belongsToPopup(focused) || focused == m_popup.transientParent());
     qGuiApp->installEventFilter(this);
     if (m_popup.isExposed())
         grabInput();

@@ -41,6 +41,7 @@ private:
     bool m_armed = false;
     bool m_grabbed = false;
     bool m_dismissing = false;
+    bool m_hadKeyboard = false; // the popup or its owner had the keyboard since it showed
 };
 
 } // namespace vz

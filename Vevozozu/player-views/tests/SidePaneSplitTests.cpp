@@ -126,10 +126,10 @@ TEST_F(SplitTest, TheStoredWidthIsPlacedOnLayoutAndKeptAsTheWindowResizes)
     split.layout(1400);
     EXPECT_EQ(split.sidePaneWidth(), 900);
 
-    // Narrower than the divider and the minimum: nothing moves, and the next layout tries again.
+    // Narrower than the reader's minimum beside the pane's: the pane takes what the reader leaves.
     split.layout(700);
-    EXPECT_EQ(split.sidePaneWidth(), 900);
-    EXPECT_EQ(split.lastResolvedLayoutWidth(), 1400);
+    EXPECT_EQ(split.sidePaneWidth(), 700 - 320 - 1);
+    EXPECT_EQ(split.lastResolvedLayoutWidth(), 700);
     split.layout(1200);
     EXPECT_EQ(split.sidePaneWidth(), 819);
     EXPECT_EQ(defaults.doubleValue(widthKey), 900) << "layout never writes";
