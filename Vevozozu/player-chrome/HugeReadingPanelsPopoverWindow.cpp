@@ -5,9 +5,8 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "platform/windowing/TransientPopup.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -25,35 +24,6 @@ QString themeOf(const ReadNowOverlayPresentationState& state)
             return rawValue(theme);
     return rawValue(readNowBarTheme::defaultTheme);
 }
-
-// A popup grabs the pointer: a press outside its rectangle, or Escape, closes it.
-class PopoverQuickWindow final : public QQuickWindow {
-public:
-    explicit PopoverQuickWindow(std::function<void()> closed) : m_closed(std::move(closed)) {}
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (!QRectF(QPointF(0, 0), size()).contains(event->position())) {
-            event->accept();
-            m_closed();
-            return;
-        }
-        QQuickWindow::mousePressEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Escape) {
-            event->accept();
-            m_closed();
-            return;
-        }
-        QQuickWindow::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_closed;
-};
 
 } // namespace
 
@@ -75,13 +45,13 @@ void HugeReadingPanelsPopoverWindow::present(HugeReadingPanelsControlModel& cont
 {
     dismiss();
     QPointer<HugeReadingPanelsControlModel> owner(&control);
-    auto* window = new PopoverQuickWindow([this, owner] {
+    auto* window = new QQuickWindow;
+    window->setFlags(Qt::Popup | Qt::FramelessWindowHint);
+    TransientPopup::attach(*window, m_parent, [this, owner] {
         dismiss();
         if (owner)
             owner->popoverClosed();
     });
-    window->setFlags(Qt::Popup | Qt::FramelessWindowHint);
-    window->setTransientParent(m_parent);
     window->setColor(Qt::transparent);
     window->setObjectName(QStringLiteral("vevozozu.huge-reader-panels-popover"));
 

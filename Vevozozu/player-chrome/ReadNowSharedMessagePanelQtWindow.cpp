@@ -7,6 +7,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/TransientPopup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -195,9 +196,12 @@ void ReadNowSharedMessagePanelQtWindow::updateHelp()
     if (m_help)
         return;
     std::unique_ptr<QQuickWindow, void (*)(QQuickWindow*)> help(new QQuickWindow, deleteLaterWindow);
-    help->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                   Qt::WindowStaysOnTopHint);
-    help->setTransientParent(window());
+    help->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    std::weak_ptr<ReadNowPlaybackConflictChooser> chooser = m_chooser;
+    TransientPopup::attach(*help, window(), [chooser] {
+        if (auto shown = chooser.lock())
+            shown->setShowingHelp(false);
+    });
     help->setColor(Qt::transparent);
     help->setObjectName(QStringLiteral("vevozozu.playback-choice-help"));
     QQuickItem* content =

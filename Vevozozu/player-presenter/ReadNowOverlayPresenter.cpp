@@ -244,8 +244,15 @@ std::unique_ptr<ReadNowOverlayWindow> ReadNowOverlayPresenter::makePanel(P prese
     });
     c.onMinimize = guarded([this] {
         noteLastKnownPlayerFrame();
-        if (panel_)
-            panel_->miniaturize();
+        if (!panel_)
+            return;
+        // Where the desktop has no minimised windows the player gets as small as it goes instead.
+        if (!panel_->canMiniaturize()) {
+            if (chromeState_.presentation() != P::iconPill)
+                changePresentationFromPlayer(P::iconPill);
+            return;
+        }
+        panel_->miniaturize();
     });
     c.onConfirmStopConfirmation = guarded([this] {
         if (host_)

@@ -304,6 +304,11 @@ bool ReadNowOverlayQtWindow::isKeyWindow() const
     return m_window->isActive();
 }
 
+bool ReadNowOverlayQtWindow::canMiniaturize() const
+{
+    return desktopMinimizesWindows();
+}
+
 void ReadNowOverlayQtWindow::miniaturize()
 {
     m_window->showMinimized();

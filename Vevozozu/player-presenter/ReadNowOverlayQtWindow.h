@@ -59,6 +59,7 @@ public:
     void orderOut() override;
     void close() override;
     bool isKeyWindow() const override;
+    bool canMiniaturize() const override;
     void miniaturize() override;
     void deminiaturize() override;
     double animationResizeTime(const QRectF& target) const override;

@@ -63,6 +63,8 @@ public:
     virtual void orderOut() = 0;
     virtual void close() = 0;
     virtual bool isKeyWindow() const = 0;
+    // Whether the desktop can minimise the window at all (a tiling compositor cannot).
+    virtual bool canMiniaturize() const = 0;
     virtual void miniaturize() = 0;
     virtual void deminiaturize() = 0;
     // How long the window's own animated resize to `target` takes, in seconds.

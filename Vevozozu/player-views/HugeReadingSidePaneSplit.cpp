@@ -39,6 +39,17 @@ double clampedSidePaneWidth(double width, double splitWidth, double dividerThick
     return std::min(atLeastMinimum(width), upper);
 }
 
+std::optional<double> fittedSidePaneWidth(double width, double splitWidth, double dividerThickness)
+{
+    using namespace hugeReadingSidePane;
+    const double room = splitWidth - readerMinimumWidth - dividerThickness;
+    if (!(room >= narrowestWidth))
+        return std::nullopt;
+    if (room < minimumWidth)
+        return room;
+    return std::min(clampedSidePaneWidth(width, splitWidth, dividerThickness), room);
+}
+
 HugeReadingSidePaneSplitController::HugeReadingSidePaneSplitController(PreferenceStore* defaults,
                                                                        QObject* parent)
     : QObject(parent), m_defaults(defaults)
@@ -59,18 +70,21 @@ void HugeReadingSidePaneSplitController::layout(double splitWidth)
         return;
     const double stored =
         m_defaults ? hugeReadingPaneWidthsPreference(*m_defaults) : hugeReadingSidePane::minimumWidth;
-    const double width = clampedSidePaneWidth(stored, splitWidth, dividerThickness());
-    // Too narrow for the pane: the divider stays where it is and the next layout tries again.
-    if (splitWidth - dividerThickness() - width < 0)
-        return;
+    const std::optional<double> width = fittedSidePaneWidth(stored, splitWidth, dividerThickness());
     m_lastResolvedLayoutWidth = splitWidth;
-    setSidePaneWidth(width);
+    if (m_sidePaneFits != width.has_value()) {
+        m_sidePaneFits = width.has_value();
+        emit sidePaneFitsChanged();
+    }
+    if (width)
+        setSidePaneWidth(*width);
 }
 
 double HugeReadingSidePaneSplitController::constrainedPosition(double proposed) const
 {
     const double width =
-        clampedSidePaneWidth(m_splitWidth - proposed - dividerThickness(), m_splitWidth, dividerThickness());
+        fittedSidePaneWidth(m_splitWidth - proposed - dividerThickness(), m_splitWidth, dividerThickness())
+            .value_or(m_sidePaneWidth);
     return m_splitWidth - dividerThickness() - width;
 }
 

@@ -23,8 +23,9 @@ public:
 
 } // namespace
 
-VoiceSelectionLockNoticePresenter::VoiceSelectionLockNoticePresenter(QQmlEngine& engine, QObject* parent)
-    : QObject(parent), m_popup(engine)
+VoiceSelectionLockNoticePresenter::VoiceSelectionLockNoticePresenter(QQmlEngine& engine, QWindow* owner,
+                                                                     QObject* parent)
+    : QObject(parent), m_popup(engine), m_owner(owner)
 {
     installVoicePickerViews(engine);
 }
@@ -33,7 +34,8 @@ void VoiceSelectionLockNoticePresenter::showNotice(const QString& message, const
                                                    const QString& theme)
 {
     m_popup.show(noticeView, new LockNoticeContent(message, theme), anchor,
-                 QString::fromLatin1(voiceSelectionLockNoticeIdentifier), QStringLiteral("Voice locked"), {});
+                 QString::fromLatin1(voiceSelectionLockNoticeIdentifier), QStringLiteral("Voice locked"), {},
+                 {.transientParent = m_owner});
 }
 
 } // namespace vz

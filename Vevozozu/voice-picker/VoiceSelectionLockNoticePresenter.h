@@ -12,7 +12,9 @@ inline constexpr const char* voiceSelectionLockNoticeIdentifier = "vevozozu.voic
 class VoiceSelectionLockNoticePresenter final : public QObject {
     Q_OBJECT
 public:
-    explicit VoiceSelectionLockNoticePresenter(QQmlEngine& engine, QObject* parent = nullptr);
+    // The notice belongs to `owner`, the window of its control, when there is one.
+    explicit VoiceSelectionLockNoticePresenter(QQmlEngine& engine, QWindow* owner = nullptr,
+                                               QObject* parent = nullptr);
 
     // `theme` is the raw value of the player theme whose popover colours the notice takes.
     void showNotice(const QString& message, const QRectF& anchor, const QString& theme);
@@ -21,6 +23,7 @@ public:
 
 private:
     VoicePickerPopupWindow m_popup;
+    QPointer<QWindow> m_owner;
 };
 
 } // namespace vz

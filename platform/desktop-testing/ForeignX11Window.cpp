@@ -68,6 +68,14 @@ void ForeignX11Window::announceClientStacking(const QList<quint32>& bottomToTop)
     roundTrip(m_connection);
 }
 
+void ForeignX11Window::takeInputFocus()
+{
+    if (!isOpen())
+        return;
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+    roundTrip(m_connection);
+}
+
 ForeignX11Window::~ForeignX11Window()
 {
     if (m_connection)

@@ -25,6 +25,8 @@ public:
     // Says on the root window, as a window manager would, which windows are stacked how (bottom first);
     // an empty list removes the property.
     void announceClientStacking(const QList<quint32>& bottomToTop);
+    // Takes the keyboard focus, as another program does when the user turns to it.
+    void takeInputFocus();
 
 private:
     xcb_connection_t* m_connection = nullptr;

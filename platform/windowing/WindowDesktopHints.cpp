@@ -126,6 +126,24 @@ bool isNativeWaylandClient()
     return QGuiApplication::platformName() == QLatin1String("wayland");
 }
 
+bool desktopMinimizesWindows()
+{
+    // A compositor of these sets its own variable for the programs it starts, and says its name.
+    for (const char* own : {"SWAYSOCK", "HYPRLAND_INSTANCE_SIGNATURE", "NIRI_SOCKET"})
+        if (!qEnvironmentVariableIsEmpty(own))
+            return false;
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower();
+    for (const char* tiling : {"sway", "hyprland", "river", "niri"})
+        if (desktop.split(u':').contains(QLatin1String(tiling)))
+            return false;
+    if (xcb_connection_t* c = x11Connection()) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const auto check = xcb::windowProperty(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+        return check && xcb_get_property_value_length(check.get()) >= int(sizeof(xcb_window_t));
+    }
+    return true;
+}
+
 namespace {
 
 // One dimension of holdAtFixedSize: the bound the new size lies beyond moves first.

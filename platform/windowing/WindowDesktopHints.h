@@ -42,6 +42,10 @@ std::optional<bool> windowAcceptsInputFocus(QWindow& window);
 
 // Whether this program is a native Wayland client (Qt's "wayland" platform), which cannot place or grab.
 bool isNativeWaylandClient();
+// Whether the desktop can minimise a window at all: on X11 only a window manager does (one that says so
+// on the root window), and tiling Wayland compositors (sway, Hyprland, river, niri) have no minimised
+// state, for their own clients and XWayland's alike. Offscreen it can.
+bool desktopMinimizesWindows();
 // Holds the window at one size, minimum and maximum alike: Wayland compositors float such a window
 // rather than tile it. A window held at a size already is held at every step to the new one.
 void holdAtFixedSize(QWindow& window, const QSize& size);

@@ -25,6 +25,7 @@
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
 
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickLayoutChecks.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -138,7 +139,8 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
     EXPECT_NEAR(*standard->doubleValue(hugeReadingSidePane::widthKey), 870, 1);
 
     // A narrower window takes the room from the reader down to its 380 points, then from the pane down to
-    // its minimum; wider again, the pane has its kept width back.
+    // its minimum, then, with the reader at 320, from the pane again; wider again, the pane has its kept
+    // width back.
     const QSize size = window()->size();
     const auto paneWidthAt = [&](QSize at, double expected) {
         window()->resize(at);
@@ -147,7 +149,9 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
     // Without a compositor the surface fills the window: 24 points of margin each side, 8 either side of
     // the divider, the divider and the reader's 380.
     EXPECT_TRUE(paneWidthAt({1200, size.height()}, 1200 - 48 - 16 - 1 - 380)) << pane->width();
-    EXPECT_TRUE(paneWidthAt({1000, size.height()}, hugeReadingSidePane::minimumWidth)) << pane->width();
+    EXPECT_TRUE(
+        paneWidthAt({1000, size.height()}, 1000 - 48 - 16 - 1 - hugeReadingSidePane::readerMinimumWidth))
+        << pane->width();
     EXPECT_TRUE(paneWidthAt(size, 870)) << pane->width();
     EXPECT_NEAR(*standard->doubleValue(hugeReadingSidePane::widthKey), 870, 1) << "resizing writes nothing";
 
@@ -273,6 +277,50 @@ TEST_F(ReadingWindowLiveTest, TheOpenStatisticsPaneShowsThePlayedTimeAReadRecord
     EXPECT_TRUE(shown("playbackStatisticsView")) << "the same pane, never reopened";
     serveInRealTimeUntil([] { return false; }, 300);
     shoot("reading-window-statistics-after-read");
+}
+
+// At the sizes a tiling desktop gives the large view, the Playlist open: at half a screen the reader keeps
+// its 320 points beside a narrower pane; in a narrower tile the pane waits for room and the reader has the
+// width; the Playlist is back once the window is wider. Pictures of both for a person to look at.
+TEST_F(ReadingWindowLiveTest, InATilingDesktopsHalfOrTileThePlaylistLeavesTheReaderItsMinimum)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    showLargeView(HugeReadingSidePane::playlist);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playlistWindowView"); }, 10000));
+    QQuickItem* pane = item("readNowHugeReadingSidePane");
+    QQuickItem* reader = item("readNowHugeReadingGettingStarted");
+    ASSERT_TRUE(pane && reader);
+    const QSize size = window()->size();
+    struct Row {
+        const char* name;
+        int width;
+        bool paneShown;
+    };
+    for (const Row& row : {Row{"half-screen", 720, true}, Row{"tile", 636, false}, Row{"wide", 1440, true}}) {
+        SCOPED_TRACE(row.name);
+        window()->resize(row.width, 860);
+        ASSERT_TRUE(serveInRealTimeUntil(
+            [&] { return window()->width() == row.width && pane->isVisible() == row.paneShown; }, 5000))
+            << pane->isVisible() << " at " << window()->width();
+        serveInRealTimeUntil([] { return false; }, 100);
+        EXPECT_GE(reader->width(), hugeReadingSidePane::readerMinimumWidth);
+        const QRectF readerFrame = reader->mapRectToScene(QRectF(0, 0, reader->width(), reader->height()));
+        EXPECT_GE(readerFrame.left(), 0);
+        const QStringList cut = vz::testing::itemsOutside(*reader, readerFrame);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        if (row.paneShown) {
+            const QRectF paneFrame = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+            EXPECT_GE(paneFrame.left(), readerFrame.right()) << "the pane lies beside the reader";
+            EXPECT_LE(paneFrame.right(), window()->width());
+        }
+        if (row.width < 1000)
+            shoot(QStringLiteral("reading-window-playlist-%1")
+                      .arg(QLatin1String(row.name))
+                      .toLatin1()
+                      .constData());
+    }
+    window()->resize(size);
 }
 
 TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAndAClickMovesTheRead)

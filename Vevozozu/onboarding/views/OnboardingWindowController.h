@@ -28,7 +28,8 @@ public:
 
     static QString windowTitle();
     static constexpr QSize contentSize{960, 700};
-    static constexpr QSize minimumContentSize{900, 620};
+    // A third of a tiling desktop's screen: below the width the pages were made for they scroll sideways.
+    static constexpr QSize minimumContentSize{480, 560};
 
 private:
     std::unique_ptr<OnboardingWindowModel> m_model;

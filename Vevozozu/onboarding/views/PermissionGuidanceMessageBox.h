@@ -1,7 +1,7 @@
 #pragma once
-// The permission guidance alert as the desktop's message box: the title as its text, the rest as its
-// informative text, the buttons in their order with the first as the default. Escape and closing the box
-// choose no button.
+// The permission guidance alert as a dialog of the desktop's widgets, titled with the product's name: the
+// alert's title as its heading, the rest below it, each laid out whole at the width the box takes, the
+// buttons in their order with the first as the default. Escape and closing the box choose no button.
 
 #include "Vevozozu/onboarding/PermissionGuidanceAlertPresenter.h"
 

@@ -19,6 +19,7 @@
 #include "platform/windowing/WindowDesktopHints.h"
 
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/XTestKeyboard.h"
 #include <QDir>
 #include <QPointer>
 #include <QQmlComponent>
@@ -142,6 +143,37 @@ TEST_F(PanelWindow, ChooserPanelIsAFloatingToolThatTakesNoFocus)
     expectFitted();
     application->presenter()->hideConflictChooser();
     EXPECT_FALSE(panel());
+}
+
+// The chooser's help is a transient popup of the chooser: it belongs to the chooser's window (and floats
+// on its level, as that floating panel does), and Escape or a click on the desktop beside it closes it.
+TEST_F(PanelWindow, TheHelpClosesOnEscapeAndOnAClickOutside)
+{
+    state->conflicts().setPendingPlaybackConflictRequest(conflictRequest(QStringLiteral("A long read")));
+    application->presenter()->showConflictChooser(*state);
+    ASSERT_TRUE(panel());
+    QQuickWindow* window = panel()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* button =
+        panel()->contentItem()->findChild<QQuickItem*>(QStringLiteral("readNowPlaybackConflictHelpButton"));
+    ASSERT_TRUE(button);
+    vz::testing::XTestKeyboard input(QString::fromLocal8Bit(qgetenv("DISPLAY")));
+    ASSERT_TRUE(input.isConnected());
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "a click outside");
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(12, 12)).toPoint());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel()->helpWindow() && panel()->helpWindow()->isExposed(); }));
+        QQuickWindow* help = panel()->helpWindow();
+        EXPECT_EQ(help->transientParent(), window);
+        settle(100);
+        if (escape)
+            input.tap(9); // Escape on the server's own keymap
+        else
+            input.click(20, 880);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel()->helpWindow(); }, 5000));
+    }
+    application->presenter()->hideConflictChooser();
 }
 
 TEST_F(PanelWindow, AUserMoveIsRememberedAndAPanelClosedFromOutsideComesBackWithoutTheCue)

@@ -49,6 +49,7 @@ public:
         orders.push_back("close");
     }
     bool isKeyWindow() const override { return keyWindow; }
+    bool canMiniaturize() const override { return miniaturizable; }
     void miniaturize() override
     {
         miniaturized = true;
@@ -81,6 +82,7 @@ public:
     double cornerRadius = 0;
     bool visible = false;
     bool miniaturized = false;
+    bool miniaturizable = true;
     bool keyWindow = false;
     bool closed = false;
     int refreshes = 0;

@@ -350,6 +350,23 @@ TEST_F(PresenterTest, TheLargeWindowsOwnResizesAndClosesKeepItsFrameAndMinimisin
     EXPECT_TRUE(presenter->idleTimers().isAutoMiniArmed());
 }
 
+// Where the desktop cannot minimise a window the strip's and the large view's Minimize make the player
+// the pill instead of doing nothing; the pill stays as it is.
+TEST_F(PresenterTest, MinimizeOnADesktopWithoutMinimisedWindowsMakesThePlayerThePill)
+{
+    presenter->present(host, P::miniStrip, false);
+    for (P from : {P::miniStrip, P::hugeReading, P::iconPill}) {
+        SCOPED_TRACE(readNowOverlayPresentationName(from).toStdString());
+        presenter->requestPresentation(from);
+        ASSERT_EQ(presenter->chromeState().presentation(), from);
+        window().miniaturizable = false;
+        requests.back().callbacks.onMinimize();
+        presenter->update(host);
+        EXPECT_FALSE(window().isMiniaturized());
+        EXPECT_EQ(presenter->chromeState().presentation(), P::iconPill);
+    }
+}
+
 TEST_F(PresenterTest, TheStripShrinksToThePillWhenLeftAndHoverBringsItBack)
 {
     host.values.autoMiniEnabled = true;

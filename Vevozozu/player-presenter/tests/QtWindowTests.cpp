@@ -32,6 +32,7 @@
 #include "platform/windowing/WindowDesktopHints.h"
 
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -450,6 +451,38 @@ TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheL
     EXPECT_FALSE(panel->isMiniaturized());
     overlay->dismiss();
     EXPECT_EQ(overlay->panel(), nullptr);
+}
+
+// On this X server no window manager runs, so nothing minimises a window: the strip's own Minimize makes
+// the player the pill rather than doing nothing (a picture of it for a person to look at).
+TEST_F(QtWindows, TheStripsMinimizeWhereNothingMinimisesMakesThePlayerThePill)
+{
+    PresentedState presented;
+    const auto& overlay = presented.overlay;
+    AppState& state = *presented.state;
+    state.player().setReadNowOverlayText(QStringLiteral("The quick brown fox jumps over the lazy dog."));
+    overlay->attach(state);
+    state.playback().setIsSynthesizing(true);
+    state.playback().setIsPlayingAudio(true);
+    ASSERT_NE(overlay->panel(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay->panel()->window()));
+    EXPECT_FALSE(overlay->panel()->canMiniaturize());
+    QQuickItem* minimize =
+        vz::testing::findItem(overlay->panel()->contentItem(), QStringLiteral("readNowPlayerMinimizeButton"));
+    ASSERT_NE(minimize, nullptr);
+    QTest::mouseClick(overlay->panel()->window(), Qt::LeftButton, {},
+                      minimize->mapToScene(QPointF(minimize->width() / 2, minimize->height() / 2)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return overlay->panel() && overlay->panel()->window()->isExposed() &&
+               overlay->presenter().chromeState().presentation() == P::iconPill;
+    }));
+    ASSERT_TRUE(overlay->panel());
+    EXPECT_FALSE(overlay->panel()->isMiniaturized());
+    QTest::qWait(400);
+    QDir().mkpath(vz::test::treePath(PRESENTER_SCREENSHOT_DIR));
+    EXPECT_TRUE(overlay->panel()->window()->grabWindow().save(
+        vz::test::treePath(PRESENTER_SCREENSHOT_DIR "/minimize-without-window-manager.png")));
+    overlay->dismiss();
 }
 
 // What the player asks of its reminder.

@@ -28,7 +28,9 @@ Item {
     // The reader and the pane share the content width with the divider's 1 point between them, 8 points
     // of space either side of it.
     readonly property real splitWidth: main.width - 16
-    readonly property real readingWidth: sidePane ? Math.max(splitWidth - sidePaneWidth - 1, 0) : main.width
+    // A split too narrow for the pane beside the reader's minimum shows the reader alone.
+    readonly property bool showsSidePane: sidePane !== null && (!sidePaneSplit || sidePaneSplit.sidePaneFits)
+    readonly property real readingWidth: showsSidePane ? Math.max(splitWidth - sidePaneWidth - 1, 0) : main.width
     readonly property ReadNowThemeColors colors: player.colors
     // In a window that cannot be translucent the surface fills it, square: the margin and the corners
     // would show black.
@@ -115,7 +117,7 @@ Item {
             }
             Rectangle {
                 objectName: "readNowHugeReadingSidePaneDivider"
-                visible: view.sidePane !== null
+                visible: view.showsSidePane
                 x: view.readingWidth + 8
                 width: 1
                 height: parent.height
@@ -149,6 +151,7 @@ Item {
                 width: view.sidePaneWidth
                 height: parent.height
                 clip: true
+                visible: view.showsSidePane
                 active: view.sidePane !== null
                 sourceComponent: view.sidePane
                 // An opened pane takes the kept width afresh; switching panes keeps the divider.

@@ -67,6 +67,43 @@ TEST(SidePaneWidthPreference, ThePaneNeverGoesBelowTheMinimumAndLeavesTheReader3
             << row.width << " in " << row.split;
 }
 
+TEST(SidePaneWidthPreference, ANarrowSplitLeavesTheReader320AndShowsNoPaneUnder300)
+{
+    struct Row {
+        const char* name;
+        double width, split;
+        std::optional<double> expected;
+    };
+    const Row rows[] = {
+        {"room for both", 900, 1400, 900},
+        {"the reader gives up its 380 first", 900, 1000, 679}, // 1000 - 320 - 1
+        {"then the pane its 720", 720, 900, 579},
+        {"half a screen", 720, 656, 335},
+        {"just room for 300", 720, 621, 300},
+        {"a tile too narrow", 720, 572, std::nullopt},
+        {"not a number", 720, nan, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fittedSidePaneWidth(row.width, row.split), row.expected);
+    }
+}
+
+TEST(SidePaneWidthPreference, TheControllerSaysWhenThePaneDoesNotFitAndHasItBackWithTheRoom)
+{
+    HugeReadingSidePaneSplitController split(nullptr);
+    split.layout(1400);
+    EXPECT_TRUE(split.sidePaneFits());
+    split.layout(572);
+    EXPECT_FALSE(split.sidePaneFits());
+    EXPECT_EQ(split.sidePaneWidth(), 720) << "the pane keeps its width while it does not show";
+    split.layout(656);
+    EXPECT_TRUE(split.sidePaneFits());
+    EXPECT_EQ(split.sidePaneWidth(), 335);
+    split.layout(1400);
+    EXPECT_EQ(split.sidePaneWidth(), 720);
+}
+
 struct SplitTest : ::testing::Test {
     InMemoryPreferenceStore defaults;
     HugeReadingSidePaneSplitController split{&defaults};
@@ -89,10 +126,10 @@ TEST_F(SplitTest, TheStoredWidthIsPlacedOnLayoutAndKeptAsTheWindowResizes)
     split.layout(1400);
     EXPECT_EQ(split.sidePaneWidth(), 900);
 
-    // Narrower than the divider and the minimum: nothing moves, and the next layout tries again.
+    // Narrower than the reader's minimum beside the pane's: the pane takes what the reader leaves.
     split.layout(700);
-    EXPECT_EQ(split.sidePaneWidth(), 900);
-    EXPECT_EQ(split.lastResolvedLayoutWidth(), 1400);
+    EXPECT_EQ(split.sidePaneWidth(), 700 - 320 - 1);
+    EXPECT_EQ(split.lastResolvedLayoutWidth(), 700);
     split.layout(1200);
     EXPECT_EQ(split.sidePaneWidth(), 819);
     EXPECT_EQ(defaults.doubleValue(widthKey), 900) << "layout never writes";

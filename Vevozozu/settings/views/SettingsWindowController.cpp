@@ -46,7 +46,7 @@ void installSettingsViews(QQmlEngine& engine)
 
 SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependencies deps)
     : RetainedHostingWindowController(engine, {QStringLiteral("vevozozu.settings-window"), windowTitle(),
-                                               QSize(1360, 800), QSize(1240, 560)}),
+                                               QSize(1360, 800), QSize(640, 480)}),
       m_state(*deps.state), m_privacyAccess(deps.privacyAccess),
       m_closedAppShortcutHelper(deps.closedAppShortcutHelper),
       m_navigation(std::make_unique<SettingsNavigation>(*deps.state)),

@@ -20,8 +20,8 @@ QUrl view(const char* file)
 ReadVoiceToolbarQtWindows::ReadVoiceToolbarQtWindows(QQmlEngine& engine,
                                                      std::shared_ptr<VoicePreviews> previews, QWindow* window)
     : m_window(window), m_previews(std::move(previews)),
-      m_favorites(std::make_unique<LightningFavoritesPopoverWindow>(engine, m_previews)), m_editor(engine),
-      m_engineSetup(engine), m_sheet(engine), m_lockNotice(engine)
+      m_favorites(std::make_unique<LightningFavoritesPopoverWindow>(engine, m_previews, window)),
+      m_editor(engine), m_engineSetup(engine), m_sheet(engine), m_lockNotice(engine, window)
 {
     installVoicePickerViews(engine);
     installLightningFavoritesPopoverViews(engine);
@@ -63,13 +63,13 @@ void ReadVoiceToolbarQtWindows::showPopover(Popover popover, ReadVoiceToolbarMod
         });
         m_editor.show(view("LightningFavoritesEditorPopover.qml"), model, anchor,
                       QString::fromLatin1(lightningFavoritesEditorIdentifier), QStringLiteral("⚡ Favorites"),
-                      once);
+                      once, {.transientParent = m_window});
         return;
     }
     case Popover::engineSetup:
         m_engineSetup.show(view("EngineSetupPopover.qml"), &toolbar, anchor,
                            QString::fromLatin1(engineSetupPopoverIdentifier), QStringLiteral("Engine Setup"),
-                           std::move(closed), {.ownsModel = false});
+                           std::move(closed), {.ownsModel = false, .transientParent = m_window});
         return;
     }
 }

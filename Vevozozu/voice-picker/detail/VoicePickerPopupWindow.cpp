@@ -2,6 +2,7 @@
 
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/TransientPopup.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -50,10 +51,14 @@ bool VoicePickerPopupWindow::show(const QUrl& view, QObject* model, const QRectF
     auto* window = new QQuickWindow;
     window->setFlags(options.isSheet ? Qt::Dialog | Qt::FramelessWindowHint
                                      : Qt::Popup | Qt::FramelessWindowHint);
-    if (options.transientParent) {
-        window->setTransientParent(options.transientParent);
-        if (options.isSheet)
+    if (options.isSheet) {
+        if (options.transientParent) {
+            window->setTransientParent(options.transientParent);
             window->setModality(Qt::WindowModal);
+        }
+    } else {
+        // Hiding it is closing on its own: the handler below tells the owner.
+        TransientPopup::attach(*window, options.transientParent);
     }
     window->setColor(Qt::transparent);
     window->setObjectName(objectName);

@@ -1,9 +1,9 @@
 #pragma once
 // One frameless popup window of its own (a Qt Quick popup cannot leave its window) holding one view,
-// placed at its control's rectangle and kept on that control's screen. It closes when the desktop hides
-// it (a click outside) or when asked; only the first tells its owner, and only a close it did not ask
-// for. The window is hidden at once and deleted on a later turn, so a view may close it from its own
-// click handler.
+// placed at its control's rectangle and kept on that control's screen. A popup closes as every transient
+// popup does (Escape, a click outside, another program taking the keyboard) or when asked; only the first
+// tells its owner, and only a close it did not ask for. The window is hidden at once and deleted on a later
+// turn, so a view may close it from its own click handler.
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +33,7 @@ public:
         // A popup closes on a click outside; a sheet is a frameless dialog over the window it belongs to
         // and takes no input away from anything else.
         bool isSheet = false;
+        // The window it belongs to; none for one opened from the tray's popover.
         QWindow* transientParent = nullptr;
     };
 

@@ -15,9 +15,13 @@
 #include "Vevozozu/voice-picker/tests/ToolbarFixture.h"
 #include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/ForeignX11Window.h"
 #include "platform/desktop-testing/QuickItems.h"
+#include "platform/desktop-testing/XTestKeyboard.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 namespace vz::test {
@@ -187,6 +191,110 @@ TEST_F(ToolbarWindowTest, WhileAReadPlaysTheRowIsLockedAndSaysWhy)
     QQuickWindow* notice = qtWindows->lockNotice().popup().window();
     ASSERT_TRUE(notice);
     shoot(notice, "voice-toolbar-lock-notice");
+}
+
+// Every transient window the large view's title row opens goes away as a desktop user expects: on Escape,
+// on a click on the desktop beside it or in the large view it belongs to, and when another program takes
+// the keyboard. Each tells its owner once; meanwhile it belongs to the large view, not above every window.
+TEST_F(ToolbarWindowTest, EveryPopupClosesOnEscapeAClickOutsideAndAnotherProgramTakingTheKeyboard)
+{
+    selectInstalledEngine();
+    VoiceSelection::selectVoice(state(), QStringLiteral("bf_emma"));
+    favour();
+    showLargeView(ReadNowBarTheme::macLight);
+    QQuickWindow* owner = view.window.get();
+    ReadVoiceToolbarQtWindows windows(view.engine, voicePreviews(), owner);
+    HugeReadingPanelsPopoverWindow panelsMenu(view.engine, view.model, owner);
+    HugeReadingPanelsControlModel panelsControl(session, &panelsMenu);
+    const QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    vz::testing::XTestKeyboard input(display);
+    ASSERT_TRUE(input.isConnected());
+    const QRectF anchor(owner->x() + 300, owner->y() + 30, 24, 24);
+
+    struct Popup {
+        const char* name;
+        // Counts its closes while `scope` lives.
+        std::function<QQuickWindow*(int& closes, QObject& scope)> open;
+    };
+    const Popup popups[] = {
+        {"lock notice",
+         [&](int& closes, QObject& scope) {
+             windows.showLockNotice(QStringLiteral("Pause or stop playback to change voices or engines."),
+                                    anchor, QStringLiteral("macLight"));
+             QQuickWindow* shown = windows.lockNotice().popup().window();
+             if (shown)
+                 QObject::connect(shown, &QWindow::visibleChanged, &scope, [&closes](bool visible) {
+                     if (!visible)
+                         ++closes;
+                 });
+             return shown;
+         }},
+        {"favourites",
+         [&](int& closes, QObject& scope) {
+             (void)scope;
+             windows.showPopover(ReadVoiceToolbarWindowing::Popover::favorites, *model, anchor,
+                                 [&closes] { ++closes; });
+             return windows.favorites().window();
+         }},
+        {"engine setup",
+         [&](int& closes, QObject& scope) {
+             (void)scope;
+             windows.showPopover(ReadVoiceToolbarWindowing::Popover::engineSetup, *model, anchor,
+                                 [&closes] { ++closes; });
+             return windows.engineSetup().window();
+         }},
+        {"side panels",
+         [&](int& closes, QObject& scope) {
+             QObject::connect(&panelsControl, &HugeReadingPanelsControlModel::isPresentedChanged, &scope,
+                              [&closes, &panelsControl] {
+                                  if (!panelsControl.isPresented())
+                                      ++closes;
+                              });
+             panelsControl.toggle(anchor);
+             return panelsMenu.window();
+         }},
+    };
+    enum class Way { escape, clickOnTheDesktop, clickInTheLargeView, anotherProgram };
+    int closes = 0;
+    for (const Popup& popup : popups) {
+        for (Way way : {Way::escape, Way::clickOnTheDesktop, Way::clickInTheLargeView, Way::anotherProgram}) {
+            SCOPED_TRACE(::testing::Message() << popup.name << ", way " << int(way));
+            closes = 0;
+            QObject scope;
+            QPointer<QQuickWindow> shown = popup.open(closes, scope);
+            ASSERT_TRUE(shown);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+            EXPECT_EQ(shown->transientParent(), owner);
+            EXPECT_FALSE(shown->flags().testFlag(Qt::WindowStaysOnTopHint));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 5000));
+            settle(50);
+            if (way == Way::escape)
+                EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    vz::test::treePath(VOICE_PICKER_SCREENSHOT_DIR "/transient-%1.png")
+                        .arg(QString::fromLatin1(popup.name).replace(u' ', u'-'))));
+            std::unique_ptr<vz::testing::ForeignX11Window> other;
+            switch (way) {
+            case Way::escape:
+                input.tap(9); // Escape on the server's own keymap
+                break;
+            case Way::clickOnTheDesktop:
+                input.click(1400, 880);
+                break;
+            case Way::clickInTheLargeView:
+                input.click(owner->x() + owner->width() / 2, owner->y() + owner->height() - 40);
+                break;
+            case Way::anotherProgram:
+                other = std::make_unique<vz::testing::ForeignX11Window>(display, QRect(1300, 780, 120, 100),
+                                                                        4242);
+                other->takeInputFocus();
+                break;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 5000));
+            settle(50);
+            EXPECT_EQ(closes, 1);
+        }
+    }
 }
 
 TEST_F(ToolbarWindowTest, TheGearsPopoverAndTheSetupSheetForATestEngine)

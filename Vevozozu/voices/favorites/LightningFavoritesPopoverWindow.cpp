@@ -4,6 +4,7 @@
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/voices/favorites/detail/LightningFavoritesPopoverModel.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/TransientPopup.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -63,8 +64,9 @@ void installLightningFavoritesPopoverViews(QQmlEngine& engine)
 
 LightningFavoritesPopoverWindow::LightningFavoritesPopoverWindow(QQmlEngine& engine,
                                                                  std::shared_ptr<VoicePreviews> previews,
-                                                                 QObject* parent)
-    : QObject(parent), m_engine(engine), m_previews(std::move(previews)), m_window(nullptr, deleteLaterWindow)
+                                                                 QWindow* owner, QObject* parent)
+    : QObject(parent), m_engine(engine), m_previews(std::move(previews)), m_owner(owner),
+      m_window(nullptr, deleteLaterWindow)
 {
 }
 
@@ -86,6 +88,8 @@ bool LightningFavoritesPopoverWindow::show(AppState& state, const QRectF& anchor
     window->setColor(Qt::transparent);
     window->setObjectName(QString::fromLatin1(lightningFavoritesPopoverIdentifier));
     window->setTitle(QStringLiteral("⚡ Favorites"));
+    // Hidden is closed: the handler below tells the owner.
+    TransientPopup::attach(*window, m_owner);
 
     // Selecting and opening the editor close the popover on the next turn: the click is still in the view.
     auto* model = new LightningFavoritesPopoverModel(
@@ -132,6 +136,7 @@ bool LightningFavoritesPopoverWindow::show(AppState& state, const QRectF& anchor
     m_window = std::move(window);
     m_window->show();
     m_window->raise();
+    m_window->requestActivate();
     return true;
 }
 

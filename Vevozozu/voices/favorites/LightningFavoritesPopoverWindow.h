@@ -1,7 +1,8 @@
 #pragma once
 // The "⚡ Favorites" popover on Qt: a frameless popup window of its own (a Qt Quick popup cannot leave its
-// window), placed under the favourites button and kept on that button's screen, closed by a click outside,
-// by selecting a row or by opening the editor. Its owner hears of each close once.
+// window), placed under the favourites button and kept on that button's screen, closed as every transient
+// popup is (Escape, a click outside, another program taking the keyboard), by selecting a row or by
+// opening the editor. Its owner hears of each close once.
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,7 @@
 QT_BEGIN_NAMESPACE
 class QQmlEngine;
 class QQuickWindow;
+class QWindow;
 QT_END_NAMESPACE
 
 namespace vz {
@@ -30,8 +32,9 @@ class LightningFavoritesPopoverWindow final : public QObject {
     Q_OBJECT
 public:
     // The favourites' previews play through `previews`, made over the state the popover is shown with.
+    // The popover belongs to `owner`, the window of its button, when there is one.
     LightningFavoritesPopoverWindow(QQmlEngine& engine, std::shared_ptr<VoicePreviews> previews,
-                                    QObject* parent = nullptr);
+                                    QWindow* owner = nullptr, QObject* parent = nullptr);
     ~LightningFavoritesPopoverWindow() override;
 
     // Replaces a popover that shows. onDismiss is told when it closes for any reason; showEditor after it
@@ -49,6 +52,7 @@ private:
 
     QQmlEngine& m_engine;
     std::shared_ptr<VoicePreviews> m_previews;
+    QPointer<QWindow> m_owner;
     std::unique_ptr<QQuickWindow, void (*)(QQuickWindow*)> m_window;
     QPointer<QQuickItem> m_content;
     std::function<void()> m_onDismiss;

@@ -134,13 +134,18 @@ Item {
                                                 font.pixelSize: 13
                                                 font.weight: Font.DemiBold
                                                 color: page.colors.systemPrimary
+                                                elide: Text.ElideRight
+                                                Layout.fillWidth: true
+                                                Layout.minimumWidth: 48
                                                 Accessible.ignored: true
                                             }
-                                            Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+                                            // Short of room the keycaps take what the title leaves and
+                                            // change to their narrower forms.
                                             ShortcutKeycapRow {
                                                 objectName: "gettingStartedKeycaps." + row.modelData.kind
                                                 visible: row.modelData.assigned
                                                 Layout.preferredWidth: implicitWidth
+                                                Layout.maximumWidth: Math.max(0, parent.width - 48 - parent.spacing)
                                                 editor: page.gettingStarted
                                                 keycaps: row.modelData.keycaps
                                                 allowsSymbolOnlyFallback: true

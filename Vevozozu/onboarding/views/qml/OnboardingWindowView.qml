@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Vevozozu.PlayerViews
 
 // The Welcome & Setup window: the progress dots, the page of the current step, and Back, the step counter
@@ -22,24 +23,39 @@ Rectangle {
         appearance: root.appearance
     }
 
-    Item {
+    // Narrower than the pages were made for (a tiling desktop's column), the page keeps that width and
+    // scrolls sideways rather than cutting its content; the margins shrink first.
+    readonly property real pageMargin: width >= 760 ? 52 : 20
+    readonly property real pageMinimumWidth: 796
+
+    Flickable {
         id: pageArea
         objectName: "onboardingPageArea"
         anchors.top: progress.bottom
         anchors.bottom: divider.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 52
-        anchors.rightMargin: 52
+        anchors.leftMargin: root.pageMargin
+        anchors.rightMargin: root.pageMargin
         anchors.topMargin: 24
         anchors.bottomMargin: 24
+        clip: contentWidth > width
+        contentWidth: Math.max(width, root.pageMinimumWidth)
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentWidth > width
+        ScrollBar.horizontal: ScrollBar {
+            objectName: "onboardingPageScrollBar"
+            policy: pageArea.contentWidth > pageArea.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
         // One delegate per step: a new step makes a new page rather than updating the old one.
         Repeater {
             model: [root.onboarding.step]
             OnboardingPageContent {
                 id: page
                 required property string modelData
-                width: pageArea.width
+                width: pageArea.contentWidth
                 height: pageArea.height
                 transformOrigin: Item.Center
                 onboarding: root.onboarding
@@ -72,9 +88,10 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 34 + 44
+        readonly property real sideMargin: root.width >= 640 ? 32 : 16
         Item {
             id: backSlot
-            x: 32
+            x: navigation.sideMargin
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(96, back.implicitWidth)
             height: 34
@@ -90,8 +107,12 @@ Rectangle {
             }
         }
         Text {
+            id: counter
             objectName: "onboardingStepCounter"
             anchors.centerIn: parent
+            // Where the buttons leave it no room, the progress dots above say as much.
+            visible: (navigation.width - implicitWidth) / 2 - 12 >= backSlot.x + backSlot.width
+                     && (navigation.width + implicitWidth) / 2 + 12 <= primary.x
             text: root.onboarding.counterText
             font.pixelSize: 13
             font.weight: Font.Medium
@@ -101,7 +122,7 @@ Rectangle {
             id: primary
             objectName: "onboardingPrimaryButton"
             anchors.right: parent.right
-            anchors.rightMargin: 32
+            anchors.rightMargin: navigation.sideMargin
             anchors.verticalCenter: parent.verticalCenter
             appearance: root.appearance
             prominent: true

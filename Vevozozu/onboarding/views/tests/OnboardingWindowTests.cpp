@@ -9,12 +9,15 @@
 #include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 #include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/onboarding/views/tests/OnboardingViewFixture.h"
+#include "platform/desktop-testing/QuickLayoutChecks.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQmlComponent>
 #include <QTimer>
+#include <QWindow>
 
 namespace vz::test {
 namespace {
@@ -26,7 +29,7 @@ TEST_F(Window, TheWalkGoesThroughTheNineStepsAndTheLastFinishes)
     openWindow();
     EXPECT_EQ(window->window()->title(), QStringLiteral("Welcome to Vevozozu"));
     EXPECT_EQ(window->window()->size(), QSize(960, 700));
-    EXPECT_EQ(window->window()->minimumSize(), QSize(900, 620));
+    EXPECT_EQ(window->window()->minimumSize(), QSize(480, 560));
     for (int index = 0; index < OnboardingSteps::count; ++index) {
         const OnboardingStep step = OnboardingSteps::allCases[size_t(index)];
         SCOPED_TRACE(rawValue(step).toStdString());
@@ -326,6 +329,38 @@ TEST_F(Window, ScreenshotsOfEveryStep)
     saveScreenshot(*window->window(), QStringLiteral("onboarding-8-theme-paper-catalogue.png"));
 }
 
+// The window at the sizes a tiling desktop gives it, down to its own minimum: every step with nothing
+// out of reach (inside the window or in a part that scrolls), the primary button whole; pictures of the
+// minimum for a person to look at.
+TEST_F(Window, EveryStepFitsTheSizesATilingDesktopGivesDownToTheMinimum)
+{
+    openWindow();
+    QQuickWindow& shown = *window->window();
+    const QSize minimum = shown.minimumSize();
+    EXPECT_LE(minimum.width(), 480);
+    EXPECT_LE(minimum.height(), 600);
+    for (const QSize size : {minimum, QSize(480, 600), QSize(636, 700), QSize(720, 860)}) {
+        shown.resize(size.expandedTo(minimum));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == size.expandedTo(minimum); }, 5000));
+        for (OnboardingStep step : OnboardingSteps::allCases) {
+            goTo(step);
+            settle(10);
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                             .arg(shown.width())
+                             .arg(shown.height())
+                             .arg(rawValue(step))
+                             .toStdString());
+            EXPECT_EQ(vz::testing::itemsOutsideTheWindow(shown), QStringList());
+            QQuickItem* primary = item(QStringLiteral("onboardingPrimaryButton"));
+            ASSERT_TRUE(primary);
+            EXPECT_LE(primary->mapToScene(QPointF(primary->width(), 0)).x(), shown.width());
+            if (size == minimum && (step == OnboardingStep::welcome || step == OnboardingStep::playerSizes ||
+                                    step == OnboardingStep::shortcut))
+                saveScreenshot(shown, QStringLiteral("onboarding-minimum-%1.png").arg(rawValue(step)));
+        }
+    }
+}
+
 // The guidance alert as the desktop's message box: its buttons in order, Not Now refusing, and a picture
 // of it for a person to look at.
 TEST_F(Window, ScreenshotOfTheGuidanceAlertAndItsAnswers)
@@ -339,11 +374,11 @@ TEST_F(Window, ScreenshotOfTheGuidanceAlertAndItsAnswers)
         // Answers the box once it is on screen.
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&, button = button, kind = kind] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QWidget* box = QApplication::activeModalWidget();
             if (!box || !box->isVisible())
                 return;
             answer.stop();
-            for (QAbstractButton* b : box->buttons())
+            for (QPushButton* b : box->findChildren<QPushButton*>())
                 shownButtons << b->text();
             if (kind == PermissionGuidanceKind::readSelection) {
                 QDir().mkpath(treePath(ONBOARDING_SCREENSHOT_DIR));
@@ -357,6 +392,59 @@ TEST_F(Window, ScreenshotOfTheGuidanceAlertAndItsAnswers)
         EXPECT_TRUE(shownButtons.contains(alert.buttons[0]));
         EXPECT_TRUE(shownButtons.contains(QStringLiteral("Not Now")));
     }
+}
+
+// The guidance alert laid out whole at the desktop's own font sizes: a window title, and every text of it
+// as tall as its wrapped lines need, inside the box; a picture at the largest for a person to look at.
+TEST_F(Window, TheGuidanceAlertHasItsTitleAndEveryTextWholeAtAnyFontSize)
+{
+    const PermissionGuidanceAlertPresenter presenter(PermissionGuidance(DesktopSessionType::wayland), {}, {});
+    const PermissionGuidanceAlert alert = presenter.makeAlert(PermissionGuidanceKind::readSelection);
+    const QFont original = QApplication::font();
+    for (const int points : {9, 14, 20}) {
+        SCOPED_TRACE(points);
+        QFont font = original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return;
+            answer.stop();
+            EXPECT_FALSE(box->windowHandle()->title().isEmpty());
+            const QRect inside = box->rect();
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                texts << label->text();
+                const QRect frame(label->mapTo(box, QPoint(0, 0)), label->size());
+                EXPECT_TRUE(inside.contains(frame)) << label->text().toStdString();
+                if (label->wordWrap())
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                        << label->text().toStdString();
+                else
+                    EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+            }
+            // The alert's title is the box's heading, above the rest in a larger bold face.
+            auto* heading = box->findChild<QLabel*>(QStringLiteral("permissionGuidanceHeading"));
+            ASSERT_TRUE(heading);
+            EXPECT_EQ(heading->text(), alert.messageText);
+            EXPECT_TRUE(heading->font().bold());
+            EXPECT_GT(heading->font().pointSizeF(), box->font().pointSizeF());
+            EXPECT_TRUE(texts.join(u'\n').contains(alert.informativeText));
+            if (points == 20) {
+                QDir().mkpath(treePath(ONBOARDING_SCREENSHOT_DIR));
+                box->grab().save(treePath(ONBOARDING_SCREENSHOT_DIR "/") +
+                                 "permission-guidance-alert-large.png");
+            }
+            box->findChild<QPushButton*>(QStringLiteral("permissionGuidanceButton.1"))->click();
+        });
+        answer.start(20);
+        EXPECT_EQ(runPermissionGuidanceMessageBox(alert), std::optional<int>(1));
+    }
+    QApplication::setFont(original);
 }
 
 } // namespace

@@ -13,15 +13,22 @@ Flickable {
     required property var navigation
     readonly property string anchorTarget: page.navigation.requestedSearchAnchor
 
+    // The panes are laid out no narrower than this; a narrower page scrolls sideways to them.
+    readonly property real minimumPaneWidth: 640
+
     clip: true
-    contentWidth: width
+    contentWidth: Math.max(width, minimumPaneWidth)
     contentHeight: body.height
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar { objectName: "settingsPageScrollBar" }
+    ScrollBar.horizontal: ScrollBar {
+        objectName: "settingsPageHorizontalScrollBar"
+        policy: page.contentWidth > page.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
 
     Column {
         id: body
-        width: page.width
+        width: page.contentWidth
         padding: 20
         Loader {
             id: paneLoader

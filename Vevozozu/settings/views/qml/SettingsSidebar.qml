@@ -69,6 +69,8 @@ Column {
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
+                                // A narrow sidebar shortens the title rather than cutting it.
+                                width: Math.min(implicitWidth, row.availableWidth - 22 - parent.spacing)
                                 text: row.modelData.title
                                 font.pixelSize: 14
                                 font.weight: Font.DemiBold

@@ -61,8 +61,9 @@ Rectangle {
             ScrollView {
                 id: sidebarScroll
                 objectName: "settingsSidebar"
-                SplitView.minimumWidth: 260
-                SplitView.preferredWidth: 290
+                // Narrow (a tile of a tiling desktop) the sidebar gives up width before the page does.
+                SplitView.minimumWidth: 180
+                SplitView.preferredWidth: root.width >= 1000 ? 290 : 200
                 SplitView.maximumWidth: 340
                 contentWidth: availableWidth
                 ScrollBar.vertical.policy: ScrollBar.AsNeeded
@@ -71,7 +72,7 @@ Rectangle {
             }
 
             ColumnLayout {
-                SplitView.minimumWidth: 680
+                SplitView.minimumWidth: 360
                 SplitView.preferredWidth: 1040
                 SplitView.fillWidth: true
                 spacing: 0
@@ -86,6 +87,8 @@ Rectangle {
                     spacing: 8
                     Text {
                         objectName: "settingsDetailTitle"
+                        width: parent.width - 48
+                        wrapMode: Text.Wrap
                         text: settingsNavigation.selectedSectionTitle
                         font.pixelSize: 34
                         font.bold: true

@@ -1,6 +1,7 @@
 // The settings window through its object tree: sections and requests, the search and its results, the
 // panes' controls read back from the preference store; and screenshots of every section under Xvfb.
 #include "Vevozozu/settings/views/tests/SettingsWindowFixture.h"
+#include "platform/desktop-testing/QuickLayoutChecks.h"
 
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
@@ -403,6 +404,39 @@ TEST_F(SettingsWindow, updatesPaneWithAnUpdateEngine)
     EXPECT_EQ(updateEngine->checks, 1);
     click(inside(QStringLiteral("automaticUpdatesToggle"), QStringLiteral("settingsCheckBox")));
     EXPECT_TRUE(updateEngine->automatic);
+}
+
+// The window at the sizes a tiling desktop gives it, down to its own minimum: in every section nothing
+// out of reach (inside the window or in a part that scrolls); pictures of the minimum for a person to
+// look at.
+TEST_F(SettingsWindow, ScreenshotsAtTheSizesATilingDesktopGivesWithEverySectionWithinReach)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "sizes are given on the X server";
+    window(true);
+    QQuickWindow& shown = *quickWindow();
+    const QSize minimum = shown.minimumSize();
+    EXPECT_LE(minimum.width(), 640);
+    EXPECT_LE(minimum.height(), 480);
+    QDir().mkpath(vz::test::treePath(SETTINGS_SCREENSHOT_DIR));
+    for (const QSize size : {minimum, QSize(640, 600), QSize(720, 860), QSize(960, 700)}) {
+        shown.resize(size.expandedTo(minimum));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == size.expandedTo(minimum); }, 5000));
+        for (const char* section :
+             {"theme", "readNowBar", "menuBar", "playbackAndStorage", "shortcuts", "textProcessing",
+              "privacyAndPermissions", "supportAndAdvanced", "uninstall"}) {
+            openSection(section);
+            settle(10);
+            SCOPED_TRACE(
+                QStringLiteral("%1x%2 %3").arg(shown.width()).arg(shown.height()).arg(section).toStdString());
+            const QStringList outside = vz::testing::itemsOutsideTheWindow(shown);
+            EXPECT_TRUE(outside.isEmpty()) << outside.join(QStringLiteral(" | ")).toStdString();
+            if (size == minimum &&
+                (QLatin1String(section) == "shortcuts" || QLatin1String(section) == "theme"))
+                ASSERT_TRUE(shown.grabWindow().save(vz::test::treePath(SETTINGS_SCREENSHOT_DIR "/") +
+                                                    QStringLiteral("settings-minimum-%1.png").arg(section)));
+        }
+    }
 }
 
 TEST_F(SettingsWindow, Screenshot)
