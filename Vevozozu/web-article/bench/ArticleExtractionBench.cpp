@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         vz::WebEngineArticlePage page(vz::WebEngineArticlePage::Options{{identity->certificate}});
         bool loaded = false, answered = false;
         qsizetype textLength = 0;
-        page.setHandlers({[&] { loaded = true; }, [&] { loaded = true; }, [&] { loaded = true; }});
+        page.setHandlers({[&] { loaded = true; }, [&](auto) { loaded = true; }, [&] { loaded = true; }});
         page.load(QUrl(server.url("/article")));
         if (!QTest::qWaitFor([&] { return loaded; }, 30'000))
             return 1;
