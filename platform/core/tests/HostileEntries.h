@@ -1,8 +1,9 @@
 #pragma once
 // What another program of the user can leave where one of our readers expects a file it may read: a
 // FIFO (an open that waits for a writer), a link to /dev/zero (an endless read), a link to a good file
-// elsewhere, a folder, and a regular file one byte over the reader's cap. For the tests of every such
-// reader; links and FIFOs are made through Qt and the mkfifo program, so no test includes a system header.
+// elsewhere, a link to nothing, a folder, and a regular file one byte over the reader's cap. For the tests of
+// every such reader; links and FIFOs are made through Qt and the mkfifo program, so no test includes a system
+// header.
 
 #include <QByteArray>
 #include <QDir>
@@ -15,11 +16,11 @@
 
 namespace vz::test {
 
-enum class HostileEntry { fifo, linkToDevZero, linkToGoodFileElsewhere, folder, overCap };
+enum class HostileEntry { fifo, linkToDevZero, linkToGoodFileElsewhere, danglingLink, folder, overCap };
 
-inline constexpr HostileEntry allHostileEntries[] = {HostileEntry::fifo, HostileEntry::linkToDevZero,
-                                                     HostileEntry::linkToGoodFileElsewhere,
-                                                     HostileEntry::folder, HostileEntry::overCap};
+inline constexpr HostileEntry allHostileEntries[] = {
+    HostileEntry::fifo,         HostileEntry::linkToDevZero, HostileEntry::linkToGoodFileElsewhere,
+    HostileEntry::danglingLink, HostileEntry::folder,        HostileEntry::overCap};
 
 inline const char* hostileEntryName(HostileEntry entry)
 {
@@ -30,6 +31,8 @@ inline const char* hostileEntryName(HostileEntry entry)
         return "a link to /dev/zero";
     case HostileEntry::linkToGoodFileElsewhere:
         return "a link to a good file elsewhere";
+    case HostileEntry::danglingLink:
+        return "a link to nothing";
     case HostileEntry::folder:
         return "a folder";
     case HostileEntry::overCap:
@@ -64,6 +67,8 @@ inline bool placeHostileEntry(HostileEntry entry, const QString& path, const QBy
         file.close();
         return QFile::link(target, path);
     }
+    case HostileEntry::danglingLink:
+        return QFile::link(QDir(elsewhere).filePath(QStringLiteral("never-made")), path);
     case HostileEntry::folder:
         return QDir().mkpath(path);
     case HostileEntry::overCap: {
