@@ -13,6 +13,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace vz::test {
 
@@ -80,5 +86,37 @@ inline bool placeHostileEntry(HostileEntry entry, const QString& path, const QBy
     }
     return false;
 }
+
+// Bounds a reader that would wait on a FIFO: past the limit the program stops with a message instead of
+// holding the run up forever. It says nothing about speed.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what = "the read") : m_what(what)
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_finished; })) {
+                std::fprintf(stderr, "watchdog: %s did not return\n", m_what);
+                std::abort();
+            }
+        });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    const char* m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 } // namespace vz::test

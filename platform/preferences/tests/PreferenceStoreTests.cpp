@@ -11,16 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 using namespace vz;
@@ -168,38 +163,6 @@ TEST(PreferenceStore, ValuesRoundTripThroughTheFileWithTheirTypes)
 
 namespace {
 
-// Bounds a test that would hang (an open that waits on a FIFO): past the limit the program stops with a
-// message instead of holding the run up forever. It says nothing about speed.
-class Watchdog {
-public:
-    explicit Watchdog(const char* what) : m_what(what)
-    {
-        m_thread = std::thread([this] {
-            std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_finished; })) {
-                std::fprintf(stderr, "watchdog: %s did not return\n", m_what);
-                std::abort();
-            }
-        });
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_one();
-        m_thread.join();
-    }
-
-private:
-    const char* m_what;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
-
 QStringList setAsideNames(const QString& folder)
 {
     return QDir(folder).entryList({domain + QStringLiteral(".json.damaged-*")},
@@ -255,7 +218,7 @@ TEST(PreferenceStore, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults)
         const QFileInfo placed(path);
         const qint64 placedSize = placed.isSymLink() ? -1 : placed.size();
         {
-            const Watchdog watchdog(c.name.c_str());
+            const test::Watchdog watchdog(c.name.c_str());
             JsonFilePreferenceStore s(domain, folder);
             EXPECT_TRUE(s.keys().isEmpty());
             EXPECT_FALSE(s.stringValue(QStringLiteral("voice")).has_value());
