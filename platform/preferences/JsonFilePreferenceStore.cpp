@@ -503,7 +503,11 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
                      {"reason", busy ? QStringLiteral("lock busy") : QStringLiteral("lock unavailable")}});
             } else if (!d->path.isEmpty()) {
                 QString error;
-                const QByteArray text = QByteArray::fromStdString(d->document.dump(2) + "\n");
+                QByteArray text = QByteArray::fromStdString(d->document.dump(2) + "\n");
+                // Indentation is for people reading the file; near the cap it is left out rather than
+                // refusing the write.
+                if (text.size() > maximumFileBytes)
+                    text = QByteArray::fromStdString(d->document.dump() + "\n");
                 if (!d->damage.isEmpty()) {
                     // A damaged file that could not be moved aside is kept, not overwritten.
                     error = QStringLiteral("the damaged preferences file could not be set aside");

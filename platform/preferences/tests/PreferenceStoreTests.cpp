@@ -299,6 +299,33 @@ TEST(PreferenceStore, DamageWrittenByAnotherProcessLaterIsSetAsideToo)
     EXPECT_EQ(fresh.keys(), QStringList{QStringLiteral("flag")});
 }
 
+TEST(PreferenceStore, AFileNearTheCapWrittenWithoutIndentationStillTakesWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(domain + QStringLiteral(".json"));
+    // Many small keys and one large value, 50,000 bytes short of the cap: indented, the same would be over
+    // it.
+    QByteArray text = "{";
+    for (int i = 0; i < 20000; ++i)
+        text += "\"k" + QByteArray::number(i) + "\":0,";
+    const QByteArray end = "\"}}";
+    text += "\"blob\":{\"$data\":\"";
+    text += QByteArray((JsonFilePreferenceStore::maximumFileBytes - 50000 - text.size() - end.size()) / 4 * 4,
+                       'A');
+    text += end;
+    ASSERT_TRUE(writeFileAtomically(path, text));
+
+    JsonFilePreferenceStore s(domain, dir.path());
+    ASSERT_EQ(s.keys().size(), 20001);
+    s.setBool(QStringLiteral("flag"), true);
+    EXPECT_TRUE(s.lastError().isEmpty()) << s.lastError().toStdString();
+    EXPECT_LE(QFileInfo(path).size(), JsonFilePreferenceStore::maximumFileBytes);
+    JsonFilePreferenceStore fresh(domain, dir.path());
+    EXPECT_EQ(fresh.keys().size(), 20002);
+    EXPECT_EQ(fresh.boolValue(QStringLiteral("flag")), true);
+    EXPECT_TRUE(setAsideNames(dir.path()).isEmpty());
+}
+
 TEST(PreferenceStore, WriteBeyondTheSizeCapIsRefusedAndTheFileStaysReadable)
 {
     QTemporaryDir dir;
