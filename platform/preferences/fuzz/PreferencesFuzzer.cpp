@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::map<QString, PreferenceValue> read;
+    bool refused = false;
     {
         JsonFilePreferenceStore store(domain, dir.path());
         read = everything(store);
@@ -95,14 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // set aside whole, under one name, and the store starts empty
         }
         store.setString(QStringLiteral("fuzzWrite"), QStringLiteral("written"));
-        if (!store.lastError().isEmpty())
+        refused = !store.lastError().isEmpty();
+        // Only a file near the size cap can leave no room for one more value (numbers may re-encode longer).
+        if (refused && bytes.size() <= JsonFilePreferenceStore::maximumFileBytes / 2)
             std::abort();
     }
 
     // A fresh store reads back what the first one read, and the write.
     JsonFilePreferenceStore again(domain, dir.path());
     auto expected = read;
-    expected.insert_or_assign(QStringLiteral("fuzzWrite"), PreferenceValue(QStringLiteral("written")));
+    if (!refused)
+        expected.insert_or_assign(QStringLiteral("fuzzWrite"), PreferenceValue(QStringLiteral("written")));
     const auto reread = everything(again);
     if (reread.size() != expected.size())
         std::abort();
