@@ -436,7 +436,8 @@ PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>>
 PlaylistAudioCacheStore::loadMetadataIndex() const
 {
     const QString path = metadataIndexURL().toLocalFile();
-    if (!m_fileManager->fileExists(path))
+    // Only no entry at all is no index yet; a link to nothing is refused as any other link is.
+    if (!m_fileManager->attributes(path))
         return QHash<QUuid, PlaylistAudioCacheMetadata>{};
     const auto data = m_fileManager->contents(path, maximumMetadataIndexBytes, m_libraryPath);
     if (!data)

@@ -33,6 +33,9 @@ struct VoicePreviewGenerationSnapshot {
 };
 
 struct VoicePreviewMetadata {
+    // A record names a voice and holds one sentence; far more is not a record of ours.
+    static constexpr qint64 maximumFileBytes = 64 * 1024;
+
     qint64 cacheVersion = 1;
     QString backendID;
     QString voiceID;

@@ -6,6 +6,7 @@
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "Vevozozu/speech-service/detail/VoicePreviewFiles.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ExternalFile.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
@@ -75,9 +76,9 @@ TTSServicePrivate::voicePreviewCacheEntry(const QString& backendID, const QStrin
     const QString& clip = files->audioPath;
     const QString& metadataPath = files->metadataPath;
     std::optional<VoicePreviewMetadata> stored;
-    QFile file(metadataPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        auto decoded = VoicePreviewMetadata::decodeJSON(file.readAll());
+    if (const auto bytes = readExternalFile(metadataPath, VoicePreviewMetadata::maximumFileBytes,
+                                            storage.voicePreviewRoot)) {
+        auto decoded = VoicePreviewMetadata::decodeJSON(*bytes);
         if (decoded.ok())
             stored = *decoded;
     }

@@ -1,5 +1,7 @@
 #include "Vevozozu/speech-service/SpeechServiceRecords.h"
 
+#include "platform/core/ExternalJson.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vz {
@@ -68,9 +70,10 @@ QByteArray VoicePreviewMetadata::encodedJSON() const
 
 Result<VoicePreviewMetadata, QString> VoicePreviewMetadata::decodeJSON(const QByteArray& bytes)
 {
-    const auto json = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    const auto parsed = parseExternalJson(bytes);
+    if (!parsed || !parsed->is_object())
         return fail(QStringLiteral("The preview metadata is not a JSON object."));
+    const nlohmann::json& json = *parsed;
     auto str = [&](const nlohmann::json& object, const char* key) -> std::optional<QString> {
         const auto it = object.find(key);
         if (it == object.end() || !it->is_string())

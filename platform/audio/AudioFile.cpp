@@ -1,6 +1,7 @@
 #include "platform/audio/AudioFile.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ExternalFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace vz {
 namespace {
@@ -30,15 +32,30 @@ std::uint32_t u32(const char* p)
     return qFromLittleEndian<quint32>(p);
 }
 
+// The replay cache and the voice folders are written by other programs too: a FIFO or a device in place
+// of a clip must neither stop the reader nor be read.
+Status<AudioError> openForReadingInPlace(QFile& file, const QString& path)
+{
+    const auto fd = openExternalFileInPlace(path);
+    if (!fd) {
+        if (fd.error().kind == ExternalFileError::Kind::missing)
+            return fail(wavError(QStringLiteral("The file does not exist.")));
+        return fail(wavError(QStringLiteral("The file could not be opened: %1.").arg(fd.error().reason)));
+    }
+    if (!file.open(*fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(*fd);
+        return fail(wavError(QStringLiteral("The file could not be opened: %1.").arg(file.errorString())));
+    }
+    return Unit{};
+}
+
 } // namespace
 
 Result<AudioFile, AudioError> AudioFile::openForReading(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        return fail(wavError(QStringLiteral("The file does not exist.")));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(wavError(QStringLiteral("The file could not be opened: %1.").arg(file.errorString())));
+    QFile file;
+    if (auto opened = openForReadingInPlace(file, path); !opened)
+        return fail(opened.error());
     const qint64 fileSize = file.size();
     if (fileSize == 0)
         return fail(wavError(QStringLiteral("The file is empty.")));
@@ -115,8 +132,10 @@ Status<AudioError> AudioFile::read(PCMBuffer& buffer) const
 {
     if (buffer.format().channelCount != m_format.channelCount)
         return fail(wavError(QStringLiteral("The buffer does not match the file's channel count.")));
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_dataOffset))
+    QFile file;
+    if (!openForReadingInPlace(file, m_path))
+        return fail(wavError(QStringLiteral("The audio file could not be read: it is not a regular file.")));
+    if (!file.seek(m_dataOffset))
         return fail(
             wavError(QStringLiteral("The audio file could not be read: %1.").arg(file.errorString())));
     const std::int64_t frames = std::min<std::int64_t>(m_frames, buffer.frameCapacity());

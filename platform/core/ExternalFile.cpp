@@ -49,6 +49,7 @@ public:
         return *this;
     }
     int get() const { return m_fd; }
+    void release() { m_fd = -1; }
 
 private:
     int m_fd = -1;
@@ -126,6 +127,26 @@ Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint
         return tooLarge();
     bytes.truncate(total);
     return bytes;
+}
+
+Result<int, ExternalFileError> openExternalFileInPlace(const QString& path)
+{
+    Descriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        return systemFailure(errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return systemFailure(errno);
+    if (!S_ISREG(info.st_mode))
+        return failure(Kind::notRegularFile, QStringLiteral("it is not a regular file"));
+    // Reads of a regular file never wait anyway; the caller gets an ordinary descriptor.
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return systemFailure(errno);
+    const int fd = file.get();
+    file.release();
+    return fd;
 }
 
 } // namespace vz

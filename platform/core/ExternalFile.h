@@ -31,4 +31,9 @@ struct ExternalFileError {
 Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint64 maximumBytes,
                                                        const QString& folder = {});
 
+// For a file read in place rather than whole (audio read in blocks, with seeks): a descriptor open for
+// reading on the regular file at `path`, which the caller owns. The same rule of no waiting on a FIFO and
+// nothing but a regular file, but links are followed, since such a file may be one the user named.
+Result<int, ExternalFileError> openExternalFileInPlace(const QString& path);
+
 } // namespace vz

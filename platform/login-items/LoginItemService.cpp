@@ -1,9 +1,11 @@
 #include "platform/login-items/LoginItemService.h"
 
+#include "platform/core/AtomicFile.h"
+#include "platform/core/ExternalFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -163,12 +165,12 @@ std::optional<QString> XdgAutostartEntry::execProgram(const QByteArray& entry)
 
 LoginItemStatus XdgAutostartEntry::status() const
 {
-    QFile file(entryPath());
-    if (!file.exists())
-        return LoginItemStatus::notRegistered;
-    if (!file.open(QIODevice::ReadOnly))
-        return LoginItemStatus::notFound;
-    const QByteArray entry = file.readAll();
+    // The desktop's settings and other programs write this folder too.
+    const auto read = readExternalFile(entryPath(), maximumEntryBytes);
+    if (!read)
+        return read.error().kind == ExternalFileError::Kind::missing ? LoginItemStatus::notRegistered
+                                                                     : LoginItemStatus::notFound;
+    const QByteArray& entry = *read;
     const ParsedEntry parsed = parse(entry);
     if (parsed.hidden || parsed.autostartDisabled)
         return LoginItemStatus::requiresApproval;
@@ -185,9 +187,10 @@ Status<QString> XdgAutostartEntry::registerItem() const
         return fail(text.error());
     if (!QDir().mkpath(m_directory))
         return fail(QStringLiteral("The autostart folder %1 could not be created.").arg(m_directory));
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(*text) != text->size() || !file.commit())
-        return fail(QStringLiteral("The autostart entry could not be written: ") + file.errorString());
+    // Whatever stands at the name, a link too, is replaced: nothing is written through it.
+    QString error;
+    if (!writeFileEntryAtomically(entryPath(), *text, false, &error))
+        return fail(QStringLiteral("The autostart entry could not be written: ") + error);
     return Unit{};
 }
 

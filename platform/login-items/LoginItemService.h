@@ -27,6 +27,8 @@ public:
                       QString autostartDirectory);
 
     static QString defaultAutostartDirectory();
+    // An entry of ours is a few hundred bytes; a file far larger is not one.
+    static constexpr qint64 maximumEntryBytes = 64 * 1024;
 
     QString entryPath() const;
     LoginItemStatus status() const;

@@ -1,9 +1,12 @@
 #include "platform/preferences/JsonFilePreferenceStore.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/ExternalFile.h"
+#include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 #include "platform/log/Log.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +15,10 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -57,10 +63,11 @@ struct FileSignature {
     bool operator==(const FileSignature&) const = default;
 };
 
+// Of the entry itself: a link is a thing of its own, whatever it points to.
 FileSignature signatureOf(const QString& path)
 {
     struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return {true,
             st.st_dev,
@@ -195,8 +202,9 @@ struct JsonFilePreferenceStore::State {
     mutable std::mutex mutex;
     Json document = Json::object();
     FileSignature signature;
-    // The file held something we could not read; it is copied aside before the first write replaces it.
-    bool unreadable = false;
+    // Why the file on disk cannot be used, while it could not yet be set aside (another process held the
+    // lock, or the rename failed); a write sets it aside first and never replaces it.
+    QString damage;
     QString lastError;
     QFileSystemWatcher* watcher = nullptr;
     // Changes of this session that are not in the file yet (a write failed or the lock stayed busy):
@@ -237,34 +245,83 @@ struct JsonFilePreferenceStore::State {
         }
     }
 
+    // What the file holds, or why it cannot be used: a file beyond the caps, not a regular file, not a
+    // JSON object, or with a value the store cannot hold at some key.
+    Result<Json, QString> readFile() const
+    {
+        auto bytes = readExternalFile(path, maximumFileBytes, directory);
+        if (!bytes) {
+            if (bytes.error().kind == ExternalFileError::Kind::missing)
+                return Json::object();
+            return fail(bytes.error().reason);
+        }
+        auto parsed = parseExternalJson(*bytes, depthLimit);
+        if (!parsed)
+            return fail(parsed.error().reason);
+        Json document = std::move(parsed).value();
+        if (!document.is_object())
+            return fail(QStringLiteral("it is not a JSON object"));
+        for (const auto& [key, value] : document.items()) {
+            if (!decode(value))
+                return fail(QStringLiteral("it holds a value of a type preferences do not have"));
+        }
+        return document;
+    }
+
+    // With the mutex held. Renames the damaged file `seen` to "<name>.damaged-<time>" beside it, unless
+    // another process holds the lock (the next write does it) or the file was replaced since it was read.
+    void setAside(const FileSignature& seen, bool fileLockHeld)
+    {
+        QLockFile lock(path + QStringLiteral(".lock"));
+        lock.setStaleLockTime(staleLockMilliseconds);
+        if (!fileLockHeld && !lock.tryLock(0))
+            return;
+        if (signatureOf(path) != seen)
+            return;
+        const QString stamp =
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        QString aside = path + QStringLiteral(".damaged-") + stamp;
+        for (int n = 2; signatureOf(aside).exists; ++n)
+            aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+        const QString reason = damage;
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+            logError(category(), u"preferences damaged and kept in place",
+                     {{"domain", domain},
+                      {"file", QFileInfo(path).fileName()},
+                      {"reason", reason},
+                      {"error", QString::fromLocal8Bit(std::strerror(errno))}});
+            return;
+        }
+        damage.clear();
+        signature = signatureOf(path);
+        logWarning(category(), u"preferences set aside, defaults used",
+                   {{"domain", domain},
+                    {"file", QFileInfo(path).fileName()},
+                    {"asideAs", QFileInfo(aside).fileName()},
+                    {"reason", reason}});
+    }
+
     // With the mutex held. Returns the keys whose stored JSON changed.
-    QStringList refreshLocked()
+    QStringList refreshLocked(bool fileLockHeld = false)
     {
         if (path.isEmpty())
             return {};
         const FileSignature now = signatureOf(path);
-        if (now == signature)
+        if (now == signature) {
+            if (!damage.isEmpty() && fileLockHeld)
+                setAside(now, true);
             return {};
+        }
         signature = now;
+        damage.clear();
         Json next = Json::object();
-        unreadable = false;
         if (now.exists) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.readAll();
-                Json parsed =
-                    Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-                if (parsed.is_object()) {
-                    next = std::move(parsed);
-                } else {
-                    unreadable = true;
-                    logWarning(category(), u"preferences unreadable",
-                               {{"domain", domain}, {"path", redacted(path)}, {"bytes", bytes.size()}});
-                }
+            auto read = readFile();
+            if (read) {
+                next = std::move(read).value();
             } else {
-                unreadable = true;
-                logWarning(category(), u"preferences unreadable",
-                           {{"domain", domain}, {"path", redacted(path)}, {"reason", file.errorString()}});
+                damage = read.error();
+                setAside(now, fileLockHeld);
             }
         }
         applyUnsaved(next);
@@ -413,11 +470,12 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
             fileLock->setStaleLockTime(staleLockMilliseconds);
             locked = fileLock->tryLock(lockWaitMilliseconds);
         }
-        outside = d->refreshLocked();
+        outside = d->refreshLocked(locked);
 
         const std::string name = utf8(key);
         const auto current = d->document.find(name);
         const bool present = current != d->document.end();
+        const std::optional<Json> before = present ? std::optional<Json>(*current) : std::nullopt;
         bool differs = false;
         if (value) {
             Json encoded = encode(*value);
@@ -444,15 +502,27 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
                      {"path", redacted(d->path)},
                      {"reason", busy ? QStringLiteral("lock busy") : QStringLiteral("lock unavailable")}});
             } else if (!d->path.isEmpty()) {
-                if (d->unreadable) {
-                    const QString aside = d->path + QStringLiteral(".unreadable");
-                    QFile::remove(aside);
-                    QFile::copy(d->path, aside);
-                    d->unreadable = false;
-                }
                 QString error;
-                if (writeFileAtomically(d->path, QByteArray::fromStdString(d->document.dump(2) + "\n"),
-                                        &error)) {
+                QByteArray text = QByteArray::fromStdString(d->document.dump(2) + "\n");
+                // Indentation is for people reading the file; near the cap it is left out rather than
+                // refusing the write.
+                if (text.size() > maximumFileBytes)
+                    text = QByteArray::fromStdString(d->document.dump() + "\n");
+                if (!d->damage.isEmpty()) {
+                    // A damaged file that could not be moved aside is kept, not overwritten.
+                    error = QStringLiteral("the damaged preferences file could not be set aside");
+                } else if (text.size() > maximumFileBytes) {
+                    // A file the next start would refuse: the change is refused now instead.
+                    error =
+                        QStringLiteral("the preferences would be larger than %1 bytes").arg(maximumFileBytes);
+                    if (before)
+                        d->document[name] = *before;
+                    else
+                        d->document.erase(name);
+                    d->unsaved.erase(name);
+                    changed.clear();
+                }
+                if (error.isEmpty() && writeFileEntryAtomically(d->path, text, false, &error)) {
                     d->lastError.clear();
                     d->unsaved.clear();
                 } else {

@@ -14,10 +14,20 @@ namespace vz {
 //
 // The file keeps plain JSON for bool, integer, double, string and string list; data is {"$data": base64},
 // a date {"$date": seconds since 2001-01-01}, a non-finite double {"$double": "nan" | "inf" | "-inf"}.
-// Values of any other shape are kept in the file untouched and read as absent.
+//
+// Any program of the user can write the file, so it is read as such a file is (ExternalFile.h). A file
+// that is not a regular file, is larger or nests deeper than the caps below, is not a JSON object, or
+// holds at some key a value of none of the shapes above, is damaged: it is renamed
+// "<domain>.json.damaged-<UTC time>" beside itself, never deleted, one line in the log says why, the
+// store starts from its defaults and the next write makes a fresh file.
 class JsonFilePreferenceStore final : public PreferenceStore {
     Q_OBJECT
 public:
+    // Real preferences take a few kilobytes; the largest values (override lists, playback history) tens.
+    static constexpr qint64 maximumFileBytes = 8 * 1024 * 1024;
+    // A value of ours nests two levels ({"$data": ...}, a list) inside the file's object.
+    static constexpr int depthLimit = 64;
+
     // $XDG_CONFIG_HOME/vevozozu, or ~/.config/vevozozu when it is unset or not absolute.
     static QString defaultDirectory();
     // A domain becomes a file name: letters, digits, '.', '-' and '_' only, not starting with '.'.

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,44 @@ TEST_F(SilentServiceTrayApplicationTest, AQuitWhileTheEnginePreparesAtStartEndsW
                                          << rig.log().toStdString();
     EXPECT_TRUE(waitUntil([&] { return service.sawTheEnd(); }, 10000))
         << "the service was never told that the program has gone";
+}
+
+// Preferences files another program left where the program keeps them: a FIFO for its own, a list nested
+// 100,000 deep for the shortcut helper's shared one. Neither holds the start up: each is set aside and the
+// program starts on its defaults (Welcome & Setup opens, as on a first run).
+struct TrayApplicationWithDamagedPreferences : TrayApplicationTest {
+    QString folder;
+    void prepare(TrayApplicationRig& rig) override
+    {
+        rig.welcomeDone = false;
+        folder = rig.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/vevozozu");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("mkfifo"),
+                              {QDir(folder).filePath(QString(ProductIdentity::defaultsDomain) + ".json")}),
+            0);
+        QFile deep(
+            QDir(folder).filePath(QString(ProductIdentity::shortcutHelperAppGroupIdentifier) + ".json"));
+        ASSERT_TRUE(deep.open(QIODevice::WriteOnly));
+        deep.write("{\"closedAppShortcutsEnabled\": " + QByteArray(100000, '[') + QByteArray(100000, ']') +
+                   "}");
+    }
+};
+
+TEST_F(TrayApplicationWithDamagedPreferences, AreSetAsideAndTheProgramReachesTheTray)
+{
+    TrayApplicationRig& rig = *started;
+    for (const QString domain : {QString(ProductIdentity::defaultsDomain),
+                                 QString(ProductIdentity::shortcutHelperAppGroupIdentifier)}) {
+        SCOPED_TRACE(domain.toStdString());
+        const QStringList aside = QDir(folder).entryList({domain + QStringLiteral(".json.damaged-*")},
+                                                         QDir::AllEntries | QDir::System);
+        EXPECT_EQ(aside.size(), 1)
+            << QDir(folder).entryList(QDir::AllEntries | QDir::System).join(u' ').toStdString();
+    }
+    EXPECT_TRUE(rig.log().contains("preferences set aside")) << rig.log().toStdString();
+    EXPECT_EQ(rig.process().state(), QProcess::Running);
+    EXPECT_TRUE(rig.quitFromMenu(10000)) << rig.log().toStdString();
 }
 
 // Read Clipboard chosen in the popover, with the keyboard: the clipboard's text is synthesised by the

@@ -1,4 +1,5 @@
 #include "EngineRuntimeFixture.h"
+#include "platform/core/tests/HostileEntries.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QFileInfo>
@@ -178,6 +179,26 @@ TEST_F(EngineFiles, ClipNamesAndClassification)
     write(metadataFile(), stored.encodedJSON());
     EXPECT_EQ(service->voicePreviewCacheEntry(EngineIdentifier::tindrel, "af_sarah", canonical).kind,
               VoicePreviewCacheState::Kind::ready);
+}
+
+TEST_F(EngineFiles, ARecordOtherProgramsLeftIsReadWithoutWaitingOrReadingItWhole)
+{
+    write(clip(), "RIFF");
+    for (const test::HostileEntry entry : test::allHostileEntries) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        ASSERT_TRUE(test::placeHostileEntry(entry, metadataFile(), metadata.encodedJSON(),
+                                            VoicePreviewMetadata::maximumFileBytes,
+                                            dir.filePath("elsewhere")));
+        const test::Watchdog watchdog(test::hostileEntryName(entry));
+        const auto state = service->voicePreviewCacheEntry(EngineIdentifier::tindrel, "af_sarah", metadata);
+        // As a clip without a record: reused, and no record is taken from the entry.
+        EXPECT_EQ(state.kind, VoicePreviewCacheState::Kind::ready);
+        ASSERT_TRUE(state.entry);
+        EXPECT_FALSE(state.entry->metadata);
+    }
+    // Nested beyond any record of ours: not read as one.
+    write(metadataFile(), QByteArray(VoicePreviewMetadata::maximumFileBytes, '['));
+    EXPECT_FALSE(VoicePreviewMetadata::decodeJSON(read(metadataFile())).ok());
 }
 
 TEST_F(EngineFiles, PreparationReusesAReadyClipAndRegeneratesWhenForced)

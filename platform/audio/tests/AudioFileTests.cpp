@@ -1,4 +1,5 @@
 #include "platform/audio/AudioFile.h"
+#include "platform/core/tests/HostileEntries.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,6 +102,33 @@ TEST_F(WavFixture, MalformedFilesAreRefusedWithAReason)
         EXPECT_EQ(file.error().message, QString::fromUtf8(c.reason)) << c.name;
     }
     EXPECT_EQ(AudioFile::openForReading(path("missing")).error().message, "The file does not exist.");
+}
+
+TEST_F(WavFixture, OnlyARegularFileIsReadAndNothingElseIsWaitedOn)
+{
+    const QString good = path("good.wav");
+    ASSERT_TRUE(writeWavFile(good, {0.25f, -0.25f}, 24000, 1, WavSampleFormat::int16));
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray wav = goodFile.readAll();
+    const QString clip = path("cache/clip.wav");
+    for (const test::HostileEntry entry : test::allHostileEntries) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        ASSERT_TRUE(test::placeHostileEntry(entry, clip, wav, 0, path("elsewhere")));
+        const test::Watchdog watchdog(test::hostileEntryName(entry));
+        auto file = AudioFile::openForReading(clip);
+        // A clip the user named through a link is theirs to name; the file over the cap is a plain WAVE
+        // file with trailing bytes (this reader has no cap of its own).
+        const bool readable =
+            entry == test::HostileEntry::linkToGoodFileElsewhere || entry == test::HostileEntry::overCap;
+        EXPECT_EQ(file.ok(), readable) << (file ? "" : file.error().message.toStdString());
+        if (readable) {
+            auto buffer = PCMBuffer::create(file->processingFormat(), file->length());
+            ASSERT_TRUE(buffer);
+            EXPECT_TRUE(file->read(*buffer));
+            EXPECT_EQ(buffer->frameLength(), 2u);
+        }
+    }
 }
 
 TEST_F(WavFixture, UnknownChunksBeforeTheDataAreSkipped)

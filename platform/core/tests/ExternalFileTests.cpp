@@ -62,6 +62,21 @@ TEST(ExternalFile, EveryEntryButARegularFileIsRefusedWithoutWaiting)
                                          ? ExternalFileError::Kind::tooLarge
                                          : ExternalFileError::Kind::notRegularFile);
         EXPECT_FALSE(read.error().reason.contains(dir.path())) << "no path in the reason";
+
+        // Opened in place: links are followed and there is no cap, but nothing else is opened either.
+        const Watchdog watchdog(hostileEntryName(entry));
+        const auto opened = openExternalFileInPlace(path);
+        const bool regular = entry == HostileEntry::linkToGoodFileElsewhere || entry == HostileEntry::overCap;
+        EXPECT_EQ(opened.ok(), regular);
+        if (opened) {
+            QFile file;
+            ASSERT_TRUE(file.open(*opened, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+            EXPECT_TRUE(file.read(good.size()) == good);
+        } else {
+            EXPECT_EQ(opened.error().kind, entry == HostileEntry::danglingLink
+                                               ? ExternalFileError::Kind::missing // followed to nothing
+                                               : ExternalFileError::Kind::notRegularFile);
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What another program of the user can leave where one of our readers expects a file it may read: a
 // FIFO (an open that waits for a writer), a link to /dev/zero (an endless read), a link to a good file
-// elsewhere, a folder, and a regular file one byte over the reader's cap. For the tests of every such
-// reader; links and FIFOs are made through Qt and the mkfifo program, so no test includes a system header.
+// elsewhere, a link to nothing, a folder, and a regular file one byte over the reader's cap. For the tests of
+// every such reader; links and FIFOs are made through Qt and the mkfifo program, so no test includes a system
+// header.
 
 #include <QByteArray>
 #include <QDir>
@@ -12,14 +13,20 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace vz::test {
 
-enum class HostileEntry { fifo, linkToDevZero, linkToGoodFileElsewhere, folder, overCap };
+enum class HostileEntry { fifo, linkToDevZero, linkToGoodFileElsewhere, danglingLink, folder, overCap };
 
-inline constexpr HostileEntry allHostileEntries[] = {HostileEntry::fifo, HostileEntry::linkToDevZero,
-                                                     HostileEntry::linkToGoodFileElsewhere,
-                                                     HostileEntry::folder, HostileEntry::overCap};
+inline constexpr HostileEntry allHostileEntries[] = {
+    HostileEntry::fifo,         HostileEntry::linkToDevZero, HostileEntry::linkToGoodFileElsewhere,
+    HostileEntry::danglingLink, HostileEntry::folder,        HostileEntry::overCap};
 
 inline const char* hostileEntryName(HostileEntry entry)
 {
@@ -30,6 +37,8 @@ inline const char* hostileEntryName(HostileEntry entry)
         return "a link to /dev/zero";
     case HostileEntry::linkToGoodFileElsewhere:
         return "a link to a good file elsewhere";
+    case HostileEntry::danglingLink:
+        return "a link to nothing";
     case HostileEntry::folder:
         return "a folder";
     case HostileEntry::overCap:
@@ -64,6 +73,8 @@ inline bool placeHostileEntry(HostileEntry entry, const QString& path, const QBy
         file.close();
         return QFile::link(target, path);
     }
+    case HostileEntry::danglingLink:
+        return QFile::link(QDir(elsewhere).filePath(QStringLiteral("never-made")), path);
     case HostileEntry::folder:
         return QDir().mkpath(path);
     case HostileEntry::overCap: {
@@ -75,5 +86,37 @@ inline bool placeHostileEntry(HostileEntry entry, const QString& path, const QBy
     }
     return false;
 }
+
+// Bounds a reader that would wait on a FIFO: past the limit the program stops with a message instead of
+// holding the run up forever. It says nothing about speed.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what = "the read") : m_what(what)
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_finished; })) {
+                std::fprintf(stderr, "watchdog: %s did not return\n", m_what);
+                std::abort();
+            }
+        });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    const char* m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 } // namespace vz::test

@@ -1,3 +1,4 @@
+#include "platform/core/tests/HostileEntries.h"
 #include "platform/login-items/LoginItemService.h"
 #include "platform/process-lock/ProcessLock.h"
 
@@ -92,6 +93,31 @@ TEST_F(AutostartTest, statusTable)
         write(c.text);
         EXPECT_EQ(entry.status(), c.expected) << c.name;
     }
+}
+
+TEST_F(AutostartTest, whatOtherProgramsLeaveAtTheEntryIsNotOursAndRegisteringReplacesIt)
+{
+    const QByteArray good = *XdgAutostartEntry::entryText(QStringLiteral("Example Helper"), program);
+    for (const test::HostileEntry hostile : test::allHostileEntries) {
+        SCOPED_TRACE(test::hostileEntryName(hostile));
+        ASSERT_TRUE(test::placeHostileEntry(hostile, entry.entryPath(), good,
+                                            XdgAutostartEntry::maximumEntryBytes,
+                                            dir.filePath(QStringLiteral("elsewhere"))));
+        {
+            const test::Watchdog watchdog(test::hostileEntryName(hostile));
+            EXPECT_EQ(entry.status(), LoginItemStatus::notFound);
+        }
+        if (hostile == test::HostileEntry::folder)
+            continue; // a folder is not replaced by a file
+        ASSERT_TRUE(entry.registerItem().ok());
+        EXPECT_FALSE(QFileInfo(entry.entryPath()).isSymLink());
+        EXPECT_EQ(entry.status(), LoginItemStatus::enabled);
+    }
+    // What a link pointed at is left as it was, and a link to nothing made nothing there.
+    QFile target(dir.filePath(QStringLiteral("elsewhere/com.example.Helper.desktop")));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), good);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere/never-made"))));
 }
 
 TEST_F(AutostartTest, aPathWithALineBreakIsRefusedAndUnregisteringIsIdempotent)

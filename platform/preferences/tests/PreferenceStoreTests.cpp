@@ -1,9 +1,11 @@
 #include "platform/core/AtomicFile.h"
+#include "platform/core/tests/HostileEntries.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -159,33 +161,191 @@ TEST(PreferenceStore, ValuesRoundTripThroughTheFileWithTheirTypes)
     EXPECT_FALSE(again.contains(QStringLiteral("when")));
 }
 
-TEST(PreferenceStore, ForeignShapesReadAsAbsentAndSurviveWrites)
+namespace {
+
+QStringList setAsideNames(const QString& folder)
+{
+    return QDir(folder).entryList({domain + QStringLiteral(".json.damaged-*")},
+                                  QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+struct DamagedFile {
+    std::string name;
+    std::function<bool(const QString& path, const QString& elsewhere)> place;
+};
+
+std::vector<DamagedFile> damagedFiles()
+{
+    const auto text = [](QByteArray bytes) {
+        return [bytes](const QString& path, const QString&) { return writeFileAtomically(path, bytes); };
+    };
+    const auto deep = [](int depth) {
+        return QByteArray(R"({"voice": "af_heart", "k": )") + QByteArray(depth, '[') +
+               QByteArray(depth, ']') + "}";
+    };
+    std::vector<DamagedFile> cases = {
+        {"100,000 levels deep", text(deep(100000))},
+        {"one level deeper than the cap", text(deep(JsonFilePreferenceStore::depthLimit))},
+        {"not JSON", text("{ not json")},
+        {"a list at the top", text(R"(["voice", "af_heart"])")},
+        {"a number too large", text(R"({"voice": "af_heart", "speed": 1e400})")},
+        {"a null value", text(R"({"voice": "af_heart", "n": null})")},
+        {"a list of mixed values", text(R"({"voice": "af_heart", "mixed": [1, "a"]})")},
+        {"an object of no preference type", text(R"({"voice": "af_heart", "obj": {"x": 1}})")},
+        {"data that is not base64", text(R"({"voice": "af_heart", "badData": {"$data": "!!"}})")},
+        {"an integer beyond 64 bits", text(R"({"voice": "af_heart", "huge": 18446744073709551615})")},
+    };
+    for (const test::HostileEntry entry : test::allHostileEntries) {
+        cases.push_back(
+            {test::hostileEntryName(entry), [entry](const QString& path, const QString& elsewhere) {
+                 return test::placeHostileEntry(entry, path, R"({"voice": "af_heart"})",
+                                                JsonFilePreferenceStore::maximumFileBytes, elsewhere);
+             }});
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST(PreferenceStore, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults)
+{
+    // One row's failed assertion ends that row only.
+    const auto check = [](const DamagedFile& c) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("config"));
+        const QString path = QDir(folder).filePath(domain + QStringLiteral(".json"));
+        ASSERT_TRUE(c.place(path, dir.filePath(QStringLiteral("elsewhere"))));
+        const QFileInfo placed(path);
+        const qint64 placedSize = placed.isSymLink() ? -1 : placed.size();
+        {
+            const test::Watchdog watchdog(c.name.c_str());
+            JsonFilePreferenceStore s(domain, folder);
+            EXPECT_TRUE(s.keys().isEmpty());
+            EXPECT_FALSE(s.stringValue(QStringLiteral("voice")).has_value());
+
+            const QStringList aside = setAsideNames(folder);
+            ASSERT_EQ(aside.size(), 1) << "set aside at once, under one name";
+            const QFileInfo kept(QDir(folder).filePath(aside.front()));
+            EXPECT_EQ(kept.isSymLink(), placed.isSymLink()) << "the entry itself, as it was";
+            if (!kept.isSymLink())
+                EXPECT_EQ(kept.size(), placedSize);
+            EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+
+            s.setString(QStringLiteral("voice"), QStringLiteral("bf_emma"));
+            EXPECT_TRUE(s.lastError().isEmpty()) << s.lastError().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(JsonFilePreferenceStore(domain, folder).stringValue(QStringLiteral("voice")),
+                  QStringLiteral("bf_emma"));
+        EXPECT_EQ(setAsideNames(folder).size(), 1);
+    };
+    for (const DamagedFile& c : damagedFiles()) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}
+
+TEST(PreferenceStore, ValuesOfTheStoresOwnShapesAtTheCapsAreRead)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(domain + QStringLiteral(".json"));
-    ASSERT_TRUE(writeFileAtomically(path, R"({"n": null, "mixed": [1, "a"], "obj": {"x": 1},
-        "badData": {"$data": "!!"}, "huge": 18446744073709551615, "ok": 3})"));
+    // Exactly the cap in size, the bulk a data value, as a long override list would be.
+    QByteArray text = R"({"voice": "af_heart", "list": ["a", "b"], "blob": {"$data": ")";
+    const QByteArray end = R"("}})";
+    const qsizetype payload = (JsonFilePreferenceStore::maximumFileBytes - text.size() - end.size()) / 4 * 4;
+    text += QByteArray(payload, 'A');
+    text += QByteArray(JsonFilePreferenceStore::maximumFileBytes - text.size() - end.size(), ' ');
+    text += end;
+    ASSERT_EQ(text.size(), JsonFilePreferenceStore::maximumFileBytes);
+    ASSERT_TRUE(writeFileAtomically(path, text));
     JsonFilePreferenceStore s(domain, dir.path());
-    for (const char* key : {"n", "mixed", "obj", "badData", "huge"})
-        EXPECT_FALSE(s.contains(QString::fromLatin1(key))) << key;
-    EXPECT_EQ(s.keys(), QStringList{QStringLiteral("ok")});
-
-    s.setBool(QStringLiteral("added"), true);
-    const QByteArray written = readAll(path);
-    for (const char* key : {"\"n\"", "\"mixed\"", "\"obj\"", "\"badData\"", "\"huge\""})
-        EXPECT_TRUE(written.contains(key)) << key;
+    EXPECT_EQ(s.stringValue(QStringLiteral("voice")), QStringLiteral("af_heart"));
+    EXPECT_EQ(s.dataValue(QStringLiteral("blob")).value_or(QByteArray()).size(), payload / 4 * 3);
+    EXPECT_TRUE(setAsideNames(dir.path()).isEmpty());
 }
 
-TEST(PreferenceStore, UnreadableFileIsKeptAsideBeforeItIsReplaced)
+TEST(PreferenceStore, DamagedFileWaitsForTheLockAndIsNeverOverwritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(domain + QStringLiteral(".json"));
     ASSERT_TRUE(writeFileAtomically(path, "{ not json"));
+    {
+        // Another process is writing: what is there may be about to change, so it stays.
+        QLockFile held(path + QStringLiteral(".lock"));
+        ASSERT_TRUE(held.tryLock(0));
+        JsonFilePreferenceStore s(domain, dir.path());
+        EXPECT_TRUE(s.keys().isEmpty());
+        EXPECT_EQ(readAll(path), QByteArray("{ not json"));
+        EXPECT_TRUE(setAsideNames(dir.path()).isEmpty());
+    }
     JsonFilePreferenceStore s(domain, dir.path());
-    EXPECT_TRUE(s.keys().isEmpty());
     s.setInteger(QStringLiteral("count"), 1);
-    EXPECT_EQ(readAll(path + QStringLiteral(".unreadable")), QByteArray("{ not json"));
+    const QStringList aside = setAsideNames(dir.path());
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readAll(dir.filePath(aside.front())), QByteArray("{ not json"));
     EXPECT_EQ(JsonFilePreferenceStore(domain, dir.path()).integerValue(QStringLiteral("count")), 1);
+}
+
+TEST(PreferenceStore, DamageWrittenByAnotherProcessLaterIsSetAsideToo)
+{
+    QTemporaryDir dir;
+    JsonFilePreferenceStore s(domain, dir.path());
+    s.setString(QStringLiteral("voice"), QStringLiteral("af_heart"));
+    ASSERT_TRUE(writeFileAtomically(s.filePath(), QByteArray(100000, '[')));
+    EXPECT_FALSE(s.stringValue(QStringLiteral("voice")).has_value());
+    ASSERT_EQ(setAsideNames(dir.path()).size(), 1);
+    s.setBool(QStringLiteral("flag"), true);
+    JsonFilePreferenceStore fresh(domain, dir.path());
+    EXPECT_EQ(fresh.keys(), QStringList{QStringLiteral("flag")});
+}
+
+TEST(PreferenceStore, AFileNearTheCapWrittenWithoutIndentationStillTakesWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(domain + QStringLiteral(".json"));
+    // Many small keys and one large value, 50,000 bytes short of the cap: indented, the same would be over
+    // it.
+    QByteArray text = "{";
+    for (int i = 0; i < 20000; ++i)
+        text += "\"k" + QByteArray::number(i) + "\":0,";
+    const QByteArray end = "\"}}";
+    text += "\"blob\":{\"$data\":\"";
+    text += QByteArray((JsonFilePreferenceStore::maximumFileBytes - 50000 - text.size() - end.size()) / 4 * 4,
+                       'A');
+    text += end;
+    ASSERT_TRUE(writeFileAtomically(path, text));
+
+    JsonFilePreferenceStore s(domain, dir.path());
+    ASSERT_EQ(s.keys().size(), 20001);
+    s.setBool(QStringLiteral("flag"), true);
+    EXPECT_TRUE(s.lastError().isEmpty()) << s.lastError().toStdString();
+    EXPECT_LE(QFileInfo(path).size(), JsonFilePreferenceStore::maximumFileBytes);
+    JsonFilePreferenceStore fresh(domain, dir.path());
+    EXPECT_EQ(fresh.keys().size(), 20002);
+    EXPECT_EQ(fresh.boolValue(QStringLiteral("flag")), true);
+    EXPECT_TRUE(setAsideNames(dir.path()).isEmpty());
+}
+
+TEST(PreferenceStore, WriteBeyondTheSizeCapIsRefusedAndTheFileStaysReadable)
+{
+    QTemporaryDir dir;
+    JsonFilePreferenceStore s(domain, dir.path());
+    s.setString(QStringLiteral("voice"), QStringLiteral("af_heart"));
+    const QByteArray before = readAll(s.filePath());
+    QStringList announced;
+    QObject::connect(&s, &PreferenceStore::valueChanged, [&](const QString& key) { announced.append(key); });
+
+    s.setData(QStringLiteral("blob"), QByteArray(JsonFilePreferenceStore::maximumFileBytes, 'x'));
+    EXPECT_FALSE(s.lastError().isEmpty());
+    EXPECT_FALSE(s.contains(QStringLiteral("blob")));
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_EQ(readAll(s.filePath()), before);
+
+    s.setBool(QStringLiteral("flag"), true);
+    EXPECT_TRUE(s.lastError().isEmpty());
+    JsonFilePreferenceStore fresh(domain, dir.path());
+    EXPECT_EQ(fresh.keys(), (QStringList{QStringLiteral("flag"), QStringLiteral("voice")}));
+    EXPECT_TRUE(setAsideNames(dir.path()).isEmpty());
 }
 
 TEST(PreferenceStore, FailedWriteKeepsTheValueAndReportsIt)
@@ -232,7 +392,7 @@ TEST(PreferenceStore, OpeningRemovesLeftoversOfAnInterruptedWrite)
     ASSERT_TRUE(writeFileAtomically(base, R"({"kept": true})"));
     const QString temporary = base + QStringLiteral(".Ab3dE9");
     const QString lock = base + QStringLiteral(".lock");
-    const QString aside = base + QStringLiteral(".unreadable");
+    const QString aside = base + QStringLiteral(".damaged-20260101T000000Z");
     const QString otherDomain = dir.filePath(QStringLiteral("group.other.json.Ab3dE9"));
     for (const QString& path : {temporary, lock, aside, otherDomain})
         ASSERT_TRUE(writeFileAtomically(path, "x"));
