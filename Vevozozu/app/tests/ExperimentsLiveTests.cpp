@@ -8,6 +8,7 @@
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/chunking/ReadSourceCoding.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 
 #include <QDir>
@@ -131,8 +132,8 @@ TEST_F(ExperimentsLiveTest, ARecordedReadIsListedAndItsPackageIsSavedWhereTheDia
         return !attempts().isEmpty();
     }));
     const QVariantMap launch = recorder().launches()[0].toMap();
-    EXPECT_TRUE(
-        attempts()[0].toMap()[QStringLiteral("title")].toString().startsWith(QStringLiteral("typedText")));
+    EXPECT_TRUE(attempts()[0].toMap()[QStringLiteral("title")].toString().startsWith(
+        contentSourceName(ContentSource::typedText)));
     EXPECT_FALSE(launch[QStringLiteral("saveEnabled")].toBool());
 
     recorder().setRecordChecked(attempts()[0].toMap()[QStringLiteral("id")].toString(), true);

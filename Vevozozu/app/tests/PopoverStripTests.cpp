@@ -54,6 +54,9 @@ struct PopoverStripTest : ::testing::Test, GuiApplicationFirst, CompositionFixtu
     }
     ~PopoverStripTest() override
     {
+        // A read left playing would go on completing its buffers into this loop after the test.
+        if (live && live->playback->transport().stopReadNow(false, true, false, false))
+            serveUntil([&] { return !state().playback().isPlayingAudio(); }, 10000);
         tray.reset();
         live.reset();
         loop.runUntilIdle();
