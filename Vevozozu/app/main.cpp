@@ -26,6 +26,7 @@
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "platform/log/Log.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
+#include "platform/privacy-access/AccessibilityBusProbe.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -105,9 +106,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     // Qt asks the accessibility bus whether accessibility is on with blocking calls of 25 s each, at start
-    // and whenever the bus appears: a bus that hangs would stop the whole program. The views are exposed
-    // to assistive technology always instead, and Qt only asks for the bus's address, without waiting.
-    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+    // and whenever the bus appears: a bus that hangs, now or once it appears, would stop the whole program.
+    // Unless the bus answers now, the views are exposed to assistive technology always instead, and Qt only
+    // asks for the bus's address, without waiting (with no bus that costs nothing). Not where it answers:
+    // there Qt turns its bridge on only for assistive technology, and the bridge costs a read about half a
+    // second.
+    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") &&
+        probeAccessibilityBus(std::chrono::milliseconds(500)) != AccessibilityBusAnswer::answered)
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     CaptureDesktopServices::prepareApplication();
     QApplication application(argc, argv);

@@ -3,10 +3,12 @@
 
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/SlowAccessibilityBus.h"
+#include "platform/privacy-access/AccessibilityBusProbe.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vz {
 namespace {
@@ -143,6 +146,45 @@ TEST(DesktopPrivacyAccessSlowBusTest, noAccessibilityBusIsUntrustedAtOnce)
     DesktopPrivacyAccess access(DesktopSessionType::x11, bus.connect(QStringLiteral("client")));
     EXPECT_FALSE(access.isAccessibilityTrusted(false));
     EXPECT_FALSE(access.isAccessibilityTrusted(true));
+}
+
+// Asked before the application exists: only a bus that owns the accessibility name and does not answer
+// counts as hung; no bus, and a bus without that name, are absent; a prompt answer is an answer.
+TEST(AccessibilityBusProbeTest, OnlyAnOwnedNameThatDoesNotAnswerInTimeIsHung)
+{
+    struct Case {
+        const char* name;
+        bool sessionBus;
+        std::optional<int> delay; // the accessibility bus's answer delay; none: nothing owns its name
+        AccessibilityBusAnswer answer;
+    };
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (const Case& c :
+         {Case{"no session bus", false, std::nullopt, AccessibilityBusAnswer::absent},
+          Case{"no accessibility bus", true, std::nullopt, AccessibilityBusAnswer::absent},
+          Case{"answers at once", true, 0, AccessibilityBusAnswer::answered},
+          Case{"answers late", true, 3000, AccessibilityBusAnswer::hung},
+          Case{"never answers", true, testing::SlowAccessibilityBus::never, AccessibilityBusAnswer::hung}}) {
+        SCOPED_TRACE(c.name);
+        testing::PrivateSessionBus bus(testing::PrivateSessionBus::Services::none);
+        ASSERT_TRUE(bus.isRunning()) << bus.failure().toStdString();
+        std::optional<testing::SlowAccessibilityBus> accessibility;
+        if (c.delay) {
+            accessibility.emplace(bus.address(), *c.delay);
+            ASSERT_TRUE(accessibility->isRunning());
+            // Its name is taken from its own thread: the probe asks once the bus knows the owner.
+            const QDBusConnection watcher = bus.connect(QStringLiteral("watcher"));
+            QElapsedTimer owned;
+            owned.start();
+            while (!watcher.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) &&
+                   owned.elapsed() < 5000)
+                QThread::msleep(10);
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS",
+                c.sessionBus ? bus.address().toUtf8() : QByteArray("unix:path=/nonexistent/bus"));
+        EXPECT_EQ(probeAccessibilityBus(std::chrono::milliseconds(500)), c.answer);
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 
 } // namespace
