@@ -36,6 +36,7 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
       m_previewOutputFactory(std::move(dependencies.previewOutputFactory))
 {
     Q_ASSERT(m_executor);
+    m_loopGate = m_executor->postGate();
     m_tasks = std::make_unique<OwnedTasks>(*m_executor);
     engineAdapterResolver = std::move(dependencies.engineAdapterResolver);
     interactiveRuntimeLifecycle = std::move(dependencies.runtimeLifecycle);
@@ -56,12 +57,13 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
         output = defaultOutputLoggingFallback();
     audioEngine = std::make_unique<AudioEngine>(std::move(output));
     // From the output's thread: the service acts on the loop.
-    audioEngine->setOutputFailureHandler([this, weak = weakLifetime()](const AudioError& error) {
-        executor().post([this, weak, message = error.message] {
-            if (weak)
-                handleAudioOutputFailure(message);
+    audioEngine->setOutputFailureHandler(
+        [this, weak = weakLifetime(), gate = loopGate()](const AudioError& error) {
+            gate->post([this, weak, message = error.message] {
+                if (weak)
+                    handleAudioOutputFailure(message);
+            });
         });
-    });
     playerNode = &audioEngine->playerNode();
     // The one connection of the graph, player to main mixer, at the playback format.
     audioEngine->connectPlayer(playbackFormat);

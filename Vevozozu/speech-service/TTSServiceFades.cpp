@@ -296,7 +296,7 @@ void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std
     if (logBuffer) {
         const auto frames = buffer.frameLength();
         const auto format = buffer.format();
-        executor().post([frames, format, peak] {
+        loopGate()->post([frames, format, peak] {
             VZ_TTS_INFO("playback trace event=first_audible_tap_buffer frames=%u sampleRate=%.0f channels=%u "
                         "peak=%.5f threshold=%.5f",
                         frames, format.sampleRate, format.channelCount, double(peak),
@@ -313,21 +313,8 @@ void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std
             return;
         firstAudibleSampleTime = audibleAt;
     }
-    const auto played = audioEngine->playedTime();
-    if (played && played->sampleTime > audibleAt) {
-        std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>> recorded;
-        {
-            std::lock_guard lock(startupAudioMetricsLock);
-            recorded = recordFirstAudibleOutputLocked(peak, secondsSincePlayed(*played, audibleAt));
-        }
-        if (recorded)
-            executor().post([this, weak, recorded = std::move(*recorded)] {
-                if (weak)
-                    deliverFirstAudibleOutput(recorded);
-            });
-        return;
-    }
-    executor().post([this, weak, audibleAt, peak] {
+    // Measured on the loop, by its clock: the executor may be gone while this thread runs.
+    loopGate()->post([this, weak, audibleAt, peak] {
         if (weak)
             awaitFirstAudibleSamplePlayed(audibleAt, peak);
     });

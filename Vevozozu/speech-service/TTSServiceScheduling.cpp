@@ -100,11 +100,9 @@ TTSServicePrivate::scheduleSamples(const std::vector<float>& samples, double sam
 
     const auto token = registerScheduledBuffer();
     auto weak = weakLifetime();
-    Executor* loop = &executor();
-    const bool scheduled = playerNode->scheduleBuffer(buffer, [weak, loop, token, this] {
-        if (!weak)
-            return;
-        loop->post([weak, token, this] {
+    // On the engine's callback thread: the lifetime is checked on the loop, where it holds.
+    const bool scheduled = playerNode->scheduleBuffer(buffer, [weak, gate = loopGate(), token, this] {
+        gate->post([weak, token, this] {
             if (weak)
                 handleScheduledBufferCompletion(token.generation, token.bufferID);
         });

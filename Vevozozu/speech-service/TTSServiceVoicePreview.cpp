@@ -15,18 +15,18 @@ void TTSServicePrivate::playVoicePreview(const QString& path, const QString& dis
     std::unique_ptr<AudioClipPlayer> player = std::move(created.value());
 
     auto weak = weakLifetime();
-    Executor* loop = &executor();
+    auto gate = loopGate();
     // Callbacks recognise their player by serial, not address: a new player may reuse an old one's.
     auto serial = std::make_shared<std::uint64_t>(0);
     AudioClipPlayer::Delegate delegate;
-    delegate.finishedPlaying = [this, weak, loop, serial](const AudioClipPlayer*, bool successfully) {
-        loop->post([this, weak, serial, successfully] {
+    delegate.finishedPlaying = [this, weak, gate, serial](const AudioClipPlayer*, bool successfully) {
+        gate->post([this, weak, serial, successfully] {
             if (weak && *serial == m_previewSerial)
                 audioPlayerDidFinishPlaying(previewPlayer.get(), successfully);
         });
     };
-    delegate.decodeErrorOccurred = [this, weak, loop, serial](const AudioClipPlayer*) {
-        loop->post([this, weak, serial] {
+    delegate.decodeErrorOccurred = [this, weak, gate, serial](const AudioClipPlayer*) {
+        gate->post([this, weak, serial] {
             if (weak && *serial == m_previewSerial)
                 audioPlayerDecodeErrorDidOccur(previewPlayer.get());
         });

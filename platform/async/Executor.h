@@ -6,6 +6,8 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace vz {
 
@@ -18,9 +20,36 @@ struct ExecutorClocks {
     static ExecutorClocks system();
 };
 
+class Executor;
+
+// What a thread that does not share the loop's lifetime (an audio callback, a device's thread) holds in
+// place of the executor: its posts reach the loop while the executor lives, and are dropped once the
+// executor has begun to go.
+class PostGate {
+public:
+    explicit PostGate(Executor* executor) : m_executor(executor) {}
+    PostGate(const PostGate&) = delete;
+    PostGate& operator=(const PostGate&) = delete;
+
+    // Any thread. False once closed: fn is dropped on the calling thread.
+    bool post(std::function<void()> fn);
+    // Waits for a post under way; every later one is dropped.
+    void close();
+
+private:
+    std::mutex m_mutex;
+    Executor* m_executor;
+};
+
 class Executor {
 public:
-    virtual ~Executor() = default;
+    Executor() : m_gate(std::make_shared<PostGate>(this)) {}
+    Executor(const Executor&) = delete;
+    Executor& operator=(const Executor&) = delete;
+    virtual ~Executor() { m_gate->close(); }
+
+    // Held by value by whatever posts from a thread that may outlive this executor.
+    std::shared_ptr<PostGate> postGate() const { return m_gate; }
 
     // Runs fn later on the loop thread, after everything posted before it. Callable from any thread.
     virtual void post(std::function<void()> fn) = 0;
@@ -37,7 +66,32 @@ public:
     {
         post([h] { h.resume(); });
     }
+
+protected:
+    // First thing in an implementation's destructor, while its queue still exists.
+    void closePostGate() { m_gate->close(); }
+
+private:
+    std::shared_ptr<PostGate> m_gate;
 };
+
+inline bool PostGate::post(std::function<void()> fn)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_executor) {
+        lock.unlock();
+        fn = nullptr;
+        return false;
+    }
+    m_executor->post(std::move(fn));
+    return true;
+}
+
+inline void PostGate::close()
+{
+    std::lock_guard lock(m_mutex);
+    m_executor = nullptr;
+}
 
 } // namespace vz
 

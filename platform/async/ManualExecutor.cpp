@@ -11,6 +11,7 @@ ManualExecutor::ManualExecutor(QDateTime wallStart)
 
 ManualExecutor::~ManualExecutor()
 {
+    closePostGate();
     // Bounded: a task that keeps yielding must not hold the test's end for ever.
     for (int ran = 0; ran < 1'000'000 && runOnePost(); ++ran) {
     }

@@ -154,6 +154,7 @@ QtExecutor::QtExecutor(ExecutorClocks clocks)
 
 QtExecutor::~QtExecutor()
 {
+    closePostGate();
     QCoreApplication::removePostedEvents(receiver_.get());
     if (!isLoopThread())
         return;

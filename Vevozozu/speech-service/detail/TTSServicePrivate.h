@@ -355,6 +355,9 @@ public:
 
     Executor& executor() const { return *m_executor; }
     WeakLifetime weakLifetime() const { return m_lifetime.weak(); }
+    // The audio engines' threads post to the loop through this, never through executor(): the loop
+    // may be gone while they still complete buffers.
+    const std::shared_ptr<PostGate>& loopGate() const { return m_loopGate; }
     // The service's own background work (retirements, cancellations): it ends with the service.
     OwnedTasks& tasks() { return *m_tasks; }
     PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
@@ -376,6 +379,7 @@ private:
     std::unique_ptr<AudioOutput> makePreviewOutput();
 
     Executor* m_executor = nullptr;
+    std::shared_ptr<PostGate> m_loopGate;
     PCMBufferAllocator* m_bufferAllocator = nullptr;
     std::function<std::unique_ptr<AudioOutput>()> m_previewOutputFactory;
     std::uint64_t m_previewSerial = 0;

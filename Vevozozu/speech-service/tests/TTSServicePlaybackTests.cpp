@@ -4,7 +4,9 @@
 #include "shared-identity/EngineIdentifiers.h"
 #include <QFile>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace vz::testing {
 namespace {
@@ -893,6 +895,105 @@ TEST(RealTimePlayback, ASessionPlaysAndDrainsThroughTheCallbackThread)
     EXPECT_EQ(heard, std::vector<QUuid>{id});
     EXPECT_FALSE(TTSServiceTestAccess::d(service).activePlaybackRequestID);
     EXPECT_FALSE(TTSServiceTestAccess::d(service).audioEngine->isRunning());
+}
+
+// The engine's callback thread goes on completing buffers whoever has gone: the loop while the service
+// lives on, or the service while its loop runs.
+struct RealTimeService {
+    std::unique_ptr<ManualExecutor> loop = std::make_unique<ManualExecutor>();
+    QTemporaryDir dir;
+    AudioOutputHeadless* output = nullptr;
+    AudioOutputHeadless* previewOutput = nullptr;
+    std::unique_ptr<TTSService> service;
+    static constexpr std::uint64_t chunkFrames = 1200; // 50 ms at 24 kHz
+    static constexpr int chunks = 4;
+
+    RealTimeService()
+    {
+        auto out = std::make_unique<AudioOutputHeadless>(AudioOutputHeadless::Pacing::realTime);
+        output = out.get();
+        TTSService::Dependencies deps;
+        deps.executor = loop.get();
+        deps.audioOutput = std::move(out);
+        deps.previewOutputFactory = [this] {
+            auto preview = std::make_unique<AudioOutputHeadless>(AudioOutputHeadless::Pacing::realTime);
+            previewOutput = preview.get();
+            return preview;
+        };
+        service = std::make_unique<TTSService>(std::move(deps));
+    }
+
+    QString clip(int index)
+    {
+        const QString path = dir.filePath(QStringLiteral("c%1.wav").arg(index));
+        EXPECT_TRUE(
+            writeWavFile(path, std::vector<float>(chunkFrames, 0.2f), 24000, 1, WavSampleFormat::float32));
+        return path;
+    }
+
+    // Leaves buffers playing whose completions are still to come.
+    void startStreaming()
+    {
+        const QUuid id = QUuid::createUuid();
+        runTask(*loop, service->startStreamingPlaybackSession(id, 24000, {}));
+        for (int i = 0; i < chunks; ++i) {
+            PreparedAudioChunk chunk{
+                id, i, QUrl::fromLocalFile(clip(i)), 24000, 0.05, std::nullopt, std::nullopt, std::nullopt};
+            runTask(*loop, service->schedulePreparedChunk(chunk, std::nullopt));
+        }
+    }
+
+    void startPreview()
+    {
+        service->playVoicePreview(clip(0), "Voice preview", EngineIdentifier::tindrel, false);
+        ASSERT_TRUE(previewOutput);
+    }
+
+    // Waits, on real time, until the output has played past every buffer and then some, so their
+    // completions have been delivered.
+    static bool playedPast(const AudioOutputHeadless& out, std::uint64_t frames)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (out.playedFrames().value_or(0) >= frames)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+TEST(RealTimePlayback, BuffersThatCompleteAfterTheLoopHasGoneReachNoOne)
+{
+    struct Case {
+        const char* name;
+        bool preview;
+    };
+    for (const Case& c : {Case{"a voice preview", true}, Case{"streamed chunks", false}}) {
+        SCOPED_TRACE(c.name);
+        RealTimeService rt;
+        if (c.preview)
+            rt.startPreview();
+        else
+            rt.startStreaming();
+        const AudioOutputHeadless& out = c.preview ? *rt.previewOutput : *rt.output;
+        const std::uint64_t frames =
+            c.preview ? RealTimeService::chunkFrames : RealTimeService::chunkFrames * RealTimeService::chunks;
+        ASSERT_LT(out.playedFrames().value_or(0), frames);
+        rt.loop.reset();
+        EXPECT_TRUE(RealTimeService::playedPast(out, frames + 2400));
+        rt.service.reset();
+    }
+}
+
+TEST(RealTimePlayback, BuffersThatCompleteAfterTheServiceHasGoneAreDroppedOnTheLoop)
+{
+    RealTimeService rt;
+    rt.startStreaming();
+    rt.service.reset();
+    // What the callbacks posted while the engine stopped finds the service gone.
+    rt.loop->runUntilIdle();
+    EXPECT_EQ(rt.loop->pendingPosts(), 0u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Support.h"
+#include "platform/async/ManualExecutor.h"
 #include "platform/async/QtExecutor.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 using namespace vz;
@@ -130,3 +133,40 @@ TEST(QtExecutor, AtItsEndLetsThePoolsWorkFinishAndResumesItsTask)
 }
 
 } // namespace
+
+// A thread that outlives the executor (an audio callback) posts through its gate: what got in runs at the
+// executor's end, and nothing reaches it once it has begun to go.
+TEST(PostGate, PostsFromAThreadThatOutlivesTheExecutorRunOrAreDroppedNeverLost)
+{
+    app();
+    using Make = std::function<std::unique_ptr<Executor>()>;
+    const std::pair<const char*, Make> kinds[] = {
+        {"manual", [] { return std::make_unique<ManualExecutor>(); }},
+        {"Qt", [] { return std::make_unique<QtExecutor>(); }},
+    };
+    for (const auto& [name, make] : kinds) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<Executor> executor = make();
+        const std::shared_ptr<PostGate> gate = executor->postGate();
+        auto ran = std::make_shared<std::atomic<int>>(0);
+        std::atomic<int> accepted{0};
+        std::atomic<bool> refused{false};
+        std::thread poster([gate, ran, &accepted, &refused] {
+            while (!refused) {
+                if (gate->post([ran] { ++*ran; }))
+                    ++accepted;
+                else
+                    refused = true;
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+        while (accepted < 20)
+            std::this_thread::yield();
+        executor.reset();
+        poster.join();
+        EXPECT_EQ(ran->load(), accepted.load());
+        bool dropped = true;
+        EXPECT_FALSE(gate->post([&dropped] { dropped = false; }));
+        EXPECT_TRUE(dropped);
+    }
+}
