@@ -136,9 +136,12 @@ void QueueTimeline::clearTimelinePlaybackState()
     inspection.clearActiveChunkIDMaps();
     d.state.diagnostics().forgetDetailedDiagnosticsCaptures();
 
+    // The reads leave with their sessions silenced, so no end event will tell the flight recorder.
     QSet<QUuid> itemIDs;
-    for (const QueueItem& item : d.state.queue().queueItems())
+    for (const QueueItem& item : d.state.queue().queueItems()) {
         itemIDs.insert(item.id);
+        d.host.recordDeveloperPlaybackAttemptEnded(item.id, FlightRecorderAttemptOutcome::stopped);
+    }
     d.host.playlistAudioCacheItems().forgetOwnEntryWriters(itemIDs);
     d.host.clearPlannedPlaylistAudioCacheEntries();
     d.host.clearPlaylistAudioCacheWriteGates();

@@ -4,6 +4,7 @@
 // cache's bookkeeping, statistics and the flight recorder, and Book reading. Also the lookahead, which
 // prepares the next items in the background.
 
+#include "Vevozozu/app-state/records/DeveloperDiagnosticsRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "word-timing/WordTimingAnomalyDiagnostic.h"
@@ -73,6 +74,9 @@ public:
                                                        const QString& backendID) = 0;
     virtual void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
                                          qint64 chunkIndex, const QString& text) = 0;
+    // An attempt with none open for the item records nothing.
+    virtual void recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
+                                                     FlightRecorderAttemptOutcome outcome) = 0;
 
     // Book reading: the active session's read regions.
     virtual void pauseBookReadingSession() = 0;

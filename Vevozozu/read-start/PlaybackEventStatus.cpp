@@ -153,11 +153,18 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
             timing.awaitingReadActionTimingAttemptID() == context.attemptID)
             timing.stopAwaitingReadActionTiming();
     }
+    // A session's end is recorded before its closing clears the timeline, which ends every attempt still
+    // open as stopped; only a seek's interruption hands the read on to the session that follows.
+    const bool continuesInSeek =
+        std::holds_alternative<E::SessionInterrupted>(event) && prepared.isSeekHandoff;
+    if (terminal && !continuesInSeek)
+        recordEvent(event, context);
     const bool continues =
         terminal ? applyTerminal(event, context, prepared) : applyRunning(event, context, prepared);
     if (!continues)
         return;
-    recordEvent(event, context);
+    if (!terminal)
+        recordEvent(event, context);
     m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
 }
 

@@ -9,9 +9,14 @@
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/chunking/ReadSourceCoding.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-start/ReadStart.h"
+#include "platform/core/Identifiers.h"
+#include "platform/zip-archive/ZipArchive.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -147,6 +152,71 @@ TEST_F(ExperimentsLiveTest, ARecordedReadIsListedAndItsPackageIsSavedWhereTheDia
     ASSERT_TRUE(serveUntil([&] { return zip.size() > 22; })) << "more than an empty archive";
     ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
     EXPECT_EQ(zip.read(2), QByteArray("PK"));
+}
+
+TEST_F(ExperimentsLiveTest, EveryTickedAttemptHasItsTraceInThePackage)
+{
+    if (state().engines().readyBackendIDs().isEmpty())
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    pane->shown();
+    recorder().setRecordingEnabled(true);
+    const QStringList reads{QStringLiteral("The first read of the package."),
+                            QStringLiteral("The second read of the package.")};
+    const auto attempts = [&] {
+        const QVariantList launches = recorder().launches();
+        return launches.isEmpty() ? QVariantList() : launches[0].toMap()[QStringLiteral("attempts")].toList();
+    };
+    const auto tracesDir = [&] {
+        return QDir(paths().url(AppStoragePaths::Directory::developerPlaybackDiagnostics).toLocalFile());
+    };
+    const auto storedTraces = [&] {
+        int count = 0;
+        QDirIterator it(tracesDir().path(), {QStringLiteral("*.json")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            count += it.next().contains(QStringLiteral("/playback-traces/"));
+        return count;
+    };
+    // The second read replaces the first once the first has a trace of its own.
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        PendingReadNowPlaybackRequest request;
+        request.text = reads[i];
+        request.originalSourceText = reads[i];
+        auto admitting = spawn(
+            loop, live->playback->readStart()->admitReadNowRequest(request, ReadNowConflictMode::playNow));
+        ASSERT_TRUE(serveUntil([&] { return admitting.isDone(); }));
+        ASSERT_TRUE(serveUntil([&] {
+            if (!recorder().refreshTask.isValid() || recorder().refreshTask.isDone())
+                recorder().refresh();
+            return attempts().size() == i + 1;
+        })) << "attempt "
+            << i;
+        if (i == 0)
+            live->playback->transport().requestReadNowStop(true, FlightRecorderEvent::ControlOrigin::player);
+    }
+    ASSERT_TRUE(serveUntil([&] { return storedTraces() >= 1; }));
+    QStringList ticked;
+    for (const QVariant& attempt : attempts()) {
+        ticked.append(attempt.toMap()[QStringLiteral("id")].toString());
+        recorder().setRecordChecked(ticked.last(), true);
+    }
+    recorder().saveDiagnosticPackage(recorder().launches()[0].toMap()[QStringLiteral("id")].toString());
+    const QString package = dir.filePath(QStringLiteral("package.zip"));
+    ASSERT_TRUE(serveUntil([&] { return QFile::exists(package); }));
+
+    const auto names = ZipArchive::entryNames(package);
+    ASSERT_TRUE(names.ok()) << names.error().toStdString();
+    QStringList traces;
+    for (const QString& name : *names)
+        if (name.contains(QStringLiteral("/playback-traces/")) && name.endsWith(QStringLiteral(".json")))
+            traces.append(name);
+    ASSERT_EQ(traces.size(), 2) << names->join(u' ').toStdString();
+    for (const QString& id : ticked)
+        EXPECT_TRUE(std::ranges::any_of(traces, [&](const QString& name) {
+            return name.endsWith(QStringLiteral("/") + id + QStringLiteral(".json"));
+        })) << id.toStdString();
+    for (const QString& name : traces)
+        EXPECT_FALSE(ZipArchive::entryContents(package, name).valueOr({}).isEmpty()) << name.toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/read-start/ReadStart.h"
 #include "platform/core/Identifiers.h"
 
 #include <QDirIterator>
@@ -62,13 +63,24 @@ struct FlightRecorderLiveTest : ::testing::Test, CompositionFixture {
         const auto list = state().diagnostics().developerPlaybackFlightRecorderSessions();
         return list ? *list : QList<FlightRecorderSessionSummary>{};
     }
-    PlaylistItem playlistRead()
+    // A read through read start, as the "New read is ready" Play Now admits it.
+    void readNow(const QString& text, ContentSource source)
+    {
+        PendingReadNowPlaybackRequest request;
+        request.text = text;
+        request.source = source;
+        request.originalSourceText = text;
+        auto admitting = spawn(
+            loop, live.playback->readStart()->admitReadNowRequest(request, ReadNowConflictMode::playNow));
+        ASSERT_TRUE(serveUntil([&] { return admitting.isDone(); }));
+    }
+    PlaylistItem playlistRead(ContentSource source = ContentSource::clipboard)
     {
         QList<PlaylistSegment> segments{
             {QUuid::createUuid(), 0, QStringLiteral("One sentence to read. Another one."), std::nullopt, 10}};
-        PlaylistItem item = *PlaylistItem::make(
-            QUuid::createUuid(), 0, QStringLiteral("Read"), ContentSource::clipboard, std::nullopt,
-            QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
+        PlaylistItem item =
+            *PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("Read"), source, std::nullopt,
+                                QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
         EXPECT_TRUE(state().services().playlistStore->appendItem(item).ok());
         auto loading = spawn(loop, live.playlist->operations().loadSavedPlaylist());
         EXPECT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
@@ -137,6 +149,53 @@ TEST_F(FlightRecorderLiveTest, ALaunchWithRecordingOnOpensItsSessionAndTheShutdo
     ASSERT_EQ(sessions().size(), 1);
     EXPECT_TRUE(sessions()[0].endedAt);
 }
+
+// A read that stops running ends its attempt with how it ended: it no longer shows as running, and its
+// end time stays put. The parameter: a second read takes over; otherwise the player's stop ends the read.
+struct FlightRecorderReadEndTest : FlightRecorderLiveTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlightRecorderReadEndTest, AReadThatNoLongerRunsEndsItsAttemptWithItsOutcome)
+{
+    const bool supersede = GetParam();
+    compose();
+    recorder().setDeveloperPlaybackFlightRecorderEnabled(true);
+    readNow(QStringLiteral("The first read, which does not get to its end."), ContentSource::clipboard);
+    settle();
+    ASSERT_EQ(sessions().size(), 1);
+    ASSERT_EQ(sessions()[0].attempts.size(), 1);
+    ASSERT_FALSE(sessions()[0].attempts[0].outcome) << "the first read runs";
+
+    if (supersede)
+        readNow(QStringLiteral("The second read, which takes over."), ContentSource::selectedText);
+    else
+        live.playback->transport().requestReadNowStop(true, FlightRecorderEvent::ControlOrigin::player);
+    ASSERT_TRUE(serveUntil([&] {
+        settle();
+        const auto attempts = sessions()[0].attempts;
+        return attempts.size() == (supersede ? 2 : 1) && attempts[0].outcome;
+    })) << "the first attempt still shows Live";
+    const FlightRecorderAttempt ended = sessions()[0].attempts[0];
+    EXPECT_EQ(ended.entryPoint, QStringLiteral("clipboard"));
+    EXPECT_EQ(*ended.outcome, FlightRecorderAttemptOutcome::stopped);
+    ASSERT_TRUE(ended.endedAt);
+    EXPECT_TRUE(std::ranges::any_of(loggedEvents(), [&](const QString& line) {
+        return line.contains(QStringLiteral("\"attempt_terminal\"")) && line.contains(uuidString(ended.id));
+    }));
+    if (supersede) {
+        const FlightRecorderAttempt next = sessions()[0].attempts[1];
+        EXPECT_EQ(next.entryPoint, QStringLiteral("selectedText"));
+        EXPECT_FALSE(next.outcome) << "the read that took over still runs";
+    }
+
+    // Nothing later reopens or moves the ended attempt.
+    live.playback->transport().requestReadNowStop(true, FlightRecorderEvent::ControlOrigin::player);
+    settle();
+    EXPECT_EQ(sessions()[0].attempts[0], ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(StopAndReplace, FlightRecorderReadEndTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "replacedByANewRead" : "stoppedByTheUser";
+});
 
 } // namespace
 } // namespace vz::test

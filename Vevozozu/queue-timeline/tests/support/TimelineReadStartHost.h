@@ -138,6 +138,11 @@ public:
                                  const QString&) override
     {
     }
+    void recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
+                                             FlightRecorderAttemptOutcome outcome) override
+    {
+        StandInReadStartHost::recordDeveloperPlaybackAttemptEnded(itemID, outcome);
+    }
     void pauseBookReadingSession() override {}
     void resumeBookReadingSession() override {}
     void bookReadingRegionFinished(const QUuid&, const QUuid&) override {}
