@@ -8,6 +8,7 @@
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
+#include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/log/Log.h"
@@ -211,6 +212,13 @@ std::optional<ReaderHelperSourceApplication> SpeechTextPipeline::resolveReaderHe
         excluded.insert(own);
     const auto& resolver = d.sourceApplications;
     return resolver ? resolver->resolveSourceApplication(excluded) : std::nullopt;
+}
+
+void SpeechTextPipeline::rememberSourceWindow(quint64 windowId)
+{
+    // Only the desktop's resolver knows windows; another one has nothing to remember.
+    if (auto* desktop = dynamic_cast<FrontmostApplicationResolver*>(d.sourceApplications.get()))
+        desktop->rememberSourceWindow(windowId);
 }
 
 Result<ReaderHelperProcessingResult, SelectionCaptureError>

@@ -59,6 +59,10 @@ public:
     Result<ReaderHelperProcessingResult, SelectionCaptureError>
     captureSelectedTextForSpeech(bool promptForPermission, bool menuBarAfterSourceRestore);
     std::optional<ReaderHelperSourceApplication> resolveReaderHelperSourceApplication();
+    // The window that was in front when our popover opened: the next selection read, made while our own
+    // windows are in front, names that window's program (as a read from a shortcut names the program in
+    // front).
+    void rememberSourceWindow(quint64 windowId);
     ReaderHelperConfiguration currentReaderHelperConfiguration() const;
     void recordReaderHelperRun(const ReaderHelperProcessingResult& result);
     QString captureStatusText(const QString& status, const ReaderHelperProcessingResult& result) const;
