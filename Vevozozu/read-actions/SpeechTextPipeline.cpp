@@ -13,6 +13,8 @@
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/log/Log.h"
 
+#include <utility>
+
 namespace vz {
 
 namespace {
@@ -214,16 +216,14 @@ std::optional<ReaderHelperSourceApplication> SpeechTextPipeline::resolveReaderHe
     return resolver ? resolver->resolveSourceApplication(excluded) : std::nullopt;
 }
 
-void SpeechTextPipeline::rememberSourceWindow(quint64 windowId)
-{
-    // Only the desktop's resolver knows windows; another one has nothing to remember.
-    if (auto* desktop = dynamic_cast<FrontmostApplicationResolver*>(d.sourceApplications.get()))
-        desktop->rememberSourceWindow(windowId);
-}
-
 Result<ReaderHelperProcessingResult, SelectionCaptureError>
 SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool menuBarAfterSourceRestore)
 {
+    // Only the desktop's resolver knows windows; another one has nothing to remember.
+    if (const auto window = std::exchange(m_popoverSourceWindow, std::nullopt);
+        window && menuBarAfterSourceRestore)
+        if (auto* desktop = dynamic_cast<FrontmostApplicationResolver*>(d.sourceApplications.get()))
+            desktop->rememberSourceWindow(*window);
     Permissions& permissions = m_state->permissions();
     const auto recordTrust = [&](bool trusted) {
         permissions.setAccessibilityPermissionState(trusted ? AccessibilityPermissionState::granted

@@ -206,8 +206,15 @@ TEST_F(SelectionCaptureDesktopTest, PopoverAndShortcutReadsNameTheSameSourceProg
 
     // Used once: a later capture with our own window in front has no source again.
     EXPECT_FALSE(resolver->resolveSourceApplication({}));
-    // A remembered window that has gone names nothing.
+    // A shortcut's read with our own window in front names no program, whatever the popover saw.
     pipeline.rememberSourceWindow(sourceWindow);
+    const auto ownInFront = pipeline.captureSelectedTextForSpeech(true, false);
+    ASSERT_TRUE(ownInFront) << ownInFront.error().logName().toStdString();
+    EXPECT_FALSE(ownInFront->sourceApplication);
+    // A remembered window that has gone names nothing.
+    auto* desktopResolver = dynamic_cast<FrontmostApplicationResolver*>(resolver.get());
+    ASSERT_TRUE(desktopResolver);
+    desktopResolver->rememberSourceWindow(sourceWindow);
     PrivateDesktop::stop(window);
     for (int i = 0; i < 100 && windows->window(sourceWindow); ++i)
         clipboard->pause(20);
