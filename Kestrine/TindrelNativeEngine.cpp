@@ -351,17 +351,17 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
         }
 
         if (timeline) {
-            logInfo(timingLog(), u"word_timing mapped",
-                    {{"fingerprint", fingerprint},
-                     {"attempt", attempt},
-                     {"recovered", !rejected.empty()},
-                     {"sourceUTF16", qint64(text.size())},
-                     {"preprocessedUTF16", qint64(r.projection.preprocessedText.size())},
-                     {"tokens", qint64(r.projection.tokens.size())},
-                     {"phonemes", qint64(unicode::graphemeCount(r.projection.phonemes))},
-                     {"timingChunks", qint64(synthesis.timingChunks.size())},
-                     {"cues", qint64(timeline->cues().size())},
-                     {"audioFrames", qint64(synthesis.samples.size())}});
+            logDebug(timingLog(), u"word_timing mapped",
+                     {{"fingerprint", fingerprint},
+                      {"attempt", attempt},
+                      {"recovered", !rejected.empty()},
+                      {"sourceUTF16", qint64(text.size())},
+                      {"preprocessedUTF16", qint64(r.projection.preprocessedText.size())},
+                      {"tokens", qint64(r.projection.tokens.size())},
+                      {"phonemes", qint64(unicode::graphemeCount(r.projection.phonemes))},
+                      {"timingChunks", qint64(synthesis.timingChunks.size())},
+                      {"cues", qint64(timeline->cues().size())},
+                      {"audioFrames", qint64(synthesis.samples.size())}});
             TindrelNativePCMResult result;
             result.samples = synthesis.samples;
             result.sampleRate = sampleRate;

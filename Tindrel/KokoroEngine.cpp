@@ -21,7 +21,8 @@ namespace vz::tindrel {
 
 namespace io = ml::kokoro::io;
 
-Q_LOGGING_CATEGORY(kokoroLog, "com.tindrel.KokoroEngine")
+// Routine lines (loading, each synthesis) are debug, off unless the rules turn them on.
+Q_LOGGING_CATEGORY(kokoroLog, "com.tindrel.KokoroEngine", QtInfoMsg)
 
 namespace {
 
@@ -169,7 +170,7 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
 
     // Nothing below can fail: the models start loading now, while the phonemizer reads its lexicons,
     // which would otherwise delay a cold start by their whole load time.
-    qCInfo(kokoroLog, "Loading dynamic frontend+backend (max %ld tokens)", long(tokenLimit));
+    qCDebug(kokoroLog, "Loading dynamic frontend+backend (max %ld tokens)", long(tokenLimit));
     const QString front = models.filePath(QStringLiteral("kokoro_frontend.mlmodelc"));
     const QString back = models.filePath(QStringLiteral("kokoro_backend.mlmodelc"));
     // The loader holds the engine until loading ends.
@@ -263,7 +264,7 @@ void KokoroEngine::loadModelsInBackground(const QString& frontendFolder, const Q
             m_loadCondition.notify_all();
         }
         m_isReady = true;
-        qCInfo(kokoroLog, "Engine ready");
+        qCDebug(kokoroLog, "Engine ready");
         return;
     }
     std::lock_guard lock(m_loadMutex);
@@ -615,9 +616,9 @@ KokoroEngine::synthesizeWithSourceAssociation(const QString& text, const QString
         return fail(synthesis.error());
     // Where a chunk's time goes, for the first-sound benches: the words' phonemes, then the networks.
     using Milliseconds = std::chrono::duration<double, std::milli>;
-    qCInfo(kokoroLog, "synthesis of %lld characters: phonemes %.1f ms, networks %.1f ms",
-           qlonglong(text.size()), Milliseconds(phonemized - start).count(),
-           Milliseconds(std::chrono::steady_clock::now() - phonemized).count());
+    qCDebug(kokoroLog, "synthesis of %lld characters: phonemes %.1f ms, networks %.1f ms",
+            qlonglong(text.size()), Milliseconds(phonemized - start).count(),
+            Milliseconds(std::chrono::steady_clock::now() - phonemized).count());
     return std::optional<SourceAssociatedSynthesisResult>(
         SourceAssociatedSynthesisResult{std::move(*projection), std::move(synthesis).value()});
 }

@@ -57,8 +57,8 @@ void TindrelXPCClient::open(const QString& executablePath)
             self->handleConnectionClosed("interruption_handler");
     };
     m_connection = std::make_unique<ServiceConnection>(m_serviceName, executablePath, std::move(handlers));
-    logInfo(clientLog(), u"vell_xpc connection_opened",
-            {{"id", uuidString(m_connectionID)}, {"hostPID", hostPID()}});
+    logDebug(clientLog(), u"vell_xpc connection_opened",
+             {{"id", uuidString(m_connectionID)}, {"hostPID", hostPID()}});
     m_connection->resume();
 }
 

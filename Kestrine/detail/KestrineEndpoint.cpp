@@ -76,7 +76,7 @@ Task<void> KestrineEndpoint::runStatus(std::weak_ptr<KestrineEndpoint> weak,
 
 void KestrineEndpoint::prepare(ServiceReply reply)
 {
-    logInfo(serviceLog(), u"vell_xpc_service prepare_begin", {{"pid", m_pid}});
+    logDebug(serviceLog(), u"vell_xpc_service prepare_begin", {{"pid", m_pid}});
     spawn(*m_environment->executor, runPrepare(weak_from_this(), m_environment, std::move(reply), m_pid));
 }
 
@@ -128,13 +128,13 @@ Task<void> KestrineEndpoint::runPrepare(std::weak_ptr<KestrineEndpoint> weak, En
         self->m_permittedVoiceTokens = std::move(tokens);
     }
     reply.send({IpcNil{}});
-    logInfo(serviceLog(), u"vell_xpc_service prepare_succeeded", {{"pid", pid}});
+    logDebug(serviceLog(), u"vell_xpc_service prepare_succeeded", {{"pid", pid}});
 }
 
 void KestrineEndpoint::synthesize(QString requestID, QString text, QString voice, float speed,
                                   QString languageCode, ServiceReply reply)
 {
-    logInfo(serviceLog(), u"vell_xpc_service synth_begin", {{"pid", m_pid}, {"request", requestID}});
+    logDebug(serviceLog(), u"vell_xpc_service synth_begin", {{"pid", m_pid}, {"request", requestID}});
     {
         std::lock_guard guard(m_lock);
         const auto token = m_permittedVoiceTokens.constFind(voice);
@@ -195,8 +195,8 @@ Task<void> KestrineEndpoint::runRequest(std::weak_ptr<KestrineEndpoint> weak,
         }
         reply.send(std::move(values));
         if (auto self = weak.lock()) {
-            logInfo(serviceLog(), u"vell_xpc_service synth_succeeded",
-                    {{"pid", pid}, {"request", requestID}});
+            logDebug(serviceLog(), u"vell_xpc_service synth_succeeded",
+                     {{"pid", pid}, {"request", requestID}});
             self->removeRequest(requestID, serial);
         }
         co_return;

@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -93,8 +94,17 @@ Task<void> recordVoid(Task<void> body, Outcome& out)
 
 class TindrelNativeEngineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { previousHandler = qInstallMessageHandler(captureTimingLog); }
-    static void TearDownTestSuite() { qInstallMessageHandler(previousHandler); }
+    // The mapped line of each synthesis is the debug level's.
+    static void SetUpTestSuite()
+    {
+        previousHandler = qInstallMessageHandler(captureTimingLog);
+        QLoggingCategory::setFilterRules(QStringLiteral("vell.word-timing.debug=true"));
+    }
+    static void TearDownTestSuite()
+    {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previousHandler);
+    }
 
     void SetUp() override
     {

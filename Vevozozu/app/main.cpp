@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString(ProductIdentity::displayName));
     QApplication::setApplicationVersion(QStringLiteral(VZ_APP_VERSION));
     QApplication::setDesktopFileName(QString(ProductIdentity::mainBundleIdentifier));
-    logInfo(logCategory("app-shell"), u"platform", {{"qt_platform", QGuiApplication::platformName()}});
+    logDebug(logCategory("app-shell"), u"platform", {{"qt_platform", QGuiApplication::platformName()}});
     // Stops with a message when this installation has no resources.
     (void)ApplicationResourceBundle::shared();
 

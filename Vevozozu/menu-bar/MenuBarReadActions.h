@@ -34,6 +34,8 @@ struct MenuBarReadActions {
     std::function<Task<void>(AppState&, QString triggerLabel, bool focusHandedBackFromMenuBar,
                              ReadActionOrigin)>
         readSelection;
+    // The window in front when the popover opened, for the selection read that may follow.
+    std::function<void(AppState&, quint64 windowId)> rememberSourceWindow;
     std::function<void(AppState&, ReadActionOrigin)> readClipboard;
     std::function<void(AppState&, ReadActionOrigin)> startOCRCapture;
     std::function<Task<void>(AppState&, QString address)> readURL;

@@ -231,7 +231,12 @@ void MenuBarStatusItemController::togglePopover(const QRect& trayGeometry)
 
 void MenuBarStatusItemController::captureFocusTargetIfNeeded()
 {
+    const bool frozen = m_handoff.frozenTarget.has_value();
     m_handoff.captureFocusTargetIfNeeded(isPopoverShown());
+    // Once the popover is in front, the source of a selection read is the window that was in front
+    // before it.
+    if (!frozen && m_handoff.frozenTarget && m_state && m_actions && m_actions->rememberSourceWindow)
+        m_actions->rememberSourceWindow(*m_state, m_handoff.frozenTarget->windowId);
 }
 
 void MenuBarStatusItemController::showPopover(const QRect& trayGeometry)

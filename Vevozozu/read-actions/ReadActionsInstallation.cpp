@@ -18,10 +18,11 @@ void installReadActions(AppStateEnvironment& environment)
     services.selectionCaptureService = std::make_shared<SelectionCaptureService>(
         std::make_shared<AtspiFocusedSelectionReader>(), QtClipboardAccess::forSession(), windows, windows);
     auto names = std::make_shared<DesktopEntryNames>();
+    const auto displayName = [names](const QString& windowClass) { return names->displayName(windowClass); };
+    const qint64 ownProcess = QCoreApplication::applicationPid();
     services.sourceApplicationResolver = std::make_shared<FrontmostApplicationResolver>(
-        FrontmostApplicationResolver::frontmostSourceApplication(
-            windows, QCoreApplication::applicationPid(),
-            [names](const QString& windowClass) { return names->displayName(windowClass); }));
+        FrontmostApplicationResolver::frontmostSourceApplication(windows, ownProcess, displayName),
+        FrontmostApplicationResolver::windowSourceApplication(windows, ownProcess, displayName));
     if (!services.speechTextNormalizer)
         services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
     // The engine keeps a normaliser of its own, built the same way.

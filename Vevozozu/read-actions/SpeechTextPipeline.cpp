@@ -8,9 +8,12 @@
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
+#include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/log/Log.h"
+
+#include <utility>
 
 namespace vz {
 
@@ -216,6 +219,11 @@ std::optional<ReaderHelperSourceApplication> SpeechTextPipeline::resolveReaderHe
 Result<ReaderHelperProcessingResult, SelectionCaptureError>
 SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool menuBarAfterSourceRestore)
 {
+    // Only the desktop's resolver knows windows; another one has nothing to remember.
+    if (const auto window = std::exchange(m_popoverSourceWindow, std::nullopt);
+        window && menuBarAfterSourceRestore)
+        if (auto* desktop = dynamic_cast<FrontmostApplicationResolver*>(d.sourceApplications.get()))
+            desktop->rememberSourceWindow(*window);
     Permissions& permissions = m_state->permissions();
     const auto recordTrust = [&](bool trusted) {
         permissions.setAccessibilityPermissionState(trusted ? AccessibilityPermissionState::granted

@@ -59,6 +59,10 @@ public:
     Result<ReaderHelperProcessingResult, SelectionCaptureError>
     captureSelectedTextForSpeech(bool promptForPermission, bool menuBarAfterSourceRestore);
     std::optional<ReaderHelperSourceApplication> resolveReaderHelperSourceApplication();
+    // The window that was in front when our popover opened: the popover's next selection read, made while
+    // our own windows are in front, names that window's program (as a read from a shortcut names the
+    // program in front). Any other capture forgets it.
+    void rememberSourceWindow(quint64 windowId) { m_popoverSourceWindow = windowId; }
     ReaderHelperConfiguration currentReaderHelperConfiguration() const;
     void recordReaderHelperRun(const ReaderHelperProcessingResult& result);
     QString captureStatusText(const QString& status, const ReaderHelperProcessingResult& result) const;
@@ -77,6 +81,7 @@ private:
 
     QPointer<AppState> m_state;
     Dependencies d;
+    std::optional<quint64> m_popoverSourceWindow;
     // Used when the composition root installed none.
     std::shared_ptr<SpeechTextNormalizer> m_ownNormalizer;
     std::shared_ptr<ReaderHelperEngine> m_ownEngine;

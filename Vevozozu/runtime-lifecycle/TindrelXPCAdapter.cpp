@@ -114,7 +114,7 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
         }
     }
     auto fresh = self->openClient();
-    logInfo(adapterLog(), u"vell_xpc prepare_begin");
+    logDebug(adapterLog(), u"vell_xpc prepare_begin");
     std::exception_ptr failure;
     try {
         co_await fresh->prepare();
@@ -135,7 +135,7 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
         self->m_client->invalidate();
     self->m_client = fresh;
     self->m_prepared = true;
-    logInfo(adapterLog(), u"vell_xpc prepare_succeeded");
+    logDebug(adapterLog(), u"vell_xpc prepare_succeeded");
 }
 
 Task<PreparedAudioChunk> TindrelXPCAdapter::synthesize(EngineAdapterSynthesisRequest request)
@@ -159,8 +159,8 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
     const QString operation = uuidString(request.operationID);
     const QString cancellation = uuidString(cancellationID);
     self->m_activeSynthesisRequestIDs.insert(cancellationID);
-    logInfo(adapterLog(), u"vell_xpc synth_begin",
-            {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
+    logDebug(adapterLog(), u"vell_xpc synth_begin",
+             {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
 
     const std::stop_token stop = co_await currentStopToken();
     std::optional<TindrelXPCSynthesisResult> reply;
@@ -203,8 +203,8 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
         self->m_prepared = false;
         std::rethrow_exception(failure);
     }
-    logInfo(adapterLog(), u"vell_xpc synth_succeeded",
-            {{"operation", operation}, {"chunk", request.chunkIndex}});
+    logDebug(adapterLog(), u"vell_xpc synth_succeeded",
+             {{"operation", operation}, {"chunk", request.chunkIndex}});
     if (self->m_requestedCancellations.contains(cancellationID)) {
         logInfo(adapterLog(), u"vell_xpc synth_cancelled_after_reply",
                 {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});

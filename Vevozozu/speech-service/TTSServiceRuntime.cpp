@@ -392,7 +392,7 @@ Task<PreparedAudioChunk> TTSServicePrivate::synthesizeChunk(
 {
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(TTSServiceError::synthesisEngineUnavailable);
-    VZ_TTS_INFO("Synthesizing chunk %ld for backend %s", long(chunkIndex), qPrintable(backendID));
+    VZ_TTS_DEBUG("Synthesizing chunk %ld for backend %s", long(chunkIndex), qPrintable(backendID));
     if (backendID != tindrelID)
         throw ttsServiceError(TTSServiceError::synthesisBackendNotWired);
     co_return co_await synthesizeTindrelChunk(std::move(text), std::move(voiceID), requestID, chunkIndex,

@@ -95,6 +95,17 @@ std::optional<ActiveWindowFacts> X11DesktopWindows::activeWindow()
     return describe(windowID);
 }
 
+std::optional<ActiveWindowFacts> X11DesktopWindows::window(quint32 windowID)
+{
+    if (!m_x || windowID == 0)
+        return std::nullopt;
+    // A window that is gone answers no property: without its class it names no program.
+    ActiveWindowFacts facts = describe(windowID);
+    if (facts.className.isEmpty() && facts.classInstance.isEmpty())
+        return std::nullopt;
+    return facts;
+}
+
 ActiveWindowFacts X11DesktopWindows::describe(quint32 windowID) const
 {
     ActiveWindowFacts facts;

@@ -24,6 +24,8 @@ class ActiveWindowReading {
 public:
     virtual ~ActiveWindowReading() = default;
     virtual std::optional<ActiveWindowFacts> activeWindow() = 0;
+    // What the server says about a window named earlier; none when it is gone.
+    virtual std::optional<ActiveWindowFacts> window(quint32 windowID) { return std::nullopt; }
 };
 
 class CopyKeystrokePosting {
@@ -66,6 +68,7 @@ public:
 
     bool isConnected() const;
     std::optional<ActiveWindowFacts> activeWindow() override;
+    std::optional<ActiveWindowFacts> window(quint32 windowID) override;
     bool postCopyKeystroke(bool terminalWindow) override;
     bool reachesEveryProgram() const override { return !m_wayland; }
     std::optional<ActiveWindowFacts> keyboardFocusWindow() override;

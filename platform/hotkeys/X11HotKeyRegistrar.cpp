@@ -116,8 +116,8 @@ Status<HotKeyError> X11HotKeyRegistrar::activate()
     d->keymap.emplace(connection);
     d->notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(d->notifier, &QSocketNotifier::activated, this, [this] { drainEvents(); });
-    logInfo(detail::hotKeyLog(), u"hot keys on X11",
-            {{"numLockMask", int(d->keymap->numLockMask())}, {"superMask", int(d->keymap->superMask())}});
+    logDebug(detail::hotKeyLog(), u"hot keys on X11",
+             {{"numLockMask", int(d->keymap->numLockMask())}, {"superMask", int(d->keymap->superMask())}});
     return Unit{};
 }
 

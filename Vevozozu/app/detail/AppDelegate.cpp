@@ -138,7 +138,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (welcomes)
             showOnboardingWindow();
     }
-    logInfo(shellLog(), u"launch finished", {{"welcome", welcomes ? "shown" : "none"}});
+    logDebug(shellLog(), u"launch finished", {{"welcome", welcomes ? "shown" : "none"}});
 }
 
 Task<void> AppDelegate::runStartup(QPointer<AppDelegate> self, bool isBackgroundLaunch)

@@ -53,6 +53,9 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.readSelection = [actions](AppState&, QString trigger, bool focusHandedBack, ReadActionOrigin origin) {
         return actions->readSelection(std::move(trigger), focusHandedBack, origin);
     };
+    a.rememberSourceWindow = [actions](AppState&, quint64 windowId) {
+        actions->pipeline().rememberSourceWindow(windowId);
+    };
     a.readClipboard = [actions](AppState&, ReadActionOrigin origin) {
         actions->start(actions->readClipboard(origin));
     };

@@ -162,6 +162,13 @@ TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment 
     m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
     m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath("cache"));
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("run"));
+    // The lines the tests wait for (the platform, the launch, each synthesis) are the debug level's; the
+    // caller's rules come first, so these add to them.
+    QString rules = m_environment.value(QStringLiteral("QT_LOGGING_RULES"));
+    if (!rules.isEmpty())
+        rules += u';';
+    rules += QStringLiteral("app-shell.debug=true;tts.kokoro-vell-xpc.debug=true");
+    m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
     if (platform == Platform::x11) {
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));

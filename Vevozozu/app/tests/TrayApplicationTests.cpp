@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -96,6 +97,31 @@ TEST_F(TrayApplicationTest, ShowsItsMenuAndWindowHandsASecondLaunchOverAndQuitsC
 
     ASSERT_TRUE(rig.quitFromMenu(5000)) << "quit took " << rig.secondsToQuit() << " s";
     EXPECT_LT(rig.secondsToQuit(), 5.0);
+}
+
+// A start says what a user needs (warnings, failures, the engine being ready); the lines of each
+// connection, preparation and synthesis, with their identifiers, are the debug level's. The rig turns on
+// only the launch's and the adapter's.
+TEST_F(TrayApplicationTest, AStartLogsNoRoutineLinesWithIdentifiers)
+{
+    TrayApplicationRig& rig = *started;
+    ASSERT_GE(rig.waitForLog("vell_xpc prepare_succeeded", 0, 60000), 0) << rig.log().toStdString();
+    const QRegularExpression uuid(QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-"));
+    QStringList start;
+    for (const QByteArray& line : rig.log().split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (!text.trimmed().isEmpty() && !text.startsWith(QLatin1String("app-shell:")) &&
+            !text.startsWith(QLatin1String("tts.kokoro-vell-xpc:")))
+            start << text;
+    }
+    for (const QString& line : start) {
+        EXPECT_FALSE(uuid.match(line).hasMatch()) << line.toStdString();
+        for (const char* routine : {"connection_opened", "prepare_begin", "prepare_succeeded", "synth_begin",
+                                    "synth_succeeded", "Loading dynamic", "synthesis of",
+                                    "word_timing mapped", "Synthesizing chunk", "hot keys on X11"})
+            EXPECT_FALSE(line.contains(QLatin1String(routine))) << line.toStdString();
+    }
+    EXPECT_TRUE(start.filter(QStringLiteral("engine ready")).size() == 1) << rig.log().toStdString();
 }
 
 // The program with a speech service that takes its calls and never answers: the engine's preparation at

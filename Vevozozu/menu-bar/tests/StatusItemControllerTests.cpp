@@ -70,6 +70,7 @@ protected:
 
         MenuBarReadActions actions =
             MenuBarReadActions::defaults(state.services().menuBarActionFeedbackPresenter);
+        actions.rememberSourceWindow = [this](AppState&, quint64 id) { rememberedWindows.push_back(id); };
         actions.readClipboard = [this](AppState&, ReadActionOrigin) { log.push_back("readClipboard"); };
         actions.startOCRCapture = [this](AppState&, ReadActionOrigin) { log.push_back("ocr"); };
         actions.readSelection = [this](AppState&, QString trigger, bool, ReadActionOrigin) -> Task<void> {
@@ -106,6 +107,7 @@ protected:
     std::unique_ptr<MenuBarStatusItemController> controller;
     std::optional<MenuBarFocusTarget> frontmost = MenuBarFocusTarget{77, 901, QStringLiteral("firefox")};
     std::vector<std::string> log;
+    std::vector<quint64> rememberedWindows;
     bool cancelAccepted = true;
     int made = 0;
     const QRect tray{1300, 2, 24, 24};
@@ -131,6 +133,8 @@ TEST_F(StatusItem, OpensUnderTheTrayIconWithTheFrontmostWindowFrozenAndEveryClos
     EXPECT_FALSE(controller->focusHandoff().frozenTarget);
     open();
     EXPECT_EQ(controller->focusHandoff().frozenTarget->windowClass, "other");
+    // Each showing names its window once, for the selection read that may follow.
+    EXPECT_EQ(rememberedWindows, (std::vector<quint64>{77, 5}));
 }
 
 TEST(PopoverPlacement, BelowATopIconAboveABottomOneAtThePointerWithoutOneAndAlwaysOnScreen)

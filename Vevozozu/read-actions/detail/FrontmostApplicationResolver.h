@@ -16,24 +16,34 @@ public:
     // The name a program shows for itself, by window class; none when it has no desktop entry.
     using DisplayNames = std::function<std::optional<QString>(const QString& windowClass)>;
 
-    explicit FrontmostApplicationResolver(Provider provider);
+    // Names a window by its id: the window remembered when our popover opened.
+    using WindowProvider = std::function<std::optional<ReaderHelperSourceApplication>(quint64 windowId)>;
+
+    explicit FrontmostApplicationResolver(Provider provider, WindowProvider windowProvider = {});
 
     // Excluded identifiers are compared lower-cased (not trimmed) with the candidate's trimmed,
     // lower-cased identifier.
     std::optional<ReaderHelperSourceApplication>
     resolveSourceApplication(const QSet<QString>& excludingBundleIdentifiers) override;
+    // Used once, by the next resolve, and only when no other program is in front (our own windows are,
+    // or none): a read from our popover names the program the text came from, as a shortcut's read does.
+    void rememberSourceWindow(quint64 windowId) { m_remembered = windowId; }
 
     // The production provider: the active window's class (its instance name when the class is blank) as
     // the identifier, the name of its desktop entry as the display name (else the identifier), its
     // trimmed title when it has one. Windows of this process give none.
     static Provider frontmostSourceApplication(std::shared_ptr<ActiveWindowReading> windows,
                                                qint64 ownProcessID, DisplayNames displayNames = {});
+    static WindowProvider windowSourceApplication(std::shared_ptr<ActiveWindowReading> windows,
+                                                  qint64 ownProcessID, DisplayNames displayNames = {});
     static std::optional<ReaderHelperSourceApplication>
     sourceApplication(const std::optional<ActiveWindowFacts>& window, qint64 ownProcessID,
                       const DisplayNames& displayNames = {});
 
 private:
     Provider m_provider;
+    WindowProvider m_windowProvider;
+    std::optional<quint64> m_remembered;
 };
 
 } // namespace vz

@@ -4,6 +4,8 @@
 
 #include "Vevozozu/app-state/groups/ReaderHelper.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/chunking/ReadSourceCoding.h"
+#include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
@@ -17,6 +19,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -156,3 +159,64 @@ TEST_F(SelectionCaptureDesktopTest, InstalledServicesCaptureAndNameTheWindowInFr
 }
 
 } // namespace
+
+// The same selection read from the popover (our own window in front, the window that was in front before
+// it remembered) and from a shortcut (the source window in front) names the same program.
+TEST_F(SelectionCaptureDesktopTest, PopoverAndShortcutReadsNameTheSameSourceProgram)
+{
+    ManualExecutor executor;
+    AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+    installReadActions(environment);
+    const auto resolver = environment.services.sourceApplicationResolver;
+    AppState state(std::move(environment));
+    state.speech().setSpeechTextNormalizationEnabled(false);
+    SpeechTextPipeline pipeline(
+        state, pipelineDependencies(state, [](const AppState&) { return std::optional<QString>(); }));
+
+    quint32 sourceWindow = 0;
+    window = desktop->startWindow(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW),
+                                  {QStringLiteral("--primary"), QStringLiteral("same words")}, &sourceWindow);
+    ASSERT_TRUE(window);
+    ASSERT_NE(sourceWindow, 0u);
+    for (int i = 0; i < 250 && clipboard->primarySelectionText() != QStringLiteral("same words"); ++i)
+        clipboard->pause(20);
+
+    const auto fromShortcut = pipeline.captureSelectedTextForSpeech(true, false);
+    ASSERT_TRUE(fromShortcut) << fromShortcut.error().logName().toStdString();
+    ASSERT_TRUE(fromShortcut->sourceApplication);
+    EXPECT_EQ(fromShortcut->sourceApplication->activeTitle, QStringLiteral("Selection source"));
+
+    QWindow own;
+    own.setTitle(QStringLiteral("Popover"));
+    own.resize(120, 80);
+    own.show();
+    for (int i = 0; i < 50 && !windows->window(quint32(own.winId())); ++i)
+        clipboard->pause(20);
+    desktop->setActiveWindow(quint32(own.winId()));
+    // Our own window in front and nothing remembered: no source, as before.
+    EXPECT_FALSE(resolver->resolveSourceApplication({}));
+
+    pipeline.rememberSourceWindow(sourceWindow);
+    const auto fromPopover = pipeline.captureSelectedTextForSpeech(true, true);
+    ASSERT_TRUE(fromPopover) << fromPopover.error().logName().toStdString();
+    EXPECT_EQ(fromPopover->text, fromShortcut->text);
+    EXPECT_EQ(fromPopover->sourceApplication, fromShortcut->sourceApplication);
+    EXPECT_EQ(displayLabel(*readSourceContext(fromPopover->sourceApplication)),
+              displayLabel(*readSourceContext(fromShortcut->sourceApplication)));
+
+    // Used once: a later capture with our own window in front has no source again.
+    EXPECT_FALSE(resolver->resolveSourceApplication({}));
+    // A shortcut's read with our own window in front names no program, whatever the popover saw.
+    pipeline.rememberSourceWindow(sourceWindow);
+    const auto ownInFront = pipeline.captureSelectedTextForSpeech(true, false);
+    ASSERT_TRUE(ownInFront) << ownInFront.error().logName().toStdString();
+    EXPECT_FALSE(ownInFront->sourceApplication);
+    // A remembered window that has gone names nothing.
+    auto* desktopResolver = dynamic_cast<FrontmostApplicationResolver*>(resolver.get());
+    ASSERT_TRUE(desktopResolver);
+    desktopResolver->rememberSourceWindow(sourceWindow);
+    PrivateDesktop::stop(window);
+    for (int i = 0; i < 100 && windows->window(sourceWindow); ++i)
+        clipboard->pause(20);
+    EXPECT_FALSE(resolver->resolveSourceApplication({}));
+}

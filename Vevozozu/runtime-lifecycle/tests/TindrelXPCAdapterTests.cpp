@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -22,19 +23,24 @@ using namespace vz;
 
 namespace {
 
-// Collects the adapter's log lines.
+// Collects the adapter's log lines, the routine debug ones included.
 struct LogCapture {
     static inline QStringList lines;
     QtMessageHandler previous;
     LogCapture()
     {
         lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tts.kokoro-vell-xpc.debug=true"));
         previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
             if (message.contains(QLatin1String("vell_xpc")))
                 lines << message;
         });
     }
-    ~LogCapture() { qInstallMessageHandler(previous); }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
     static int count(const QString& event)
     {
         int n = 0;

@@ -2,6 +2,7 @@
 #include "Vevozozu/speech-service/SupertonicSpeechSettings.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
@@ -37,9 +38,12 @@ struct Runtime : EngineRuntimeFixture {
     {
         runtimeLines = &lines;
         previous = qInstallMessageHandler(captureRuntimeLine);
+        // Each chunk's line is the debug level's.
+        QLoggingCategory::setFilterRules(QStringLiteral("tts.service.debug=true"));
     }
     ~Runtime() override
     {
+        QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(previous);
         runtimeLines = nullptr;
     }
