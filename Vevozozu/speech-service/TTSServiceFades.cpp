@@ -331,6 +331,9 @@ void TTSServicePrivate::awaitFirstAudibleSamplePlayed(std::int64_t audibleAt, fl
         const auto played = audioEngine->isRunning() ? audioEngine->playedTime() : std::nullopt;
         if (played && played->sampleTime > audibleAt)
             recorded = recordFirstAudibleOutputLocked(peak, secondsSincePlayed(*played, audibleAt));
+        else if (!audioEngine->isRunning())
+            // A short read drained before this turn of the loop: its sample was played by now.
+            recorded = recordFirstAudibleOutputLocked(peak, 0);
     }
     if (recorded) {
         deliverFirstAudibleOutput(*recorded);
