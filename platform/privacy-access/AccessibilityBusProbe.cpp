@@ -80,8 +80,12 @@ Outcome runDbusSend(const std::vector<std::string>& arguments, double deadlineSe
             outcome.output.append(buffer, std::size_t(got));
     }
     close(pipeEnds[0]);
+    // Its output ends a moment before it does.
     int status = 0;
-    if (waitpid(child, &status, WNOHANG) == 0) {
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && monotonicSeconds() < deadlineSeconds)
+        usleep(1000);
+    if (ended != child) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         return outcome; // outlived the deadline: no exit code
@@ -99,22 +103,20 @@ AccessibilityBusAnswer probeAccessibilityBus(std::chrono::milliseconds budget)
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if ((!address || !*address) && (!runtime || !*runtime))
         return AccessibilityBusAnswer::absent;
-    const double start = monotonicSeconds();
-    const double deadline = start + double(budget.count()) / 1000.0 + 1.0;
-    const std::string timeout = "--reply-timeout=" + std::to_string(std::max<long long>(1, budget.count()));
-
-    // The bus itself answers whether the name has an owner, and starts nothing on demand.
+    // The bus itself answers whether the name has an owner, and starts nothing on demand: it is given
+    // longer than the accessibility bus, so that a busy machine's slow answer is not taken for no owner.
     const Outcome owner =
-        runDbusSend({"--session", "--print-reply", timeout, "--dest=org.freedesktop.DBus",
+        runDbusSend({"--session", "--print-reply", "--reply-timeout=2000", "--dest=org.freedesktop.DBus",
                      "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"},
-                    deadline);
+                    monotonicSeconds() + 3.0);
     if (!owner.ran || owner.exitCode != 0 || owner.output.find("boolean true") == std::string::npos)
         return AccessibilityBusAnswer::absent;
 
+    const std::string timeout = "--reply-timeout=" + std::to_string(std::max<long long>(1, budget.count()));
     const Outcome status =
         runDbusSend({"--session", "--print-reply", timeout, "--dest=org.a11y.Bus", "/org/a11y/bus",
                      "org.freedesktop.DBus.Properties.Get", "string:org.a11y.Status", "string:IsEnabled"},
-                    deadline);
+                    monotonicSeconds() + double(budget.count()) / 1000.0 + 1.0);
     if (status.ran && status.exitCode == 0)
         return AccessibilityBusAnswer::answered;
     // No answer in time, or none at all: a reply that says the service went away is an absent bus.

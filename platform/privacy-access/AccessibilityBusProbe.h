@@ -14,7 +14,8 @@ enum class AccessibilityBusAnswer {
 };
 
 // Asks the session bus named by DBUS_SESSION_BUS_ADDRESS through dbus-send, in a child process of its own,
-// so that it needs no event loop; starts nothing on demand. Waits at most about `budget` for the answer.
+// so that it needs no event loop; starts nothing on demand. Waits at most about `budget` for the status (the
+// bus daemon itself is given up to 2 s).
 AccessibilityBusAnswer probeAccessibilityBus(std::chrono::milliseconds budget);
 
 } // namespace vz

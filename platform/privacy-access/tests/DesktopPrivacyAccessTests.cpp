@@ -163,7 +163,7 @@ TEST(AccessibilityBusProbeTest, OnlyAnOwnedNameThatDoesNotAnswerInTimeIsHung)
          {Case{"no session bus", false, std::nullopt, AccessibilityBusAnswer::absent},
           Case{"no accessibility bus", true, std::nullopt, AccessibilityBusAnswer::absent},
           Case{"answers at once", true, 0, AccessibilityBusAnswer::answered},
-          Case{"answers late", true, 3000, AccessibilityBusAnswer::hung},
+          Case{"answers late", true, 4000, AccessibilityBusAnswer::hung},
           Case{"never answers", true, testing::SlowAccessibilityBus::never, AccessibilityBusAnswer::hung}}) {
         SCOPED_TRACE(c.name);
         testing::PrivateSessionBus bus(testing::PrivateSessionBus::Services::none);
@@ -182,7 +182,8 @@ TEST(AccessibilityBusProbeTest, OnlyAnOwnedNameThatDoesNotAnswerInTimeIsHung)
         }
         qputenv("DBUS_SESSION_BUS_ADDRESS",
                 c.sessionBus ? bus.address().toUtf8() : QByteArray("unix:path=/nonexistent/bus"));
-        EXPECT_EQ(probeAccessibilityBus(std::chrono::milliseconds(500)), c.answer);
+        // A budget a loaded machine meets for a prompt answer, well below the late one.
+        EXPECT_EQ(probeAccessibilityBus(std::chrono::milliseconds(1500)), c.answer);
     }
     qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
