@@ -55,6 +55,17 @@ private:
     int m_fd = -1;
 };
 
+// What an opened descriptor must be before a byte of it is read: a regular file, with its size.
+Result<qint64, ExternalFileError> regularFileSize(const Descriptor& file)
+{
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return systemFailure(errno);
+    if (!S_ISREG(info.st_mode))
+        return failure(Kind::notRegularFile, QStringLiteral("it is not a regular file"));
+    return qint64(info.st_size);
+}
+
 } // namespace
 
 Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint64 maximumBytes,
@@ -91,20 +102,18 @@ Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint
                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         return systemFailure(errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return systemFailure(errno);
-    if (!S_ISREG(info.st_mode))
-        return failure(Kind::notRegularFile, QStringLiteral("it is not a regular file"));
+    const auto size = regularFileSize(file);
+    if (!size)
+        return fail(size.error());
     const auto tooLarge = [&] {
         return failure(Kind::tooLarge, QStringLiteral("it is larger than %1 bytes").arg(maximumBytes));
     };
-    if (qint64(info.st_size) > maximumBytes)
+    if (*size > maximumBytes)
         return tooLarge();
 
     // The size may change while it is read: one byte past the cap says it grew beyond it.
     QByteArray bytes;
-    qint64 capacity = std::min<qint64>(qint64(info.st_size), maximumBytes) + 1;
+    qint64 capacity = std::min<qint64>(*size, maximumBytes) + 1;
     bytes.resize(capacity);
     qint64 total = 0;
     for (;;) {
@@ -135,11 +144,8 @@ Result<int, ExternalFileError> openExternalFileInPlace(const QString& path)
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         return systemFailure(errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return systemFailure(errno);
-    if (!S_ISREG(info.st_mode))
-        return failure(Kind::notRegularFile, QStringLiteral("it is not a regular file"));
+    if (const auto size = regularFileSize(file); !size)
+        return fail(size.error());
     // Reads of a regular file never wait anyway; the caller gets an ordinary descriptor.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
