@@ -49,7 +49,9 @@ double minimumWidth(const KeyboardShortcutKeycap& keycap, ShortcutKeycapLabelMod
     return 28;
 }
 
-QString compactLabel(const KeyboardShortcut& shortcut)
+namespace {
+
+QString joinedKeyLabels(const KeyboardShortcut& shortcut, const QString& separator)
 {
     const auto caps = shortcut.keycaps();
     if (caps.isEmpty())
@@ -57,18 +59,19 @@ QString compactLabel(const KeyboardShortcut& shortcut)
     QStringList labels;
     for (const KeyboardShortcutKeycap& cap : caps)
         labels << keyLabel(cap);
-    return labels.join(u'+');
+    return labels.join(separator);
+}
+
+} // namespace
+
+QString compactLabel(const KeyboardShortcut& shortcut)
+{
+    return joinedKeyLabels(shortcut, QStringLiteral("+"));
 }
 
 QString writtenLabel(const KeyboardShortcut& shortcut)
 {
-    const auto caps = shortcut.keycaps();
-    if (caps.isEmpty())
-        return QStringLiteral("None");
-    QStringList labels;
-    for (const KeyboardShortcutKeycap& cap : caps)
-        labels << keyLabel(cap);
-    return labels.join(QStringLiteral(" + "));
+    return joinedKeyLabels(shortcut, QStringLiteral(" + "));
 }
 
 QString spokenLabel(const KeyboardShortcut& shortcut)
