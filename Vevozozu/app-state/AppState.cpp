@@ -184,12 +184,10 @@ void AppState::rebuildPlaylistIndexes(const QList<PlaylistItem>& previous)
                                 playlistSegmentsByID(items));
         // An item that came through the change as it was keeps its exact duration, so its row does not
         // fall back to the estimate while nothing about it changed.
-        QHash<QUuid, const PlaylistItem*> before;
-        for (const PlaylistItem& item : previous)
-            before.insert(item.id(), &item);
+        const auto before = playlistItemPositions(previous);
         QSet<QUuid> unchanged;
         for (const PlaylistItem& item : items)
-            if (const PlaylistItem* old = before.value(item.id()); old && *old == item)
+            if (const auto at = before.constFind(item.id()); at != before.cend() && previous[*at] == item)
                 unchanged.insert(item.id());
         playlist.playlistVisibleDurationByItemIDField().change([&](PlaylistVisibleDurations& durations) {
             durations.removeIf([&](const auto& entry) { return !unchanged.contains(entry.key()); });
