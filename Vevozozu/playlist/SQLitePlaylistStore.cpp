@@ -463,12 +463,12 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     const QString folder = QFileInfo(path).absolutePath();
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error)
+    if (error) {
+        const QString why = QString::fromLocal8Bit(error.message().c_str());
         throwError({PlaylistStoreError::Kind::fileSystemFailed,
-                    QStringLiteral("Could not create the folder %1: %2")
-                        .arg(folder, QString::fromLocal8Bit(error.message().c_str())),
-                    QStringLiteral("the folder %1 could not be made: %2")
-                        .arg(folder, QString::fromLocal8Bit(error.message().c_str()))});
+                    QStringLiteral("Could not create the folder %1: %2").arg(folder, why),
+                    QStringLiteral("the folder %1 could not be made: %2").arg(folder, why)});
+    }
 
     sqlite3* db = nullptr;
     // The store's own lock serialises every use of the connection, so SQLite's per-call mutex is not needed.
