@@ -133,8 +133,8 @@ Status<AudioError> AudioFile::read(PCMBuffer& buffer) const
     if (buffer.format().channelCount != m_format.channelCount)
         return fail(wavError(QStringLiteral("The buffer does not match the file's channel count.")));
     QFile file;
-    if (!openForReadingInPlace(file, m_path))
-        return fail(wavError(QStringLiteral("The audio file could not be read: it is not a regular file.")));
+    if (auto opened = openForReadingInPlace(file, m_path); !opened)
+        return fail(opened.error());
     if (!file.seek(m_dataOffset))
         return fail(
             wavError(QStringLiteral("The audio file could not be read: %1.").arg(file.errorString())));
