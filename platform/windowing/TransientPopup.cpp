@@ -107,6 +107,16 @@ void TransientPopup::requestDismiss()
 
 bool TransientPopup::eventFilter(QObject* watched, QEvent* event)
 {
+    // Filters every object's events while the popup shows: only these few types are looked at.
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        break;
+    default:
+        return false;
+    }
     auto* window = qobject_cast<QWindow*>(watched);
     if (!window || !m_armed)
         return false;

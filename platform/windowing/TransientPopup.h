@@ -8,7 +8,6 @@
 // nothing.
 
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 QT_BEGIN_NAMESPACE
