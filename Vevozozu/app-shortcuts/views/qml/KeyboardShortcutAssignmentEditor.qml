@@ -138,12 +138,16 @@ Column {
                 }
                 Item { visible: entry.index > 0; width: 1; height: 4 }
 
-                Row {
+                // The title beside the field where there is room for it to read as a column; above the
+                // field in a narrow window.
+                Flow {
+                    id: line
+                    readonly property real besideWidth: width - root.editor.shortcutEditorWidth - root.editor.shortcutActionsWidth - 28
                     width: parent.width
                     spacing: 14
 
                     Column {
-                        width: parent.width - root.editor.shortcutEditorWidth - root.editor.shortcutActionsWidth - 28
+                        width: line.besideWidth >= 160 ? line.besideWidth : line.width
                         spacing: 3
                         Text {
                             objectName: "shortcutTitle." + entry.row.kind

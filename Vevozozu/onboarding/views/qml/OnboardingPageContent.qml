@@ -15,10 +15,14 @@ OnboardingPageFrame {
     title: frame.title
     detail: frame.detail
     maxWidth: 760
+    contentScrolls: body.item !== null && body.item.scrollsItself === true
 
     Loader {
         id: body
-        anchors.fill: parent
+        width: parent.width
+        // Content that does not scroll itself keeps its own height, so that its height never feeds back
+        // into the room the frame gives it.
+        height: pageContent.contentScrolls ? parent.height : implicitHeight
         sourceComponent: pageContent.step === "welcome" ? welcome
                        : pageContent.step === "menuBar" ? menuBar
                        : pageContent.step === "playlist" ? playlist
@@ -34,8 +38,10 @@ OnboardingPageFrame {
         property alias text: labelText.text
         property int pixelSize: 13
         property int weight: Font.Medium
+        width: parent.width
         spacing: 7
         OnboardingSymbol {
+            id: labelSymbol
             anchors.verticalCenter: parent.verticalCenter
             name: parent.symbol
             tint: pageContent.appearance.accent
@@ -43,26 +49,12 @@ OnboardingPageFrame {
         }
         Text {
             id: labelText
+            width: parent.width - labelSymbol.width - parent.spacing
             anchors.verticalCenter: parent.verticalCenter
             font.pixelSize: parent.pixelSize
             font.weight: parent.weight
             color: pageContent.appearance.primaryText
-        }
-    }
-    component NoteRow: Row {
-        id: notes
-        property var model: []
-        spacing: 22
-        Repeater {
-            model: notes.model
-            OnboardingPermissionNote {
-                required property var modelData
-                width: (notes.width - notes.spacing) / 2
-                appearance: pageContent.appearance
-                symbolName: modelData.symbol
-                title: modelData.title
-                detail: modelData.detail
-            }
+            wrapMode: Text.Wrap
         }
     }
 
@@ -111,8 +103,9 @@ OnboardingPageFrame {
                 appearance: pageContent.appearance
                 items: pageContent.onboarding.playlistSamples
             }
-            NoteRow {
+            OnboardingNoteGrid {
                 width: parent.width
+                appearance: pageContent.appearance
                 model: pageContent.onboarding.playlistNotes
             }
         }
@@ -153,16 +146,24 @@ OnboardingPageFrame {
         id: ready
         Column {
             spacing: 18
-            Row {
+            // Side by side where there is room; the preview above its notes, shrunk to the width, where not.
+            Grid {
+                id: readyRow
+                readonly property real previewWidth: 470
+                readonly property bool stacked: width < previewWidth + 18 + 220
                 width: parent.width
-                spacing: 18
+                columns: stacked ? 1 : 2
+                columnSpacing: 18
+                rowSpacing: 14
+                verticalItemAlignment: Grid.AlignVCenter
                 Item {
                     objectName: "onboardingReadyPreviewFrame"
-                    width: 470
-                    height: 92
+                    readonly property real fit: Math.min(1, readyRow.width / readyRow.previewWidth)
+                    width: readyRow.previewWidth * fit
+                    height: 92 * fit
                     OnboardingMenuBarPreview {
                         anchors.centerIn: parent
-                        scale: 0.82
+                        scale: 0.82 * parent.fit
                         // Drawn at its own size, then scaled as one picture: the software renderer's
                         // scaled rounded outlines leave gaps.
                         layer.enabled: true
@@ -173,8 +174,7 @@ OnboardingPageFrame {
                     }
                 }
                 Column {
-                    width: parent.width - 470 - parent.spacing
-                    anchors.verticalCenter: parent.verticalCenter
+                    width: readyRow.stacked ? readyRow.width : readyRow.width - readyRow.previewWidth - readyRow.columnSpacing
                     spacing: 12
                     Repeater {
                         model: pageContent.onboarding.readyNotes

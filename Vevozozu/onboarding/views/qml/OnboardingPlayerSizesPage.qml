@@ -66,12 +66,17 @@ OnboardingScrollPage {
         }
     }
 
-    Row {
+    // The preview beside the controls legend where both fit, above it where not.
+    Grid {
+        id: previewAndLegend
+        readonly property bool stacked: width < 300 + 22 + 360
         width: parent.width
-        spacing: 22
+        columns: stacked ? 1 : 2
+        columnSpacing: 22
+        rowSpacing: 16
+        verticalItemAlignment: Grid.AlignVCenter
         Column {
-            width: parent.width - legend.width - parent.spacing
-            anchors.verticalCenter: parent.verticalCenter
+            width: previewAndLegend.stacked ? previewAndLegend.width : previewAndLegend.width - legend.width - previewAndLegend.columnSpacing
             spacing: 10
             OnboardingRepresentationContainer {
                 objectName: "onboardingSizePreview"
@@ -100,7 +105,7 @@ OnboardingScrollPage {
         }
         Column {
             id: legend
-            width: 300
+            width: previewAndLegend.stacked ? previewAndLegend.width : 300
             spacing: 13
             Text {
                 text: "PLAYER CONTROLS"

@@ -6,6 +6,7 @@ ScrollView {
     id: scroll
     default property alias pageData: column.data
     property alias columnSpacing: column.spacing
+    readonly property bool scrollsItself: true
     anchors.fill: parent
     implicitHeight: column.implicitHeight
     contentWidth: availableWidth

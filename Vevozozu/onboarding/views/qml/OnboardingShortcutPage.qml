@@ -96,20 +96,10 @@ OnboardingScrollPage {
         }
     }
 
-    Row {
+    OnboardingNoteGrid {
         width: parent.width
-        spacing: 22
-        Repeater {
-            model: page.onboarding.shortcutNotes
-            OnboardingPermissionNote {
-                required property var modelData
-                width: (parent.width - 22) / 2
-                appearance: page.appearance
-                symbolName: modelData.symbol
-                title: modelData.title
-                detail: modelData.detail
-            }
-        }
+        appearance: page.appearance
+        model: page.onboarding.shortcutNotes
     }
 
     KeyboardShortcutMoveConfirmation { editor: page.onboarding.readSelectionEditor }

@@ -23,12 +23,9 @@ Rectangle {
         appearance: root.appearance
     }
 
-    // Narrower than the pages were made for (a tiling desktop's column), the page keeps that width and
-    // scrolls sideways rather than cutting its content; the margins shrink first.
     readonly property real pageMargin: width >= 760 ? 52 : 20
-    readonly property real pageMinimumWidth: 796
 
-    Flickable {
+    Item {
         id: pageArea
         objectName: "onboardingPageArea"
         anchors.top: progress.bottom
@@ -39,23 +36,13 @@ Rectangle {
         anchors.rightMargin: root.pageMargin
         anchors.topMargin: 24
         anchors.bottomMargin: 24
-        clip: contentWidth > width
-        contentWidth: Math.max(width, root.pageMinimumWidth)
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: contentWidth > width
-        ScrollBar.horizontal: ScrollBar {
-            objectName: "onboardingPageScrollBar"
-            policy: pageArea.contentWidth > pageArea.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-        }
         // One delegate per step: a new step makes a new page rather than updating the old one.
         Repeater {
             model: [root.onboarding.step]
             OnboardingPageContent {
                 id: page
                 required property string modelData
-                width: pageArea.contentWidth
+                width: pageArea.width
                 height: pageArea.height
                 transformOrigin: Item.Center
                 onboarding: root.onboarding

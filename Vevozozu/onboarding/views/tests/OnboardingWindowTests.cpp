@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 namespace vz::test {
 namespace {
 
@@ -329,9 +331,31 @@ TEST_F(Window, ScreenshotsOfEveryStep)
     saveScreenshot(*window->window(), QStringLiteral("onboarding-8-theme-paper-catalogue.png"));
 }
 
+// The named items under `root` that reach past the window's left or right edge, scrolling or not.
+QStringList itemsBeyondTheSides(const QQuickItem& root, qreal windowWidth)
+{
+    QStringList beyond;
+    const std::function<void(const QQuickItem*)> visit = [&](const QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return;
+        if (!item->objectName().isEmpty() && item->width() > 0 && item->height() > 0) {
+            const QRectF frame = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (frame.left() < -1 || frame.right() > windowWidth + 1)
+                beyond << QStringLiteral("%1 at x %2, %3 wide")
+                              .arg(item->objectName())
+                              .arg(frame.x())
+                              .arg(frame.width());
+        }
+        for (const QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(&root);
+    return beyond;
+}
+
 // The window at the sizes a tiling desktop gives it, down to its own minimum: every step with nothing
-// out of reach (inside the window or in a part that scrolls), the primary button whole; pictures of the
-// minimum for a person to look at.
+// out of reach (inside the window or in a part that scrolls up and down, never sideways), the primary
+// button whole; pictures of every step at the minimum for a person to look at.
 TEST_F(Window, EveryStepFitsTheSizesATilingDesktopGivesDownToTheMinimum)
 {
     openWindow();
@@ -351,11 +375,14 @@ TEST_F(Window, EveryStepFitsTheSizesATilingDesktopGivesDownToTheMinimum)
                              .arg(rawValue(step))
                              .toStdString());
             EXPECT_EQ(vz::testing::itemsOutsideTheWindow(shown), QStringList());
+            // The page rewraps to the width it gets: nothing is left to scroll to sideways.
+            QQuickItem* page = item(QStringLiteral("onboardingPageArea"));
+            ASSERT_TRUE(page);
+            EXPECT_EQ(itemsBeyondTheSides(*page, shown.width()), QStringList());
             QQuickItem* primary = item(QStringLiteral("onboardingPrimaryButton"));
             ASSERT_TRUE(primary);
             EXPECT_LE(primary->mapToScene(QPointF(primary->width(), 0)).x(), shown.width());
-            if (size == minimum && (step == OnboardingStep::welcome || step == OnboardingStep::playerSizes ||
-                                    step == OnboardingStep::shortcut))
+            if (size == minimum)
                 saveScreenshot(shown, QStringLiteral("onboarding-minimum-%1.png").arg(rawValue(step)));
         }
     }
