@@ -42,7 +42,9 @@ BookReadingSession::~BookReadingSession() = default;
 
 QString BookReadingSession::normalizedView(const QStringList& regionTexts)
 {
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    // Unicode white space: recognition gives no-break and thin spaces as often as plain ones.
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     QStringList regions;
     for (const QString& text : regionTexts) {
         const QStringList words = text.split(whitespace, Qt::SkipEmptyParts);

@@ -259,6 +259,20 @@ TEST_F(BookReadingSessionTest, NormalizedViewIgnoresSpacingAndCaseOnly)
 {
     EXPECT_EQ(BookReadingSession::normalizedView({"  A  b\n\tC ", "", "d"}), "a b c d");
     EXPECT_NE(BookReadingSession::normalizedView({"a b."}), BookReadingSession::normalizedView({"a b"}));
+    // No-break, thin and ideographic spaces and the line separator are spacing too.
+    EXPECT_EQ(BookReadingSession::normalizedView({QStringLiteral("a\u00A0b\u2009c\u3000d\u2028e")}),
+              "a b c d e");
+}
+
+TEST_F(BookReadingSessionTest, APageThatDiffersOnlyByANoBreakSpaceIsNotReadAgain)
+{
+    book->pages = {{"The only page"}, {QStringLiteral("The\u00A0only page")}};
+    make();
+    start();
+    finishReading();
+    EXPECT_EQ(book->turns, 1);
+    EXPECT_EQ(admittedTexts(), QStringList{"The only page"});
+    EXPECT_EQ(session->phase(), BookReadingPhase::suspended(Suspension::unchangedView));
 }
 
 TEST_F(BookReadingSessionTest, WindowChangesEndOrSuspendTheReading)
