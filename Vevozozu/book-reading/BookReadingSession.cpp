@@ -42,7 +42,9 @@ BookReadingSession::~BookReadingSession() = default;
 
 QString BookReadingSession::normalizedView(const QStringList& regionTexts)
 {
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    // Unicode white space: recognition gives no-break and thin spaces as often as plain ones.
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     QStringList regions;
     for (const QString& text : regionTexts) {
         const QStringList words = text.split(whitespace, Qt::SkipEmptyParts);
@@ -325,38 +327,43 @@ Task<void> BookReadingSession::admitRegion(WeakLifetime alive, int generation)
     }
     if (!alive)
         co_return;
+    // The answer concerns the session only while this admission is still its own: a stop, an end or a
+    // failed playback cleared it. Pause and resume keep it, and then the step's generation is stale, so
+    // the answer is settled against the phase the session is in now.
+    if (m_activeAdmissionID != admissionID || !isActive())
+        co_return;
+    const bool paused = m_phase.kind() == PhaseKind::paused;
+    const bool current = isCurrent(generation, PhaseKind::admitting);
 
     if (answer && answer->ok() && (*answer)->id == admissionID) {
-        // Accepted by playback even when the session moved on meanwhile (paused, then resumed into the
-        // reading of this very admission): failures from here on suspend instead of ending the session.
-        if (m_activeAdmissionID == admissionID)
-            m_hasAdmittedPlayableRegion = true;
-        if (isCurrent(generation, PhaseKind::admitting))
+        m_hasAdmittedPlayableRegion = true;
+        // Paused: resume enters reading. Resumed meanwhile: already reading it.
+        if (current)
             setPhase(PhaseKind::reading);
         co_return;
     }
-    if (answer && !answer->ok() && answer->error() == BookReadingAdmissionError::noUsableText)
-        co_return skipRegion(generation);
-    const bool foreignAdmission = answer && answer->ok();
     m_activeAdmissionID.reset();
-    if (foreignAdmission && m_phase.kind() == PhaseKind::stopped)
-        co_return;
-    // Continue admits the same region text again: the pending action is still this one.
-    suspendOrFailToStart(Suspension::admissionFailure, generation);
+    if (answer && !answer->ok() && answer->error() == BookReadingAdmissionError::noUsableText)
+        co_return skipRegion(paused);
+    // Paused: resume admits the same region text again, as Continue does after a suspension (the
+    // pending action is still this one).
+    if (!paused)
+        suspendOrFailToStart(Suspension::admissionFailure, m_transitionGeneration);
 }
 
-void BookReadingSession::skipRegion(int generation)
+void BookReadingSession::skipRegion(bool paused)
 {
-    if (!isCurrent(generation, PhaseKind::admitting))
-        return;
-    m_activeAdmissionID.reset();
     ++m_currentRegionIndex;
-    if (m_currentRegionIndex < m_capturedRegionTexts.size())
+    const bool regionLeft = m_currentRegionIndex < m_capturedRegionTexts.size();
+    if (!regionLeft && !m_hasAdmittedPlayableRegion)
+        return failToStart(BookReadingStartupFailure::noUsableText, m_transitionGeneration);
+    // Paused: resume performs the pending admission, which moves on to the next region or the page turn.
+    if (paused)
+        return;
+    if (regionLeft)
         perform({Action::Kind::admitRegion});
-    else if (m_hasAdmittedPlayableRegion)
-        perform({Action::Kind::turnPage});
     else
-        failToStart(BookReadingStartupFailure::noUsableText, generation);
+        perform({Action::Kind::turnPage});
 }
 
 BookPageTurnTarget BookReadingSession::pageTurnTarget() const

@@ -101,7 +101,7 @@ private:
     void setPhase(BookReadingPhase phase);
     bool isCurrent(int generation, BookReadingPhase::Kind workingPhase) const;
     void advanceToNextRegion();
-    void skipRegion(int generation);
+    void skipRegion(bool paused);
     void suspendOrFailToStart(BookReadingSuspensionReason reason, int generation);
     void end(BookReadingEndReason reason, int generation);
     void failToStart(BookReadingStartupFailure failure, int generation);

@@ -22,7 +22,9 @@ constexpr int firstZoneRow = 6, lastZoneRow = 91;
 constexpr double minimumGutterWidth = 0.015;
 constexpr int minimumColumnBoxes = 200, minimumSharedRows = 12, minimumRowBoxes = 8;
 constexpr int minimumBodyRows = 12, minimumOtherRunRows = 4, maximumRunGap = 3;
-constexpr double maximumPreludeHeight = 0.15, maximumSuffixHeight = 0.1;
+// Edge regions of at most 0.15 (prelude) and 0.1 (suffix) of the page, counted in bands: 1 - 0.85 is a
+// little more than 0.15 in floating point.
+constexpr int maximumPreludeBands = 15, maximumSuffixBands = 10;
 constexpr int maximumPreludeRows = 4, maximumSuffixRows = 2;
 
 double minX(const QRectF& r)
@@ -242,8 +244,7 @@ Analyzer::Analysis analyzeBody(const Boxes& zone, const Boxes& usable)
         prelude = QRectF(0, G, 1, 1 - G);
     if (F > 0 && holdsText(QRectF(0, 0, 1, F)))
         suffix = QRectF(0, 0, 1, F);
-    if ((prelude && prelude->height() > maximumPreludeHeight) ||
-        (suffix && suffix->height() > maximumSuffixHeight))
+    if ((prelude && 100 - top > maximumPreludeBands) || (suffix && bottom > maximumSuffixBands))
         return Analyzer::Analysis::baseline(Reason::edgeRegionTooLarge);
     if (edgeRowCount(prelude, usable, gutter) > maximumPreludeRows ||
         edgeRowCount(suffix, usable, gutter) > maximumSuffixRows)

@@ -100,6 +100,9 @@ private:
 
 const QString bookSourceMessage =
     QStringLiteral("Choose the Book / Document app before starting Book / Document Reading.");
+const QString bookSourceX11OnlyMessage =
+    QStringLiteral("Choose the Book / Document app before starting Book / Document Reading. In this Wayland "
+                   "session page turns reach only apps that run under X11 (XWayland), not Wayland apps.");
 const QString bookSourceUnreachableMessage =
     QStringLiteral("Book / Document Reading is not available in this Wayland session: the desktop lets ") +
     ProductIdentity::displayName +
@@ -380,8 +383,9 @@ void MenuBarStatusItemController::startBookReading(BookReadingPageLayout layout,
                            target->windowClass != m_desktop.ownWindowClass;
     if (!qualifies) {
         if (m_state) {
-            const QString& message =
-                m_desktop.reachesOtherProgramsWindows ? bookSourceMessage : bookSourceUnreachableMessage;
+            const QString& message = !m_desktop.reachesOtherProgramsWindows ? bookSourceUnreachableMessage
+                                     : !target && m_desktop.reachesOnlyX11Programs ? bookSourceX11OnlyMessage
+                                                                                   : bookSourceMessage;
             m_state->status().setCaptureStatus(message);
             m_notices->present({QStringLiteral("Couldn’t Start Book / Document Reading"), message,
                                 MenuBarActionFeedback::Kind::readAction});

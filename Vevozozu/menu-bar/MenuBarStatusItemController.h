@@ -56,6 +56,9 @@ public:
         // False where no other program's window can be named, captured or sent keys (a native Wayland
         // client): the book's program cannot be chosen, and the refusal says why.
         bool reachesOtherProgramsWindows = true;
+        // True in a Wayland session where this application is an X11 (XWayland) client: only X11 programs
+        // can be chosen and sent page turns, and with none of them in front a Wayland program may be.
+        bool reachesOnlyX11Programs = false;
         // The window class of this application, to refuse it as the book's source.
         QString ownWindowClass;
         qint64 ownProcessIdentifier = 0;

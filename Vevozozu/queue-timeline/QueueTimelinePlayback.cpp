@@ -543,8 +543,11 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
             advanceTimelineAfterCompletion();
     } else if (const auto* failed = std::get_if<E::SessionFailed>(&event)) {
         if (bookSession) {
-            if (isActiveBookSession(*bookSession))
+            if (isActiveBookSession(*bookSession)) {
                 yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
+                // The reading suspends on the failed region: nothing after it is to be prepared now.
+                d.lookahead.cancelQueueLookahead();
+            }
             d.host.bookReadingPlaybackFailed(item.id, *bookSession, failed->message);
             return;
         }

@@ -76,7 +76,12 @@ std::optional<DesktopWindowIdentity> frontmostDesktopWindow()
     xcb_connection_t* c = x11Connection();
     if (!c)
         return std::nullopt;
-    if (const auto active = activeWindow(c); active && isOrdinaryWindow(c, *active))
+    // No X window has the focus: under XWayland a Wayland window has it, and the X window on top belongs
+    // to a program the user is not looking at.
+    const auto active = activeWindow(c);
+    if (!active)
+        return std::nullopt;
+    if (isOrdinaryWindow(c, *active))
         return identity(c, *active);
     const QList<quint32> stacking =
         windowList(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);

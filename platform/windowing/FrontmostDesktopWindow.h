@@ -2,7 +2,8 @@
 // The application window that has the keyboard focus, and giving it back, on X11 through xcb: the active
 // window (_NET_ACTIVE_WINDOW) with its process (_NET_WM_PID) and class (WM_CLASS). Docks, panels and the
 // desktop are never the answer: when one of them is active, the topmost ordinary window of the stacking
-// order is taken instead. Outside X11 every call gives nothing and does nothing.
+// order is taken instead. With no active window (under XWayland: a Wayland window has the focus) there is
+// none. Outside X11 every call gives nothing and does nothing.
 
 #include <QString>
 #include <QtGlobal>

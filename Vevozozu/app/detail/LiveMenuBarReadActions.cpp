@@ -1,6 +1,7 @@
 #include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveTransportNeighbors.h"
@@ -8,6 +9,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
+#include "platform/desktop-selection/DesktopEntryNames.h"
 
 namespace vz {
 
@@ -24,9 +26,11 @@ void selectBookRegions(AppState& state, BookReadingControl& control, MenuBarBook
         request.textOrderMode = start.textOrderMode;
         request.processIdentifier = start.source.processIdentifier;
         request.bundleIdentifier = start.source.bundleIdentifier;
-        if (start.source.bundleIdentifier)
+        // The window class identifies the program; people know it by the name its desktop entry gives.
+        if (const auto& windowClass = start.source.bundleIdentifier)
             request.sourceApplication = ReaderHelperSourceApplication{
-                *start.source.bundleIdentifier, *start.source.bundleIdentifier, std::nullopt};
+                *windowClass, DesktopEntryNames().displayName(*windowClass).value_or(*windowClass),
+                std::nullopt};
         request.origin = ReadActionOrigin::menuBar;
         control.startBookReading(std::move(request));
         return;
@@ -38,7 +42,8 @@ void selectBookRegions(AppState& state, BookReadingControl& control, MenuBarBook
             regions.append(region);
             selectBookRegions(state, control, std::move(start), std::move(regions));
         },
-        [] {});
+        // Nothing starts; the regions chosen so far go with this call.
+        [&state] { state.status().setCaptureStatus(QStringLiteral("OCR capture cancelled.")); });
 }
 
 } // namespace

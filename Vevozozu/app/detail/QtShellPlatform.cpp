@@ -288,6 +288,8 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     };
     // The front window and the page captures go through Qt's X connection, which a Wayland client lacks.
     desktop.reachesOtherProgramsWindows = !isNativeWaylandClient();
+    desktop.reachesOnlyX11Programs = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                                     !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     desktop.ownWindowClass = QCoreApplication::applicationName();
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
     m_statusItem = std::make_unique<MenuBarStatusItemController>(state.executor(), std::move(desktop));

@@ -3,7 +3,9 @@
 // stored performance profiles the buffering resets delete, and the read-action clock of the player's stop,
 // a Playlist play and a paused read's voice change.
 
+#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
@@ -18,10 +20,12 @@
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "platform/async/Async.h"
 #include "platform/core/Identifiers.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QFile>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -213,6 +217,113 @@ TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
     EXPECT_TRUE(state().readTiming().readActionTimingOwner());
     host.endReadActionTiming(itemID);
     EXPECT_FALSE(state().readTiming().readActionTimingOwner());
+}
+
+// A book whose page is still being recognised: the reading stays under way until it is stopped. A
+// recognition error given ahead is answered at once.
+struct RecognisingBook final : BookOCRRecognizing, BookPageTurning {
+    std::deque<OCRCaptureError> errors;
+    std::vector<Completion<Result<QString, OCRCaptureError>>> held;
+
+    Task<Result<QString, OCRCaptureError>> recognizeText(OCRSelectionRegion, qint32, BookReadingTextOrderMode,
+                                                         BookSourceWindowGuard&) override
+    {
+        if (!errors.empty()) {
+            const OCRCaptureError error = errors.front();
+            errors.pop_front();
+            co_return fail(error);
+        }
+        co_return co_await withCompletion<Result<QString, OCRCaptureError>>(
+            [this](auto done) { held.push_back(done); });
+    }
+    Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion, qint32,
+                                                   BookSourceWindowGuard&) override
+    {
+        co_return Unit{};
+    }
+    bool preflightPostEventAccess() override { return true; }
+    Task<bool> requestPostEventAccess() override { co_return true; }
+    Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey, BookPageTurnTarget) override
+    {
+        co_return Unit{};
+    }
+};
+
+// A stop, whoever asked for it, ends the Book reading that was under way when it began.
+TEST_F(LivePlaybackTest, AFinishedStopEndsTheBookReadingWhoeverAskedForIt)
+{
+    using PhaseKind = BookReadingPhase::Kind;
+    enum class Stopper { user, readStart, playlistRemoval, lostPageWindow };
+    const struct {
+        const char* name;
+        Stopper stopper;
+    } cases[] = {
+        {"the user's stop", Stopper::user},
+        {"read start's stop", Stopper::readStart},
+        {"the Playlist removal's stop", Stopper::playlistRemoval},
+        {"the stop of a reading whose page window changed size", Stopper::lostPageWindow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = std::make_shared<RecognisingBook>();
+        built.reset();
+        installServices = [book](AppStateServices& services) {
+            services.bookOCRRecognizer = book;
+            services.bookPageTurner = book;
+        };
+        state().permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::granted);
+        BookReadingControl& control = live().playback->bookReading();
+        const auto startReading = [&] {
+            BookReadingControl::StartRequest request;
+            request.regions = {OCRSelectionRegion{1, QRectF(0, 0, 400, 600)}};
+            request.processIdentifier = 4242;
+            request.bundleIdentifier = QStringLiteral("org.example.Reader");
+            control.startBookReading(request);
+            auto session = state().capture().activeBookReadingSession();
+            loop.runUntilIdle();
+            return session;
+        };
+        state().status().setPlaybackStatus(QString());
+        if (c.stopper == Stopper::lostPageWindow)
+            book->errors.push_back(OCRCaptureError(OCRCaptureError::Kind::sourceWindowResized));
+        const auto first = startReading();
+        ASSERT_TRUE(first);
+
+        bool finished = false;
+        const auto done = [&finished] { finished = true; };
+        ReadNowTransport& transport = live().playback->transport();
+        switch (c.stopper) {
+        case Stopper::user:
+            ASSERT_TRUE(transport.stopReadNow(false, true, true, true, done));
+            break;
+        case Stopper::readStart:
+            ASSERT_TRUE(transport.stopReadNow(false, false, true, false, done));
+            break;
+        case Stopper::playlistRemoval:
+            ASSERT_TRUE(transport.stopReadNow(false, false, false, false, done));
+            break;
+        case Stopper::lostPageWindow:
+            // The reading ended itself and stopped playback.
+            ASSERT_FALSE(first->isActive());
+            ASSERT_FALSE(state().capture().activeBookReadingSession());
+            break;
+        }
+        const auto stopped = [&] {
+            return c.stopper == Stopper::lostPageWindow
+                       ? state().status().playbackStatus() == QStringLiteral("Playback stopped.")
+                       : finished;
+        };
+        for (int turn = 0; turn < 200 && !stopped(); ++turn) {
+            loop.advance(0.05);
+            loop.runUntilIdle();
+        }
+        ASSERT_TRUE(stopped());
+
+        EXPECT_FALSE(first->isActive());
+        if (c.stopper != Stopper::lostPageWindow)
+            EXPECT_EQ(first->phase(), PhaseKind::stopped);
+        EXPECT_FALSE(state().capture().activeBookReadingSession());
+    }
 }
 
 } // namespace

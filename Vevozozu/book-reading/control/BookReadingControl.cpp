@@ -76,7 +76,11 @@ BookReadingControl::~BookReadingControl() = default;
 
 QString BookReadingControl::sanitizedRegionText(const QString& text)
 {
-    QString out = text.left(maximumRegionTextLength);
+    qsizetype length = std::min(text.size(), maximumRegionTextLength);
+    // The cut never parts a surrogate pair: half a character is no text for speech.
+    if (length < text.size() && length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    QString out = text.left(length);
     for (QChar& c : out) {
         if (c == u'\n')
             continue;

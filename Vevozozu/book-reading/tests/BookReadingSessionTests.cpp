@@ -103,10 +103,16 @@ protected:
     // Admissions wait for releaseAdmission() (read start deciding).
     bool holdsAdmission = false;
     std::vector<Completion<Result<BookReadingAdmission, BookReadingAdmissionError>>> heldAdmissions;
-    void releaseAdmission()
+    // Held admissions answer: taken by playback, or refused with the error given.
+    void releaseAdmission(std::optional<BookReadingAdmissionError> refusal = std::nullopt)
     {
-        for (auto& done : std::exchange(heldAdmissions, {}))
-            done.resume(BookReadingAdmission{admitted.back().id, admitted.back().text, admitted.back().text});
+        for (auto& done : std::exchange(heldAdmissions, {})) {
+            if (refusal)
+                done.resume(Result<BookReadingAdmission, BookReadingAdmissionError>(fail(*refusal)));
+            else
+                done.resume(
+                    BookReadingAdmission{admitted.back().id, admitted.back().text, admitted.back().text});
+        }
     }
 
     void make(QList<OCRSelectionRegion> regions = {leftPage})
@@ -253,6 +259,20 @@ TEST_F(BookReadingSessionTest, NormalizedViewIgnoresSpacingAndCaseOnly)
 {
     EXPECT_EQ(BookReadingSession::normalizedView({"  A  b\n\tC ", "", "d"}), "a b c d");
     EXPECT_NE(BookReadingSession::normalizedView({"a b."}), BookReadingSession::normalizedView({"a b"}));
+    // No-break, thin and ideographic spaces and the line separator are spacing too.
+    EXPECT_EQ(BookReadingSession::normalizedView({QStringLiteral("a\u00A0b\u2009c\u3000d\u2028e")}),
+              "a b c d e");
+}
+
+TEST_F(BookReadingSessionTest, APageThatDiffersOnlyByANoBreakSpaceIsNotReadAgain)
+{
+    book->pages = {{"The only page"}, {QStringLiteral("The\u00A0only page")}};
+    make();
+    start();
+    finishReading();
+    EXPECT_EQ(book->turns, 1);
+    EXPECT_EQ(admittedTexts(), QStringList{"The only page"});
+    EXPECT_EQ(session->phase(), BookReadingPhase::suspended(Suspension::unchangedView));
 }
 
 TEST_F(BookReadingSessionTest, WindowChangesEndOrSuspendTheReading)
@@ -476,6 +496,97 @@ TEST_F(BookReadingSessionTest, PauseWhileTheRegionIsBeingAdmittedStaysPausedThen
     EXPECT_EQ(session->phase(), PhaseKind::reading);
     finishReading();
     EXPECT_EQ(admittedTexts(), (QStringList{"One", "Two"}));
+}
+
+// However pause, resume and the admission's answer interleave, the session ends up reading, waiting for
+// the user, or finished with its reason: never in reading with nothing being played.
+TEST_F(BookReadingSessionTest, PauseAndResumeAroundAnAdmissionNeverLeaveItReadingNothing)
+{
+    enum class Order { answerPauseResume, pauseAnswerResume, pauseResumeAnswer, pauseAnswer };
+    using Error = BookReadingAdmissionError;
+    struct Case {
+        const char* name;
+        bool afterReading; // a region was read before this one
+        std::optional<Error> answer;
+        Order order;
+        BookReadingPhase expected;
+        QStringList admittedTexts;
+    };
+    const BookReadingPhase reading = PhaseKind::reading, paused = PhaseKind::paused;
+    const BookReadingPhase suspended = BookReadingPhase::suspended(Suspension::admissionFailure);
+    const BookReadingPhase noText = BookReadingPhase::failedToStart(BookReadingStartupFailure::noUsableText);
+    const BookReadingPhase refused =
+        BookReadingPhase::failedToStart(BookReadingStartupFailure::admissionFailure);
+    const QStringList first{"One"}, again{"One", "One"}, second{"One", "Two"},
+        secondAgain{"One", "Two", "Two"}, third{"One", "Two", "Three"};
+    const Case cases[] = {
+        {"taken, answer first", false, {}, Order::answerPauseResume, reading, first},
+        {"taken while paused", false, {}, Order::pauseAnswerResume, reading, first},
+        {"taken after resume", false, {}, Order::pauseResumeAnswer, reading, first},
+        {"taken, still paused", false, {}, Order::pauseAnswer, paused, first},
+        {"refused first, answer first", false, Error::admissionRejected, Order::answerPauseResume, refused,
+         first},
+        {"refused first while paused: resume admits again", false, Error::admissionRejected,
+         Order::pauseAnswerResume, reading, again},
+        {"refused first after resume", false, Error::admissionRejected, Order::pauseResumeAnswer, refused,
+         first},
+        {"refused first, still paused", false, Error::admissionRejected, Order::pauseAnswer, paused, first},
+        {"refused later, answer first: suspended, and resume continues", true, Error::admissionRejected,
+         Order::answerPauseResume, reading, secondAgain},
+        {"refused later while paused: resume admits again", true, Error::admissionRejected,
+         Order::pauseAnswerResume, reading, secondAgain},
+        {"refused later after resume", true, Error::admissionRejected, Order::pauseResumeAnswer, suspended,
+         second},
+        {"nothing to read first while paused", false, Error::noUsableText, Order::pauseAnswer, noText, first},
+        {"nothing to read first after resume", false, Error::noUsableText, Order::pauseResumeAnswer, noText,
+         first},
+        {"nothing to read later while paused: resume turns the page", true, Error::noUsableText,
+         Order::pauseAnswerResume, reading, third},
+        {"nothing to read later after resume: the page turns", true, Error::noUsableText,
+         Order::pauseResumeAnswer, reading, third},
+        {"nothing to read later, still paused", true, Error::noUsableText, Order::pauseAnswer, paused,
+         second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        book = std::make_shared<FakeBook>();
+        book->pages = {{"One"}, {"Two"}, {"Three"}};
+        admitted.clear();
+        heldAdmissions.clear();
+        make();
+        holdsAdmission = !c.afterReading;
+        start();
+        if (c.afterReading) {
+            holdsAdmission = true;
+            finishReading();
+        }
+        ASSERT_EQ(session->phase(), PhaseKind::admitting);
+        ASSERT_EQ(heldAdmissions.size(), 1u);
+        // Whatever the session admits from here on is taken at once.
+        holdsAdmission = false;
+        const auto answer = [&] {
+            releaseAdmission(c.answer);
+            settle();
+        };
+        if (c.order == Order::answerPauseResume)
+            answer();
+        session->pause();
+        if (c.order == Order::pauseAnswerResume || c.order == Order::pauseAnswer)
+            answer();
+        if (c.order != Order::pauseAnswer)
+            session->resume();
+        settle();
+        if (c.order == Order::pauseResumeAnswer)
+            answer();
+
+        EXPECT_EQ(session->phase(), c.expected);
+        EXPECT_EQ(admittedTexts(), c.admittedTexts);
+        // Reading means a region is with playback, and its end moves the reading on.
+        if (session->phase() == PhaseKind::reading)
+            EXPECT_EQ(session->activeAdmissionID(), std::optional<QUuid>(admitted.back().id));
+        if (!session->isActive())
+            EXPECT_FALSE(session->activeAdmissionID());
+    }
 }
 
 TEST_F(BookReadingSessionTest, StartOnlyFromIdle)

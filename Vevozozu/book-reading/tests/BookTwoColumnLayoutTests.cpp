@@ -90,6 +90,13 @@ TEST(BookTwoColumnLayout, PagesAndTheirDecisions)
         {"body run of 11 rows", Page().twoColumns(50, 60).line(0.1, 0.9, 40), "baseline_edgeBodyNotFound"},
         {"prelude taller than 0.15", Page().twoColumns(10, 70).line(0.2, 0.8, 80),
          "baseline_edgeRegionTooLarge"},
+        {"prelude of exactly 0.15", Page().twoColumns(10, 84).line(0.2, 0.8, 85), "two_column_with_prelude"},
+        {"heading and a suffix of exactly 0.1",
+         Page().twoColumns(10, 80).line(0.2, 0.8, 88).box(QRectF(0.49, 0.092, 0.02, 0.006)),
+         "two_column_with_edge_regions"},
+        {"heading and a suffix taller than 0.1",
+         Page().twoColumns(12, 80).line(0.2, 0.8, 88).box(QRectF(0.49, 0.102, 0.02, 0.006)),
+         "baseline_edgeRegionTooLarge"},
         // A prelude of 0.14 with heading lines on every other band, the upper ones in the top margin.
         {"five heading groups",
          Page()

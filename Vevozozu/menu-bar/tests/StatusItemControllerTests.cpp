@@ -46,11 +46,12 @@ protected:
     StatusItem() { makeController(); }
 
     // A native Wayland client reaches no other program's window.
-    void makeController(bool reachesOtherProgramsWindows = true)
+    void makeController(bool reachesOtherProgramsWindows = true, bool reachesOnlyX11Programs = false)
     {
         controller.reset();
         MenuBarStatusItemController::Desktop desktop;
         desktop.reachesOtherProgramsWindows = reachesOtherProgramsWindows;
+        desktop.reachesOnlyX11Programs = reachesOnlyX11Programs;
         desktop.makePopover =
             [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
             auto popover = std::make_unique<FakePopover>(c, ++made);
@@ -282,6 +283,38 @@ TEST_F(StatusItem, BookReadingWhereNoOtherProgramsWindowIsReachableSaysWhy)
     EXPECT_EQ(notices->onScreen()->message, message);
     EXPECT_FALSE(popover().shown);
     EXPECT_TRUE(log.empty());
+}
+
+// An X11 client in a Wayland session that finds no X11 program in front: a Wayland program may be there,
+// and the refusal says that only X11 programs can be read, instead of turning pages elsewhere.
+TEST_F(StatusItem, BookReadingWithNoX11ProgramInFrontOfAWaylandSessionSaysOnlyX11ProgramsCanBeRead)
+{
+    const struct {
+        const char* name;
+        std::optional<MenuBarFocusTarget> front;
+        bool x11Only;
+        bool saysX11Only;
+    } cases[] = {
+        {"Wayland session, nothing of X11 in front", std::nullopt, true, true},
+        {"Wayland session, this application in front",
+         MenuBarFocusTarget{9, 4242, QStringLiteral("vevozozu")}, true, false},
+        {"X11 session, nothing in front", std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeController(true, c.x11Only);
+        frontmost = c.front;
+        open();
+        controller->dispatcher().dispatch(A::bookReading);
+        controller->startBookReading(BookReadingPageLayout::onePage, BookPageTurnKey::pageDown,
+                                     BookReadingTextOrderMode::standard);
+        const QString message = state.status().captureStatus();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Choose the Book / Document app")))
+            << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("not Wayland apps")), c.saysX11Only)
+            << message.toStdString();
+        EXPECT_TRUE(log.empty());
+    }
 }
 
 TEST_F(StatusItem, ReadURLRefusesWhatIsNotAnHttpsAddressAndKeepsThePanelWithTheMessage)

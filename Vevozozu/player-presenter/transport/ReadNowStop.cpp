@@ -107,6 +107,17 @@ void ReadNowTransport::cancelPlaybackSideWorkForStop()
     m_neighbors->cancelIdlePlaylistReaderHydration();
 }
 
+// The reading still under way is stopped and released by its control; one already let go only stops.
+void ReadNowTransport::stopBookReadingSession(const std::shared_ptr<BookReadingSessionControlling>& book)
+{
+    if (!book)
+        return;
+    if (m_state.capture().activeBookReadingSession() == book)
+        m_neighbors->stopBookReadingSession();
+    else
+        book->stop();
+}
+
 void ReadNowTransport::completeExplicitPlaybackStop()
 {
     PlaybackFlags& flags = m_state.playback();
@@ -136,7 +147,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         flags.setIsExplicitPlaybackStopPending(true);
         flags.advanceExplicitPlaybackStopGeneration();
         cancelPlaybackSideWorkForStop();
-        m_neighbors->stopBookReadingSession();
+        stopBookReadingSession(m_state.capture().activeBookReadingSession());
         return true;
     }
     record(QStringLiteral("stop_confirmed"));
@@ -147,6 +158,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
     m_pendingStop = pending;
     if (isExplicit)
         flags.setIsExplicitPlaybackStopPending(true);
+    pending->book = m_state.capture().activeBookReadingSession();
 
     auto finished = std::make_shared<bool>(false);
     const bool accepted = m_neighbors->stopPlayback(
@@ -159,7 +171,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
                 m_pendingStop.reset();
             const bool rewinds = pending->rewindsPlaylist;
             finishReadNowStop(rewinds ? false : closesPlayer, rewinds ? true : keepsPlayerPresented,
-                              flushesPlaylistCursor, pending->restartItemID);
+                              flushesPlaylistCursor, pending->restartItemID, pending->book);
             if (afterStop)
                 afterStop();
         });
@@ -174,7 +186,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         flags.advanceExplicitPlaybackStopGeneration();
         if (!*finished) {
             cancelPlaybackSideWorkForStop();
-            m_neighbors->stopBookReadingSession();
+            stopBookReadingSession(pending->book);
         }
     }
     m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
@@ -183,7 +195,8 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
 
 void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPresented,
                                          bool flushesPlaylistCursor,
-                                         const std::optional<QUuid>& restartItemID)
+                                         const std::optional<QUuid>& restartItemID,
+                                         const std::shared_ptr<BookReadingSessionControlling>& book)
 {
     const bool builtIdleRequest = !closesPlayer && m_neighbors->refreshIdleHugeReadingRequest();
     m_neighbors->samplePlaybackStatistics();
@@ -194,8 +207,9 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     m_neighbors->cancelPausedVoiceSwitch();
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
-    m_neighbors->stopBookReadingSession();
-    m_state.capture().endActiveBookReadingSession();
+    stopBookReadingSession(book);
+    if (m_state.capture().activeBookReadingSession() == book)
+        m_state.capture().endActiveBookReadingSession();
     if (m_state.timeline().currentPlaybackItemID())
         m_neighbors->interruptCurrentHistoryEntry();
     m_neighbors->cancelQueueLookahead();

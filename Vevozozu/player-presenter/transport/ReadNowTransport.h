@@ -17,6 +17,7 @@
 namespace vz {
 
 class AppState;
+class BookReadingSessionControlling;
 struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
 class SpeechSynthesizing;
@@ -26,6 +27,8 @@ class ReadNowPendingStop {
 public:
     bool rewindsPlaylist = false; // the user's explicit stop: the player stays and the Playlist rewinds
     std::optional<QUuid> restartItemID;
+    // The Book reading under way when the stop began: the stop ends it, and no reading begun since.
+    std::shared_ptr<BookReadingSessionControlling> book;
 };
 
 class ReadNowTransport {
@@ -95,7 +98,9 @@ public:
 private:
     void finishReadNowPauseFade(ControlOrigin origin);
     void finishReadNowStop(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor,
-                           const std::optional<QUuid>& restartItemID);
+                           const std::optional<QUuid>& restartItemID,
+                           const std::shared_ptr<BookReadingSessionControlling>& book);
+    void stopBookReadingSession(const std::shared_ptr<BookReadingSessionControlling>& book);
     void cancelPlaybackSideWorkForStop();
     void completeExplicitPlaybackStop();
     void flushPlaylistCursorSoon();

@@ -193,8 +193,11 @@ TEST_F(TimelineTest, BookRegionsAreHandedBackToTheirSession)
         state->timeline().playbackAttemptID(first.id).has_value()); // the session decides what follows
     EXPECT_EQ(coordinator->enqueued.size(), 1);
 
+    // A failed region stops the preparation of what follows it.
+    const int cancels = lookahead->cancels;
     send(E::SessionFailed{QStringLiteral("engine failed")});
     EXPECT_EQ(host->bookCalls.back(), (Call{"failed", first.id, "engine failed"}));
+    EXPECT_EQ(lookahead->cancels, cancels + 1);
     EXPECT_TRUE(state->timeline().playbackAttemptID(first.id).has_value());
     send(E::SessionStopped{});
     EXPECT_FALSE(state->timeline().playbackAttemptID(first.id).has_value());

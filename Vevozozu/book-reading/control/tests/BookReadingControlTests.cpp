@@ -323,6 +323,27 @@ TEST_F(BookReadingControlTest, ReadsARegionAsAQueueItemThenTurnsThePage)
     EXPECT_EQ(enqueued.size(), 2);
 }
 
+// A page longer than the cap whose cut falls inside a character outside the Basic Multilingual Plane: the
+// queued text stops before that character instead of ending in half of it.
+TEST_F(BookReadingControlTest, ALongPageIsCutBetweenCharacters)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const qsizetype cap = BookReadingControl::maximumRegionTextLength;
+    book->pages = {QString(cap - 1, u'x') + emoji + QStringLiteral(" after")};
+    app();
+    control->startBookReading(request());
+    settle();
+    ASSERT_EQ(enqueued.size(), 1);
+    const QString queued = enqueued[0].request.text;
+    EXPECT_EQ(queued, QString(cap - 1, u'x'));
+    EXPECT_TRUE(queued.isValidUtf16());
+    ASSERT_TRUE(enqueued[0].options.queueItemOverride);
+    EXPECT_EQ(enqueued[0].options.queueItemOverride->fullText, queued);
+    // A pair that fits is kept whole.
+    EXPECT_EQ(BookReadingControl::sanitizedRegionText(QString(cap - 2, u'x') + emoji + QStringLiteral("y")),
+              QString(cap - 2, u'x') + emoji);
+}
+
 TEST_F(BookReadingControlTest, PhasesBecomeStatusAndNotices)
 {
     book->pages = {QStringLiteral("One."), QStringLiteral("Two.")};

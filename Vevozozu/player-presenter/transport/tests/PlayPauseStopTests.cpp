@@ -1,6 +1,7 @@
 // Play and pause, the pause fade's two halves, resume, and stop and close with their races.
 
 #include "TransportFixture.h"
+#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
@@ -271,6 +272,64 @@ TEST_F(StopTest, WaitersResumeWhenTheExplicitStopHasFinished)
     neighbors->finishStop();
     executor.runUntilIdle();
     EXPECT_TRUE(resumed);
+}
+
+class BookSession final : public BookReadingSessionControlling {
+public:
+    BookReadingPhase current = BookReadingPhase::Kind::reading;
+    BookReadingPhase phase() const override { return current; }
+    void stop() override { current = BookReadingPhase::Kind::stopped; }
+};
+
+// The stop ends the Book reading that was under way when it began, whoever asked for it, and leaves alone
+// a reading begun after it.
+TEST_F(StopTest, AFinishedStopEndsTheBookReadingItBeganWithAndNoLaterOne)
+{
+    const struct {
+        const char* name;
+        bool explicitStop;
+    } cases[] = {{"the user's stop", true}, {"read start's stop", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        playPlaylistItem();
+        auto first = std::make_shared<BookSession>(), later = std::make_shared<BookSession>();
+        s().capture().setActiveBookReadingSession(QUuid::createUuid(), first);
+        // As the book-reading control does: the reading under way stops and is let go.
+        neighbors->onStopBookReadingSession = [this] {
+            if (auto session = s().capture().releaseActiveBookReadingSession())
+                session->stop();
+        };
+        ASSERT_TRUE(transport().stopReadNow(false, !c.explicitStop, true, c.explicitStop));
+        if (!c.explicitStop) {
+            // The reading was stopped meanwhile by someone else (the Playlist cleared).
+            first->stop();
+            (void)s().capture().releaseActiveBookReadingSession();
+        }
+        EXPECT_EQ(first->phase(), BookReadingPhase::Kind::stopped);
+        const QUuid laterID = QUuid::createUuid();
+        s().capture().setActiveBookReadingSession(laterID, later);
+
+        neighbors->finishStop();
+        EXPECT_EQ(s().capture().activeBookReadingSession(), later);
+        EXPECT_EQ(s().capture().activeBookReadingSessionID(), laterID);
+        EXPECT_EQ(later->phase(), BookReadingPhase::Kind::reading);
+    }
+    // With no reading begun since, the finished stop ends the one under way.
+    fresh();
+    playPlaylistItem();
+    auto only = std::make_shared<BookSession>();
+    s().capture().setActiveBookReadingSession(QUuid::createUuid(), only);
+    neighbors->onStopBookReadingSession = [this] {
+        if (auto session = s().capture().releaseActiveBookReadingSession())
+            session->stop();
+    };
+    ASSERT_TRUE(transport().stopReadNow(false, false, true, false));
+    EXPECT_EQ(only->phase(), BookReadingPhase::Kind::reading) << "until the stop has finished";
+    neighbors->finishStop();
+    EXPECT_EQ(only->phase(), BookReadingPhase::Kind::stopped);
+    EXPECT_FALSE(s().capture().activeBookReadingSession());
+    EXPECT_FALSE(s().capture().activeBookReadingSessionID());
 }
 
 } // namespace

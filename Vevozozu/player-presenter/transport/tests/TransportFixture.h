@@ -122,6 +122,14 @@ public:
     int flushes = 0;
     bool canStepPlaylistItem(qint64) const override { return true; }
     void resumeBookReadingSession() override { calls << QStringLiteral("resumeBook"); }
+    // What the application's book-reading control does with the stop of the reading under way.
+    std::function<void()> onStopBookReadingSession;
+    void stopBookReadingSession() override
+    {
+        calls << QStringLiteral("stopBook");
+        if (onStopBookReadingSession)
+            onStopBookReadingSession();
+    }
     void togglePausedVoiceSwitchPlayback(ControlOrigin) override { calls << QStringLiteral("voiceSwitch"); }
     void recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin> origin) override
     {
