@@ -445,6 +445,30 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
                 return *adjective;
         }
     }
+    // Right after a determiner, a word the tagger took for a verb or an adjective heads its noun
+    // phrase when no noun or object follows ("the suspect is", "for the invalid."), and takes the
+    // noun reading; a participle before the noun is the adjective ("a learned man").
+    {
+        const auto [first, last] = sentenceAround(tokens, at);
+        const QString before = at > first ? tokens[at - 1]->fineTag : QString();
+        if (before == u"DT" || before == u"PRP$") {
+            const QString& tag = tokens[at]->fineTag;
+            const QString next = at < last ? tokens[at + 1]->fineTag : QString();
+            static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
+            const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
+                                     next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
+            const bool verbOrAdjective =
+                tag.startsWith(QLatin1String("VB")) || tag.startsWith(QLatin1String("JJ"));
+            if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD")) {
+                if (const auto adjective = onlyKeyOf(*m, u"ADJ"))
+                    return *adjective;
+            } else if (!nominalNext && at < last && verbOrAdjective &&
+                       (onlyKeyOf(*m, u"VERB") || onlyKeyOf(*m, u"ADJ"))) {
+                if (const auto noun = onlyKeyOf(*m, u"NOUN"))
+                    return *noun;
+            }
+        }
+    }
     // A base-form verb right after a subject pronoun ("someone I suspect", "those who live").
     if (at > 0 && (tokens[at]->fineTag == u"VBP" || tokens[at]->fineTag == u"VB")) {
         static const QSet<QString> subjects = {"i", "we", "they", "you", "who"};

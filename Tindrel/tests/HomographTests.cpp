@@ -292,6 +292,8 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "The plan seems perfect.\tperfect_adj\t\t\n"
                        "She seemed content with the result.\tcontent_adj-nou-vrb\t\t\n"
                        "The suspect is someone I suspect.\tsuspect_adj-nou suspect_vrb\t\t\n"
+                       "He is a learned man.\tlearned_adj\t\t\n"
+                       "The insurance was invalid for the invalid.\tinvalid_adj invalid_nou\t\t\n"
                        "They conduct the meetings with great conduct.\tconduct_vrb conduct_nou\t\t\n"
                        "Let's project the project on the screen.\tproject_vrb project_nou\t\t\n"
                        "They console the child beside the console.\tconsole_vrb console_nou\t\t\n"
