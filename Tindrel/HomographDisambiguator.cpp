@@ -424,6 +424,49 @@ const HomographModel* HomographDisambiguator::model(const QString& homograph) co
     return it == m_models.constEnd() ? nullptr : &*it;
 }
 
+std::optional<QString> HomographDisambiguator::structuralReading(const HomographModel& m,
+                                                                 const std::vector<MTokenPtr>& tokens,
+                                                                 size_t at, size_t first, size_t last)
+{
+    const QString& tag = tokens[at]->fineTag;
+    const QString next = at < last ? tokens[at + 1]->fineTag : QString();
+    // An adjective the tagger sees as the complement of a linking verb or of an object takes the
+    // word's adjective reading, however rare the set has it; so does a participle joined to an
+    // adjective ("aged and frail").
+    const bool coordinatedAdjective = tag == u"VBN" && at + 2 <= last &&
+                                      (tokens[at + 1]->text == u"and" || tokens[at + 1]->text == u"or") &&
+                                      tokens[at + 2]->fineTag.startsWith(QLatin1String("JJ"));
+    if ((tag.startsWith(QLatin1String("JJ")) || coordinatedAdjective) &&
+        complementOf(tokens, at, first) != Complement::none)
+        if (auto adjective = onlyKeyOf(m, u"ADJ"))
+            return adjective;
+    if (at == first)
+        return std::nullopt;
+    const MToken& before = *tokens[at - 1];
+    // Right after a determiner (or a quantity), a word the tagger took for a verb or an adjective
+    // heads its noun phrase when no noun or object follows ("the suspect is", "for the invalid.",
+    // "more refuse."), and takes the noun reading; a participle before the noun is the adjective
+    // ("a learned man").
+    static const QSet<QString> quantities = {"more", "less", "much", "enough"};
+    if (before.fineTag == u"DT" || before.fineTag == u"PRP$" || quantities.contains(before.text.toLower())) {
+        static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
+        const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
+                                 next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
+        const bool verbOrAdjective =
+            tag.startsWith(QLatin1String("VB")) || tag.startsWith(QLatin1String("JJ"));
+        if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD"))
+            return onlyKeyOf(m, u"ADJ");
+        if (!nominalNext && at < last && verbOrAdjective && (onlyKeyOf(m, u"VERB") || onlyKeyOf(m, u"ADJ")))
+            return onlyKeyOf(m, u"NOUN");
+        return std::nullopt;
+    }
+    // A base-form verb right after a subject pronoun ("someone I suspect", "those who live").
+    static const QSet<QString> subjects = {"i", "we", "they", "you", "who"};
+    if ((tag == u"VBP" || tag == u"VB") && subjects.contains(before.text.toLower()))
+        return onlyKeyOf(m, u"VERB");
+    return std::nullopt;
+}
+
 std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenPtr>& tokens, size_t at) const
 {
     const QString word = tokens[at]->text.toLower();
@@ -436,47 +479,9 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
     if (m->keys.contains(u"VBD") && m->keys.contains(u"VERB"))
         if (const auto tense = tenseOf(tokens, at))
             return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
-    // An adjective the tagger sees as the complement of a linking verb or of an object takes the
-    // word's adjective reading, however rare the set has it.
-    if (tokens[at]->fineTag.startsWith(QLatin1String("JJ"))) {
-        const auto [first, last] = sentenceAround(tokens, at);
-        if (complementOf(tokens, at, first) != Complement::none) {
-            if (const auto adjective = onlyKeyOf(*m, u"ADJ"))
-                return *adjective;
-        }
-    }
-    // Right after a determiner, a word the tagger took for a verb or an adjective heads its noun
-    // phrase when no noun or object follows ("the suspect is", "for the invalid."), and takes the
-    // noun reading; a participle before the noun is the adjective ("a learned man").
-    {
-        const auto [first, last] = sentenceAround(tokens, at);
-        const QString before = at > first ? tokens[at - 1]->fineTag : QString();
-        if (before == u"DT" || before == u"PRP$") {
-            const QString& tag = tokens[at]->fineTag;
-            const QString next = at < last ? tokens[at + 1]->fineTag : QString();
-            static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
-            const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
-                                     next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
-            const bool verbOrAdjective =
-                tag.startsWith(QLatin1String("VB")) || tag.startsWith(QLatin1String("JJ"));
-            if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD")) {
-                if (const auto adjective = onlyKeyOf(*m, u"ADJ"))
-                    return *adjective;
-            } else if (!nominalNext && at < last && verbOrAdjective &&
-                       (onlyKeyOf(*m, u"VERB") || onlyKeyOf(*m, u"ADJ"))) {
-                if (const auto noun = onlyKeyOf(*m, u"NOUN"))
-                    return *noun;
-            }
-        }
-    }
-    // A base-form verb right after a subject pronoun ("someone I suspect", "those who live").
-    if (at > 0 && (tokens[at]->fineTag == u"VBP" || tokens[at]->fineTag == u"VB")) {
-        static const QSet<QString> subjects = {"i", "we", "they", "you", "who"};
-        const auto [first, last] = sentenceAround(tokens, at);
-        if (at > first && subjects.contains(tokens[at - 1]->text.toLower()))
-            if (const auto verb = onlyKeyOf(*m, u"VERB"))
-                return *verb;
-    }
+    const auto [first, last] = sentenceAround(tokens, at);
+    if (auto structural = structuralReading(*m, tokens, at, first, last))
+        return structural;
     const HomographModel* shared = model(sharedModelName());
     std::vector<qsizetype> sharedKey;
     for (const QString& key : m->keys)
@@ -500,7 +505,6 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
     // A reading only ever written with a capital (a place, a nation, a name) is not meant by a
     // lower-case word inside a sentence that is not written all in lower case.
     if (const auto only = m->weights.constFind(capitalOnlyFeature()); only != m->weights.constEnd()) {
-        const auto [first, last] = sentenceAround(tokens, at);
         const QString& text = tokens[at]->text;
         const bool lowerInside = at > first && !text.isEmpty() && text.at(0).isLower();
         const QString& opening = tokens[first]->text;

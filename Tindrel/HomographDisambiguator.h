@@ -59,6 +59,10 @@ public:
 
 private:
     static std::optional<QString> onlyKeyOf(const HomographModel& m, QStringView part);
+    // The reading the sentence's structure and the tags around the word call for, before any weights.
+    static std::optional<QString> structuralReading(const HomographModel& m,
+                                                    const std::vector<MTokenPtr>& tokens, size_t at,
+                                                    size_t first, size_t last);
     // The weights by a hash of the feature's name, so that reading builds no strings.
     struct Scoring {
         std::unordered_map<quint64, std::vector<float>> weights;

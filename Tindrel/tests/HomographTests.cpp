@@ -293,6 +293,8 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "She seemed content with the result.\tcontent_adj-nou-vrb\t\t\n"
                        "The suspect is someone I suspect.\tsuspect_adj-nou suspect_vrb\t\t\n"
                        "He is a learned man.\tlearned_adj\t\t\n"
+                       "The old man was aged and frail.\taged_adj\t\t\n"
+                       "The dump was so full that it had to refuse more refuse.\trefuse_vrb refuse_nou\t\t\n"
                        "The insurance was invalid for the invalid.\tinvalid_adj invalid_nou\t\t\n"
                        "They conduct the meetings with great conduct.\tconduct_vrb conduct_nou\t\t\n"
                        "Let's project the project on the screen.\tproject_vrb project_nou\t\t\n"
