@@ -460,6 +460,16 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
             return onlyKeyOf(m, u"NOUN");
         return std::nullopt;
     }
+    // A second base form right after a verb's, with nothing after it that it could take, is that
+    // verb's object ("to produce produce."); verbs that take a bare verb ("help clean") aside.
+    static const QSet<QString> bareVerbTakers = {"go",  "come", "help",  "let",  "make",
+                                                 "see", "hear", "watch", "dare", "need"};
+    if ((tag == u"VB" || tag == u"VBP") && before.fineTag == u"VB" &&
+        !bareVerbTakers.contains(before.text.toLower()) &&
+        (at == last || isSentenceEnd(*tokens[at + 1]) || tokens[at + 1]->fineTag == u","))
+        if (onlyKeyOf(m, u"VERB"))
+            if (auto noun = onlyKeyOf(m, u"NOUN"))
+                return noun;
     // A base-form verb right after a subject pronoun ("someone I suspect", "those who live").
     static const QSet<QString> subjects = {"i", "we", "they", "you", "who"};
     if ((tag == u"VBP" || tag == u"VB") && subjects.contains(before.text.toLower()))

@@ -294,6 +294,7 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "The suspect is someone I suspect.\tsuspect_adj-nou suspect_vrb\t\t\n"
                        "He is a learned man.\tlearned_adj\t\t\n"
                        "The old man was aged and frail.\taged_adj\t\t\n"
+                       "The farm was used to produce produce.\tproduce_vrb produce_nou\t\t\n"
                        "The dump was so full that it had to refuse more refuse.\trefuse_vrb refuse_nou\t\t\n"
                        "The insurance was invalid for the invalid.\tinvalid_adj invalid_nou\t\t\n"
                        "They conduct the meetings with great conduct.\tconduct_vrb conduct_nou\t\t\n"
