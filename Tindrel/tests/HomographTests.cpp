@@ -238,7 +238,9 @@ TEST(HomographReadings, CapitalOnlyReadingsNeedTheCapital)
                           {{QStringLiteral("bias"), {1.0f, -1.0f}},
                            {HomographDisambiguator::capitalOnlyFeature(), {1.0f, 0.0f}}}};
     const HomographDisambiguator model(QHash<QString, HomographModel>{{QStringLiteral("polish"), polish}});
-    const EnglishG2P& g2p = shippedG2P();
+    // Only the tokenizer is needed, which works without the shipped lexicon.
+    const EnglishG2P g2p(false, kUnknown,
+                         std::make_shared<const Lexicon>(vz::tindrel::testing::makeLexicon()));
     struct Reading {
         const char* sentence;
         const char* key;
