@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vz::tindrel {
 
@@ -46,6 +47,38 @@ const QSet<QString>& presentCues()
     static const QSet<QString> words = {"will",    "now",    "today", "tomorrow", "currently", "often",
                                         "usually", "always", "can",   "must",     "should",    "may",
                                         "please",  "let",    "is",    "are",      "does",      "do"};
+    return words;
+}
+
+// Verbs after which an adjective describes the subject ("seems perfect", "became frequent").
+const QSet<QString>& linkingVerbs()
+{
+    static const QSet<QString> words = {
+        "be",      "am",       "is",     "are",     "was",      "were",   "been",    "being",   "'s",
+        "'re",     "'m",       "seem",   "seems",   "seemed",   "become", "becomes", "became",  "look",
+        "looks",   "looked",   "feel",   "feels",   "felt",     "stay",   "stays",   "stayed",  "remain",
+        "remains", "remained", "appear", "appears", "appeared", "sound",  "sounds",  "sounded", "grow",
+        "grows",   "grew",     "get",    "gets",    "got",      "lay",    "lie",     "lies",    "sat"};
+    return words;
+}
+
+// Verbs whose object an adjective after it can describe ("keep the piles separate").
+const QSet<QString>& complementVerbs()
+{
+    static const QSet<QString> words = {"keep",     "keeps",     "kept",       "find",    "finds",   "found",
+                                        "consider", "considers", "considered", "make",    "makes",   "made",
+                                        "leave",    "leaves",    "left",       "deem",    "deemed",  "call",
+                                        "called",   "think",     "thought",    "declare", "declared"};
+    return words;
+}
+
+// Words after which a verb's base form follows ("to record", "so perfect the recipe", "let's
+// project", "please separate"), besides the modals among the auxiliaries.
+const QSet<QString>& baseFormCues()
+{
+    static const QSet<QString> words = {"to",    "so",     "please", "let",   "let's", "will",  "would",
+                                        "shall", "should", "can",    "could", "may",   "might", "must",
+                                        "'ll",   "'d",     "do",     "does",  "did",   "n't",   "not"};
     return words;
 }
 
@@ -145,6 +178,28 @@ std::optional<Tense> tenseOf(const std::vector<MTokenPtr>& tokens, size_t at)
     return std::nullopt;
 }
 
+enum class Complement { none, subject, object };
+
+// Whether the word can describe the subject, after a linking verb with nothing but adverbs between
+// ("seemed content", "is too elaborate"), or the object of a verb that takes a complement ("found
+// the meal perfect").
+Complement complementOf(const std::vector<MTokenPtr>& tokens, size_t at, size_t first)
+{
+    const long a = long(at);
+    for (long i = a - 1; i >= long(first) && i >= a - 3; --i) {
+        const MToken& t = *tokens[size_t(i)];
+        if (linkingVerbs().contains(t.text.toLower()))
+            return Complement::subject;
+        if (!t.fineTag.startsWith(QLatin1String("RB")))
+            break;
+    }
+    for (long i = a - 2; i >= long(first) && i >= a - 5; --i)
+        if (complementVerbs().contains(tokens[size_t(i)]->text.toLower()))
+            return tokens[size_t(a - 1)]->fineTag.startsWith(QLatin1String("NN")) ? Complement::object
+                                                                                  : Complement::none;
+    return Complement::none;
+}
+
 // FNV-1a over the UTF-16 units of a feature's name, fed part by part.
 struct FeatureHash {
     quint64 value = 0xcbf29ce484222325ull;
@@ -187,6 +242,7 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
     };
     const long a = long(at);
     const MToken& self = *tokens[at];
+    const QString selfLower = self.text.toLower();
 
     add(u"bias");
     add(u"t0=", self.fineTag);
@@ -237,6 +293,32 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
         }
     }
 
+    // The word before past adverbs, and whether it asks for a verb's base form.
+    {
+        long p = a - 1;
+        while (p >= long(first) && tokens[size_t(p)]->fineTag.startsWith(QLatin1String("RB")) &&
+               tokens[size_t(p)]->text.toLower() != u"so")
+            --p;
+        if (p >= long(first)) {
+            const QString lower = tokens[size_t(p)]->text.toLower();
+            add(u"p1=", lower);
+            const bool lets =
+                lower == u"'s" && p > long(first) && tokens[size_t(p - 1)]->text.toLower() == u"let";
+            if (lets || baseFormCues().contains(lower))
+                add(u"base-cue");
+        }
+    }
+    switch (complementOf(tokens, at, first)) {
+    case Complement::subject:
+        add(u"link");
+        break;
+    case Complement::object:
+        add(u"object-complement");
+        break;
+    case Complement::none:
+        break;
+    }
+
     bool pastVerb = false, presentVerb = false, year = false;
     for (size_t i = first; i <= last; ++i) {
         if (i == at)
@@ -250,7 +332,9 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
         pastVerb = pastVerb || isPastVerbTag(t.fineTag);
         presentVerb = presentVerb || t.fineTag == u"VBZ" || t.fineTag == u"VBP";
         year = year || isYear(lower);
-        if (std::abs(long(i) - a) <= kNeighbourhood && lower.size() > 2 && lower.at(0).isLetter())
+        // The word itself elsewhere in the sentence says nothing about this occurrence.
+        if (std::abs(long(i) - a) <= kNeighbourhood && lower.size() > 2 && lower.at(0).isLetter() &&
+            lower != selfLower)
             add(u"n=", lower);
     }
     if (pastVerb)
@@ -274,9 +358,40 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
 
 } // namespace
 
+// The word's one reading of that part of speech, or nothing when it has none or several.
+std::optional<QString> HomographDisambiguator::onlyKeyOf(const HomographModel& m, QStringView part)
+{
+    std::optional<QString> found;
+    for (const QString& key : m.keys)
+        if (sharedKeyOf(key) == part) {
+            if (found)
+                return std::nullopt;
+            found = key;
+        }
+    return found;
+}
+
 QStringList HomographDisambiguator::sharedKeys()
 {
     return {QStringLiteral("NOUN"), QStringLiteral("VERB"), QStringLiteral("ADJ"), QStringLiteral("VBD")};
+}
+
+QString HomographDisambiguator::sharedKeyOf(const QString& key)
+{
+    if (sharedKeys().contains(key))
+        return key;
+    // A reading named by its word and classes ("content_adj-nou-vrb") counts as its first class.
+    const qsizetype underscore = key.lastIndexOf(u'_');
+    if (underscore < 0)
+        return {};
+    const QStringView first = QStringView(key).mid(underscore + 1).split(u'-').front();
+    if (first == u"nou")
+        return QStringLiteral("NOUN");
+    if (first == u"vrb")
+        return QStringLiteral("VERB");
+    if (first == u"adj")
+        return QStringLiteral("ADJ");
+    return {};
 }
 
 std::vector<QString> HomographDisambiguator::features(const std::vector<MTokenPtr>& tokens, size_t at)
@@ -309,6 +424,59 @@ const HomographModel* HomographDisambiguator::model(const QString& homograph) co
     return it == m_models.constEnd() ? nullptr : &*it;
 }
 
+std::optional<QString> HomographDisambiguator::structuralReading(const HomographModel& m,
+                                                                 const std::vector<MTokenPtr>& tokens,
+                                                                 size_t at, size_t first, size_t last)
+{
+    const QString& tag = tokens[at]->fineTag;
+    const QString next = at < last ? tokens[at + 1]->fineTag : QString();
+    // An adjective the tagger sees as the complement of a linking verb or of an object takes the
+    // word's adjective reading, however rare the set has it; so does a participle joined to an
+    // adjective ("aged and frail").
+    const bool coordinatedAdjective = tag == u"VBN" && at + 2 <= last &&
+                                      (tokens[at + 1]->text == u"and" || tokens[at + 1]->text == u"or") &&
+                                      tokens[at + 2]->fineTag.startsWith(QLatin1String("JJ"));
+    if ((tag.startsWith(QLatin1String("JJ")) || coordinatedAdjective) &&
+        complementOf(tokens, at, first) != Complement::none)
+        if (auto adjective = onlyKeyOf(m, u"ADJ"))
+            return adjective;
+    if (at == first)
+        return std::nullopt;
+    const MToken& before = *tokens[at - 1];
+    // Right after a determiner (or a quantity), a word the tagger took for a verb or an adjective
+    // heads its noun phrase when no noun or object follows ("the suspect is", "for the invalid.",
+    // "more refuse."), and takes the noun reading; a participle before the noun is the adjective
+    // ("a learned man").
+    static const QSet<QString> quantities = {"more", "less", "much", "enough"};
+    if (before.fineTag == u"DT" || before.fineTag == u"PRP$" || quantities.contains(before.text.toLower())) {
+        static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
+        const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
+                                 next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
+        const bool verbOrAdjective =
+            tag.startsWith(QLatin1String("VB")) || tag.startsWith(QLatin1String("JJ"));
+        if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD"))
+            return onlyKeyOf(m, u"ADJ");
+        if (!nominalNext && at < last && verbOrAdjective && (onlyKeyOf(m, u"VERB") || onlyKeyOf(m, u"ADJ")))
+            return onlyKeyOf(m, u"NOUN");
+        return std::nullopt;
+    }
+    // A second base form right after a verb's, with nothing after it that it could take, is that
+    // verb's object ("to produce produce."); verbs that take a bare verb ("help clean") aside.
+    static const QSet<QString> bareVerbTakers = {"go",  "come", "help",  "let",  "make",
+                                                 "see", "hear", "watch", "dare", "need"};
+    if ((tag == u"VB" || tag == u"VBP") && before.fineTag == u"VB" &&
+        !bareVerbTakers.contains(before.text.toLower()) &&
+        (at == last || isSentenceEnd(*tokens[at + 1]) || tokens[at + 1]->fineTag == u","))
+        if (onlyKeyOf(m, u"VERB"))
+            if (auto noun = onlyKeyOf(m, u"NOUN"))
+                return noun;
+    // A base-form verb right after a subject pronoun ("someone I suspect", "those who live").
+    static const QSet<QString> subjects = {"i", "we", "they", "you", "who"};
+    if ((tag == u"VBP" || tag == u"VB") && subjects.contains(before.text.toLower()))
+        return onlyKeyOf(m, u"VERB");
+    return std::nullopt;
+}
+
 std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenPtr>& tokens, size_t at) const
 {
     const QString word = tokens[at]->text.toLower();
@@ -321,10 +489,13 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
     if (m->keys.contains(u"VBD") && m->keys.contains(u"VERB"))
         if (const auto tense = tenseOf(tokens, at))
             return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
+    const auto [first, last] = sentenceAround(tokens, at);
+    if (auto structural = structuralReading(*m, tokens, at, first, last))
+        return structural;
     const HomographModel* shared = model(sharedModelName());
     std::vector<qsizetype> sharedKey;
     for (const QString& key : m->keys)
-        sharedKey.push_back(shared ? shared->keys.indexOf(key) : -1);
+        sharedKey.push_back(shared ? shared->keys.indexOf(sharedKeyOf(key)) : -1);
     const Scoring& own = m_scoring.find(word)->second;
     const auto sharedScoring = m_scoring.find(sharedModelName());
     const Scoring* common = shared && sharedScoring != m_scoring.end() ? &sharedScoring->second : nullptr;
@@ -341,6 +512,18 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
                 if (sharedKey[k] >= 0)
                     score[k] += it->second[size_t(sharedKey[k])];
     });
+    // A reading only ever written with a capital (a place, a nation, a name) is not meant by a
+    // lower-case word inside a sentence that is not written all in lower case.
+    if (const auto only = m->weights.constFind(capitalOnlyFeature()); only != m->weights.constEnd()) {
+        const QString& text = tokens[at]->text;
+        const bool lowerInside = at > first && !text.isEmpty() && text.at(0).isLower();
+        const QString& opening = tokens[first]->text;
+        if (lowerInside && !opening.isEmpty() && opening.at(0).isUpper() &&
+            std::any_of(only->begin(), only->end(), [](float w) { return w <= 0; }))
+            for (size_t k = 0; k < score.size(); ++k)
+                if ((*only)[k] > 0)
+                    score[k] = -std::numeric_limits<float>::infinity();
+    }
     return m->keys.at(qsizetype(std::max_element(score.begin(), score.end()) - score.begin()));
 }
 

@@ -6,8 +6,10 @@
 //   "vevozozu-homographs 1"
 //   "word" TAB <homograph> TAB <key> (TAB <key>)…     one per homograph, its readings in order
 //   <feature> TAB <weight> (TAB <weight>)…           one weight per reading of the word above
-// A feature named "bias" is always present. The model named "*" is shared: its keys are parts of
-// speech, and a homograph's reading under one of them also scores the shared weights of its key.
+// A feature named "bias" is always present; "capital-only" marks the readings a lower-case word
+// inside a sentence never takes. The model named "*" is shared: its keys are parts of
+// speech, and a homograph's reading under one of them (or named by its word and its classes, as
+// "content_adj-nou-vrb") also scores the shared weights of that part of speech.
 
 #include "Tindrel/MToken.h"
 #include "shared-identity/Result.h"
@@ -48,9 +50,19 @@ public:
     const HomographModel* model(const QString& homograph) const;
     static QString sharedModelName() { return QStringLiteral("*"); }
     static QStringList sharedKeys();
+    // The shared model's key a reading's key scores under, or nothing.
+    static QString sharedKeyOf(const QString& key);
+    // Not a feature of the context: a weight above zero marks a reading that a lower-case word
+    // inside a sentence never takes.
+    static QString capitalOnlyFeature() { return QStringLiteral("capital-only"); }
     const QHash<QString, HomographModel>& models() const { return m_models; }
 
 private:
+    static std::optional<QString> onlyKeyOf(const HomographModel& m, QStringView part);
+    // The reading the sentence's structure and the tags around the word call for, before any weights.
+    static std::optional<QString> structuralReading(const HomographModel& m,
+                                                    const std::vector<MTokenPtr>& tokens, size_t at,
+                                                    size_t first, size_t last);
     // The weights by a hash of the feature's name, so that reading builds no strings.
     struct Scoring {
         std::unordered_map<quint64, std::vector<float>> weights;

@@ -3,7 +3,10 @@
 // alone (with the lexicon given by --today, e.g. one built before the homograph readings, and
 // with the current lexicon), and with the homograph models. A reading is right when the output
 // for the homograph is closer to the reading its label names than to the word's other readings.
-//   vz_homograph_accuracy [--data DIR] [--lexicon DIR] [--today DIR] [--split eval|train] [--gb] [--errors]
+// Then the same for our own everyday sentences (everyday.tsv, or --sentences FILE) by the kind of cue
+// they test, and how often a word that takes two readings in one sentence is read alike twice.
+//   vz_homograph_accuracy [--data DIR] [--lexicon DIR] [--today DIR] [--split eval|train]
+//                         [--sentences FILE] [--gb] [--errors]
 // With --gb the British phonemizer and lexicon; with --errors it lists the sentences the homograph
 // models read wrong.
 #include "Tindrel/EnglishG2P.h"
@@ -12,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -142,5 +146,58 @@ int main(int argc, char** argv)
     if (decisions)
         std::printf("%.2f µs per homograph decision (features and scoring, mean of %zu)\n",
                     1e6 * decisionSeconds / double(decisions), decisions);
+
+    // Our own everyday sentences, kept out of training: by the kind of cue each tests.
+    const QString everydayPath = option(args, "--sentences", data.filePath(QStringLiteral("everyday.tsv")));
+    auto everyday = readHomographSentences(everydayPath, *readings);
+    if (!everyday) {
+        std::fprintf(stderr, "%s\n", qPrintable(everyday.error()));
+        return 1;
+    }
+    std::map<QString, Row> kinds;
+    Row everydayAll;
+    size_t pairs = 0, pairsAlike = 0;
+    for (const HomographSentence& s : *everyday) {
+        Row& row = kinds[s.kind];
+        std::vector<std::optional<size_t>> got;
+        for (EnglishG2P* g2p : {&taggerOnly, &withModels}) {
+            const auto [text, tokens] = g2p->phonemize(s.sentence, true);
+            for (const HomographExample& e : s.homographs) {
+                const auto at = locateIn(tokens, e);
+                const std::optional<size_t> reading =
+                    at && tokens[*at]->phonemes ? closestReading(*tokens[*at]->phonemes, spelled[e.homograph])
+                                                : std::nullopt;
+                const bool ok = reading == readingOf.value(e.wordid);
+                (g2p == &withModels ? row.models : row.tagger).add(ok);
+                (g2p == &withModels ? everydayAll.models : everydayAll.tagger).add(ok);
+                if (g2p == &withModels) {
+                    got.push_back(reading);
+                    if (showErrors && !ok)
+                        std::printf("wrong %s [%s] %s\n", qPrintable(e.wordid),
+                                    at ? qPrintable(tokens[*at]->fineTag + u' ' +
+                                                    tokens[*at]->phonemes.value_or(QString()))
+                                       : "",
+                                    qPrintable(s.sentence));
+                }
+            }
+        }
+        // A word that takes two readings in the sentence must not be read alike twice.
+        for (size_t i = 0; i < s.homographs.size(); ++i)
+            for (size_t j = i + 1; j < s.homographs.size(); ++j)
+                if (s.homographs[i].homograph == s.homographs[j].homograph &&
+                    readingOf.value(s.homographs[i].wordid) != readingOf.value(s.homographs[j].wordid)) {
+                    ++pairs;
+                    pairsAlike += got[i] && got[i] == got[j];
+                }
+    }
+    std::printf("\n%-22s %5s %7s %7s\n", "everyday kind", "n", "tagger", "models");
+    for (const auto& [kind, r] : kinds)
+        std::printf("%-22s %5zu %6.1f%% %6.1f%%\n", qPrintable(kind), r.models.total, r.tagger.percent(),
+                    r.models.percent());
+    std::printf("%-22s %5zu %6.1f%% %6.1f%%\n", "all", everydayAll.models.total, everydayAll.tagger.percent(),
+                everydayAll.models.percent());
+    std::printf("%zu everyday sentences (%s); of %zu words with two readings in one sentence, %zu read "
+                "alike twice\n",
+                everyday->size(), qPrintable(QFileInfo(everydayPath).fileName()), pairs, pairsAlike);
     return 0;
 }

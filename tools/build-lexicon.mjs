@@ -109,6 +109,14 @@ const titles = {
   'lt.': 'lieutenant', 'sgt.': 'sergeant', 'rev.': 'reverend', 'fr.': 'father', 'hon.': 'honorable',
   'sen.': 'senator', 'rep.': 'representative', 'gov.': 'governor', 'pres.': 'president',
 };
+// Month and weekday abbreviations the tokenizer keeps with their full stop before a date.
+const calendar = {
+  'jan.': 'january', 'feb.': 'february', 'mar.': 'march', 'apr.': 'april', 'jun.': 'june', 'jul.': 'july',
+  'aug.': 'august', 'sep.': 'september', 'sept.': 'september', 'oct.': 'october', 'nov.': 'november',
+  'dec.': 'december', 'mon.': 'monday', 'tue.': 'tuesday', 'tues.': 'tuesday', 'wed.': 'wednesday',
+  'thu.': 'thursday', 'thur.': 'thursday', 'thurs.': 'thursday', 'fri.': 'friday', 'sat.': 'saturday',
+  'sun.': 'sunday',
+};
 const units = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten',
   'eleven', 'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen', 'eighteen', 'nineteen'];
 const hourWords = (h) => (h < 20 ? [units[h]] : h === 20 ? ['twenty'] : ['twenty', units[h - 20]]);
@@ -202,7 +210,7 @@ function build(variants, british, homographs) {
   }
   const reading = (word) => (variants.has(word) ? convert(variants.get(word)[0], british) : null);
   for (const [clitic, arpabet] of Object.entries(clitics)) gold[clitic] = convert(arpabet, british);
-  for (const [title, word] of Object.entries(titles)) {
+  for (const [title, word] of [...Object.entries(titles), ...Object.entries(calendar)]) {
     const phonemes = reading(word);
     if (phonemes !== null) gold[title] = phonemes;
   }

@@ -167,6 +167,32 @@ TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
     expectSentences(EnglishG2P(false, kUnk, lexicon), cases);
 }
 
+// A month or weekday abbreviation before a date reads as the full word, with no stop inside the date;
+// elsewhere its full stop still ends the sentence.
+TEST(EnglishG2P, CalendarAbbreviationsBeforeADate)
+{
+    const QString lexicon = vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR);
+    if (!QFile::exists(lexicon + QStringLiteral("/us_gold.json")))
+        GTEST_SKIP() << "the English lexicon was not built; tools/setup installs its source";
+    if (taggerModelMissing())
+        GTEST_SKIP() << "the tagger model is missing; tools/setup fetches it";
+    const Sentence cases[] = {
+        {"Feb. 3rd was cold.", "fˈɛbjəwˌɛɹi θˈɜɹd wˈɑz kˈOld."},
+        {"On Mon. the 5th we met.", "ˈɑn mˈʌndi ðə fˈɪfθ wˈi mˈɛt."},
+        {"Tue., Jan. 2 it is.", "tˈuzdi, ʤˈænjuˌɛɹi tˈu ˈɪt ˈɪz."},
+        {"Born in Dec. 1990.", "bˈɔɹn ɪn dɪsˈɛmbəɹ nˈIntˈin nˈInti."},
+        {"Wed. Mar. 5", "wˈɛnzdi mˈɑɹʧ fˈIv"},
+        {"Sept. 11 and Thurs. the 2nd", "sɛptˈɛmbəɹ ɪlˈɛvən ənd θˈɜɹzdˌA ðə sˈɛkənd"},
+        {"Apr. 1, Jun. 2, Jul. 3, Aug. 4, Oct. 5, Nov. 6",
+         "ˈApɹəl wˈʌn, ʤˈun tˈu, ʤˌulˈI θɹˈi, ˈɑɡəst fˈɔɹ, ɑktˈObəɹ fˈIv, nOvˈɛmbəɹ sˈɪks"},
+        {"Fri. 7, Sat. 8, Sun. 9, Tues. 10, Thu. 11, Thur. 12, Sep. 13",
+         "fɹˈIdi sˈɛvən, sˈætəɹdi ˈAt, sˈʌndˌA nˈIn, tˈuzdi tˈɛn, θˈɜɹzdˌA ɪlˈɛvən, θˈɜɹzdˌA twˈɛlv, "
+         "sɛptˈɛmbəɹ θˈɜɹtˈin"},
+        {"I like the sun. The sky.", "ˌI lˈIk ðə sˈʌn. ðə skˈI."},
+    };
+    expectSentences(EnglishG2P(false, kUnk, lexicon), cases);
+}
+
 TEST(EnglishG2P, BritishSentences)
 {
     EnglishG2P g2p = makeG2P(true);

@@ -229,3 +229,156 @@ TEST(HomographReadings, WithoutModelsTheTaggerDecides)
     EXPECT_EQ(HomographDisambiguator().reading(shippedG2P().tokenize(QStringLiteral("lead"), {}), 0),
               std::nullopt);
 }
+
+// A reading only ever written with a capital is not taken by a lower-case word inside a sentence,
+// unless the whole text is in lower case; at the start of a sentence the weights decide.
+TEST(HomographReadings, CapitalOnlyReadingsNeedTheCapital)
+{
+    HomographModel polish{{QStringLiteral("polish_geo"), QStringLiteral("polish")},
+                          {{QStringLiteral("bias"), {1.0f, -1.0f}},
+                           {HomographDisambiguator::capitalOnlyFeature(), {1.0f, 0.0f}}}};
+    const HomographDisambiguator model(QHash<QString, HomographModel>{{QStringLiteral("polish"), polish}});
+    // Only the tokenizer is needed, which works without the shipped lexicon.
+    const EnglishG2P g2p(false, kUnknown,
+                         std::make_shared<const Lexicon>(vz::tindrel::testing::makeLexicon()));
+    struct Reading {
+        const char* sentence;
+        const char* key;
+    };
+    const Reading cases[] = {
+        {"Please polish the silver.", "polish"},  {"She speaks Polish at home.", "polish_geo"},
+        {"Polish is spoken here.", "polish_geo"}, {"please polish the silver.", "polish_geo"},
+        {"It is late. polish it.", "polish_geo"},
+    };
+    for (const Reading& c : cases) {
+        const auto tokens = g2p.tokenize(QString::fromUtf8(c.sentence), {});
+        size_t at = 0;
+        while (at < tokens.size() && tokens[at]->text.toLower() != u"polish")
+            ++at;
+        ASSERT_LT(at, tokens.size()) << c.sentence;
+        EXPECT_EQ(model.reading(tokens, at), QString::fromUtf8(c.key)) << c.sentence;
+    }
+}
+
+TEST(HomographReadings, ClassNamedReadingsShareTheirFirstClass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"NOUN", "NOUN"},         {"VBD", "VBD"},           {"content_adj-nou-vrb", "ADJ"},
+        {"lead_nou-vrb", "NOUN"}, {"bow_nou-knot", "NOUN"}, {"abstract_vrb", "VERB"},
+        {"polish_geo", ""},       {"minute", ""},           {"august_nam", ""},
+    };
+    for (const auto& [key, shared] : cases)
+        EXPECT_EQ(HomographDisambiguator::sharedKeyOf(QString::fromUtf8(key)), QString::fromUtf8(shared))
+            << key;
+}
+
+// Cues of the sentence's structure: a verb after "Let's", "so" or "please", an adjective after a
+// linking verb, a lower-case word against a capital-only reading, and each of two occurrences of a
+// word read on its own.
+TEST(HomographReadings, TheSentencesStructureDecides)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    auto rows = readHomographReadings(homographData() + QStringLiteral("/readings.tsv"));
+    ASSERT_TRUE(rows.ok());
+    QHash<QString, QString> keyOf;
+    for (const HomographReadingRow& r : *rows)
+        keyOf.insert(r.wordid, r.key);
+    const QString table =
+        QStringLiteral("sentence\treadings\tkind\tsource\n"
+                       "Let's record the song tonight.\trecord_vrb\t\t\n"
+                       "Please polish the silver.\tpolish\t\t\n"
+                       "The shoes need a good polish.\tpolish\t\t\n"
+                       "An august body of scholars met.\taugust_adj\t\t\n"
+                       "The chair will so moderate the debate that everyone speaks.\tmoderate_vrb\t\t\n"
+                       "The plan seems perfect.\tperfect_adj\t\t\n"
+                       "She seemed content with the result.\tcontent_adj-nou-vrb\t\t\n"
+                       "The suspect is someone I suspect.\tsuspect_adj-nou suspect_vrb\t\t\n"
+                       "He is a learned man.\tlearned_adj\t\t\n"
+                       "The old man was aged and frail.\taged_adj\t\t\n"
+                       "The farm was used to produce produce.\tproduce_vrb produce_nou\t\t\n"
+                       "The dump was so full that it had to refuse more refuse.\trefuse_vrb refuse_nou\t\t\n"
+                       "The insurance was invalid for the invalid.\tinvalid_adj invalid_nou\t\t\n"
+                       "They conduct the meetings with great conduct.\tconduct_vrb conduct_nou\t\t\n"
+                       "Let's project the project on the screen.\tproject_vrb project_nou\t\t\n"
+                       "They console the child beside the console.\tconsole_vrb console_nou\t\t\n"
+                       "The wind wound down.\twind_nou wound_vrb\t\t\n"
+                       "Those who live nearby saw the live show.\tlive_vrb live_adj\t\t\n"
+                       "I did not object to the object.\tobject_vrb object_nou\t\t\n");
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("sentences.tsv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(table.toUtf8());
+    file.close();
+    const auto sentences = readHomographSentences(file.fileName(), *rows);
+    ASSERT_TRUE(sentences.ok()) << sentences.error().toStdString();
+    EnglishG2P& g2p = shippedG2P();
+    const auto readings = readingsByKey(g2p.lexicon());
+    for (const HomographSentence& s : *sentences) {
+        const auto [out, tokens] = g2p.phonemize(s.sentence, true);
+        for (const HomographExample& e : s.homographs) {
+            const auto at = locateIn(tokens, e);
+            ASSERT_TRUE(at && tokens[*at]->phonemes) << s.sentence.toStdString();
+            std::vector<QString> spelled;
+            size_t wanted = 0;
+            for (const auto& [key, phonemes] : readings.at(e.homograph)) {
+                if (key == keyOf.value(e.wordid))
+                    wanted = spelled.size();
+                spelled.push_back(phonemes);
+            }
+            EXPECT_EQ(closestReading(*tokens[*at]->phonemes, spelled), wanted)
+                << s.sentence.toStdString() << " → " << out.toStdString() << " (wanted "
+                << e.wordid.toStdString() << ")";
+        }
+    }
+}
+
+// Our evaluation sentences: each names readings the table knows, at words the sentence holds, and
+// the reader says which line is at fault otherwise.
+TEST(HomographSentences, TheEvaluationSetReadsAndBadLinesAreNamed)
+{
+    auto rows = readHomographReadings(homographData() + QStringLiteral("/readings.tsv"));
+    ASSERT_TRUE(rows.ok());
+    const auto everyday = readHomographSentences(homographData() + QStringLiteral("/everyday.tsv"), *rows);
+    ASSERT_TRUE(everyday.ok()) << everyday.error().toStdString();
+    std::set<QString> kinds;
+    for (const HomographSentence& s : *everyday) {
+        EXPECT_FALSE(s.source.isEmpty()) << s.sentence.toStdString();
+        kinds.insert(s.kind);
+        for (const HomographExample& e : s.homographs)
+            EXPECT_EQ(s.sentence.mid(e.start, e.end - e.start).toLower(), e.homograph)
+                << s.sentence.toStdString();
+    }
+    EXPECT_EQ(kinds, (std::set<QString>{"verb-after-cue", "noun-after-determiner", "adjective-complement",
+                                        "plural-noun", "capitalisation", "meaning", "two-readings"}));
+    // The second of two readings of a word is found after the first.
+    const auto conduct = std::find_if(everyday->begin(), everyday->end(), [](const HomographSentence& s) {
+        return s.sentence.startsWith(u"They conduct");
+    });
+    ASSERT_NE(conduct, everyday->end());
+    ASSERT_EQ(conduct->homographs.size(), 2u);
+    EXPECT_EQ(conduct->homographs[0].start, 5);
+    EXPECT_EQ(conduct->homographs[1].start, conduct->sentence.lastIndexOf(u"conduct"));
+
+    struct Bad {
+        const char* line;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {"A record.\trecord_xyz\tk\ts", "line 2: no reading \"record_xyz\""},
+        {"A record.\trecord_nou record_vrb\tk\ts", "line 2: \"record\" does not occur that often"},
+        {"Recorded it.\trecord_vrb\tk\ts", "line 2: \"record\" does not occur that often"},
+        {"A record.\t\tk\ts", "line 2: a sentence and at least one reading are needed"},
+        {"A record.\trecord_nou\tk", "line 2: 3 fields, expected 4"},
+    };
+    QTemporaryDir dir;
+    for (const Bad& b : bad) {
+        QFile file(dir.filePath(QStringLiteral("bad.tsv")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("sentence\treadings\tkind\tsource\n") + b.line + '\n');
+        file.close();
+        const auto r = readHomographSentences(file.fileName(), *rows);
+        ASSERT_FALSE(r.ok()) << b.line;
+        EXPECT_TRUE(r.error().contains(QString::fromUtf8(b.error))) << r.error().toStdString();
+    }
+}

@@ -74,6 +74,45 @@ Result<std::vector<HomographExample>, QString> readHomographExamples(const QStri
     return examples;
 }
 
+Result<std::vector<HomographSentence>, QString>
+readHomographSentences(const QString& path, const std::vector<HomographReadingRow>& readings)
+{
+    auto rows = readTable(path, 4);
+    if (!rows)
+        return fail(rows.error());
+    QHash<QString, QString> homographOf;
+    for (const HomographReadingRow& r : readings)
+        homographOf.insert(r.wordid, r.homograph);
+    std::vector<HomographSentence> sentences;
+    for (size_t n = 0; n < rows->size(); ++n) {
+        const QStringList& r = (*rows)[n];
+        HomographSentence s{r[0], {}, r[2], r[3]};
+        QHash<QString, qsizetype> searchFrom;
+        const QStringList ids = r[1].split(u' ', Qt::SkipEmptyParts);
+        if (s.sentence.isEmpty() || ids.isEmpty())
+            return fail(QStringLiteral("%1 line %2: a sentence and at least one reading are needed")
+                            .arg(path)
+                            .arg(n + 2));
+        for (const QString& id : ids) {
+            const QString homograph = homographOf.value(id);
+            if (homograph.isEmpty())
+                return fail(QStringLiteral("%1 line %2: no reading \"%3\"").arg(path).arg(n + 2).arg(id));
+            qsizetype at = s.sentence.indexOf(homograph, searchFrom.value(homograph), Qt::CaseInsensitive);
+            while (at >= 0 && (isLetter(s.sentence, at - 1) || isLetter(s.sentence, at + homograph.size())))
+                at = s.sentence.indexOf(homograph, at + 1, Qt::CaseInsensitive);
+            if (at < 0)
+                return fail(QStringLiteral("%1 line %2: \"%3\" does not occur that often in the sentence")
+                                .arg(path)
+                                .arg(n + 2)
+                                .arg(homograph));
+            searchFrom.insert(homograph, at + homograph.size());
+            s.homographs.push_back({homograph, id, s.sentence, at, at + homograph.size()});
+        }
+        sentences.push_back(std::move(s));
+    }
+    return sentences;
+}
+
 Result<std::vector<HomographReadingRow>, QString> readHomographReadings(const QString& path)
 {
     auto rows = readTable(path, 4);

@@ -29,7 +29,21 @@ struct HomographReadingRow {
     QString arpabet;
 };
 
+// A sentence of our own evaluation set: every homograph in it with the reading it takes, what kind
+// of cue it tests and where the sentence comes from. Its columns: the sentence, the readings' ids
+// (separated by spaces, in the order their words occur), the kind and the source.
+struct HomographSentence {
+    QString sentence;
+    std::vector<HomographExample> homographs;
+    QString kind;
+    QString source;
+};
+
 Result<std::vector<HomographExample>, QString> readHomographExamples(const QString& path);
+// Each id must be one of the readings', and each of its words must occur in the sentence as often
+// as the ids name it.
+Result<std::vector<HomographSentence>, QString>
+readHomographSentences(const QString& path, const std::vector<HomographReadingRow>& readings);
 Result<std::vector<HomographReadingRow>, QString> readHomographReadings(const QString& path);
 
 // The example's sentence as the phonemizer tokenizes it, and the index of the homograph among the

@@ -25,6 +25,9 @@ namespace {
 constexpr int kMinimumCount = 2;
 constexpr float kSmallestWeight = 0.01f;
 constexpr unsigned kSeed = 20261219;
+// How often a reading must be seen capitalised inside a sentence, and never in lower case, to be
+// taken as one only ever written with a capital.
+constexpr int kMinimumCapitalised = 3;
 
 // The weights of one model (a homograph's, or the shared one), with the running sums of an
 // averaged perceptron: `total` holds each weight summed over every step so far, updated lazily.
@@ -116,7 +119,7 @@ train(std::map<QString, Part>& parts, Part& shared,
                 s.shared.push_back(shared.feature(f));
         }
         for (const QString& key : part.keys)
-            s.sharedKey.push_back(shared.keys.indexOf(key));
+            s.sharedKey.push_back(shared.keys.indexOf(HomographDisambiguator::sharedKeyOf(key)));
         samples.push_back(std::move(s));
     }
     std::mt19937 rng(kSeed);
@@ -172,7 +175,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir folder(args[1]);
-    const int epochs = args.size() > 3 ? args[3].toInt() : 12;
+    const int epochs = args.size() > 3 ? args[3].toInt() : 8;
     auto readings = readHomographReadings(folder.filePath(QStringLiteral("readings.tsv")));
     auto examples = readHomographExamples(folder.filePath(QStringLiteral("train.tsv")));
     if (!readings || !examples) {
@@ -209,6 +212,34 @@ int main(int argc, char** argv)
                          keys[e.homograph].indexOf(keyOf.value(e.wordid))}});
     }
     QHash<QString, HomographModel> models = train(parts, shared, data, epochs);
+    // The readings the set only ever writes with a capital inside a sentence, where another
+    // reading of the word is written in lower case there.
+    std::map<QString, std::vector<std::pair<int, int>>> casing;
+    for (const auto& [word, example] : data) {
+        auto& counts = casing[word];
+        counts.resize(size_t(keys[word].size()));
+        // Inside the sentence a word is capitalised ("cap") or not; its first word is neither.
+        const auto has = [&](QStringView name) {
+            return std::find(example.first.begin(), example.first.end(), name) != example.first.end();
+        };
+        if (has(u"cap"))
+            ++counts[size_t(example.second)].first;
+        else if (!has(u"initial"))
+            ++counts[size_t(example.second)].second;
+    }
+    for (const auto& [word, counts] : casing) {
+        std::vector<float> only(counts.size(), 0.0f);
+        bool someLower = false, someOnly = false;
+        for (size_t k = 0; k < counts.size(); ++k) {
+            someLower = someLower || counts[k].second > 0;
+            if (counts[k].first >= kMinimumCapitalised && counts[k].second == 0) {
+                only[k] = 1.0f;
+                someOnly = true;
+            }
+        }
+        if (someLower && someOnly)
+            models[word].weights.insert(HomographDisambiguator::capitalOnlyFeature(), only);
+    }
     const QByteArray out = HomographDisambiguator(std::move(models)).serialized();
     QString error;
     if (!vz::writeFileAtomically(args[2], out, &error)) {

@@ -318,6 +318,51 @@ bool nameFollows(const QString& text, qsizetype i)
     return j < text.size() && text.at(j).isUpper();
 }
 
+// Month and weekday abbreviations that keep their full stop where a date goes on after them ("Feb. 3rd",
+// "Mon. the 5th", "Tue., Jan. 2"), so the stop is not read as the end of a sentence. Those that are
+// also ordinary words ("sat", "sun", "wed", "mar") only when capitalised.
+bool isCalendarAbbreviation(QStringView word)
+{
+    static const QStringList anyCase = {"jan", "feb", "apr", "jun", "jul",  "aug", "sep",  "sept",  "oct",
+                                        "nov", "dec", "mon", "tue", "tues", "thu", "thur", "thurs", "fri"};
+    static const QStringList capitalised = {"mar", "wed", "sat", "sun"};
+    if (word.size() < 3 || word.size() > 5)
+        return false;
+    const QString lower = word.toString().toLower();
+    return anyCase.contains(lower) || (word.at(0).isUpper() && capitalised.contains(lower));
+}
+
+bool isMonthWord(QStringView word)
+{
+    static const QStringList months = {"jan",  "feb",     "mar",       "apr",     "may",      "jun",
+                                       "jul",  "aug",     "sep",       "sept",    "oct",      "nov",
+                                       "dec",  "january", "february",  "march",   "april",    "june",
+                                       "july", "august",  "september", "october", "november", "december"};
+    return word.size() >= 3 && word.at(0).isUpper() && months.contains(word.toString().toLower());
+}
+
+// Whether a date goes on after the full stop at i: a comma, or white space on the same line and
+// then a number, a lower-case "the" or a month.
+bool dateFollows(const QString& text, qsizetype i)
+{
+    qsizetype j = i + 1;
+    if (j < text.size() && text.at(j) == u',')
+        return true;
+    if (j >= text.size() || (text.at(j) != u' ' && text.at(j) != QChar(0x00A0)))
+        return false;
+    while (j < text.size() && (text.at(j) == u' ' || text.at(j) == QChar(0x00A0)))
+        ++j;
+    if (j >= text.size())
+        return false;
+    if (text.at(j).isDigit())
+        return true;
+    qsizetype e = j;
+    while (e < text.size() && text.at(e).isLetter())
+        ++e;
+    const QStringView next = QStringView(text).mid(j, e - j);
+    return next == u"the" || isMonthWord(next);
+}
+
 // A minus sign: "-" right before a digit at the start of a word (after the start of the text, white
 // space or an opening bracket or quote), not a hyphen or a range between two words or numbers.
 bool isMinusSign(const QString& text, qsizetype i)
@@ -359,8 +404,10 @@ std::vector<Segment> segment(const QString& text)
                 continue;
             }
             i = clockTimeEnd(text, start, wordEnd(text, i));
-            if (i < n && text.at(i) == u'.' && isTitleAbbreviation(QStringView(text).mid(start, i - start)) &&
-                nameFollows(text, i)) {
+            const QStringView stem = QStringView(text).mid(start, i - start);
+            if (i < n && text.at(i) == u'.' &&
+                ((isTitleAbbreviation(stem) && nameFollows(text, i)) ||
+                 (isCalendarAbbreviation(stem) && dateFollows(text, i)))) {
                 out.push_back({start, ++i, Kind::Word});
                 continue;
             }
