@@ -89,6 +89,7 @@ Column {
                 color: root.palette.text
                 Accessible.role: Accessible.Button
                 Accessible.name: "Shortcut help"
+                Accessible.onPressAction: help.expanded = !help.expanded
                 MouseArea { anchors.fill: parent; onClicked: help.expanded = !help.expanded }
             }
             Column {

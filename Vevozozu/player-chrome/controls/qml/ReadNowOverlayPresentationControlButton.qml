@@ -21,6 +21,7 @@ Item {
     enabled: spec.isEnabled
     Accessible.role: Accessible.Button
     Accessible.name: spec.label
+    Accessible.onPressAction: if (button.enabled) button.triggered()
 
     function updateHover() {
         if (hoverToken.length > 0)
