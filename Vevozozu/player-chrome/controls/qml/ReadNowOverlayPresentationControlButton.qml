@@ -45,6 +45,7 @@ Item {
     }
     ReadNowOverlayChromePressFeedbackButtonStyle {
         anchors.fill: parent
+        accessibleName: button.Accessible.name
         isEnabled: button.pressFeedbackEnabled
         reduceMotion: button.reduceMotion
         interactionTarget: frame.shape
