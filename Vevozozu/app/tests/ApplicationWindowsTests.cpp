@@ -137,6 +137,28 @@ QStringList unnamedControls(QQuickWindow* window)
     return unnamed;
 }
 
+// The shown sliders whose position a screen reader cannot read: no value, or no range around it.
+QStringList slidersWithoutValue(QQuickWindow* window)
+{
+    QStringList missing;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(item);
+            element && element->role() == QAccessible::Slider) {
+            QAccessibleValueInterface* value = element->valueInterface();
+            if (!value || !value->currentValue().isValid() || !value->minimumValue().isValid() ||
+                !value->maximumValue().isValid())
+                missing.append(describe(item) + QStringLiteral(" \"") + element->text(QAccessible::Name) +
+                               u'"');
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    return missing;
+}
+
 struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
     void SetUp() override
     {
@@ -274,7 +296,7 @@ TEST_F(ApplicationWindowsTest, EveryWindowOpensWithItsViewsInTheOneEngine)
                 EXPECT_EQ(engine, &views.engine()) << window->title().toStdString();
 }
 
-TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleName)
+TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEverySliderItsValue)
 {
     const auto shownWindow = [&](const std::function<bool(QWindow*)>& matches) -> QQuickWindow* {
         QQuickWindow* found = nullptr;
@@ -345,6 +367,9 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleName)
         QAccessible::setActive(true);
         const QStringList unnamed = unnamedControls(window);
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+        const QStringList valueless = slidersWithoutValue(window);
+        EXPECT_TRUE(valueless.isEmpty())
+            << "sliders without a value: " << valueless.join(u'\n').toStdString();
     }
 }
 
