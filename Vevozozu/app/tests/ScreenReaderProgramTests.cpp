@@ -304,6 +304,12 @@ TEST_F(ScreenReaderProgramTest, ThePopoversActionsAndTheReadersTextAreFoundByRol
         EXPECT_TRUE(tree.actions(*action).contains(QStringLiteral("Press"), Qt::CaseInsensitive))
             << tree.actions(*action).join(u',').toStdString();
     }
+    // The player's page text in the popover reads as what it shows.
+    const auto page = std::find_if(popover.begin(), popover.end(), [](const Element& e) {
+        return e.role == QLatin1String("label") &&
+               e.name.startsWith(QLatin1String("To read text from any app"));
+    });
+    EXPECT_NE(page, popover.end()) << "the mini strip's page text is not on the accessibility bus";
     // Pressed as a screen reader presses it: the read starts.
     ASSERT_TRUE(
         tree.doAction(*find(popover, QStringLiteral("push button"), QStringLiteral("Read Clipboard")), 0));
