@@ -44,13 +44,12 @@ public:
     QAccessibleInterface* parent() const override
     {
         // The nearest ancestor that is an element of its own, as the desktop's tree shows it.
-        for (QQuickItem* item = view()->parentItem(); item; item = item->parentItem()) {
-            if (item == view()->window()->contentItem())
-                break;
+        QQuickWindow* window = view()->window();
+        const QQuickItem* root = window ? window->contentItem() : nullptr;
+        for (QQuickItem* item = view()->parentItem(); item && item != root; item = item->parentItem())
             if (QAccessibleInterface* ancestor = QAccessible::queryAccessibleInterface(item))
                 return ancestor;
-        }
-        return view()->window() ? QAccessible::queryAccessibleInterface(view()->window()) : nullptr;
+        return window ? QAccessible::queryAccessibleInterface(window) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }

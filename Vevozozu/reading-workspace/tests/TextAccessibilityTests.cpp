@@ -109,5 +109,25 @@ TEST_F(TextAccessibilityTest, TheHelpNamesThePlaylistPositionsTheGutterShowsAsNi
     }
 }
 
+TEST(TextAccessibilityWithoutWindowTest, AViewInNoWindowHasNoParentNoBoxesAndStillItsText)
+{
+    testing::ensureGuiApplication();
+    Source source;
+    source.set(sentences(3));
+    // In an item tree that no window shows yet, as a view is while its component is made.
+    QQuickItem holder;
+    InteractiveTextView view(&holder);
+    view.setSource(&source);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->parent(), nullptr);
+    EXPECT_TRUE(element->rect().isNull());
+    EXPECT_TRUE(element->state().invisible);
+    ASSERT_TRUE(element->textInterface());
+    EXPECT_TRUE(element->textInterface()->characterRect(0).isNull());
+    EXPECT_EQ(element->textInterface()->offsetAtPoint({5, 5}), -1);
+    EXPECT_EQ(element->textInterface()->text(0, -1), source.value.text);
+}
+
 } // namespace
 } // namespace vz::text_accessibility_tests
