@@ -21,6 +21,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
@@ -368,6 +369,28 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
         const QStringList unnamed = unnamedControls(window);
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
         const QStringList valueless = slidersWithoutValue(window);
+        EXPECT_TRUE(valueless.isEmpty())
+            << "sliders without a value: " << valueless.join(u'\n').toStdString();
+    }
+    // Every section of Settings, each in its turn.
+    delegate->showSettingsWindow();
+    QQuickWindow* settings = quick(shell.settingsWindow()->window());
+    ASSERT_TRUE(settings && opens(settings));
+    for (const char* section :
+         {"theme", "readNowBar", "menuBar", "playbackAndStorage", "shortcuts", "textProcessing",
+          "privacyAndPermissions", "supportAndAdvanced", "uninstall"}) {
+        SCOPED_TRACE(section);
+        shell.settingsWindow()->navigation().chooseSection(QString::fromLatin1(section));
+        ASSERT_TRUE(serveUntil(
+            [&] {
+                return shell.settingsWindow()->navigation().property("selectedSection").toString() ==
+                       QLatin1String(section);
+            },
+            5000));
+        QAccessible::setActive(true);
+        const QStringList unnamed = unnamedControls(settings);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+        const QStringList valueless = slidersWithoutValue(settings);
         EXPECT_TRUE(valueless.isEmpty())
             << "sliders without a value: " << valueless.join(u'\n').toStdString();
     }

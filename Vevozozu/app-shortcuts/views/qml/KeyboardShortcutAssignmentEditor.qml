@@ -49,6 +49,10 @@ Column {
                     text: modelData.command
                     readOnly: true
                     selectByMouse: true
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: modelData.title
+                    Accessible.description: text
+                    Accessible.readOnly: true
                     font.family: "monospace"
                     font.pixelSize: 12
                     color: root.palette.text
