@@ -304,6 +304,8 @@ TEST_F(ScreenReaderProgramTest, ThePopoversActionsAndTheReadersTextAreFoundByRol
         EXPECT_TRUE(tree.actions(*action).contains(QStringLiteral("Press"), Qt::CaseInsensitive))
             << tree.actions(*action).join(u',').toStdString();
     }
+    // The header says whose popover it is.
+    EXPECT_TRUE(find(popover, QStringLiteral("heading"), QStringLiteral("Vevozozu"))) << listing(popover);
     // The player's page text in the popover reads as what it shows.
     const auto page = std::find_if(popover.begin(), popover.end(), [](const Element& e) {
         return e.role == QLatin1String("label") &&
