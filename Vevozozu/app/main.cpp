@@ -18,6 +18,7 @@
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/shell/FeedUpdateEngine.h"
+#include "platform/accessibility/PopupWindowAccessibility.h"
 #include "platform/app-instance/ApplicationCommands.h"
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
         probeAccessibilityBus(std::chrono::milliseconds(500)) != AccessibilityBusAnswer::answered)
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     CaptureDesktopServices::prepareApplication();
+    // Before anything asks for the application's element: the popover is a popup window.
+    exposePopupWindowsToAccessibility();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString(ProductIdentity::displayName));
     QApplication::setApplicationVersion(QStringLiteral(VZ_APP_VERSION));

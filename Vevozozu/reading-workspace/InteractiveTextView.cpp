@@ -1,5 +1,7 @@
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
 
+#include "Vevozozu/reading-workspace/detail/InteractiveTextAccessibility.h"
+
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -39,6 +41,8 @@ InteractiveTextView::InteractiveTextView(QQuickItem* parent) : QQuickPaintedItem
     setAcceptHoverEvents(true);
     setActiveFocusOnTab(true);
     setAntialiasing(true);
+    installInteractiveTextAccessibility();
+    m_announcer = new InteractiveTextAnnouncer(*this);
 }
 
 InteractiveTextView::~InteractiveTextView() = default;
@@ -142,9 +146,18 @@ void InteractiveTextView::applyContent(const InteractiveTextContent& content)
         if (const auto transition = m_store.apply(content.liveHighlightState(), m_tracking))
             applyLiveHighlightTransition(*transition);
     } else {
+        const QString previousText = displayedText();
+        const QString previousHelp = m_playlistPositionsHelp;
+        if (!m_rendered || m_rendered->itemSeparatorBoundaries != keys.itemSeparatorBoundaries)
+            m_playlistPositionsHelp = vz::playlistPositionsHelp(keys.itemSeparatorBoundaries);
         m_rendered = std::move(keys);
         rebuild(content);
+        if (m_rendered->text != previousText)
+            m_announcer->textReplaced(previousText);
+        if (m_playlistPositionsHelp != previousHelp)
+            m_announcer->helpChanged();
     }
+    m_announcer->caretOrSelectionMayHaveMoved();
     // Following, then focus, then the selected match; a return to playback wins over the match.
     if (content.followPlaybackEnabled && !m_tracking)
         scrollToActiveChunk();
@@ -560,6 +573,66 @@ void InteractiveTextView::scrollToActiveChunk()
         setContentY(newTop);
 }
 
+qint64 InteractiveTextView::accessibleCaret() const
+{
+    for (const UTF16TextRange& range : m_selection)
+        if (range.length > 0)
+            return range.upperBound();
+    const InteractiveTextInspectionLiveHighlightState& state = m_store.appliedState();
+    if (state.usesWordTiming && state.activeWordRange && m_rendered &&
+        fits(*state.activeWordRange, m_rendered->text.size()))
+        return state.activeWordRange->location;
+    if (state.activeChunkID && m_rendered) {
+        const auto index = m_spanIndex.constFind(*state.activeChunkID);
+        if (index != m_spanIndex.constEnd() &&
+            fits(m_rendered->chunkSpans[*index].range, m_rendered->text.size()))
+            return m_rendered->chunkSpans[*index].range.location;
+    }
+    return 0;
+}
+
+QRectF InteractiveTextView::characterRect(qint64 index) const
+{
+    if (!m_rendered || index < 0 || index >= m_rendered->text.size() || m_paragraphs.empty())
+        return {};
+    const Paragraph& p = m_paragraphs[std::size_t(firstParagraphEndingAfter(index))];
+    const int at = int(index - p.start);
+    const int length = int(p.layout->text().size());
+    // A paragraph's line break stands at the end of its last line.
+    const QTextLine line = p.layout->lineForTextPosition(std::min(at, std::max(length - 1, 0)));
+    if (!line.isValid())
+        return {};
+    const qreal from = at < length ? line.cursorToX(at) : line.naturalTextWidth();
+    const qreal to = at < length ? line.cursorToX(at + 1) : from;
+    return QRectF(m_leftInset + std::min(from, to), p.y + topInset() + line.y() - m_contentY,
+                  std::abs(to - from), line.height());
+}
+
+void InteractiveTextView::selectRange(const std::optional<UTF16TextRange>& range)
+{
+    const qint64 length = m_rendered ? m_rendered->text.size() : 0;
+    QList<UTF16TextRange> next;
+    if (range && range->length > 0 && fits(*range, length))
+        next = {*range};
+    if (next == m_selection)
+        return;
+    m_selection = next;
+    repaintWhole();
+    m_announcer->caretOrSelectionMayHaveMoved();
+}
+
+void InteractiveTextView::scrollToRange(const UTF16TextRange& range)
+{
+    const QRectF rect = rangeRect(range);
+    if (rect.isNull())
+        return;
+    // Moving through the text by hand: following playback stops, as a scroll of the user's does.
+    if (m_source)
+        m_source->userNavigation();
+    if (rect.top() < m_contentY || rect.bottom() > m_contentY + height())
+        setContentY(rect.top() - height() / 4);
+}
+
 void InteractiveTextView::scrollBy(qreal dy)
 {
     setContentY(m_contentY + dy);
@@ -591,6 +664,7 @@ void InteractiveTextView::mousePressEvent(QMouseEvent* event)
         repaintWhole();
     m_selection.clear();
     m_tracking = true;
+    m_announcer->caretOrSelectionMayHaveMoved();
     event->accept();
 }
 
@@ -607,6 +681,7 @@ void InteractiveTextView::mouseMoveEvent(QMouseEvent* event)
     else if (event->position().y() > height())
         scrollBy(event->position().y() - height());
     repaintWhole();
+    m_announcer->caretOrSelectionMayHaveMoved();
 }
 
 void InteractiveTextView::mouseReleaseEvent(QMouseEvent* event)
@@ -619,6 +694,7 @@ void InteractiveTextView::mouseReleaseEvent(QMouseEvent* event)
     m_tracking = false;
     if (const auto transition = m_store.releaseDeferredState())
         applyLiveHighlightTransition(*transition);
+    m_announcer->caretOrSelectionMayHaveMoved();
     if (!selected && m_pressIsPlain && m_pressIndex && m_source) {
         m_source->plainClick(*m_pressIndex);
         if (m_rendered && m_rendered->readingEnvironment)
@@ -669,6 +745,7 @@ void InteractiveTextView::keyPressEvent(QKeyEvent* event)
         if (m_rendered)
             m_selection = {{0, m_rendered->text.size()}};
         repaintWhole();
+        m_announcer->caretOrSelectionMayHaveMoved();
         event->accept();
         return;
     }

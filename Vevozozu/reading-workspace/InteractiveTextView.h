@@ -20,6 +20,8 @@
 
 namespace vz {
 
+class InteractiveTextAnnouncer;
+
 class InteractiveTextView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -36,6 +38,7 @@ class InteractiveTextView : public QQuickPaintedItem {
     Q_PROPERTY(qreal contentY READ contentY WRITE setContentY NOTIFY contentYChanged)
     Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY layoutChanged)
     Q_PROPERTY(int attributedTextRebuildCount READ attributedTextRebuildCount NOTIFY layoutChanged)
+    Q_PROPERTY(QString playlistPositionsHelp READ playlistPositionsHelp NOTIFY layoutChanged)
 
 public:
     explicit InteractiveTextView(QQuickItem* parent = nullptr);
@@ -90,6 +93,17 @@ public:
     int liveTransitionCount() const { return m_transitions; }
     // The scroll step of the arrow keys: a line and its spacing.
     qreal lineStep() const;
+
+    // What a screen reader reads: the shown text, the caret (the selection's end, else the spoken word or
+    // passage, else the start) and the help naming the Playlist positions the gutter cuts short.
+    QString displayedText() const { return m_rendered ? m_rendered->text : QString(); }
+    qint64 accessibleCaret() const;
+    QString playlistPositionsHelp() const { return m_playlistPositionsHelp; }
+    // One character's box in item coordinates; empty outside the text.
+    QRectF characterRect(qint64 index) const;
+    // As the desktop asks: a selection made or dropped, a range brought into view.
+    void selectRange(const std::optional<UTF16TextRange>& range);
+    void scrollToRange(const UTF16TextRange& range);
 
     void paint(QPainter* painter) override;
 
@@ -185,6 +199,9 @@ private:
     qint64 m_selectionAnchor = 0;
     std::optional<qint64> m_pressIndex;
     bool m_pressIsPlain = false;
+
+    QString m_playlistPositionsHelp;
+    InteractiveTextAnnouncer* m_announcer = nullptr;
 };
 
 } // namespace vz

@@ -21,11 +21,14 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -45,6 +48,116 @@ QQmlEngine* engineOf(QQuickWindow* window)
         if (QQmlEngine* engine = qmlEngine(item))
             return engine;
     return nullptr;
+}
+
+bool inherits(const QObject* object, const char* className)
+{
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass())
+        if (qstrcmp(meta->className(), className) == 0)
+            return true;
+    return false;
+}
+
+// Whether a person can press, drag or type into the item.
+bool isInteractive(const QQuickItem* item)
+{
+    if (!item->isEnabled())
+        return false;
+    for (const char* control : {"QQuickAbstractButton", "QQuickSlider", "QQuickRangeSlider", "QQuickComboBox",
+                                "QQuickSpinBox", "QQuickTextInput", "QQuickDial", "QQuickSwitch"})
+        if (inherits(item, control))
+            return true;
+    if (inherits(item, "QQuickTextEdit"))
+        return !item->property("readOnly").toBool() || item->property("selectByMouse").toBool();
+    if (inherits(item, "QQuickMouseArea"))
+        return item->property("acceptedButtons").toInt() != Qt::NoButton;
+    for (const QObject* child : item->children())
+        if (inherits(child, "QQuickTapHandler") && child->property("enabled").toBool())
+            return true;
+    return false;
+}
+
+// The view's own decision: the item is marked Accessible.ignored. Read without making the attached object,
+// which would make every item asked an element.
+bool hiddenFromAssistiveTechnology(const QQuickItem* item)
+{
+    for (const QObject* child : item->children())
+        if (inherits(child, "QQuickAccessibleAttached"))
+            return child->property("ignored").toBool();
+    return false;
+}
+
+// Where a view item comes from, for a failure's message.
+QString describe(const QQuickItem* item)
+{
+    QString where = QString::fromLatin1(item->metaObject()->className());
+    if (!item->objectName().isEmpty())
+        where += QStringLiteral(" \"") + item->objectName() + u'"';
+    if (const QQmlContext* context = qmlContext(item))
+        where += QStringLiteral(" in ") + context->baseUrl().fileName();
+    return where;
+}
+
+// The shown items a person can use that a screen reader cannot name: neither they nor the element they
+// belong to (their nearest ancestor with an accessible element) have a name. Items that their view hides
+// from assistive technology count as named.
+QStringList unnamedControls(QQuickWindow* window)
+{
+    QStringList unnamed;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        if (item->width() > 0 && item->height() > 0 && isInteractive(item) &&
+            !hiddenFromAssistiveTechnology(item)) {
+            QAccessibleInterface* element = nullptr;
+            for (QQuickItem* at = item; at && at != window->contentItem() && !element; at = at->parentItem())
+                element = QAccessible::queryAccessibleInterface(at);
+            bool named = element && (!element->text(QAccessible::Name).trimmed().isEmpty() ||
+                                     element->state().invisible);
+            // A button's text names it once assistive technology is on, which this process is not.
+            if (!named && element && inherits(element->object(), "QQuickAbstractButton"))
+                named = !element->object()->property("text").toString().remove(u'&').trimmed().isEmpty();
+            if (!named && !element && inherits(item, "QQuickAbstractButton"))
+                named = !item->property("text").toString().remove(u'&').trimmed().isEmpty();
+            if (!named) {
+                QString chain;
+                for (QQuickItem* at = item->parentItem(); at && at != window->contentItem();
+                     at = at->parentItem())
+                    chain += QStringLiteral(" < ") + describe(at);
+                const auto* owner = element ? qobject_cast<const QQuickItem*>(element->object()) : nullptr;
+                unnamed.append(
+                    describe(item) +
+                    (owner ? QStringLiteral(" [in the element of ") + describe(owner) + u']' : QString()) +
+                    chain);
+            }
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    return unnamed;
+}
+
+// The shown sliders whose position a screen reader cannot read: no value, or no range around it.
+QStringList slidersWithoutValue(QQuickWindow* window)
+{
+    QStringList missing;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(item);
+            element && element->role() == QAccessible::Slider) {
+            QAccessibleValueInterface* value = element->valueInterface();
+            if (!value || !value->currentValue().isValid() || !value->minimumValue().isValid() ||
+                !value->maximumValue().isValid())
+                missing.append(describe(item) + QStringLiteral(" \"") + element->text(QAccessible::Name) +
+                               u'"');
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    return missing;
 }
 
 struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
@@ -182,6 +295,105 @@ TEST_F(ApplicationWindowsTest, EveryWindowOpensWithItsViewsInTheOneEngine)
         if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
             if (QQmlEngine* engine = engineOf(quick))
                 EXPECT_EQ(engine, &views.engine()) << window->title().toStdString();
+}
+
+TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEverySliderItsValue)
+{
+    const auto shownWindow = [&](const std::function<bool(QWindow*)>& matches) -> QQuickWindow* {
+        QQuickWindow* found = nullptr;
+        serveUntil(
+            [&] {
+                for (QWindow* window : QGuiApplication::topLevelWindows())
+                    if (matches(window) && window->isExposed())
+                        found = qobject_cast<QQuickWindow*>(window);
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    };
+    const auto quick = [](QWindow* window) { return qobject_cast<QQuickWindow*>(window); };
+    const struct {
+        const char* what;
+        std::function<QQuickWindow*()> open;
+    } windows[] = {
+        {"the popover",
+         [&] {
+             shell.showStatusPopoverAtPointer();
+             return shownWindow([](QWindow* w) { return w->title() == QStringLiteral("Vevozozu menu"); });
+         }},
+        {"Settings",
+         [&] {
+             delegate->showSettingsWindow();
+             return quick(shell.settingsWindow()->window());
+         }},
+        {"About",
+         [&] {
+             delegate->showAboutNoticesWindow();
+             return quick(shell.aboutWindow()->window());
+         }},
+        {"Welcome & Setup",
+         [&] {
+             delegate->showOnboardingWindow();
+             return quick(shell.onboardingWindow()->window());
+         }},
+        {"the Playlist",
+         [&] {
+             delegate->openPlaylist();
+             return quick(delegate->live().playlist->windowController()->window());
+         }},
+        {"the player's large view",
+         [&] {
+             player()->showPlayer(ReadNowOverlayIdlePresentation::hugeReading, state());
+             return quick(player()->panel()->window());
+         }},
+        {"the player's mini strip",
+         [&] {
+             player()->showPlayer(ReadNowOverlayIdlePresentation::miniStrip, state());
+             return quick(player()->panel()->window());
+         }},
+        {"the action notice",
+         [&] {
+             chooser.presenter()->present(MenuBarActionFeedback{QStringLiteral("Nothing to read"),
+                                                                QStringLiteral("Select some text first."),
+                                                                MenuBarActionFeedback::Kind::readAction});
+             return quick(
+                 static_cast<ReadNowSharedMessagePanelQtWindow*>(chooser.presenter()->panel())->window());
+         }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        QQuickWindow* window = w.open();
+        ASSERT_TRUE(window && opens(window));
+        // As when a screen reader runs: the controls take their accessible roles and names.
+        QAccessible::setActive(true);
+        const QStringList unnamed = unnamedControls(window);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+        const QStringList valueless = slidersWithoutValue(window);
+        EXPECT_TRUE(valueless.isEmpty())
+            << "sliders without a value: " << valueless.join(u'\n').toStdString();
+    }
+    // Every section of Settings, each in its turn.
+    delegate->showSettingsWindow();
+    QQuickWindow* settings = quick(shell.settingsWindow()->window());
+    ASSERT_TRUE(settings && opens(settings));
+    for (const char* section :
+         {"theme", "readNowBar", "menuBar", "playbackAndStorage", "shortcuts", "textProcessing",
+          "privacyAndPermissions", "supportAndAdvanced", "uninstall"}) {
+        SCOPED_TRACE(section);
+        shell.settingsWindow()->navigation().chooseSection(QString::fromLatin1(section));
+        ASSERT_TRUE(serveUntil(
+            [&] {
+                return shell.settingsWindow()->navigation().property("selectedSection").toString() ==
+                       QLatin1String(section);
+            },
+            5000));
+        QAccessible::setActive(true);
+        const QStringList unnamed = unnamedControls(settings);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+        const QStringList valueless = slidersWithoutValue(settings);
+        EXPECT_TRUE(valueless.isEmpty())
+            << "sliders without a value: " << valueless.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(ApplicationWindowsTest, TheDesktopCompositionFillsEveryDesktopSlotAndAnEmptiedOneIsNamed)

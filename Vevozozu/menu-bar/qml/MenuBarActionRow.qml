@@ -27,6 +27,7 @@ Item {
     height: 36
     Accessible.role: Accessible.Button
     Accessible.name: title
+    Accessible.onPressAction: if (!row.isDisabled) row.activated()
 
     // The card
     Rectangle {
@@ -106,6 +107,7 @@ Item {
         x: row.width - width
         Accessible.role: Accessible.Button
         Accessible.name: "Set " + row.title + " shortcut"
+        Accessible.onPressAction: row.setShortcut()
         Rectangle { width: 1; height: parent.height; color: withAlpha(row.colors.outline, 0.14) }
         Rectangle {
             anchors.fill: parent

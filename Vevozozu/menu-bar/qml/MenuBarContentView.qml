@@ -66,7 +66,15 @@ Item {
                     MenuBarSymbol { name: "waveform"; pointSize: 22; tint: root.colors.accent }
                     Column {
                         spacing: 3
-                        Text { objectName: "menuBarHeaderTitle"; text: root.model.title; font.pixelSize: 14; font.weight: Font.DemiBold; color: root.colors.primaryText }
+                        Text {
+                            objectName: "menuBarHeaderTitle"
+                            text: root.model.title
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            color: root.colors.primaryText
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
                         Text {
                             objectName: "menuBarHeaderStatus"
                             width: identity.parent.width - 60
@@ -76,6 +84,8 @@ Item {
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
                             objectName: "menuBarHeaderVoiceNotice"
@@ -87,6 +97,8 @@ Item {
                             // The stars' colour: the theme's warning where it stays legible.
                             color: root.colors.rating
                             wrapMode: Text.Wrap
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
                             objectName: "menuBarHeaderPlaylistNotice"

@@ -20,6 +20,7 @@ Rectangle {
     Accessible.role: Accessible.RadioButton
     Accessible.name: title
     Accessible.checked: selected
+    Accessible.onPressAction: tile.chosen(tile.value)
     Rectangle { anchors.fill: parent; radius: 8; color: tile.selected ? tile.withAlpha(tile.colors.selectionTint, 0.22) : "transparent" }
     Row {
         id: tileContent

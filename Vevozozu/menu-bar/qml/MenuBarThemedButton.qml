@@ -19,6 +19,7 @@ Rectangle {
     scale: area.pressed ? 0.98 : 1.0
     Accessible.role: Accessible.Button
     Accessible.name: title
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     Row {
         id: content
         anchors.centerIn: parent

@@ -17,6 +17,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: model.voiceAccessibilityText
     Accessible.description: model.voiceAccessibilityHint
+    Accessible.onPressAction: selector.model.dispatch("chooseVoiceConfiguration")
     // Locked or not, the help says what the selector does now.
     ToolTip.visible: area.containsMouse
     ToolTip.text: model.voiceHelpText

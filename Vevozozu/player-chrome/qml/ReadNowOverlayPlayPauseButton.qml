@@ -32,6 +32,7 @@ Item {
     }
     ReadNowOverlayChromePressFeedbackButtonStyle {
         anchors.fill: parent
+        accessibleName: button.Accessible.name
         isEnabled: button.player.pressFeedbackEnabled
         reduceMotion: button.reduceMotion
         hitShape: frame.shape

@@ -116,6 +116,10 @@ Item {
             height: 27
             Accessible.role: Accessible.Slider
             Accessible.name: "Playlist item navigation"
+            // The Playlist position a screen reader reads, 1-based as the rows show it.
+            readonly property int value: row.currentIndex + 1
+            readonly property int minimumValue: 1
+            readonly property int maximumValue: row.itemCount
             Accessible.description: row.track.accessibilityValue
             Accessible.onIncreaseAction: row.adjust(1)
             Accessible.onDecreaseAction: row.adjust(-1)

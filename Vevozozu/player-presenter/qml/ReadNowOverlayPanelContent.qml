@@ -40,6 +40,8 @@ Item {
     MoveArea {
         objectName: "readNowOverlayPanelBackground"
         anchors.fill: parent
+        // Moving the window by hand is no control; the desktop moves it by keyboard.
+        Accessible.ignored: true
         visible: !root.large
     }
 
@@ -71,6 +73,7 @@ Item {
     MoveArea {
         objectName: "readNowOverlayTitleRow"
         visible: root.large
+        Accessible.ignored: true
         x: 8
         y: 0
         width: parent.width - 16
@@ -96,6 +99,7 @@ Item {
         delegate: MouseArea {
             required property var modelData
             objectName: "readNowOverlayResizeEdge" + modelData.edges
+            Accessible.ignored: true
             x: modelData.x
             y: modelData.y
             width: modelData.w

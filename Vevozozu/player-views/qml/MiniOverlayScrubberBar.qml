@@ -22,6 +22,9 @@ Item {
     height: hitAreaHeight
     enabled: model.isEnabled
     Accessible.role: Accessible.Slider
+    // The range a screen reader reads beside the value, in seconds.
+    readonly property real minimumValue: 0
+    readonly property real maximumValue: total
     Accessible.name: accessibilityLabel
     Accessible.description: model.accessibilityValue
     Accessible.onIncreaseAction: model.increment()

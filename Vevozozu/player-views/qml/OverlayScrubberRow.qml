@@ -95,6 +95,10 @@ Item {
             height: 22
             Accessible.role: Accessible.Slider
             Accessible.name: "Current message"
+            // The position and range a screen reader reads, in seconds.
+            readonly property real value: row.value
+            readonly property real minimumValue: 0
+            readonly property real maximumValue: row.total
             Accessible.description: row.elapsedText + ", " + row.remainingText + " remaining"
             Accessible.onIncreaseAction: model.increment()
             Accessible.onDecreaseAction: model.decrement()

@@ -95,6 +95,10 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: "Use " + ReadNowThemes.pickerTitle(modelData) + " Zero Zov player theme"
                     Accessible.checked: isSelected
+                    Accessible.onPressAction: {
+                        picker.select(tile.modelData)
+                        picker.isShowingThemes = false
+                    }
                     Rectangle {
                         anchors.fill: parent
                         radius: 9

@@ -95,6 +95,8 @@ Item {
             ReadNowPageTextItem {
                 id: pageText
                 objectName: "readNowMiniStripPageText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: badge.visible ? badge.x + badge.width + 6 : 7
                 y: 3
                 width: lane.width - 7 - x

@@ -67,6 +67,8 @@ Item {
     InteractiveTextView {
         id: textView
         objectName: "hugeReadingTextView"
+        Accessible.role: Accessible.EditableText
+        Accessible.name: "Reading text"
         visible: !view.reader.comparison
         anchors.top: findBar.bottom
         anchors.topMargin: 11

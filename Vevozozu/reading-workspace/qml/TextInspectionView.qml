@@ -46,6 +46,8 @@ Item {
         InteractiveTextView {
             id: text
             objectName: pane.objectName + "Text"
+            Accessible.role: Accessible.EditableText
+            Accessible.name: pane.title
             // The text's own 8-point inset brings it in line with the title.
             x: 8
             y: title.y + title.height + 10

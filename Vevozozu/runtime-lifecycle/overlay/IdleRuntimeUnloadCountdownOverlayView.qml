@@ -86,6 +86,7 @@ Rectangle {
             color: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.6)
             Accessible.role: Accessible.Button
             Accessible.name: "Hide Model Unload Status"
+            Accessible.onPressAction: root.overlayPresenter.closeFromContent()
             HoverHandler { id: closeHover }
             ToolTip.visible: closeHover.hovered
             ToolTip.text: "Hide Model Unload Status"

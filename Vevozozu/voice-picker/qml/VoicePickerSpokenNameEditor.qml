@@ -52,6 +52,7 @@ Column {
             opacity: enabled ? 1 : 0.4
             Accessible.role: Accessible.Button
             Accessible.name: "Save name"
+            Accessible.onPressAction: if (enabled) editor.row.saveSpokenName()
             VoicePickerSymbol { anchors.centerIn: parent; name: "checkmark"; tint: editor.row.colors.primary; pointSize: 12 }
             MouseArea {
                 anchors.fill: parent
@@ -67,6 +68,7 @@ Column {
             height: field.height
             Accessible.role: Accessible.Button
             Accessible.name: "Cancel"
+            Accessible.onPressAction: editor.row.cancelSpokenNameEditing()
             VoicePickerSymbol { anchors.centerIn: parent; name: "xmark"; tint: editor.row.colors.primary; pointSize: 12 }
             MouseArea {
                 anchors.fill: parent

@@ -58,6 +58,9 @@ Column {
         Slider {
             id: slider
             objectName: "voicePickerSpeedSlider"
+            // The range a screen reader reads beside the value.
+            readonly property real minimumValue: from
+            readonly property real maximumValue: to
             anchors.verticalCenter: parent.verticalCenter
             width: pane.width - 250
             from: pane.model.speedMinimum

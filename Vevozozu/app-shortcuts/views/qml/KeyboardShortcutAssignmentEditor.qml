@@ -49,6 +49,10 @@ Column {
                     text: modelData.command
                     readOnly: true
                     selectByMouse: true
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: modelData.title
+                    Accessible.description: text
+                    Accessible.readOnly: true
                     font.family: "monospace"
                     font.pixelSize: 12
                     color: root.palette.text
@@ -89,6 +93,7 @@ Column {
                 color: root.palette.text
                 Accessible.role: Accessible.Button
                 Accessible.name: "Shortcut help"
+                Accessible.onPressAction: help.expanded = !help.expanded
                 MouseArea { anchors.fill: parent; onClicked: help.expanded = !help.expanded }
             }
             Column {

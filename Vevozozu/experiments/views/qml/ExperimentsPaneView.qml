@@ -166,6 +166,9 @@ Rectangle {
                     }
                     Slider {
                         objectName: "pauseFadeSlider"
+                        // The range a screen reader reads beside the value.
+                        readonly property real minimumValue: from
+                        readonly property real maximumValue: to
                         width: Math.min(360, stack.width - 40 - 110)
                         from: 150
                         to: 1000

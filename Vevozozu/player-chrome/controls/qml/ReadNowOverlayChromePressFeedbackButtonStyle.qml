@@ -20,7 +20,10 @@ Item {
 
     activeFocusOnTab: false
     Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
     Accessible.onPressAction: if (style.enabled) style.clicked()
+    // The name of the control that holds the style, which a screen reader meets inside it.
+    property string accessibleName: ""
 
     ReadNowPlayerChromeInteractionRegionReporter {
         objectName: "readNowChromeRegionReporter"

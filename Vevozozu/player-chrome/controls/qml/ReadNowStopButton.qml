@@ -33,6 +33,7 @@ Item {
         id: style
         objectName: "readNowStopButtonPress"
         anchors.fill: parent
+        accessibleName: button.Accessible.name
         isEnabled: button.player.pressFeedbackEnabled
         reduceMotion: button.reduceMotion
         hitShape: frame.shape

@@ -31,6 +31,7 @@ Rectangle {
         anchors.rightMargin: clear.visible ? 9 : 14
         anchors.verticalCenter: parent.verticalCenter
         placeholderText: "Search Settings"
+        Accessible.name: "Search Settings"
         font.pixelSize: 14
         background: Item {}
         text: search.navigation.searchQuery

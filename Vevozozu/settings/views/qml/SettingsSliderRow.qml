@@ -29,6 +29,9 @@ Item {
     Slider {
         id: slider
         objectName: "settingsSlider"
+        // The range a screen reader reads beside the value.
+        readonly property real minimumValue: from
+        readonly property real maximumValue: to
         anchors.left: label.right
         anchors.right: values.left
         anchors.rightMargin: 12

@@ -75,6 +75,8 @@ Rectangle {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.WrapAnywhere
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Label {
                     objectName: "aboutKokoroVoiceNote"

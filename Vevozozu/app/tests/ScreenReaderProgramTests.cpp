@@ -1,0 +1,365 @@
+// The program as a screen reader meets it, through AT-SPI on the accessibility bus of a desktop of its
+// own (Xvfb, a session bus and the bus launcher): the popover's actions are found by role and name and
+// pressed through their action, and the reader's text is found by its role and name and read through its
+// Text interface, with the caret on the spoken word while a read plays. Skipped where the accessibility
+// bus launcher is not installed.
+
+#include "Vevozozu/app/tests/TrayApplicationRig.h"
+#include "platform/desktop-testing/PrivateSessionBus.h"
+#include "platform/desktop-testing/XvfbServer.h"
+
+#include "platform/core/tests/TreePaths.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace vz::test {
+namespace {
+
+const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+
+struct Element {
+    QString service;
+    QString path;
+    QString role; // AT-SPI role name: "push button", "text"
+    QString name;
+};
+
+// The desktop's accessibility tree as a screen reader walks it. Calls wait with the event loop running:
+// the program may be asking this process, its tray host, something meanwhile.
+class AccessibilityTree {
+public:
+    explicit AccessibilityTree(const QDBusConnection& session)
+    {
+        QDBusMessage address =
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        const QDBusMessage reply = QDBusConnection(session).call(address, QDBus::BlockWithGui, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            m_bus.emplace(QDBusConnection::connectToBus(reply.arguments().value(0).toString(),
+                                                        QStringLiteral("vz-screen-reader")));
+    }
+    ~AccessibilityTree() { QDBusConnection::disconnectFromBus(QStringLiteral("vz-screen-reader")); }
+    bool isConnected() const { return m_bus && m_bus->isConnected(); }
+
+    // The application element of the program with this process.
+    std::optional<Element> application(qint64 processID) const
+    {
+        for (const Element& app : children({QStringLiteral("org.a11y.atspi.Registry"),
+                                            QStringLiteral("/org/a11y/atspi/accessible/root")})) {
+            QDBusMessage pid = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
+            pid.setArguments({app.service});
+            const QDBusMessage reply = m_bus->call(pid, QDBus::BlockWithGui, 2000);
+            if (reply.type() == QDBusMessage::ReplyMessage &&
+                reply.arguments().value(0).toLongLong() == processID)
+                return app;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<Element> children(const Element& element) const
+    {
+        std::vector<Element> out;
+        const QDBusMessage reply =
+            call(element, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return out;
+        const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            Element child;
+            QDBusObjectPath path;
+            argument.beginStructure();
+            argument >> child.service >> path;
+            argument.endStructure();
+            child.path = path.path();
+            out.push_back(child);
+        }
+        argument.endArray();
+        return out;
+    }
+
+    // Every element below the application that is showing, with its role and name.
+    std::vector<Element> walk(const Element& root) const
+    {
+        std::vector<Element> found;
+        std::deque<Element> pending{root};
+        while (!pending.empty() && found.size() < 5000) {
+            Element element = pending.front();
+            pending.pop_front();
+            element.role =
+                call(element, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"))
+                    .arguments()
+                    .value(0)
+                    .toString();
+            element.name =
+                property(element, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name"))
+                    .toString();
+            found.push_back(element);
+            for (const Element& child : children(element))
+                pending.push_back(child);
+        }
+        return found;
+    }
+
+    QVariant property(const Element& element, const QString& interface, const QString& name) const
+    {
+        const QDBusMessage reply = call(element, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                        QStringLiteral("Get"), {interface, name});
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+    QString text(const Element& element) const
+    {
+        return call(element, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1})
+            .arguments()
+            .value(0)
+            .toString();
+    }
+    int caret(const Element& element) const
+    {
+        return property(element, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CaretOffset"))
+            .toInt();
+    }
+    QStringList actions(const Element& element) const
+    {
+        QStringList names;
+        const int count =
+            property(element, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("NActions")).toInt();
+        for (int i = 0; i < count; ++i)
+            names.append(
+                call(element, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetName"), {i})
+                    .arguments()
+                    .value(0)
+                    .toString());
+        return names;
+    }
+    bool doAction(const Element& element, int index) const
+    {
+        return call(element, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index})
+            .arguments()
+            .value(0)
+            .toBool();
+    }
+
+private:
+    QDBusMessage call(const Element& element, const QString& interface, const QString& method,
+                      const QVariantList& arguments = {}) const
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(element.service, element.path, interface, method);
+        message.setArguments(arguments);
+        return m_bus->call(message, QDBus::BlockWithGui, 3000);
+    }
+
+    std::optional<QDBusConnection> m_bus;
+};
+
+struct Desktop {
+    testing::PrivateSessionBus bus;
+    std::unique_ptr<QProcess> accessibilityBus;
+    std::unique_ptr<TrayApplicationRig> rig;
+    QString skip;
+};
+Desktop* desktop = nullptr;
+testing::XvfbServer* display = nullptr;
+
+void save(const QImage& image, const char* name)
+{
+    QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
+    EXPECT_TRUE(image.save(vz::test::treePath(APP_SCREENSHOT_DIR) + u'/' + QString::fromLatin1(name)));
+}
+
+class ScreenReaderProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        desktop = new Desktop;
+        Desktop& d = *desktop;
+        if (!QFileInfo::exists(launcher)) {
+            d.skip = QStringLiteral("at-spi-bus-launcher is not installed");
+            return;
+        }
+        if (!display->isRunning() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+            d.skip = QStringLiteral("no X display: ") + display->failure();
+            return;
+        }
+        if (!d.bus.isRunning()) {
+            d.skip = QStringLiteral("no private session bus: ") + d.bus.failure();
+            return;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display->display());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), d.bus.address());
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        d.accessibilityBus = std::make_unique<QProcess>();
+        d.accessibilityBus->setProcessEnvironment(environment);
+        d.accessibilityBus->setStandardErrorFile(QProcess::nullDevice());
+        d.accessibilityBus->start(launcher,
+                                  {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
+        d.accessibilityBus->waitForStarted(5000);
+        const QDBusConnection watch = d.bus.connect(QStringLiteral("vz-a11y-wait"));
+        if (!waitUntil([&] { return watch.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); },
+                       10000)) {
+            d.skip = QStringLiteral("the accessibility bus did not start");
+            return;
+        }
+        // As a desktop with a screen reader running tells its programs.
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        d.rig = std::make_unique<TrayApplicationRig>(d.bus.connect(QStringLiteral("rig")), environment,
+                                                     vz::test::treePath(VEVOZOZU_PROGRAM));
+        if (!d.rig->start() || !d.rig->waitForTrayIcon(30000))
+            d.skip = QStringLiteral("the program registered no tray icon");
+    }
+    static void TearDownTestSuite()
+    {
+        if (desktop->rig && desktop->rig->process().state() != QProcess::NotRunning)
+            desktop->rig->quitFromMenu(20000);
+        desktop->rig.reset();
+        if (desktop->accessibilityBus) {
+            desktop->accessibilityBus->terminate();
+            desktop->accessibilityBus->waitForFinished(3000);
+        }
+        delete desktop;
+        desktop = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!desktop->skip.isEmpty())
+            GTEST_SKIP() << desktop->skip.toStdString();
+    }
+
+    TrayApplicationRig& rig() { return *desktop->rig; }
+
+    // The program's elements once one matches; what was found last otherwise.
+    std::vector<Element> elementsOnceFound(const AccessibilityTree& tree,
+                                           const std::function<bool(const Element&)>& wanted)
+    {
+        std::vector<Element> elements;
+        waitUntil(
+            [&] {
+                const auto app = tree.application(rig().process().processId());
+                if (!app)
+                    return false;
+                elements = tree.walk(*app);
+                return std::any_of(elements.begin(), elements.end(), wanted);
+            },
+            30000);
+        return elements;
+    }
+};
+
+// For a failure's message: what the screen reader found.
+std::string listing(const std::vector<Element>& elements)
+{
+    QStringList lines;
+    for (const Element& element : elements)
+        lines.append(element.role + QStringLiteral(" \"") + element.name + u'"');
+    return lines.join(u'\n').toStdString();
+}
+
+std::optional<Element> find(const std::vector<Element>& elements, const QString& role, const QString& name)
+{
+    for (const Element& element : elements)
+        if (element.role == role && element.name == name)
+            return element;
+    return std::nullopt;
+}
+
+TEST_F(ScreenReaderProgramTest, ThePopoversActionsAndTheReadersTextAreFoundByRoleAndName)
+{
+    AccessibilityTree tree(desktop->bus.connect(QStringLiteral("screen-reader")));
+    ASSERT_TRUE(tree.isConnected()) << "no accessibility bus address";
+
+    // A read of several sentences, long enough to be playing while the reader is looked at.
+    QStringList sentences;
+    for (const char* word : {"Amber", "Birch", "Cedar", "Dune", "Ember", "Fjord", "Grove", "Heath", "Inlet",
+                             "Juniper", "Kestrel", "Lagoon"})
+        sentences.append(QStringLiteral("The %1 sentence is read aloud while the screen reader listens.")
+                             .arg(QString::fromLatin1(word)));
+    const QString text = sentences.join(u' ');
+    QGuiApplication::clipboard()->setText(text);
+    const qsizetype before = rig().log().size();
+
+    ASSERT_TRUE(rig().activateTrayIcon());
+    const auto popover = elementsOnceFound(tree, [](const Element& e) {
+        return e.role == QLatin1String("push button") && e.name == QLatin1String("Read Clipboard");
+    });
+    save(grabScreen(), "app-screen-reader-popover.png");
+    for (const char* name : {"Read Clipboard", "Open Workspace", "Playlist", "Settings…"}) {
+        SCOPED_TRACE(name);
+        const auto action = find(popover, QStringLiteral("push button"), QString::fromUtf8(name));
+        ASSERT_TRUE(action) << "no button of this name among:\n" << listing(popover);
+        EXPECT_TRUE(tree.actions(*action).contains(QStringLiteral("Press"), Qt::CaseInsensitive))
+            << tree.actions(*action).join(u',').toStdString();
+    }
+    // The header says whose popover it is.
+    EXPECT_TRUE(find(popover, QStringLiteral("heading"), QStringLiteral("Vevozozu"))) << listing(popover);
+    // The player's page text in the popover reads as what it shows.
+    const auto page = std::find_if(popover.begin(), popover.end(), [](const Element& e) {
+        return e.role == QLatin1String("label") &&
+               e.name.startsWith(QLatin1String("To read text from any app"));
+    });
+    EXPECT_NE(page, popover.end()) << "the mini strip's page text is not on the accessibility bus";
+    // Pressed as a screen reader presses it: the read starts.
+    ASSERT_TRUE(
+        tree.doAction(*find(popover, QStringLiteral("push button"), QStringLiteral("Read Clipboard")), 0));
+    ASSERT_GE(rig().waitForLog("event=session_started", before, 60000), 0)
+        << "pressing Read Clipboard started no read:\n"
+        << rig().log().mid(before).toStdString();
+
+    ASSERT_TRUE(rig().activateTrayIcon());
+    const auto playing = elementsOnceFound(tree, [](const Element& e) {
+        return e.role == QLatin1String("push button") && e.name == QLatin1String("Open Workspace");
+    });
+    const auto workspace = find(playing, QStringLiteral("push button"), QStringLiteral("Open Workspace"));
+    ASSERT_TRUE(workspace) << listing(playing);
+    ASSERT_TRUE(tree.doAction(*workspace, 0));
+
+    const auto reader = elementsOnceFound(tree, [](const Element& e) {
+        return e.role == QLatin1String("text") && e.name == QLatin1String("Reading text");
+    });
+    const auto reading = find(reader, QStringLiteral("text"), QStringLiteral("Reading text"));
+    ASSERT_TRUE(reading) << "the reader's text is not on the accessibility bus:\n" << listing(reader);
+    const QString shown = tree.text(*reading);
+    EXPECT_TRUE(shown.contains(sentences.front())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(sentences.back())) << shown.toStdString();
+    EXPECT_EQ(tree.property(*reading, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CharacterCount"))
+                  .toInt(),
+              shown.size());
+    // The caret follows the spoken word into the text.
+    int caret = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            caret = tree.caret(*reading);
+            return caret > sentences.front().size();
+        },
+        60000))
+        << "the caret stayed at " << caret;
+    EXPECT_LT(caret, shown.size());
+    save(grabScreen(), "app-screen-reader-reader.png");
+}
+
+} // namespace
+} // namespace vz::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    vz::testing::XvfbServer server;
+    vz::test::display = &server;
+    server.exportToQt();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
