@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
@@ -14,13 +15,16 @@
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/OwnXServerMain.h"
+#include "Vevozozu/app/tests/ShownItems.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
 #include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
@@ -182,6 +186,41 @@ TEST_F(ApplicationWindowsTest, EveryWindowOpensWithItsViewsInTheOneEngine)
         if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
             if (QQmlEngine* engine = engineOf(quick))
                 EXPECT_EQ(engine, &views.engine()) << window->title().toStdString();
+}
+
+// The large view with nothing to read offers to set the shortcuts: its button opens the settings at the
+// shortcuts, whichever section they showed last.
+TEST_F(ApplicationWindowsTest, TheGettingStartedPageOpensTheSettingsAtTheShortcuts)
+{
+    player()->showPlayer(ReadNowOverlayIdlePresentation::hugeReading, state());
+    ASSERT_TRUE(player()->panel());
+    ASSERT_TRUE(opens(player()->panel()->window()));
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(serveUntil(
+        [&] {
+            page = findItem(player()->panel()->window()->contentItem(),
+                            QStringLiteral("hugeReadingGettingStartedView"));
+            return page != nullptr;
+        },
+        10000))
+        << "no getting-started page";
+    auto* gettingStarted =
+        qobject_cast<HugeReadingGettingStartedModel*>(page->property("gettingStarted").value<QObject*>());
+    ASSERT_TRUE(gettingStarted);
+
+    for (const char* last : {"theme", "readNowBar"}) {
+        SCOPED_TRACE(last);
+        if (shell.settingsWindow()) {
+            shell.settingsWindow()->navigation().chooseSection(QLatin1String(last));
+            shell.settingsWindow()->window()->hide();
+            ASSERT_TRUE(serveUntil([&] { return !shell.settingsWindow()->window()->isVisible(); }, 10000));
+        }
+        gettingStarted->openShortcutSettings();
+        ASSERT_TRUE(shell.settingsWindow());
+        ASSERT_TRUE(opens(shell.settingsWindow()->window()));
+        EXPECT_EQ(shell.settingsWindow()->navigation().selectedSection(), SettingsSection::shortcuts);
+        EXPECT_FALSE(state().status().requestedSettingsSection()) << "the request is taken";
+    }
 }
 
 TEST_F(ApplicationWindowsTest, TheDesktopCompositionFillsEveryDesktopSlotAndAnEmptiedOneIsNamed)
