@@ -112,9 +112,9 @@ void ReadNowOverlayQtPanel::refreshContent()
 struct ReadNowOverlayApplicationPresenter::SessionNavigation final : ReadNowReadingSessionNavigation {
     explicit SessionNavigation(HugeReadingSession& session) : session(session) {}
     void beginPlaylistOpen() override { session.beginPlaylistOpen(); }
-    void prepareForPlaybackNavigation(bool followsPlayback) override
+    void returnToPlayback(bool followPlaybackEnabled) override
     {
-        session.prepareForPlaybackNavigation(followsPlayback);
+        session.returnToPlayback(followPlaybackEnabled);
     }
     void syncTimelineID(const std::optional<QUuid>& timelineID) override
     {
