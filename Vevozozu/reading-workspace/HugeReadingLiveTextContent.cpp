@@ -120,7 +120,9 @@ void HugeReadingLiveTextContent::refresh()
             next.activeSearchMatchRange = next.searchMatchRanges[*selected];
         m_content = std::move(next);
 
-        const bool hasActive = highlight.activeChunkID.has_value();
+        // The comparison replaces the reader's live text, so no passage plays in it meanwhile.
+        const bool hasActive = highlight.activeChunkID.has_value() &&
+                               !(reader && d.session->mode() == TextInspectionMode::sideBySide);
         if (highlight.activeChunkID != m_activeChunk) {
             m_activeChunk = highlight.activeChunkID;
             if (reader)

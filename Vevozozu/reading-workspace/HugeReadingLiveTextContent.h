@@ -56,6 +56,7 @@ public:
     void plainClick(qint64 index) override;
     void userNavigation() override;
 
+    // A passage plays in this text; never in the reader while the comparison stands in for it.
     bool hasActivePlaybackChunk() const { return m_hasActiveChunk; }
     bool hasText() const { return !m_content.text.isEmpty(); }
     int pointSize() const { return vz::pointSize(m_content.readingTextSize); }

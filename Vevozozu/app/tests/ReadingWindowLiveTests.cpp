@@ -427,6 +427,7 @@ TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAn
                         "%1 paid five dollars for a ticket and went on for a while before it ended.")
                         .arg(QLatin1String(name));
     }
+    state().textInspection().setTextInspectionFollowPlaybackEnabled(true);
     auto start = spawn(loop, live->readStart->startReadNow(prepared.join(u' '), ContentSource::clipboard,
                                                            captured.join(u' '), std::nullopt, std::nullopt,
                                                            ReadActionOrigin::menuBar));
@@ -464,6 +465,13 @@ TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAn
     EXPECT_FALSE(panel->current()->content().diffHighlightRanges.isEmpty());
     ASSERT_TRUE(serveInRealTimeUntil([&] { return panel->current()->content().activeChunkID.has_value(); }))
         << "the playing passage is not marked over the final text";
+    // The comparison has no live text of its own: Follow playback shows the preference, and ticking it
+    // stays in the comparison.
+    EXPECT_FALSE(reader->text()->hasActivePlaybackChunk());
+    EXPECT_TRUE(reader->followPlaybackToggleValue());
+    reader->setFollowPlayback(true);
+    EXPECT_EQ(reader->mode(), QStringLiteral("sideBySide"));
+    EXPECT_TRUE(shown("textInspectionCurrentPaneText"));
     serveInRealTimeUntil([] { return false; }, 200);
     shoot("reading-window-comparison");
 
