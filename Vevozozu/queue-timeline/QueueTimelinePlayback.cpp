@@ -92,10 +92,11 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
 }
 
-void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location)
+void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location,
+                                         bool keepsPlayerPresentation)
 {
     d.state.timeline().setCurrentPlaybackItemID(item.id);
-    playQueueItem(item, false, location);
+    playQueueItem(item, false, location, std::nullopt, keepsPlayerPresentation);
 }
 
 Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,

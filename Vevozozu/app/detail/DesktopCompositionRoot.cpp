@@ -117,6 +117,7 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
     shell.useServices(desktopShellServices(live));
     // The floating player follows the reads from now on, its controls ending in the transport.
     player->useTransport(live.playback->transport());
+    player->useFlightRecorder(live.playback->flightRecorder());
     player->attach(*live.state);
     player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter(views.engine()));
     // The getting-started page asks for its own section before it shows the settings.
