@@ -620,6 +620,10 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
             d.host.pauseBookReadingSession();
     }
 
+    // The item that played leaves with its session silenced, so no end event will tell the flight
+    // recorder; a move within the item goes on under its attempt.
+    if (const auto moving = timeline.currentPlaybackItemID(); moving && *moving != location.itemID)
+        d.host.recordDeveloperPlaybackAttemptEnded(*moving, FlightRecorderAttemptOutcome::stopped);
     timeline.setCurrentPlaybackItemID(location.itemID);
     synchronizeProtectedEntries();
     double base = 0;
