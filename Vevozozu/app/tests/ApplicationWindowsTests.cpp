@@ -1,7 +1,8 @@
 // The live application as the program builds it, once, on a private X server: the delegate over the
 // desktop half of the composition root, the shell's platform and the application's one engine. Every
 // window a person can open from the tray, the menu and the player opens, and each one's views are in that
-// engine.
+// engine. The getting-started page opens the settings at the shortcuts, the player's life is in the flight
+// recorder, and Play in the idle large view keeps the player as it is.
 
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"

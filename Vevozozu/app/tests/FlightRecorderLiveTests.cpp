@@ -1,6 +1,7 @@
 // The flight recorder in the composed application: a launch with recording on opens its session, the
-// switch turned on mid-launch records the reads that follow with their attempts and events, and the shutdown
-// closes the session on disk.
+// switch turned on mid-launch records the reads that follow with their attempts and events, a read that is
+// replaced, stopped or moved to another Playlist entry ends its attempt, and the shutdown closes the session
+// on disk.
 
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/Playlist.h"

@@ -4,7 +4,8 @@
 // panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader
 // switches to the comparison of the captured and the final text, and a click on the final text moves the
 // read. A read started after another shows its own text whole, and the statistics pane shows the time a
-// read played while it stays open.
+// read played while it stays open. The player's steps and scrubs bring the reader back to the playing
+// passage, and the Playlist pane reveals its row once per opening.
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
