@@ -2,12 +2,12 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateServices.h"
-#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
@@ -112,9 +112,9 @@ void ReadNowOverlayQtPanel::refreshContent()
 struct ReadNowOverlayApplicationPresenter::SessionNavigation final : ReadNowReadingSessionNavigation {
     explicit SessionNavigation(HugeReadingSession& session) : session(session) {}
     void beginPlaylistOpen() override { session.beginPlaylistOpen(); }
-    void prepareForPlaybackNavigation(bool followsPlayback) override
+    void returnToPlayback(bool followPlaybackEnabled) override
     {
-        session.prepareForPlaybackNavigation(followsPlayback);
+        session.returnToPlayback(followPlaybackEnabled);
     }
     void syncTimelineID(const std::optional<QUuid>& timelineID) override
     {
@@ -200,7 +200,9 @@ void ReadNowOverlayApplicationPresenter::followReadActivity()
     if (!m_state)
         return;
     const bool active = readIsActive(m_state->playback());
-    if (active && !m_wasActive)
+    // With the transport, the session's start presents a shown player again or keeps it as it is; the
+    // flags only bring up a player that is not there.
+    if (active && !m_wasActive && (!m_transport || !m_presenter->panel()))
         present(*m_state, std::nullopt, false);
     else if (!active && m_wasActive && !m_transport) // with the transport, the read's settling decides
         dismissUnlessReadGoesOn();
@@ -351,13 +353,13 @@ void ReadNowOverlayApplicationPresenter::pausePlaybackForHiddenPlayer()
 }
 
 void ReadNowOverlayApplicationPresenter::recordPlayerEvent(
-    const QString& kind, FlightRecorderEvent::PlayerLifecycle,
+    const QString& kind, FlightRecorderEvent::PlayerLifecycle lifecycle,
     const std::optional<QString>& requestedPresentation)
 {
-    // The flight recorder is not part of the running application yet: the log keeps the player's events.
-    if (m_state && m_state->diagnostics().developerPlaybackFlightRecorderEnabled())
-        logInfo(logCategory("read-now.windowing"), kind,
-                {{"requestedPresentation", requestedPresentation.value_or(QString())}});
+    // Against the read that plays now; the recorder itself checks the switch.
+    if (m_state && m_flightRecorder && m_transportAlive)
+        m_flightRecorder->recordDeveloperPlaybackEvent(kind, std::nullopt, std::nullopt, std::nullopt,
+                                                       lifecycle, requestedPresentation);
 }
 
 void ReadNowOverlayApplicationPresenter::presentHiddenNotice(const QRectF& near, bool ordersFront)

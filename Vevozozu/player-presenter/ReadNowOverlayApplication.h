@@ -28,6 +28,7 @@ namespace vz {
 class ReadNowTransport;
 
 class AppState;
+class AppStateFlightRecorder;
 struct AppStateServices;
 class DesktopCompositing;
 class ReadNowPlayerViewModel;
@@ -113,6 +114,9 @@ public:
     // The player's controls, snapshot and callbacks end in the transport from now on; it must outlive
     // this presenter's use of it. Until a transport or another host is given, no panel is made.
     void useTransport(ReadNowTransport& transport);
+    // The player's lifecycle events are recorded here from now on, while recording is on; it lives as long
+    // as the transport given, and nothing is recorded once that has gone.
+    void useFlightRecorder(AppStateFlightRecorder& recorder) { m_flightRecorder = &recorder; }
     // The views' operations and what they draw from a host other than the transport.
     void useHost(std::unique_ptr<ReadNowOverlayProductionHost> host,
                  ReadNowOverlayPresentationStateSource presentationState);
@@ -156,6 +160,7 @@ private:
     std::unique_ptr<ReadNowOverlayProductionHost> m_host;
     ReadNowTransport* m_transport = nullptr;
     WeakLifetime m_transportAlive;
+    AppStateFlightRecorder* m_flightRecorder = nullptr;
     struct SessionNavigation;
     std::unique_ptr<SessionNavigation> m_sessionNavigation;
     ReadNowOverlayQtPointer m_pointer;

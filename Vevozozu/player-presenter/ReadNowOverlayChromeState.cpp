@@ -4,11 +4,14 @@ namespace vz {
 
 void HugeReadingSession::showSidePane(HugeReadingSidePane pane)
 {
+    // The pane already shown has revealed its row once; another pane ends a Playlist open that waited.
+    if (m_selectedSidePane == pane)
+        return;
     m_selectedSidePane = pane;
-    if (pane == HugeReadingSidePane::playlist) {
-        m_hasPendingPlaylistReveal = true;
+    m_hasPendingPlaylistReveal = pane == HugeReadingSidePane::playlist;
+    m_awaitsPlaylistOpenCompletion = false;
+    if (m_hasPendingPlaylistReveal)
         ++m_playlistRevealRequestVersion;
-    }
     emit changed();
 }
 
@@ -103,14 +106,6 @@ void HugeReadingSession::syncTimelineID(const std::optional<QUuid>& timelineID)
     else
         assign(m_pendingPlaybackNavigationTarget, std::optional<TextInspectionChunkID>());
     assign(m_pendingPlaybackNavigationTimelineID, std::optional<QUuid>());
-}
-
-void HugeReadingSession::prepareForPlaybackNavigation(bool followsPlayback)
-{
-    if (followsPlayback) {
-        ++m_returnRequest;
-        emit changed();
-    }
 }
 
 bool HugeReadingSession::followsPlayback(bool whenEnabled) const

@@ -58,12 +58,13 @@ public:
     bool consumePendingPlaylistReveal();
     void closeSidePane();
     void syncTimelineID(const std::optional<QUuid>& timelineID);
-    void prepareForPlaybackNavigation(bool followsPlayback);
     void requestFocus();
 
     // Whether the reader scrolls along with playback: the preference is on, no clicked passage is
     // pending, the user is not browsing and the final text shows.
     bool followsPlayback(bool whenEnabled) const;
+    // Drops a pending target; with following on also back to the final text, browsing ends and the
+    // reader is asked to bring the playing passage into view.
     void returnToPlayback(bool followPlaybackEnabled);
     void resumeFollowingPlayback(bool isEnabled, bool hasActiveChunk);
     void beginPlaybackNavigation(bool followPlaybackEnabled, const TextInspectionChunkID& target,

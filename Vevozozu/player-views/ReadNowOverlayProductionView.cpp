@@ -11,9 +11,7 @@ makeReadNowOverlayProductionActions(ReadNowOverlayProductionHost& host,
     ReadNowOverlayProductionHost* h = &host;
     ReadNowReadingSessionNavigation* s = &session;
     // Before every move of the playing position, never before a previewed scrub.
-    const auto prepare = [h, s] {
-        s->prepareForPlaybackNavigation(h->textInspectionFollowPlaybackEnabled());
-    };
+    const auto prepare = [h, s] { s->returnToPlayback(h->textInspectionFollowPlaybackEnabled()); };
 
     ReadNowOverlayPresentationActions a;
     a.onTogglePause = [c] { c->onTogglePause(); };

@@ -36,7 +36,8 @@ class ReadNowReadingSessionNavigation {
 public:
     virtual ~ReadNowReadingSessionNavigation() = default;
     virtual void beginPlaylistOpen() = 0;
-    virtual void prepareForPlaybackNavigation(bool followsPlayback) = 0;
+    // Before the player moves playback: the reader follows the moved position again.
+    virtual void returnToPlayback(bool followPlaybackEnabled) = 0;
     virtual void syncTimelineID(const std::optional<QUuid>& timelineID) = 0;
 };
 

@@ -129,10 +129,14 @@ Task<void> PlaylistOperations::runVisibleDurationHydration(QUuid itemID)
     const std::shared_ptr<PlaylistAudioCaching> store = m_audioCache;
     if (!store)
         co_return;
-    // Manifests are read and checked off the loop; the requests are values.
-    auto totalling = runOnThreadPool([store, requests]() -> std::optional<double> {
+    // Manifests are read and checked off the loop; the requests are values. A cancelled pass (its row went
+    // away) reads no further manifest.
+    const std::stop_token stop = co_await currentStopToken();
+    auto totalling = runOnThreadPool([store, requests, stop]() -> std::optional<double> {
         double sum = 0;
         for (const auto& request : requests) {
+            if (stop.stop_requested())
+                return std::nullopt;
             auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot,
                                                        request.expectedChunks, request.queueItemID);
             if (!answer || !answer.value())
@@ -147,7 +151,8 @@ Task<void> PlaylistOperations::runVisibleDurationHydration(QUuid itemID)
         return sum > 0 ? std::optional<double>(sum) : std::nullopt;
     });
     const std::optional<double> total = co_await totalling;
-    if (!alive || !total)
+    // A pass cancelled while it read keeps nothing of what it read.
+    if (!alive || !total || stop.stop_requested())
         co_return;
     const auto again = findItem();
     if (!again || visibleDurationRequests(*again) != requests)

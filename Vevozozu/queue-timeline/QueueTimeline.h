@@ -128,7 +128,9 @@ public:
                        const std::optional<QUuid>& seekHandoffID = std::nullopt,
                        bool continuesTimeline = false, bool startsNow = false);
     // The item, already in the queue, is the one that plays from now on, also while its voice is checked.
-    void playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location);
+    // Keeping the player's presentation, the session's start refreshes the player instead of presenting it.
+    void playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location,
+                              bool keepsPlayerPresentation = false);
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const;
     // False when the item's cache could not be planned for its new voice (the status texts say why).
     Task<bool> resolveInvalidatedVoice(QueueItem item);

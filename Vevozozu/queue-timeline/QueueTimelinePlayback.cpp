@@ -92,10 +92,11 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
 }
 
-void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location)
+void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location,
+                                         bool keepsPlayerPresentation)
 {
     d.state.timeline().setCurrentPlaybackItemID(item.id);
-    playQueueItem(item, false, location);
+    playQueueItem(item, false, location, std::nullopt, keepsPlayerPresentation);
 }
 
 Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
@@ -622,6 +623,10 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
             d.host.pauseBookReadingSession();
     }
 
+    // The item that played leaves with its session silenced, so no end event will tell the flight
+    // recorder; a move within the item goes on under its attempt.
+    if (const auto moving = timeline.currentPlaybackItemID(); moving && *moving != location.itemID)
+        d.host.recordDeveloperPlaybackAttemptEnded(*moving, FlightRecorderAttemptOutcome::stopped);
     timeline.setCurrentPlaybackItemID(location.itemID);
     synchronizeProtectedEntries();
     double base = 0;

@@ -118,9 +118,14 @@ void HugeReadingLiveTextContent::refresh()
         if (const auto selected = d.session->selectedMatchIndex();
             reader && selected && *selected >= 0 && *selected < next.searchMatchRanges.size())
             next.activeSearchMatchRange = next.searchMatchRanges[*selected];
+        const bool spansChanged = next.chunkSpans != m_content.chunkSpans;
         m_content = std::move(next);
+        if (spansChanged)
+            pruneWordIndexes();
 
-        const bool hasActive = highlight.activeChunkID.has_value();
+        // The comparison replaces the reader's live text, so no passage plays in it meanwhile.
+        const bool hasActive = highlight.activeChunkID.has_value() &&
+                               !(reader && d.session->mode() == TextInspectionMode::sideBySide);
         if (highlight.activeChunkID != m_activeChunk) {
             m_activeChunk = highlight.activeChunkID;
             if (reader)
@@ -157,23 +162,52 @@ std::optional<TextInspectionHoverTarget> HugeReadingLiveTextContent::hoverTarget
     TextInspectionHoverTarget target{span->id(), std::nullopt};
     const TextInspectionWordTimings timings =
         liveTextInspectionWordTimings(*d.state, {*span}, m_request->wordTimings);
+    const auto timing = timings.constFind(span->id());
+    const bool timed = timing != timings.constEnd();
     const auto location = span->chunkTextLocation(position);
-    if (const auto timing = timings.constFind(span->id()); timing != timings.constEnd() && location) {
-        if (timing->sourceUTF16Length() == span->text.size())
-            if (const auto cue = timing->playableCue(*location))
-                target.wordRange = span->displayedRange(cue->sourceRange);
+    if (!location)
         return target;
+    std::optional<UTF16TextRange> word;
+    if (timed && timing->supportsPreciseNavigation()) {
+        if (timing->sourceUTF16Length() != span->text.size())
+            return target;
+        if (const auto cue = timing->playableCue(*location))
+            word = cue->sourceRange;
+    } else if (m_content.allowsUntimedWordHover) {
+        // Without precise timing, the word of the chunk's text nearest the pointer. Only chunks without
+        // any timing keep their index; one with imprecise timing builds it for this lookup.
+        auto cached = m_wordIndexes.find(span->id());
+        if (cached != m_wordIndexes.end() && cached->text() == span->text)
+            word = cached->wordRange(*location);
+        else if (timed)
+            word = TextInspectionLexicalWordIndex(span->text).wordRange(*location);
+        else
+            word = m_wordIndexes.insert(span->id(), TextInspectionLexicalWordIndex(span->text))
+                       ->wordRange(*location);
     }
-    // Without timing, the word of the chunk's text nearest the pointer.
-    if (!m_content.allowsUntimedWordHover)
+    if (!word)
         return target;
-    const QString shown = m_content.text.mid(span->range.location, span->range.length);
-    auto words = m_wordIndexes.find(shown);
-    if (words == m_wordIndexes.end())
-        words = m_wordIndexes.insert(shown, TextInspectionLexicalWordIndex(shown));
-    if (const auto word = words->wordRange(position - span->range.location))
-        target.wordRange = UTF16TextRange{span->range.location + word->location, word->length};
+    // A word the span cannot show whole is not marked.
+    if (const auto shown = span->displayedRange(*word);
+        shown && shown->upperBound() <= span->range.upperBound())
+        target.wordRange = shown;
     return target;
+}
+
+void HugeReadingLiveTextContent::pruneWordIndexes()
+{
+    if (m_wordIndexes.isEmpty())
+        return;
+    QHash<TextInspectionChunkID, QString> texts;
+    for (const TextInspectionChunkSpan& span : m_content.chunkSpans)
+        texts.insert(span.id(), span.text);
+    for (auto it = m_wordIndexes.begin(); it != m_wordIndexes.end();) {
+        const auto text = texts.constFind(it.key());
+        if (text == texts.constEnd() || *text != it->text())
+            it = m_wordIndexes.erase(it);
+        else
+            ++it;
+    }
 }
 
 void HugeReadingLiveTextContent::pointerMoved(std::optional<qint64> index)

@@ -56,12 +56,15 @@ public:
     void plainClick(qint64 index) override;
     void userNavigation() override;
 
+    // A passage plays in this text; never in the reader while the comparison stands in for it.
     bool hasActivePlaybackChunk() const { return m_hasActiveChunk; }
     bool hasText() const { return !m_content.text.isEmpty(); }
     int pointSize() const { return vz::pointSize(m_content.readingTextSize); }
     const TextInspectionPanelRequestHandle& request() const { return m_request; }
     // The passage and word under a displayed position, as the pointer marks them.
     std::optional<TextInspectionHoverTarget> hoverTarget(qint64 index) const;
+    // The chunks whose word index is kept for the pointer.
+    QList<TextInspectionChunkID> indexedChunks() const { return m_wordIndexes.keys(); }
     void handleChunkJump(const TextInspectionChunkSpan& span, std::optional<qint64> sourceUTF16Index);
 
 public slots:
@@ -74,6 +77,8 @@ private:
     const TextInspectionChunkSpan* spanAt(qint64 index) const;
     bool isCurrent() const;
     bool showsFinalText() const;
+    // Drops the word indexes of chunks no longer shown or whose text changed.
+    void pruneWordIndexes();
 
     Dependencies d;
     Role m_role = Role::reader;
@@ -88,8 +93,8 @@ private:
     // Find marks are searched again only when the query or the text changes.
     QString m_searchedQuery;
     QString m_searchedText;
-    // Built once per chunk text, as the pointer first reaches it.
-    mutable QHash<QString, TextInspectionLexicalWordIndex> m_wordIndexes;
+    // Built once per untimed chunk, as the pointer first reaches it; only the shown chunks' are kept.
+    mutable QHash<TextInspectionChunkID, TextInspectionLexicalWordIndex> m_wordIndexes;
 };
 
 } // namespace vz

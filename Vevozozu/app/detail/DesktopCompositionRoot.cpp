@@ -117,18 +117,13 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
     shell.useServices(desktopShellServices(live));
     // The floating player follows the reads from now on, its controls ending in the transport.
     player->useTransport(live.playback->transport());
+    player->useFlightRecorder(live.playback->flightRecorder());
     player->attach(*live.state);
     player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter(views.engine()));
-    // The getting-started page opens the settings at the player section.
-    auto showReadNowBarSettings = [&shell, state = QPointer<AppState>(live.state.get())] {
-        if (!state)
-            return;
-        state->status().setRequestedSettingsSection(SettingsSection::readNowBar);
-        shell.showSettingsWindow();
-    };
+    // The getting-started page asks for its own section before it shows the settings.
     player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(
         live, *desktop.standardPreferences, ApplicationResourceBundle::shared().folder(),
-        std::move(showReadNowBarSettings))));
+        [&shell] { shell.showSettingsWindow(); })));
     connectPlayer(live, player);
     desktop.conflictChooser->attach(*live.state, player, live.readStart);
     shell.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {

@@ -89,7 +89,7 @@ void LivePlaylistAppHost::startTimelinePlayback(const QueueItem& item,
 {
     // The item is already in the queue: it starts in place.
     if (d.alive)
-        d.timeline.playQueueItemInPlace(item, startLocation);
+        d.timeline.playQueueItemInPlace(item, startLocation, keepsPlayerPresentation);
 }
 
 void LivePlaylistAppHost::refreshPlayerQueueState()

@@ -11,8 +11,8 @@ namespace vz {
 
 class PreferenceStore;
 
-// `showReadNowBarSettingsWindow` opens the settings at the player section, which the getting-started page
-// offers; none: it cannot.
+// `showReadNowBarSettingsWindow` shows the settings window at whatever section was requested last (the
+// getting-started page requests the shortcuts first); none: it cannot.
 ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, PreferenceStore& standard,
                                                      const QString& resourceFolder,
                                                      std::function<void()> showReadNowBarSettingsWindow = {});

@@ -1,10 +1,13 @@
 // The live application as the program builds it, once, on a private X server: the delegate over the
 // desktop half of the composition root, the shell's platform and the application's one engine. Every
 // window a person can open from the tray, the menu and the player opens, and each one's views are in that
-// engine.
+// engine. The getting-started page opens the settings at the shortcuts, the player's life is in the flight
+// recorder, and Play in the idle large view keeps the player as it is.
 
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
@@ -14,11 +17,16 @@
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/OwnXServerMain.h"
+#include "Vevozozu/app/tests/ShownItems.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
+#include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
 #include "Vevozozu/onboarding/views/OnboardingWindowController.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/settings/SettingsNavigation.h"
@@ -29,6 +37,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QQmlContext>
+#include <QDirIterator>
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -218,6 +228,27 @@ struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
     {
         return window && serveUntil([&] { return window->isExposed(); }, 10000);
     }
+    AppStateFlightRecorder& recorder() { return delegate->live().playback->flightRecorder(); }
+    // The recorder's event lines of this launch, once everything queued has reached it.
+    QStringList recordedEvents()
+    {
+        auto refreshing = spawn(loop, recorder().refreshDeveloperPlaybackFlightRecorderSummary());
+        EXPECT_TRUE(serveUntil([&] { return refreshing.isDone(); }));
+        QDirIterator it(paths().url(AppStoragePaths::Directory::developerPlaybackDiagnostics).toLocalFile(),
+                        {QStringLiteral("interaction-state.jsonl")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return {};
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    static qsizetype countOf(const QStringList& events, const char* kind)
+    {
+        const QString field = QStringLiteral("\"kind\":\"%1\"").arg(QLatin1String(kind));
+        return std::ranges::count_if(events, [&](const QString& line) { return line.contains(field); });
+    }
 
     // In the program's order: the engine first, the delegate last, so it goes first.
     ApplicationViews views;
@@ -394,6 +425,103 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
         EXPECT_TRUE(valueless.isEmpty())
             << "sliders without a value: " << valueless.join(u'\n').toStdString();
     }
+}
+
+// The large view with nothing to read offers to set the shortcuts: its button opens the settings at the
+// shortcuts, whichever section they showed last.
+TEST_F(ApplicationWindowsTest, TheGettingStartedPageOpensTheSettingsAtTheShortcuts)
+{
+    player()->showPlayer(ReadNowOverlayIdlePresentation::hugeReading, state());
+    ASSERT_TRUE(player()->panel());
+    ASSERT_TRUE(opens(player()->panel()->window()));
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(serveUntil(
+        [&] {
+            page = findItem(player()->panel()->window()->contentItem(),
+                            QStringLiteral("hugeReadingGettingStartedView"));
+            return page != nullptr;
+        },
+        10000))
+        << "no getting-started page";
+    auto* gettingStarted =
+        qobject_cast<HugeReadingGettingStartedModel*>(page->property("gettingStarted").value<QObject*>());
+    ASSERT_TRUE(gettingStarted);
+
+    for (const char* last : {"theme", "readNowBar"}) {
+        SCOPED_TRACE(last);
+        if (shell.settingsWindow()) {
+            shell.settingsWindow()->navigation().chooseSection(QLatin1String(last));
+            shell.settingsWindow()->window()->hide();
+            ASSERT_TRUE(serveUntil([&] { return !shell.settingsWindow()->window()->isVisible(); }, 10000));
+        }
+        gettingStarted->openShortcutSettings();
+        ASSERT_TRUE(shell.settingsWindow());
+        ASSERT_TRUE(opens(shell.settingsWindow()->window()));
+        EXPECT_EQ(shell.settingsWindow()->navigation().selectedSection(), SettingsSection::shortcuts);
+        EXPECT_FALSE(state().status().requestedSettingsSection()) << "the request is taken";
+    }
+}
+
+// With recording on, the player's life is in the flight recorder: shown, its presentation asked for and
+// applied (with the presentation's name), and dismissed.
+TEST_F(ApplicationWindowsTest, ThePlayersLifecycleIsInTheFlightRecorder)
+{
+    recorder().setDeveloperPlaybackFlightRecorderEnabled(true);
+    player()->showPlayer(ReadNowOverlayIdlePresentation::hugeReading, state());
+    ASSERT_TRUE(player()->panel());
+    ASSERT_TRUE(opens(player()->panel()->window()));
+    player()->panel()->model().changePresentation(QStringLiteral("miniStrip"), QStringLiteral("test"));
+    ASSERT_TRUE(serveUntil(
+        [&] { return player()->panel()->model().presentation() == QLatin1String("miniStrip"); }, 10000));
+    player()->dismiss();
+
+    const QStringList events = recordedEvents();
+    const struct {
+        const char* kind;
+        const char* fields;
+    } rows[] = {
+        {"player_presented", "\"playerLifecycle\":\"created\""},
+        {"player_presentation_requested",
+         "\"playerLifecycle\":\"presentationRequested\",\"requestedPresentation\":\"miniStrip\""},
+        {"player_presentation_applied",
+         "\"playerLifecycle\":\"presentationApplied\",\"requestedPresentation\":\"miniStrip\""},
+        {"player_dismissed", "\"playerLifecycle\":\"dismissed\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QString kind = QStringLiteral("\"kind\":\"%1\"").arg(QLatin1String(row.kind));
+        const auto line = std::ranges::find_if(events, [&](const QString& e) { return e.contains(kind); });
+        ASSERT_NE(line, events.end()) << "not recorded";
+        EXPECT_TRUE(line->contains(QLatin1String(row.fields))) << line->toStdString();
+    }
+}
+
+// Play in the large view with nothing playing starts the Playlist's entry in the view that shows it:
+// the player is refreshed, not presented again.
+TEST_F(ApplicationWindowsTest, PlayInTheIdleLargeViewKeepsThePlayerAsItIs)
+{
+    QList<PlaylistSegment> segments{
+        {QUuid::createUuid(), 0, QStringLiteral("One sentence to read. Another one."), std::nullopt, 10}};
+    const PlaylistItem entry =
+        *PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("Read"), ContentSource::clipboard,
+                            std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
+    ASSERT_TRUE(state().services().playlistStore->appendItem(entry).ok());
+    auto loading = spawn(loop, delegate->live().playlist->operations().loadSavedPlaylist());
+    ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
+    recorder().setDeveloperPlaybackFlightRecorderEnabled(true);
+    player()->showPlayer(ReadNowOverlayIdlePresentation::hugeReading, state());
+    ASSERT_TRUE(player()->panel());
+    ASSERT_TRUE(opens(player()->panel()->window()));
+    ASSERT_TRUE(serveUntil([&] { return player()->panel()->model().hasReadingRequest(); }, 10000))
+        << "the large view shows no Playlist entry";
+
+    player()->panel()->model().togglePause();
+    ASSERT_TRUE(serveUntil([&] { return countOf(recordedEvents(), "playback_session_starting") > 0; }, 30000))
+        << "the entry did not start";
+    const QStringList events = recordedEvents();
+    EXPECT_EQ(countOf(events, "player_presented"), 1);
+    EXPECT_EQ(countOf(events, "player_represented"), 0) << "the player was presented again";
+    EXPECT_EQ(player()->panel()->model().presentation(), QStringLiteral("hugeReading"));
 }
 
 TEST_F(ApplicationWindowsTest, TheDesktopCompositionFillsEveryDesktopSlotAndAnEmptiedOneIsNamed)

@@ -1,8 +1,10 @@
 // The flight recorder in the composed application: a launch with recording on opens its session, the
-// switch turned on mid-launch records the reads that follow with their attempts and events, and the shutdown
-// closes the session on disk.
+// switch turned on mid-launch records the reads that follow with their attempts and events, a read that is
+// replaced, stopped or moved to another Playlist entry ends its attempt, and the shutdown closes the session
+// on disk.
 
 #include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
@@ -74,17 +76,26 @@ struct FlightRecorderLiveTest : ::testing::Test, CompositionFixture {
             loop, live.playback->readStart()->admitReadNowRequest(request, ReadNowConflictMode::playNow));
         ASSERT_TRUE(serveUntil([&] { return admitting.isDone(); }));
     }
-    PlaylistItem playlistRead(ContentSource source = ContentSource::clipboard)
+    // Entries of these sources in the Playlist, in this order.
+    QList<PlaylistItem> playlistReads(const QList<ContentSource>& sources)
     {
-        QList<PlaylistSegment> segments{
-            {QUuid::createUuid(), 0, QStringLiteral("One sentence to read. Another one."), std::nullopt, 10}};
-        PlaylistItem item =
-            *PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("Read"), source, std::nullopt,
-                                QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments);
-        EXPECT_TRUE(state().services().playlistStore->appendItem(item).ok());
+        QList<PlaylistItem> items;
+        for (const ContentSource source : sources) {
+            QList<PlaylistSegment> segments{{QUuid::createUuid(), 0,
+                                             QStringLiteral("One sentence to read. Another one."),
+                                             std::nullopt, 10}};
+            items.append(*PlaylistItem::make(
+                QUuid::createUuid(), items.size(), QStringLiteral("Read"), source, std::nullopt,
+                QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), segments));
+            EXPECT_TRUE(state().services().playlistStore->appendItem(items.back()).ok());
+        }
         auto loading = spawn(loop, live.playlist->operations().loadSavedPlaylist());
         EXPECT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
-        return item;
+        return items;
+    }
+    PlaylistItem playlistRead(ContentSource source = ContentSource::clipboard)
+    {
+        return playlistReads({source}).front();
     }
 };
 
@@ -191,6 +202,41 @@ TEST_P(FlightRecorderReadEndTest, AReadThatNoLongerRunsEndsItsAttemptWithItsOutc
     live.playback->transport().requestReadNowStop(true, FlightRecorderEvent::ControlOrigin::player);
     settle();
     EXPECT_EQ(sessions()[0].attempts[0], ended);
+}
+
+// Moving a read to another Playlist entry ends the attempt of the entry that played, and the entry moved
+// to runs under an attempt of its own.
+TEST_F(FlightRecorderLiveTest, MovingToAnotherPlaylistEntryEndsTheAttemptOfTheOneThatPlayed)
+{
+    compose();
+    recorder().setDeveloperPlaybackFlightRecorderEnabled(true);
+    const QList<PlaylistItem> entries =
+        playlistReads({ContentSource::clipboard, ContentSource::selectedText});
+    ASSERT_EQ(state().playlist().playlistItems().size(), 2);
+    const PlaylistItem& first = entries[0];
+    const PlaylistItem& second = entries[1];
+    ASSERT_TRUE(live.playlist->operations().playPlaylistItem(first.id(), false, true, std::nullopt, false));
+    settle();
+    ASSERT_EQ(sessions().size(), 1);
+    ASSERT_EQ(sessions()[0].attempts.size(), 1);
+    ASSERT_FALSE(sessions()[0].attempts[0].outcome) << "the first entry runs";
+
+    // As the player's next-entry button and the Playlist's choice move it while the read runs.
+    ASSERT_TRUE(live.playlist->operations().playPlaylistItem(second.id(), false, false, std::nullopt, false));
+    // The move settles on the loop's clock before the entry starts.
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] {
+            settle();
+            const auto attempts = sessions()[0].attempts;
+            return attempts.size() == 2 && attempts[0].outcome;
+        },
+        20000))
+        << "the first entry's attempt still shows Live";
+    const auto attempts = sessions()[0].attempts;
+    EXPECT_EQ(attempts[0].entryPoint, QStringLiteral("clipboard"));
+    EXPECT_TRUE(attempts[0].endedAt);
+    EXPECT_EQ(attempts[1].entryPoint, QStringLiteral("selectedText"));
+    EXPECT_FALSE(attempts[1].outcome) << "the entry moved to still runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(StopAndReplace, FlightRecorderReadEndTest, ::testing::Bool(), [](const auto& info) {

@@ -4,10 +4,12 @@
 // panes keeps the divider), and the Playlist and statistics panes close from their own buttons. The reader
 // switches to the comparison of the captured and the final text, and a click on the final text moves the
 // read. A read started after another shows its own text whole, and the statistics pane shows the time a
-// read played while it stays open.
+// read played while it stays open. The player's steps and scrubs bring the reader back to the playing
+// passage, and the Playlist pane reveals its row once per opening.
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
@@ -31,6 +33,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -246,6 +249,94 @@ TEST_F(ReadingWindowLiveTest, ASecondReadShowsItsWholeTextWithNothingOfTheFirstL
     EXPECT_FALSE(inked(bottom + 4, bottom + 6 * view->lineStep())) << "the first read is left below";
 }
 
+// The player's own moves of a read (a sentence step, a committed scrub) bring the reader back to the
+// playing passage however the user left it: scrolled away, looking for a word or in the captured text.
+// It follows the read from there on.
+TEST_F(ReadingWindowLiveTest, ThePlayersMovesBringTheReaderBackToThePlayingPassage)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    state().textInspection().setTextInspectionFollowPlaybackEnabled(true);
+    QStringList sentences;
+    for (const char* name :
+         {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel", "India", "Juliet"})
+        sentences << QStringLiteral("%1 walked along the river for a long while before the evening came.")
+                         .arg(QLatin1String(name));
+    const QString text = sentences.join(u' ');
+    auto start = spawn(loop, live->readStart->startReadNow(text, ContentSource::clipboard, text, std::nullopt,
+                                                           std::nullopt, ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+    showLargeView(std::nullopt);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("hugeReadingReader"); }, 20000)) << "no reader";
+    auto* reader = qobject_cast<HugeReadingTextViewModel*>(
+        item("hugeReadingReader")->property("reader").value<QObject*>());
+    ASSERT_TRUE(reader);
+    HugeReadingLiveTextContent& live = *reader->text();
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return live.content().activeChunkID.has_value(); }, 30000))
+        << "the read never played";
+    ReadNowPlayerViewModel& player = this->player->panel()->model();
+
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> move;
+    } cases[] = {
+        {"scrolled away, then the next sentence", [&] { live.userNavigation(); },
+         [&] { player.stepSentence(1); }},
+        {"a word looked for, then a scrub", [&] { reader->setSearchQuery(QStringLiteral("evening")); },
+         [&] {
+             player.scrubBegan();
+             player.scrubCommitted(1.0);
+         }},
+        {"the captured text, then the previous sentence",
+         [&] { reader->setMode(QStringLiteral("original")); }, [&] { player.stepSentence(-1); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        row.leave();
+        ASSERT_FALSE(session().followsPlayback(true)) << "the reader did not leave the playing passage";
+        ASSERT_FALSE(reader->followPlaybackToggleValue());
+        const qint64 returns = session().returnRequest();
+        row.move();
+        EXPECT_FALSE(session().isBrowsing());
+        EXPECT_FALSE(session().pendingPlaybackNavigationTarget());
+        EXPECT_EQ(session().mode(), TextInspectionMode::current);
+        EXPECT_GT(session().returnRequest(), returns)
+            << "the reader was not asked back to the playing passage";
+        EXPECT_TRUE(reader->followPlaybackToggleValue());
+        EXPECT_TRUE(live.content().followPlaybackEnabled) << "the text does not follow the read";
+    }
+    serveInRealTimeUntil([] { return false; }, 300);
+    shoot("reading-window-back-to-playback");
+}
+
+// The Playlist pane reveals its current row once per opening: shown again it asks for nothing more, and
+// another pane that takes its place before a pending open completes leaves nothing waiting.
+TEST_F(ReadingWindowLiveTest, ThePlaylistRevealsItsRowOncePerOpeningAndAnotherPaneEndsTheWait)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    showLargeView(HugeReadingSidePane::playlist);
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playlistWindowView"); }, 10000));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return !session().hasPendingPlaylistReveal(); }, 10000))
+        << "the pane never took its reveal";
+    const qint64 version = session().playlistRevealRequestVersion();
+    player->showPlayer(state(), HugeReadingSidePane::playlist);
+    serveInRealTimeUntil([] { return false; }, 100);
+    EXPECT_EQ(session().playlistRevealRequestVersion(), version);
+    EXPECT_FALSE(session().hasPendingPlaylistReveal());
+
+    // An open that still waits for the window to grow (as one from the mini strip does) ends when the
+    // statistics pane takes its place: nothing is left waiting for the Playlist.
+    session().beginPlaylistOpen();
+    player->showPlayer(state(), HugeReadingSidePane::playbackStatistics);
+    EXPECT_EQ(session().selectedSidePane(), HugeReadingSidePane::playbackStatistics);
+    EXPECT_FALSE(session().awaitsPlaylistOpenCompletion());
+    EXPECT_FALSE(session().hasPendingPlaylistReveal());
+}
+
 // The statistics pane stays open through a read: the played time the read records shows in it without
 // the pane being opened again.
 TEST_F(ReadingWindowLiveTest, TheOpenStatisticsPaneShowsThePlayedTimeAReadRecords)
@@ -337,6 +428,7 @@ TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAn
                         "%1 paid five dollars for a ticket and went on for a while before it ended.")
                         .arg(QLatin1String(name));
     }
+    state().textInspection().setTextInspectionFollowPlaybackEnabled(true);
     auto start = spawn(loop, live->readStart->startReadNow(prepared.join(u' '), ContentSource::clipboard,
                                                            captured.join(u' '), std::nullopt, std::nullopt,
                                                            ReadActionOrigin::menuBar));
@@ -374,6 +466,13 @@ TEST_F(ReadingWindowLiveTest, TheReaderComparesTheCapturedTextWithTheFinalTextAn
     EXPECT_FALSE(panel->current()->content().diffHighlightRanges.isEmpty());
     ASSERT_TRUE(serveInRealTimeUntil([&] { return panel->current()->content().activeChunkID.has_value(); }))
         << "the playing passage is not marked over the final text";
+    // The comparison has no live text of its own: Follow playback shows the preference, and ticking it
+    // stays in the comparison.
+    EXPECT_FALSE(reader->text()->hasActivePlaybackChunk());
+    EXPECT_TRUE(reader->followPlaybackToggleValue());
+    reader->setFollowPlayback(true);
+    EXPECT_EQ(reader->mode(), QStringLiteral("sideBySide"));
+    EXPECT_TRUE(shown("textInspectionCurrentPaneText"));
     serveInRealTimeUntil([] { return false; }, 200);
     shoot("reading-window-comparison");
 

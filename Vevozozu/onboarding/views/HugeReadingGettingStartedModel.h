@@ -60,8 +60,8 @@ class HugeReadingGettingStartedModel : public QObject {
     Q_PROPERTY(QObject* shortcutGuidance READ shortcutGuidance CONSTANT)
 
 public:
-    // `showReadNowBarSettingsWindow` opens the settings at the player section; none: the application
-    // cannot show them.
+    // `showReadNowBarSettingsWindow` shows the settings window at the requested section; none: the
+    // application cannot show them.
     explicit HugeReadingGettingStartedModel(AppState& state,
                                             std::function<void()> showReadNowBarSettingsWindow = {},
                                             QObject* parent = nullptr);

@@ -49,9 +49,9 @@ struct FakeSession final : ReadNowReadingSessionNavigation {
     explicit FakeSession(Log& log) : log(log) {}
     Log& log;
     void beginPlaylistOpen() override { log.calls << "session.beginPlaylistOpen"; }
-    void prepareForPlaybackNavigation(bool follows) override
+    void returnToPlayback(bool follows) override
     {
-        log.calls << QStringLiteral("session.prepare %1").arg(follows);
+        log.calls << QStringLiteral("session.return %1").arg(follows);
     }
     void syncTimelineID(const std::optional<QUuid>& id) override
     {
@@ -88,9 +88,9 @@ TEST_F(ProductionActionsTest, positionMovesPrepareTheSessionFirstAndPreviewsDoNo
     actions.onBeginScrub();
     actions.onChangeScrub(4);
     actions.onCommitScrub(5);
-    EXPECT_EQ(log.calls, (QStringList{"session.prepare 0", "state.sentence -1", "session.prepare 1",
+    EXPECT_EQ(log.calls, (QStringList{"session.return 0", "state.sentence -1", "session.return 1",
                                       "state.queue 2", "state.beginScrub", "state.previewScrub 4",
-                                      "session.prepare 1", "state.commitScrub 5"}));
+                                      "session.return 1", "state.commitScrub 5"}));
 }
 
 TEST_F(ProductionActionsTest, theNavigatorDragIsOneInteractionAndStopNeverCloses)
@@ -103,7 +103,7 @@ TEST_F(ProductionActionsTest, theNavigatorDragIsOneInteractionAndStopNeverCloses
     actions.onStop();
     EXPECT_EQ(log.calls,
               (QStringList{"state.navigatorPreview 3", "presenter.interactionBegan",
-                           "state.navigatorPreview 4", "presenter.interactionEnded", "session.prepare 0",
+                           "state.navigatorPreview 4", "presenter.interactionEnded", "session.return 0",
                            "state.navigatorCommit 1", "presenter.interactionEnded", "state.stop"}));
 }
 

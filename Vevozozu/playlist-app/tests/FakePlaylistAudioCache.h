@@ -1,6 +1,6 @@
 #pragma once
-// A replay-audio cache in memory: saved answers per entry, a lookup that can fail, a count of storage
-// scans (taken off the loop) that can fail or be held, and deletions that can fail.
+// A replay-audio cache in memory: saved answers per entry, a lookup that can fail or be held, a count of
+// lookups and of storage scans (taken off the loop) that can fail or be held, and deletions that can fail.
 
 #include "Vevozozu/history/PlaylistAudioCaching.h"
 
@@ -22,6 +22,9 @@ public:
     mutable std::atomic<int> scans{0};
     // A scan waits off the loop while this is set.
     std::atomic<bool> holdsScans{false};
+    // Lookups of saved audio so far; one waits while `holdsLookups` is set.
+    mutable std::atomic<int> lookups{0};
+    std::atomic<bool> holdsLookups{false};
 
     QUrl libraryURL() const override { return QUrl::fromLocalFile(QStringLiteral("/library")); }
     QUrl originalAudioRootURL() const override { return {}; }
@@ -57,6 +60,9 @@ public:
     validateOriginalCache(const QUuid& id, const PlaylistSynthesisSnapshot&, const QList<ReadNowChunk>&,
                           const QUuid&) override
     {
+        ++lookups;
+        while (holdsLookups)
+            std::this_thread::yield();
         if (lookupFails)
             return fail(PlaylistAudioCacheFailure::platform(QStringLiteral("unreadable manifest")));
         if (const auto it = saved.constFind(id); it != saved.cend())

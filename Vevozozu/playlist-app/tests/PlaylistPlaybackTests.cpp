@@ -264,6 +264,37 @@ TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudi
     EXPECT_TRUE(ops().playlistVisibleDuration(item0()).approximate);
 }
 
+// A row that goes away while its item's saved audio is being read stops the reading: the pass reads no
+// further segment's manifest, and a row shown again reads them all anew.
+TEST_F(PlaylistPlayback, aCancelledDurationPassReadsNoFurtherSavedAudio)
+{
+    seed(1, 3);
+    const PlaylistItem entry = playlist().playlistItems().front();
+    for (const PlaylistSegment& segment : entry.segments()) {
+        const QueueItem q = ops().makePlaylistQueueItem(entry, segment);
+        cache->saved.insert(segment.id,
+                            FakePlaylistAudioCache::complete(QList<double>(q.playbackChunks.size(), 2)));
+    }
+    cache->holdsLookups = true;
+    auto cancelled = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (cache->lookups.load() == 0 && std::chrono::steady_clock::now() < giveUp) {
+        executor.runUntilIdle();
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(cache->lookups.load(), 1) << "the pass never read the first segment's audio";
+    ops().cancelPlaylistVisibleDurationHydration(item(0));
+    cache->holdsLookups = false;
+    ASSERT_TRUE(executor.runUntil([&] { return cancelled.isDone(); }));
+    EXPECT_EQ(cache->lookups.load(), 1);
+    EXPECT_FALSE(ops().hasPlaylistVisibleDurationHydrations());
+
+    auto again = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
+    ASSERT_TRUE(executor.runUntil([&] { return again.isDone(); }));
+    EXPECT_EQ(cache->lookups.load(), 1 + 3);
+    EXPECT_FALSE(ops().playlistVisibleDuration(playlist().playlistItems().front()).approximate);
+}
+
 TEST_F(PlaylistPlayback, aBurstOfReleasesScansTheCacheOnce)
 {
     seed(1);

@@ -196,6 +196,51 @@ TEST_F(ReaderModelTest, AClickedPassageWaitsWhileFollowingAndIsIgnoredWithJumpOf
     EXPECT_TRUE(session.isBrowsing());
 }
 
+// The word under the pointer comes from the chunk's timing where it is precise and otherwise from the
+// words of the chunk's text; the words are kept only for the chunks shown, as they are shown.
+TEST_F(ReaderModelTest, ThePointerFindsTheWordFromPreciseTimingElseFromTheChunksText)
+{
+    const auto timeline = [](qint64 length, UTF16TextRange cue, bool precise) {
+        return *WordTimingTimeline::create(length, 24000, 24000, {{cue, 0, 12000}}, precise);
+    };
+    const QList<TextInspectionChunkSpan> spans = request->chunkSpans;
+    auto timed = std::make_shared<TextInspectionPanelRequest>(*request);
+    timed->wordTimings.insert(spans[0].id(), timeline(spans[0].text.size(), {4, 7}, true));
+    timed->wordTimings.insert(spans[1].id(), timeline(spans[1].text.size(), {0, 1}, false));
+    request = timed;
+    state().textInspection().setTextInspectionClickToJumpEnabled(true);
+    auto reader = makeReader();
+    HugeReadingLiveTextContent& text = *reader->text();
+
+    const struct {
+        const char* name;
+        qint64 at;
+        UTF16TextRange word;
+    } rows[] = {
+        {"precise timing: its cue", 5, {4, 7}},
+        {"timing that is not precise: the word of the text", 16, {15, 3}},
+        {"no timing: the word of the text", 29, {28, 3}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        text.pointerMoved(row.at);
+        ASSERT_TRUE(text.content().hoveredTarget);
+        EXPECT_EQ(text.content().hoveredTarget->wordRange, row.word);
+    }
+    EXPECT_EQ(text.indexedChunks(), QList<TextInspectionChunkID>{spans[2].id()}) << "only the untimed chunk";
+
+    // Another read in the same place: the old chunk's words go, and the pointer finds the new text's.
+    auto next = std::make_shared<TextInspectionPanelRequest>(*request);
+    next->snapshot.currentText.replace(spans[2].range.location, 3, QStringLiteral("Our"));
+    next->chunkSpans[2].text.replace(0, 3, QStringLiteral("Our"));
+    request = next;
+    text.refresh();
+    EXPECT_TRUE(text.indexedChunks().isEmpty());
+    text.pointerMoved(spans[2].range.location + 1);
+    ASSERT_TRUE(text.content().hoveredTarget);
+    EXPECT_EQ(text.content().hoveredTarget->wordRange, (UTF16TextRange{spans[2].range.location, 3}));
+}
+
 TEST_F(ReaderModelTest, TheComparisonMarksWhatChangedInBothTextsAndComparesOncePerText)
 {
     auto reader = makeReader();
