@@ -313,6 +313,10 @@ function(_vz_state_set base out)
     cmake_parse_arguments(ARG "" "" "OPTIONS;LIBS;HEADERS" ${args})
     _vz_pch_set(${name} OPTIONS ${ARG_OPTIONS} LIBS ${ARG_LIBS} ${VZ_PCH_STATE_LIBRARY}
       HEADERS ${ARG_HEADERS} <${VZ_PCH_STATE_HEADER}>)
+    # Compiled, never taken from the compiler cache: a cached state set made in another checkout of the
+    # tree has been handed out for headers that had changed since, and every unit using it then failed
+    # with redefinitions. It holds our own headers, so it is rebuilt only when they change.
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
   endif()
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
