@@ -114,5 +114,29 @@ TEST_F(SpeechServiceExitTest, AKilledServiceIsAnnouncedAndRestartedAtOnceWhileTh
     EXPECT_EQ(serviceProcesses(), after);
 }
 
+// The state destroyed in the middle of a read takes its service process with it, whatever read work
+// is still out.
+TEST_F(SpeechServiceExitTest, AStateDestroyedMidReadStopsItsServiceAtOnce)
+{
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    QStringList sentences;
+    for (int i = 1; i <= 120; ++i)
+        sentences
+            << QStringLiteral("Sentence %1 of the read goes on for a good while before it ends.").arg(i);
+    auto start = spawn(loop, live->readStart->startReadNow(sentences.join(u' '), ContentSource::clipboard,
+                                                           std::nullopt, std::nullopt, std::nullopt,
+                                                           ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+    ASSERT_TRUE(serveInRealTimeUntil([&] {
+        return state().playback().isPlayingAudio() && QueueViews::readNowElapsedSeconds(state()) > 1.0;
+    })) << describe();
+    ASSERT_EQ(serviceProcesses().size(), 1u);
+
+    live.reset();
+    // The bound only limits a failure: the process has been told to go and is reaped.
+    EXPECT_TRUE(serveInRealTimeUntil([] { return serviceProcesses().empty(); }, 3000));
+}
+
 } // namespace
 } // namespace vz::test
