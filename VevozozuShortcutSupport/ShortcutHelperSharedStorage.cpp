@@ -44,21 +44,20 @@ void moveEarlierFolder(const fs::path& earlier, const fs::path& current,
                        const std::optional<QUrl>& earlierContainer)
 {
     std::error_code error;
-    if (!fs::is_directory(earlier, error))
+    // Only a real folder is ours to move, and of it only its files: a link (to a folder or in it) is
+    // neither followed nor carried over, or the hand-off folder would lead wherever it points.
+    if (fs::symlink_status(earlier, error).type() != fs::file_type::directory)
         return;
-    fs::create_directories(current.parent_path(), error);
-    // Nothing in the current place yet: the whole folder at once.
-    if (!fs::exists(current, error))
-        fs::rename(earlier, current, error);
-    if (fs::is_directory(earlier, error)) {
-        fs::create_directories(current, error);
-        std::vector<fs::path> entries;
-        for (const fs::directory_entry& entry : fs::directory_iterator(earlier, error))
+    fs::create_directories(current, error);
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(earlier, error)) {
+        std::error_code entryError;
+        if (entry.symlink_status(entryError).type() == fs::file_type::regular)
             entries.push_back(entry.path());
-        for (const fs::path& entry : entries)
-            if (!fs::exists(current / entry.filename(), error))
-                moveEntry(entry, current / entry.filename());
     }
+    for (const fs::path& entry : entries)
+        if (!fs::exists(fs::symlink_status(current / entry.filename(), error)))
+            moveEntry(entry, current / entry.filename());
     // The emptied folders go, up to the earlier container; remove() leaves a folder that still holds
     // anything.
     if (!earlierContainer)
@@ -122,6 +121,11 @@ Status<ShortcutHelperSharedStorage::StorageError>
 ShortcutHelperSharedStorage::createShortcutsDirectory() const
 {
     const QString path = shortcutsDirectoryURL().toLocalFile();
+    // A link in its place (what an earlier migration made of a linked folder) is replaced by a folder of
+    // our own; what it points to is left alone.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(localPath(shortcutsDirectoryURL()), error)))
+        fs::remove(localPath(shortcutsDirectoryURL()), error);
     if (earlierShortcutsDirectoryURL && *earlierShortcutsDirectoryURL != shortcutsDirectoryURL())
         moveEarlierFolder(localPath(*earlierShortcutsDirectoryURL), localPath(shortcutsDirectoryURL()),
                           earlierContainerURL);

@@ -51,6 +51,18 @@ void BM_ChunkMegabyteCombiningMarks(benchmark::State& s)
     chunkMegabyte(s, QString(EngineIdentifier::tindrel), true);
 }
 
+// A text of emoji only, at two sizes: no space or sentence end to break at, each one two UTF-16 units.
+void BM_ChunkEmoji(benchmark::State& state)
+{
+    QString text;
+    for (qint64 i = 0; i < state.range(0); ++i)
+        text += QString::fromUtf8("\xF0\x9F\x98\x80");
+    const ReadNowPlaybackPolicy policy;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(policy.chunks(text, QString(EngineIdentifier::tindrel)));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 AdaptivePlaybackProfile fullProfile()
 {
     AdaptivePlaybackProfile p;
@@ -124,6 +136,7 @@ void BM_DecideAfterNewAudio(benchmark::State& s)
 BENCHMARK(BM_ChunkMegabyteTindrel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChunkMegabyteOther)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChunkMegabyteCombiningMarks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkEmoji)->Arg(4'000)->Arg(16'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecideCached)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecideAfterNewAudio)->Arg(40)->Unit(benchmark::kMicrosecond);
 

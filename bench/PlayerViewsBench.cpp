@@ -118,6 +118,25 @@ void paginateFiveThousandWords(benchmark::State& state)
 }
 BENCHMARK(paginateFiveThousandWords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One "word" of emoji, no space to break at: the time must grow linearly with its length.
+void paginateEmoji(benchmark::State& state)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    const auto measurer =
+        std::make_shared<vz::ReadNowTextLayoutMeasurer>(vz::ReadNowTextLayoutMeasurer::miniStripFont(font));
+    QString text;
+    for (qint64 i = 0; i < state.range(0); ++i)
+        text += QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QUuid item = QUuid::createUuid();
+    size_t pages = 0;
+    for (auto _ : state) {
+        vz::ReadNowMiniStripTextPaginator paginator(item, {{item, text, {}}}, 466, measurer, {});
+        pages = paginator.pages().size();
+    }
+    state.counters["pages"] = double(pages);
+}
+BENCHMARK(paginateEmoji)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)

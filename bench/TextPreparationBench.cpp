@@ -63,7 +63,7 @@ BENCHMARK(BM_NormalizeMixedLocalized)->Arg(100'000)->Unit(benchmark::kMillisecon
 const char* const kHostileUnits[] = {
     "1", "%",  ",",  "1,", "a.", "a-",  "-",        "@",   "a@",    "%@",     "$1,",
     " ", "- ", "[",  "`",  ".",  "1.",  "x",        "1x",  "a1-b-", "\u05d0", "e\u0301",
-    "/", ":",  "9:", "(",  "1 ", "@a.", "https://", "--a", "1/",    "°",
+    "/", ":",  "9:", "(",  "1 ", "@a.", "https://", "--a", "1/",    "°",      "\U0001F600",
 };
 
 void BM_NormalizeHostile(benchmark::State& state)

@@ -244,6 +244,7 @@ Result<QList<QUrl>, QString> BrowserArticleInboxStore::pendingFiles() const
             QStringLiteral("Could not list %1: it is a link, which is not used as an inbox.").arg(folder));
 
     std::vector<ListedEntry> entries;
+    std::vector<fs::path> strays;
     fs::directory_iterator it(root, error);
     if (error)
         return fail(QStringLiteral("Could not list %1: %2").arg(folder, reason(error)));
@@ -254,8 +255,11 @@ Result<QList<QUrl>, QString> BrowserArticleInboxStore::pendingFiles() const
             continue;
         std::error_code entryError;
         // The link itself: a link to a file is not a regular file of the inbox.
-        if (entry.symlink_status(entryError).type() != fs::file_type::regular)
+        if (entry.symlink_status(entryError).type() != fs::file_type::regular) {
+            if (!entryError)
+                strays.push_back(entry.path());
             continue;
+        }
         fs::file_time_type modified = entry.last_write_time(entryError);
         if (entryError)
             modified = fs::file_time_type::min();
@@ -263,6 +267,10 @@ Result<QList<QUrl>, QString> BrowserArticleInboxStore::pendingFiles() const
     }
     if (error)
         return fail(QStringLiteral("Could not list %1: %2").arg(folder, reason(error)));
+    // A link, pipe or folder under an article's name can never be read: it goes aside with one log line
+    // rather than staying in the inbox, unmentioned, for ever.
+    for (const fs::path& stray : strays)
+        (void)reject(folder, stray, QStringLiteral("It is not a regular file."));
 
     std::stable_sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) {
         if (a.modified != b.modified)

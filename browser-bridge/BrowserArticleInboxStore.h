@@ -48,7 +48,8 @@ public:
     // a file of the same name. Returns the written file's URL; errors are the file system's.
     Result<QUrl, QString> write(const BrowserArticleInboxEnvelope& envelope) const;
     // The pending files in import order (modification date, then file name), none of them read yet:
-    // regular *.json files directly in the inbox. A missing inbox has none.
+    // regular *.json files directly in the inbox. Any other entry of such a name (a link, a pipe, a
+    // folder) is moved into "rejected" with a log line. A missing inbox has none.
     Result<QList<QUrl>, QString> pendingFiles() const;
     // What reading one listed file gave: its item, or why it was moved into "rejected"; neither for a
     // file that is gone since it was listed.

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 namespace vz {
 
 // The engine finished the synthesis although its caller had been cancelled meanwhile: no chunk, but
@@ -49,6 +51,9 @@ public:
     // For the end of its owner, while the executors its calls resume on still exist: closes what it has
     // opened and returns once nothing of it can resume a caller later. Later calls fail as cancelled.
     virtual void end() {}
+    // For an engine that runs in a service process of its own: called on the loop when that process
+    // goes away on its own (killed, crashed). Engines in this process never call it.
+    virtual void setServiceExitHandler(std::function<void()>) {}
 };
 
 } // namespace vz

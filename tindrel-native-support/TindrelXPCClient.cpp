@@ -53,8 +53,17 @@ void TindrelXPCClient::open(const QString& executablePath)
             self->handleConnectionClosed("invalidation_handler");
     };
     handlers.interrupted = [weak] {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
             self->handleConnectionClosed("interruption_handler");
+            std::function<void()> handler;
+            {
+                std::lock_guard guard(self->m_lock);
+                self->m_serviceExited = true;
+                handler = std::move(self->m_serviceExitHandler);
+            }
+            if (handler)
+                handler();
+        }
     };
     m_connection = std::make_unique<ServiceConnection>(m_serviceName, executablePath, std::move(handlers));
     logDebug(clientLog(), u"vell_xpc connection_opened",
@@ -82,6 +91,24 @@ bool TindrelXPCClient::isInvalidated() const
 {
     std::lock_guard guard(m_lock);
     return m_invalidated;
+}
+
+bool TindrelXPCClient::serviceExited() const
+{
+    return m_connection->wasInterrupted();
+}
+
+void TindrelXPCClient::setServiceExitHandler(std::function<void()> handler)
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_serviceExited) {
+            m_serviceExitHandler = std::move(handler);
+            return;
+        }
+    }
+    if (handler)
+        handler();
 }
 
 qint64 TindrelXPCClient::serviceProcessID() const

@@ -13,6 +13,8 @@
 
 #include <QUuid>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -63,6 +65,12 @@ public:
 
     QUuid connectionID() const { return m_connectionID; }
     bool isInvalidated() const;
+    // Whether the service process went away on its own (killed, crashed, exited) rather than at our
+    // request. True by the time the calls outstanding then fail.
+    bool serviceExited() const;
+    // Called once, on the connection's thread, when the service process goes away on its own; at once
+    // when it already has. An empty handler clears it.
+    void setServiceExitHandler(std::function<void()> handler);
     // The service's process identifier once it has started, else 0.
     qint64 serviceProcessID() const;
 
@@ -75,9 +83,11 @@ private:
     QString m_serviceName;
     QUuid m_connectionID;
     std::unique_ptr<ServiceConnection> m_connection;
-    mutable std::mutex m_lock; // guards the two fields below
+    mutable std::mutex m_lock; // guards the fields below
     bool m_invalidated = false;
+    bool m_serviceExited = false;
     std::vector<Completion<void>> m_invalidationWaiters;
+    std::function<void()> m_serviceExitHandler;
 };
 
 } // namespace vz

@@ -487,6 +487,11 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
             if (weak)
                 VoiceSelection::handlePreviewPlaybackFinished(*weak, backendID);
         });
+    live.speechService->setEngineServiceExitHandler(
+        [weak = QPointer<AppState>(&appState)](const QString& backendID) {
+            if (weak)
+                ReadinessAndPermissions::announceEngineServiceExit(*weak, backendID);
+        });
     if (live.permissions)
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))

@@ -78,9 +78,9 @@ DraftReaderDraftStoring::Outcome<QList<DraftReaderDraft>> DraftReaderDraftStore:
         return fail(Error::fileSystem(entries.error()));
     QList<DraftReaderDraft> drafts;
     for (const FileItem& entry : *entries) {
-        // A name that is not UTF-8 could be listed but never opened: the file stays as it is, unlisted.
-        if (entry.name.startsWith(QLatin1Char('.')) || !entry.isRegularFile || !entry.nameIsExact ||
-            !isTxt(entry.name))
+        // A name that is not UTF-8 is listed with replacement characters, so the draft is not hidden;
+        // opening it says why it cannot be (see draftText).
+        if (entry.name.startsWith(QLatin1Char('.')) || !entry.isRegularFile || !isTxt(entry.name))
             continue;
         drafts.append(draftOf(QUrl::fromLocalFile(entry.path)));
     }
@@ -200,7 +200,12 @@ DraftReaderDraftStoring::Outcome<QString> DraftReaderDraftStore::draftText(const
 {
     if (auto valid = validatedDraftURL(url); !valid)
         return fail(valid.error());
-    auto bytes = m_fileManager->contents(standardized(url).toLocalFile(), maximumDraftBytes, directoryPath());
+    const QString path = standardized(url).toLocalFile();
+    auto bytes = m_fileManager->contents(path, maximumDraftBytes, directoryPath());
+    // The listing's name of a file whose name is not UTF-8 leads nowhere.
+    if (!bytes && path.contains(QChar::ReplacementCharacter) && !QFileInfo(path).exists() &&
+        !QFileInfo(path).isSymLink())
+        return fail(Error::fileSystem(unreadableNameMessage));
     if (!bytes)
         return fail(Error::fileSystem(bytes.error()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -36,6 +36,9 @@ public:
     // What a draft can hold as UTF-8 text, written and read; the folder is the user's to fill by hand,
     // so a larger file there is refused rather than read whole.
     static constexpr qint64 maximumDraftBytes = 64 * 1024 * 1024;
+    // Why a draft listed under a name with replacement characters cannot be opened.
+    static inline const QString unreadableNameMessage =
+        QStringLiteral("The file's name is not UTF-8 text. Rename the file in the drafts folder to open it.");
 
 private:
     DraftReaderDraft draftOf(const QUrl& url) const;

@@ -30,6 +30,25 @@ namespace vz {
 
 namespace {
 
+// Returns once no explicit stop is pending (at once when none is).
+Task<void> explicitStopEnded(PlaybackFlags& flags)
+{
+    if (!flags.isExplicitPlaybackStopPending())
+        co_return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    co_await withCompletion<void>(
+        [&flags, connection](Completion<void> done) {
+            *connection = QObject::connect(&flags, &PlaybackFlags::isExplicitPlaybackStopPendingChanged,
+                                           &flags, [&flags, connection, done] {
+                                               if (flags.isExplicitPlaybackStopPending())
+                                                   return;
+                                               QObject::disconnect(*connection);
+                                               done.resume();
+                                           });
+        },
+        [connection] { QObject::disconnect(*connection); });
+}
+
 const QString choosePrompt = QStringLiteral("Choose what to do with this read.");
 
 bool showsFailureNotice(ReadActionOrigin origin)
@@ -153,6 +172,9 @@ ReadStart::startReadNow(QString text, ContentSource source, std::optional<QStrin
     PendingReadNowPlaybackRequest request{
         prepared,      source,        originalSourceText.value_or(text),
         sourceContext, titleOverride, admissionGate ? admissionGate->settlement : ReadSettlement()};
+    // A Stop still fading the last read out leaves nothing playing once it ends: the new read waits for
+    // it and starts into the idle player rather than asking what to do with a read that is going.
+    co_await explicitStopEnded(d.state.playback());
     auto& presenter = *d.conflicts;
     if (PlaybackActivity::hasActiveReadWork(d.state) && presenter.isAvailable()) {
         if (admissionGate) {

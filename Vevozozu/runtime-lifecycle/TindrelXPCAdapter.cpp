@@ -62,6 +62,8 @@ std::shared_ptr<TindrelXPCClientProtocol> TindrelXPCAdapter::openClient()
 void TindrelXPCAdapter::end()
 {
     m_ended = true;
+    if (m_restart.isValid())
+        m_restart.cancel();
     logInfo(adapterLog(), u"vell_xpc end", {{"clients", qint64(m_openedClients.size())}});
     for (const auto& weak : std::exchange(m_openedClients, {}))
         if (const auto client = weak.lock())
@@ -135,7 +137,76 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
         self->m_client->invalidate();
     self->m_client = fresh;
     self->m_prepared = true;
+    self->watchServiceExit(fresh, co_await currentExecutor());
     logDebug(adapterLog(), u"vell_xpc prepare_succeeded");
+}
+
+void TindrelXPCAdapter::setServiceExitHandler(std::function<void()> handler)
+{
+    m_serviceExitHandler = std::move(handler);
+}
+
+void TindrelXPCAdapter::watchServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client,
+                                         Executor* executor)
+{
+    if (!executor)
+        return;
+    // Heard on the connection's thread at the hang-up; handled on the loop while the loop is there.
+    client->setServiceExitHandler([gate = executor->postGate(), executor, weak = weak_from_this(),
+                                   watched = std::weak_ptr(client), retirements = m_retirements] {
+        gate->post([executor, weak, watched, retirements] {
+            const auto self = weak.lock();
+            const auto exited = watched.lock();
+            if (self && exited)
+                self->handleServiceExit(exited, retirements, *executor);
+        });
+    });
+}
+
+void TindrelXPCAdapter::forgetExitedClient(const std::shared_ptr<TindrelXPCClientProtocol>& client)
+{
+    client->invalidate();
+    if (m_client == client) {
+        m_client = nullptr;
+        m_prepared = false;
+    }
+}
+
+void TindrelXPCAdapter::noteServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client)
+{
+    logError(adapterLog(), u"vell_xpc service_exited", {{"action", "restart"}});
+    forgetExitedClient(client);
+    if (m_serviceExitHandler)
+        m_serviceExitHandler();
+}
+
+void TindrelXPCAdapter::handleServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client,
+                                          quint64 retirements, Executor& executor)
+{
+    // A client we let go of, or a service we retired, ended as asked.
+    if (m_ended || client != m_client || retirements != m_retirements)
+        return;
+    noteServiceExit(client);
+    // Started again now rather than when the read next needs a chunk, which may be half a minute of
+    // buffered audio away.
+    m_restart = spawn(executor, restartIn(shared_from_this(), m_retirements));
+}
+
+Task<void> TindrelXPCAdapter::restartIn(std::shared_ptr<TindrelXPCAdapter> self, quint64 retirements)
+{
+    try {
+        co_await prepareIn(self);
+    } catch (...) {
+        logError(adapterLog(), u"vell_xpc restart_failed",
+                 {{"error", errorDescription(std::current_exception())}});
+        co_return;
+    }
+    // Retired while it started: what it started goes too.
+    if (retirements != self->m_retirements) {
+        self->dropClient();
+        co_return;
+    }
+    logInfo(adapterLog(), u"vell_xpc service_restarted");
 }
 
 Task<PreparedAudioChunk> TindrelXPCAdapter::synthesize(EngineAdapterSynthesisRequest request)
@@ -163,14 +234,44 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
              {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
 
     const std::stop_token stop = co_await currentStopToken();
+    const quint64 retirements = self->m_retirements;
     std::optional<TindrelXPCSynthesisResult> reply;
     std::exception_ptr failure;
-    try {
-        // The reply is awaited even when our task is cancelled: a prompt stop goes through cancel().
-        reply = co_await withoutCancellation(
-            client->synthesize(cancellationID, request.text, voice, request.speed, descriptor->languageCode));
-    } catch (...) {
-        failure = std::current_exception();
+    for (int attempt = 0;; ++attempt) {
+        failure = nullptr;
+        try {
+            // The reply is awaited even when our task is cancelled: a prompt stop goes through cancel().
+            reply = co_await withoutCancellation(client->synthesize(cancellationID, request.text, voice,
+                                                                    request.speed, descriptor->languageCode));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A service that died under the call (killed, crashed) is started again and asked once more,
+        // so the read goes on; one we retired or a stopped read is not.
+        const bool retry = failure && attempt == 0 && client->serviceExited() && !stop.stop_requested() &&
+                           !self->m_requestedCancellations.contains(cancellationID) && !self->m_ended &&
+                           retirements == self->m_retirements;
+        if (!retry)
+            break;
+        logError(adapterLog(), u"vell_xpc synth_interrupted",
+                 {{"operation", operation}, {"chunk", request.chunkIndex}, {"action", "retry"}});
+        if (self->m_client == client)
+            self->noteServiceExit(client);
+        else
+            self->forgetExitedClient(client);
+        // The restart under way when the hang-up was heard first serves this call too.
+        if (const TaskHandle<void> restart = self->m_restart; restart.isValid() && !restart.isDone()) {
+            try {
+                co_await restart;
+            } catch (...) {
+            }
+        }
+        co_await prepareIn(self);
+        client = self->m_client;
+        if (!client) {
+            self->settle(cancellationID);
+            throw TindrelXPCAdapterError::bundledAssetsUnavailable();
+        }
     }
     if (failure) {
         const bool cancelled = self->m_requestedCancellations.contains(cancellationID);
@@ -308,6 +409,8 @@ Task<void> TindrelXPCAdapter::unloadForInteractiveRuntimeRetirement()
 
 Task<void> TindrelXPCAdapter::unloadIn(std::shared_ptr<TindrelXPCAdapter> self)
 {
+    // The retired service exits on its own: that is no reason to start it again.
+    ++self->m_retirements;
     if (!self->m_client)
         co_return;
     auto client = self->m_client;

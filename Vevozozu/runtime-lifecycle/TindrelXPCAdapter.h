@@ -60,6 +60,9 @@ public:
     // Closes every client still open, stored or still preparing, waiting for each connection to fail its
     // calls, and ends the chunk file lane.
     void end() override;
+    // Runs on the loop when the service process goes away on its own while prepared; it is started
+    // again at once.
+    void setServiceExitHandler(std::function<void()> handler) override;
 
     const QString& serviceName() const { return m_serviceName; }
     bool isPrepared() const { return m_prepared; }
@@ -76,6 +79,14 @@ private:
     static Task<void> cancelIn(std::shared_ptr<TindrelXPCAdapter> self, QUuid cancellationID);
     static Task<void> unloadIn(std::shared_ptr<TindrelXPCAdapter> self);
     static Task<bool> isReadyIn(std::shared_ptr<TindrelXPCAdapter> self);
+    static Task<void> restartIn(std::shared_ptr<TindrelXPCAdapter> self, quint64 retirements);
+    void watchServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client, Executor* executor);
+    void handleServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client, quint64 retirements,
+                           Executor& executor);
+    // The stored client's service has gone: logged, closed and told to the owner.
+    void noteServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client);
+    // Closes a client whose service has gone and lets the next call open a new one.
+    void forgetExitedClient(const std::shared_ptr<TindrelXPCClientProtocol>& client);
     // A new client, remembered until it goes so that end() reaches it; throws once ended.
     std::shared_ptr<TindrelXPCClientProtocol> openClient();
     // Drops the stored client and closes it, so its service process really goes away.
@@ -94,6 +105,10 @@ private:
     QSet<QUuid> m_requestedCancellations;
     std::shared_ptr<const KokoroVoiceCatalog> m_catalog;
     std::shared_ptr<SerialLane> m_chunkFileLane;
+    std::function<void()> m_serviceExitHandler;
+    // Counts the retirements asked for, so that a service ending after one is not started again.
+    quint64 m_retirements = 0;
+    TaskHandle<void> m_restart;
 };
 
 } // namespace vz

@@ -362,6 +362,20 @@ void TTSService::setPreviewPlaybackCompletionHandler(PreviewPlaybackCompletionHa
     d->previewPlaybackCompletionHandler = std::move(handler);
 }
 
+void TTSService::setEngineServiceExitHandler(EngineServiceExitHandler handler)
+{
+    const TTSEngineAdapterResolver& engines = d->engineAdapterResolver;
+    for (const auto& adapter : {engines.chatterboxTurbo4Bit, engines.pocketTTS, engines.tindrel}) {
+        if (!adapter)
+            continue;
+        if (!handler) {
+            adapter->setServiceExitHandler({});
+            continue;
+        }
+        adapter->setServiceExitHandler([handler, backendID = adapter->backendID()] { handler(backendID); });
+    }
+}
+
 bool TTSService::nativePocketAssetsAreReady() const
 {
     return d->nativePocketAssetsAreReady();

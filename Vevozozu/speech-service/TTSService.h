@@ -38,6 +38,7 @@ using PlaybackBufferStateHandler =
 // The device stopped playing during the session: message is the sentence for the person.
 using PlaybackFailureHandler = std::function<void(const QUuid& requestID, const QString& message)>;
 using PreviewPlaybackCompletionHandler = std::function<void(const std::optional<QString>& backendID)>;
+using EngineServiceExitHandler = std::function<void(const QString& backendID)>;
 
 struct ScheduledChunkStart {
     std::int64_t appliedFrame = 0;
@@ -154,6 +155,9 @@ public:
                           bool deletingFileAfterPlayback);
     void stopVoicePreview(bool notifyingCompletion);
     void setPreviewPlaybackCompletionHandler(PreviewPlaybackCompletionHandler handler);
+    // On the loop, when an engine's service process went away on its own (the engine starts it again
+    // at once). An empty handler clears it.
+    void setEngineServiceExitHandler(EngineServiceExitHandler handler);
 
     // ---- Native engine assets and saved voices.
     bool nativePocketAssetsAreReady() const;

@@ -115,6 +115,37 @@ TEST(ShortcutHelperSharedStorage, aFileTheCurrentFolderAlreadyHasIsNeitherOverwr
     EXPECT_EQ(f.read(f.earlier(QStringLiteral("../notes.txt"))), "the user's own file");
 }
 
+// Links are not folders of ours: one in the earlier place, in it, or in the current place (as an earlier
+// migration left it) leaves a real hand-off folder and the places they point to untouched.
+TEST(ShortcutHelperSharedStorage, aLinkIsNeverMigratedAsTheHandOffFolder)
+{
+    const QString pending = QStringLiteral("pending-shortcut-request.json");
+    for (const char* linked : {"the earlier folder", "a file in it", "the current folder"}) {
+        SCOPED_TRACE(linked);
+        EarlierShortcutsFolder f;
+        const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere"));
+        f.write(elsewhere + u'/' + pending, "someone else's");
+        const QString earlierFolder = f.storage.earlierShortcutsDirectoryURL->toLocalFile();
+        const QString currentFolder = f.storage.shortcutsDirectoryURL().toLocalFile();
+        const QString what = QString::fromLatin1(linked);
+        if (what == u"the earlier folder") {
+            QDir().mkpath(QFileInfo(earlierFolder).path());
+            ASSERT_TRUE(QFile::link(elsewhere, earlierFolder));
+        } else if (what == u"a file in it") {
+            QDir().mkpath(earlierFolder);
+            ASSERT_TRUE(QFile::link(elsewhere + u'/' + pending, f.earlier(pending)));
+        } else {
+            QDir().mkpath(QFileInfo(currentFolder).path());
+            ASSERT_TRUE(QFile::link(elsewhere, currentFolder));
+        }
+        ASSERT_TRUE(f.storage.createShortcutsDirectory().ok());
+        EXPECT_TRUE(QFileInfo(currentFolder).isDir());
+        EXPECT_FALSE(QFileInfo(currentFolder).isSymLink());
+        EXPECT_FALSE(QFileInfo(f.current(pending)).exists() || QFileInfo(f.current(pending)).isSymLink());
+        EXPECT_EQ(f.read(elsewhere + u'/' + pending), "someone else's");
+    }
+}
+
 TEST(ShortcutHelperSharedStorage, theSuiteErrorReadsAsOneSentence)
 {
     EXPECT_EQ(

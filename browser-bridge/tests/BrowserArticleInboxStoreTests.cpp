@@ -158,18 +158,30 @@ TEST_F(InboxStore, WhatOtherProgramsLeaveIsSetAsideWithoutWaitingOrReadingItWhol
     for (const test::HostileEntry entry : test::allHostileEntries) {
         SCOPED_TRACE(test::hostileEntryName(entry));
         QDir(inbox() + QStringLiteral("/rejected")).removeRecursively();
+        const auto rejectedCount = [&] {
+            return QDir(inbox() + QStringLiteral("/rejected"))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .size();
+        };
         ASSERT_TRUE(test::placeHostileEntry(entry, path, good, BrowserArticleInboxStore::maximumEnvelopeBytes,
                                             dir.filePath(QStringLiteral("elsewhere"))));
-        // Only a regular file is listed; anything may stand where a listed file was a moment ago.
-        EXPECT_EQ(store().pendingFiles()->size(), entry == test::HostileEntry::overCap ? 1 : 0);
+        // Only a regular file is listed; anything else of that name is moved aside by the listing, so
+        // that it does not stay there for ever.
+        const bool regular = entry == test::HostileEntry::overCap;
+        EXPECT_EQ(store().pendingFiles()->size(), regular ? 1 : 0);
+        EXPECT_EQ(rejectedCount(), regular ? 0 : 1);
+        EXPECT_EQ(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), regular);
+        EXPECT_TRUE(store().pendingFiles()->isEmpty() || regular);
+
+        // Anything may stand where a listed file was a moment ago: the read sets it aside.
+        QDir(inbox() + QStringLiteral("/rejected")).removeRecursively();
+        ASSERT_TRUE(test::placeHostileEntry(entry, path, good, BrowserArticleInboxStore::maximumEnvelopeBytes,
+                                            dir.filePath(QStringLiteral("elsewhere"))));
         const auto read = store().readItem(QUrl::fromLocalFile(path));
         EXPECT_FALSE(read.item);
         ASSERT_TRUE(read.rejection);
         EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink()) << "moved into rejected";
-        EXPECT_EQ(QDir(inbox() + QStringLiteral("/rejected"))
-                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                      .size(),
-                  1);
+        EXPECT_EQ(rejectedCount(), 1);
     }
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere/1.0-hostile.json"))))
         << "a link's target is left alone";

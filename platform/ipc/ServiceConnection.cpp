@@ -40,6 +40,7 @@ struct ServiceConnection::State {
     bool resumed = false;
     bool closed = false;
     bool invalidateRequested = false;
+    bool interrupted = false;
     QString closeReason;
     qint64 pid = 0;
 
@@ -199,6 +200,7 @@ void ServiceConnection::State::finish(bool startFailed, const QString& failure)
         else
             reason = invalidateRequested ? invalidatedText(serviceName) : interruptedText(serviceName);
         closed = true;
+        interrupted = !invalidation;
         closeReason = reason;
         failed.swap(pending);
     }
@@ -299,6 +301,12 @@ void ServiceConnection::invalidate()
     // Wakes the reader, which fails the outstanding calls and reports the invalidation.
     if (fd >= 0)
         ::shutdown(fd, SHUT_RDWR);
+}
+
+bool ServiceConnection::wasInterrupted() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->interrupted;
 }
 
 qint64 ServiceConnection::processID() const

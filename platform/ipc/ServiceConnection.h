@@ -46,6 +46,9 @@ public:
     // started). Never from one of its handlers.
     void waitUntilEnded();
 
+    // Whether the connection ended because the service closed its end or died, not at our request.
+    // Already true when the calls outstanding then are failed.
+    bool wasInterrupted() const;
     // The service's process identifier, 0 until it has started.
     qint64 processID() const;
     QString serviceName() const;

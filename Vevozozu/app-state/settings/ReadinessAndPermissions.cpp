@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/services/MenuBarActionFeedbackPresenting.h"
 #include "shared-identity/EngineIdentifiers.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -102,6 +103,27 @@ void requestScreenRecordingPermission(AppState& state, PrivacyAccess& access,
     }
     permissions.setScreenRecordingPermissionState(screenRecordingState(granted));
     state.status().setCaptureStatus(screenRecordingPermissionStatus(granted, access.sessionType()));
+}
+
+const QString& engineServiceExitTitle()
+{
+    static const QString title = QStringLiteral("Speech Service Stopped");
+    return title;
+}
+
+const QString& engineServiceExitMessage()
+{
+    static const QString message = QStringLiteral(
+        "The speech service stopped unexpectedly and is being restarted. A read in progress goes on.");
+    return message;
+}
+
+void announceEngineServiceExit(AppState& state, const QString&)
+{
+    const QString& message = engineServiceExitMessage();
+    state.status().setPlaybackStatus(message);
+    if (const auto& notices = state.services().menuBarActionFeedbackPresenter)
+        notices->present({engineServiceExitTitle(), message, MenuBarActionFeedback::Kind::readAction});
 }
 
 } // namespace vz::ReadinessAndPermissions

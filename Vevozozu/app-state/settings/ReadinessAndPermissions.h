@@ -26,6 +26,12 @@ void requestAccessibilityPermission(AppState& state, PrivacyAccess& access,
 void requestScreenRecordingPermission(AppState& state, PrivacyAccess& access,
                                       PermissionGuidancePresenting& guidance);
 
+// An engine's speech service stopped on its own and is being started again: the status line and a
+// notice say so while the read goes on.
+void announceEngineServiceExit(AppState& state, const QString& backendID);
+const QString& engineServiceExitTitle();
+const QString& engineServiceExitMessage();
+
 // The status lines of the two requests, in the words of the desktop session.
 QString accessibilityPermissionStatus(bool granted, DesktopSessionType session);
 QString screenRecordingPermissionStatus(bool granted, DesktopSessionType session);

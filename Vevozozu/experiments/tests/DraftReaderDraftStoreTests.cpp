@@ -207,7 +207,7 @@ TEST_F(DraftStoreTest, ADraftIsReadOnlyAsARegularFileWithinTheCap)
     }
 }
 
-TEST_F(DraftStoreTest, ANameThatIsNotUTF8IsNotListed)
+TEST_F(DraftStoreTest, ANameThatIsNotUTF8IsListedWithAReplacementCharacterAndSaysWhyItCannotOpen)
 {
     put("Readable.txt");
     // Made by the shell: a QString cannot hold the byte 0xFF of the name.
@@ -220,7 +220,15 @@ TEST_F(DraftStoreTest, ANameThatIsNotUTF8IsNotListed)
     ASSERT_EQ(listed->size(), 2);
     EXPECT_EQ(std::count_if(listed->begin(), listed->end(), [](const FileItem& i) { return !i.nameIsExact; }),
               1);
-    EXPECT_EQ(titles(), QStringList{"Readable"});
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Bad\uFFFDname"), "Readable"}));
+    const auto drafts = store.drafts();
+    ASSERT_TRUE(drafts.ok());
+    const auto bad = std::find_if(drafts->begin(), drafts->end(),
+                                  [](const DraftReaderDraft& d) { return d.title.startsWith("Bad"); });
+    ASSERT_NE(bad, drafts->end());
+    const auto text = store.draftText(bad->url);
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error().description, DraftReaderDraftStore::unreadableNameMessage);
     // Nor can QTemporaryDir remove it.
     ASSERT_EQ(QProcess::execute("sh", {"-c", R"sh(rm -f "$1"/Bad*)sh", "sh", folder.toLocalFile()}), 0);
 }

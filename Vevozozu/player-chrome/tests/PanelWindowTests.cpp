@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
+#include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerChromeViews.h"
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
@@ -210,6 +211,20 @@ TEST_F(PanelWindow, ActionNoticeScreenshot)
     shoot(panel()->window(), "action-notice");
     shootScreen(panel()->window(), "action-notice", 24);
     // OK closes it.
+    application->presenter()->acknowledgeActiveFeedback();
+    EXPECT_FALSE(panel());
+}
+
+// The notice that the speech service stopped and is being started again, in the player's notice panel.
+TEST_F(PanelWindow, SpeechServiceExitNoticeScreenshot)
+{
+    state->look().setReadNowOverlayBarTheme(ReadNowBarTheme::macLight);
+    application->presenter()->present({ReadinessAndPermissions::engineServiceExitTitle(),
+                                       ReadinessAndPermissions::engineServiceExitMessage(),
+                                       MenuBarActionFeedback::Kind::readAction});
+    ASSERT_TRUE(panel());
+    EXPECT_EQ(panel()->contentItem()->objectName(), "readNowActionNoticeView");
+    shoot(panel()->window(), "speech-service-exit-notice");
     application->presenter()->acknowledgeActiveFeedback();
     EXPECT_FALSE(panel());
 }

@@ -336,14 +336,26 @@ TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)
     EXPECT_NE(state->queue().queueItems()[1].voiceID, QStringLiteral("af_removed"));
     EXPECT_EQ(state->queue().queueItems()[0].playbackState, PlaybackTimelineState::playing); // nothing lost
 
-    // A read while the playing one is being stopped, with no chooser: refused, the queue untouched.
+    // A read while the playing one is being stopped waits for the stop, the queue untouched meanwhile,
+    // and is taken once it has ended.
     state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
     chooser->available = false;
     state->playback().setIsExplicitPlaybackStopPending(true);
-    EXPECT_EQ(read(QStringLiteral("During the stop."), ReadActionOrigin::globalShortcut),
-              ReadNowPlaybackAdmission::rejected);
+    std::optional<ReadNowPlaybackAdmission> during;
+    auto waiting =
+        spawn(executor, store(readStart->startReadNow(QStringLiteral("During the stop."),
+                                                      ContentSource::clipboard, std::nullopt, std::nullopt,
+                                                      std::nullopt, ReadActionOrigin::globalShortcut),
+                              &during));
+    executor.runUntilIdle();
+    EXPECT_FALSE(waiting.isDone());
     EXPECT_EQ(state->queue().queueItems().size(), 2);
-    EXPECT_EQ(notices->notices.size(), 1);
+    state->playback().setIsExplicitPlaybackStopPending(false);
+    executor.runUntilIdle();
+    ASSERT_TRUE(waiting.isDone());
+    EXPECT_EQ(during, ReadNowPlaybackAdmission::admitted);
+    EXPECT_EQ(state->queue().queueItems().size(), 3);
+    EXPECT_TRUE(notices->notices.empty());
 }
 
 TEST_F(ReadStartTest, AFiveMegabyteReadIsAdmittedWhole)

@@ -20,6 +20,11 @@ public:
     Task<void> retire(QString reason) override { return m_client->retire(std::move(reason)); }
     void invalidate() override { m_client->invalidate(); }
     void invalidateAndWait() override { m_client->invalidateAndWait(); }
+    bool serviceExited() const override { return m_client->serviceExited(); }
+    void setServiceExitHandler(std::function<void()> handler) override
+    {
+        m_client->setServiceExitHandler(std::move(handler));
+    }
 
 private:
     std::shared_ptr<TindrelXPCClient> m_client;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace vz {
@@ -26,6 +27,11 @@ public:
     virtual void invalidate() = 0;
     // Closes it and returns once no outstanding call can resume its caller any more.
     virtual void invalidateAndWait() { invalidate(); }
+    // Whether the service process went away on its own, not because we closed or retired it.
+    virtual bool serviceExited() const = 0;
+    // Called once, on any thread, when the service process goes away on its own; at once when it
+    // already has.
+    virtual void setServiceExitHandler(std::function<void()> handler) = 0;
 };
 
 // The production client over the service connection.

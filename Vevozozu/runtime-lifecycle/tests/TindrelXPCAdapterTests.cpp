@@ -67,6 +67,8 @@ struct Script {
     int clientsMade = 0, statusCalls = 0, prepareCalls = 0, synthCalls = 0, cancelCalls = 0, retireCalls = 0,
         invalidations = 0, waitedEnds = 0;
     QString lastVoice, lastLanguage;
+    // Syntheses during which the service process dies, from the first.
+    int diesInSynthesis = 0;
 };
 
 struct ScriptedClient final : TindrelXPCClientProtocol {
@@ -101,6 +103,11 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
             cancelled.finishedAudioSeconds = script.finishedInService;
             throw TindrelXPCFailure(cancelled);
         }
+        if (script.diesInSynthesis > 0) {
+            --script.diesInSynthesis;
+            die();
+            throw TindrelXPCFailure(TindrelXPCError::unavailable("The connection was interrupted."));
+        }
         if (script.synthError)
             throw TindrelXPCFailure(TindrelXPCError::unavailable(*script.synthError));
         co_return script.reply;
@@ -123,6 +130,17 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
         ++script.waitedEnds;
         invalidate();
     }
+    bool serviceExited() const override { return exited; }
+    void setServiceExitHandler(std::function<void()> handler) override { exitHandler = std::move(handler); }
+    // The service process goes away on its own, as the connection's thread reports it.
+    void die()
+    {
+        exited = true;
+        if (auto handler = std::exchange(exitHandler, nullptr))
+            handler();
+    }
+    bool exited = false;
+    std::function<void()> exitHandler;
 };
 
 std::shared_ptr<const KokoroVoiceCatalog> testCatalog()
@@ -144,13 +162,16 @@ template <class T> Task<void> capture(Task<T> task, std::optional<T>* value, std
 struct AdapterTest : ::testing::Test {
     ManualExecutor executor;
     Script script;
+    std::vector<std::weak_ptr<ScriptedClient>> clients; // the adapter alone keeps them
     QTemporaryDir dir;
     LogCapture log;
     std::shared_ptr<TindrelXPCAdapter> adapter = TindrelXPCAdapter::create(
         std::nullopt,
         [this](const QString&) {
             ++script.clientsMade;
-            return std::make_shared<ScriptedClient>(script);
+            auto client = std::make_shared<ScriptedClient>(script);
+            clients.push_back(client);
+            return client;
         },
         testCatalog());
 
@@ -373,6 +394,56 @@ TEST_F(AdapterTest, AFailedSynthesisDropsAndClosesTheClient)
     LogCapture::lines.clear();
     EXPECT_TRUE(synthesizeNow(request()).chunk);
     EXPECT_EQ(LogCapture::count("vell_xpc prepare_begin"), 1);
+}
+
+// The service process going away on its own is heard at once and a new one is started, except after a
+// retirement asked for it; a synthesis it took down with it is asked once more of the new one.
+TEST_F(AdapterTest, AServiceThatExitsOnItsOwnIsStartedAgainAtOnce)
+{
+    int heard = 0;
+    adapter->setServiceExitHandler([&] { ++heard; });
+    ASSERT_TRUE(synthesizeNow(request()).chunk);
+    ASSERT_EQ(clients.size(), 1u);
+    ASSERT_FALSE(clients.back().expired());
+
+    clients.back().lock()->die();
+    executor.runUntilIdle();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(script.clientsMade, 2);
+    EXPECT_EQ(script.prepareCalls, 2);
+    EXPECT_TRUE(adapter->isPrepared());
+    EXPECT_EQ(LogCapture::count("vell_xpc service_exited"), 1);
+    EXPECT_EQ(script.synthCalls, 1);
+
+    // Dies under the call: heard of once, and the chunk still comes, from the third service.
+    script.diesInSynthesis = 1;
+    const Outcome retried = synthesizeNow(request());
+    ASSERT_TRUE(retried.chunk) << (retried.domainError() ? retried.domainError()->message().toStdString()
+                                                         : "");
+    EXPECT_EQ(script.synthCalls, 3);
+    EXPECT_EQ(script.clientsMade, 3);
+    EXPECT_EQ(LogCapture::count("vell_xpc synth_interrupted"), 1);
+    EXPECT_EQ(heard, 2);
+
+    // Twice in a row: each death heard of, and the read's chunk fails rather than trying for ever.
+    script.diesInSynthesis = 2;
+    const Outcome failed = synthesizeNow(request());
+    EXPECT_FALSE(failed.chunk);
+    EXPECT_TRUE(failed.domainError());
+    EXPECT_EQ(heard, 4);
+
+    // A retired service ends as asked: no notice, nothing started.
+    ASSERT_TRUE(synthesizeNow(request()).chunk);
+    const int made = script.clientsMade;
+    const auto retired = clients.back().lock();
+    ASSERT_TRUE(retired);
+    spawn(executor, adapter->unloadForInteractiveRuntimeRetirement());
+    executor.runUntilIdle();
+    retired->die();
+    executor.runUntilIdle();
+    EXPECT_EQ(script.clientsMade, made);
+    EXPECT_FALSE(adapter->isPrepared());
+    EXPECT_EQ(heard, 4);
 }
 
 TEST_F(AdapterTest, WordTimingOnlyWhenTheProjectionMatchesTheText)

@@ -1,0 +1,142 @@
+// The composed application's speech service process killed in the middle of a read, as the system's
+// out-of-memory killer or a person with `kill -9` does: the user hears of it at once, a new service
+// process comes up within moments (not when the read next needs a chunk), and the read plays on.
+
+#include "Vevozozu/app-state/derived/QueueViews.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
+#include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/read-start/ReadStart.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace vz::test {
+namespace {
+
+class RecordingNotices final : public ConflictAndFeedbackPresenting {
+public:
+    void present(const MenuBarActionFeedback& feedback) override { shown.push_back(feedback); }
+    std::vector<MenuBarActionFeedback> shown;
+};
+
+// The speech service processes this test process started, as ps lists its children.
+std::vector<qint64> serviceProcesses()
+{
+    QProcess ps;
+    ps.start(QStringLiteral("ps"),
+             {QStringLiteral("-o"), QStringLiteral("pid=,comm="), QStringLiteral("--ppid"),
+              QString::number(QCoreApplication::applicationPid())});
+    ps.waitForFinished(5000);
+    std::vector<qint64> pids;
+    for (const QString& line : QString::fromLatin1(ps.readAllStandardOutput()).split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() == 2 && fields[1] == QLatin1String("kestrine"))
+            pids.push_back(fields[0].toLongLong());
+    }
+    return pids;
+}
+
+struct SpeechServiceExitTest : ::testing::Test, CompositionFixture {
+    SpeechServiceExitTest()
+    {
+        pacing = AudioOutputHeadless::Pacing::realTime;
+        live.emplace(makeLiveAppState(notices, environment()));
+    }
+    ~SpeechServiceExitTest() override
+    {
+        live.reset();
+        loop.runUntilIdle();
+    }
+    AppState& state() { return *live->state; }
+    std::string describe()
+    {
+        return "playing " + std::to_string(state().playback().isPlayingAudio()) + ", elapsed " +
+               std::to_string(QueueViews::readNowElapsedSeconds(state())) + ", status \"" +
+               state().status().playbackStatus().toStdString() + "\"";
+    }
+
+    std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();
+    std::optional<LiveAppState> live;
+};
+
+TEST_F(SpeechServiceExitTest, AKilledServiceIsAnnouncedAndRestartedAtOnceWhileTheReadPlaysOn)
+{
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    // Long enough that the read has far more to play than it keeps synthesised ahead.
+    QStringList sentences;
+    for (int i = 1; i <= 120; ++i)
+        sentences
+            << QStringLiteral("Sentence %1 of the read goes on for a good while before it ends.").arg(i);
+    auto start = spawn(loop, live->readStart->startReadNow(sentences.join(u' '), ContentSource::clipboard,
+                                                           std::nullopt, std::nullopt, std::nullopt,
+                                                           ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+    ASSERT_TRUE(serveInRealTimeUntil([&] {
+        return state().playback().isPlayingAudio() && QueueViews::readNowElapsedSeconds(state()) > 1.0;
+    })) << describe();
+    const std::vector<qint64> before = serviceProcesses();
+    ASSERT_EQ(before.size(), 1u);
+
+    ASSERT_EQ(::kill(pid_t(before.front()), SIGKILL), 0);
+    const double killedAt = QueueViews::readNowElapsedSeconds(state());
+
+    // The bound only limits a failure: the read has many seconds buffered, and before the service was
+    // watched it came back only when they ran out.
+    std::vector<qint64> after;
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] {
+            after = serviceProcesses();
+            return after.size() == 1 && after.front() != before.front() && !notices->shown.empty();
+        },
+        4000))
+        << "no new service and notice after the kill: " << describe();
+    ASSERT_EQ(notices->shown.size(), 1u);
+    EXPECT_EQ(notices->shown.front().title, ReadinessAndPermissions::engineServiceExitTitle());
+    EXPECT_EQ(notices->shown.front().message, ReadinessAndPermissions::engineServiceExitMessage());
+    EXPECT_EQ(state().status().playbackStatus(), ReadinessAndPermissions::engineServiceExitMessage());
+
+    // The read goes on, on the new service.
+    ASSERT_TRUE(serveInRealTimeUntil(
+        [&] {
+            return state().playback().isPlayingAudio() &&
+                   QueueViews::readNowElapsedSeconds(state()) > killedAt + 2;
+        },
+        20000))
+        << describe();
+    EXPECT_EQ(serviceProcesses(), after);
+}
+
+// The state destroyed in the middle of a read takes its service process with it, whatever read work
+// is still out.
+TEST_F(SpeechServiceExitTest, AStateDestroyedMidReadStopsItsServiceAtOnce)
+{
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    QStringList sentences;
+    for (int i = 1; i <= 120; ++i)
+        sentences
+            << QStringLiteral("Sentence %1 of the read goes on for a good while before it ends.").arg(i);
+    auto start = spawn(loop, live->readStart->startReadNow(sentences.join(u' '), ContentSource::clipboard,
+                                                           std::nullopt, std::nullopt, std::nullopt,
+                                                           ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+    ASSERT_TRUE(serveInRealTimeUntil([&] {
+        return state().playback().isPlayingAudio() && QueueViews::readNowElapsedSeconds(state()) > 1.0;
+    })) << describe();
+    ASSERT_EQ(serviceProcesses().size(), 1u);
+
+    live.reset();
+    // The bound only limits a failure: the process has been told to go and is reaped.
+    EXPECT_TRUE(serveInRealTimeUntil([] { return serviceProcesses().empty(); }, 3000));
+}
+
+} // namespace
+} // namespace vz::test
