@@ -36,9 +36,9 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QQmlContext>
 #include <QDirIterator>
 #include <QFile>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
