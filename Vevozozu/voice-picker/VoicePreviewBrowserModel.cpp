@@ -344,7 +344,7 @@ double VoicePreviewBrowserModel::resetSpeed()
 
 QString VoicePreviewBrowserModel::formattedSpeed(double speed) const
 {
-    return QString::asprintf("%.2fx", speed);
+    return twoDecimalSpeedText(speed) + u'x';
 }
 
 const VoicePreviewBrowserRow* VoicePreviewBrowserModel::row(const QString& rowID) const
