@@ -87,6 +87,14 @@ void VoicePreviewBrowserModel::refresh()
     }
     m_rows.replace(std::move(entries));
     emit changed();
+    if (QVariantList shown = ratingFilters(); shown != m_shownRatingFilters) {
+        m_shownRatingFilters = std::move(shown);
+        emit ratingFiltersChanged();
+    }
+    if (QVariantList shown = languageQuickChoices() + languageOptions(); shown != m_shownLanguageChoices) {
+        m_shownLanguageChoices = std::move(shown);
+        emit languageChoicesChanged();
+    }
 }
 
 QString VoicePreviewBrowserModel::theme() const
