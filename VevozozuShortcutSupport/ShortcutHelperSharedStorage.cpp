@@ -129,8 +129,14 @@ ShortcutHelperSharedStorage::createShortcutsDirectory() const
     if (earlierShortcutsDirectoryURL && *earlierShortcutsDirectoryURL != shortcutsDirectoryURL())
         moveEarlierFolder(localPath(*earlierShortcutsDirectoryURL), localPath(shortcutsDirectoryURL()),
                           earlierContainerURL);
-    if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
-        return fail(StorageError{QStringLiteral("The shortcuts folder could not be created.")});
+    // The system's own reason, so that the message says what is in the way (a file, the permissions…).
+    std::error_code error;
+    fs::create_directories(localPath(shortcutsDirectoryURL()), error);
+    if (!error && !fs::is_directory(localPath(shortcutsDirectoryURL()), error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error)
+        return fail(StorageError{QStringLiteral("The shortcuts folder %1 could not be created: %2.")
+                                     .arg(path, QString::fromLocal8Bit(error.message()))});
     return Unit{};
 }
 

@@ -15,6 +15,7 @@
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -110,12 +111,16 @@ LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
                                                                &operations = m_playlist->operations()] {
         operations.cache().runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
     };
+    m_pausedUnloadRefresh =
+        QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
+                         [this] { m_transport.refreshPlayer(); });
 }
 
 LivePlayback::~LivePlayback()
 {
     // Late calls of the Playlist's operations find their neighbours gone from here on.
     m_alive.end();
+    QObject::disconnect(m_pausedUnloadRefresh);
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
     m_lookaheadForwarder.target = nullptr;

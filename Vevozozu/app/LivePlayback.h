@@ -25,6 +25,8 @@
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 #include "platform/async/Lifetime.h"
 
+#include <QMetaObject>
+
 #include <memory>
 
 class QQmlEngine;
@@ -113,6 +115,8 @@ private:
     std::shared_ptr<ReadStart> m_readStart;
     std::shared_ptr<LiveTextInspectionHost> m_textInspectionHost;
     TextInspectionOperations m_textInspection;
+    // The unload of a paused read's runtime refreshes the player's paused labels.
+    QMetaObject::Connection m_pausedUnloadRefresh;
 };
 
 } // namespace vz

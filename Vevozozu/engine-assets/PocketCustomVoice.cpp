@@ -68,7 +68,10 @@ Result<std::vector<PocketCustomVoice>, QString> PocketCustomVoice::decodeRegistr
                 voice.assetPackageID = QString::fromStdString(it->get<std::string>());
             }
             return std::nullopt;
-        });
+        },
+        // Carried as the importer recorded it and never opened: the prepared voice is found by its
+        // package, so an odd path hides nothing.
+        false);
 }
 
 RegistryLoadResult<PocketCustomVoice> PocketCustomVoice::loadRegistry(const QString& storageRoot,

@@ -18,6 +18,7 @@
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
+#include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/ProductIdentity.h"
@@ -46,6 +47,7 @@ MenuBarPopoverConditions menuBarPopoverConditions(const AppState& state, const M
 {
     MenuBarPopoverConditions c;
     c.isInstallingBackend = state.engines().isInstallingBackend();
+    c.isPocketSelectedWithoutVoices = isPocketSelectedWithoutVoices(state);
     c.isPerformingOCR = state.capture().isPerformingOCR();
     c.isBusyForBookReading = c.isInstallingBackend || c.isPerformingOCR || hasActiveReadWork(state);
     c.isExplicitPlaybackStopPending = state.playback().isExplicitPlaybackStopPending();

@@ -90,7 +90,7 @@ OCRCaptureError OCRCaptureService::recognitionFailure(const TextRecognitionError
               {"code", qint64(error.code)},
               {"virtualMachine", m_runsInVirtualMachine},
               {"description", error.description}});
-    return OCRCaptureError::recognitionFailed(m_runsInVirtualMachine);
+    return OCRCaptureError::recognitionFailed(error.description);
 }
 
 std::vector<RecognizedTextObservation>

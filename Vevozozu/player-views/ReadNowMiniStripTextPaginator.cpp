@@ -1,5 +1,6 @@
 #include "Vevozozu/player-views/ReadNowMiniStripTextPaginator.h"
 
+#include "Vevozozu/text-inspection/TextUtilities.h"
 #include "platform/unicode/Unicode.h"
 
 #include <QTextLayout>
@@ -70,18 +71,17 @@ makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
     if (text.isEmpty())
         return {};
     const std::vector<qsizetype> starts = clusterStarts(text);
+    const unicode::GraphemeCursor characters(text);
     std::vector<LocalSpan> spans;
     qsizetype searchStart = 0;
     for (const auto& chunk : segment.chunks) {
         const QString pattern = readNowNormalizedWhitespace(chunk.text);
         if (pattern.isEmpty() || searchStart >= text.size())
             continue;
-        const char32_t first = scalarAt(pattern, 0).value;
         auto position = std::lower_bound(starts.begin(), starts.end(), searchStart);
         for (; position != starts.end(); ++position) {
-            if (scalarAt(text, *position).value != first)
-                continue;
-            if (const auto end = readNowWhitespaceTolerantMatch(pattern, text, *position, text.size())) {
+            if (const auto end =
+                    whitespaceTolerantMatchEnd(pattern, text, characters, *position, text.size())) {
                 const qsizetype p = *position;
                 spans.push_back(
                     {chunk.originalChunkIndex,
@@ -131,29 +131,6 @@ QString readNowNormalizedWhitespace(const QString& text)
         i = skipWhitespace(text, end, text.size());
     }
     return result;
-}
-
-std::optional<qsizetype> readNowWhitespaceTolerantMatch(const QString& pattern, const QString& document,
-                                                        qsizetype start, qsizetype end)
-{
-    qsizetype p = 0;
-    qsizetype d = start;
-    while (p < pattern.size()) {
-        if (isSpaceAt(pattern, p)) {
-            p = skipWhitespace(pattern, p, pattern.size());
-            d = skipWhitespace(document, d, end);
-            continue;
-        }
-        if (d >= end)
-            return std::nullopt;
-        const ScalarAt expected = scalarAt(pattern, p);
-        const ScalarAt found = scalarAt(document, d);
-        if (expected.value != found.value)
-            return std::nullopt;
-        p += expected.width;
-        d += found.width;
-    }
-    return d;
 }
 
 // ReadNowTextLayoutMeasurer

@@ -107,8 +107,5 @@ private:
 
 // Whitespace runs of any kind become one space; no leading or trailing whitespace.
 QString readNowNormalizedWhitespace(const QString& text);
-// Whether pattern occurs at start of document allowing different whitespace; the index after the match.
-std::optional<qsizetype> readNowWhitespaceTolerantMatch(const QString& pattern, const QString& document,
-                                                        qsizetype start, qsizetype end);
 
 } // namespace vz

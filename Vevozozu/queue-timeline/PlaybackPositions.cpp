@@ -1,6 +1,7 @@
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/text-inspection/TextUtilities.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -30,26 +31,10 @@ std::optional<TextRange> whitespaceTolerantRange(const QString& needle, const QS
                                                  qint64 to)
 {
     to = std::min<qint64>(to, text.size());
-    for (qint64 start = std::max<qint64>(from, 0); start < to; ++start) {
-        qint64 i = 0;
-        qint64 j = start;
-        bool matched = true;
-        while (i < needle.size()) {
-            if (needle.at(i).isSpace()) {
-                i = skipWhitespace(needle, i, needle.size());
-                j = skipWhitespace(text, j, to);
-                continue;
-            }
-            if (j >= to || text.at(j) != needle.at(i)) {
-                matched = false;
-                break;
-            }
-            ++i;
-            ++j;
-        }
-        if (matched)
-            return TextRange{start, j - start};
-    }
+    const unicode::GraphemeCursor characters(text);
+    for (qint64 start = std::max<qint64>(from, 0); start < to; start = characters.next(start))
+        if (const auto end = whitespaceTolerantMatchEnd(needle, text, characters, start, to))
+            return TextRange{start, *end - start};
     return std::nullopt;
 }
 

@@ -35,8 +35,8 @@ struct TextRange {
 // At least one character that is not white space or a line break.
 bool hasNonWhitespaceText(const QString& text);
 
-// The first match of the needle in text[from, to) where any run of white space in the needle matches
-// any run (possibly empty) in the text.
+// The first match of the needle in text[from, to), starting on a character boundary, as the shared
+// whitespace-tolerant matcher decides it (whitespaceTolerantMatchEnd).
 std::optional<TextRange> whitespaceTolerantRange(const QString& needle, const QString& text, qint64 from,
                                                  qint64 to);
 // Each chunk's place in the full text, searched in order after the previous one; none when a chunk is

@@ -90,6 +90,11 @@ void InteractiveRuntimeUnloadState::endInteractiveRuntimeActivity(std::optional<
     if (!token)
         return;
     m_activities.remove(*token);
+    interactiveWorkEnded();
+}
+
+void InteractiveRuntimeUnloadState::interactiveWorkEnded()
+{
     if (!hasInteractiveRuntimeActivity()) {
         scheduleIdleRuntimeUnload();
         reevaluateMemoryPressureRuntimeUnload();

@@ -80,6 +80,9 @@ public:
     void beginReadNowRuntimeActivity();
     void endReadNowRuntimeActivity();
     bool hasInteractiveRuntimeActivity() const;
+    // Interactive work that kept no hold of its own ended (a preview making whose clip did not play):
+    // with nothing interactive left, both unloads look again, as at the end of the last hold.
+    void interactiveWorkEnded();
     std::optional<QUuid> readNowRuntimeActivityToken() const { return m_readNowRuntimeActivityToken; }
     std::optional<QUuid> previewRuntimeActivityToken;
 
@@ -157,6 +160,8 @@ public:
 signals:
     // Any value the diagnostics lines read changed.
     void diagnosticsChanged();
+    // The runtime of a paused read was unloaded: the player's paused labels and panel are due a refresh.
+    void pausedReadRuntimeUnloaded();
 
 private:
     static Task<void> runMemoryPressureRuntimeUnloadMonitor(InteractiveRuntimeUnloadState* self,

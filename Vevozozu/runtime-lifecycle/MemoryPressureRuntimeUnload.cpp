@@ -239,7 +239,7 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRun
         if (wasPaused) {
             host.setIsSynthesizing(false);
             host.setPlaybackStatus(QStringLiteral("Playback paused."));
-            host.refreshReadNowOverlayAfterPausedUnload();
+            emit self->pausedReadRuntimeUnloaded();
         }
         // The lookahead suspension and the parked synthesis stay until interactive work begins again.
         self->finishMemoryPressureRuntimeRetirement(id);

@@ -30,9 +30,6 @@ public:
 
     virtual void setInteractionStatus(const QString& text) = 0;
     virtual void setPlaybackStatus(const QString& text) = 0;
-    // The player's queue state, progress labels (into the overlay detail) and panel, after the runtime of a
-    // paused read was unloaded.
-    virtual void refreshReadNowOverlayAfterPausedUnload() = 0;
 
     // The playback coordinator.
     virtual Task<bool> suspendSynthesisForRuntimeUnload() = 0;

@@ -16,6 +16,9 @@ namespace vz {
 
 class AppUpdateEngine {
 public:
+    // Automatic checks until the user turns them on: none by default.
+    static constexpr bool automaticallyChecksByDefault = false;
+
     virtual ~AppUpdateEngine() = default;
     virtual bool canCheckForUpdates() const = 0;
     virtual bool automaticallyChecksForUpdates() const = 0;

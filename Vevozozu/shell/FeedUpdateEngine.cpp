@@ -42,7 +42,8 @@ bool FeedUpdateEngine::canCheckForUpdates() const
 
 bool FeedUpdateEngine::automaticallyChecksForUpdates() const
 {
-    return m_deps.preferences->boolValue(UpdatePreferenceKeys::automaticallyChecks).value_or(false);
+    return m_deps.preferences->boolValue(UpdatePreferenceKeys::automaticallyChecks)
+        .value_or(automaticallyChecksByDefault);
 }
 
 void FeedUpdateEngine::setAutomaticallyChecksForUpdates(bool enabled)

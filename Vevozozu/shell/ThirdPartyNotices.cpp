@@ -60,6 +60,33 @@ bool matchesAny(const QString& name, const QStringList& patterns)
     return false;
 }
 
+Result<std::vector<ThirdPartyNotice::Metadata>, QString>
+provenanceRows(const ApplicationResourceBundle& bundle, const nlohmann::json& provenance)
+{
+    // "key=value" lines, written by the build from the copy it bundles.
+    const QString file = text(provenance, "file");
+    const auto content =
+        bundle.resourceText(file, QStringLiteral("txt"), ThirdPartyNoticeCatalog::subdirectory);
+    if (!content)
+        return fail(QStringLiteral("Missing bundled third-party notice: %1.txt").arg(file));
+    QHash<QString, QString> values;
+    for (const QString& line : content->split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            values.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    std::vector<ThirdPartyNotice::Metadata> rows;
+    for (const auto& row : array(provenance, "rows")) {
+        const QString key = text(row, "key");
+        const auto value = values.constFind(key);
+        if (value == values.cend() || value->isEmpty())
+            return fail(QStringLiteral("The bundled provenance %1.txt has no \"%2\".").arg(file, key));
+        const bool unmodified = key == QLatin1String("modifications") && *value == QLatin1String("none");
+        rows.push_back({text(row, "title"), unmodified ? QStringLiteral("None") : *value});
+    }
+    return rows;
+}
+
 } // namespace
 
 ThirdPartyNoticeCatalog::ThirdPartyNoticeCatalog(ThirdPartyNoticeCatalog&&) noexcept = default;
@@ -159,6 +186,12 @@ Result<ThirdPartyNotice, QString> ThirdPartyNoticeCatalog::build(const QString& 
     notice.metadataSectionTitle = text(o, "metadataSectionTitle");
     for (const auto& row : array(o, "metadata"))
         notice.metadata.push_back({text(row, "title"), text(row, "value")});
+    if (const auto provenance = o.find("provenance"); provenance != o.end() && provenance->is_object()) {
+        if (auto rows = provenanceRows(m_bundle, *provenance); !rows)
+            return fail(rows.error());
+        else
+            notice.metadata.insert(notice.metadata.end(), rows->begin(), rows->end());
+    }
     if (const QString package = text(o, "debianPackage"); !package.isEmpty()) {
         const QString version = m_packageVersions.value(package);
         notice.metadata.push_back(

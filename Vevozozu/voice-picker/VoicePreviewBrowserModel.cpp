@@ -87,6 +87,14 @@ void VoicePreviewBrowserModel::refresh()
     }
     m_rows.replace(std::move(entries));
     emit changed();
+    if (QVariantList shown = ratingFilters(); shown != m_shownRatingFilters) {
+        m_shownRatingFilters = std::move(shown);
+        emit ratingFiltersChanged();
+    }
+    if (QVariantList shown = languageQuickChoices() + languageOptions(); shown != m_shownLanguageChoices) {
+        m_shownLanguageChoices = std::move(shown);
+        emit languageChoicesChanged();
+    }
 }
 
 QString VoicePreviewBrowserModel::theme() const
@@ -344,7 +352,7 @@ double VoicePreviewBrowserModel::resetSpeed()
 
 QString VoicePreviewBrowserModel::formattedSpeed(double speed) const
 {
-    return QString::asprintf("%.2fx", speed);
+    return twoDecimalSpeedText(speed) + u'x';
 }
 
 const VoicePreviewBrowserRow* VoicePreviewBrowserModel::row(const QString& rowID) const

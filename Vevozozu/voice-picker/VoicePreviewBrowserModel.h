@@ -37,11 +37,11 @@ class VoicePreviewBrowserModel final : public QObject {
     Q_PROPERTY(QString speedResetAccessibilityLabel READ speedResetAccessibilityLabel NOTIFY changed)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
     Q_PROPERTY(QString ratingFilterTitle READ ratingFilterTitle NOTIFY changed)
-    Q_PROPERTY(QVariantList ratingFilters READ ratingFilters NOTIFY changed)
+    Q_PROPERTY(QVariantList ratingFilters READ ratingFilters NOTIFY ratingFiltersChanged)
     Q_PROPERTY(bool hasLanguageFilter READ hasLanguageFilter NOTIFY changed)
     Q_PROPERTY(QString languageSummary READ languageSummary NOTIFY changed)
-    Q_PROPERTY(QVariantList languageQuickChoices READ languageQuickChoices NOTIFY changed)
-    Q_PROPERTY(QVariantList languageOptions READ languageOptions NOTIFY changed)
+    Q_PROPERTY(QVariantList languageQuickChoices READ languageQuickChoices NOTIFY languageChoicesChanged)
+    Q_PROPERTY(QVariantList languageOptions READ languageOptions NOTIFY languageChoicesChanged)
     Q_PROPERTY(QObject* rows READ rows CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY changed)
@@ -110,6 +110,9 @@ public:
 
 signals:
     void changed();
+    // Each only when its list would show something else: the menus build every entry anew on it.
+    void ratingFiltersChanged();
+    void languageChoicesChanged();
 
 private slots:
     void scheduleRefresh();
@@ -121,6 +124,8 @@ private:
     std::shared_ptr<VoicePreviews> m_previews;
     std::function<void()> m_dismiss;
     VoicePreviewRowListModel m_rows;
+    // The lists as their last change signals gave them.
+    QVariantList m_shownRatingFilters, m_shownLanguageChoices;
     bool m_refreshScheduled = false;
 };
 

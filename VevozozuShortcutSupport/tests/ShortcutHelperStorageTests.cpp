@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace vz {
 namespace {
@@ -41,6 +42,31 @@ TEST(ShortcutHelperSharedStorage, bothProcessesDeriveTheSameFoldersFromTheApplic
     EXPECT_EQ(redundant.shortcutsDirectoryURL(), resolved->shortcutsDirectoryURL());
     ASSERT_TRUE(redundant.createShortcutsDirectory().ok());
     ASSERT_TRUE(redundant.createShortcutsDirectory().ok()) << "an existing folder is success";
+}
+
+// The folder's failure says what stands in its way, not a fixed sentence.
+TEST(ShortcutHelperSharedStorage, aShortcutsFolderThatCannotBeCreatedSaysWhy)
+{
+    QTemporaryDir dir;
+    const ShortcutHelperSharedStorage storage(QUrl::fromLocalFile(dir.path() + QStringLiteral("/data")),
+                                              QStringLiteral("production"));
+    const QString blocked = dir.path() + QStringLiteral("/data/production");
+    QDir().mkpath(dir.path() + QStringLiteral("/data"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // a file where a folder must go
+    file.close();
+    const auto created = storage.createShortcutsDirectory();
+    ASSERT_FALSE(created.ok());
+    const QString message = created.error().message;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The shortcuts folder ") +
+                                   storage.shortcutsDirectoryURL().toLocalFile()))
+        << message.toStdString();
+    EXPECT_TRUE(
+        message.contains(
+            QString::fromLocal8Bit(std::make_error_code(std::errc::not_a_directory).message())) ||
+        message.contains(QString::fromLocal8Bit(std::make_error_code(std::errc::file_exists).message())))
+        << message.toStdString();
+    EXPECT_TRUE(QFileInfo(blocked).isFile()) << "the file in the way is left alone";
 }
 
 // What an earlier version wrote under <data home>/group.com.vevozozu.app.shortcuts/Library/Application

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 namespace vz {
 namespace {
@@ -239,8 +240,13 @@ TEST_F(StoreTest, writesPruneAcknowledgementsOlderThanADay)
 TEST_F(StoreTest, aFolderThatCannotBeCreatedFailsTheWrite)
 {
     write(dir.filePath(QStringLiteral("group")), "a file where the container should be");
-    EXPECT_EQ(store.writePendingRequest(request()).error().description,
-              u"Closed-app shortcut storage is unavailable: The shortcuts folder could not be created.");
+    const QString description = store.writePendingRequest(request()).error().description;
+    EXPECT_TRUE(description.startsWith(u"Closed-app shortcut storage is unavailable: The shortcuts folder "))
+        << description.toStdString();
+    EXPECT_TRUE(description.endsWith(
+        QStringLiteral(" could not be created: ") +
+        QString::fromLocal8Bit(std::make_error_code(std::errc::not_a_directory).message()) + u'.'))
+        << description.toStdString();
 }
 
 TEST(UnavailableShortcutLaunchRequestStore, everyOperationFailsWithTheBridgeMessage)

@@ -12,8 +12,7 @@ using StartFailure = BookReadingStartupFailure;
 
 QString recognitionUnavailable()
 {
-    return TextRecognitionAvailability::unavailableMessage(bookReadingFeatureName(),
-                                                           TextRecognitionAvailability::isVirtualMachine());
+    return TextRecognitionAvailability::failureMessage({});
 }
 
 QString retryOrStop(const QString& opening)

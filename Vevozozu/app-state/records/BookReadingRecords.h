@@ -48,8 +48,7 @@ struct BookReadingNotice {
 
 // The feature's name in every text: "Book / Document Reading".
 QString bookReadingFeatureName();
-// What the player's notice says when a session suspends or fails to start. The recognition texts follow
-// TextRecognitionAvailability::isVirtualMachine().
+// What the player's notice says when a session suspends or fails to start.
 BookReadingNotice notice(BookReadingSuspensionReason reason);
 BookReadingNotice notice(BookReadingStartupFailure failure);
 

@@ -8,7 +8,6 @@ namespace vz {
 QString OCRCaptureError::message() const
 {
     const QString name = QString(ProductIdentity::displayName);
-    const QString ocr = QStringLiteral("OCR Capture");
     switch (m_kind) {
     case Kind::unknown:
         return m_text;
@@ -30,7 +29,7 @@ QString OCRCaptureError::message() const
             "This OCR capture path needs an X11 session; this desktop does not let programs "
             "capture the screen.");
     case Kind::recognitionFailed:
-        return TextRecognitionAvailability::unavailableMessage(ocr, m_inVirtualMachine);
+        return TextRecognitionAvailability::failureMessage(m_text);
     case Kind::sourceWindowUnavailable:
         return name +
                QStringLiteral(" could not find the source application's window on the screen where the "

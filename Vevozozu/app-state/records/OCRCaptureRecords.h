@@ -49,10 +49,10 @@ public:
 
     OCRCaptureError(Kind kind) : m_kind(kind) {}
     static OCRCaptureError unknown(QString text) { return OCRCaptureError(Kind::unknown, std::move(text)); }
-    // recognitionFailed's sentence depends on whether the process runs in a virtual machine.
-    static OCRCaptureError recognitionFailed(bool runsInVirtualMachine)
+    // recognitionFailed's sentence names the recogniser's own description of what failed.
+    static OCRCaptureError recognitionFailed(QString cause)
     {
-        return OCRCaptureError(Kind::recognitionFailed, {}, runsInVirtualMachine);
+        return OCRCaptureError(Kind::recognitionFailed, std::move(cause));
     }
 
     Kind kind() const { return m_kind; }
@@ -65,13 +65,9 @@ public:
     }
 
 private:
-    OCRCaptureError(Kind kind, QString text, bool inVirtualMachine = false)
-        : m_kind(kind), m_text(std::move(text)), m_inVirtualMachine(inVirtualMachine)
-    {
-    }
+    OCRCaptureError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
     Kind m_kind;
-    QString m_text;
-    bool m_inVirtualMachine = false;
+    QString m_text; // unknown's message, recognitionFailed's cause
 };
 
 } // namespace vz

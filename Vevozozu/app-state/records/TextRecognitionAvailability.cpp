@@ -10,14 +10,15 @@ bool TextRecognitionAvailability::isVirtualMachine()
     return answer;
 }
 
-QString TextRecognitionAvailability::unavailableMessage(const QString& featureName, bool isVirtualMachine)
+QString TextRecognitionAvailability::failureMessage(const QString& cause)
 {
-    if (isVirtualMachine)
-        return QStringLiteral("The system's text recognition isn’t available in this virtual machine, so ") +
-               featureName + QStringLiteral(" can’t read text here. Use ") + featureName +
-               QStringLiteral(" on a physical computer.");
-    return QStringLiteral("The system couldn’t run its built-in text recognition. Try again. If it keeps "
-                          "happening, restart your computer.");
+    const QString retry = QStringLiteral("Try again. If it keeps happening, restart your computer.");
+    const QString trimmed = cause.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("The system couldn’t run its built-in text recognition. ") + retry;
+    const bool closed = trimmed.endsWith(u'.') || trimmed.endsWith(u'!') || trimmed.endsWith(u'?');
+    return QStringLiteral("The system couldn’t run its built-in text recognition: ") + trimmed +
+           (closed ? QStringLiteral(" ") : QStringLiteral(". ")) + retry;
 }
 
 } // namespace vz

@@ -1,6 +1,7 @@
 #pragma once
-// Whether the program runs in a virtual machine, found once per process, and the sentence that a failed
-// text recognition shows for a feature: one that names the virtual machine there, a plain retry elsewhere.
+// Whether the program runs in a virtual machine, found once per process (the recognition failure's log
+// line carries it), and the sentence that a failed text recognition shows: the recogniser runs anywhere,
+// so the sentence says what failed rather than blaming the machine.
 
 #include <QString>
 
@@ -10,8 +11,8 @@ class TextRecognitionAvailability {
 public:
     // This machine's answer, worked out on first use and kept; safe from any thread.
     static bool isVirtualMachine();
-    // featureName: "OCR Capture", "Book / Document Reading".
-    static QString unavailableMessage(const QString& featureName, bool isVirtualMachine);
+    // `cause`: the recogniser's own description of the failure; empty when the caller has none.
+    static QString failureMessage(const QString& cause);
 };
 
 } // namespace vz

@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"
 #include "Vevozozu/app-state/groups/Queue.h"
@@ -28,6 +29,7 @@
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/SilentSpeechService.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
@@ -769,6 +771,18 @@ TEST_F(CompositionRootTest, TheReadyEnginesAreKnownAndTheEndOfAPreviewReachesThe
     live.speechService->stopVoicePreview(true);
     EXPECT_EQ(unload.previewRuntimeActivityToken, std::nullopt);
     EXPECT_FALSE(unload.hasInteractiveRuntimeActivity());
+}
+
+TEST_F(CompositionRootTest, TheUnloadOfAPausedReadsRuntimeRefreshesThePlayersPausedLabels)
+{
+    const LiveAppState live = build();
+    ASSERT_TRUE(live.playback);
+    PlayerTexts& texts = live.state->player();
+    texts.setReadNowOverlayDetail(QStringLiteral("stale detail"));
+    texts.setReadNowOverlayNextQueuedText(QStringLiteral("Next: stale"));
+    emit live.state->runtimeUnload().pausedReadRuntimeUnloaded();
+    EXPECT_EQ(texts.readNowOverlayDetail(), OverlayTexts::refreshReadNowOverlayProgressLabels(*live.state));
+    EXPECT_EQ(texts.readNowOverlayNextQueuedText(), QString()) << "nothing is queued";
 }
 
 class ChosenFile final : public SaveFilePanel {

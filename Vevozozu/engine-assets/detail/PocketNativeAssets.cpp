@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <cstdint>
+
 namespace vz {
 
 namespace {
@@ -47,7 +49,12 @@ PocketPreparedVoiceArtifactMetadata::decode(const QByteArray& bytes)
     const auto schema = json.find("schemaVersion");
     if (schema == json.end() || !schema->is_number_integer())
         return missing("schemaVersion");
-    metadata.schemaVersion = schema->get<int>();
+    // The whole 64-bit value: cutting it to a narrower type would make 4294967297 read as 1. A value
+    // beyond the signed range is no version this application knows either.
+    metadata.schemaVersion =
+        schema->is_number_unsigned() && schema->get<std::uint64_t>() > std::uint64_t(INT64_MAX)
+            ? -1
+            : schema->get<std::int64_t>();
     const std::pair<const char*, QString*> texts[] = {
         {"voiceID", &metadata.voiceID},
         {"displayName", &metadata.displayName},

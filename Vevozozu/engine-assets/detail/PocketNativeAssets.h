@@ -24,7 +24,7 @@ struct PocketModelPins {
 };
 
 struct PocketPreparedVoiceArtifactMetadata {
-    int schemaVersion = 0;
+    qint64 schemaVersion = 0; // any other value than 1 is a metadata of another form
     QString voiceID;
     QString displayName;
     QString sourceWAVSHA256;

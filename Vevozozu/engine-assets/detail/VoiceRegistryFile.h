@@ -34,10 +34,13 @@ QString entryProblem(qsizetype index, const QString& what);
 
 // Every entry with the fields both registries share (id, backendID, displayName, assetRelativePath,
 // createdAt, updatedAt), then what `more` reads of the entry; the first problem fails the whole array.
+// `opensAssetPath`: the registry's file opens the asset path, which must then stay below its folder; a
+// registry that only carries the path takes it as text.
 template <typename Voice>
 Result<std::vector<Voice>, QString>
 decodeVoices(const QByteArray& bytes,
-             const std::function<std::optional<QString>(const nlohmann::json&, qsizetype, Voice&)>& more = {})
+             const std::function<std::optional<QString>(const nlohmann::json&, qsizetype, Voice&)>& more = {},
+             bool opensAssetPath = true)
 {
     auto json = parseArray(bytes);
     if (!json)
@@ -52,7 +55,7 @@ decodeVoices(const QByteArray& bytes,
                                       {"displayName", &voice.displayName},
                                       {"assetRelativePath", &voice.assetRelativePath}},
                                      {{"createdAt", &voice.createdAt}, {"updatedAt", &voice.updatedAt}},
-                                     &voice.assetRelativePath))
+                                     opensAssetPath ? &voice.assetRelativePath : nullptr))
             return fail(*problem);
         if (more)
             if (auto problem = more(entry, index, voice))

@@ -138,6 +138,9 @@ TEST_F(PocketPreparedVoice, EachMetadataRuleIsChecked)
         {"sourceWAVSHA256", QString(64, u'C').toStdString(), false},
         {"redistributionPermitted", true, false},
         {"schemaVersion", 2, false},
+        {"schemaVersion", 4294967297LL, false}, // 2^32 + 1: 1 in its low 32 bits
+        {"schemaVersion", 18446744073709551615ULL, false},
+        {"schemaVersion", -1, false},
         {"voiceID", "pocket_custom:other", false},
         {"displayName", " \n", false},
         {"modelRevision", std::string(40, '9'), false},

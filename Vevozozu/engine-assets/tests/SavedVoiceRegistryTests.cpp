@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace vz;
 
@@ -147,6 +148,26 @@ TEST_F(Registries, PocketEntriesDecodeWithTheirEnumerationsAndSortByNameKeepingF
     EXPECT_EQ(result.values[2].updatedAt, QDateTime(QDate(2026, 1, 2), QTime(2, 4, 5), Qt::UTC));
 }
 
+// Pocket's asset path is what the importer recorded, carried and never opened (the prepared voice is found
+// by its package): an odd one neither hides that voice nor the others.
+TEST_F(Registries, APocketAssetPathIsCarriedAsTextWhateverItSays)
+{
+    for (const char* path : {"/etc/passwd", "../../.ssh/id_rsa", "a\\\\b", "", "a//b"}) {
+        QByteArray odd = pocketEntry("odd", "Odd");
+        odd.replace("voices/odd", path);
+        write(PocketCustomVoice::registryPath(root()), array({odd, pocketEntry("b", "Beta")}));
+        const auto result = PocketCustomVoice::loadRegistry(root(), files);
+        EXPECT_FALSE(result.issue) << path;
+        EXPECT_EQ(names(result), (QStringList{"Beta", "Odd"})) << path;
+        if (result.values.size() == 2)
+            EXPECT_EQ(
+                result.values[1].assetRelativePath,
+                QString::fromStdString(
+                    nlohmann::json::parse((QByteArray("\"") + path + "\"").toStdString()).get<std::string>()))
+                << path;
+    }
+}
+
 TEST_F(Registries, ChatterboxEntriesWhoseRecordingIsGoneAreLeftOutWithoutAnIssue)
 {
     write(ChatterboxClonedVoice::registryPath(root()),
@@ -178,9 +199,6 @@ TEST_F(Registries, AHostileRegistryCannotNameAFileOutsideItsFolderReadThroughALi
         const auto decoded = ChatterboxClonedVoice::decodeRegistry(array({entry}));
         ASSERT_FALSE(decoded.ok()) << path;
         EXPECT_EQ(decoded.error(), "Entry 0 of the voice registry names an unsafe file path.") << path;
-        QByteArray pocket = pocketEntry("a", "c");
-        pocket.replace("voices/a", path);
-        EXPECT_FALSE(PocketCustomVoice::decodeRegistry(array({pocket})).ok()) << path;
     }
     EXPECT_FALSE(ChatterboxClonedVoice::decodeRegistry(QByteArray(1 << 20, '[')).ok());
 

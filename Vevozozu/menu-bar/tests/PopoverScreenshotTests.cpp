@@ -7,8 +7,10 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 #include "platform/desktop-testing/XvfbServer.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include "platform/core/tests/TreePaths.h"
 #include <QDir>
@@ -107,6 +109,13 @@ TEST_F(PopoverScreenshots, PopoverWithoutGlobalShortcuts)
     state.shortcuts().setCurrentDesktop(QStringLiteral("sway"));
     open();
     shoot("popover-without-global-shortcuts");
+}
+
+TEST_F(PopoverScreenshots, PopoverWithPocketAndNoVoice)
+{
+    state.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS));
+    open();
+    shoot("pocket-without-voices");
 }
 
 TEST_F(PopoverScreenshots, ReadURLPanelWithItsMessage)

@@ -5,11 +5,13 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 #include <QClipboard>
 
 #include "platform/preferences/PreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <map>
 
@@ -132,6 +134,24 @@ TEST_F(Popover, WhileOCRRunsItsRowSaysSoAndTheBusyRowsAreDisabled)
     controller->keyboardNavigation().setSelectedAction(MenuBarPopoverAction::readSelection);
     EXPECT_TRUE(controller->handleKey(Qt::Key_Down, {}));
     EXPECT_EQ(controller->keyboardNavigation().selectedAction(), MenuBarPopoverAction::readURL);
+}
+
+// Pocket without an imported voice cannot read: the rows that start a read from a text are disabled and
+// the keyboard passes over them (Book / Document Reading keeps its own condition).
+TEST_F(Popover, WithPocketSelectedAndNoVoiceTheRowsThatStartAReadAreDisabled)
+{
+    state.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS));
+    ASSERT_TRUE(state.voices().pocketCustomVoices().isEmpty());
+    open();
+    for (const char* row : {"readSelection", "ocrCapture", "readURL", "readClipboard"})
+        EXPECT_FALSE(
+            item(QStringLiteral("menuBarRowButton.") + QLatin1String(row))->property("enabled").toBool())
+            << row;
+    const auto navigable = menuBarPopoverNavigationItems(menuBarPopoverConditions(state, nullptr));
+    for (const auto& entry : navigable)
+        if (entry.action == MenuBarPopoverAction::readClipboard ||
+            entry.action == MenuBarPopoverAction::readURL)
+            EXPECT_FALSE(entry.isEnabled) << int(entry.action);
 }
 
 // "Retry" only where reading the same address again can help: not for an http address, an untrusted

@@ -23,10 +23,23 @@ TEST(OCRCaptureError, MessagesAndEquality)
               QStringLiteral("Vevozozu could not capture that screen region."));
     EXPECT_EQ(OCRCaptureError(Kind::noRecognizedText).message(),
               QStringLiteral("OCR did not find readable text in the selected region."));
-    EXPECT_TRUE(
-        OCRCaptureError::recognitionFailed(true).message().contains(QStringLiteral("virtual machine")));
-    EXPECT_FALSE(
-        OCRCaptureError::recognitionFailed(false).message().contains(QStringLiteral("virtual machine")));
+    const struct {
+        const char* cause;
+        const char* message;
+    } recognitionCases[] = {
+        {"The English recognition model could not be loaded.",
+         "The system couldn’t run its built-in text recognition: The English recognition model could not be "
+         "loaded. Try again. If it keeps happening, restart your computer."},
+        {"no page layout",
+         "The system couldn’t run its built-in text recognition: no page layout. Try again. If it keeps "
+         "happening, restart your computer."},
+        {"  ", "The system couldn’t run its built-in text recognition. Try again. If it keeps happening, "
+               "restart your computer."},
+    };
+    for (const auto& c : recognitionCases)
+        EXPECT_EQ(OCRCaptureError::recognitionFailed(QString::fromUtf8(c.cause)).message(),
+                  QString::fromUtf8(c.message))
+            << c.cause;
     EXPECT_TRUE(
         OCRCaptureError(Kind::permissionRequired).message().endsWith(QStringLiteral("reopening Vevozozu.")));
     EXPECT_EQ(OCRCaptureError::unknown(QStringLiteral("a")), OCRCaptureError::unknown(QStringLiteral("a")));
@@ -134,7 +147,10 @@ TEST_F(OCRServiceTest, FailuresInTheirOrder)
     inVirtualMachine = true;
     const auto failed = recognize(region);
     EXPECT_EQ(failed.error(), OCRCaptureError(Kind::recognitionFailed));
-    EXPECT_TRUE(failed.error().message().contains(QStringLiteral("virtual machine")));
+    // The recogniser runs in a virtual machine too: the message says what failed, not where.
+    EXPECT_TRUE(failed.error().message().contains(QStringLiteral(": Recognition failed. Try again.")))
+        << failed.error().message().toStdString();
+    EXPECT_FALSE(failed.error().message().contains(QStringLiteral("virtual machine")));
     recognizer->error.reset();
     recognizer->lines = {{QRectF(), {QStringLiteral("Next")}}};
     EXPECT_EQ(*recognize(region), QStringLiteral("Next"));

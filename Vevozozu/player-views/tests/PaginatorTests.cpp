@@ -130,6 +130,21 @@ TEST(PaginatorDocumentTest, chunksAreSearchedOnwardAndMayMissSpacesOfTheFullText
     EXPECT_EQ(p.spans()[1].playbackTextUTF16Length, 6);
 }
 
+// A chunk whose accents are composed otherwise than the full text's is still placed, as everywhere the
+// application matches text across whitespace.
+TEST(PaginatorDocumentTest, chunksAreFoundWhateverFormTheirAccentsTake)
+{
+    const Paginator p =
+        paginate({{itemA,
+                   QStringLiteral("Un cafe\u0301 noir, un th\u00E9."),
+                   {{0, QStringLiteral("Un caf\u00E9 noir,")}, {1, QStringLiteral("un the\u0301.")}}}},
+                 1000);
+    ASSERT_EQ(p.spans().size(), 2u);
+    EXPECT_EQ(p.spans()[0].documentRange, (UTF16TextRange{0, 14}));
+    EXPECT_EQ(p.spans()[1].originalChunkIndex, 1);
+    EXPECT_EQ(p.spans()[1].documentRange, (UTF16TextRange{15, 7}));
+}
+
 TEST(PaginatorDocumentTest, chunksGluedInsideAWordGetASpaceAndOthersDoNot)
 {
     const Paginator glued = paginate(

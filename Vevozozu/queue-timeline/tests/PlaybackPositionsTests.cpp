@@ -43,6 +43,34 @@ TEST(PlaybackPositions, ChunkMatchingToleratesWhitespace)
     EXPECT_FALSE(hasNonWhitespaceText(QStringLiteral(" \n\t")));
 }
 
+// The chunks are found by the application's one whitespace-tolerant matcher: accents match in either
+// form, and every kind of whitespace is whitespace.
+TEST(PlaybackPositions, ChunksAreFoundAsTheSharedMatcherFindsThem)
+{
+    const struct {
+        const char* name;
+        QString chunk;
+        QString full;
+        std::optional<TextRange> range;
+    } cases[] = {
+        {"precomposed chunk, decomposed text", QStringLiteral("Caf\u00E9 noir."),
+         QStringLiteral("Un Cafe\u0301 noir. Caf\u00E9 noir."), TextRange{3, 11}},
+        {"decomposed chunk, precomposed text", QStringLiteral("cafe\u0301 noir"),
+         QStringLiteral("Un caf\u00E9\u0085noir."), TextRange{3, 9}},
+        {"a line tabulation", QStringLiteral("a b"), QStringLiteral("x a\u000Bb"), TextRange{2, 3}},
+        {"a match starts on a character", QStringLiteral("\u0301x"), QStringLiteral("e\u0301x"),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(whitespaceTolerantRange(c.chunk, c.full, 0, c.full.size()), c.range);
+    }
+    const auto ranges = chunkTextRanges(chunks({QStringLiteral("Caf\u00E9."), QStringLiteral("Noir.")}),
+                                        QStringLiteral("Cafe\u0301. Noir."));
+    ASSERT_TRUE(ranges);
+    EXPECT_EQ(*ranges, (QList<ChunkTextRange>{{0, 0, 6}, {1, 7, 5}}));
+}
+
 TEST(PlaybackPositions, LocationMovesToNewChunking)
 {
     QueueItem item;

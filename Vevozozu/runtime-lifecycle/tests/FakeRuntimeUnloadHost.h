@@ -19,8 +19,7 @@ public:
     bool synthesisSuspended = false;
     TaskHandle<> lookahead, warmUp;
     QStringList interactionStatuses, playbackStatuses;
-    int retireCalls = 0, residentCalls = 0, resumeSynthesisCalls = 0, cancelWarmUpCalls = 0,
-        pausedUnloadRefreshes = 0;
+    int retireCalls = 0, residentCalls = 0, resumeSynthesisCalls = 0, cancelWarmUpCalls = 0;
     std::optional<InteractiveRuntimeEpoch> lastRetireEpoch;
     std::shared_ptr<InteractiveRuntimeEpochClock> clock;
     // The speech service refuses a retirement whose epoch has moved, as the tracker does.
@@ -42,7 +41,6 @@ public:
     bool isPlayingPronunciationPreview() const override { return pronunciationPreview; }
     void setInteractionStatus(const QString& text) override { interactionStatuses << text; }
     void setPlaybackStatus(const QString& text) override { playbackStatuses << text; }
-    void refreshReadNowOverlayAfterPausedUnload() override { ++pausedUnloadRefreshes; }
     Task<bool> suspendSynthesisForRuntimeUnload() override
     {
         if (suspendAnswer)

@@ -141,6 +141,9 @@ TEST_F(UnloadTest, SustainedPressureWhileIdleRetiresTheRuntime)
 
 TEST_F(UnloadTest, PausedReadIsParkedBeforeTheUnload)
 {
+    int pausedUnloadRefreshes = 0;
+    QObject::connect(state.get(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
+                     [&] { ++pausedUnloadRefreshes; });
     host.playbackPaused = true;
     host.synthesizing = true;
     level = Level::critical;
@@ -149,7 +152,7 @@ TEST_F(UnloadTest, PausedReadIsParkedBeforeTheUnload)
     EXPECT_EQ(host.retireCalls, 1);
     EXPECT_FALSE(host.synthesizing);
     EXPECT_EQ(host.playbackStatuses, QStringList{"Playback paused."});
-    EXPECT_EQ(host.pausedUnloadRefreshes, 1);
+    EXPECT_EQ(pausedUnloadRefreshes, 1);
     EXPECT_TRUE(state->memoryPressureLookaheadSuspended()) << "stays until interactive work begins";
     state->beginReadNowRuntimeActivity();
     EXPECT_FALSE(state->memoryPressureLookaheadSuspended());

@@ -51,6 +51,11 @@ bool SupportAdvancedPaneModel::automaticallyChecksForUpdates() const
     return m_updates.automaticallyChecksForUpdates();
 }
 
+QString SupportAdvancedPaneModel::automaticUpdatesCaption()
+{
+    return defaultSwitchCaption(AppUpdateEngine::automaticallyChecksByDefault);
+}
+
 bool SupportAdvancedPaneModel::canCheckForUpdates() const
 {
     return m_updates.canCheckForUpdates();

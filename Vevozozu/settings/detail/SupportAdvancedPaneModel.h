@@ -22,6 +22,7 @@ class SupportAdvancedPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(bool hasUpdateEngine READ hasUpdateEngine CONSTANT)
     Q_PROPERTY(QString updatesExplanation READ updatesExplanation CONSTANT)
     Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates NOTIFY changed)
+    Q_PROPERTY(QString automaticUpdatesCaption READ automaticUpdatesCaption CONSTANT)
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY changed)
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY changed)
     Q_PROPERTY(bool supportCaptureEnabled READ supportCaptureEnabled NOTIFY changed)
@@ -40,6 +41,8 @@ public:
     // Names the host of the configured release feed.
     QString updatesExplanation() const;
     bool automaticallyChecksForUpdates() const;
+    // The default mark of the automatic checks' switch.
+    static QString automaticUpdatesCaption();
     bool canCheckForUpdates() const;
     // "Last checked: never", or the check's date and time in the user's locale.
     QString lastCheckedText() const;

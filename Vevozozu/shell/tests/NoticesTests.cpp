@@ -3,6 +3,7 @@
 
 #include "platform/core/tests/DeathTestFolder.h"
 #include "platform/core/tests/TreePaths.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +43,34 @@ TEST(ThirdPartyNotices, everyShippedNoticeBuildsWithItsLegalTexts)
     EXPECT_EQ(all->noticeIDs, catalog->noticeIDs());
     EXPECT_EQ(all->subtitle, "Browse every bundled attribution and legal document");
     EXPECT_EQ(catalog->build("kokoro")->voiceLicenseNotes.size(), 2u);
+}
+
+// The extraction script's notice records where the bundled copy comes from, from that very copy.
+TEST(ThirdPartyNotices, theExtractionScriptsNoticeCarriesTheProvenanceOfTheBundledCopy)
+{
+    auto catalog = ThirdPartyNoticeCatalog::load(shipped);
+    ASSERT_TRUE(catalog.ok()) << catalog.error().toStdString();
+    const auto notice = catalog->build("readability");
+    ASSERT_TRUE(notice.ok()) << notice.error().toStdString();
+    QHash<QString, QString> rows;
+    for (const auto& row : notice->metadata)
+        rows.insert(row.title, row.value);
+    QFile script(vz::test::treePath(VZ_SHELL_RESOURCES "/Readability.js"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(script.readAll(), QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(rows.value("Readability.js SHA-256"), digest);
+    EXPECT_EQ(rows.value("Source repository"), "https://github.com/mozilla/readability");
+    EXPECT_TRUE(rows.value("Source label").startsWith("npm @mozilla/readability "))
+        << rows.value("Source label").toStdString();
+    EXPECT_EQ(rows.value("Modifications"), "None");
+    EXPECT_EQ(rows.value("License"), "Apache-2.0");
+    EXPECT_EQ(rows.value("LICENSE.md SHA-256").size(), 64);
+    const auto provenance =
+        std::find_if(notice->legalDocuments.begin(), notice->legalDocuments.end(),
+                     [](const auto& document) { return document.title == "Readability provenance"; });
+    ASSERT_NE(provenance, notice->legalDocuments.end());
+    EXPECT_TRUE(provenance->text.contains("Readability.js_sha256=" + digest));
 }
 
 TEST(ThirdPartyNotices, eachNoticeIsBuiltOnceOnFirstRequest)

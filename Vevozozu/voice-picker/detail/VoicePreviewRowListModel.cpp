@@ -1,5 +1,7 @@
 #include "Vevozozu/voice-picker/detail/VoicePreviewRowListModel.h"
 
+#include <QPair>
+#include <QSet>
 #include <QVariantMap>
 
 namespace vz {
@@ -21,34 +23,60 @@ QString actionName(VoicePreviewRowAction action)
     return {};
 }
 
-bool sameRows(const QList<VoicePreviewRowEntry>& a, const QList<VoicePreviewRowEntry>& b)
+bool sameRow(const VoicePreviewRowEntry& a, const VoicePreviewRowEntry& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].row.id != b[i].row.id || a[i].sectionID != b[i].sectionID)
-            return false;
-    return true;
+    return a.row.id == b.row.id && a.sectionID == b.sectionID;
 }
 
 } // namespace
 
 void VoicePreviewRowListModel::replace(QList<VoicePreviewRowEntry> entries)
 {
-    if (sameRows(m_entries, entries)) {
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (m_entries[i] == entries[i])
-                continue;
-            m_entries[i] = std::move(entries[i]);
+    // Rows that stay keep their delegates: a filter or a sort moves them, and only what changed in a row
+    // is told. A reset would make the list build every row's view again.
+    const qsizetype countBefore = m_entries.size();
+    QSet<QPair<QString, QString>> kept;
+    for (const VoicePreviewRowEntry& e : entries)
+        kept.insert({e.sectionID, e.row.id});
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        if (kept.contains({m_entries[i].sectionID, m_entries[i].row.id}))
+            continue;
+        qsizetype first = i;
+        while (first > 0 && !kept.contains({m_entries[first - 1].sectionID, m_entries[first - 1].row.id}))
+            --first;
+        beginRemoveRows({}, int(first), int(i));
+        m_entries.remove(first, i - first + 1);
+        endRemoveRows();
+        i = first;
+    }
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        VoicePreviewRowEntry& wanted = entries[i];
+        qsizetype at = i;
+        while (at < m_entries.size() && !sameRow(m_entries[at], wanted))
+            ++at;
+        if (at == m_entries.size()) {
+            beginInsertRows({}, int(i), int(i));
+            m_entries.insert(i, std::move(wanted));
+            endInsertRows();
+            continue;
+        }
+        if (at != i) {
+            beginMoveRows({}, int(at), int(at), {}, int(i));
+            m_entries.move(at, i);
+            endMoveRows();
+        }
+        if (!(m_entries[i] == wanted)) {
+            m_entries[i] = std::move(wanted);
             emit dataChanged(index(int(i)), index(int(i)));
         }
-        return;
     }
-    const bool countChanges = entries.size() != m_entries.size();
-    beginResetModel();
-    m_entries = std::move(entries);
-    endResetModel();
-    if (countChanges)
+    // Rows left over only when the new list names one row twice.
+    if (m_entries.size() > entries.size()) {
+        beginRemoveRows({}, int(entries.size()), int(m_entries.size() - 1));
+        m_entries.resize(entries.size());
+        endRemoveRows();
+    }
+    if (m_entries.size() != countBefore)
         emit countChanged();
 }
 

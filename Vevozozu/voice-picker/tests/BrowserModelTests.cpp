@@ -6,6 +6,7 @@
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace vz::test {
@@ -41,11 +42,18 @@ TEST_F(PickerTest, TheListFollowsSearchRatingAndLanguages)
          {"bf_emma"}},
         {"a menu index out of range changes nothing", [](auto& m) { m.chooseRatingFilter(99); }, {"bf_emma"}},
     };
+    // Every step reaches the list's view as moves, insertions and removals that add up (the tester checks
+    // each signal against the rows), never as a reset that would build every row's view again.
+    QAbstractItemModelTester tester(model().rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(model().rows(), &QAbstractItemModel::modelReset);
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
         s.change(model());
+        model().refresh();
         EXPECT_EQ(listedVoices(), s.voices);
+        EXPECT_EQ(model().rows()->count(), s.voices.size());
     }
+    EXPECT_EQ(resets.size(), 0);
     model().chooseRatingFilter(0);
     model().refresh();
     // Sections by language, titled, once the list spans several.
@@ -109,7 +117,7 @@ TEST_F(PickerTest, RowActionsReachTheState)
     EXPECT_EQ(previews, (std::vector<std::pair<QString, bool>>{{"am_adam", false}, {"am_adam", true}}));
 }
 
-TEST_F(PickerTest, AnUnchangedListKeepsItsEntriesAndAChangedOneResets)
+TEST_F(PickerTest, AnUnchangedListKeepsItsEntriesAndAChangedOneKeepsTheRowsThatStay)
 {
     VoiceSelection::openUnifiedVoicePicker(state());
     model().refresh();
@@ -123,10 +131,19 @@ TEST_F(PickerTest, AnUnchangedListKeepsItsEntriesAndAChangedOneResets)
     EXPECT_EQ(
         rows->data(changes.first().first().value<QModelIndex>(), VoicePreviewRowListModel::PreviewSymbolRole),
         "progress.indicator");
+    QSignalSpy removals(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy insertions(rows, &QAbstractItemModel::rowsInserted);
     model().setSearchText(QStringLiteral("sarah"));
     model().refresh();
-    EXPECT_EQ(resets.size(), 1);
-    EXPECT_EQ(rows->count(), 1);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_GE(removals.size(), 1);
+    ASSERT_EQ(rows->count(), 1);
+    EXPECT_EQ(rows->entries().first().row.voice.id, "af_sarah");
+    model().setSearchText({});
+    model().refresh();
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_GE(insertions.size(), 1);
+    EXPECT_GT(rows->count(), 1);
 }
 
 TEST_F(PickerTest, SpeedAndEngineCard)

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 
 namespace vz::test {
@@ -49,6 +50,19 @@ public:
         return n;
     }
 
+    QList<QPointer<QQuickItem>> visibleItems(const QString& prefix)
+    {
+        QList<QPointer<QQuickItem>> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* from) {
+            if (from->objectName().startsWith(prefix) && from->isVisible())
+                found.append(from);
+            for (QQuickItem* child : from->childItems())
+                walk(child);
+        };
+        walk(view.window->contentItem());
+        return found;
+    }
+
     void type(const QString& text)
     {
         for (const QChar c : text)
@@ -79,9 +93,20 @@ TEST_F(BrowserViewTest, TheRatingMenuSortsAndTheSearchNarrows)
     QQuickItem* first = view.item("readNowThemedAction.0");
     ASSERT_TRUE(first);
     EXPECT_EQ(visibleCount(QStringLiteral("readNowThemedAction.")), 7);
+    // The sort moves the rows' views and leaves the engine cards alone: none of them is built again.
+    VoiceSelection::setVoiceRating(state(), VoiceFavoriteRating::favoriteStarred, QStringLiteral("bf_emma"));
+    settle();
+    const auto rows = visibleItems(QStringLiteral("voicePickerRow."));
+    const auto cards = visibleItems(QStringLiteral("voicePickerEngine."));
+    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(cards.size(), 1);
     view.click(first);
     settle();
     EXPECT_EQ(browser().ratingFilter(), VoicePreviewRatingFilter::alphabetical);
+    const auto shown =
+        visibleItems(QStringLiteral("voicePickerRow.")) + visibleItems(QStringLiteral("voicePickerEngine."));
+    for (const auto& kept : rows + cards)
+        EXPECT_TRUE(kept && shown.contains(kept)) << (kept ? kept->objectName().toStdString() : "gone");
 
     QQuickItem* search = view.item("voicePickerSearchField");
     ASSERT_TRUE(search);

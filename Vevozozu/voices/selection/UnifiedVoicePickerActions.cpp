@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <cstdio>
 
 namespace vz {
 
@@ -50,14 +51,24 @@ std::optional<QueueItem> timelineItemOfBrowsedEngine(const AppState& state)
 
 QString twoDecimalSpeed(double speed)
 {
-    return QString::asprintf("%.2fx", speed);
+    return twoDecimalSpeedText(speed) + u'x';
 }
 
 } // namespace
 
+QString twoDecimalSpeedText(double speed)
+{
+    // Qt's own formatting rounds an exact tie away from zero; the C library's printf does not.
+    char digits[64];
+    const int length = std::snprintf(digits, sizeof digits, "%.2f", speed);
+    QString text = QString::fromLatin1(digits, std::clamp(length, 0, int(sizeof digits) - 1));
+    text.replace(u',', u'.'); // the process runs in the user's locale, whose printf may write a comma
+    return text;
+}
+
 QString formattedSpeedMultiplier(double speed)
 {
-    QString text = QString::asprintf("%.2f", speed);
+    QString text = twoDecimalSpeedText(speed);
     while (text.endsWith(u'0') && !text.endsWith(QStringLiteral(".0")))
         text.chop(1);
     return text + u'x';

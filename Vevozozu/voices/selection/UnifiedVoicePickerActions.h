@@ -22,6 +22,9 @@ struct VoiceSpeedIndicator {
 
 // Two decimals without trailing zeros but one, then "x": 1 gives 1.0x, 1.25x, 0.7x.
 QString formattedSpeedMultiplier(double speed);
+// The multiplier with two decimals as C's printf writes "%.2f": the binary value rounded, an exact tie to
+// the even digit (1.125 gives "1.12"), always with a full stop.
+QString twoDecimalSpeedText(double speed);
 
 namespace VoiceSelection {
 

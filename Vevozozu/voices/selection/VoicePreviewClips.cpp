@@ -8,6 +8,7 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/catalog/VoicePreviewBrowserRow.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
+#include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 
 namespace vz::VoiceSelection {
 
@@ -15,7 +16,7 @@ namespace {
 
 QString speedLabel(double speed)
 {
-    return QString::asprintf("%.2fx", speed);
+    return twoDecimalSpeedText(speed) + u'x';
 }
 
 } // namespace

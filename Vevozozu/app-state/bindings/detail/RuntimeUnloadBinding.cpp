@@ -7,6 +7,8 @@
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/records/VoiceRecords.h"
 
 namespace vz {
 
@@ -48,6 +50,18 @@ void RuntimeUnloadBinding::setIsSynthesizing(bool synthesizing)
 bool RuntimeUnloadBinding::hasStartedServices() const
 {
     return m_state.hasStartedServices;
+}
+
+bool RuntimeUnloadBinding::isPreviewGenerationRunning() const
+{
+    const auto& browser = m_state.voices().voicePreviewBrowser();
+    return browser && browser->isGenerationRunning;
+}
+
+bool RuntimeUnloadBinding::hasActivePreviewVoice() const
+{
+    const auto& browser = m_state.voices().voicePreviewBrowser();
+    return browser && browser->activeVoiceID().has_value();
 }
 
 bool RuntimeUnloadBinding::isPlayingPronunciationPreview() const

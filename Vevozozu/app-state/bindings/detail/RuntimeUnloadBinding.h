@@ -1,6 +1,7 @@
 #pragma once
-// The state as the unload logic sees it: the playback flags, the preview state, the status lines, the
-// coordinator's synthesis suspension, the background tasks and the speech service's runtime.
+// The state as the unload logic sees it: the playback flags, the voice preview browser's queue and player,
+// the status lines, the coordinator's synthesis suspension, the background tasks and the speech service's
+// runtime.
 
 #include "Vevozozu/runtime-lifecycle/RuntimeUnloadHost.h"
 
@@ -35,15 +36,12 @@ public:
     void setIsSynthesizing(bool synthesizing) override;
     bool hasStartedServices() const override;
 
-    // The voice preview browser runs no previews until it exists.
-    bool isPreviewGenerationRunning() const override { return false; }
-    bool hasActivePreviewVoice() const override { return false; }
+    bool isPreviewGenerationRunning() const override;
+    bool hasActivePreviewVoice() const override;
     bool isPlayingPronunciationPreview() const override;
 
     void setInteractionStatus(const QString& text) override;
     void setPlaybackStatus(const QString& text) override;
-    // The player refreshes its paused labels here once it exists; nothing shows them yet.
-    void refreshReadNowOverlayAfterPausedUnload() override {}
 
     Task<bool> suspendSynthesisForRuntimeUnload() override;
     bool isSynthesisSuspended() const override;

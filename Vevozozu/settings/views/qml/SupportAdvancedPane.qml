@@ -38,7 +38,7 @@ Column {
                 checkbox: true
                 title: "Automatically check for updates"
                 checked: pane.automaticallyChecksForUpdates
-                caption: "Default: On"
+                caption: pane.automaticUpdatesCaption
                 onToggled: checked => pane.setAutomaticallyChecksForUpdates(checked)
             }
             Row {

@@ -395,6 +395,9 @@ TEST_F(SettingsWindow, updatesPaneWithAnUpdateEngine)
     window(true);
     openSection("supportAndAdvanced");
     EXPECT_TRUE(shown("updatesSection"));
+    // The caption states the default that an unset preference gives.
+    EXPECT_EQ(item("automaticUpdatesToggle")->property("caption").toString(), QStringLiteral("Default: Off"));
+    EXPECT_FALSE(AppUpdateEngine::automaticallyChecksByDefault);
     EXPECT_EQ(text("lastUpdateCheck"), QStringLiteral("Last checked: never"));
     EXPECT_FALSE(item("checkForUpdatesNow")->isEnabled());
     updateEngine->can = true;

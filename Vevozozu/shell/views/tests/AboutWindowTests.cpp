@@ -303,6 +303,16 @@ TEST_F(AboutWindowTest, Screenshot)
     }
     settle();
     screenshot("about-notice-package.png");
+    // The article extraction script's notice with the provenance of the bundled copy.
+    about->navigation().showNotice("readability");
+    settle();
+    flickables.clear(); // the page's own, from the top
+    walk(about->window()->contentItem());
+    for (QQuickItem* flickable : flickables)
+        if (flickable->isVisible())
+            flickable->setProperty("contentY", 0);
+    settle();
+    screenshot("about-notice-readability.png");
 
     // An installation without the weights, as a build with the test model is.
     about = std::make_unique<AboutNoticesNativeWindowController>(

@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/history/PlaylistSynthesisSnapshot.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/catalog/VoicePreviewStates.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
@@ -166,8 +167,15 @@ Task<> generateVoicePreview(StatePointer state, SpeechPointer speech, BackendVoi
         voice = *std::exchange(end.pendingVoice, std::nullopt);
         force = std::exchange(end.pendingForceRegenerate, false);
     }
-    if (!browserOf(*state).activeVoiceID())
-        releasePreviewRuntimeActivity(*state);
+    if (!browserOf(*state).activeVoiceID()) {
+        InteractiveRuntimeUnloadState& unload = state->runtimeUnload();
+        // A clip that ended while this making ran gave the hold back already; the making kept the
+        // runtime until now, so its end is where the unloads look again.
+        if (unload.previewRuntimeActivityToken)
+            releasePreviewRuntimeActivity(*state);
+        else
+            unload.interactiveWorkEnded();
+    }
 }
 
 Task<> playVoicePreview(AppState& state, SpeechPointer speech, BackendVoiceOption voice, bool forceRegenerate)

@@ -205,11 +205,12 @@ TEST(VoiceSpeedIndicatorTest, GaugeAndTextBySpeed)
         const char* text;
     } cases[] = {
         {0.5, "gauge.with.dots.needle.0percent", "0.5x"},
-        {0.625, "gauge.with.dots.needle.33percent", "0.63x"},
+        {0.625, "gauge.with.dots.needle.33percent", "0.62x"}, // an exact tie: to the even digit
         {0.7, "gauge.with.dots.needle.33percent", "0.7x"},
         {0.875, "gauge.with.dots.needle.50percent", "0.88x"},
         {1.0, "gauge.with.dots.needle.50percent", "1.0x"},
-        {1.125, "gauge.with.dots.needle.67percent", "1.13x"},
+        {1.125, "gauge.with.dots.needle.67percent", "1.12x"},
+        {1.375, "gauge.with.dots.needle.67percent", "1.38x"},
         {1.25, "gauge.with.dots.needle.67percent", "1.25x"},
         {1.575, "gauge.with.dots.needle.100percent", "1.57x"},
         {2.0, "gauge.with.dots.needle.100percent", "2.0x"},
@@ -220,6 +221,13 @@ TEST(VoiceSpeedIndicatorTest, GaugeAndTextBySpeed)
         EXPECT_EQ(indicator.symbolName, QString::fromLatin1(c.symbol));
         EXPECT_EQ(indicator.text, QString::fromLatin1(c.text));
     }
+    // The text is the same under a locale whose decimal separator is a comma.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+        EXPECT_EQ(formattedSpeedMultiplier(1.25), QStringLiteral("1.25x"));
+        EXPECT_EQ(twoDecimalSpeedText(1.125), QStringLiteral("1.12"));
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 TEST_F(PickerActionTest, GaugeOnlyForTheKokoroEngine)

@@ -18,6 +18,7 @@
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -82,6 +83,7 @@ public:
         EXPECT_FALSE(notifying);
         ++stops;
     }
+    Task<bool> isInteractiveRuntimeResident() override { co_return resident; }
     void removeVoicePreviewFiles(const QString&, const QString& voiceID) override
     {
         clips.remove(voiceID);
@@ -119,6 +121,7 @@ public:
     std::vector<QString> played, removed;
     std::vector<std::tuple<QString, QString, QString>> phrases;
     const char* phraseFailure = nullptr;
+    bool resident = false;
     int stops = 0;
     mutable int cacheQuestions = 0;
 };
@@ -439,6 +442,56 @@ TEST_F(PreviewActionTest, TheEndOfPlaybackIdlesItsEnginesRowAndGivesBackTheRunti
     EXPECT_EQ(status(), VoicePreviewBrowserState::defaultStatus);
     EXPECT_FALSE(holdsRuntime());
     EXPECT_FALSE(state->runtimeUnload().hasInteractiveRuntimeActivity());
+}
+
+// A clip that ends while the next one is still made gives its hold back; the making itself must keep the
+// engine from both unloads until it ends.
+TEST_F(PreviewActionTest, AMakingKeepsTheRuntimeBetweenTwoClipsAndItsEndLetsTheUnloadsLookAgain)
+{
+    speech->resident = true;
+    InteractiveRuntimeUnloadState& unload = state->runtimeUnload();
+    const auto idleArmed = [&] { return unload.idleRuntimeUnloadDeadline().has_value(); };
+
+    keepCurrentClip("ef_dora");
+    play("af_sarah"); // made
+    play("ef_dora");  // plays at once
+    ASSERT_EQ(speech->played, (std::vector<QString>{PreviewSpeech::keptPath(kokoroEngine, "ef_dora")}));
+
+    struct Moment {
+        const char* name;
+        std::function<void()> step;
+        bool active, idleArmed;
+    };
+    const Moment moments[] = {
+        {"Dora ends while Sarah is made", [&] { handlePreviewPlaybackFinished(*state, kokoroEngine); }, true,
+         false},
+        {"Sarah's making fails with no older clip", [&] { finish("no synthesis"); }, false, true},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        moment.step();
+        executor.runUntilIdle();
+        EXPECT_FALSE(holdsRuntime());
+        EXPECT_EQ(unload.hasInteractiveRuntimeActivity(), moment.active);
+        EXPECT_EQ(unload.isInteractiveRuntimeInUse(), moment.active);
+        EXPECT_EQ(unload.memoryPressureRuntimeUnloadBlocker(),
+                  moment.active ? std::optional(MemoryPressureRuntimeUnloadBlocker::preview) : std::nullopt);
+        EXPECT_EQ(idleArmed(), moment.idleArmed);
+    }
+}
+
+// The browser's player alone protects the runtime: a playing clip is interactive work with or without
+// its hold.
+TEST_F(PreviewActionTest, APlayingClipProtectsTheRuntimeWithoutItsHold)
+{
+    keepCurrentClip("af_sarah");
+    play("af_sarah");
+    InteractiveRuntimeUnloadState& unload = state->runtimeUnload();
+    unload.endInteractiveRuntimeActivity(std::exchange(unload.previewRuntimeActivityToken, std::nullopt));
+    EXPECT_TRUE(unload.hasInteractiveRuntimeActivity());
+    EXPECT_EQ(unload.memoryPressureRuntimeUnloadBlocker(), MemoryPressureRuntimeUnloadBlocker::preview);
+    handlePreviewPlaybackFinished(*state, kokoroEngine);
+    EXPECT_FALSE(unload.hasInteractiveRuntimeActivity());
 }
 
 TEST_F(PreviewActionTest, AFavouritePreviewPlaysThroughTheSameQueue)
