@@ -116,6 +116,7 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
             executor->post(operation);
         });
     };
+    // In the close itself, not on a later turn: see popoverDidClose.
     auto showPane = [&](std::optional<HugeReadingSidePane> pane) {
         throughTransition(later([pane](MenuBarPopoverCommands& c) { c.showReadNowPlayer(pane); }));
     };

@@ -319,6 +319,8 @@ void MenuBarStatusItemController::popoverDidClose()
     }
     rebuildPopover();
     m_closing = false;
+    // At once, inside the popover's hide, before its surface goes: a window the action presents asks a
+    // Wayland compositor for the focus with a token the popover, which has the focus, vouches for.
     if (deferred)
         deferred();
 }

@@ -5,12 +5,14 @@
 // that the desktop commands hand their requests to the running program and start reads of the clipboard and
 // of the primary selection other programs set, that the popover floats whole at its own size, that the large
 // view fits what the compositor gave it, and that OCR Capture asks the portal before its panel covers the
-// screen, and that the strip and the "New read is ready" chooser float at their own sizes. Screenshots
-// (grim) go to build/screenshots/wayland-*.png.
+// screen, that the strip and the "New read is ready" chooser float at their own sizes, and that a pane
+// chosen in the popover with a pointer (the compositor's virtual one) takes the focus. Screenshots (grim)
+// go to build/screenshots/wayland-*.png.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/WaylandCompositor.h"
+#include "platform/desktop-testing/WaylandVirtualPointer.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 
 #include "platform/core/tests/TreePaths.h"
@@ -23,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -238,6 +241,120 @@ QSet<QByteArray> readsInProgress(const QByteArray& log)
             attempts.remove(attempt);
     }
     return attempts;
+}
+
+// The window that has the focus; empty when none has.
+QJsonObject focusedIn(const QJsonObject& node)
+{
+    if (node.value(QStringLiteral("focused")).toBool() && node.value(QStringLiteral("pid")).toInt() > 0)
+        return node;
+    for (const char* key : {"nodes", "floating_nodes"})
+        for (const QJsonValue child : node.value(QString::fromLatin1(key)).toArray())
+            if (QJsonObject found = focusedIn(child.toObject()); !found.isEmpty())
+                return found;
+    return {};
+}
+QJsonObject focusedWindow(const testing::WaylandCompositor& compositor)
+{
+    return focusedIn(compositor.message(QStringLiteral("get_tree")).object());
+}
+
+// The large views of the program the compositor tiles (the strip and the popover float).
+QList<QJsonObject> largeViews(const testing::WaylandCompositor& compositor)
+{
+    QList<QJsonObject> nodes = compositor.windows(QStringLiteral("Vevozozu"));
+    nodes.removeIf([](const QJsonObject& node) {
+        return node.value(QStringLiteral("type")).toString() != QLatin1String("con");
+    });
+    return nodes;
+}
+
+// A pane chosen in the popover with a pointer, as its user chooses it: the large view asks for the focus
+// with a token the popover's surface and the press stand for, while the popover still has the focus. For
+// the press the compositor is set to honour such a request (sway's default only marks the window urgent,
+// whatever the token). Once with the large view closed, once with it open behind another window that has the
+// focus.
+TEST_F(WaylandSessionTest, APaneChosenInThePopoverTakesTheFocus)
+{
+    testing::WaylandVirtualPointer pointer(compositor().socketPath(), compositor().outputSize());
+    if (!pointer.isReady())
+        GTEST_SKIP() << pointer.failure().toStdString();
+    // A read that still plays ends first: its card in the popover changes size as it ends, and closing
+    // the large view under it would keep it from ending.
+    ASSERT_TRUE(waitUntil([&] { return readsInProgress(rig().log()).isEmpty(); }, 60000))
+        << "an earlier read never ended";
+    const auto command = [&](const QString& text) { compositor().message(QStringLiteral("command"), text); };
+    const auto isLargeView = [&](const QJsonObject& node) {
+        const QList<QJsonObject> views = largeViews(compositor());
+        return std::any_of(views.begin(), views.end(), [&](const QJsonObject& view) {
+            return view.value(QStringLiteral("id")) == node.value(QStringLiteral("id"));
+        });
+    };
+    QJsonObject other;
+    for (const bool viewOpen : {false, true}) {
+        SCOPED_TRACE(viewOpen ? "the large view open behind another window" : "the large view closed");
+        if (!viewOpen) {
+            for (const QJsonObject& view : largeViews(compositor()))
+                command(QStringLiteral("[con_id=%1] kill").arg(view.value(QStringLiteral("id")).toInt()));
+            ASSERT_TRUE(waitUntil([&] { return largeViews(compositor()).isEmpty(); }, 15000))
+                << "the large view stayed open";
+        } else {
+            ASSERT_FALSE(largeViews(compositor()).isEmpty());
+            ASSERT_TRUE(rig().clickMenuItem(QStringLiteral("Settings…")));
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    other = focusedWindow(compositor());
+                    return !other.isEmpty() && !isLargeView(other);
+                },
+                15000))
+                << "no other window took the focus";
+        }
+
+        ASSERT_TRUE(rig().activateTrayIcon());
+        QJsonObject popover;
+        QRect frame;
+        // Shown, focused and laid out: its frame no longer changes.
+        waitUntil(
+            [&] {
+                const QRect before = frame;
+                popover = compositor().window(QStringLiteral("Vevozozu menu"));
+                frame = rect(popover);
+                return popover.value(QStringLiteral("focused")).toBool() && frame == before;
+            },
+            15000);
+        ASSERT_TRUE(popover.value(QStringLiteral("focused")).toBool()) << "the popover never had the focus";
+        // Experiments, the workspace's last row, lies a fixed distance above the popover's bottom edge
+        // (the status card above it grows and shrinks).
+        ASSERT_TRUE(pointer.moveTo(QPoint(frame.left() + 430, frame.bottom() - 274)));
+        if (!viewOpen) {
+            waitUntil([] { return false; }, 300);
+            EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-popover-pointer.png")));
+        }
+        // Honoured from here on only: whatever else of the program asks for the focus as the popover
+        // opens does not take it from the popover.
+        command(QStringLiteral("focus_on_window_activation smart"));
+        ASSERT_TRUE(pointer.click());
+
+        QJsonObject view;
+        waitUntil(
+            [&] {
+                view = largeViews(compositor()).value(0);
+                return view.value(QStringLiteral("focused")).toBool() ||
+                       view.value(QStringLiteral("urgent")).toBool();
+            },
+            15000);
+        ASSERT_FALSE(view.isEmpty()) << "the large view never showed";
+        EXPECT_TRUE(view.value(QStringLiteral("focused")).toBool()) << "the focus stayed behind";
+        EXPECT_FALSE(view.value(QStringLiteral("urgent")).toBool()) << "marked urgent instead";
+        EXPECT_TRUE(compositor().window(QStringLiteral("Vevozozu menu")).isEmpty()) << "the popover stayed";
+        command(QStringLiteral("focus_on_window_activation urgent"));
+        waitUntil([] { return false; }, 500);
+        EXPECT_TRUE(compositor().screenshot(screenshotPath(viewOpen ? "wayland-pane-over-another-window.png"
+                                                                    : "wayland-pane-from-popover.png")));
+    }
+    // As the tests after this one expect the session: no settings window.
+    if (!other.isEmpty())
+        command(QStringLiteral("[con_id=%1] kill").arg(other.value(QStringLiteral("id")).toInt()));
 }
 
 // The choice is left waiting: OCR Capture, next, does not mind.
