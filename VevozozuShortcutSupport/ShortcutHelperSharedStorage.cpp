@@ -130,7 +130,7 @@ ShortcutHelperSharedStorage::createShortcutsDirectory() const
         moveEarlierFolder(localPath(*earlierShortcutsDirectoryURL), localPath(shortcutsDirectoryURL()),
                           earlierContainerURL);
     // The system's own reason, so that the message says what is in the way (a file, the permissions…).
-    std::error_code error;
+    error.clear();
     fs::create_directories(localPath(shortcutsDirectoryURL()), error);
     if (!error && !fs::is_directory(localPath(shortcutsDirectoryURL()), error) && !error)
         error = std::make_error_code(std::errc::not_a_directory);
