@@ -29,17 +29,18 @@ AppStatePlaybackStatistics::currentPlaybackStatisticsIdentity() const
 
 void AppStatePlaybackStatistics::samplePlaybackStatistics()
 {
-    sample(d.speech->streamingPlaybackTimelineSnapshot());
+    sample(d.speech->streamingPlaybackTimelineSnapshot(), true);
 }
 
 void AppStatePlaybackStatistics::observePlaybackStatistics(const StreamingPlaybackTimelineSnapshot& snapshot)
 {
-    sample(snapshot);
+    sample(snapshot, false);
 }
 
 // The snapshot, identity, switch and clock reading are those of the call; the date is taken when the task
 // runs.
-void AppStatePlaybackStatistics::sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot)
+void AppStatePlaybackStatistics::sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
+                                        bool thenFlush)
 {
     const auto& recorder = d.recorder;
     if (!recorder)
@@ -47,7 +48,7 @@ void AppStatePlaybackStatistics::sample(std::optional<StreamingPlaybackTimelineS
     Executor& executor = m_state->executor();
     spawn(executor,
           sampleIn(this, recorder, &executor, std::move(snapshot), currentPlaybackStatisticsIdentity(),
-                   m_state->statistics().playbackStatisticsTrackingEnabled(), executor.uptime()));
+                   m_state->statistics().playbackStatisticsTrackingEnabled(), executor.uptime(), thenFlush));
 }
 
 Task<void> AppStatePlaybackStatistics::sampleIn(QPointer<AppStatePlaybackStatistics> self,
@@ -55,17 +56,19 @@ Task<void> AppStatePlaybackStatistics::sampleIn(QPointer<AppStatePlaybackStatist
                                                 Executor* executor,
                                                 std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
                                                 std::optional<Identity> identity, bool trackingEnabled,
-                                                double sampledAtUptime)
+                                                double sampledAtUptime, bool thenFlush)
 {
     const std::uint64_t written = recorder->writtenRecordCount();
     const QDateTime now = executor->wallClock();
     if (!snapshot) {
         co_await recorder->flush(now);
     } else {
-        // A sample, not a flush: a seek or a stop that still reads a playing clock leaves the segment
-        // open, and the recorder itself ends it at the first sample that is not playing.
         co_await recorder->observe(std::move(*snapshot), std::move(identity), trackingEnabled, now,
                                    sampledAtUptime);
+        if (thenFlush) {
+            const QDateTime later = executor->wallClock();
+            co_await recorder->flush(later);
+        }
     }
     if (self && recorder->writtenRecordCount() != written)
         emit self->playedTimeRecorded();

@@ -52,8 +52,7 @@ public:
     static void setPlaybackStatisticsTrackingEnabled(AppState& state,
                                                      std::shared_ptr<PlaybackStatisticsRecorder> recorder,
                                                      bool enabled);
-    // Pause, the stop paths, the start of a seek and the end of a session: the clock as it stands now, or a
-    // flush when there is no clock.
+    // Pause, the stop paths, the start of a seek and the end of a session: one more sample, then a flush.
     void samplePlaybackStatistics();
     // The progress tick, with the snapshot it already took.
     void observePlaybackStatistics(const StreamingPlaybackTimelineSnapshot& snapshot);
@@ -71,15 +70,15 @@ private:
     static Task<void> sampleIn(QPointer<AppStatePlaybackStatistics> self,
                                std::shared_ptr<PlaybackStatisticsRecorder> recorder, Executor* executor,
                                std::optional<StreamingPlaybackTimelineSnapshot> snapshot,
-                               std::optional<Identity> identity, bool trackingEnabled,
-                               double sampledAtUptime);
+                               std::optional<Identity> identity, bool trackingEnabled, double sampledAtUptime,
+                               bool thenFlush);
     static Task<void> switchOffIn(QPointer<AppState> state,
                                   std::shared_ptr<PlaybackStatisticsRecorder> recorder);
     static Task<void> loadIn(QPointer<AppState> state, std::shared_ptr<PlaybackStatisticsStoring> store,
                              PlaybackStatisticsPeriod period, QDateTime now);
     static Task<void> clearIn(QPointer<AppState> state, std::shared_ptr<PlaybackStatisticsRecorder> recorder,
                               std::shared_ptr<PlaybackStatisticsStoring> store);
-    void sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot);
+    void sample(std::optional<StreamingPlaybackTimelineSnapshot> snapshot, bool thenFlush);
 
     QPointer<AppState> m_state;
     Dependencies d;

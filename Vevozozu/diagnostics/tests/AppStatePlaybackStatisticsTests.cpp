@@ -91,13 +91,6 @@ StreamingPlaybackTimelineSnapshot playing(double elapsed)
     return s;
 }
 
-StreamingPlaybackTimelineSnapshot paused(double elapsed)
-{
-    StreamingPlaybackTimelineSnapshot s = playing(elapsed);
-    s.state = StreamingPlaybackTimelineState::paused;
-    return s;
-}
-
 struct HooksTest : ::testing::Test {
     static void SetUpTestSuite()
     {
@@ -180,11 +173,7 @@ TEST_F(HooksTest, SamplesCarryTheCurrentItemsIdentityAndAFlushWritesThem)
     EXPECT_TRUE(store->inner.records().isEmpty()) << "a progress tick only counts";
     pass(0.12);
     speech->snapshot = playing(0.24);
-    hooks->samplePlaybackStatistics(); // a seek: the clock still plays, the segment stays open
-    loop.runUntilIdle();
-    EXPECT_TRUE(store->inner.records().isEmpty()) << "an explicit sample is no flush";
-    speech->snapshot = paused(0.24);
-    hooks->samplePlaybackStatistics(); // the pause ends the segment
+    hooks->samplePlaybackStatistics(); // pause: one more sample, then a flush
     loop.runUntilIdle();
     ASSERT_EQ(store->inner.records().size(), 1);
     const auto record = *store->inner.records().begin();
@@ -312,8 +301,8 @@ TEST_F(HooksTest, TheWindowsHostFollowsTheState)
 } // namespace
 
 // An open window loads its period again whenever a sample of the playing read gets time into the store
-// (every 30 counted seconds, and at the first sample after a pause or the read's end); samples that only
-// count, and the write of switching tracking off, leave its totals as they were.
+// (every 30 counted seconds, and at a pause or the read's end); progress ticks that only count, and the
+// write of switching tracking off, leave its totals as they were.
 TEST_F(HooksTest, AnOpenWindowShowsThePlayedTimeEachSampleRecords)
 {
     AppStatePlaybackStatisticsViewHost host(*hooks, [](ReadNowBarTheme) { return ReadNowBarAppearance{}; });
@@ -335,14 +324,10 @@ TEST_F(HooksTest, AnOpenWindowShowsThePlayedTimeEachSampleRecords)
 
     pass(6);
     speech->snapshot = playing(36);
-    hooks->samplePlaybackStatistics(); // a pause asked for while the clock still runs: counted, not written
-    loop.runUntilIdle();
-    EXPECT_EQ(model.totalText(), "30 sec");
-    hooks->observePlaybackStatistics(paused(36)); // the clock has stopped: the segment is written
+    hooks->samplePlaybackStatistics(); // a pause
     loop.runUntilIdle();
     EXPECT_EQ(model.totalText(), "36 sec");
 
-    hooks->observePlaybackStatistics(playing(36)); // resumed
     pass(4);
     hooks->observePlaybackStatistics(playing(40));
     hooks->setPlaybackStatisticsTrackingEnabled(false);
