@@ -12,6 +12,8 @@
 #include <set>
 #include <thread>
 
+#include <sched.h>
+
 namespace vz {
 
 namespace {
@@ -101,23 +103,58 @@ qint64 MachineFacts::logicalProcessorCount()
     return std::max(QThread::idealThreadCount(), 1);
 }
 
-qint64 MachineFacts::physicalCoreCount() const
+namespace {
+
+// Distinct (package, core) pairs of the CPU table among the processors `offered` accepts; none when the
+// table lists no cores.
+template <typename Offered> qint64 coresOf(const std::optional<QByteArray>& cpuinfo, Offered offered)
 {
     std::set<std::pair<QString, QString>> cores;
-    if (const auto cpuinfo = detail::readSystemFile(path(u"/proc/cpuinfo"))) {
-        QString physical;
-        for (const QByteArray& line : cpuinfo->split('\n')) {
-            const QString text = QString::fromLatin1(line);
-            const QString value = text.section(QLatin1Char(':'), 1).trimmed();
-            if (text.startsWith(QLatin1String("physical id")))
-                physical = value;
-            else if (text.startsWith(QLatin1String("core id")))
-                cores.emplace(physical, value);
+    if (!cpuinfo)
+        return 0;
+    // A processor's block starts with its number; its package and core follow.
+    bool counted = true;
+    QString physical;
+    for (const QByteArray& line : cpuinfo->split('\n')) {
+        const QString text = QString::fromLatin1(line);
+        const QString value = text.section(QLatin1Char(':'), 1).trimmed();
+        if (text.startsWith(QLatin1String("processor"))) {
+            bool ok = false;
+            const int number = value.toInt(&ok);
+            counted = !ok || offered(number);
+        } else if (text.startsWith(QLatin1String("physical id"))) {
+            physical = value;
+        } else if (text.startsWith(QLatin1String("core id")) && counted) {
+            cores.emplace(physical, value);
         }
     }
-    if (!cores.empty())
-        return qint64(cores.size());
+    return qint64(cores.size());
+}
+
+} // namespace
+
+qint64 MachineFacts::physicalCoreCount() const
+{
+    if (const qint64 cores =
+            coresOf(detail::readSystemFile(path(u"/proc/cpuinfo")), [](int) { return true; }))
+        return cores;
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+qint64 MachineFacts::offeredCoreCount() const
+{
+    if (!isThisMachine())
+        return physicalCoreCount();
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) != 0)
+        return physicalCoreCount();
+    const auto offered = [&](int processor) {
+        return processor >= 0 && processor < CPU_SETSIZE && CPU_ISSET(processor, &mask);
+    };
+    if (const qint64 cores = coresOf(detail::readSystemFile(path(u"/proc/cpuinfo")), offered))
+        return cores;
+    return std::max<qint64>(1, CPU_COUNT(&mask));
 }
 
 bool MachineFacts::runsInVirtualMachine() const

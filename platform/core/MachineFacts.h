@@ -36,6 +36,10 @@ public:
     static qint64 logicalProcessorCount();
     // Distinct (package, core) pairs of the CPU table; the hardware thread count when it lists none.
     qint64 physicalCoreCount() const;
+    // The physical cores among the processors the scheduler offers this process (its affinity: a
+    // process pinned to four processors of a larger machine is offered four); a fixture tree's are all
+    // offered. At least 1.
+    qint64 offeredCoreCount() const;
 
     // The distribution's PRETTY_NAME; empty when neither os-release file names one.
     QString operatingSystemName() const;

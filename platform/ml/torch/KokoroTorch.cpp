@@ -191,9 +191,9 @@ Result<KokoroConfig, ModelError> parseKokoroConfig(const QByteArray& text)
     return validateKokoroConfig(c);
 }
 
-int physicalCoreCount()
+int offeredCoreCount()
 {
-    return int(MachineFacts().physicalCoreCount());
+    return int(MachineFacts().offeredCoreCount());
 }
 
 // --- the runtime ----------------------------------------------------------------------------------------
@@ -424,7 +424,7 @@ loadTorchModel(const QString& folder, const QByteArray& modelMil, const ModelCon
     if (threads <= 0)
         threads = qEnvironmentVariableIntValue("VEVOZOZU_KOKORO_THREADS");
     if (threads <= 0)
-        threads = physicalCoreCount();
+        threads = offeredCoreCount();
     useThreads(threads);
 
     c10::InferenceMode guard;

@@ -69,11 +69,12 @@ struct KokoroConfig {
 Result<KokoroConfig, ModelError> parseKokoroConfig(const QByteArray& json);
 Result<KokoroConfig, ModelError> validateKokoroConfig(KokoroConfig config);
 
-// Physical cores of this machine (hyper-threads not counted); at least 1.
-int physicalCoreCount();
+// The physical cores this process may run on (hyper-threads not counted; a process pinned to some of the
+// machine's processors gets their cores, so its threads never outnumber them); at least 1.
+int offeredCoreCount();
 
 // Registers the runtime with CompiledModel. Idempotent. Threads: ModelConfiguration::threadCount,
-// else the environment variable VEVOZOZU_KOKORO_THREADS, else physicalCoreCount(). For the whole
+// else the environment variable VEVOZOZU_KOKORO_THREADS, else offeredCoreCount(). For the whole
 // process it also makes LibTorch keep large tensor buffers for reuse while models are loaded
 // (TensorBufferCache.h) and keeps OpenBLAS to one thread.
 void installKokoroTorchRuntime();

@@ -427,10 +427,10 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
     }
     const std::int64_t perGroup = (blocks + groups - 1) / groups, tasks = timeTasks * groups;
     const std::int64_t width = shared ? sharedWidth : perTask * nr + reach;
-    // A group's weights beyond the level-2 cache (the decoder's, 12 MB) would come from memory for every
-    // tile: then each part of them runs over several tiles in turn.
-    const std::int64_t reuse =
-        shared || perGroup * blockWeightBytes > largeWeight ? std::min<std::int64_t>(4, perTask) : 1;
+    // Each part of a group's weights runs over several tiles in turn, from the level-1 cache: one tile a
+    // part read the whole weight (0.2 to 0.7 MB at the generator's last stage, 12 MB at the decoder's) from
+    // the level-2 or -3 cache for every 24 frames.
+    const std::int64_t reuse = std::min<std::int64_t>(4, perTask);
     const std::int64_t block =
         std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((reuse * nr + reach) * 4), 8, channels);
     // Where each group of output channels is read by one task alone (a short input's), the task packs its

@@ -26,6 +26,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <thread>
+
+#include <sched.h>
 
 using namespace vz;
 using namespace vz::ml;
@@ -441,6 +444,35 @@ TEST_F(KokoroTorch, SameInputsSameOutputsAndFreshPhasesFreshNoise)
     auto audio2 = back.predict(backendInputs(again.value()));
     ASSERT_TRUE(audio1.ok() && audio2.ok());
     EXPECT_TRUE(sameValues(audio1->at("audio"), audio2->at("audio")));
+}
+
+// Without a thread count the networks take the cores this process may run on: pinned to one processor of a
+// larger machine, one thread, not one per core of the machine (a thread team larger than the cores it runs
+// on waits at every barrier for a thread that has no processor).
+TEST_F(KokoroTorch, WithoutAThreadCountTheModelsUseTheCoresOffered)
+{
+    if (qEnvironmentVariableIsSet("VEVOZOZU_KOKORO_THREADS"))
+        GTEST_SKIP() << "VEVOZOZU_KOKORO_THREADS sets the count";
+    writeModels(dir.path(), writeCheckpoint(syntheticWeights(tinyConfig())), tinyConfigJson);
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    int threads = 0, offered = 0;
+    std::thread([&] {
+        // Affinity is per thread: this one alone is pinned.
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        offered = offeredCoreCount();
+        auto front = CompiledModel::load(dir.path() + "/front", {ComputeUnits::cpuOnly, 0});
+        ASSERT_TRUE(front.ok()) << qPrintable(front.error().message);
+        ASSERT_TRUE(front->predict(frontendInputs(sentence, 1.0f)).ok());
+        threads = at::get_num_threads();
+    }).join();
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(threads, 1);
 }
 
 // The module the speech service loads instead of linking LibTorch holds the same runtime: models loaded
