@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
@@ -23,11 +24,15 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
+#include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -312,6 +317,31 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
         return found;
     };
     const auto quick = [](QWindow* window) { return qobject_cast<QQuickWindow*>(window); };
+    const auto named = [](const char* objectName) {
+        return [objectName](QWindow* w) { return w->objectName() == QLatin1String(objectName); };
+    };
+    const auto popover = [&] {
+        return shownWindow([](QWindow* w) { return w->title() == QStringLiteral("Vevozozu menu"); });
+    };
+    // The window once the item shows in it: views that load their content after the window opens. The
+    // window is looked up afresh each turn, as a popover may be replaced after a close.
+    const auto showing = [&](const std::function<QQuickWindow*()>& window,
+                             const char* item) -> QQuickWindow* {
+        QPointer<QQuickWindow> found;
+        serveUntil(
+            [&] {
+                found = window();
+                QQuickItem* shown =
+                    found ? testing::findItem(found->contentItem(), QLatin1String(item)) : nullptr;
+                return shown && shown->isVisible() && shown->width() > 0;
+            },
+            10000);
+        return found;
+    };
+    const auto largeViewWithPane = [&](std::optional<HugeReadingSidePane> pane, const char* item) {
+        player()->showPlayer(state(), pane);
+        return showing([&] { return quick(player()->panel()->window()); }, item);
+    };
     const struct {
         const char* what;
         std::function<QQuickWindow*()> open;
@@ -358,6 +388,65 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
                                                                 MenuBarActionFeedback::Kind::readAction});
              return quick(
                  static_cast<ReadNowSharedMessagePanelQtWindow*>(chooser.presenter()->panel())->window());
+         }},
+        {"the Playback Statistics pane",
+         [&] {
+             return largeViewWithPane(HugeReadingSidePane::playbackStatistics, "playbackStatisticsView");
+         }},
+        {"the Experiments pane",
+         [&] { return largeViewWithPane(HugeReadingSidePane::experiments, "experimentsPane"); }},
+        {"the ⚡ Favorites popover",
+         [&]() -> QQuickWindow* {
+             // A saved pair, so the popover has a row.
+             state().voices().setLightningVoiceFavorites(
+                 {LightningVoiceFavorite{QStringLiteral("kestrine"), QStringLiteral("voice"),
+                                         QStringLiteral("Kestrine"), QStringLiteral("A voice")}});
+             QQuickWindow* large = largeViewWithPane(std::nullopt, "readVoiceToolbarFavoritesButton");
+             if (!large)
+                 return nullptr;
+             QQuickItem* button =
+                 testing::findItem(large->contentItem(), QStringLiteral("readVoiceToolbarFavoritesButton"));
+             QTest::mouseClick(large, Qt::LeftButton, {},
+                               button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+             return showing([&] { return shownWindow(named(lightningFavoritesPopoverIdentifier)); },
+                            "lightningFavoritesPopover");
+         }},
+        {"Choose a Voice",
+         [&] {
+             state().services().unifiedVoicePickerPresenter->present(
+                 state(), QRectF(200, 200, 20, 20), [](UnifiedVoicePickerDismissalReason) {});
+             return shownWindow(named(unifiedVoicePickerIdentifier));
+         }},
+        {"Keyboard Shortcuts",
+         [&]() -> QQuickWindow* {
+             shell.showStatusPopoverAtPointer();
+             if (!popover())
+                 return nullptr;
+             shell.statusItemController()->dispatcher().dispatch(MenuBarPopoverAction::openKeyboardShortcuts);
+             // The command runs once the popover has closed, and may open Settings afresh.
+             if (!serveUntil(
+                     [&] {
+                         return shell.settingsWindow() &&
+                                shell.settingsWindow()->navigation().property("selectedSection").toString() ==
+                                    QLatin1String("shortcuts");
+                     },
+                     10000))
+                 return nullptr;
+             return showing([&] { return quick(shell.settingsWindow()->window()); },
+                            "keyboardShortcutAssignmentEditor");
+         }},
+        {"the popover's Read URL panel",
+         [&] {
+             shell.showStatusPopoverAtPointer();
+             shell.statusItemController()->showReadURLPanel();
+             return showing(popover, "menuBarReadURLPanel");
+         }},
+        {"the popover's Book / Document setup",
+         [&] {
+             shell.statusItemController()->cancelReadURLPanel();
+             shell.showStatusPopoverAtPointer();
+             shell.statusItemController()->showBookSetupPanel();
+             return showing(popover, "menuBarBookSetupPanel");
          }},
     };
     for (const auto& w : windows) {
