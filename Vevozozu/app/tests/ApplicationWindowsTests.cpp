@@ -143,6 +143,52 @@ QStringList unnamedControls(QQuickWindow* window)
     return unnamed;
 }
 
+// Whether anything listens to the object's signal: QObject's own count, which it keeps to itself.
+struct SignalListeners : QObject {
+    static int of(const QObject* object, const char* signal)
+    {
+        return (object->*(&SignalListeners::receivers))(signal);
+    }
+};
+
+// The shown controls a screen reader cannot press: a view's own button, box or link, made of plain items,
+// whose element has no press action of its own. Qt Quick's controls press themselves.
+QStringList unpressableControls(QQuickWindow* window)
+{
+    QStringList unpressable;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        if (item->width() > 0 && item->height() > 0 && isInteractive(item) &&
+            !hiddenFromAssistiveTechnology(item) && !inherits(item, "QQuickControl")) {
+            QAccessibleInterface* element = nullptr;
+            for (QQuickItem* at = item; at && at != window->contentItem() && !element; at = at->parentItem())
+                element = QAccessible::queryAccessibleInterface(at);
+            const QObject* owner = element ? element->object() : nullptr;
+            const QAccessible::Role role = element ? element->role() : QAccessible::NoRole;
+            const bool pressable = role == QAccessible::Button || role == QAccessible::CheckBox ||
+                                   role == QAccessible::RadioButton || role == QAccessible::Link ||
+                                   role == QAccessible::MenuItem || role == QAccessible::PageTab;
+            if (owner && pressable && !inherits(owner, "QQuickControl") && !element->state().invisible) {
+                bool handled = false;
+                for (const QObject* child : owner->children())
+                    if (inherits(child, "QQuickAccessibleAttached"))
+                        handled = SignalListeners::of(child, SIGNAL(pressAction())) > 0 ||
+                                  SignalListeners::of(child, SIGNAL(toggleAction())) > 0;
+                if (!handled)
+                    unpressable.append(describe(item) + QStringLiteral(" [in the element of ") +
+                                       describe(qobject_cast<const QQuickItem*>(owner)) +
+                                       QStringLiteral(" \"") + element->text(QAccessible::Name) +
+                                       QStringLiteral("\"]"));
+            }
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    return unpressable;
+}
+
 // The shown sliders whose position a screen reader cannot read: no value, or no range around it.
 QStringList slidersWithoutValue(QQuickWindow* window)
 {
@@ -302,7 +348,7 @@ TEST_F(ApplicationWindowsTest, EveryWindowOpensWithItsViewsInTheOneEngine)
                 EXPECT_EQ(engine, &views.engine()) << window->title().toStdString();
 }
 
-TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEverySliderItsValue)
+TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAPressActionAndEverySliderItsValue)
 {
     const auto shownWindow = [&](const std::function<bool(QWindow*)>& matches) -> QQuickWindow* {
         QQuickWindow* found = nullptr;
@@ -460,6 +506,9 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
         const QStringList valueless = slidersWithoutValue(window);
         EXPECT_TRUE(valueless.isEmpty())
             << "sliders without a value: " << valueless.join(u'\n').toStdString();
+        const QStringList unpressable = unpressableControls(window);
+        EXPECT_TRUE(unpressable.isEmpty())
+            << "controls without a press action: " << unpressable.join(u'\n').toStdString();
     }
     // Every section of Settings, each in its turn.
     delegate->showSettingsWindow();
@@ -482,6 +531,9 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
         const QStringList valueless = slidersWithoutValue(settings);
         EXPECT_TRUE(valueless.isEmpty())
             << "sliders without a value: " << valueless.join(u'\n').toStdString();
+        const QStringList unpressable = unpressableControls(settings);
+        EXPECT_TRUE(unpressable.isEmpty())
+            << "controls without a press action: " << unpressable.join(u'\n').toStdString();
     }
 }
 
