@@ -405,22 +405,30 @@ TEST_F(ScreenReaderProgramTest, TheRowTheArrowKeysHighlightInThePopoverIsAnnounc
     });
     ASSERT_TRUE(find(popover, QStringLiteral("push button"), QStringLiteral("Settings…")))
         << listing(popover);
-    const std::size_t before = events.elements().size();
+    // The name of the element the last focus event is about, once it is `name`.
+    const auto announced = [&](const QString& name) {
+        QString last;
+        const bool heard = waitUntil(
+            [&] {
+                if (events.elements().empty())
+                    return false;
+                last = tree.property(events.elements().back(), QStringLiteral("org.a11y.atspi.Accessible"),
+                                     QStringLiteral("Name"))
+                           .toString();
+                return last == name;
+            },
+            20000);
+        return heard ? ::testing::AssertionSuccess()
+                     : ::testing::AssertionFailure()
+                           << "the last element announced as focused: \"" << last.toStdString() << "\" of "
+                           << events.elements().size() << " focus events";
+    };
+    // Up from the end of the list to Settings, then down to the row below it.
     ASSERT_TRUE(rig().highlightPopoverAction(MenuBarPopoverAction::openSettings));
-    QString named;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            if (events.elements().size() == before)
-                return false;
-            named = tree.property(events.elements().back(), QStringLiteral("org.a11y.atspi.Accessible"),
-                                  QStringLiteral("Name"))
-                        .toString();
-            return named == QStringLiteral("Settings…");
-        },
-        20000))
-        << "the last element announced as focused: \"" << named.toStdString() << "\" of "
-        << events.elements().size() - before << " focus events";
-    constexpr std::uint8_t escape = 9; // the X server's default key code
+    EXPECT_TRUE(announced(QStringLiteral("Settings…")));
+    constexpr std::uint8_t down = 116, escape = 9; // the X server's default key codes
+    rig().tapKey(down);
+    EXPECT_TRUE(announced(QStringLiteral("Quit Vevozozu")));
     rig().tapKey(escape);
 }
 
