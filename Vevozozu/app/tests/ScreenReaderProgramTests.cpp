@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <deque>
 #include <gtest/gtest.h>
@@ -429,6 +430,28 @@ TEST_F(ScreenReaderProgramTest, TheRowTheArrowKeysHighlightInThePopoverIsAnnounc
     constexpr std::uint8_t down = 116, escape = 9; // the X server's default key codes
     rig().tapKey(down);
     EXPECT_TRUE(announced(QStringLiteral("Quit Vevozozu")));
+    // Up through the rows and the voice selector above: each one is announced by a name of its own.
+    constexpr std::uint8_t up = 111;
+    QStringList names;
+    for (int press = 0; press < 6; ++press) {
+        const std::size_t heard = events.elements().size();
+        rig().tapKey(up);
+        QString name;
+        waitUntil(
+            [&] {
+                if (events.elements().size() == heard)
+                    return false;
+                name = tree.property(events.elements().back(), QStringLiteral("org.a11y.atspi.Accessible"),
+                                     QStringLiteral("Name"))
+                           .toString();
+                return !name.isEmpty() &&
+                       name != names.value(names.size() - 1, QStringLiteral("Quit Vevozozu"));
+            },
+            20000);
+        names.append(name);
+    }
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 6) << names.join(u'|').toStdString();
+    EXPECT_FALSE(names.contains(QString())) << names.join(u'|').toStdString();
     rig().tapKey(escape);
 }
 
