@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -57,6 +58,10 @@ MenuBarQtPopoverWindow::MenuBarQtPopoverWindow(QQmlEngine& engine, MenuBarStatus
         if (isShown())
             refitToContent();
     });
+    // The keyboard moves a highlight, not the focus: a screen reader hears the highlighted control as
+    // focused.
+    connect(&controller.keyboardNavigation(), &MenuBarPopoverKeyboardNavigation::selectedActionChanged, this,
+            [this] { announceSelection(); });
     connect(m_window.get(), &QWindow::activeChanged, this, [this] {
         if (!m_wayland)
             return;
@@ -117,6 +122,67 @@ void MenuBarQtPopoverWindow::close()
     m_window->setMouseGrabEnabled(false);
     m_window->setKeyboardGrabEnabled(false);
     m_window->hide();
+}
+
+namespace {
+
+// The item that shows a navigable action: its row, or the voice selector or a mini strip control.
+QString navigationItemName(MenuBarPopoverAction action)
+{
+    using A = MenuBarPopoverAction;
+    switch (action) {
+    case A::chooseVoiceConfiguration:
+        return QStringLiteral("menuBarVoiceSelector");
+    case A::pausePlayback:
+        return QStringLiteral("readNowMiniStripPlayPause");
+    case A::stopPlayback:
+        return QStringLiteral("readNowMiniStripStop");
+    case A::previousSentence:
+        return QStringLiteral("readNowMiniStripPreviousSentence");
+    case A::scrubPlayback:
+        return QStringLiteral("readNowMiniStripScrubber");
+    case A::nextSentence:
+        return QStringLiteral("readNowMiniStripNextSentence");
+    case A::previousPlaylistItem:
+        return QStringLiteral("readNowPreviousPlaylistItem");
+    case A::playlistPosition:
+        return QStringLiteral("readNowPlaylistPosition");
+    case A::nextPlaylistItem:
+        return QStringLiteral("readNowNextPlaylistItem");
+    case A::toggleMiniStripInformation:
+        return QStringLiteral("readNowMiniStripInformationDisclosure");
+    default:
+        return QStringLiteral("menuBarRow.") + rawValue(action);
+    }
+}
+
+QQuickItem* shownItemNamed(QQuickItem* item, const QString& name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = shownItemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+void MenuBarQtPopoverWindow::announceSelection()
+{
+    const std::optional<MenuBarPopoverAction> selected = m_controller.keyboardNavigation().selectedAction();
+    if (!selected || !m_content || !isShown() || !QAccessible::isActive())
+        return;
+    QQuickItem* item = shownItemNamed(m_content, navigationItemName(*selected));
+    // The element a screen reader knows: the item's own, or the one it is part of.
+    for (; item && item != m_window->contentItem(); item = item->parentItem())
+        if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(item)) {
+            QAccessibleEvent focus(element, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+            return;
+        }
 }
 
 QRect MenuBarQtPopoverWindow::frame() const

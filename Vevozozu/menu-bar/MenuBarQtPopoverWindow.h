@@ -40,6 +40,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void announceSelection();
+
     MenuBarStatusItemController& m_controller;
     std::unique_ptr<MenuBarPopoverModel> m_model;
     std::unique_ptr<QQuickWindow> m_window;

@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
@@ -31,6 +32,9 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/settings/SettingsNavigation.h"
 #include "Vevozozu/settings/views/SettingsWindowController.h"
+#include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
+#include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
+#include "platform/desktop-testing/QuickItems.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 
@@ -38,6 +42,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -146,6 +151,52 @@ QStringList unnamedControls(QQuickWindow* window)
     };
     visit(window->contentItem());
     return unnamed;
+}
+
+// Whether anything listens to the object's signal: QObject's own count, which it keeps to itself.
+struct SignalListeners : QObject {
+    static int of(const QObject* object, const char* signal)
+    {
+        return (object->*(&SignalListeners::receivers))(signal);
+    }
+};
+
+// The shown controls a screen reader cannot press: a view's own button, box or link, made of plain items,
+// whose element has no press action of its own. Qt Quick's controls press themselves.
+QStringList unpressableControls(QQuickWindow* window)
+{
+    QStringList unpressable;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        if (item->width() > 0 && item->height() > 0 && isInteractive(item) &&
+            !hiddenFromAssistiveTechnology(item) && !inherits(item, "QQuickControl")) {
+            QAccessibleInterface* element = nullptr;
+            for (QQuickItem* at = item; at && at != window->contentItem() && !element; at = at->parentItem())
+                element = QAccessible::queryAccessibleInterface(at);
+            const QObject* owner = element ? element->object() : nullptr;
+            const QAccessible::Role role = element ? element->role() : QAccessible::NoRole;
+            const bool pressable = role == QAccessible::Button || role == QAccessible::CheckBox ||
+                                   role == QAccessible::RadioButton || role == QAccessible::Link ||
+                                   role == QAccessible::MenuItem || role == QAccessible::PageTab;
+            if (owner && pressable && !inherits(owner, "QQuickControl") && !element->state().invisible) {
+                bool handled = false;
+                for (const QObject* child : owner->children())
+                    if (inherits(child, "QQuickAccessibleAttached"))
+                        handled = SignalListeners::of(child, SIGNAL(pressAction())) > 0 ||
+                                  SignalListeners::of(child, SIGNAL(toggleAction())) > 0;
+                if (!handled)
+                    unpressable.append(describe(item) + QStringLiteral(" [in the element of ") +
+                                       describe(qobject_cast<const QQuickItem*>(owner)) +
+                                       QStringLiteral(" \"") + element->text(QAccessible::Name) +
+                                       QStringLiteral("\"]"));
+            }
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    return unpressable;
 }
 
 // The shown sliders whose position a screen reader cannot read: no value, or no range around it.
@@ -328,7 +379,7 @@ TEST_F(ApplicationWindowsTest, EveryWindowOpensWithItsViewsInTheOneEngine)
                 EXPECT_EQ(engine, &views.engine()) << window->title().toStdString();
 }
 
-TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEverySliderItsValue)
+TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAPressActionAndEverySliderItsValue)
 {
     const auto shownWindow = [&](const std::function<bool(QWindow*)>& matches) -> QQuickWindow* {
         QQuickWindow* found = nullptr;
@@ -343,6 +394,31 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
         return found;
     };
     const auto quick = [](QWindow* window) { return qobject_cast<QQuickWindow*>(window); };
+    const auto named = [](const char* objectName) {
+        return [objectName](QWindow* w) { return w->objectName() == QLatin1String(objectName); };
+    };
+    const auto popover = [&] {
+        return shownWindow([](QWindow* w) { return w->title() == QStringLiteral("Vevozozu menu"); });
+    };
+    // The window once the item shows in it: views that load their content after the window opens. The
+    // window is looked up afresh each turn, as a popover may be replaced after a close.
+    const auto showing = [&](const std::function<QQuickWindow*()>& window,
+                             const char* item) -> QQuickWindow* {
+        QPointer<QQuickWindow> found;
+        serveUntil(
+            [&] {
+                found = window();
+                QQuickItem* shown =
+                    found ? testing::findItem(found->contentItem(), QLatin1String(item)) : nullptr;
+                return shown && shown->isVisible() && shown->width() > 0;
+            },
+            10000);
+        return found;
+    };
+    const auto largeViewWithPane = [&](std::optional<HugeReadingSidePane> pane, const char* item) {
+        player()->showPlayer(state(), pane);
+        return showing([&] { return quick(player()->panel()->window()); }, item);
+    };
     const struct {
         const char* what;
         std::function<QQuickWindow*()> open;
@@ -390,6 +466,65 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
              return quick(
                  static_cast<ReadNowSharedMessagePanelQtWindow*>(chooser.presenter()->panel())->window());
          }},
+        {"the Playback Statistics pane",
+         [&] {
+             return largeViewWithPane(HugeReadingSidePane::playbackStatistics, "playbackStatisticsView");
+         }},
+        {"the Experiments pane",
+         [&] { return largeViewWithPane(HugeReadingSidePane::experiments, "experimentsPane"); }},
+        {"the ⚡ Favorites popover",
+         [&]() -> QQuickWindow* {
+             // A saved pair, so the popover has a row.
+             state().voices().setLightningVoiceFavorites(
+                 {LightningVoiceFavorite{QStringLiteral("kestrine"), QStringLiteral("voice"),
+                                         QStringLiteral("Kestrine"), QStringLiteral("A voice")}});
+             QQuickWindow* large = largeViewWithPane(std::nullopt, "readVoiceToolbarFavoritesButton");
+             if (!large)
+                 return nullptr;
+             QQuickItem* button =
+                 testing::findItem(large->contentItem(), QStringLiteral("readVoiceToolbarFavoritesButton"));
+             QTest::mouseClick(large, Qt::LeftButton, {},
+                               button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+             return showing([&] { return shownWindow(named(lightningFavoritesPopoverIdentifier)); },
+                            "lightningFavoritesPopover");
+         }},
+        {"Choose a Voice",
+         [&] {
+             state().services().unifiedVoicePickerPresenter->present(
+                 state(), QRectF(200, 200, 20, 20), [](UnifiedVoicePickerDismissalReason) {});
+             return shownWindow(named(unifiedVoicePickerIdentifier));
+         }},
+        {"Keyboard Shortcuts",
+         [&]() -> QQuickWindow* {
+             shell.showStatusPopoverAtPointer();
+             if (!popover())
+                 return nullptr;
+             shell.statusItemController()->dispatcher().dispatch(MenuBarPopoverAction::openKeyboardShortcuts);
+             // The command runs once the popover has closed, and may open Settings afresh.
+             if (!serveUntil(
+                     [&] {
+                         return shell.settingsWindow() &&
+                                shell.settingsWindow()->navigation().property("selectedSection").toString() ==
+                                    QLatin1String("shortcuts");
+                     },
+                     10000))
+                 return nullptr;
+             return showing([&] { return quick(shell.settingsWindow()->window()); },
+                            "keyboardShortcutAssignmentEditor");
+         }},
+        {"the popover's Read URL panel",
+         [&] {
+             shell.showStatusPopoverAtPointer();
+             shell.statusItemController()->showReadURLPanel();
+             return showing(popover, "menuBarReadURLPanel");
+         }},
+        {"the popover's Book / Document setup",
+         [&] {
+             shell.statusItemController()->cancelReadURLPanel();
+             shell.showStatusPopoverAtPointer();
+             shell.statusItemController()->showBookSetupPanel();
+             return showing(popover, "menuBarBookSetupPanel");
+         }},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.what);
@@ -402,6 +537,9 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
         const QStringList valueless = slidersWithoutValue(window);
         EXPECT_TRUE(valueless.isEmpty())
             << "sliders without a value: " << valueless.join(u'\n').toStdString();
+        const QStringList unpressable = unpressableControls(window);
+        EXPECT_TRUE(unpressable.isEmpty())
+            << "controls without a press action: " << unpressable.join(u'\n').toStdString();
     }
     // Every section of Settings, each in its turn.
     delegate->showSettingsWindow();
@@ -424,6 +562,9 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAndEv
         const QStringList valueless = slidersWithoutValue(settings);
         EXPECT_TRUE(valueless.isEmpty())
             << "sliders without a value: " << valueless.join(u'\n').toStdString();
+        const QStringList unpressable = unpressableControls(settings);
+        EXPECT_TRUE(unpressable.isEmpty())
+            << "controls without a press action: " << unpressable.join(u'\n').toStdString();
     }
 }
 

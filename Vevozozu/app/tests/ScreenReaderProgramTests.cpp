@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <deque>
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ public:
     }
     ~AccessibilityTree() { QDBusConnection::disconnectFromBus(QStringLiteral("vz-screen-reader")); }
     bool isConnected() const { return m_bus && m_bus->isConnected(); }
+    const QDBusConnection& bus() const { return *m_bus; }
 
     // The application element of the program with this process.
     std::optional<Element> application(qint64 processID) const
@@ -164,6 +166,45 @@ private:
     }
 
     std::optional<QDBusConnection> m_bus;
+};
+
+// The program's focus events on the accessibility bus, as a screen reader hears them: the element each
+// one names, in order.
+class FocusEvents : public QObject {
+    Q_OBJECT
+public:
+    // Asks the registry to pass focus events on, as a screen reader does when it starts.
+    explicit FocusEvents(const QDBusConnection& bus) : m_bus(bus)
+    {
+        for (const char* event : {"focus:", "object:state-changed:focused"}) {
+            QDBusMessage registration = QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+            registration.setArguments({QString::fromLatin1(event)});
+            m_bus.call(registration, QDBus::BlockWithGui, 3000);
+        }
+        m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Focus"),
+                      QStringLiteral("Focus"), this, SLOT(focused(QDBusMessage)));
+        m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                      QStringLiteral("StateChanged"), this, SLOT(stateChanged(QDBusMessage)));
+    }
+    const std::vector<Element>& elements() const { return m_elements; }
+
+private slots:
+    void focused(const QDBusMessage& message)
+    {
+        m_elements.push_back({message.service(), message.path(), {}, {}});
+    }
+    void stateChanged(const QDBusMessage& message)
+    {
+        if (message.arguments().value(0).toString() == QLatin1String("focused") &&
+            message.arguments().value(1).toInt() == 1)
+            m_elements.push_back({message.service(), message.path(), {}, {}});
+    }
+
+private:
+    QDBusConnection m_bus;
+    std::vector<Element> m_elements;
 };
 
 struct Desktop {
@@ -351,6 +392,69 @@ TEST_F(ScreenReaderProgramTest, ThePopoversActionsAndTheReadersTextAreFoundByRol
     save(grabScreen(), "app-screen-reader-reader.png");
 }
 
+// The popover's keyboard moves a highlight, not the focus; a screen reader hears each highlighted row as
+// the focused element, by its name.
+TEST_F(ScreenReaderProgramTest, TheRowTheArrowKeysHighlightInThePopoverIsAnnouncedAsFocused)
+{
+    AccessibilityTree tree(desktop->bus.connect(QStringLiteral("screen-reader")));
+    ASSERT_TRUE(tree.isConnected()) << "no accessibility bus address";
+    FocusEvents events(tree.bus());
+
+    ASSERT_TRUE(rig().activateTrayIcon());
+    const auto popover = elementsOnceFound(tree, [](const Element& e) {
+        return e.role == QLatin1String("push button") && e.name == QStringLiteral("Settings…");
+    });
+    ASSERT_TRUE(find(popover, QStringLiteral("push button"), QStringLiteral("Settings…")))
+        << listing(popover);
+    // The name of the element the last focus event is about, once it is `name`.
+    const auto announced = [&](const QString& name) {
+        QString last;
+        const bool heard = waitUntil(
+            [&] {
+                if (events.elements().empty())
+                    return false;
+                last = tree.property(events.elements().back(), QStringLiteral("org.a11y.atspi.Accessible"),
+                                     QStringLiteral("Name"))
+                           .toString();
+                return last == name;
+            },
+            20000);
+        return heard ? ::testing::AssertionSuccess()
+                     : ::testing::AssertionFailure()
+                           << "the last element announced as focused: \"" << last.toStdString() << "\" of "
+                           << events.elements().size() << " focus events";
+    };
+    // Up from the end of the list to Settings, then down to the row below it.
+    ASSERT_TRUE(rig().highlightPopoverAction(MenuBarPopoverAction::openSettings));
+    EXPECT_TRUE(announced(QStringLiteral("Settings…")));
+    constexpr std::uint8_t down = 116, escape = 9; // the X server's default key codes
+    rig().tapKey(down);
+    EXPECT_TRUE(announced(QStringLiteral("Quit Vevozozu")));
+    // Up through the rows and the voice selector above: each one is announced by a name of its own.
+    constexpr std::uint8_t up = 111;
+    QStringList names;
+    for (int press = 0; press < 6; ++press) {
+        const std::size_t heard = events.elements().size();
+        rig().tapKey(up);
+        QString name;
+        waitUntil(
+            [&] {
+                if (events.elements().size() == heard)
+                    return false;
+                name = tree.property(events.elements().back(), QStringLiteral("org.a11y.atspi.Accessible"),
+                                     QStringLiteral("Name"))
+                           .toString();
+                return !name.isEmpty() &&
+                       name != names.value(names.size() - 1, QStringLiteral("Quit Vevozozu"));
+            },
+            20000);
+        names.append(name);
+    }
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 6) << names.join(u'|').toStdString();
+    EXPECT_FALSE(names.contains(QString())) << names.join(u'|').toStdString();
+    rig().tapKey(escape);
+}
+
 } // namespace
 } // namespace vz::test
 
@@ -363,3 +467,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "ScreenReaderProgramTests.moc"

@@ -132,6 +132,8 @@ Item {
                     enabled: !!view.sidePaneSplit
                     cursorShape: Qt.SplitHCursor
                     preventStealing: true
+                    Accessible.role: Accessible.Splitter
+                    Accessible.name: "Side pane divider"
                     property real grabOffset: 0
                     onPressed: mouse => {
                         grabOffset = mouse.x
