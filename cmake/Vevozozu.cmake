@@ -99,9 +99,9 @@ set(VZ_AVX2_ENVIRONMENT
 option(VZ_SANITIZE "Built with the sanitizers" OFF)
 
 # vz_sanitizer_options(<test>... OPTIONS <option>...): in the sanitizer build, options these tests' processes
-# add to tools/sanitize's own (ASAN_OPTIONS, which LeakSanitizer reads too). For reports of a library that
-# only a whole stack tells apart (fast_unwind_on_malloc=0, so a suppression can name the library's
-# function), or a check that a library fails and no suppression reaches.
+# add to tools/sanitize's own (ASAN_OPTIONS, which LeakSanitizer reads too; a later option wins). For a
+# check that a library fails and no suppression reaches, or a program that cannot take tools/sanitize's
+# whole stacks (fast_unwind_on_malloc=1).
 function(vz_sanitizer_options)
   cmake_parse_arguments(ARG "" "" "OPTIONS" ${ARGN})
   if(VZ_SANITIZE AND ARG_UNPARSED_ARGUMENTS)

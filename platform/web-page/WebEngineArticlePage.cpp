@@ -55,15 +55,17 @@ public:
             case QWebEngineLoadingInfo::LoadSucceededStatus:
                 if (!isAllowedArticleNavigation(url(), true))
                     return reportRefused();
-                return call(handlers.didFinish);
+                return later([this] { call(handlers.didFinish); });
             case QWebEngineLoadingInfo::LoadFailedStatus:
                 // The engine refuses a redirect to a local scheme itself, before asking this page: that is a
                 // navigation away from https like any other.
                 if (info.errorCode() == unsafeRedirectError)
                     return reportRefused();
-                if (auto didFail = handlers.didFail) // a copy, as call() makes
-                    didFail(failureOf(info));
-                return;
+                // Told apart now: the next load clears the refused hosts.
+                return later([this, failure = failureOf(info)] {
+                    if (auto didFail = handlers.didFail) // a copy, as call() makes
+                        didFail(failure);
+                });
             }
         });
         connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
@@ -77,15 +79,28 @@ public:
         });
     }
 
-    // Reported from the event loop, not from inside the engine's own callback, so the loader may stop and
-    // release the page in its handler.
     void reportRefused()
     {
+        later([this] { call(handlers.didRejectInsecureNavigation); });
+    }
+
+    // What the loader hears runs from the event loop, not from inside the engine's own callback: the loader
+    // may stop and release the page in its handler, and what its handlers allocate is on a stack with no
+    // frame of the engine's, where a leak of ours is told from the engine's own. Dropped with the page, and
+    // by a stop or the next load (handlers of the load that reported it only).
+    template <class F> void later(F work)
+    {
         QMetaObject::invokeMethod(
-            this, [this] { call(handlers.didRejectInsecureNavigation); }, Qt::QueuedConnection);
+            this,
+            [this, work = std::move(work), reportedIn = loadNumber]() mutable {
+                if (reportedIn == loadNumber)
+                    work();
+            },
+            Qt::QueuedConnection);
     }
 
     Handlers handlers;
+    quint64 loadNumber = 0; // a load or a stop moves it on
     // The hosts whose certificates this load refused: a main frame of one failed for that, whatever the
     // engine reports (a refused certificate ends the request as aborted, not always in the certificate
     // domain). A frame inside the page may refuse one of another host's without failing the page.
@@ -169,21 +184,30 @@ void WebEngineArticlePage::setHandlers(Handlers handlers)
 void WebEngineArticlePage::load(const QUrl& url)
 {
     m_page->rejectedCertificateHosts.clear();
+    ++m_page->loadNumber;
     m_page->load(url);
 }
 
 void WebEngineArticlePage::evaluate(const QString& script, const QString& worldName,
                                     std::function<void(ScriptOutcome)> completion)
 {
-    m_page->runJavaScript(script, worldID(worldName),
-                          [completion = std::move(completion)](const QVariant& value) {
-                              completion({value, false});
-                          });
+    // Answered from the event loop too (Page::later), whatever load the page is on by then.
+    Page* page = m_page.get();
+    page->runJavaScript(script, worldID(worldName),
+                        [page, completion = std::move(completion)](const QVariant& value) {
+                            QMetaObject::invokeMethod(
+                                page,
+                                [completion, value] {
+                                    completion({value, false});
+                                },
+                                Qt::QueuedConnection);
+                        });
 }
 
 void WebEngineArticlePage::stop()
 {
     m_page->handlers = {};
+    ++m_page->loadNumber;
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 

@@ -191,7 +191,8 @@ TEST_F(PopoverStripTest, AfterARestartBothIdlePlayersShowTheSavedEntrysText)
 
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), environment()));
         tray.emplace(loop, *live, QRect(900, 0, 24, 24));
-        auto loading = spawn(loop, makeLiveStartupOperations(*live)->loadSavedPlaylist());
+        const auto operations = makeLiveStartupOperations(*live); // the load runs on it: kept until it ends
+        auto loading = spawn(loop, operations->loadSavedPlaylist());
         ASSERT_TRUE(serveUntil([&] { return loading.isDone(); }));
         ASSERT_EQ(state().playlist().playlistItems().size(), 1);
         ASSERT_TRUE(state().playerTransport().idleHugeReadingRequest()) << "no idle reading of the entry";

@@ -57,6 +57,7 @@ class WarmIdleWorkerTest : public ReadStartTest {
 protected:
     void SetUp() override
     {
+        worker.reset(); // a case that starts over: the old worker goes before the state it holds
         ReadStartTest::SetUp();
         state->hasStartedServices = true;
         worker = std::make_unique<WarmIdleWorker>(

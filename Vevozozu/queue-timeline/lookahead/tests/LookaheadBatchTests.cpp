@@ -174,9 +174,7 @@ TEST_F(LookaheadTest, TheEngineHearsTheOverridesAndTheEndMarkOfTheChunk)
         SCOPED_TRACE(c.text);
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.services.pronunciationOverrideApplier = applier;
-        state = std::make_unique<AppState>(std::move(env));
-        host = std::make_shared<TestLookaheadHost>(*state);
-        lookahead = makeLookahead();
+        rebuild(std::move(env));
         QueueItem next = item(2, c.isFinal ? 1 : 0);
         next.playbackChunks[c.isFinal ? 1 : 0].text = QString::fromUtf8(c.text);
         playing({item(2, 2, S::playing), next});
@@ -194,9 +192,7 @@ TEST_F(LookaheadTest, SavedAudioIsContinuedWithTheOverridesItWasMadeWith)
         {QUuid::createUuid(), kokoro, QStringLiteral("GIF"), QStringLiteral("giff"), true}});
     AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
     env.services.pronunciationOverrideApplier = current;
-    state = std::make_unique<AppState>(std::move(env));
-    host = std::make_shared<TestLookaheadHost>(*state);
-    lookahead = makeLookahead();
+    rebuild(std::move(env));
     QueueItem next = item(2, 0);
     next.playbackChunks[0].text = QStringLiteral("A GIF");
     playing({item(2, 2, S::playing), next});

@@ -147,8 +147,17 @@ class LookaheadTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        state = std::make_unique<AppState>(AppStateEnvironment::inMemory(executor));
         speech = std::make_shared<ScriptedLookaheadSpeech>();
+        rebuild(AppStateEnvironment::inMemory(executor));
+    }
+    // A fresh state over `env`, with its own host and lookahead over the fixture's speech. A case that starts
+    // over this way drops what it had first, each part before the state it holds.
+    void rebuild(AppStateEnvironment env)
+    {
+        TearDown();
+        host.reset();
+        state.reset();
+        state = std::make_unique<AppState>(std::move(env));
         host = std::make_shared<TestLookaheadHost>(*state);
         lookahead = makeLookahead();
     }

@@ -146,9 +146,7 @@ TEST_F(LookaheadTest, TheLookaheadItemMovesWithItsPreparationStates)
     auto presenter = std::make_shared<CountingPresenter>();
     AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
     env.services.readNowOverlayPresenter = presenter;
-    state = std::make_unique<AppState>(std::move(env));
-    host = std::make_shared<TestLookaheadHost>(*state);
-    lookahead = makeLookahead();
+    rebuild(std::move(env));
     playing({item(2, 2, S::playing), item(2, 1), item(2, 0), item(2, 0, S::past)});
 
     lookahead->setQueueLookaheadItemID(queued(1).id);
