@@ -3,6 +3,7 @@
 // preferences all live below it, the speech service plays into a headless output (clocked, or in real
 // time) and no hot key reaches the desktop. Each storage step can be made to fail.
 
+#include "Vevozozu/app-state/services/BookReadingServices.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
@@ -19,6 +20,21 @@
 #include <QThread>
 
 namespace vz::test {
+
+// A book window that stays where it is and turns its pages when asked; what its pages read is the test's.
+struct ObligingBook : BookOCRRecognizing, BookPageTurning {
+    Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion, qint32,
+                                                   BookSourceWindowGuard&) override
+    {
+        co_return Unit{};
+    }
+    bool preflightPostEventAccess() override { return true; }
+    Task<bool> requestPostEventAccess() override { co_return true; }
+    Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey, BookPageTurnTarget) override
+    {
+        co_return Unit{};
+    }
+};
 
 struct StorageFailures {
     bool appOwned = false;

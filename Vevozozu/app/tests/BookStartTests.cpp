@@ -22,22 +22,11 @@ namespace {
 class NoticelessPresenter final : public ConflictAndFeedbackPresenting {};
 
 // A book whose page reads at once.
-struct OnePageBook final : BookOCRRecognizing, BookPageTurning {
+struct OnePageBook final : ObligingBook {
     Task<Result<QString, OCRCaptureError>> recognizeText(OCRSelectionRegion, qint32, BookReadingTextOrderMode,
                                                          BookSourceWindowGuard&) override
     {
         co_return QStringLiteral("Hello from the first page.");
-    }
-    Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion, qint32,
-                                                   BookSourceWindowGuard&) override
-    {
-        co_return Unit{};
-    }
-    bool preflightPostEventAccess() override { return true; }
-    Task<bool> requestPostEventAccess() override { co_return true; }
-    Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey, BookPageTurnTarget) override
-    {
-        co_return Unit{};
     }
 };
 

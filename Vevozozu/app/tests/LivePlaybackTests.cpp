@@ -221,7 +221,7 @@ TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
 
 // A book whose page is still being recognised: the reading stays under way until it is stopped. A
 // recognition error given ahead is answered at once.
-struct RecognisingBook final : BookOCRRecognizing, BookPageTurning {
+struct RecognisingBook final : ObligingBook {
     std::deque<OCRCaptureError> errors;
     std::vector<Completion<Result<QString, OCRCaptureError>>> held;
 
@@ -235,17 +235,6 @@ struct RecognisingBook final : BookOCRRecognizing, BookPageTurning {
         }
         co_return co_await withCompletion<Result<QString, OCRCaptureError>>(
             [this](auto done) { held.push_back(done); });
-    }
-    Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion, qint32,
-                                                   BookSourceWindowGuard&) override
-    {
-        co_return Unit{};
-    }
-    bool preflightPostEventAccess() override { return true; }
-    Task<bool> requestPostEventAccess() override { co_return true; }
-    Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey, BookPageTurnTarget) override
-    {
-        co_return Unit{};
     }
 };
 

@@ -95,11 +95,23 @@ struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, Composition
             [&] { return player->panel()->model().presentation() == QLatin1String("hugeReading"); }, 10000));
         serveInRealTimeUntil([] { return false; }, 400); // the size change animates
     }
+    // Whether the Playlist pane showed beside the reader.
+    bool showLargeViewWithPlaylist()
+    {
+        showLargeView(HugeReadingSidePane::playlist);
+        return serveInRealTimeUntil([&] { return shown("playlistWindowView"); }, 10000);
+    }
     void shoot(const char* name)
     {
         QDir().mkpath(vz::test::treePath(APP_SCREENSHOT_DIR));
         EXPECT_TRUE(window()->grabWindow().save(
             vz::test::treePath(APP_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
+    }
+    // Once the last change has painted.
+    void shootSettled(const char* name)
+    {
+        serveInRealTimeUntil([] { return false; }, 300);
+        shoot(name);
     }
 
     ApplicationViews views;
@@ -111,9 +123,7 @@ TEST_F(ReadingWindowLiveTest, TheSidePaneOpensAtItsMinimumDragsWiderAndKeepsItsW
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
-    showLargeView(HugeReadingSidePane::playlist);
-    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playlistWindowView"); }, 10000))
-        << "the Playlist pane did not show";
+    ASSERT_TRUE(showLargeViewWithPlaylist()) << "the Playlist pane did not show";
     QQuickItem* pane = item("readNowHugeReadingSidePane");
     QQuickItem* reader = item("readNowHugeReadingGettingStarted");
     ASSERT_TRUE(pane);
@@ -219,8 +229,7 @@ TEST_F(ReadingWindowLiveTest, ASecondReadShowsItsWholeTextWithNothingOfTheFirstL
         },
         20000))
         << "the second read never played in the large view";
-    serveInRealTimeUntil([] { return false; }, 300);
-    shoot("reading-window-second-read");
+    shootSettled("reading-window-second-read");
 
     InteractiveTextView* view = textView();
     const QImage shown = window()->grabWindow();
@@ -308,8 +317,7 @@ TEST_F(ReadingWindowLiveTest, ThePlayersMovesBringTheReaderBackToThePlayingPassa
         EXPECT_TRUE(reader->followPlaybackToggleValue());
         EXPECT_TRUE(live.content().followPlaybackEnabled) << "the text does not follow the read";
     }
-    serveInRealTimeUntil([] { return false; }, 300);
-    shoot("reading-window-back-to-playback");
+    shootSettled("reading-window-back-to-playback");
 }
 
 // The Playlist pane reveals its current row once per opening: shown again it asks for nothing more, and
@@ -318,8 +326,7 @@ TEST_F(ReadingWindowLiveTest, ThePlaylistRevealsItsRowOncePerOpeningAndAnotherPa
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
-    showLargeView(HugeReadingSidePane::playlist);
-    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playlistWindowView"); }, 10000));
+    ASSERT_TRUE(showLargeViewWithPlaylist());
     ASSERT_TRUE(serveInRealTimeUntil([&] { return !session().hasPendingPlaylistReveal(); }, 10000))
         << "the pane never took its reveal";
     const qint64 version = session().playlistRevealRequestVersion();
@@ -366,8 +373,7 @@ TEST_F(ReadingWindowLiveTest, TheOpenStatisticsPaneShowsThePlayedTimeAReadRecord
         << "the pane still shows " << pane->emptyTitle().toStdString();
     EXPECT_EQ(pane->voicesCountText(), QStringLiteral("1"));
     EXPECT_TRUE(shown("playbackStatisticsView")) << "the same pane, never reopened";
-    serveInRealTimeUntil([] { return false; }, 300);
-    shoot("reading-window-statistics-after-read");
+    shootSettled("reading-window-statistics-after-read");
 }
 
 // At the sizes a tiling desktop gives the large view, the Playlist open: at half a screen the reader keeps
@@ -377,8 +383,7 @@ TEST_F(ReadingWindowLiveTest, InATilingDesktopsHalfOrTileThePlaylistLeavesTheRea
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
-    showLargeView(HugeReadingSidePane::playlist);
-    ASSERT_TRUE(serveInRealTimeUntil([&] { return shown("playlistWindowView"); }, 10000));
+    ASSERT_TRUE(showLargeViewWithPlaylist());
     QQuickItem* pane = item("readNowHugeReadingSidePane");
     QQuickItem* reader = item("readNowHugeReadingGettingStarted");
     ASSERT_TRUE(pane && reader);

@@ -5,6 +5,7 @@
 // bus launcher is not installed.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
+#include "platform/desktop-testing/AccessibilityBus.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
@@ -12,13 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 #include <deque>
@@ -26,8 +25,6 @@
 
 namespace vz::test {
 namespace {
-
-const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 
 struct Element {
     QString service;
@@ -209,7 +206,7 @@ private:
 
 struct Desktop {
     testing::PrivateSessionBus bus;
-    std::unique_ptr<QProcess> accessibilityBus;
+    std::unique_ptr<testing::AccessibilityBus> accessibilityBus;
     std::unique_ptr<TrayApplicationRig> rig;
     QString skip;
 };
@@ -228,10 +225,9 @@ protected:
     {
         desktop = new Desktop;
         Desktop& d = *desktop;
-        if (!QFileInfo::exists(launcher)) {
-            d.skip = QStringLiteral("at-spi-bus-launcher is not installed");
+        d.skip = testing::AccessibilityBus::skipReason();
+        if (!d.skip.isEmpty())
             return;
-        }
         if (!display->isRunning() || QGuiApplication::platformName() != QLatin1String("xcb")) {
             d.skip = QStringLiteral("no X display: ") + display->failure();
             return;
@@ -244,16 +240,9 @@ protected:
         environment.insert(QStringLiteral("DISPLAY"), display->display());
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), d.bus.address());
         environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
-        d.accessibilityBus = std::make_unique<QProcess>();
-        d.accessibilityBus->setProcessEnvironment(environment);
-        d.accessibilityBus->setStandardErrorFile(QProcess::nullDevice());
-        d.accessibilityBus->start(launcher,
-                                  {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
-        d.accessibilityBus->waitForStarted(5000);
-        const QDBusConnection watch = d.bus.connect(QStringLiteral("vz-a11y-wait"));
-        if (!waitUntil([&] { return watch.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")); },
-                       10000)) {
-            d.skip = QStringLiteral("the accessibility bus did not start");
+        d.accessibilityBus = std::make_unique<testing::AccessibilityBus>(d.bus, display->display());
+        if (!d.accessibilityBus->isRunning()) {
+            d.skip = d.accessibilityBus->failure();
             return;
         }
         // As a desktop with a screen reader running tells its programs.
@@ -268,10 +257,7 @@ protected:
         if (desktop->rig && desktop->rig->process().state() != QProcess::NotRunning)
             desktop->rig->quitFromMenu(20000);
         desktop->rig.reset();
-        if (desktop->accessibilityBus) {
-            desktop->accessibilityBus->terminate();
-            desktop->accessibilityBus->waitForFinished(3000);
-        }
+        desktop->accessibilityBus.reset();
         delete desktop;
         desktop = nullptr;
     }

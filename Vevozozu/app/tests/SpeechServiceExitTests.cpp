@@ -62,6 +62,23 @@ struct SpeechServiceExitTest : ::testing::Test, CompositionFixture {
                state().status().playbackStatus().toStdString() + "\"";
     }
 
+    // A read long enough that it has far more to play than it keeps synthesised ahead, played past its
+    // first second.
+    void startLongRead()
+    {
+        QStringList sentences;
+        for (int i = 1; i <= 120; ++i)
+            sentences
+                << QStringLiteral("Sentence %1 of the read goes on for a good while before it ends.").arg(i);
+        auto start = spawn(loop, live->readStart->startReadNow(sentences.join(u' '), ContentSource::clipboard,
+                                                               std::nullopt, std::nullopt, std::nullopt,
+                                                               ReadActionOrigin::menuBar));
+        ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+        ASSERT_TRUE(serveInRealTimeUntil([&] {
+            return state().playback().isPlayingAudio() && QueueViews::readNowElapsedSeconds(state()) > 1.0;
+        })) << describe();
+    }
+
     std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();
     std::optional<LiveAppState> live;
 };
@@ -70,18 +87,7 @@ TEST_F(SpeechServiceExitTest, AKilledServiceIsAnnouncedAndRestartedAtOnceWhileTh
 {
     if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
         GTEST_SKIP() << "no speech engine is ready in this build";
-    // Long enough that the read has far more to play than it keeps synthesised ahead.
-    QStringList sentences;
-    for (int i = 1; i <= 120; ++i)
-        sentences
-            << QStringLiteral("Sentence %1 of the read goes on for a good while before it ends.").arg(i);
-    auto start = spawn(loop, live->readStart->startReadNow(sentences.join(u' '), ContentSource::clipboard,
-                                                           std::nullopt, std::nullopt, std::nullopt,
-                                                           ReadActionOrigin::menuBar));
-    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
-    ASSERT_TRUE(serveInRealTimeUntil([&] {
-        return state().playback().isPlayingAudio() && QueueViews::readNowElapsedSeconds(state()) > 1.0;
-    })) << describe();
+    ASSERT_NO_FATAL_FAILURE(startLongRead());
     const std::vector<qint64> before = serviceProcesses();
     ASSERT_EQ(before.size(), 1u);
 
@@ -120,17 +126,7 @@ TEST_F(SpeechServiceExitTest, AStateDestroyedMidReadStopsItsServiceAtOnce)
 {
     if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
         GTEST_SKIP() << "no speech engine is ready in this build";
-    QStringList sentences;
-    for (int i = 1; i <= 120; ++i)
-        sentences
-            << QStringLiteral("Sentence %1 of the read goes on for a good while before it ends.").arg(i);
-    auto start = spawn(loop, live->readStart->startReadNow(sentences.join(u' '), ContentSource::clipboard,
-                                                           std::nullopt, std::nullopt, std::nullopt,
-                                                           ReadActionOrigin::menuBar));
-    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
-    ASSERT_TRUE(serveInRealTimeUntil([&] {
-        return state().playback().isPlayingAudio() && QueueViews::readNowElapsedSeconds(state()) > 1.0;
-    })) << describe();
+    ASSERT_NO_FATAL_FAILURE(startLongRead());
     ASSERT_EQ(serviceProcesses().size(), 1u);
 
     live.reset();

@@ -6,24 +6,20 @@
 
 #include "platform/desktop-selection/DesktopWindows.h"
 #include "platform/desktop-selection/tests/FakeWindowManager.h"
+#include "platform/desktop-testing/AccessibilityBus.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
-#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <memory>
 
 namespace vz::test {
 
 class PrivateDesktop {
 public:
-    static inline const QString accessibilityLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
-
     // Must be made before any other Qt application object of the process.
     PrivateDesktop()
     {
@@ -44,34 +40,16 @@ public:
         // again before the process ends.
         if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
             qputenv("QT_XCB_GL_INTEGRATION", "none");
-        if (QFileInfo::exists(accessibilityLauncher)) {
-            launcher.setProcessEnvironment(environment());
-            launcher.setStandardErrorFile(QProcess::nullDevice());
-            launcher.start(accessibilityLauncher,
-                           {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
-            hasAccessibilityBus = launcher.waitForStarted(5000);
-            // A window that starts before the launcher owns its name waits for the bus to start another one.
-            const QDBusConnection connection = bus.connect(QStringLiteral("vz-a11y-wait"));
-            QElapsedTimer timer;
-            timer.start();
-            while (hasAccessibilityBus &&
-                   !connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) &&
-                   timer.elapsed() < 10000)
-                QThread::msleep(20);
-        }
+        accessibilityBus = std::make_unique<vz::testing::AccessibilityBus>(bus, server->display());
+        hasAccessibilityBus = accessibilityBus->isRunning();
         static int argc = 3;
         static char arg0[] = "vz_private_desktop", arg1[] = "-platform", arg2[] = "xcb";
         static char* argv[] = {arg0, arg1, arg2, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
 
-    ~PrivateDesktop()
-    {
-        if (launcher.state() != QProcess::NotRunning) {
-            launcher.terminate();
-            launcher.waitForFinished(3000);
-        }
-    }
+    // The accessibility bus goes before the application does.
+    ~PrivateDesktop() { accessibilityBus.reset(); }
 
     bool isRunning() const { return failure.isEmpty(); }
 
@@ -129,7 +107,7 @@ public:
     std::unique_ptr<vz::testing::XvfbServer> server = std::make_unique<vz::testing::XvfbServer>();
     std::unique_ptr<X11DesktopWindows> keeper;
     vz::testing::PrivateSessionBus bus;
-    QProcess launcher;
+    std::unique_ptr<vz::testing::AccessibilityBus> accessibilityBus;
     bool hasAccessibilityBus = false;
     std::unique_ptr<QGuiApplication> app;
     QString failure;

@@ -4,29 +4,23 @@
 // where the accessibility bus launcher is not installed.
 
 #include "Vevozozu/reading-workspace/tests/TextAccessibilitySupport.h"
+#include "platform/desktop-testing/AccessibilityBus.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
-#include <QDBusConnectionInterface>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QThread>
+#include <memory>
 
 namespace vz::text_accessibility_tests {
 namespace {
-
-const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 
 // The display, the session bus and the accessibility bus, for the process's life: its application is
 // made on them.
 struct Desktop {
     Desktop()
     {
-        if (!QFileInfo::exists(launcher)) {
-            skip = QStringLiteral("at-spi-bus-launcher is not installed");
+        skip = vz::testing::AccessibilityBus::skipReason();
+        if (!skip.isEmpty())
             return;
-        }
         if (!server.isRunning()) {
             skip = server.failure();
             return;
@@ -35,33 +29,15 @@ struct Desktop {
             skip = bus.failure();
             return;
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        environment.insert(QStringLiteral("DISPLAY"), server.display());
-        accessibilityBus.setProcessEnvironment(environment);
-        accessibilityBus.setStandardErrorFile(QProcess::nullDevice());
-        accessibilityBus.start(launcher,
-                               {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
-        accessibilityBus.waitForStarted(5000);
-        const QDBusConnection watch = bus.connect(QStringLiteral("vz-a11y-wait"));
-        QElapsedTimer timer;
-        timer.start();
-        while (!watch.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) &&
-               timer.elapsed() < 10000)
-            QThread::msleep(20);
+        accessibilityBus = std::make_unique<vz::testing::AccessibilityBus>(bus, server.display());
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         server.exportToQt();
     }
-    ~Desktop()
-    {
-        accessibilityBus.terminate();
-        accessibilityBus.waitForFinished(3000);
-    }
 
     vz::testing::XvfbServer server;
     vz::testing::PrivateSessionBus bus;
-    QProcess accessibilityBus;
+    std::unique_ptr<vz::testing::AccessibilityBus> accessibilityBus;
     QString skip;
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/accessibility/FocusedSelection.h"
 #include "platform/desktop-selection/DesktopWindows.h"
+#include "platform/desktop-testing/AccessibilityBus.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/desktop-testing/SlowAccessibilityBus.h"
 #include "platform/desktop-testing/TestApplication.h"
@@ -16,7 +17,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -53,14 +53,12 @@ using namespace vz;
 
 namespace {
 
-const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
-
 class FocusedSelectionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         vz::testing::ensureCoreApplication();
-        if (!QFileInfo::exists(launcher))
+        if (!vz::testing::AccessibilityBus::skipReason().isEmpty())
             return;
         server = new vz::testing::XvfbServer();
         bus = new vz::testing::PrivateSessionBus();
@@ -69,29 +67,11 @@ protected:
         // An X server resets when its last client leaves and takes no clients while it does: one
         // connection stays open for the suite's life.
         keeper = new X11DesktopWindows(server->display());
-        bridge = new QProcess();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
-        env.insert(QStringLiteral("DISPLAY"), server->display());
-        bridge->setProcessEnvironment(env);
-        bridge->setStandardErrorFile(QProcess::nullDevice());
-        bridge->start(launcher, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
-        bridge->waitForStarted(5000);
-        // A window that starts before the launcher owns its name waits for the bus to start another one.
-        const QDBusConnection connection = bus->connect(QStringLiteral("vz-a11y-wait"));
-        QElapsedTimer timer;
-        timer.start();
-        while (!connection.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")) &&
-               timer.elapsed() < 10000)
-            QThread::msleep(20);
+        bridge = new vz::testing::AccessibilityBus(*bus, server->display());
     }
 
     static void TearDownTestSuite()
     {
-        if (bridge) {
-            bridge->terminate();
-            bridge->waitForFinished(3000);
-        }
         delete bridge;
         delete keeper;
         delete bus;
@@ -100,8 +80,8 @@ protected:
 
     void SetUp() override
     {
-        if (!QFileInfo::exists(launcher))
-            GTEST_SKIP() << "at-spi-bus-launcher is not installed";
+        if (const QString reason = vz::testing::AccessibilityBus::skipReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         if (!server->isRunning())
             GTEST_SKIP() << server->failure().toStdString();
         if (!bus->isRunning())
@@ -154,7 +134,7 @@ protected:
 
     static inline vz::testing::XvfbServer* server = nullptr;
     static inline vz::testing::PrivateSessionBus* bus = nullptr;
-    static inline QProcess* bridge = nullptr;
+    static inline vz::testing::AccessibilityBus* bridge = nullptr;
     static inline X11DesktopWindows* keeper = nullptr;
     std::unique_ptr<QProcess> window;
 };
