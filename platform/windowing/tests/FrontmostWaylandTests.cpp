@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -43,13 +45,33 @@ bool focused(const QString& title)
     return !node.isEmpty() && node.value(QStringLiteral("focused")).toBool();
 }
 
+// The program the roles run: this one, or, when it runs as root, a copy in a folder the compositor's user
+// can reach (a checkout under root's home is closed to other users).
+QString roleProgram()
+{
+    if (::geteuid() != 0)
+        return QCoreApplication::applicationFilePath();
+    static QTemporaryDir folder;
+    static const QString copy = [] {
+        const QString path = folder.filePath(QStringLiteral("roles"));
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
+        if (!folder.isValid() || !QFile::setPermissions(folder.path(), open) ||
+            !QFile::copy(QCoreApplication::applicationFilePath(), path) || !QFile::setPermissions(path, open))
+            return QCoreApplication::applicationFilePath();
+        return path;
+    }();
+    return copy;
+}
+
 // This program in one of its roles, as a client of the compositor.
 void startRole(QProcess& process, const QString& role, const QString& platform)
 {
     QProcessEnvironment environment = compositor->clientEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     process.setProcessEnvironment(environment);
-    process.setProgram(QCoreApplication::applicationFilePath());
+    process.setProgram(roleProgram());
     process.setArguments({role});
     if (::geteuid() == 0)
         process.setChildProcessModifier([] {
