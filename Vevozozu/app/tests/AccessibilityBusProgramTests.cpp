@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QRegularExpression>
-#include <QSet>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -26,23 +24,6 @@ struct Session {
 };
 Session* session = nullptr;
 testing::XvfbServer* display = nullptr;
-
-// The attempts whose start the log shows and whose end it does not yet.
-QSet<QByteArray> readsInProgress(const QByteArray& log)
-{
-    static const QRegularExpression event(
-        QStringLiteral("event=session_(started|completed|failed) attempt=(\\S+)"));
-    QSet<QByteArray> attempts;
-    for (auto it = event.globalMatch(QString::fromUtf8(log)); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const QByteArray attempt = match.captured(2).toUtf8();
-        if (match.captured(1) == QLatin1String("started"))
-            attempts.insert(attempt);
-        else
-            attempts.remove(attempt);
-    }
-    return attempts;
-}
 
 class AccessibilityBusProgramTest : public ::testing::Test {
 protected:
@@ -113,7 +94,7 @@ TEST_F(AccessibilityBusProgramTest, ReadSelectionGivesUpAMissingHungOrLateBusAnd
             ASSERT_TRUE(accessibility->isRunning());
         }
         // Reads of a word or two: a program that stopped for a bus in between does not end them in time.
-        ASSERT_TRUE(waitUntil([&] { return readsInProgress(rig().log()).isEmpty(); }, 20000))
+        ASSERT_TRUE(waitUntil([&] { return rig().readsInProgress().isEmpty(); }, 20000))
             << "an earlier read never ended";
 
         const QString selected = QStringLiteral("Selected ") + QString::fromUtf8(c.word) + u'.';

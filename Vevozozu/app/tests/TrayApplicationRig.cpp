@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 
@@ -328,6 +329,22 @@ std::int64_t TrayApplicationRig::stopFromPopover()
 BrowserArticleInboxStore TrayApplicationRig::browserArticleInbox() const
 {
     return BrowserArticleInboxStore::defaultAppOwned(XdgAppStorageBaseFolders(m_environment));
+}
+
+QSet<QByteArray> TrayApplicationRig::readsInProgress() const
+{
+    static const QRegularExpression event(
+        QStringLiteral("event=session_(started|completed|failed) attempt=(\\S+)"));
+    QSet<QByteArray> attempts;
+    for (auto it = event.globalMatch(QString::fromUtf8(m_log)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QByteArray attempt = match.captured(2).toUtf8();
+        if (match.captured(1) == QLatin1String("started"))
+            attempts.insert(attempt);
+        else
+            attempts.remove(attempt);
+    }
+    return attempts;
 }
 
 qsizetype TrayApplicationRig::waitForLog(QByteArrayView text, qsizetype from, int timeoutMilliseconds)

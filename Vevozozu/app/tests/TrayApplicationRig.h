@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -84,6 +85,8 @@ public:
     const QByteArray& log() const { return m_log; }
     // Serves events until `text` appears in the log at or after `from`; the position just past it, or -1.
     qsizetype waitForLog(QByteArrayView text, qsizetype from, int timeoutMilliseconds);
+    // The read attempts whose start the log shows and whose end (completed or failed) it does not yet.
+    QSet<QByteArray> readsInProgress() const;
 
     // Serves the tray host meanwhile (the program may be asking it something); true when it ended with 0.
     bool waitForCleanExit(int timeoutMilliseconds);

@@ -22,8 +22,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -226,23 +224,6 @@ TEST_F(WaylandSessionTest, TheLargeViewFitsWhatTheCompositorGaveIt)
     EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-large-view.png")));
 }
 
-// The attempts whose start the log shows and whose end (completed or failed) it does not yet.
-QSet<QByteArray> readsInProgress(const QByteArray& log)
-{
-    static const QRegularExpression event(
-        QStringLiteral("event=session_(started|completed|failed) attempt=(\\S+)"));
-    QSet<QByteArray> attempts;
-    for (auto it = event.globalMatch(QString::fromUtf8(log)); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const QByteArray attempt = match.captured(2).toUtf8();
-        if (match.captured(1) == QLatin1String("started"))
-            attempts.insert(attempt);
-        else
-            attempts.remove(attempt);
-    }
-    return attempts;
-}
-
 // The window that has the focus; empty when none has.
 QJsonObject focusedIn(const QJsonObject& node)
 {
@@ -281,7 +262,7 @@ TEST_F(WaylandSessionTest, APaneChosenInThePopoverTakesTheFocus)
         GTEST_SKIP() << pointer.failure().toStdString();
     // A read that still plays ends first: its card in the popover changes size as it ends, and closing
     // the large view under it would keep it from ending.
-    ASSERT_TRUE(waitUntil([&] { return readsInProgress(rig().log()).isEmpty(); }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return rig().readsInProgress().isEmpty(); }, 60000))
         << "an earlier read never ended";
     const auto command = [&](const QString& text) { compositor().message(QStringLiteral("command"), text); };
     const auto isLargeView = [&](const QJsonObject& node) {
@@ -363,7 +344,7 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
     // Whatever came before: a read that still plays ends on its own, and an open large view, where a read
     // would play, is closed as its user closes it (the compositor asks the window to close). With no read
     // to resume the player hides without a reminder, and the next read shows the strip.
-    ASSERT_TRUE(waitUntil([&] { return readsInProgress(rig().log()).isEmpty(); }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return rig().readsInProgress().isEmpty(); }, 60000))
         << "an earlier read never ended";
     const auto tiled = [&] {
         QList<QJsonObject> nodes = compositor().windows(QStringLiteral("Vevozozu"));
@@ -418,7 +399,7 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
         },
         15000);
     ASSERT_GE(panels.size(), 2) << "the strip and the chooser";
-    EXPECT_FALSE(readsInProgress(rig().log()).isEmpty()) << "the first read ended before the chooser asked";
+    EXPECT_FALSE(rig().readsInProgress().isEmpty()) << "the first read ended before the chooser asked";
     waitUntil([] { return false; }, 500);
     EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-strip-and-chooser.png")));
     for (const QJsonObject& panel : playerPanels()) {
