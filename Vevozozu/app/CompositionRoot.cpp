@@ -14,11 +14,9 @@
 #include "Vevozozu/app-state/lifecycle/TemporaryReplayCache.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
-#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveSupportCapture.h"
-#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
@@ -28,6 +26,8 @@
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
+#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
@@ -419,7 +419,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    live.playback = std::make_unique<LivePlayback>(
+    live.playback = std::make_unique<PlaybackCore>(
         appState, appState.services(), live.speechService, live.supportCapture,
         [captureSwitch = live.supportCaptureSwitch] { return captureSwitch->configuration(); },
         environment.views);

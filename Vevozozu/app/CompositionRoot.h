@@ -31,7 +31,7 @@ class StatusTexts;
 class AppShortcuts;
 class RoutedShortcutActions;
 class PlaylistApp;
-class LivePlayback;
+class PlaybackCore;
 class ReadStart;
 class WarmIdleWorker;
 class PausedReadConfigurationChange;
@@ -159,7 +159,7 @@ struct LiveAppState {
     std::function<PermissionSnapshot()> permissions;
     // What plays the reads: the Playlist, the queue timeline with its lookahead, the player's transport,
     // sentence steps and read start, joined by their live neighbours.
-    std::unique_ptr<LivePlayback> playback;
+    std::unique_ptr<PlaybackCore> playback;
     // The Playlist's operations and window, and where every read of the application starts (both the
     // playback's).
     std::shared_ptr<PlaylistApp> playlist;

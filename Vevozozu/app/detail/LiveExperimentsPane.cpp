@@ -1,8 +1,8 @@
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 
 #include "Vevozozu/app/CompositionRoot.h"
-#include "Vevozozu/app/LivePlayback.h"
-#include "Vevozozu/app/detail/LiveReadStartHost.h"
+#include "Vevozozu/playback-core/LiveReadStartHost.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"

@@ -1,10 +1,10 @@
 #include "Vevozozu/app/detail/LiveReadingWindowViews.h"
 
-#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatisticsViewHost.h"
 #include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
 #include "Vevozozu/onboarding/views/OnboardingWindowController.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
 #include "Vevozozu/playlist-app/views/PlaylistSidePane.h"

@@ -6,10 +6,10 @@
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
-#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,10 @@
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/chunking/ReadSourceCoding.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-start/ReadStart.h"

@@ -6,8 +6,8 @@
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/app/LivePlayback.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/read-start/ReadStart.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Test support: the queue timeline with its lookahead over the test host of read start, the lookahead
-// preparing the next items through that same timeline (the application's own assembly is LivePlayback).
+// preparing the next items through that same timeline (the application's own assembly is PlaybackCore).
 // Main thread only; the state and the speech service outlive it.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"

@@ -1,4 +1,4 @@
-#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -7,9 +7,9 @@
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/app/LiveTimelineHost.h"
-#include "Vevozozu/app/detail/MissingSubsystems.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/playback-core/LiveTimelineHost.h"
+#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"

@@ -1,14 +1,14 @@
-#include "Vevozozu/app/LivePlayback.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
-#include "Vevozozu/app/detail/LivePlaylistAppHost.h"
-#include "Vevozozu/app/detail/LiveQueueLookaheadHost.h"
-#include "Vevozozu/app/detail/LiveReadStartHost.h"
-#include "Vevozozu/app/detail/LiveSentenceStepping.h"
-#include "Vevozozu/app/detail/LiveTextInspection.h"
-#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/playback-core/LivePlaylistAppHost.h"
+#include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
+#include "Vevozozu/playback-core/LiveReadStartHost.h"
+#include "Vevozozu/playback-core/LiveSentenceStepping.h"
+#include "Vevozozu/playback-core/LiveTextInspection.h"
+#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -48,7 +48,7 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 
 } // namespace
 
-LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
+PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture,
                            std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
@@ -116,7 +116,7 @@ LivePlayback::LivePlayback(AppState& state, const AppStateServices& services,
                          [this] { m_transport.refreshPlayer(); });
 }
 
-LivePlayback::~LivePlayback()
+PlaybackCore::~PlaybackCore()
 {
     // Late calls of the Playlist's operations find their neighbours gone from here on.
     m_alive.end();
@@ -127,7 +127,7 @@ LivePlayback::~LivePlayback()
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
 }
 
-BookReadingControl::Dependencies LivePlayback::bookReadingDependencies(const AppStateServices& services)
+BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const AppStateServices& services)
 {
     BookReadingControl::Dependencies d;
     // Called only once a page is read, long after the members below exist.
@@ -155,12 +155,12 @@ BookReadingControl::Dependencies LivePlayback::bookReadingDependencies(const App
     return d;
 }
 
-PlaylistOperations& LivePlayback::playlistOperations() const
+PlaylistOperations& PlaybackCore::playlistOperations() const
 {
     return m_playlist->operations();
 }
 
-std::function<Task<void>()> LivePlayback::flushSupportCaptureWrites()
+std::function<Task<void>()> PlaybackCore::flushSupportCaptureWrites()
 {
     return [writer = m_timeline.supportCaptureWriter()] {
         return SupportCaptureWriter::flushSupportCaptureWrites(writer);

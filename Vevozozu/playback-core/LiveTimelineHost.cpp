@@ -1,14 +1,14 @@
-#include "Vevozozu/app/LiveTimelineHost.h"
+#include "Vevozozu/playback-core/LiveTimelineHost.h"
 
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app/detail/MissingSubsystems.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"

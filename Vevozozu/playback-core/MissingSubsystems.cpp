@@ -1,4 +1,4 @@
-#include "Vevozozu/app/detail/MissingSubsystems.h"
+#include "Vevozozu/playback-core/MissingSubsystems.h"
 
 #include "platform/log/Log.h"
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/app/detail/LiveReadStartHost.h"
+#include "Vevozozu/playback-core/LiveReadStartHost.h"
 
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 

@@ -14,11 +14,11 @@
 // theirs that resumes later finds them gone. Main thread only; the state and the speech service outlive
 // this.
 
-#include "Vevozozu/app/LiveTimelineHost.h"
-#include "Vevozozu/app/detail/MissingSubsystems.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/playback-core/LiveTimelineHost.h"
+#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
@@ -48,17 +48,17 @@ class SupportCaptureRegistering;
 class TTSService;
 class TimelinePausedReadConfigurationHost;
 
-class LivePlayback {
+class PlaybackCore {
 public:
     // Every collaborator takes what it needs of `services` (the state's) at construction. Read start
     // registers its reads with `supportCapture` once `supportCaptureConfiguration` (the switch's last run)
     // is done. `views`: the application's engine the Playlist window opens in; none in headless tests.
-    LivePlayback(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
+    PlaybackCore(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
                  std::shared_ptr<SupportCaptureRegistering> supportCapture,
                  std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views = nullptr);
-    ~LivePlayback();
-    LivePlayback(const LivePlayback&) = delete;
-    LivePlayback& operator=(const LivePlayback&) = delete;
+    ~PlaybackCore();
+    PlaybackCore(const PlaybackCore&) = delete;
+    PlaybackCore& operator=(const PlaybackCore&) = delete;
 
     const std::shared_ptr<PlaylistApp>& playlist() const { return m_playlist; }
     PlaylistOperations& playlistOperations() const;

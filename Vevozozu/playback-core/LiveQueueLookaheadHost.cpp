@@ -1,4 +1,4 @@
-#include "Vevozozu/app/detail/LiveQueueLookaheadHost.h"
+#include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"

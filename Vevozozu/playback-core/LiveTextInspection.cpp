@@ -1,7 +1,7 @@
-#include "Vevozozu/app/detail/LiveTextInspection.h"
+#include "Vevozozu/playback-core/LiveTextInspection.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"

@@ -1,11 +1,11 @@
-#include "Vevozozu/app/detail/LivePlaylistAppHost.h"
+#include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app/detail/MissingSubsystems.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
+#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"

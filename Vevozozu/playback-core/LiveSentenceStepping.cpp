@@ -1,7 +1,7 @@
-#include "Vevozozu/app/detail/LiveSentenceStepping.h"
+#include "Vevozozu/playback-core/LiveSentenceStepping.h"
 
-#include "Vevozozu/app/LiveTimelineHost.h"
-#include "Vevozozu/app/detail/LiveTransportNeighbors.h"
+#include "Vevozozu/playback-core/LiveTimelineHost.h"
+#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
