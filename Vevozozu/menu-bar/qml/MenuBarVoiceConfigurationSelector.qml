@@ -18,9 +18,16 @@ Item {
     Accessible.name: model.voiceAccessibilityText
     Accessible.description: model.voiceAccessibilityHint
     Accessible.onPressAction: selector.model.dispatch("chooseVoiceConfiguration")
-    // Locked or not, the help says what the selector does now.
-    ToolTip.visible: area.containsMouse
-    ToolTip.text: model.voiceHelpText
+    // Locked or not, the help says what the selector does now. Its own tip, not the shared one: a theme of
+    // fixed colours draws the popover in the light scheme, so the tip is light even on a dark desktop.
+    ToolTip {
+        objectName: "menuBarVoiceHelp"
+        visible: area.containsMouse
+        text: selector.model.voiceHelpText
+        palette.toolTipBase: selector.model.lightScheme ? "#fbfbfb" : undefined
+        palette.toolTipText: selector.model.lightScheme ? "#1d1d1f" : undefined
+        palette.dark: selector.model.lightScheme ? "#b8b8b8" : undefined
+    }
 
     Rectangle {
         anchors.fill: parent

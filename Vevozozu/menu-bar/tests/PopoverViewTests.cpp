@@ -9,6 +9,7 @@
 
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 #include <QClipboard>
+#include <QGuiApplication>
 
 #include "platform/preferences/PreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -330,10 +331,7 @@ TEST_F(Popover, TheVoiceSelectorsTooltipGivesItsHelpLockedOrNot)
         settle();
         QQuickItem* selector = item(QStringLiteral("menuBarVoiceSelector"));
         ASSERT_TRUE(selector && selector->isVisible());
-        QObject* tip = nullptr;
-        for (QObject* child : selector->children())
-            if (QByteArray(child->metaObject()->className()).contains("ToolTipAttached"))
-                tip = child;
+        QObject* tip = selector->findChild<QObject*>(QStringLiteral("menuBarVoiceHelp"));
         ASSERT_TRUE(tip);
         EXPECT_EQ(tip->property("text").toString(), QString::fromUtf8(help));
         const QPointF centre = selector->mapToScene(QPointF(selector->width() / 2, selector->height() / 2));
@@ -343,6 +341,39 @@ TEST_F(Popover, TheVoiceSelectorsTooltipGivesItsHelpLockedOrNot)
         QTest::mouseMove(&popover().window(), QPoint(2, 2));
         settle();
     }
+}
+
+// A theme of fixed colours keeps the popover light on a dark desktop, its tip too; the system-matched one
+// follows the desktop.
+TEST_F(Popover, OnADarkDesktopAFixedThemeKeepsTheVoiceHelpLight)
+{
+    system.setDarkOverride(true);
+    open();
+    settle();
+    QQuickItem* selector = item(QStringLiteral("menuBarVoiceSelector"));
+    ASSERT_TRUE(selector);
+    auto* tip = selector->findChild<QObject*>(QStringLiteral("menuBarVoiceHelp"));
+    ASSERT_TRUE(tip);
+    auto* palette = tip->property("palette").value<QObject*>();
+    ASSERT_TRUE(palette);
+    const auto tipColors = [&] {
+        return std::pair{palette->property("toolTipBase").value<QColor>(),
+                         palette->property("toolTipText").value<QColor>()};
+    };
+
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    settle();
+    EXPECT_TRUE(popover().model().lightScheme());
+    const auto [fixedBase, fixedText] = tipColors();
+    EXPECT_GT(fixedBase.lightnessF(), 0.9);
+    EXPECT_LT(fixedText.lightnessF(), 0.3);
+
+    // The system-matched theme leaves the tip to the desktop's palette.
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::macOSPlain);
+    settle();
+    EXPECT_FALSE(popover().model().lightScheme());
+    EXPECT_NE(tipColors().first, fixedBase);
+    system.setDarkOverride(std::nullopt);
 }
 
 // Without a compositing manager the popover's rounded corners would show black: it is drawn square, on an
