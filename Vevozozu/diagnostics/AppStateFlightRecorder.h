@@ -55,6 +55,11 @@ public:
 
     // At launch with the switch on: opens this launch's session (not part of the chain).
     void startLaunchSession();
+    // The player is made after this recorder: from now on its snapshots name the player as it is.
+    void useDeveloperPlayerSnapshot(std::function<FlightRecorderPlayerSnapshot()> snapshot)
+    {
+        m_hooks.developerPlayerSnapshot = std::move(snapshot);
+    }
     void enqueueDeveloperPlaybackFlightRecorderOperation(Operation operation);
     FlightRecorderStateSnapshot developerPlaybackStateSnapshot() const;
 

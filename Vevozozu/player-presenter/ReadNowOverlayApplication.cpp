@@ -329,6 +329,14 @@ void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transpor
     };
 }
 
+void ReadNowOverlayApplicationPresenter::useFlightRecorder(AppStateFlightRecorder& recorder)
+{
+    m_flightRecorder = &recorder;
+    recorder.useDeveloperPlayerSnapshot([this, alive = std::weak_ptr<bool>(m_alive)] {
+        return alive.lock() ? m_presenter->playerSnapshot() : FlightRecorderPlayerSnapshot{};
+    });
+}
+
 void ReadNowOverlayApplicationPresenter::useHost(std::unique_ptr<ReadNowOverlayProductionHost> host,
                                                  ReadNowOverlayPresentationStateSource presentationState)
 {

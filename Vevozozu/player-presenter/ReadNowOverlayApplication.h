@@ -115,8 +115,9 @@ public:
     // this presenter's use of it. Until a transport or another host is given, no panel is made.
     void useTransport(ReadNowTransport& transport);
     // The player's lifecycle events are recorded here from now on, while recording is on; it lives as long
-    // as the transport given, and nothing is recorded once that has gone.
-    void useFlightRecorder(AppStateFlightRecorder& recorder) { m_flightRecorder = &recorder; }
+    // as the transport given, and nothing is recorded once that has gone. Its state snapshots name the
+    // player as it is.
+    void useFlightRecorder(AppStateFlightRecorder& recorder);
     // The views' operations and what they draw from a host other than the transport.
     void useHost(std::unique_ptr<ReadNowOverlayProductionHost> host,
                  ReadNowOverlayPresentationStateSource presentationState);

@@ -611,9 +611,14 @@ TEST_F(ApplicationWindowsTest, ThePlayersLifecycleIsInTheFlightRecorder)
     player()->showPlayer(ReadNowOverlayIdlePresentation::hugeReading, state());
     ASSERT_TRUE(player()->panel());
     ASSERT_TRUE(opens(player()->panel()->window()));
+    // The state snapshots the recorder takes name the player as it is.
+    const FlightRecorderPlayerSnapshot shown = recorder().developerPlaybackStateSnapshot().player;
+    EXPECT_EQ(shown.presentation, QStringLiteral("hugeReading"));
+    EXPECT_EQ(shown.visibility, FlightRecorderPlayerSnapshot::Visibility::visible);
     player()->panel()->model().changePresentation(QStringLiteral("miniStrip"), QStringLiteral("test"));
     ASSERT_TRUE(serveUntil(
         [&] { return player()->panel()->model().presentation() == QLatin1String("miniStrip"); }, 10000));
+    EXPECT_EQ(recorder().developerPlaybackStateSnapshot().player.presentation, QStringLiteral("miniStrip"));
     player()->dismiss();
 
     const QStringList events = recordedEvents();
