@@ -39,19 +39,16 @@ protected:
             s.skip = QStringLiteral("no private session bus: ") + s.bus.failure();
             return;
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display->display());
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), s.bus.address());
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
-        s.rig = std::make_unique<TrayApplicationRig>(s.bus.connect(QStringLiteral("rig")), environment,
-                                                     vz::test::treePath(VEVOZOZU_PROGRAM));
-        if (!s.rig->start() || !s.rig->waitForTrayIcon(30000))
-            s.skip = QStringLiteral("the program registered no tray icon");
+        s.rig = std::make_unique<TrayApplicationRig>(
+            s.bus.connect(QStringLiteral("rig")),
+            TrayApplicationRig::x11Environment(display->display(), s.bus.address()),
+            vz::test::treePath(VEVOZOZU_PROGRAM));
+        s.skip = s.rig->startUntilTrayIcon();
     }
     static void TearDownTestSuite()
     {
-        if (session->rig && session->rig->process().state() != QProcess::NotRunning)
-            session->rig->quitFromMenu(20000);
+        if (session->rig)
+            session->rig->quitIfRunning();
         session->rig.reset();
         delete session;
         session = nullptr;

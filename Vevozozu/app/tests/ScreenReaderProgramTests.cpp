@@ -236,10 +236,8 @@ protected:
             d.skip = QStringLiteral("no private session bus: ") + d.bus.failure();
             return;
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display->display());
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), d.bus.address());
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        QProcessEnvironment environment =
+            TrayApplicationRig::x11Environment(display->display(), d.bus.address());
         d.accessibilityBus = std::make_unique<testing::AccessibilityBus>(d.bus, display->display());
         if (!d.accessibilityBus->isRunning()) {
             d.skip = d.accessibilityBus->failure();
@@ -249,13 +247,12 @@ protected:
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         d.rig = std::make_unique<TrayApplicationRig>(d.bus.connect(QStringLiteral("rig")), environment,
                                                      vz::test::treePath(VEVOZOZU_PROGRAM));
-        if (!d.rig->start() || !d.rig->waitForTrayIcon(30000))
-            d.skip = QStringLiteral("the program registered no tray icon");
+        d.skip = d.rig->startUntilTrayIcon();
     }
     static void TearDownTestSuite()
     {
-        if (desktop->rig && desktop->rig->process().state() != QProcess::NotRunning)
-            desktop->rig->quitFromMenu(20000);
+        if (desktop->rig)
+            desktop->rig->quitIfRunning();
         desktop->rig.reset();
         desktop->accessibilityBus.reset();
         delete desktop;

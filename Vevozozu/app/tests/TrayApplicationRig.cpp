@@ -359,6 +359,28 @@ qsizetype TrayApplicationRig::waitForLog(QByteArrayView text, qsizetype from, in
     return found < 0 ? -1 : found + text.size();
 }
 
+QString TrayApplicationRig::startUntilTrayIcon()
+{
+    if (!start() || !waitForTrayIcon(30000))
+        return QStringLiteral("the program registered no tray icon");
+    return {};
+}
+
+void TrayApplicationRig::quitIfRunning()
+{
+    if (m_process->state() != QProcess::NotRunning)
+        quitFromMenu(20000);
+}
+
+QProcessEnvironment TrayApplicationRig::x11Environment(const QString& display, const QString& busAddress)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+    return environment;
+}
+
 bool TrayApplicationRig::quitFromMenu(int timeoutMilliseconds)
 {
     const auto layout = menu();

@@ -57,6 +57,12 @@ public:
 
     // Until the program's icon is registered with the tray; the time from start() when it was.
     bool waitForTrayIcon(int timeoutMilliseconds);
+    // A suite's start: empty once the icon is there, otherwise why the suite's tests skip.
+    QString startUntilTrayIcon();
+    // A suite's end: a program still running quits from its menu.
+    void quitIfRunning();
+    // DISPLAY, the session bus and an X11 session's type over this process's environment.
+    static QProcessEnvironment x11Environment(const QString& display, const QString& busAddress);
     double secondsToTrayIcon() const { return m_secondsToTrayIcon; }
 
     std::optional<TrayMenuNode> menu();

@@ -79,13 +79,12 @@ protected:
         s.rig = std::make_unique<TrayApplicationRig>(s.bus.connect(QStringLiteral("rig")), environment,
                                                      vz::test::treePath(VEVOZOZU_PROGRAM),
                                                      TrayApplicationRig::Platform::session);
-        if (!s.rig->start() || !s.rig->waitForTrayIcon(30000))
-            s.skip = QStringLiteral("the program registered no tray icon");
+        s.skip = s.rig->startUntilTrayIcon();
     }
     static void TearDownTestSuite()
     {
-        if (session->rig && session->rig->process().state() != QProcess::NotRunning)
-            session->rig->quitFromMenu(20000);
+        if (session->rig)
+            session->rig->quitIfRunning();
         session->rig.reset();
         if (session->portal.state() != QProcess::NotRunning) {
             session->portal.kill();
