@@ -86,8 +86,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           makeQueueLookahead(services, state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
                                  state, m_timeline, m_playlist->operations()}))),
-      m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
-          LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
+      m_sentenceSteps(std::make_unique<LiveSentenceStepping>(LiveSentenceStepHost::Dependencies{
+          state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
           TimelinePausedReadConfigurationHost::Dependencies::fromServices(
               services, state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming, speechService))),
