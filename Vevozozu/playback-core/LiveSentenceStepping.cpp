@@ -1,10 +1,12 @@
 #include "Vevozozu/playback-core/LiveSentenceStepping.h"
 
-#include "Vevozozu/playback-core/LiveTimelineHost.h"
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 
 namespace vz {
 
@@ -15,7 +17,7 @@ std::optional<qint64> LiveSentenceStepHost::currentPlaybackChunkIndex(const Queu
 
 void LiveSentenceStepHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)
 {
-    d.neighbors.seekTimeline(location, preservesPause);
+    d.timeline.seekTimeline(location, preservesPause);
 }
 
 std::optional<QUuid> LiveSentenceStepHost::activeTimelineSeekHandoffID() const
@@ -46,8 +48,8 @@ void LiveSentenceStepHost::forgetSentenceStep()
 void LiveSentenceStepHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
                                                   qint64 chunkIndex, double approximateElapsedSeconds)
 {
-    d.timelineHost.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
-                                          false);
+    d.playlist.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
+                                      false);
 }
 
 void LiveSentenceStepHost::refreshIdleReadNowTransport()
@@ -57,7 +59,7 @@ void LiveSentenceStepHost::refreshIdleReadNowTransport()
 
 void LiveSentenceStepHost::applyWordHighlight(const ReadNowPlaybackLocation& location)
 {
-    d.timelineHost.applyWordHighlight(location);
+    vz::applyWordHighlight(d.state, location);
 }
 
 void LiveSentenceStepHost::syncMiniStripLiveLocation(const ReadNowPlaybackLocation& location)
@@ -67,8 +69,8 @@ void LiveSentenceStepHost::syncMiniStripLiveLocation(const ReadNowPlaybackLocati
 
 QString LiveSentenceStepHost::refreshPlayer()
 {
-    d.timelineHost.refreshReadNowOverlayQueueState();
-    const QString detail = d.timelineHost.refreshReadNowOverlayProgressLabels();
+    OverlayTexts::refreshReadNowOverlayQueueState(d.state);
+    const QString detail = OverlayTexts::refreshReadNowOverlayProgressLabels(d.state);
     d.neighbors.updatePlayer();
     return detail;
 }

@@ -8,8 +8,8 @@
 
 namespace vz {
 
-class LiveTimelineHost;
 class LiveTransportNeighbors;
+class PlaylistOperations;
 class QueueTimeline;
 class ReadNowTransport;
 
@@ -18,7 +18,7 @@ public:
     struct Dependencies {
         AppState& state;
         QueueTimeline& timeline;
-        LiveTimelineHost& timelineHost;
+        PlaylistOperations& playlist;
         ReadNowTransport& transport;
         LiveTransportNeighbors& neighbors;
     };

@@ -7,8 +7,8 @@
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
 #include "Vevozozu/playback-core/LiveReadStartHost.h"
 #include "Vevozozu/playback-core/LiveSentenceStepping.h"
-#include "Vevozozu/playback-core/LiveTextInspection.h"
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
+#include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -52,7 +52,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture,
                            std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
-    : m_state(state), m_readActionTiming(state),
+    : m_state(state), m_replayCacheStore(services.playlistAudioCacheStore), m_textInspection(state, *this),
+      m_readActionTiming(state),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
                            services.playbackStatisticsStore,
                            [&state](const QString& voiceID, const QString& backendID) {
@@ -85,8 +86,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           makeQueueLookahead(services, state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
                                  state, m_timeline, m_playlist->operations()}))),
-      m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
-          LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
+      m_sentenceSteps(std::make_unique<LiveSentenceStepping>(LiveSentenceStepHost::Dependencies{
+          state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
           TimelinePausedReadConfigurationHost::Dependencies::fromServices(
               services, state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming, speechService))),
@@ -99,11 +100,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                                                          std::move(supportCapture));
           d.supportCaptureConfiguration = std::move(supportCaptureConfiguration);
           return std::make_shared<ReadStart>(std::move(d));
-      }()),
-      m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{
-          state, m_playlist->operations(), m_timeline, m_transport, *m_neighbors, *m_readStart,
-          services.playlistAudioCacheStore})),
-      m_textInspection(state, m_textInspectionHost)
+      }())
 {
     m_lookaheadForwarder.target = m_lookahead.get();
     // A policy change trims with the coordinator's one maintenance.
@@ -114,6 +111,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     m_pausedUnloadRefresh =
         QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
                          [this] { m_transport.refreshPlayer(); });
+    connectTextInspection();
 }
 
 PlaybackCore::~PlaybackCore()
@@ -125,6 +123,8 @@ PlaybackCore::~PlaybackCore()
     m_bookReading.stopSession();
     m_lookaheadForwarder.target = nullptr;
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
+    // Text inspection outlives the parts above it: nothing it says reaches them as they go.
+    QObject::disconnect(&m_textInspection, nullptr, nullptr, nullptr);
 }
 
 BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const AppStateServices& services)
@@ -153,6 +153,52 @@ BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const App
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
     d.takeServices(services);
     return d;
+}
+
+void PlaybackCore::connectTextInspection()
+{
+    TextInspectionOperations* const t = &m_textInspection;
+    PlaylistOperations& playlist = m_playlist->operations();
+    QObject::connect(t, &TextInspectionOperations::idlePlaylistHydrationCancelled, t,
+                     [&playlist] { playlist.cancelIdlePlaylistReaderHydration(); });
+    QObject::connect(t, &TextInspectionOperations::idlePlaylistHydrationWanted, t,
+                     [&playlist](const PlaylistItem& entry, const QList<QueueItem>& items,
+                                 std::function<void(QList<QueueItem>)> completion) {
+                         playlist.startIdlePlaylistReaderHydration(entry, items, std::move(completion));
+                     });
+    QObject::connect(t, &TextInspectionOperations::playlistLocationChosen, t,
+                     [&playlist](const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                 std::optional<double> approximateElapsedSeconds, bool terminalCompletion) {
+                         playlist.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex,
+                                                         approximateElapsedSeconds, terminalCompletion);
+                     });
+
+    QObject::connect(t, &TextInspectionOperations::idleTransportBuilt, t,
+                     [this](const PlaylistItem& entry, const QList<QueueItem>& items) {
+                         IdleTransport::setIdleReadNowTransportBaseItems(m_state, entry, items);
+                     });
+    QObject::connect(t, &TextInspectionOperations::idleTransportCleared, t,
+                     [this] { IdleTransport::clearIdleReadNowTransport(m_state); });
+    QObject::connect(t, &TextInspectionOperations::miniStripLocationSynced, t,
+                     [this](const ReadNowPlaybackLocation& location) {
+                         m_transport.paging().syncMiniStripLiveLocation(location);
+                     });
+    QObject::connect(t, &TextInspectionOperations::miniStripLocationSet, t,
+                     [this](const ReadNowPlaybackLocation& location, const PlaybackTextHighlightKind& kind,
+                            bool highlightsCoarseChunk) {
+                         m_transport.paging().updateMiniStripLivePage(location, kind, highlightsCoarseChunk);
+                     });
+    QObject::connect(t, &TextInspectionOperations::playerRefreshWanted, t,
+                     [this] { m_transport.refreshPlayer(); });
+    QObject::connect(t, &TextInspectionOperations::playerDismissalWanted, t,
+                     [this] { m_neighbors->dismissPlayer(); });
+
+    QObject::connect(t, &TextInspectionOperations::timelineSeekWanted, t,
+                     [this](const ReadNowPlaybackLocation& location, bool preservesPause) {
+                         m_timeline.seekTimeline(location, preservesPause);
+                     });
+    QObject::connect(t, &TextInspectionOperations::idlePlaylistPlayerAfterCleanupWanted, t,
+                     [this] { m_timeline.restoreIdlePlaylistPlayerAfterCleanup(); });
 }
 
 PlaylistOperations& PlaybackCore::playlistOperations() const

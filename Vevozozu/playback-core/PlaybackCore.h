@@ -2,10 +2,10 @@
 // What plays the reads of the running application, made once by the composition root: the Playlist, the
 // queue timeline with its lookahead, the player's transport, sentence steps, read start and text
 // inspection, each joined to the others by its live neighbours (LivePlaylistAppHost,
-// LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost,
-// LiveTextInspectionHost), which hold references to what they call. The read-action
-// clock, the playback statistics, the flight recorder's hooks and Book reading's control are made here
-// too, as one of each serves all of them.
+// LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost), which hold
+// references to what they call. Text inspection tells the parts above it by signals connected here. The
+// read-action clock, the playback statistics, the flight recorder's hooks and Book reading's control are made
+// here too, as one of each serves all of them.
 //
 // The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
 // neighbours call the timeline), so some members refer to members declared after them. Constructors only
@@ -38,9 +38,9 @@ class LivePlaylistAppHost;
 class LiveQueueLookaheadHost;
 class LiveReadStartHost;
 class LiveSentenceStepping;
-class LiveTextInspectionHost;
 class LiveTransportNeighbors;
 class PlaylistApp;
+class PlaylistAudioCaching;
 class QueueLookahead;
 class ReadStart;
 class SpeechTextPipeline;
@@ -48,7 +48,8 @@ class SupportCaptureRegistering;
 class TTSService;
 class TimelinePausedReadConfigurationHost;
 
-class PlaybackCore {
+// Text inspection sits below the parts that answer its questions; the core, which holds them all, answers.
+class PlaybackCore : private TextInspectionHost {
 public:
     // Every collaborator takes what it needs of `services` (the state's) at construction. Read start
     // registers its reads with `supportCapture` once `supportCaptureConfiguration` (the switch's last run)
@@ -91,10 +92,32 @@ public:
 
 private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
+    void connectTextInspection();
+
+    QueueItem playlistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const override;
+    bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
+                          bool resumesSavedLocation, bool startsWhenPaused,
+                          bool keepsPlayerPresentation) override;
+    TextInspectionPlayerPanel playerPanel() const override;
+    ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 chunkIndex,
+                                                     std::optional<qint64> sourceUTF16Index,
+                                                     const QList<QueueItemPlaybackChunk>& chunks,
+                                                     const QString& backendID) const override;
+    std::optional<qint64> resumePlaybackChunkID(const HistoryEntry& entry,
+                                                const QList<QueueItemPlaybackChunk>& chunks) const override;
+    QList<QueueItemPlaybackChunk> makePlaybackChunks(const QString& text, const QString& backendID,
+                                                     double estimatedDurationSeconds) const override;
+    std::optional<QList<QueueItemPlaybackChunk>>
+    originalReplayChunks(const QList<HistoryEntry>& entries) const override;
+    bool canReplayOriginalAudio(const QList<HistoryEntry>& entries) const override;
+    Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay, bool fromOriginalAudio) override;
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body
     MissingSubsystems m_missing;
+    // Where a Playlist read's replay audio is kept; none: nothing is.
+    std::shared_ptr<PlaylistAudioCaching> m_replayCacheStore;
+    TextInspectionOperations m_textInspection;
     ReadActionTiming m_readActionTiming;
     AppStatePlaybackStatistics m_statistics;
     // The Reader Helper's rules for book pages, made on the first page.
@@ -113,8 +136,6 @@ private:
     std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;
-    std::shared_ptr<LiveTextInspectionHost> m_textInspectionHost;
-    TextInspectionOperations m_textInspection;
     // The unload of a paused read's runtime refreshes the player's paused labels.
     QMetaObject::Connection m_pausedUnloadRefresh;
 };

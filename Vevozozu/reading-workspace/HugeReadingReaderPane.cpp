@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 #include "platform/core/QmlModules.h"
@@ -27,9 +28,10 @@ void installReadingWorkspaceViews()
 }
 
 std::function<ReadNowOverlayPanelView(const ReadNowOverlayToolbarContext&)>
-hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations, PlaylistOperations* playlist)
+hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations, QueueTimeline& timeline,
+                      PlaylistOperations* playlist)
 {
-    return [state = QPointer<AppState>(&state), &operations,
+    return [state = QPointer<AppState>(&state), &operations, &timeline,
             playlist](const ReadNowOverlayToolbarContext& context) {
         ReadNowOverlayPanelView view;
         if (!state)
@@ -42,8 +44,8 @@ hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations, Pla
         d.request = [player = QPointer<ReadNowPlayerViewModel>(&player)] {
             return player ? player->state().readNowOverlayReadingRequest : nullptr;
         };
-        d.currentChunk = [&operations](const QueueItem& item) {
-            return operations.host().currentPlaybackChunkIndex(item);
+        d.currentChunk = [&timeline](const QueueItem& item) {
+            return timeline.currentPlaybackChunkIndex(item);
         };
         d.navigate = [&operations](const TextInspectionChunkSpan& span, std::optional<qint64> sourceIndex,
                                    TextInspectionPanelSource source, const QUuid& ownerID) {

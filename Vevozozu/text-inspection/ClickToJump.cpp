@@ -57,7 +57,7 @@ TextInspectionClickNavigationOutcome TextInspectionOperations::navigateTextInspe
         return *outcome;
     if (const QueueItem* item = queueItem(m_state, span.itemID); item && !item->playbackChunks.isEmpty()) {
         const qint64 chunk = clampedChunk(span.chunkIndex, item->playbackChunks.size());
-        m_host->seekTimeline({span.itemID, chunk, offset}, m_state.playback().isPlaybackPaused());
+        emit timelineSeekWanted({span.itemID, chunk, offset}, m_state.playback().isPlaybackPaused());
         return TextInspectionClickNavigationOutcome::activeDestination({span.itemID, chunk});
     }
     navigateHistoryTextInspectionClick(ownerID, span.itemID, span.chunkIndex, offset, true);
@@ -80,11 +80,11 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
         return std::nullopt;
     if (const QueueItem* item = queueItem(m_state, itemID); item && !item->playbackChunks.isEmpty()) {
         const qint64 chunk = clampedChunk(chunkIndex, item->playbackChunks.size());
-        m_host->seekTimeline({itemID, chunk, sourceUTF16Index}, m_state.playback().isPlaybackPaused());
+        emit timelineSeekWanted({itemID, chunk, sourceUTF16Index}, m_state.playback().isPlaybackPaused());
         return TextInspectionClickNavigationOutcome::activeDestination({itemID, chunk});
     }
 
-    const QueueItem rebuilt = m_host->playlistQueueItem(*entry, *segment);
+    const QueueItem rebuilt = m_host.playlistQueueItem(*entry, *segment);
     if (rebuilt.playbackChunks.isEmpty())
         return TextInspectionClickNavigationOutcome::ignored();
     std::optional<ReadNowPlaybackLocation> target;
@@ -113,18 +113,18 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
         all.text = rebuilt.fullText;
         all.estimatedDurationSeconds = rebuilt.resolvedDurationSeconds();
         whole.playbackChunks = {all};
-        target = m_host->resolvedPlaybackLocation(whole, 0, sourceUTF16Index, rebuilt.playbackChunks,
-                                                  rebuilt.backendID);
+        target = m_host.resolvedPlaybackLocation(whole, 0, sourceUTF16Index, rebuilt.playbackChunks,
+                                                 rebuilt.backendID);
     }
     const TextInspectionChunkID chunk{itemID, target->originalChunkIndex};
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
-        if (!m_host->playPlaylistItem(*playlistItemID, target, false, false, false))
+        if (!m_host.playPlaylistItem(*playlistItemID, target, false, false, false))
             return TextInspectionClickNavigationOutcome::ignored();
         return TextInspectionClickNavigationOutcome::activeDestination(
             chunk, m_state.textInspection().textInspectionPlaybackTimelineID());
     }
-    m_host->recordPlaylistLocation(itemID, target->sourceUTF16Index.value_or(0), target->originalChunkIndex,
-                                   std::nullopt, false);
+    emit playlistLocationChosen(itemID, target->sourceUTF16Index.value_or(0), target->originalChunkIndex,
+                                std::nullopt, false);
     showIdleHugeReadingForPlaylist(std::nullopt);
     return TextInspectionClickNavigationOutcome::idlePlaylistCursor(chunk);
 }
@@ -155,7 +155,7 @@ void TextInspectionOperations::navigateHistoryTextInspectionClick(const QUuid& o
             if (const QueueItem* joined = joinedReplayItem(m_state, destination->group.id)) {
                 const QUuid id = joined->id; // the seek may replace the queue
                 m_state.textInspection().setActiveChunkIDMap(id, destination->activeChunkIDMap);
-                m_host->seekTimeline({id, destination->startChunkIndex, sourceUTF16Index}, paused);
+                emit timelineSeekWanted({id, destination->startChunkIndex, sourceUTF16Index}, paused);
                 return;
             }
             m_replays.spawn(
@@ -163,7 +163,7 @@ void TextInspectionOperations::navigateHistoryTextInspectionClick(const QUuid& o
             return;
         }
     if (queueItem(m_state, itemID)) {
-        m_host->seekTimeline({itemID, chunkIndex, sourceUTF16Index}, paused);
+        emit timelineSeekWanted({itemID, chunkIndex, sourceUTF16Index}, paused);
         return;
     }
     for (const QList<HistoryEntry>& run : historyEntryGroups(m_state.history().historyEntries()))
@@ -208,11 +208,10 @@ Task<bool> TextInspectionOperations::replayHistoryTextInspectionDestination(
     replay.startSourceUTF16Index = sourceUTF16Index;
     replay.joinsActivePlayback = false;
     replay.activeChunkIDMap = destination.activeChunkIDMap;
-    const std::shared_ptr<TextInspectionHost> host = m_host; // kept across the replay
-    if (host->canReplayOriginalAudio(replay.group.entries))
-        co_return co_await host->replayHistoryGroupFromOriginalAudio(std::move(replay));
+    if (m_host.canReplayOriginalAudio(replay.group.entries))
+        co_return co_await m_host.replayHistoryGroup(std::move(replay), true);
     replay.joinedChunks = destination.joinedChunks;
-    co_return co_await host->replayHistoryGroup(std::move(replay));
+    co_return co_await m_host.replayHistoryGroup(std::move(replay), false);
 }
 
 Task<bool> TextInspectionOperations::replayHistoryTextInspectionGroup(TextInspectionHistoryGroup group,
@@ -224,10 +223,9 @@ Task<bool> TextInspectionOperations::replayHistoryTextInspectionGroup(TextInspec
     replay.start = HistoryReplayStartPosition::savedCheckpoint;
     replay.startChunkIndex = chunkIndex;
     replay.startSourceUTF16Index = sourceUTF16Index;
-    const std::shared_ptr<TextInspectionHost> host = m_host;
-    if (host->canReplayOriginalAudio(replay.group.entries))
-        co_return co_await host->replayHistoryGroupFromOriginalAudio(std::move(replay));
-    co_return co_await host->replayHistoryGroup(std::move(replay));
+    if (m_host.canReplayOriginalAudio(replay.group.entries))
+        co_return co_await m_host.replayHistoryGroup(std::move(replay), true);
+    co_return co_await m_host.replayHistoryGroup(std::move(replay), false);
 }
 
 } // namespace vz

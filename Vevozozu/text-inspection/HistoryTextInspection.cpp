@@ -20,11 +20,10 @@ TextInspectionOperations::textInspectionPlaybackChunks(const HistoryEntry& entry
                                                        bool preferringOriginalReplay) const
 {
     if (preferringOriginalReplay)
-        if (auto saved = m_host->originalReplayChunks({entry}))
+        if (auto saved = m_host.originalReplayChunks({entry}))
             return *saved;
-    return m_host->makePlaybackChunks(trimmingWhitespace(entry.fullText),
-                                      m_state.voices().selectedBackendID(),
-                                      double(std::max<qint64>(entry.estimatedDurationSeconds, 1)));
+    return m_host.makePlaybackChunks(trimmingWhitespace(entry.fullText), m_state.voices().selectedBackendID(),
+                                     double(std::max<qint64>(entry.estimatedDurationSeconds, 1)));
 }
 
 HistoryGroupTextInspectionLayout
@@ -47,7 +46,7 @@ TextInspectionOperations::historyGroupTextInspectionLayout(const TextInspectionH
         return layout;
 
     QList<QueueItemPlaybackChunk> joined;
-    if (auto saved = preferringOriginalReplay ? m_host->originalReplayChunks(group.entries) : std::nullopt) {
+    if (auto saved = preferringOriginalReplay ? m_host.originalReplayChunks(group.entries) : std::nullopt) {
         joined = *saved;
     } else {
         joined = renumberedPlaybackChunks(flattened);
@@ -75,15 +74,12 @@ Task<bool> TextInspectionOperations::restoreQueueSession(HistoryEntry entry,
         return false;
     };
     qint64 resumeChunk = 0;
-    if (start == HistoryReplayStartPosition::savedCheckpoint)
-        if (const auto resumeTime = m_host->resumeElapsedSeconds(entry)) {
-            const QList<QueueItemPlaybackChunk> chunks =
-                textInspectionPlaybackChunks(entry, usesOriginalVoice);
-            if (!chunks.isEmpty())
-                resumeChunk = usesOriginalVoice
-                                  ? clampedChunk(entry.resumeChunkIndex.value_or(0), chunks.size())
-                                  : m_host->playbackChunkID(*resumeTime, chunks);
-        }
+    if (start == HistoryReplayStartPosition::savedCheckpoint) {
+        const QList<QueueItemPlaybackChunk> chunks = textInspectionPlaybackChunks(entry, usesOriginalVoice);
+        if (const auto resumeAt = m_host.resumePlaybackChunkID(entry, chunks); resumeAt && !chunks.isEmpty())
+            resumeChunk = usesOriginalVoice ? clampedChunk(entry.resumeChunkIndex.value_or(0), chunks.size())
+                                            : *resumeAt;
+    }
 
     QList<HistoryEntry> ordered = std::move(sessionEntries);
     sortHistoryEntriesBySessionOrder(ordered);
@@ -110,11 +106,10 @@ Task<bool> TextInspectionOperations::restoreQueueSession(HistoryEntry entry,
     replay.startChunkIndex = *joinedStart;
     replay.joinsActivePlayback = joinsActivePlayback;
     replay.activeChunkIDMap = layout.activeChunkIDMap;
-    const std::shared_ptr<TextInspectionHost> host = m_host; // kept across the replay
-    if (usesOriginalVoice && host->canReplayOriginalAudio(group.entries))
-        co_return co_await host->replayHistoryGroupFromOriginalAudio(std::move(replay));
+    if (usesOriginalVoice && m_host.canReplayOriginalAudio(group.entries))
+        co_return co_await m_host.replayHistoryGroup(std::move(replay), true);
     replay.joinedChunks = layout.joinedChunks;
-    co_return co_await host->replayHistoryGroup(std::move(replay));
+    co_return co_await m_host.replayHistoryGroup(std::move(replay), false);
 }
 
 QList<HistoryEntry> TextInspectionOperations::sessionEntries(const QUuid& sessionID) const

@@ -18,8 +18,8 @@
 
 namespace vz {
 
-TextInspectionOperations::TextInspectionOperations(AppState& state, std::shared_ptr<TextInspectionHost> host)
-    : m_state(state), m_host(std::move(host)), m_replays(state.executor())
+TextInspectionOperations::TextInspectionOperations(AppState& state, TextInspectionHost& host)
+    : m_state(state), m_host(host), m_replays(state.executor())
 {
 }
 
@@ -45,26 +45,26 @@ bool TextInspectionOperations::hasIdlePlaylistReadingTarget() const
 
 void TextInspectionOperations::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
 {
-    m_host->cancelIdlePlaylistReaderHydration();
+    emit idlePlaylistHydrationCancelled();
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
-        m_host->clearIdleReadNowTransport();
+        emit idleTransportCleared();
         return;
     }
     const auto entry = idlePlaylistReadingTarget();
     if (!entry) {
-        m_host->clearIdleReadNowTransport();
+        emit idleTransportCleared();
         return;
     }
     if (!m_state.playlist().currentPlaylistLocation() && !entry->segments().isEmpty())
-        m_host->recordPlaylistLocation(entry->segments().front().id, 0, 0, std::nullopt, false);
+        emit playlistLocationChosen(entry->segments().front().id, 0, 0, std::nullopt, false);
     QList<QueueItem> items;
     for (const PlaylistSegment& segment : entry->segments())
-        items.append(m_host->playlistQueueItem(*entry, segment));
+        items.append(m_host.playlistQueueItem(*entry, segment));
     applyIdleHugeReadingProjection(*entry, items, presentationID);
     // The hydrated items rebuild the same presentation, whose identity the first build may have made.
     const auto& built = m_state.playerTransport().idleHugeReadingRequest();
     const std::optional<QUuid> presentation = built ? std::optional(built->presentationID) : presentationID;
-    m_host->hydrateIdlePlaylistReaderItems(
+    emit idlePlaylistHydrationWanted(
         *entry, items,
         [alive = m_lifetime.weak(), this, entry = *entry, presentation](QList<QueueItem> hydrated) {
             if (alive)
@@ -86,16 +86,16 @@ void TextInspectionOperations::applyIdleHugeReadingProjection(const PlaylistItem
         request->wordTimings = mergingTextInspectionWordTimings(
             textInspectionWordTimings(previous->wordTimings, laidOut), request->wordTimings);
     request->presentationID = presentationID.value_or(QUuid::createUuid());
-    request->onPlay = [state = QPointer<AppState>(&m_state), host = std::weak_ptr(m_host), id = entry.id()] {
-        const auto strong = host.lock();
-        if (state && strong)
-            strong->playPlaylistItem(id, std::nullopt, true, false, true);
+    request->onPlay = [state = QPointer<AppState>(&m_state), alive = m_lifetime.weak(), &host = m_host,
+                       id = entry.id()] {
+        if (state && alive)
+            host.playPlaylistItem(id, std::nullopt, true, false, true);
     };
     m_state.playerTransport().setIdleHugeReadingRequest(std::move(request));
 
-    m_host->applyIdleReadNowTransport(entry, items);
+    emit idleTransportBuilt(entry, items);
     syncIdlePlaylistHighlight(entry);
-    m_host->refreshPlayer();
+    emit playerRefreshWanted();
 }
 
 std::optional<ReadNowPlaybackLocation> TextInspectionOperations::lastCharacterOf(const QUuid& segmentID) const
@@ -128,25 +128,26 @@ void TextInspectionOperations::syncIdlePlaylistHighlight(const PlaylistItem& ent
         // The player shows the page the entry ended on: after a restart nothing else has put the
         // entry's text there.
         if (const auto end = lastCharacterOf(cursor->segmentID))
-            m_host->setMiniStripLiveLocation(*end, PlaybackTextHighlightKind::silence(), false);
+            emit miniStripLocationSet(*end, PlaybackTextHighlightKind::silence(), false);
         return;
     }
     const ReadNowPlaybackLocation location{cursor->segmentID, cursor->chunkIndex, cursor->sourceUTF16Index};
     if (m_state.playback().stoppedPlaylistStartLocation() == cursor) {
         clearWord();
-        m_host->setMiniStripLiveLocation(location, PlaybackTextHighlightKind::silence(), false);
+        emit miniStripLocationSet(location, PlaybackTextHighlightKind::silence(), false);
         return;
     }
     applyWordHighlight(m_state, location);
-    m_host->syncMiniStripLiveLocation(location);
+    emit miniStripLocationSynced(location);
 }
 
 bool TextInspectionOperations::refreshIdleHugeReadingRequest()
 {
-    if (!m_host->hasPlayerPanel() || !m_host->isPlayerShowingHugeReading())
+    const TextInspectionPlayerPanel panel = m_host.playerPanel();
+    if (!panel.exists || !panel.showsHugeReading)
         return false;
     if (auto live = liveTextInspectionRequest(m_state)) {
-        m_host->cancelIdlePlaylistReaderHydration();
+        emit idlePlaylistHydrationCancelled();
         m_state.playerTransport().setIdleHugeReadingRequest(std::move(live));
     }
     return true;
@@ -161,20 +162,20 @@ void TextInspectionOperations::settleReadNowOverlayAfterPlayback(bool showsHugeR
         const bool finishedPlaylist = cursor && cursor->terminalCompletion.value_or(false);
         if (rewoundPlaylist || !showsHugeReading || finishedPlaylist) {
             if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
-                m_host->restoreIdlePlaylistPlayerAfterTimelineCleanup();
+                emit idlePlaylistPlayerAfterCleanupWanted();
             } else {
                 const auto& request = m_state.playerTransport().idleHugeReadingRequest();
                 showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
                                                        : std::nullopt);
             }
         }
-    } else if (!showsHugeReading && !keepsPlayerOpen && !m_host->isPlayerExplicitlyHidden()) {
+    } else if (!showsHugeReading && !keepsPlayerOpen && !m_host.playerPanel().explicitlyHidden) {
         if (m_state.player().readNowOverlayStopConfirmationContext())
             m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
-        m_host->dismissPlayerPanel();
+        emit playerDismissalWanted();
         return;
     }
-    m_host->refreshPlayer();
+    emit playerRefreshWanted();
 }
 
 } // namespace vz

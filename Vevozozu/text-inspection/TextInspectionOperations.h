@@ -4,16 +4,21 @@
 // highlighted and a Play action, completed once its saved audio is looked up) and how the player
 // settles when a read ends; a History read session restored from one of its reads as one joined
 // replay; and click-to-jump, which seeks the queue, starts or moves the Playlist, or seeks or starts a
-// History replay, and says which it did. Main thread; the state and the host outlive the operations.
+// History replay, and says which it did. What they ask above them goes to the host; what they only tell
+// the Playlist, the player and the timeline are signals. Main thread; the state and the host outlive the
+// operations.
 
 #include "Vevozozu/app-state/records/TextInspectionRecords.h"
+#include "Vevozozu/chunking/PlaybackTextHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionHost.h"
 #include "Vevozozu/text-inspection/TextInspectionNavigationRecords.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 
+#include <QObject>
+
 #include <algorithm>
-#include <memory>
+#include <functional>
 #include <optional>
 
 namespace vz {
@@ -26,11 +31,10 @@ inline qint64 clampedChunk(qint64 index, qsizetype count)
     return count <= 0 ? 0 : std::clamp<qint64>(index, 0, count - 1);
 }
 
-class TextInspectionOperations {
+class TextInspectionOperations : public QObject {
+    Q_OBJECT
 public:
-    TextInspectionOperations(AppState& state, std::shared_ptr<TextInspectionHost> host);
-
-    TextInspectionHost& host() const { return *m_host; }
+    TextInspectionOperations(AppState& state, TextInspectionHost& host);
 
     // Idle reading of the Playlist.
     // The entry at the Playlist's cursor, else the selected one.
@@ -89,6 +93,32 @@ public:
     // Replays that clicks started and nobody waits for; they end with the operations at the latest.
     std::size_t runningReplays() const { return m_replays.running(); }
 
+signals:
+    // The Playlist: the saved-audio lookup of the idle reading stops, or starts for these items
+    // (`completion` runs only while it is the current lookup, nothing plays and the idle reading still
+    // shows the entry); its cursor goes to a place in a segment.
+    void idlePlaylistHydrationCancelled();
+    void idlePlaylistHydrationWanted(const PlaylistItem& entry, const QList<QueueItem>& items,
+                                     std::function<void(QList<QueueItem>)> completion);
+    void playlistLocationChosen(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
+
+    // The player: its idle transport over the entry's items, or none; the mini strip's live location,
+    // followed or set with a highlight kind; a refresh of the queue state, the detail line from the
+    // progress labels and the player itself; the panel goes away.
+    void idleTransportBuilt(const PlaylistItem& entry, const QList<QueueItem>& items);
+    void idleTransportCleared();
+    void miniStripLocationSynced(const ReadNowPlaybackLocation& location);
+    void miniStripLocationSet(const ReadNowPlaybackLocation& location, const PlaybackTextHighlightKind& kind,
+                              bool highlightsCoarseChunk);
+    void playerRefreshWanted();
+    void playerDismissalWanted();
+
+    // The queue timeline: a seek; the idle Playlist player comes back once the playing timeline has
+    // been cleared.
+    void timelineSeekWanted(const ReadNowPlaybackLocation& location, bool preservesPause);
+    void idlePlaylistPlayerAfterCleanupWanted();
+
 private:
     // A session's entries in session order (by order, absent last, then start time).
     QList<HistoryEntry> sessionEntries(const QUuid& sessionID) const;
@@ -96,7 +126,7 @@ private:
     std::optional<ReadNowPlaybackLocation> lastCharacterOf(const QUuid& segmentID) const;
 
     AppState& m_state;
-    std::shared_ptr<TextInspectionHost> m_host;
+    TextInspectionHost& m_host;
     Lifetime m_lifetime;
     OwnedTasks m_replays; // last: the replays end before anything they use
 };

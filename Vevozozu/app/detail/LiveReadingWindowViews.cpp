@@ -60,8 +60,8 @@ ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, Prefere
         readVoiceToolbarPane(*live.state, live.state->services().unifiedVoicePickerPresenter,
                              live.state->services().ttsService, liveWarmIdleWorker(live), live.voicePreviews);
     // The shown read's text, following playback, in the large view's content.
-    panes.reader =
-        hugeReadingReaderPane(*live.state, live.playback->textInspection(), &live.playlist->operations());
+    panes.reader = hugeReadingReaderPane(*live.state, live.playback->textInspection(),
+                                         live.playback->timeline(), &live.playlist->operations());
     return panes;
 }
 

@@ -85,7 +85,7 @@ struct ReaderLiveTest : ::testing::Test, GuiApplicationFirst, CompositionFixture
     {
         present();
         const ReadNowOverlayPanelView pane =
-            hugeReadingReaderPane(state(), live->playback->textInspection(),
+            hugeReadingReaderPane(state(), live->playback->textInspection(), live->playback->timeline(),
                                   &live->playlist->operations())({engine, session, player, nullptr, &owner});
         reader = qobject_cast<HugeReadingTextViewModel*>(
             pane.properties.value(QStringLiteral("reader")).value<QObject*>());

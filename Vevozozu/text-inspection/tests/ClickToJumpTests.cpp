@@ -45,7 +45,7 @@ protected:
             list.append(chunk(i, QStringLiteral("Chunk %1.").arg(i), 1));
         state().queue().setQueueItems({queueItem(id, PlaybackTimelineState::playing, list)});
     }
-    QList<RecordingTextInspectionHost::Seek> seeks() { return host().seeks; }
+    QList<TextInspectionSignals::Seek> seeks() { return told().seeks(); }
 };
 
 TEST_F(ClickTest, OffIgnoresEveryClick)
@@ -79,8 +79,7 @@ TEST_P(QueueSeekTest, SeeksTheClampedChunkAndReportsIt)
     playing(uuid(5), 3);
     state().playback().setIsPlaybackPaused(true);
     EXPECT_EQ(click(uuid(5), c.chunk, c.offset), Outcome::activeDestination({uuid(5), c.expectedChunk}));
-    const QList<RecordingTextInspectionHost::Seek> expected{
-        {{uuid(5), c.expectedChunk, c.expectedOffset}, true}};
+    const QList<TextInspectionSignals::Seek> expected{{{uuid(5), c.expectedChunk, c.expectedOffset}, true}};
     EXPECT_EQ(seeks(), expected);
 }
 
@@ -104,8 +103,8 @@ TEST_F(PlaylistClickTest, WithTimelinePlaybackASegmentOffTheQueueStartsItsEntry)
     const auto outcome = click(uuid(1), 0, 14); // "Alpha two." begins at 11
     EXPECT_EQ(outcome, Outcome::activeDestination({uuid(1), 1}, host().startedTimelineID));
     ASSERT_EQ(host().playedPlaylistItems.size(), 1);
-    const RecordingTextInspectionHost::PlayedItem expected{uuid(20), ReadNowPlaybackLocation{uuid(1), 1, 3},
-                                                           false, false, false};
+    const StandInTextInspectionHost::PlayedItem expected{uuid(20), ReadNowPlaybackLocation{uuid(1), 1, 3},
+                                                         false, false, false};
     EXPECT_EQ(host().playedPlaylistItems[0], expected) << "the offset counts in the segment's whole text";
 
     host().playStarts = false;
@@ -115,9 +114,9 @@ TEST_F(PlaylistClickTest, WithTimelinePlaybackASegmentOffTheQueueStartsItsEntry)
 TEST_F(PlaylistClickTest, WithNothingPlayingTheCursorMovesAndTheIdleReadingFollows)
 {
     EXPECT_EQ(click(uuid(1), 0, 25), Outcome::idlePlaylistCursor({uuid(1), 2}));
-    ASSERT_FALSE(host().recordedLocations.isEmpty());
-    const RecordingTextInspectionHost::RecordedLocation expected{uuid(1), 3, 2, std::nullopt, false};
-    EXPECT_EQ(host().recordedLocations.front(), expected);
+    ASSERT_FALSE(told().recordedLocations().isEmpty());
+    const TextInspectionSignals::RecordedLocation expected{uuid(1), 3, 2, std::nullopt, false};
+    EXPECT_EQ(told().recordedLocations().front(), expected);
     ASSERT_TRUE(state().playerTransport().idleHugeReadingRequest()) << "rebuilt around the cursor";
     EXPECT_TRUE(host().playedPlaylistItems.isEmpty());
 }
@@ -132,17 +131,17 @@ TEST_F(PlaylistClickTest, TheIdleReadingsOwnChunksTakeTheClickedIndexAndCutTheOf
     idle.currentItemID = uuid(1);
     state().playerTransport().setIdleReadNowTransport(idle);
     ASSERT_TRUE(QueueViews::isIdleReadNowTransportActive(state()));
-    host().recordedLocations.clear();
+    told().locationChosen.clear();
     EXPECT_EQ(click(uuid(1), 1, 500), Outcome::idlePlaylistCursor({uuid(1), 1}));
-    const RecordingTextInspectionHost::RecordedLocation expected{uuid(1), 10, 1, std::nullopt, false};
-    EXPECT_EQ(host().recordedLocations.front(), expected) << "cut to the chunk's ten units";
+    const TextInspectionSignals::RecordedLocation expected{uuid(1), 10, 1, std::nullopt, false};
+    EXPECT_EQ(told().recordedLocations().front(), expected) << "cut to the chunk's ten units";
 }
 
 TEST_F(PlaylistClickTest, ASegmentWhoseRebuiltItemHasNoChunksIsIgnored)
 {
     host().unchunkedSegments.insert(uuid(2));
     EXPECT_EQ(click(uuid(2), 0), Outcome::ignored());
-    EXPECT_TRUE(host().recordedLocations.isEmpty());
+    EXPECT_TRUE(told().recordedLocations().isEmpty());
 }
 
 class HistoryClickTest : public ClickTest {
@@ -176,7 +175,7 @@ TEST_F(HistoryClickTest, AJoinedReplayOnTheQueueIsSoughtAndItsMapStored)
     playing(uuid(2), 4); // the joined replay's item is the group: the newest entry's id
     const quint64 revision = state().textInspection().liveTextInspectionProjectionRevision();
     click(uuid(1), 0, std::nullopt, TextInspectionPanelSource::history, uuid(100));
-    const QList<RecordingTextInspectionHost::Seek> expected{{{uuid(2), 0, std::nullopt}, false}};
+    const QList<TextInspectionSignals::Seek> expected{{{uuid(2), 0, std::nullopt}, false}};
     EXPECT_EQ(seeks(), expected);
     EXPECT_EQ(state().textInspection().liveTextInspectionProjectionRevision(), revision + 1);
     click(uuid(1), 0, std::nullopt, TextInspectionPanelSource::history, uuid(100));
@@ -192,7 +191,7 @@ TEST_F(HistoryClickTest, AJoinedReplayIsFoundByTheGroupItKeepsAsItsHistorySource
     replay.historySourceID = uuid(2);
     state().queue().setQueueItems({replay});
     click(uuid(2), 1, 2, TextInspectionPanelSource::history, uuid(100));
-    const QList<RecordingTextInspectionHost::Seek> expected{{{uuid(60), 2, 2}, false}};
+    const QList<TextInspectionSignals::Seek> expected{{{uuid(60), 2, 2}, false}};
     EXPECT_EQ(seeks(), expected);
     EXPECT_TRUE(state().textInspection().activeChunkIDMaps().contains(uuid(60)));
 }
@@ -202,7 +201,7 @@ TEST_F(HistoryClickTest, WithoutASessionAnItemOnTheQueueIsSoughtAsClicked)
     playing(uuid(9), 3);
     EXPECT_EQ(click(uuid(9), 7, std::nullopt, TextInspectionPanelSource::history, uuid(55)),
               Outcome::activeDestination({uuid(9), 7}));
-    const QList<RecordingTextInspectionHost::Seek> expected{{{uuid(9), 7, std::nullopt}, false}};
+    const QList<TextInspectionSignals::Seek> expected{{{uuid(9), 7, std::nullopt}, false}};
     EXPECT_EQ(seeks(), expected) << "the seek clamps it itself";
 }
 

@@ -57,16 +57,16 @@ TEST_F(IdleReadingTest, WithTimelinePlaybackItOnlyClearsTheIdleTransport)
     select(uuid(20));
     activeTimeline();
     operations().showIdleHugeReadingForPlaylist(std::nullopt);
-    EXPECT_EQ(host().idleTransportClears, 1);
-    EXPECT_EQ(host().hydrationCancellations, 1);
+    EXPECT_EQ(told().idleTransportCleared.count(), 1);
+    EXPECT_EQ(told().hydrationCancelled.count(), 1);
     EXPECT_FALSE(idleRequest());
 }
 
 TEST_F(IdleReadingTest, WithoutACursorOrSelectionNothingIsRecorded)
 {
     operations().showIdleHugeReadingForPlaylist(std::nullopt);
-    EXPECT_EQ(host().idleTransportClears, 1);
-    EXPECT_TRUE(host().recordedLocations.isEmpty());
+    EXPECT_EQ(told().idleTransportCleared.count(), 1);
+    EXPECT_TRUE(told().recordedLocations().isEmpty());
     EXPECT_FALSE(idleRequest());
 }
 
@@ -75,8 +75,8 @@ TEST_F(IdleReadingTest, TheSelectedEntryIsShownFromItsStartAndHydrated)
     select(uuid(20));
     QSignalSpy spy(&state().playerTransport(), &PlayerTransport::idleHugeReadingRequestChanged);
     operations().showIdleHugeReadingForPlaylist(std::nullopt);
-    const QList<RecordingTextInspectionHost::RecordedLocation> recorded{{uuid(1), 0, 0, std::nullopt, false}};
-    EXPECT_EQ(host().recordedLocations, recorded);
+    const QList<TextInspectionSignals::RecordedLocation> recorded{{uuid(1), 0, 0, std::nullopt, false}};
+    EXPECT_EQ(told().recordedLocations(), recorded);
     ASSERT_TRUE(idleRequest());
     const auto first = idleRequest();
     EXPECT_EQ(first->snapshot.source, TextInspectionPanelSource::queue);
@@ -84,16 +84,16 @@ TEST_F(IdleReadingTest, TheSelectedEntryIsShownFromItsStartAndHydrated)
     EXPECT_EQ(first->snapshot.currentText, QStringLiteral("First part. Second part.\n\nOther segment."));
     EXPECT_EQ(first->chunkSpans.size(), 3);
     EXPECT_TRUE(first->onPlay);
-    ASSERT_EQ(host().idleTransports.size(), 1);
-    EXPECT_EQ(host().idleTransports[0].items.size(), 2);
-    EXPECT_EQ(host().playerRefreshes, 1);
+    ASSERT_EQ(told().idleTransports().size(), 1);
+    EXPECT_EQ(told().idleTransports()[0].items.size(), 2);
+    EXPECT_EQ(told().playerRefreshed.count(), 1);
     EXPECT_EQ(spy.count(), 1);
 
     // The hydration brings a timing of chunk 1: the same presentation, rebuilt with it.
-    ASSERT_EQ(host().hydrations.size(), 1);
-    QList<QueueItem> hydrated = host().hydrations[0].items;
+    ASSERT_EQ(told().hydrations().size(), 1);
+    QList<QueueItem> hydrated = told().hydrations()[0].items;
     hydrated[0].playbackChunks[1].retainedWordTiming = wordTiming(hydrated[0].playbackChunks[1].text);
-    host().hydrations[0].completion(hydrated);
+    told().hydrations()[0].completion(hydrated);
     EXPECT_NE(idleRequest(), first);
     EXPECT_EQ(idleRequest()->presentationID, first->presentationID);
     EXPECT_TRUE(idleRequest()->wordTimings.contains({uuid(1), 1}));
@@ -101,7 +101,7 @@ TEST_F(IdleReadingTest, TheSelectedEntryIsShownFromItsStartAndHydrated)
 
     // A rebuild from items without the timing keeps it for chunks that still exist.
     operations().applyIdleHugeReadingProjection(state().playlist().playlistItems()[0],
-                                                host().hydrations[0].items, first->presentationID);
+                                                told().hydrations()[0].items, first->presentationID);
     EXPECT_TRUE(idleRequest()->wordTimings.contains({uuid(1), 1}));
     // ... and drops it when the chunk is gone.
     operations().applyIdleHugeReadingProjection(
@@ -115,12 +115,13 @@ TEST_F(IdleReadingTest, TheSelectedEntryIsShownFromItsStartAndHydrated)
 TEST_F(IdleReadingTest, AHydrationAfterTheOperationsWentDoesNothing)
 {
     select(uuid(20));
-    const auto goneHost = std::make_shared<RecordingTextInspectionHost>(state());
-    auto gone = std::make_unique<TextInspectionOperations>(state(), goneHost);
+    const auto goneHost = std::make_shared<StandInTextInspectionHost>(state());
+    auto gone = std::make_unique<TextInspectionOperations>(state(), *goneHost);
+    const TextInspectionSignals goneSignals(*gone);
     gone->showIdleHugeReadingForPlaylist(std::nullopt);
-    ASSERT_EQ(goneHost->hydrations.size(), 1);
-    const auto completion = goneHost->hydrations[0].completion;
-    const auto items = goneHost->hydrations[0].items;
+    ASSERT_EQ(goneSignals.hydrations().size(), 1);
+    const auto completion = goneSignals.hydrations()[0].completion;
+    const auto items = goneSignals.hydrations()[0].items;
     const auto shown = idleRequest();
     gone.reset();
     completion(items);
@@ -132,15 +133,15 @@ TEST_F(IdleReadingTest, ThePlayActionPlaysTheEntryAndNothingOnceTheHostIsGone)
     select(uuid(20));
     operations().showIdleHugeReadingForPlaylist(std::nullopt);
     idleRequest()->onPlay();
-    const QList<RecordingTextInspectionHost::PlayedItem> played{{uuid(20), std::nullopt, true, false, true}};
+    const QList<StandInTextInspectionHost::PlayedItem> played{{uuid(20), std::nullopt, true, false, true}};
     EXPECT_EQ(host().playedPlaylistItems, played);
 
-    auto orphan = std::make_shared<RecordingTextInspectionHost>(state());
-    auto operations = std::make_unique<TextInspectionOperations>(state(), orphan);
+    auto orphan = std::make_shared<StandInTextInspectionHost>(state());
+    auto operations = std::make_unique<TextInspectionOperations>(state(), *orphan);
     operations->showIdleHugeReadingForPlaylist(std::nullopt);
     const auto request = idleRequest();
     operations.reset();
-    std::weak_ptr<RecordingTextInspectionHost> watch = orphan;
+    std::weak_ptr<StandInTextInspectionHost> watch = orphan;
     orphan.reset();
     ASSERT_TRUE(watch.expired());
     request->onPlay(); // nothing to play with
@@ -163,24 +164,24 @@ TEST_F(IdleReadingTest, TheCursorIsHighlightedUnlessFinishedOrPutBack)
     ASSERT_TRUE(state().playerProgress().playbackTextHighlight());
     EXPECT_EQ(state().playerProgress().playbackTextHighlight()->kind,
               PlaybackTextHighlightKind::word({0, 6}));
-    EXPECT_EQ(host().miniStripSyncs, (QList<ReadNowPlaybackLocation>{{uuid(1), 1, 2}}));
+    EXPECT_EQ(told().miniStripSyncs(), (QList<ReadNowPlaybackLocation>{{uuid(1), 1, 2}}));
 
     state().playback().setStoppedPlaylistStartLocation(state().playlist().currentPlaylistLocation());
     state().player().setReadNowOverlayUsesWordTiming(true);
     operations().syncIdlePlaylistHighlight(e);
     EXPECT_FALSE(state().playerProgress().playbackTextHighlight());
     EXPECT_FALSE(state().player().readNowOverlayUsesWordTiming());
-    const QList<RecordingTextInspectionHost::MiniStripSet> silence{
+    const QList<TextInspectionSignals::MiniStripSet> silence{
         {{uuid(1), 1, 2}, PlaybackTextHighlightKind::silence(), false}};
-    EXPECT_EQ(host().miniStripSets, silence);
+    EXPECT_EQ(told().miniStripSets(), silence);
 
     cursorAt(uuid(20), uuid(1), 1, 2, true);
     state().playerProgress().setPlaybackTextHighlight(
         PlaybackTextHighlight{uuid(1), 0, PlaybackTextHighlightKind::chunk()});
     operations().syncIdlePlaylistHighlight(e);
     EXPECT_FALSE(state().playerProgress().playbackTextHighlight());
-    EXPECT_EQ(host().miniStripSets.size(), 1) << "a finished Playlist moves no strip";
-    EXPECT_EQ(host().miniStripSyncs.size(), 1);
+    EXPECT_EQ(told().miniStripSets().size(), 1) << "a finished Playlist moves no strip";
+    EXPECT_EQ(told().miniStripSyncs().size(), 1);
 }
 
 TEST_F(IdleReadingTest, TheLiveQueueBecomesTheIdleRequestOnlyInTheLargeView)
@@ -193,7 +194,7 @@ TEST_F(IdleReadingTest, TheLiveQueueBecomesTheIdleRequestOnlyInTheLargeView)
     EXPECT_TRUE(operations().refreshIdleHugeReadingRequest());
     ASSERT_TRUE(idleRequest());
     EXPECT_EQ(idleRequest()->snapshot.source, TextInspectionPanelSource::readNow);
-    EXPECT_EQ(host().hydrationCancellations, 1);
+    EXPECT_EQ(told().hydrationCancelled.count(), 1);
 
     const auto kept = idleRequest();
     state().queue().setQueueItems({});
@@ -253,10 +254,10 @@ TEST_P(SettleTest, SettlesInTheOrderTheFlagsSay)
     state().player().setReadNowOverlayStopConfirmationContext(
         ReadNowOverlayStopConfirmationContext::standard);
     operations().settleReadNowOverlayAfterPlayback(c.h, c.m, c.k, c.r);
-    EXPECT_EQ(host().idleTransports.size(), c.showsPlaylist ? 1 : 0);
-    EXPECT_EQ(host().restoresIdlePlaylistPlayer, c.defers);
-    EXPECT_EQ(host().panelDismissals, c.dismisses ? 1 : 0);
-    EXPECT_EQ(host().playerRefreshes, c.refreshes);
+    EXPECT_EQ(told().idleTransports().size(), c.showsPlaylist ? 1 : 0);
+    EXPECT_EQ(!told().afterCleanupWanted.isEmpty(), c.defers);
+    EXPECT_EQ(told().playerDismissed.count(), c.dismisses ? 1 : 0);
+    EXPECT_EQ(told().playerRefreshed.count(), c.refreshes);
     if (c.dismisses)
         EXPECT_FALSE(state().player().readNowOverlayStopConfirmationContext());
 }

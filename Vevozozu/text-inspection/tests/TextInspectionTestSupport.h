@@ -1,6 +1,6 @@
 #pragma once
-// A state with the text inspection operations over a host that records what they ask of the Playlist,
-// the player, the timeline and read start, and answers as a test sets it up. Chunks are cut at each
+// A state with the text inspection operations over a host that answers their questions as a test sets it
+// up, and spies on what they tell the Playlist, the player and the timeline. Chunks are cut at each
 // sentence's end (". "), so a test knows them; a word timing covers every word of a chunk.
 
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
@@ -10,7 +10,7 @@
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include <QRegularExpression>
-#include <deque>
+#include <QSignalSpy>
 
 namespace vz::test {
 
@@ -63,9 +63,10 @@ inline HistoryEntry sessionRead(int n, const QString& text, std::optional<qint64
     return e;
 }
 
-class RecordingTextInspectionHost final : public TextInspectionHost {
+// Answers the operations' questions as a test sets them up, and keeps the plays and replays asked for.
+class StandInTextInspectionHost final : public TextInspectionHost {
 public:
-    explicit RecordingTextInspectionHost(AppState& state) : m_state(state) {}
+    explicit StandInTextInspectionHost(AppState& state) : m_state(state) {}
 
     QueueItem playlistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const override
     {
@@ -82,22 +83,6 @@ public:
             q.playbackChunks.clear();
         return q;
     }
-    void cancelIdlePlaylistReaderHydration() override { ++hydrationCancellations; }
-    void hydrateIdlePlaylistReaderItems(const PlaylistItem& item, QList<QueueItem> items,
-                                        std::function<void(QList<QueueItem>)> completion) override
-    {
-        hydrations.push_back({item.id(), std::move(items), std::move(completion)});
-    }
-    void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                std::optional<double> elapsed, bool terminal) override
-    {
-        recordedLocations.append({segmentID, sourceUTF16Index, chunkIndex, elapsed, terminal});
-        // As the Playlist does: the cursor moves to the segment's entry.
-        if (const auto entry = m_state.playlist().playlistItemID(segmentID))
-            m_state.playlist().setCurrentPlaylistLocation(
-                PlaylistPlaybackLocation{*entry, segmentID, sourceUTF16Index, chunkIndex, elapsed,
-                                         terminal ? std::optional(true) : std::nullopt});
-    }
     bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
                           bool resumes, bool startsWhenPaused, bool keepsPresentation) override
     {
@@ -107,33 +92,8 @@ public:
         return playStarts;
     }
 
-    void applyIdleReadNowTransport(const PlaylistItem& item, const QList<QueueItem>& items) override
-    {
-        idleTransports.append({item.id(), items});
-        m_state.playerTransport().setIdleReadNowTransportBaseItems(items);
-    }
-    void clearIdleReadNowTransport() override { ++idleTransportClears; }
-    void syncMiniStripLiveLocation(const ReadNowPlaybackLocation& location) override
-    {
-        miniStripSyncs.append(location);
-    }
-    void setMiniStripLiveLocation(const ReadNowPlaybackLocation& location,
-                                  const PlaybackTextHighlightKind& kind, bool coarse) override
-    {
-        miniStripSets.append({location, kind, coarse});
-    }
-    void refreshPlayer() override { ++playerRefreshes; }
-    bool hasPlayerPanel() const override { return panel; }
-    bool isPlayerShowingHugeReading() const override { return hugeReading; }
-    bool isPlayerExplicitlyHidden() const override { return explicitlyHidden; }
-    void dismissPlayerPanel() override { ++panelDismissals; }
+    TextInspectionPlayerPanel playerPanel() const override { return {panel, hugeReading, explicitlyHidden}; }
 
-    void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override
-    {
-        seeks.append({location, preservesPause});
-    }
-    void restoreIdlePlaylistPlayerAfterTimelineCleanup() override { restoresIdlePlaylistPlayer = true; }
-    qint64 currentPlaybackChunkIndex(const QueueItem&) const override { return currentChunk; }
     ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 chunkIndex,
                                                      std::optional<qint64> offset,
                                                      const QList<QueueItemPlaybackChunk>& chunks,
@@ -150,17 +110,15 @@ public:
         }
         return {item.id, chunks.isEmpty() ? 0 : chunks.back().id, std::nullopt};
     }
-    std::optional<double> resumeElapsedSeconds(const HistoryEntry& entry) const override
+    std::optional<qint64> resumePlaybackChunkID(const HistoryEntry& entry,
+                                                const QList<QueueItemPlaybackChunk>& chunks) const override
     {
-        if (entry.status != HistoryEntryStatus::interrupted)
+        if (entry.status != HistoryEntryStatus::interrupted || !entry.approximateElapsedSeconds)
             return std::nullopt;
-        return entry.approximateElapsedSeconds;
-    }
-    qint64 playbackChunkID(double elapsed, const QList<QueueItemPlaybackChunk>& chunks) const override
-    {
+        // The chunk that plays at the saved time.
         double sum = 0;
         for (const QueueItemPlaybackChunk& c : chunks)
-            if (elapsed < (sum += c.durationSeconds()))
+            if (*entry.approximateElapsedSeconds < (sum += c.durationSeconds()))
                 return c.id;
         return chunks.isEmpty() ? 0 : chunks.back().id;
     }
@@ -180,15 +138,58 @@ public:
         return it == savedChunks.constEnd() ? std::nullopt : std::optional(*it);
     }
     bool canReplayOriginalAudio(const QList<HistoryEntry>&) const override { return originalAudioAvailable; }
-    Task<bool> replayHistoryGroupFromOriginalAudio(TextInspectionHistoryReplay replay) override
+    Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay, bool fromOriginalAudio) override
     {
-        replays.append({true, std::move(replay)});
+        replays.append({fromOriginalAudio, std::move(replay)});
         co_return replayStarts;
     }
-    Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay) override
+
+    struct PlayedItem {
+        QUuid itemID;
+        std::optional<ReadNowPlaybackLocation> start;
+        bool resumes, startsWhenPaused, keepsPresentation;
+        bool operator==(const PlayedItem&) const = default;
+    };
+    struct Replay {
+        bool fromOriginalAudio;
+        TextInspectionHistoryReplay replay;
+    };
+
+    // Answers.
+    bool panel = true;
+    bool hugeReading = true;
+    bool explicitlyHidden = false;
+    bool playStarts = true;
+    QUuid startedTimelineID; // the identity the last play that started gave the timeline
+    bool originalAudioAvailable = false;
+    bool replayStarts = true;
+    QHash<QList<QUuid>, QList<QueueItemPlaybackChunk>> savedChunks; // by entry ids, newest first
+    QSet<QUuid> unchunkedSegments;
+
+    // Asked for.
+    QList<PlayedItem> playedPlaylistItems;
+    QList<Replay> replays;
+
+private:
+    AppState& m_state;
+};
+
+// What the operations told the Playlist, the player and the timeline: their signals, spied on.
+class TextInspectionSignals {
+public:
+    explicit TextInspectionSignals(TextInspectionOperations& o)
+        : hydrationCancelled(&o, &TextInspectionOperations::idlePlaylistHydrationCancelled),
+          hydrationWanted(&o, &TextInspectionOperations::idlePlaylistHydrationWanted),
+          locationChosen(&o, &TextInspectionOperations::playlistLocationChosen),
+          idleTransportBuilt(&o, &TextInspectionOperations::idleTransportBuilt),
+          idleTransportCleared(&o, &TextInspectionOperations::idleTransportCleared),
+          miniStripSynced(&o, &TextInspectionOperations::miniStripLocationSynced),
+          miniStripSet(&o, &TextInspectionOperations::miniStripLocationSet),
+          playerRefreshed(&o, &TextInspectionOperations::playerRefreshWanted),
+          playerDismissed(&o, &TextInspectionOperations::playerDismissalWanted),
+          seekWanted(&o, &TextInspectionOperations::timelineSeekWanted),
+          afterCleanupWanted(&o, &TextInspectionOperations::idlePlaylistPlayerAfterCleanupWanted)
     {
-        replays.append({false, std::move(replay)});
-        co_return replayStarts;
     }
 
     struct RecordedLocation {
@@ -203,12 +204,6 @@ public:
         QUuid itemID;
         QList<QueueItem> items;
         std::function<void(QList<QueueItem>)> completion;
-    };
-    struct PlayedItem {
-        QUuid itemID;
-        std::optional<ReadNowPlaybackLocation> start;
-        bool resumes, startsWhenPaused, keepsPresentation;
-        bool operator==(const PlayedItem&) const = default;
     };
     struct IdleTransport {
         QUuid itemID;
@@ -225,54 +220,107 @@ public:
         bool preservesPause;
         bool operator==(const Seek&) const = default;
     };
-    struct Replay {
-        bool fromOriginalAudio;
-        TextInspectionHistoryReplay replay;
-    };
 
-    // Answers.
-    bool panel = true;
-    bool hugeReading = true;
-    bool explicitlyHidden = false;
-    qint64 currentChunk = 0;
-    bool playStarts = true;
-    QUuid startedTimelineID; // the identity the last play that started gave the timeline
-    bool originalAudioAvailable = false;
-    bool replayStarts = true;
-    QHash<QList<QUuid>, QList<QueueItemPlaybackChunk>> savedChunks; // by entry ids, newest first
-    QSet<QUuid> unchunkedSegments;
+    QList<RecordedLocation> recordedLocations() const
+    {
+        QList<RecordedLocation> all;
+        for (const QList<QVariant>& a : locationChosen)
+            all.append({arg<QUuid>(a[0]), arg<qint64>(a[1]), arg<qint64>(a[2]),
+                        arg<std::optional<double>>(a[3]), arg<bool>(a[4])});
+        return all;
+    }
+    QList<Hydration> hydrations() const
+    {
+        QList<Hydration> all;
+        for (const QList<QVariant>& a : hydrationWanted)
+            all.append({arg<PlaylistItem>(a[0]).id(), arg<QList<QueueItem>>(a[1]),
+                        arg<std::function<void(QList<QueueItem>)>>(a[2])});
+        return all;
+    }
+    QList<IdleTransport> idleTransports() const
+    {
+        QList<IdleTransport> all;
+        for (const QList<QVariant>& a : idleTransportBuilt)
+            all.append({arg<PlaylistItem>(a[0]).id(), arg<QList<QueueItem>>(a[1])});
+        return all;
+    }
+    QList<ReadNowPlaybackLocation> miniStripSyncs() const
+    {
+        QList<ReadNowPlaybackLocation> all;
+        for (const QList<QVariant>& a : miniStripSynced)
+            all.append(arg<ReadNowPlaybackLocation>(a[0]));
+        return all;
+    }
+    QList<MiniStripSet> miniStripSets() const
+    {
+        QList<MiniStripSet> all;
+        for (const QList<QVariant>& a : miniStripSet)
+            all.append(
+                {arg<ReadNowPlaybackLocation>(a[0]), arg<PlaybackTextHighlightKind>(a[1]), arg<bool>(a[2])});
+        return all;
+    }
+    QList<Seek> seeks() const
+    {
+        QList<Seek> all;
+        for (const QList<QVariant>& a : seekWanted)
+            all.append({arg<ReadNowPlaybackLocation>(a[0]), arg<bool>(a[1])});
+        return all;
+    }
 
-    // Calls.
-    int hydrationCancellations = 0;
-    std::deque<Hydration> hydrations;
-    QList<RecordedLocation> recordedLocations;
-    QList<PlayedItem> playedPlaylistItems;
-    QList<IdleTransport> idleTransports;
-    int idleTransportClears = 0;
-    QList<ReadNowPlaybackLocation> miniStripSyncs;
-    QList<MiniStripSet> miniStripSets;
-    int playerRefreshes = 0;
-    int panelDismissals = 0;
-    QList<Seek> seeks;
-    bool restoresIdlePlaylistPlayer = false;
-    QList<Replay> replays;
+    QSignalSpy hydrationCancelled;
+    QSignalSpy hydrationWanted;
+    QSignalSpy locationChosen;
+    QSignalSpy idleTransportBuilt;
+    QSignalSpy idleTransportCleared;
+    QSignalSpy miniStripSynced;
+    QSignalSpy miniStripSet;
+    QSignalSpy playerRefreshed;
+    QSignalSpy playerDismissed;
+    QSignalSpy seekWanted;
+    QSignalSpy afterCleanupWanted;
 
 private:
-    AppState& m_state;
+    // The spied argument as the signal carried it (some of these types have no default value to cast to).
+    template <class T> static const T& arg(const QVariant& value)
+    {
+        EXPECT_EQ(value.metaType(), QMetaType::fromType<T>());
+        return *static_cast<const T*>(value.constData());
+    }
 };
 
 class TextInspectionTest : public AppStateTest {
 protected:
-    RecordingTextInspectionHost& host()
+    StandInTextInspectionHost& host()
     {
         operations();
         return *m_host;
     }
+    TextInspectionSignals& told()
+    {
+        operations();
+        return *m_signals;
+    }
     TextInspectionOperations& operations()
     {
         if (!m_operations) {
-            m_host = std::make_shared<RecordingTextInspectionHost>(state());
-            m_operations = std::make_unique<TextInspectionOperations>(state(), m_host);
+            m_host = std::make_unique<StandInTextInspectionHost>(state());
+            m_operations = std::make_unique<TextInspectionOperations>(state(), *m_host);
+            m_signals = std::make_unique<TextInspectionSignals>(*m_operations);
+            // As the Playlist does: the cursor moves to the segment's entry.
+            QObject::connect(m_operations.get(), &TextInspectionOperations::playlistLocationChosen,
+                             [this](const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                    std::optional<double> elapsed, bool terminal) {
+                                 Playlist& playlist = state().playlist();
+                                 if (const auto entry = playlist.playlistItemID(segmentID))
+                                     playlist.setCurrentPlaylistLocation(PlaylistPlaybackLocation{
+                                         *entry, segmentID, sourceUTF16Index, chunkIndex, elapsed,
+                                         terminal ? std::optional(true) : std::nullopt});
+                             });
+            // As the player does: the idle transport goes over the entry's items.
+            QObject::connect(m_operations.get(), &TextInspectionOperations::idleTransportBuilt,
+                             [this](const PlaylistItem&, const QList<QueueItem>& items) {
+                                 state().playerTransport().setIdleReadNowTransportBaseItems(items);
+                             });
         }
         return *m_operations;
     }
@@ -290,8 +338,9 @@ protected:
     }
 
 private:
-    std::shared_ptr<RecordingTextInspectionHost> m_host;
+    std::unique_ptr<StandInTextInspectionHost> m_host;
     std::unique_ptr<TextInspectionOperations> m_operations;
+    std::unique_ptr<TextInspectionSignals> m_signals;
 };
 
 } // namespace vz::test
