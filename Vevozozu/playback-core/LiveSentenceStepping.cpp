@@ -69,7 +69,7 @@ QString LiveSentenceStepHost::refreshPlayer()
 {
     d.timelineHost.refreshReadNowOverlayQueueState();
     const QString detail = d.timelineHost.refreshReadNowOverlayProgressLabels();
-    d.neighbors.updatePlayer();
+    d.transport.updatePlayer();
     return detail;
 }
 
@@ -78,7 +78,6 @@ LiveSentenceStepping::LiveSentenceStepping(LiveSentenceStepHost::Dependencies de
 {
     ReadNowSentenceStepHooks& hooks = m_neighbors.sentenceSteps;
     hooks.canStep = [this](qint64 offset) { return m_stepping.canStepSentence(offset); };
-    hooks.step = [this](qint64 offset) { m_stepping.stepSentence(offset); };
 }
 
 LiveSentenceStepping::~LiveSentenceStepping()

@@ -113,7 +113,7 @@ bool LiveTextInspectionHost::isPlayerExplicitlyHidden() const
 
 void LiveTextInspectionHost::dismissPlayerPanel()
 {
-    d.neighbors.dismissPlayer();
+    d.transport.dismissPlayer();
 }
 
 void LiveTextInspectionHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)

@@ -72,11 +72,10 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           m_bookReading, m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
-      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies::fromServices(
-          services, state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
-          m_readActionTiming, m_statistics, m_missing))),
-      m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
-                                                               std::make_shared<MiniStripFontMeasurer>())),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
+          state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations()})),
+      m_transport(ReadNowTransport::Dependencies::fromServices(
+          services, state, m_neighbors, std::make_shared<MiniStripFontMeasurer>(), m_statistics)),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
                       m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
       m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_timelineHost, m_timelineHost,
@@ -114,6 +113,29 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     m_pausedUnloadRefresh =
         QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
                          [this] { m_transport.refreshPlayer(); });
+    connectTransport();
+}
+
+// What the transport tells Book reading, read-action timing and sentence steps, in the order it tells them.
+void PlaybackCore::connectTransport()
+{
+    ReadNowTransport* transport = &m_transport;
+    QObject::connect(transport, &ReadNowTransport::bookReadingResumeRequested, transport,
+                     [this] { m_bookReading.resumeSession(); });
+    QObject::connect(transport, &ReadNowTransport::bookReadingPauseRequested, transport,
+                     [this] { m_bookReading.pauseSession(); });
+    QObject::connect(transport, &ReadNowTransport::bookReadingStopRequested, transport,
+                     [this] { m_bookReading.stopSession(); });
+    QObject::connect(transport, &ReadNowTransport::resumeScheduledAudio, transport,
+                     [this] { m_readActionTiming.startReadActionTimingFromPlay(); });
+    QObject::connect(transport, &ReadNowTransport::firstAudibleConfirmationRequested, transport,
+                     [this] { m_readActionTiming.beginFirstAudibleConfirmation(); });
+    QObject::connect(transport, &ReadNowTransport::firstSoundConfirmationCancelled, transport,
+                     [this] { m_readActionTiming.cancelFirstSoundConfirmation(); });
+    QObject::connect(transport, &ReadNowTransport::readActionTimingAbandoned, transport,
+                     [this] { m_readActionTiming.abandonReadActionTiming(); });
+    QObject::connect(transport, &ReadNowTransport::sentenceStepRequested, transport,
+                     [this](qint64 offset) { m_sentenceSteps->stepping().stepSentence(offset); });
 }
 
 PlaybackCore::~PlaybackCore()
@@ -153,6 +175,11 @@ BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const App
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
     d.takeServices(services);
     return d;
+}
+
+SentenceStepping& PlaybackCore::sentenceSteps() const
+{
+    return m_sentenceSteps->stepping();
 }
 
 PlaylistOperations& PlaybackCore::playlistOperations() const

@@ -44,6 +44,7 @@ class PlaylistApp;
 class QueueLookahead;
 class ReadStart;
 class SpeechTextPipeline;
+class SentenceStepping;
 class SupportCaptureRegistering;
 class TTSService;
 class TimelinePausedReadConfigurationHost;
@@ -82,6 +83,8 @@ public:
     AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
     // Book / Document Reading: the start, the active session and its playback.
     BookReadingControl& bookReading() { return m_bookReading; }
+    // Whole-sentence steps within the read, as the player's and the menu's step buttons take them.
+    SentenceStepping& sentenceSteps() const;
     // Resumes once every support-capture write the timeline queued so far is written.
     std::function<Task<void>()> flushSupportCaptureWrites();
     // What the reads do, recorded while the flight recorder's switch is on.
@@ -91,6 +94,7 @@ public:
 
 private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
+    void connectTransport();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body

@@ -2,22 +2,36 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "platform/log/Log.h"
 
 namespace vz {
 
-ReadNowTransport::Dependencies
-ReadNowTransport::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                             std::shared_ptr<ReadNowTransportNeighbors> neighbors,
-                                             std::shared_ptr<const ReadNowTextMeasuring> measurer)
+ReadNowTransport::Dependencies ReadNowTransport::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, std::shared_ptr<ReadNowTransportNeighbors> neighbors,
+    std::shared_ptr<const ReadNowTextMeasuring> measurer, AppStatePlaybackStatistics& statistics)
 {
-    return {state, std::move(neighbors), std::move(measurer), services.ttsService,
-            services.menuBarActionFeedbackPresenter};
+    return {state,
+            std::move(neighbors),
+            std::move(measurer),
+            services.ttsService,
+            services.menuBarActionFeedbackPresenter,
+            services.readNowPlaybackCoordinator,
+            services.readNowOverlayPresenter,
+            statistics};
 }
 
 ReadNowTransport::ReadNowTransport(Dependencies d)
     : m_state(d.state), m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
-      m_paging(d.state, *m_neighbors, std::move(d.measurer)),
-      m_tracker(d.state, *m_neighbors, m_paging, std::move(d.speech)), m_flushes(d.state.executor())
+      m_coordinator(std::move(d.coordinator)), m_overlay(std::move(d.overlay)), m_statistics(d.statistics),
+      m_paging(d.state, *m_overlay, std::move(d.measurer)),
+      m_tracker(d.state, *m_neighbors, *m_overlay, d.statistics, m_paging, std::move(d.speech)),
+      m_flushes(d.state.executor())
 {
 }
 
@@ -27,6 +41,54 @@ void ReadNowTransport::record(const QString& kind, std::optional<ControlOrigin> 
 {
     if (m_state.diagnostics().developerPlaybackFlightRecorderEnabled())
         m_neighbors->recordDeveloperPlaybackEvent(kind, origin);
+}
+
+void ReadNowTransport::updatePlayer()
+{
+    m_overlay->update(m_state);
+}
+
+void ReadNowTransport::stepSentence(qint64 offset)
+{
+    if (!m_state.playback().isExplicitPlaybackStopPending())
+        emit sentenceStepRequested(offset);
+}
+
+void ReadNowTransport::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
+{
+    PlaybackFlags& flags = m_state.playback();
+    m_state.playerProgress().endPauseFade();
+    flags.setIsPlayingAudio(false);
+    flags.setIsPlaybackPaused(!flags.isPlaybackPaused());
+    if (flags.isPlaybackPaused()) {
+        emit bookReadingPauseRequested();
+        m_state.status().setPlaybackStatus(
+            QStringLiteral("Playback will stay paused when the change is ready."));
+        m_neighbors->recordDeveloperPlaybackEvent(QStringLiteral("playback_paused"), origin);
+    } else {
+        emit bookReadingResumeRequested();
+        m_state.status().setPlaybackStatus(QStringLiteral("Playback will start when the change is ready."));
+        m_neighbors->recordDeveloperPlaybackEvent(QStringLiteral("playback_resumed"), origin);
+    }
+    updatePlayer();
+}
+
+// A resume or stop ends the engine's memory-pressure suspension: the monitor and its retirement go, and
+// synthesis goes on.
+void ReadNowTransport::liftMemoryPressureSuspension()
+{
+    InteractiveRuntimeUnloadState& unload = m_state.runtimeUnload();
+    unload.stopMemoryPressureRuntimeUnloadMonitor();
+    unload.cancelMemoryPressureRuntimeRetirement(false);
+    unload.resetMemoryPressureRuntimeUnloadPolicy();
+    unload.updateIdleRuntimeUnloadDebugOverlay();
+    unload.cancelMemoryPressureRuntimeRetirement(true);
+    m_coordinator->resumeSynthesisAfterSuspension();
+}
+
+void ReadNowTransport::logStop(const QString& line)
+{
+    logInfo(logCategory("read-now.stop"), line);
 }
 
 void ReadNowTransport::flushPlaylistCursorSoon()
