@@ -6,6 +6,7 @@
 #include "Vevozozu/playback-core/LiveTimelineHost.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 namespace vz {
 
@@ -105,12 +106,6 @@ bool LiveTransportNeighbors::canStepPlaylistItem(qint64 offset) const
 void LiveTransportNeighbors::moveToPlaylistItem(qsizetype index)
 {
     d.playlist.jumpToPlaylistItem(index);
-}
-
-void LiveTransportNeighbors::recordDeveloperPlaybackEvent(const QString& kind,
-                                                          std::optional<ControlOrigin> origin)
-{
-    d.timelineHost.recordDeveloperPlaybackControl(kind, origin);
 }
 
 } // namespace vz

@@ -1,6 +1,6 @@
 #pragma once
 // What the player's transport asks in the running application: the queue timeline and its lookahead, the
-// Playlist's operations, the idle reading view, the flight recorder, and whether the floating player has
+// Playlist's operations, the idle reading view, and whether the floating player has
 // its panel and a sentence step fits (hooks the shell and the sentence stepper set once they exist). The
 // reading window's hooks are the timeline host's, so each has one implementation. Main thread only; every
 // collaborator outlives this.
@@ -15,7 +15,7 @@ namespace vz {
 class AppState;
 class LiveTimelineHost;
 class PlaylistOperations;
-class QueueLookaheadScheduling;
+class QueueLookahead;
 class QueueTimeline;
 
 // What the floating player answers, filled in by the shell.
@@ -34,9 +34,9 @@ class LiveTransportNeighbors final : public ReadNowTransportNeighbors {
 public:
     struct Dependencies {
         AppState& state;
-        QueueTimeline& timeline;        // may be made after this: nothing is called before it exists
-        LiveTimelineHost& timelineHost; // likewise
-        QueueLookaheadScheduling& lookahead;
+        QueueTimeline& timeline;
+        LiveTimelineHost& timelineHost;
+        QueueLookahead& lookahead;
         PlaylistOperations& playlist;
     };
     explicit LiveTransportNeighbors(Dependencies dependencies) : d(dependencies) {}
@@ -69,8 +69,6 @@ public:
     void stepPlaylistPlayback(qint64 offset) override;
     bool canStepPlaylistItem(qint64 offset) const override;
     void moveToPlaylistItem(qsizetype index) override;
-
-    void recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin> origin) override;
 
 private:
     Dependencies d;

@@ -72,10 +72,6 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           m_bookReading, m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
-      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
-          state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations()})),
-      m_transport(ReadNowTransport::Dependencies::fromServices(
-          services, state, m_neighbors, std::make_shared<MiniStripFontMeasurer>(), m_statistics)),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
                       m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
       m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_timelineHost, m_timelineHost,
@@ -84,6 +80,11 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           makeQueueLookahead(services, state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
                                  state, m_timeline, m_playlist->operations()}))),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
+          state, m_timeline, m_timelineHost, *m_lookahead, m_playlist->operations()})),
+      m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
+                                                               std::make_shared<MiniStripFontMeasurer>(),
+                                                               m_statistics, m_flightRecorder)),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(

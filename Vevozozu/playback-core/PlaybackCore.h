@@ -108,11 +108,11 @@ private:
     QueueLookaheadForwarder m_lookaheadForwarder;
     std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
     std::shared_ptr<PlaylistApp> m_playlist;
-    std::shared_ptr<LiveTransportNeighbors> m_neighbors;
-    ReadNowTransport m_transport;
     LiveTimelineHost m_timelineHost;
     QueueTimeline m_timeline;
     std::unique_ptr<QueueLookahead> m_lookahead;
+    std::shared_ptr<LiveTransportNeighbors> m_neighbors;
+    ReadNowTransport m_transport;
     std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
     std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;

@@ -10,6 +10,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeInteractionRegions.h"
@@ -329,12 +330,13 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
         Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
     };
     AppStatePlaybackStatistics statistics(state, {state.services().ttsService, nullptr, nullptr, {}});
+    AppStateFlightRecorder flightRecorder(state, state.services().developerPlaybackFlightRecorder);
     ReadNowTransport transport({state, std::make_shared<QuietTransportNeighbors>(),
                                 std::make_shared<ReadNowTextLayoutMeasurer>(
                                     ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())),
                                 state.services().ttsService, state.services().menuBarActionFeedbackPresenter,
                                 std::make_shared<ImmediateFade>(), state.services().readNowOverlayPresenter,
-                                statistics});
+                                statistics, flightRecorder});
     overlay->attach(state);
     overlay->useTransport(transport);
 

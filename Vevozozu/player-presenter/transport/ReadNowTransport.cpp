@@ -5,7 +5,9 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "platform/log/Log.h"
@@ -14,7 +16,8 @@ namespace vz {
 
 ReadNowTransport::Dependencies ReadNowTransport::Dependencies::fromServices(
     const AppStateServices& services, AppState& state, std::shared_ptr<ReadNowTransportNeighbors> neighbors,
-    std::shared_ptr<const ReadNowTextMeasuring> measurer, AppStatePlaybackStatistics& statistics)
+    std::shared_ptr<const ReadNowTextMeasuring> measurer, AppStatePlaybackStatistics& statistics,
+    AppStateFlightRecorder& flightRecorder)
 {
     return {state,
             std::move(neighbors),
@@ -23,13 +26,14 @@ ReadNowTransport::Dependencies ReadNowTransport::Dependencies::fromServices(
             services.menuBarActionFeedbackPresenter,
             services.readNowPlaybackCoordinator,
             services.readNowOverlayPresenter,
-            statistics};
+            statistics,
+            flightRecorder};
 }
 
 ReadNowTransport::ReadNowTransport(Dependencies d)
     : m_state(d.state), m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
       m_coordinator(std::move(d.coordinator)), m_overlay(std::move(d.overlay)), m_statistics(d.statistics),
-      m_paging(d.state, *m_overlay, std::move(d.measurer)),
+      m_flightRecorder(d.flightRecorder), m_paging(d.state, *m_overlay, std::move(d.measurer)),
       m_tracker(d.state, *m_neighbors, *m_overlay, d.statistics, m_paging, std::move(d.speech)),
       m_flushes(d.state.executor())
 {
@@ -40,7 +44,14 @@ ReadNowTransport::~ReadNowTransport() = default;
 void ReadNowTransport::record(const QString& kind, std::optional<ControlOrigin> origin)
 {
     if (m_state.diagnostics().developerPlaybackFlightRecorderEnabled())
-        m_neighbors->recordDeveloperPlaybackEvent(kind, origin);
+        recordControl(kind, origin);
+}
+
+// The record of a control goes with the item that plays.
+void ReadNowTransport::recordControl(const QString& kind, std::optional<ControlOrigin> origin)
+{
+    m_flightRecorder.recordDeveloperPlaybackEvent(kind, m_state.timeline().currentPlaybackItemID(),
+                                                  std::nullopt, origin);
 }
 
 void ReadNowTransport::updatePlayer()
@@ -64,11 +75,11 @@ void ReadNowTransport::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
         emit bookReadingPauseRequested();
         m_state.status().setPlaybackStatus(
             QStringLiteral("Playback will stay paused when the change is ready."));
-        m_neighbors->recordDeveloperPlaybackEvent(QStringLiteral("playback_paused"), origin);
+        recordControl(QStringLiteral("playback_paused"), origin);
     } else {
         emit bookReadingResumeRequested();
         m_state.status().setPlaybackStatus(QStringLiteral("Playback will start when the change is ready."));
-        m_neighbors->recordDeveloperPlaybackEvent(QStringLiteral("playback_resumed"), origin);
+        recordControl(QStringLiteral("playback_resumed"), origin);
     }
     updatePlayer();
 }

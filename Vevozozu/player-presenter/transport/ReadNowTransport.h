@@ -19,6 +19,7 @@
 namespace vz {
 
 class AppState;
+class AppStateFlightRecorder;
 class AppStatePlaybackStatistics;
 class BookReadingSessionControlling;
 struct AppStateServices;
@@ -53,13 +54,16 @@ public:
         std::shared_ptr<ReadNowOverlayPresenting> overlay;
         // Sampled at each pause and stop and fed the clock on the player's ticks.
         AppStatePlaybackStatistics& statistics;
+        // Keeps the controls' records while it records.
+        AppStateFlightRecorder& flightRecorder;
 
         // The speech service, the notices, the coordinator and the player from the services the state
         // holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          std::shared_ptr<ReadNowTransportNeighbors> neighbors,
                                          std::shared_ptr<const ReadNowTextMeasuring> measurer,
-                                         AppStatePlaybackStatistics& statistics);
+                                         AppStatePlaybackStatistics& statistics,
+                                         AppStateFlightRecorder& flightRecorder);
     };
     explicit ReadNowTransport(Dependencies dependencies);
     ~ReadNowTransport();
@@ -153,6 +157,7 @@ private:
     void completeExplicitPlaybackStop();
     void flushPlaylistCursorSoon();
     void record(const QString& kind, std::optional<ControlOrigin> origin = std::nullopt);
+    void recordControl(const QString& kind, std::optional<ControlOrigin> origin);
     void setPreviewClockPair(const OverlayScrubPreview& preview);
     void clearScrubPreviews();
 
@@ -162,6 +167,7 @@ private:
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
     std::shared_ptr<ReadNowOverlayPresenting> m_overlay;
     AppStatePlaybackStatistics& m_statistics;
+    AppStateFlightRecorder& m_flightRecorder;
     MiniStripPaging m_paging;
     OverlayPlaybackTracker m_tracker;
     // Whether the read was paused when the scrub began: the scrub's end resumes it only if not.

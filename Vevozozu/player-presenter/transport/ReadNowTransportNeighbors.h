@@ -1,7 +1,7 @@
 #pragma once
 // What the player's transport asks of the parts around it that it does not hold: whether the floating
 // player has its panel, whether a sentence step fits, the queue timeline, the idle reading view and the
-// Playlist's cursor and the flight recorder. What it only tells (the player's presentation, Book reading,
+// Playlist's cursor. What it only tells (the player's presentation, Book reading,
 // read-action timing, sentence steps, the paused voice switch) are the transport's signals.
 
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
@@ -58,9 +58,6 @@ public:
     virtual void stepPlaylistPlayback(qint64 offset) = 0;
     virtual bool canStepPlaylistItem(qint64 offset) const = 0;
     virtual void moveToPlaylistItem(qsizetype index) = 0;
-
-    // The flight recorder's control records (kept only while it records).
-    virtual void recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin> origin) = 0;
 };
 
 } // namespace vz

@@ -28,7 +28,6 @@ public:
     void stepPlaylistPlayback(qint64) override {}
     bool canStepPlaylistItem(qint64) const override { return false; }
     void moveToPlaylistItem(qsizetype) override {}
-    void recordDeveloperPlaybackEvent(const QString&, std::optional<ControlOrigin>) override {}
 };
 
 } // namespace vz

@@ -72,7 +72,7 @@ TEST_F(PlayPauseTest, TheToggleDecidesFromTheStateInOrder)
         fresh();
         c.arrange(s(), *neighbors);
         transport().toggleReadNowPlayPause(ControlOrigin::player);
-        EXPECT_EQ(neighbors->events, c.events) << c.name;
+        EXPECT_EQ(events(), c.events) << c.name;
         EXPECT_EQ(neighbors->calls, c.calls) << c.name;
         EXPECT_EQ(s().playback().isPlaybackPaused(), c.pausedAfter) << c.name;
     }
@@ -104,7 +104,7 @@ TEST_F(PlayPauseTest, DuringAPausedVoiceSwitchThePressOnlySaysWhatHappensWhenRea
         EXPECT_FALSE(s().playback().isPlayingAudio());
         EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress());
         EXPECT_EQ(s().status().playbackStatus(), QString::fromLatin1(c.status));
-        EXPECT_EQ(neighbors->events.last(), QString::fromLatin1(c.event));
+        EXPECT_EQ(events().last(), QString::fromLatin1(c.event));
         EXPECT_EQ(neighbors->calls,
                   c.bookCall ? QStringList{QString::fromLatin1(c.bookCall)} : QStringList{});
         EXPECT_EQ(pauses.size(), c.bookCall ? 0 : 1);
@@ -128,7 +128,7 @@ TEST_F(PlayPauseTest, PauseStatusFollowsSynthesisAndTheFadeCompletesThePause)
         neighbors->finishPause();
         executor.runUntilIdle();
         EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress());
-        EXPECT_EQ(neighbors->events.last(), QStringLiteral("playback_paused menuBar"));
+        EXPECT_EQ(events().last(), QStringLiteral("playback_paused menuBar"));
         EXPECT_EQ(neighbors->flushes, 1) << "the Playlist position is written at once";
     }
 }
@@ -140,8 +140,8 @@ TEST_F(PlayPauseTest, AResumeDuringTheFadeWinsOverTheLateCompletion)
     transport().toggleReadNowPlayPause(ControlOrigin::player);
     neighbors->finishPause();
     EXPECT_FALSE(s().playback().isPlaybackPaused());
-    EXPECT_FALSE(neighbors->events.contains(QStringLiteral("playback_paused player")));
-    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("playback_resumed player")));
+    EXPECT_FALSE(events().contains(QStringLiteral("playback_paused player")));
+    EXPECT_TRUE(events().contains(QStringLiteral("playback_resumed player")));
     EXPECT_EQ(neighbors->flushes, 0);
 }
 
@@ -207,7 +207,7 @@ protected:
 TEST_F(StopTest, AStopWithNothingToStopIsLoggedAndIgnored)
 {
     transport().requestReadNowStop(true, ControlOrigin::menuBar);
-    EXPECT_EQ(neighbors->events, QStringList{QStringLiteral("stop_requested menuBar")});
+    EXPECT_EQ(events(), QStringList{QStringLiteral("stop_requested menuBar")});
     EXPECT_EQ(neighbors->logs,
               QStringList{QStringLiteral("stop request ignored: canStopPlayback is false origin=menuBar")});
     EXPECT_TRUE(neighbors->calls.isEmpty());
@@ -287,7 +287,7 @@ TEST_F(StopTest, ADeclinedStopReleasesTheFlagAndItsWaiters)
     playPlaylistItem();
     neighbors->acceptsStops = false;
     transport().requestReadNowStop(true, ControlOrigin::player);
-    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("stop_confirmed")));
+    EXPECT_TRUE(events().contains(QStringLiteral("stop_confirmed")));
     EXPECT_EQ(neighbors->logs,
               QStringList{QStringLiteral("stop request declined by the playback coordinator")});
     EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());

@@ -10,11 +10,16 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
+#include "platform/core/FileManager.h"
+
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace vz::test {
 
@@ -72,7 +77,6 @@ class RecordingNeighbors final : public ReadNowTransportNeighbors,
                                  public ReadNowOverlayPresenting {
 public:
     QStringList calls;
-    QStringList events; // "kind origin"
     std::vector<std::function<void()>> pauseCompletions;
     std::vector<std::function<void()>> stopCompletions;
     bool acceptsStops = true;
@@ -154,12 +158,6 @@ public:
     void moveToPlaylistItem(qsizetype) override {}
     bool canStepSentence(qint64) const override { return false; }
 
-    void recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin> origin) override
-    {
-        events << (origin ? kind + QLatin1Char(' ') + FlightRecorderEvent::controlOriginNames[size_t(*origin)]
-                          : kind);
-    }
-
     // What the signals tell Book reading; the application's book-reading control stops the reading under
     // way (and lets it go) on the stop.
     std::function<void()> onStopBookReadingSession;
@@ -207,11 +205,17 @@ protected:
             env.services.readNowPlaybackCoordinator = neighbors;
             env.services.readNowOverlayPresenter = neighbors;
             m_state = std::make_unique<AppState>(std::move(env));
-            m_state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
             m_statistics = std::make_unique<AppStatePlaybackStatistics>(
                 *m_state, AppStatePlaybackStatistics::Dependencies{speech, nullptr, nullptr, {}});
+            m_recorderFolder = std::make_unique<QTemporaryDir>();
+            m_recorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
+                m_recorderFolder->filePath(QStringLiteral("recorder")),
+                std::make_shared<SystemFileManager>());
+            m_flightRecorder = std::make_unique<AppStateFlightRecorder>(*m_state, m_recorder);
+            m_flightRecorder->setDeveloperPlaybackFlightRecorderEnabled(true);
             m_transport = std::make_unique<ReadNowTransport>(ReadNowTransport::Dependencies::fromServices(
-                m_state->services(), *m_state, neighbors, std::make_shared<GridMeasurer>(), *m_statistics));
+                m_state->services(), *m_state, neighbors, std::make_shared<GridMeasurer>(), *m_statistics,
+                *m_flightRecorder));
             neighbors->listenTo(*m_transport);
         }
         return *m_state;
@@ -222,10 +226,41 @@ protected:
         return *m_transport;
     }
     OverlayPlaybackTracker& tracker() { return transport().tracker(); }
+    // What the flight recorder kept of the controls so far ("kind origin"), once every record has reached
+    // it; the session's own opening records left out.
+    QStringList events()
+    {
+        s();
+        waitForTheRecorder();
+        QStringList kinds;
+        const auto& session = m_recorder->currentSessionPath();
+        if (!session)
+            return kinds;
+        QFile file(*session + QStringLiteral("/interaction-state.jsonl"));
+        if (!file.open(QIODevice::ReadOnly))
+            return kinds;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const auto event = FlightRecorderCoding::decodeEventLine(line);
+            if (!event || event->kind == FlightRecorderEventKind::appSessionStarted ||
+                event->kind == FlightRecorderEventKind::flightRecorderEnabledMidLaunch)
+                continue;
+            kinds << (event->controlOrigin
+                          ? event->kind + QLatin1Char(' ') +
+                                FlightRecorderEvent::controlOriginNames[size_t(*event->controlOrigin)]
+                          : event->kind);
+        }
+        return kinds;
+    }
     // A new state, transport and neighbours, for the next case of a table.
     void fresh()
     {
+        closeTheRecorder();
         m_transport.reset();
+        m_flightRecorder.reset();
+        m_recorder.reset();
+        m_recorderFolder.reset();
         m_statistics.reset();
         m_state.reset();
         neighbors = std::make_shared<RecordingNeighbors>();
@@ -258,16 +293,36 @@ protected:
     }
     void TearDown() override
     {
+        closeTheRecorder();
         qInstallMessageHandler(m_previousHandler);
         stopLogs = nullptr;
         AppStateTest::TearDown();
     }
 
 private:
+    void waitForTheRecorder()
+    {
+        TaskHandle<> written = spawn(executor, [](AppStateFlightRecorder* recorder) -> Task<void> {
+            co_await recorder->refreshDeveloperPlaybackFlightRecorderSummary();
+        }(m_flightRecorder.get()));
+        EXPECT_TRUE(executor.runUntil([&] { return written.isDone(); }));
+    }
+    // The recorder's thread ends before the loop it answers on and the folder it writes in.
+    void closeTheRecorder()
+    {
+        if (!m_flightRecorder)
+            return;
+        waitForTheRecorder();
+        m_recorder->stop();
+    }
+
     static inline TransportTest* stopLogs = nullptr;
     QtMessageHandler m_previousHandler = nullptr;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<AppStatePlaybackStatistics> m_statistics;
+    std::unique_ptr<QTemporaryDir> m_recorderFolder;
+    std::shared_ptr<DeveloperPlaybackFlightRecorder> m_recorder;
+    std::unique_ptr<AppStateFlightRecorder> m_flightRecorder;
     std::unique_ptr<ReadNowTransport> m_transport;
 };
 
