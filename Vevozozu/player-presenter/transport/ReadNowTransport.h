@@ -120,7 +120,7 @@ public:
         emit sessionStartPresentationRequested(continuesTimeline);
     }
     void dismissPlayer() { emit playerDismissRequested(); }
-    // A whole-sentence step from the player or the menu; inert while an explicit stop finishes.
+    // A whole-sentence step from the player's buttons; inert while an explicit stop finishes.
     void stepSentence(qint64 offset);
 
 signals:
