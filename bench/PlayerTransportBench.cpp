@@ -9,6 +9,9 @@
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/player-presenter/tests/support/QuietTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -53,10 +56,15 @@ struct PlayingRead {
         environment.preferences = vz::AppStatePreferenceStores::sharing(defaults, defaults);
         environment.services.ttsService = speech;
         state = std::make_unique<vz::AppState>(std::move(environment));
+        statistics = std::make_unique<vz::AppStatePlaybackStatistics>(
+            *state, vz::AppStatePlaybackStatistics::Dependencies{speech, nullptr, nullptr, {}});
+        flightRecorder = std::make_unique<vz::AppStateFlightRecorder>(
+            *state, state->services().developerPlaybackFlightRecorder);
         transport = std::make_unique<vz::ReadNowTransport>(vz::ReadNowTransport::Dependencies::fromServices(
-            state->services(), *state, std::make_shared<vz::ReadNowTransportNeighbors>(),
+            state->services(), *state, std::make_shared<vz::QuietTransportNeighbors>(),
             std::make_shared<vz::ReadNowTextLayoutMeasurer>(
-                vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font()))));
+                vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())),
+            *statistics, *flightRecorder));
 
         vz::QueueItem item;
         item.id = QUuid::createUuid();
@@ -114,6 +122,8 @@ struct PlayingRead {
     std::shared_ptr<vz::InMemoryPreferenceStore> defaults = std::make_shared<vz::InMemoryPreferenceStore>();
     std::shared_ptr<BenchSpeech> speech = std::make_shared<BenchSpeech>();
     std::unique_ptr<vz::AppState> state;
+    std::unique_ptr<vz::AppStatePlaybackStatistics> statistics;
+    std::unique_ptr<vz::AppStateFlightRecorder> flightRecorder;
     std::unique_ptr<vz::ReadNowTransport> transport;
     QStringList texts;
     QList<vz::WordTimingTimeline> timings;

@@ -26,7 +26,6 @@
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
-#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
@@ -436,7 +435,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
         PausedReadConfigurationChange::Dependencies::fromServices(appState.services(), appState,
                                                                   live.playback->pausedChangeHost()));
-    live.playback->neighbors().pausedChange = live.pausedReadChange;
+    // A stop ends the voice change under way.
+    QObject::connect(&live.playback->transport(), &ReadNowTransport::pausedVoiceSwitchCancelRequested,
+                     &live.playback->transport(), [change = std::weak_ptr(live.pausedReadChange)] {
+                         if (const auto strong = change.lock())
+                             strong->cancelPausedVoiceSwitch();
+                     });
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
         appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
     voiceFollowUps.changePausedReadConfiguration =

@@ -71,7 +71,7 @@ QString LiveSentenceStepHost::refreshPlayer()
 {
     OverlayTexts::refreshReadNowOverlayQueueState(d.state);
     const QString detail = OverlayTexts::refreshReadNowOverlayProgressLabels(d.state);
-    d.neighbors.updatePlayer();
+    d.transport.updatePlayer();
     return detail;
 }
 
@@ -80,7 +80,6 @@ LiveSentenceStepping::LiveSentenceStepping(LiveSentenceStepHost::Dependencies de
 {
     ReadNowSentenceStepHooks& hooks = m_neighbors.sentenceSteps;
     hooks.canStep = [this](qint64 offset) { return m_stepping.canStepSentence(offset); };
-    hooks.step = [this](qint64 offset) { m_stepping.stepSentence(offset); };
 }
 
 LiveSentenceStepping::~LiveSentenceStepping()

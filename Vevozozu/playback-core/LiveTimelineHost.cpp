@@ -50,12 +50,12 @@ void LiveTimelineHost::clearIdleReadNowTransport()
 
 void LiveTimelineHost::presentOverlayForSessionStart(bool continuesTimeline)
 {
-    d.transport.neighbors().presentPlayerForSessionStart(continuesTimeline);
+    d.transport.presentPlayerForSessionStart(continuesTimeline);
 }
 
 void LiveTimelineHost::updateOverlay()
 {
-    d.transport.neighbors().updatePlayer();
+    d.transport.updatePlayer();
 }
 
 void LiveTimelineHost::clearReadNowOverlayStopConfirmation()

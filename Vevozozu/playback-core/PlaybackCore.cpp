@@ -73,11 +73,6 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           m_bookReading, m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
-      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies::fromServices(
-          services, state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
-          m_readActionTiming, m_statistics, m_missing))),
-      m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
-                                                               std::make_shared<MiniStripFontMeasurer>())),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
                       m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
       m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_timelineHost, m_timelineHost,
@@ -86,6 +81,11 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           makeQueueLookahead(services, state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
                                  state, m_timeline, m_playlist->operations()}))),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
+          state, m_timeline, m_timelineHost, *m_lookahead, m_playlist->operations()})),
+      m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
+                                                               std::make_shared<MiniStripFontMeasurer>(),
+                                                               m_statistics, m_flightRecorder)),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(LiveSentenceStepHost::Dependencies{
           state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
@@ -112,6 +112,29 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
         QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
                          [this] { m_transport.refreshPlayer(); });
     connectTextInspection();
+    connectTransport();
+}
+
+// What the transport tells Book reading, read-action timing and sentence steps, in the order it tells them.
+void PlaybackCore::connectTransport()
+{
+    ReadNowTransport* transport = &m_transport;
+    QObject::connect(transport, &ReadNowTransport::bookReadingResumeRequested, transport,
+                     [this] { m_bookReading.resumeSession(); });
+    QObject::connect(transport, &ReadNowTransport::bookReadingPauseRequested, transport,
+                     [this] { m_bookReading.pauseSession(); });
+    QObject::connect(transport, &ReadNowTransport::bookReadingStopRequested, transport,
+                     [this] { m_bookReading.stopSession(); });
+    QObject::connect(transport, &ReadNowTransport::resumeScheduledAudio, transport,
+                     [this] { m_readActionTiming.startReadActionTimingFromPlay(); });
+    QObject::connect(transport, &ReadNowTransport::firstAudibleConfirmationRequested, transport,
+                     [this] { m_readActionTiming.beginFirstAudibleConfirmation(); });
+    QObject::connect(transport, &ReadNowTransport::firstSoundConfirmationCancelled, transport,
+                     [this] { m_readActionTiming.cancelFirstSoundConfirmation(); });
+    QObject::connect(transport, &ReadNowTransport::readActionTimingAbandoned, transport,
+                     [this] { m_readActionTiming.abandonReadActionTiming(); });
+    QObject::connect(transport, &ReadNowTransport::sentenceStepRequested, transport,
+                     [this](qint64 offset) { m_sentenceSteps->stepping().stepSentence(offset); });
 }
 
 PlaybackCore::~PlaybackCore()
@@ -191,7 +214,7 @@ void PlaybackCore::connectTextInspection()
     QObject::connect(t, &TextInspectionOperations::playerRefreshWanted, t,
                      [this] { m_transport.refreshPlayer(); });
     QObject::connect(t, &TextInspectionOperations::playerDismissalWanted, t,
-                     [this] { m_neighbors->dismissPlayer(); });
+                     [this] { m_transport.dismissPlayer(); });
 
     QObject::connect(t, &TextInspectionOperations::timelineSeekWanted, t,
                      [this](const ReadNowPlaybackLocation& location, bool preservesPause) {
@@ -199,6 +222,11 @@ void PlaybackCore::connectTextInspection()
                      });
     QObject::connect(t, &TextInspectionOperations::idlePlaylistPlayerAfterCleanupWanted, t,
                      [this] { m_timeline.restoreIdlePlaylistPlayerAfterCleanup(); });
+}
+
+SentenceStepping& PlaybackCore::sentenceSteps() const
+{
+    return m_sentenceSteps->stepping();
 }
 
 PlaylistOperations& PlaybackCore::playlistOperations() const

@@ -44,6 +44,7 @@ class PlaylistAudioCaching;
 class QueueLookahead;
 class ReadStart;
 class SpeechTextPipeline;
+class SentenceStepping;
 class SupportCaptureRegistering;
 class TTSService;
 class TimelinePausedReadConfigurationHost;
@@ -83,6 +84,8 @@ public:
     AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
     // Book / Document Reading: the start, the active session and its playback.
     BookReadingControl& bookReading() { return m_bookReading; }
+    // Whole-sentence steps within the read, as the player's and the menu's step buttons take them.
+    SentenceStepping& sentenceSteps() const;
     // Resumes once every support-capture write the timeline queued so far is written.
     std::function<Task<void>()> flushSupportCaptureWrites();
     // What the reads do, recorded while the flight recorder's switch is on.
@@ -111,6 +114,7 @@ private:
     originalReplayChunks(const QList<HistoryEntry>& entries) const override;
     bool canReplayOriginalAudio(const QList<HistoryEntry>& entries) const override;
     Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay, bool fromOriginalAudio) override;
+    void connectTransport();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body
@@ -127,11 +131,11 @@ private:
     QueueLookaheadForwarder m_lookaheadForwarder;
     std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
     std::shared_ptr<PlaylistApp> m_playlist;
-    std::shared_ptr<LiveTransportNeighbors> m_neighbors;
-    ReadNowTransport m_transport;
     LiveTimelineHost m_timelineHost;
     QueueTimeline m_timeline;
     std::unique_ptr<QueueLookahead> m_lookahead;
+    std::shared_ptr<LiveTransportNeighbors> m_neighbors;
+    ReadNowTransport m_transport;
     std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
     std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;

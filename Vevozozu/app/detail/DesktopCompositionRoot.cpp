@@ -22,31 +22,35 @@ namespace vz {
 
 namespace {
 
-// The transport's player neighbour: the floating player, which it outlives.
+// The transport's player: the floating player, which the transport outlives, shows itself when the
+// transport asks and answers what the transport and the reading window ask of it.
 void connectPlayer(LiveAppState& live, const std::shared_ptr<ReadNowOverlayApplicationPresenter>& player)
 {
     auto& neighbor = live.playback->neighbors().player;
     AppState& state = *live.state;
     const std::weak_ptr<ReadNowOverlayApplicationPresenter> weak = player;
+    ReadNowTransport* transport = &live.playback->transport();
+    QObject::connect(transport, &ReadNowTransport::playerShowRequested, transport, [weak, &state](auto pane) {
+        if (const auto p = weak.lock())
+            p->showPlayer(state, pane);
+    });
+    QObject::connect(transport, &ReadNowTransport::playerPresentRequested, transport,
+                     [weak, &state](auto presentation) {
+                         if (const auto p = weak.lock())
+                             p->showPlayer(presentation, state);
+                     });
+    QObject::connect(transport, &ReadNowTransport::sessionStartPresentationRequested, transport,
+                     [weak, &state](bool continuesTimeline) {
+                         if (const auto p = weak.lock())
+                             p->present(state, std::nullopt, continuesTimeline);
+                     });
+    QObject::connect(transport, &ReadNowTransport::playerDismissRequested, transport, [weak] {
+        if (const auto p = weak.lock())
+            p->dismiss();
+    });
     neighbor.hasPanel = [weak] {
         const auto p = weak.lock();
         return p && p->panel() != nullptr;
-    };
-    neighbor.showPlayer = [weak, &state](auto pane) {
-        if (const auto p = weak.lock())
-            p->showPlayer(state, pane);
-    };
-    neighbor.presentPlayer = [weak, &state](auto presentation) {
-        if (const auto p = weak.lock())
-            p->showPlayer(presentation, state);
-    };
-    neighbor.presentForSessionStart = [weak, &state](bool continuesTimeline) {
-        if (const auto p = weak.lock())
-            p->present(state, std::nullopt, continuesTimeline);
-    };
-    neighbor.dismissPlayer = [weak] {
-        if (const auto p = weak.lock())
-            p->dismiss();
     };
     neighbor.showsHugeReading = [weak] {
         const auto p = weak.lock();

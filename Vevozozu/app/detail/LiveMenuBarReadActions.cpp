@@ -4,11 +4,12 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
-#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
+#include "Vevozozu/read-actions/SentenceStepping.h"
 #include "platform/desktop-selection/DesktopEntryNames.h"
 
 namespace vz {
@@ -82,14 +83,15 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.toggleReadNowPlayPause = [&transport](AppState&) { transport.toggleReadNowPlayPause(Origin::menuBar); };
     a.requestReadNowStop = [&transport](AppState&) { transport.requestReadNowStop(true, Origin::menuBar); };
     a.stepReadNowQueueItem = [&transport](AppState&, int offset) { transport.stepReadNowQueueItem(offset); };
-    // The steps go where the player's own buttons send them: the transport's neighbours.
-    LiveTransportNeighbors& neighbors = live.playback->neighbors();
-    a.applySentenceStep = [&neighbors](AppState&, int offset) { neighbors.applySentenceStep(offset); };
-    a.canApplySentenceStep = [&neighbors](const AppState&, int offset) {
-        return neighbors.canStepSentence(offset);
+    // The steps go where the player's own buttons send them: the sentence stepper and the Playlist.
+    SentenceStepping& sentences = live.playback->sentenceSteps();
+    a.applySentenceStep = [&sentences](AppState&, int offset) { sentences.stepSentence(offset); };
+    a.canApplySentenceStep = [&sentences](const AppState&, int offset) {
+        return sentences.canStepSentence(offset);
     };
-    a.canStepReadNowQueueItem = [&neighbors](const AppState&, int offset) {
-        return neighbors.canStepPlaylistItem(offset);
+    PlaylistOperations& playlist = live.playback->playlistOperations();
+    a.canStepReadNowQueueItem = [&playlist](const AppState&, int offset) {
+        return playlist.canStepPlaylistItem(offset);
     };
     a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
     a.previewOverlayScrub = [&transport](AppState&, double seconds) {

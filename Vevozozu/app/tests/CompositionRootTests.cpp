@@ -27,7 +27,6 @@
 #include "Vevozozu/app/tests/SilentSpeechService.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-core/LiveReadStartHost.h"
-#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
@@ -377,9 +376,9 @@ TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
 {
     LiveAppState live = build();
     std::vector<std::optional<HugeReadingSidePane>> shown;
-    live.playback->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane> pane) {
-        shown.push_back(pane);
-    };
+    QObject shows;
+    QObject::connect(&live.playback->transport(), &ReadNowTransport::playerShowRequested, &shows,
+                     [&](std::optional<HugeReadingSidePane> pane) { shown.push_back(pane); });
     const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
     operations->showReadNowPlayer();
     ASSERT_EQ(shown.size(), 1u);

@@ -13,7 +13,6 @@
 #include "Vevozozu/app/tests/OwnXServerMain.h"
 #include "Vevozozu/app/tests/ShownItems.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
-#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-chrome/ReadNowOverlayRootView.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
@@ -54,11 +53,12 @@ struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
         views.experimentsPane =
             experimentsPane(liveExperimentsPaneSources(*live, treePath(EXPERIMENTS_RESOURCE_DIR)));
         player->usePanelView(makeReadNowOverlayRootView(std::move(views)));
-        live->playback->neighbors().player.showPlayer = [weak = std::weak_ptr(player),
-                                                         &state = *live->state](auto pane) {
-            if (const auto p = weak.lock())
-                p->showPlayer(state, pane);
-        };
+        QObject::connect(&live->playback->transport(), &ReadNowTransport::playerShowRequested,
+                         &live->playback->transport(),
+                         [weak = std::weak_ptr(player), &state = *live->state](auto pane) {
+                             if (const auto p = weak.lock())
+                                 p->showPlayer(state, pane);
+                         });
     }
     void TearDown() override
     {

@@ -11,7 +11,6 @@
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
-#include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
@@ -59,7 +58,9 @@ TEST_F(TextInspectionLiveTest, ThePlayerOpenedWhileNothingPlaysShowsThePlaylistE
     load({first, chosen});
     live.playlist->operations().jumpToPlaylistItem(1); // the navigator's choice
     int shown = 0;
-    live.playback->neighbors().player.showPlayer = [&](std::optional<HugeReadingSidePane>) { ++shown; };
+    QObject shows;
+    QObject::connect(&live.playback->transport(), &ReadNowTransport::playerShowRequested, &shows,
+                     [&](std::optional<HugeReadingSidePane>) { ++shown; });
 
     transport().showReadNowPlayer(std::nullopt); // the popover's player row
     EXPECT_EQ(shown, 1);

@@ -10,12 +10,16 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeInteractionRegions.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowThemeColorScheme.h"
 #include "Vevozozu/player-presenter/detail/ReadNowOverlayCompactFrames.h"
 #include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
+#include "Vevozozu/player-presenter/tests/support/QuietTransportNeighbors.h"
 #include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
@@ -311,14 +315,28 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
     AppState& state = *presented.state;
     state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::ocean);
     // The coordinator's fade-out ends at once.
-    struct ImmediateFade final : ReadNowTransportNeighbors {
-        void pausePlayback(std::function<void()> done) override { done(); }
+    struct ImmediateFade final : ReadNowPlaybackCoordinating {
+        void enqueue(ReadNowPlaybackPlan, bool, ReadNowPlaybackEventHandler) override {}
+        bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override
+        {
+            return false;
+        }
+        void interruptActiveSession() override {}
+        void discardQueuedRequests() override {}
+        void pause(std::optional<std::uint64_t>, std::function<void()> done) override { done(); }
+        void resume() override {}
+        void resumeSynthesisAfterSuspension() override {}
+        bool isSynthesisSuspended() const override { return false; }
+        Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
     };
-    ReadNowTransport transport({state, std::make_shared<ImmediateFade>(),
+    AppStatePlaybackStatistics statistics(state, {state.services().ttsService, nullptr, nullptr, {}});
+    AppStateFlightRecorder flightRecorder(state, state.services().developerPlaybackFlightRecorder);
+    ReadNowTransport transport({state, std::make_shared<QuietTransportNeighbors>(),
                                 std::make_shared<ReadNowTextLayoutMeasurer>(
                                     ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())),
-                                state.services().ttsService,
-                                state.services().menuBarActionFeedbackPresenter});
+                                state.services().ttsService, state.services().menuBarActionFeedbackPresenter,
+                                std::make_shared<ImmediateFade>(), state.services().readNowOverlayPresenter,
+                                statistics, flightRecorder});
     overlay->attach(state);
     overlay->useTransport(transport);
 

@@ -7,16 +7,16 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"
-#include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
+#include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vz {
 
-MiniStripPaging::MiniStripPaging(AppState& state, ReadNowTransportNeighbors& neighbors,
+MiniStripPaging::MiniStripPaging(AppState& state, ReadNowOverlayPresenting& overlay,
                                  std::shared_ptr<const ReadNowTextMeasuring> measurer)
-    : m_state(state), m_neighbors(neighbors), m_measurer(std::move(measurer))
+    : m_state(state), m_overlay(overlay), m_measurer(std::move(measurer))
 {
 }
 
@@ -32,7 +32,7 @@ void MiniStripPaging::updateMiniStripTextLaneWidth(double width, bool refreshesO
                                 m_miniStripLiveHighlightsCoarseChunk);
     refreshMiniStripScrubPresentation();
     if (refreshesOverlay)
-        m_neighbors.updatePlayer();
+        m_overlay.update(m_state);
 }
 
 QStringList MiniStripPaging::miniStripEmphasizedTerms(const QUuid& queueItemID) const

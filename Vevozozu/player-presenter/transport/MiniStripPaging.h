@@ -15,7 +15,7 @@
 namespace vz {
 
 class AppState;
-class ReadNowTransportNeighbors;
+class ReadNowOverlayPresenting;
 
 struct ReadNowMiniStripPaginatorCacheKey {
     std::optional<QUuid> playlistItemID;
@@ -28,7 +28,7 @@ struct ReadNowMiniStripPaginatorCacheKey {
 class MiniStripPaging {
 public:
     // The measurer lays pages out in the strip's font (15 points, semibold).
-    MiniStripPaging(AppState& state, ReadNowTransportNeighbors& neighbors,
+    MiniStripPaging(AppState& state, ReadNowOverlayPresenting& overlay,
                     std::shared_ptr<const ReadNowTextMeasuring> measurer);
 
     void updateMiniStripTextLaneWidth(double width, bool refreshesOverlay);
@@ -57,7 +57,7 @@ public:
 
 private:
     AppState& m_state;
-    ReadNowTransportNeighbors& m_neighbors;
+    ReadNowOverlayPresenting& m_overlay;
     std::shared_ptr<const ReadNowTextMeasuring> m_measurer;
     int m_paginations = 0;
     double m_miniStripTextLaneWidth = 466.0; // points

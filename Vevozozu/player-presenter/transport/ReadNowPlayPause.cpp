@@ -9,7 +9,10 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 
 namespace vz {
 
@@ -26,7 +29,8 @@ bool ReadNowTransport::canPlayIdleHugeReadingRequest() const
 {
     return !m_state.playback().isExplicitPlaybackStopPending() &&
            !PlaybackActivity::hasActiveReadWork(m_state) &&
-           m_state.playerTransport().idleHugeReadingRequest() && m_neighbors->canPlayIdleHugeReadingRequest();
+           m_state.playerTransport().idleHugeReadingRequest() &&
+           m_state.playlist().currentPlaylistLocation().has_value();
 }
 
 void ReadNowTransport::toggleReadNowPlayPause(ControlOrigin origin)
@@ -44,12 +48,12 @@ void ReadNowTransport::toggleReadNowPlayPause(ControlOrigin origin)
         return;
     }
     if (const BookReadingSessionControlling* book = activeBook(m_state); book && book->isSuspended()) {
-        m_neighbors->resumeBookReadingSession();
+        emit bookReadingResumeRequested();
         refreshPlayer();
         return;
     }
     if (flags.isPausedVoiceSwitchInProgress()) {
-        m_neighbors->togglePausedVoiceSwitchPlayback(origin);
+        togglePausedVoiceSwitchPlayback(origin);
         return;
     }
     if (flags.isPlaybackPaused())
@@ -70,7 +74,7 @@ void ReadNowTransport::pauseReadNowPlayback(ControlOrigin origin)
                                            ? QStringLiteral("Playback paused while audio keeps preparing.")
                                            : QStringLiteral("Playback paused."));
     refreshPlayer();
-    m_neighbors->pausePlayback([this, alive = m_lifetime.weak(), origin] {
+    m_coordinator->pause(std::nullopt, [this, alive = m_lifetime.weak(), origin] {
         if (alive)
             finishReadNowPauseFade(origin);
     });
@@ -82,31 +86,31 @@ void ReadNowTransport::finishReadNowPauseFade(ControlOrigin origin)
     if (!m_state.playback().isPlaybackPaused())
         return;
     m_state.playerProgress().endPauseFade();
-    m_neighbors->reevaluateMemoryPressureRuntimeUnload();
+    m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
     m_tracker.pauseOverlayPlaybackProgress();
-    m_neighbors->pauseBookReadingSession();
-    m_neighbors->samplePlaybackStatistics();
+    emit bookReadingPauseRequested();
+    m_statistics.samplePlaybackStatistics();
     flushPlaylistCursorSoon();
-    m_neighbors->cancelFirstSoundConfirmation();
+    emit firstSoundConfirmationCancelled();
     record(QStringLiteral("playback_paused"), origin);
 }
 
 void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
 {
-    m_neighbors->liftMemoryPressureSuspension();
+    liftMemoryPressureSuspension();
     const BookReadingSessionControlling* book = activeBook(m_state);
     PlayerProgress& progress = m_state.playerProgress();
     progress.endPauseFade();
     progress.resumeAtPausedPlaybackTextAnchor();
-    m_neighbors->recordFirstAudioScheduled();
+    emit resumeScheduledAudio();
     m_neighbors->setTimelineSeekPreservesPause(false);
-    m_neighbors->resumePlayback();
+    m_coordinator->resume();
     if (book && book == activeBook(m_state))
-        m_neighbors->resumeBookReadingSession();
+        emit bookReadingResumeRequested();
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPlaybackPaused(false);
     record(QStringLiteral("playback_resumed"), origin);
-    m_neighbors->beginFirstAudibleConfirmation();
+    emit firstAudibleConfirmationRequested();
     if (!progress.overlayPlaybackProgress) {
         flags.setIsPlayingAudio(false);
         m_state.status().setPlaybackStatus(

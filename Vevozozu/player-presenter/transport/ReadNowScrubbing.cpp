@@ -14,6 +14,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 
 #include <cmath>
 
@@ -36,7 +37,7 @@ void ReadNowTransport::clearScrubPreviews()
     m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
     m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
     m_paging.refreshMiniStripScrubPresentation();
-    m_neighbors->updatePlayer();
+    updatePlayer();
 }
 
 void ReadNowTransport::beginOverlayScrub()
@@ -65,7 +66,7 @@ void ReadNowTransport::previewOverlayScrub(double seconds)
     m_state.playerTransport().setOverlayScrubPreview(preview);
     m_paging.refreshMiniStripScrubPresentation();
     setPreviewClockPair(*preview);
-    m_neighbors->updatePlayer();
+    updatePlayer();
 }
 
 void ReadNowTransport::commitOverlayScrub(double seconds)
@@ -88,7 +89,7 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
     transport.setOverlayScrubPreview(std::nullopt);
     m_paging.refreshMiniStripScrubPresentation();
     setPreviewClockPair(*preview);
-    m_neighbors->updatePlayer();
+    updatePlayer();
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         m_neighbors->seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
     else
@@ -111,7 +112,7 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
         IdleTransport::refreshIdleReadNowTransport(m_state);
     else
         m_neighbors->showIdleHugeReadingForPlaylist();
-    m_neighbors->applyWordHighlight(location);
+    applyWordHighlight(m_state, location);
     m_paging.syncMiniStripLiveLocation(location);
     refreshPlayer();
 }
@@ -121,7 +122,7 @@ void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> side
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
         m_neighbors->showIdleHugeReadingForPlaylist();
-    m_neighbors->showPlayer(sidePane);
+    emit playerShowRequested(sidePane);
 }
 
 void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presentation)
@@ -129,7 +130,7 @@ void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presenta
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
         m_neighbors->showIdleHugeReadingForPlaylist();
-    m_neighbors->presentPlayer(presentation);
+    emit playerPresentRequested(presentation);
 }
 
 void ReadNowTransport::stepReadNowQueueItem(qint64 offset)

@@ -15,6 +15,9 @@
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/records/RawValues.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
 namespace vz {
 
@@ -31,8 +34,8 @@ void ReadNowTransport::requestReadNowStop(bool isStop, ControlOrigin origin)
 {
     record(isStop ? QStringLiteral("stop_requested") : QStringLiteral("close_requested"), origin);
     if (!PlaybackActivity::hasActiveReadWork(m_state)) {
-        m_neighbors->logStop(QStringLiteral("stop request ignored: canStopPlayback is false origin=") +
-                             originName(origin));
+        logStop(QStringLiteral("stop request ignored: canStopPlayback is false origin=") +
+                originName(origin));
         return;
     }
     if (isStop)
@@ -48,19 +51,18 @@ void ReadNowTransport::confirmReadNowOverlayStopConfirmation()
     PlayerTexts& texts = m_state.player();
     const auto context = texts.readNowOverlayStopConfirmationContext();
     if (!context) {
-        m_neighbors->logStop(QStringLiteral("confirmed stop ignored: no stop confirmation is pending"));
+        logStop(QStringLiteral("confirmed stop ignored: no stop confirmation is pending"));
         return;
     }
     if (PlaybackActivity::hasActiveReadWork(m_state)) {
         const bool accepted = stopReadNow(true, false, true, false);
         if (!accepted)
-            m_neighbors->logStop(
-                QStringLiteral("confirmed stop was declined; leaving the confirmation surface visible"));
+            logStop(QStringLiteral("confirmed stop was declined; leaving the confirmation surface visible"));
         return;
     }
     texts.setReadNowOverlayStopConfirmationContext(std::nullopt);
     if (*context != ReadNowOverlayStopConfirmationContext::historyHugeReading)
-        m_neighbors->dismissPlayer();
+        dismissPlayer();
 }
 
 void ReadNowTransport::cancelReadNowOverlayStopConfirmation()
@@ -99,10 +101,10 @@ bool ReadNowTransport::rewindPlaylist(const QUuid& itemID)
 
 void ReadNowTransport::cancelPlaybackSideWorkForStop()
 {
-    m_neighbors->liftMemoryPressureSuspension();
+    liftMemoryPressureSuspension();
     m_neighbors->cancelQueueLookahead();
     m_neighbors->cancelTimelineNavigation();
-    m_neighbors->cancelPausedVoiceSwitch();
+    emit pausedVoiceSwitchCancelRequested();
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
     m_neighbors->cancelIdlePlaylistReaderHydration();
 }
@@ -113,7 +115,7 @@ void ReadNowTransport::stopBookReadingSession(const std::shared_ptr<BookReadingS
     if (!book)
         return;
     if (m_state.capture().activeBookReadingSession() == book)
-        m_neighbors->stopBookReadingSession();
+        emit bookReadingStopRequested();
     else
         book->stop();
 }
@@ -161,9 +163,10 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
     pending->book = m_state.capture().activeBookReadingSession();
 
     auto finished = std::make_shared<bool>(false);
-    const bool accepted = m_neighbors->stopPlayback(
+    const bool accepted = m_coordinator->requestNormalTermination(
+        SessionTerminationReason::stopped,
         [this, alive = m_lifetime.weak(), finished, pending, closesPlayer, keepsPlayerPresented,
-         flushesPlaylistCursor, afterStop = std::move(afterStop)] {
+         flushesPlaylistCursor, afterStop = std::move(afterStop)](ReadNowStopResult) {
             if (!alive || *finished)
                 return;
             *finished = true;
@@ -179,7 +182,7 @@ bool ReadNowTransport::stopReadNow(bool closesPlayer, bool keepsPlayerPresented,
         m_pendingStop.reset();
         if (isExplicit)
             completeExplicitPlaybackStop();
-        m_neighbors->logStop(QStringLiteral("stop request declined by the playback coordinator"));
+        logStop(QStringLiteral("stop request declined by the playback coordinator"));
         return false;
     }
     if (isExplicit) {
@@ -199,12 +202,12 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
                                          const std::shared_ptr<BookReadingSessionControlling>& book)
 {
     const bool builtIdleRequest = !closesPlayer && m_neighbors->refreshIdleHugeReadingRequest();
-    m_neighbors->samplePlaybackStatistics();
-    m_neighbors->finishReadActionTimingAsStopped();
+    m_statistics.samplePlaybackStatistics();
+    emit readActionTimingAbandoned();
     m_state.readTiming().stopAwaitingReadActionTiming();
     m_state.player().setBookReadingSuspensionNotice(std::nullopt);
     m_notices->withdrawBookReadingSuspensionFeedback();
-    m_neighbors->cancelPausedVoiceSwitch();
+    emit pausedVoiceSwitchCancelRequested();
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
     stopBookReadingSession(book);
@@ -227,7 +230,8 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
         flushPlaylistCursorSoon();
     m_neighbors->settleReadNowOverlayAfterPlayback(builtIdleRequest, !closesPlayer, keepsPlayerPresented,
                                                    rewound);
-    m_neighbors->endInteractiveRuntimeActivity();
+    updatePlayer();
+    m_state.runtimeUnload().endReadNowRuntimeActivity();
 }
 
 } // namespace vz

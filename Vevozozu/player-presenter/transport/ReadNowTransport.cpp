@@ -2,22 +2,40 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "platform/log/Log.h"
 
 namespace vz {
 
-ReadNowTransport::Dependencies
-ReadNowTransport::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                             std::shared_ptr<ReadNowTransportNeighbors> neighbors,
-                                             std::shared_ptr<const ReadNowTextMeasuring> measurer)
+ReadNowTransport::Dependencies ReadNowTransport::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, std::shared_ptr<ReadNowTransportNeighbors> neighbors,
+    std::shared_ptr<const ReadNowTextMeasuring> measurer, AppStatePlaybackStatistics& statistics,
+    AppStateFlightRecorder& flightRecorder)
 {
-    return {state, std::move(neighbors), std::move(measurer), services.ttsService,
-            services.menuBarActionFeedbackPresenter};
+    return {state,
+            std::move(neighbors),
+            std::move(measurer),
+            services.ttsService,
+            services.menuBarActionFeedbackPresenter,
+            services.readNowPlaybackCoordinator,
+            services.readNowOverlayPresenter,
+            statistics,
+            flightRecorder};
 }
 
 ReadNowTransport::ReadNowTransport(Dependencies d)
     : m_state(d.state), m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
-      m_paging(d.state, *m_neighbors, std::move(d.measurer)),
-      m_tracker(d.state, *m_neighbors, m_paging, std::move(d.speech)), m_flushes(d.state.executor())
+      m_coordinator(std::move(d.coordinator)), m_overlay(std::move(d.overlay)), m_statistics(d.statistics),
+      m_flightRecorder(d.flightRecorder), m_paging(d.state, *m_overlay, std::move(d.measurer)),
+      m_tracker(d.state, *m_neighbors, *m_overlay, d.statistics, m_paging, std::move(d.speech)),
+      m_flushes(d.state.executor())
 {
 }
 
@@ -26,7 +44,62 @@ ReadNowTransport::~ReadNowTransport() = default;
 void ReadNowTransport::record(const QString& kind, std::optional<ControlOrigin> origin)
 {
     if (m_state.diagnostics().developerPlaybackFlightRecorderEnabled())
-        m_neighbors->recordDeveloperPlaybackEvent(kind, origin);
+        recordControl(kind, origin);
+}
+
+// The record of a control goes with the item that plays.
+void ReadNowTransport::recordControl(const QString& kind, std::optional<ControlOrigin> origin)
+{
+    m_flightRecorder.recordDeveloperPlaybackEvent(kind, m_state.timeline().currentPlaybackItemID(),
+                                                  std::nullopt, origin);
+}
+
+void ReadNowTransport::updatePlayer()
+{
+    m_overlay->update(m_state);
+}
+
+void ReadNowTransport::stepSentence(qint64 offset)
+{
+    if (!m_state.playback().isExplicitPlaybackStopPending())
+        emit sentenceStepRequested(offset);
+}
+
+void ReadNowTransport::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
+{
+    PlaybackFlags& flags = m_state.playback();
+    m_state.playerProgress().endPauseFade();
+    flags.setIsPlayingAudio(false);
+    flags.setIsPlaybackPaused(!flags.isPlaybackPaused());
+    if (flags.isPlaybackPaused()) {
+        emit bookReadingPauseRequested();
+        m_state.status().setPlaybackStatus(
+            QStringLiteral("Playback will stay paused when the change is ready."));
+        recordControl(QStringLiteral("playback_paused"), origin);
+    } else {
+        emit bookReadingResumeRequested();
+        m_state.status().setPlaybackStatus(QStringLiteral("Playback will start when the change is ready."));
+        recordControl(QStringLiteral("playback_resumed"), origin);
+    }
+    updatePlayer();
+}
+
+// A resume or stop ends the engine's memory-pressure suspension: the monitor and its retirement go, and
+// synthesis goes on.
+void ReadNowTransport::liftMemoryPressureSuspension()
+{
+    InteractiveRuntimeUnloadState& unload = m_state.runtimeUnload();
+    unload.stopMemoryPressureRuntimeUnloadMonitor();
+    unload.cancelMemoryPressureRuntimeRetirement(false);
+    unload.resetMemoryPressureRuntimeUnloadPolicy();
+    unload.updateIdleRuntimeUnloadDebugOverlay();
+    unload.cancelMemoryPressureRuntimeRetirement(true);
+    m_coordinator->resumeSynthesisAfterSuspension();
+}
+
+void ReadNowTransport::logStop(const QString& line)
+{
+    logInfo(logCategory("read-now.stop"), line);
 }
 
 void ReadNowTransport::flushPlaylistCursorSoon()

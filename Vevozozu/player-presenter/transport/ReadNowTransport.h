@@ -12,14 +12,20 @@
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace vz {
 
 class AppState;
+class AppStateFlightRecorder;
+class AppStatePlaybackStatistics;
 class BookReadingSessionControlling;
 struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
+class ReadNowOverlayPresenting;
+class ReadNowPlaybackCoordinating;
 class SpeechSynthesizing;
 
 // The stop in flight, at most one.
@@ -31,7 +37,8 @@ public:
     std::shared_ptr<BookReadingSessionControlling> book;
 };
 
-class ReadNowTransport {
+class ReadNowTransport : public QObject {
+    Q_OBJECT
 public:
     struct Dependencies {
         AppState& state;
@@ -41,11 +48,22 @@ public:
         std::shared_ptr<SpeechSynthesizing> speech;
         // A stop withdraws Book reading's suspension notice there.
         std::shared_ptr<MenuBarActionFeedbackPresenting> notices;
+        // Pauses, resumes and stops the session that plays.
+        std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
+        // The floating player, which the transport refreshes from the state.
+        std::shared_ptr<ReadNowOverlayPresenting> overlay;
+        // Sampled at each pause and stop and fed the clock on the player's ticks.
+        AppStatePlaybackStatistics& statistics;
+        // Keeps the controls' records while it records.
+        AppStateFlightRecorder& flightRecorder;
 
-        // The speech service and the notices from the services the state holds.
+        // The speech service, the notices, the coordinator and the player from the services the state
+        // holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          std::shared_ptr<ReadNowTransportNeighbors> neighbors,
-                                         std::shared_ptr<const ReadNowTextMeasuring> measurer);
+                                         std::shared_ptr<const ReadNowTextMeasuring> measurer,
+                                         AppStatePlaybackStatistics& statistics,
+                                         AppStateFlightRecorder& flightRecorder);
     };
     explicit ReadNowTransport(Dependencies dependencies);
     ~ReadNowTransport();
@@ -94,8 +112,42 @@ public:
 
     // The refresh order after anything that moves playback: queue state, detail line, player.
     void refreshPlayer() { m_tracker.refreshPlayer(); }
+    // The floating player shows the state as it is now.
+    void updatePlayer();
+    // A read's session starts: the player comes up for it (continuing the timeline keeps its presentation).
+    void presentPlayerForSessionStart(bool continuesTimeline)
+    {
+        emit sessionStartPresentationRequested(continuesTimeline);
+    }
+    void dismissPlayer() { emit playerDismissRequested(); }
+    // A whole-sentence step from the player's buttons; inert while an explicit stop finishes.
+    void stepSentence(qint64 offset);
+
+signals:
+    // The floating player.
+    void playerShowRequested(std::optional<HugeReadingSidePane> sidePane);
+    void playerPresentRequested(ReadNowOverlayIdlePresentation presentation);
+    void sessionStartPresentationRequested(bool continuesTimeline);
+    void playerDismissRequested();
+    // Book reading's session under way, when there is one.
+    void bookReadingResumeRequested();
+    void bookReadingPauseRequested();
+    void bookReadingStopRequested();
+    // Read-action timing: a resume schedules audio again, its first audible sound is confirmed, a pause
+    // drops the confirmation, a stop abandons the timing.
+    void resumeScheduledAudio();
+    void firstAudibleConfirmationRequested();
+    void firstSoundConfirmationCancelled();
+    void readActionTimingAbandoned();
+    void sentenceStepRequested(qint64 offset);
+    // A stop ends the voice or engine change being prepared for the paused read.
+    void pausedVoiceSwitchCancelRequested();
 
 private:
+    // While a paused read's voice change is prepared: play/pause only says what happens when it is ready.
+    void togglePausedVoiceSwitchPlayback(ControlOrigin origin);
+    void liftMemoryPressureSuspension();
+    void logStop(const QString& line);
     void finishReadNowPauseFade(ControlOrigin origin);
     void finishReadNowStop(bool closesPlayer, bool keepsPlayerPresented, bool flushesPlaylistCursor,
                            const std::optional<QUuid>& restartItemID,
@@ -105,12 +157,17 @@ private:
     void completeExplicitPlaybackStop();
     void flushPlaylistCursorSoon();
     void record(const QString& kind, std::optional<ControlOrigin> origin = std::nullopt);
+    void recordControl(const QString& kind, std::optional<ControlOrigin> origin);
     void setPreviewClockPair(const OverlayScrubPreview& preview);
     void clearScrubPreviews();
 
     AppState& m_state;
     std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
     std::shared_ptr<MenuBarActionFeedbackPresenting> m_notices;
+    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
+    std::shared_ptr<ReadNowOverlayPresenting> m_overlay;
+    AppStatePlaybackStatistics& m_statistics;
+    AppStateFlightRecorder& m_flightRecorder;
     MiniStripPaging m_paging;
     OverlayPlaybackTracker m_tracker;
     // Whether the read was paused when the scrub began: the scrub's end resumes it only if not.

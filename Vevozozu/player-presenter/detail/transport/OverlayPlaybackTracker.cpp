@@ -8,6 +8,8 @@
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/player-presenter/transport/MiniStripPaging.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
@@ -56,9 +58,12 @@ overlayTimelineChunkRange(const StreamingPlaybackTimelineSnapshot& snapshot, dou
 }
 
 OverlayPlaybackTracker::OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors,
+                                               ReadNowOverlayPresenting& overlay,
+                                               AppStatePlaybackStatistics& statistics,
                                                MiniStripPaging& paging,
                                                std::shared_ptr<SpeechSynthesizing> speech)
-    : m_state(state), m_neighbors(neighbors), m_paging(paging), m_speech(std::move(speech))
+    : m_state(state), m_neighbors(neighbors), m_overlay(overlay), m_statistics(statistics), m_paging(paging),
+      m_speech(std::move(speech))
 {
 }
 
@@ -71,7 +76,7 @@ void OverlayPlaybackTracker::refreshPlayer()
 {
     OverlayTexts::refreshReadNowOverlayQueueState(m_state);
     m_state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(m_state));
-    m_neighbors.updatePlayer();
+    m_overlay.update(m_state);
 }
 
 void OverlayPlaybackTracker::setChunkHighlight(const OverlayPlaybackChunk& chunk,
@@ -157,7 +162,7 @@ void OverlayPlaybackTracker::overlayTrackingTick(bool refreshesLabels)
     };
     if (const auto snapshot = m_speech->streamingPlaybackTimelineSnapshot();
         snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, *snapshot)) {
-        m_neighbors.observePlaybackTimeline(*snapshot);
+        m_statistics.observePlaybackStatistics(*snapshot);
         if (applyTimelineSnapshotToOverlay(*snapshot)) {
             if (refreshesLabels)
                 refreshSet();

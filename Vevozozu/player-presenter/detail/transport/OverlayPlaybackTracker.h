@@ -17,6 +17,8 @@ namespace vz {
 
 class AppState;
 class MiniStripPaging;
+class AppStatePlaybackStatistics;
+class ReadNowOverlayPresenting;
 class ReadNowTransportNeighbors;
 class SpeechSynthesizing;
 
@@ -26,8 +28,9 @@ public:
     static constexpr double coarseInterval = 0.12;
 
     // The overlay follows the clock of what `speech` plays.
-    OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors, MiniStripPaging& paging,
-                           std::shared_ptr<SpeechSynthesizing> speech);
+    OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors,
+                           ReadNowOverlayPresenting& overlay, AppStatePlaybackStatistics& statistics,
+                           MiniStripPaging& paging, std::shared_ptr<SpeechSynthesizing> speech);
     ~OverlayPlaybackTracker();
     OverlayPlaybackTracker(const OverlayPlaybackTracker&) = delete;
     OverlayPlaybackTracker& operator=(const OverlayPlaybackTracker&) = delete;
@@ -65,6 +68,8 @@ private:
 
     AppState& m_state;
     ReadNowTransportNeighbors& m_neighbors;
+    ReadNowOverlayPresenting& m_overlay;
+    AppStatePlaybackStatistics& m_statistics;
     MiniStripPaging& m_paging;
     std::shared_ptr<SpeechSynthesizing> m_speech;
     TimerId m_timer = 0;

@@ -26,8 +26,7 @@ void ReadNowTransportProductionHost::updateMiniStripTextLaneWidth(double width, 
 
 void ReadNowTransportProductionHost::applySentenceStep(int step)
 {
-    if (!m_transport.state().playback().isExplicitPlaybackStopPending())
-        m_transport.neighbors().applySentenceStep(step);
+    m_transport.stepSentence(step);
 }
 
 void ReadNowTransportProductionHost::stepReadNowQueueItem(int step)

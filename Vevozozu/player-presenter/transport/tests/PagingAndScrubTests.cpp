@@ -165,7 +165,7 @@ TEST_F(ScrubTest, ADragWhilePlayingPausesAndTheReleaseSeeksOn)
 {
     playThreeChunks();
     transport().beginOverlayScrub();
-    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("play_pause_requested scrubber")));
+    EXPECT_TRUE(events().contains(QStringLiteral("play_pause_requested scrubber")));
     EXPECT_TRUE(s().playback().isPlaybackPaused());
     transport().previewOverlayScrub(12);
     ASSERT_TRUE(s().playerTransport().overlayScrubPreview());
@@ -200,7 +200,7 @@ TEST_F(ScrubTest, AReleaseWithoutAPreviewResumesWhatTheDragPaused)
     transport().commitOverlayScrub(3);
     EXPECT_FALSE(s().playerTransport().overlayCommittedScrubPresentation());
     EXPECT_FALSE(s().playback().isPlaybackPaused());
-    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("playback_resumed scrubber")));
+    EXPECT_TRUE(events().contains(QStringLiteral("playback_resumed scrubber")));
 }
 
 TEST_F(ScrubTest, AnExplicitStopMakesEveryEntryInert)

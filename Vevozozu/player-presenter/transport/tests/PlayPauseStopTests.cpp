@@ -9,6 +9,8 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 
+#include <QSignalSpy>
+
 namespace vz::test {
 namespace {
 
@@ -26,8 +28,8 @@ TEST_F(PlayPauseTest, TheToggleDecidesFromTheStateInOrder)
         bool pausedAfter;
     } cases[] = {
         {"an idle request with a play action plays it",
-         [](AppState& s, RecordingNeighbors& n) {
-             n.idlePlayable = true;
+         [](AppState& s, RecordingNeighbors&) {
+             s.playlist().setCurrentPlaylistLocation(PlaylistPlaybackLocation{uuid(10), uuid(1)});
              s.playerTransport().setIdleHugeReadingRequest(
                  makePanelRequest(TextInspectionPanelSource::queue));
          },
@@ -47,14 +49,14 @@ TEST_F(PlayPauseTest, TheToggleDecidesFromTheStateInOrder)
          {"play_pause_requested player"},
          {},
          true},
-        {"a paused voice switch takes the press",
+        {"a paused voice switch takes the press: playback starts when the change is ready",
          [](AppState& s, RecordingNeighbors&) {
              s.playback().setIsPlaybackPaused(true);
              s.playback().setIsPausedVoiceSwitchInProgress(true);
          },
-         {"play_pause_requested player"},
-         {"voiceSwitch"},
-         true},
+         {"play_pause_requested player", "playback_resumed player"},
+         {"resumeBook"},
+         false},
         {"a paused read resumes",
          [](AppState& s, RecordingNeighbors&) { s.playback().setIsPlaybackPaused(true); },
          {"play_pause_requested player", "playback_resumed player"},
@@ -70,9 +72,44 @@ TEST_F(PlayPauseTest, TheToggleDecidesFromTheStateInOrder)
         fresh();
         c.arrange(s(), *neighbors);
         transport().toggleReadNowPlayPause(ControlOrigin::player);
-        EXPECT_EQ(neighbors->events, c.events) << c.name;
+        EXPECT_EQ(events(), c.events) << c.name;
         EXPECT_EQ(neighbors->calls, c.calls) << c.name;
         EXPECT_EQ(s().playback().isPlaybackPaused(), c.pausedAfter) << c.name;
+    }
+}
+
+// While a paused read's voice change is prepared, play/pause only flips what happens once it is ready: the
+// coordinator is not asked, and the player shows the flip at once.
+TEST_F(PlayPauseTest, DuringAPausedVoiceSwitchThePressOnlySaysWhatHappensWhenReady)
+{
+    const struct {
+        bool pausedBefore;
+        const char* status;
+        const char* event;
+        const char* bookCall;
+    } cases[] = {
+        {true, "Playback will start when the change is ready.", "playback_resumed player", "resumeBook"},
+        {false, "Playback will stay paused when the change is ready.", "playback_paused player", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        fresh();
+        s().playback().setIsPlaybackPaused(c.pausedBefore);
+        s().playback().setIsPlayingAudio(true);
+        s().playback().setIsPausedVoiceSwitchInProgress(true);
+        s().playerProgress().beginPauseFade();
+        QSignalSpy pauses(&transport(), &ReadNowTransport::bookReadingPauseRequested);
+        transport().toggleReadNowPlayPause(ControlOrigin::player);
+        EXPECT_EQ(s().playback().isPlaybackPaused(), !c.pausedBefore);
+        EXPECT_FALSE(s().playback().isPlayingAudio());
+        EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress());
+        EXPECT_EQ(s().status().playbackStatus(), QString::fromLatin1(c.status));
+        EXPECT_EQ(events().last(), QString::fromLatin1(c.event));
+        EXPECT_EQ(neighbors->calls,
+                  c.bookCall ? QStringList{QString::fromLatin1(c.bookCall)} : QStringList{});
+        EXPECT_EQ(pauses.size(), c.bookCall ? 0 : 1);
+        EXPECT_EQ(neighbors->playerUpdates, 1);
+        EXPECT_TRUE(s().playback().isPausedVoiceSwitchInProgress()) << "the change goes on";
     }
 }
 
@@ -91,7 +128,7 @@ TEST_F(PlayPauseTest, PauseStatusFollowsSynthesisAndTheFadeCompletesThePause)
         neighbors->finishPause();
         executor.runUntilIdle();
         EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress());
-        EXPECT_EQ(neighbors->events.last(), QStringLiteral("playback_paused menuBar"));
+        EXPECT_EQ(events().last(), QStringLiteral("playback_paused menuBar"));
         EXPECT_EQ(neighbors->flushes, 1) << "the Playlist position is written at once";
     }
 }
@@ -103,8 +140,8 @@ TEST_F(PlayPauseTest, AResumeDuringTheFadeWinsOverTheLateCompletion)
     transport().toggleReadNowPlayPause(ControlOrigin::player);
     neighbors->finishPause();
     EXPECT_FALSE(s().playback().isPlaybackPaused());
-    EXPECT_FALSE(neighbors->events.contains(QStringLiteral("playback_paused player")));
-    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("playback_resumed player")));
+    EXPECT_FALSE(events().contains(QStringLiteral("playback_paused player")));
+    EXPECT_TRUE(events().contains(QStringLiteral("playback_resumed player")));
     EXPECT_EQ(neighbors->flushes, 0);
 }
 
@@ -170,7 +207,7 @@ protected:
 TEST_F(StopTest, AStopWithNothingToStopIsLoggedAndIgnored)
 {
     transport().requestReadNowStop(true, ControlOrigin::menuBar);
-    EXPECT_EQ(neighbors->events, QStringList{QStringLiteral("stop_requested menuBar")});
+    EXPECT_EQ(events(), QStringList{QStringLiteral("stop_requested menuBar")});
     EXPECT_EQ(neighbors->logs,
               QStringList{QStringLiteral("stop request ignored: canStopPlayback is false origin=menuBar")});
     EXPECT_TRUE(neighbors->calls.isEmpty());
@@ -250,7 +287,7 @@ TEST_F(StopTest, ADeclinedStopReleasesTheFlagAndItsWaiters)
     playPlaylistItem();
     neighbors->acceptsStops = false;
     transport().requestReadNowStop(true, ControlOrigin::player);
-    EXPECT_TRUE(neighbors->events.contains(QStringLiteral("stop_confirmed")));
+    EXPECT_TRUE(events().contains(QStringLiteral("stop_confirmed")));
     EXPECT_EQ(neighbors->logs,
               QStringList{QStringLiteral("stop request declined by the playback coordinator")});
     EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());

@@ -33,8 +33,8 @@ TEST_F(PresentationStateTest, ThePlayPauseControlFollowsTheTransport)
         bool enabled;
     } cases[] = {
         {"idle Playlist",
-         [](AppState& s, RecordingNeighbors& n) {
-             n.idlePlayable = true;
+         [](AppState& s, RecordingNeighbors&) {
+             s.playlist().setCurrentPlaylistLocation(PlaylistPlaybackLocation{uuid(10), uuid(1)});
              s.playerTransport().setIdleHugeReadingRequest(
                  makePanelRequest(TextInspectionPanelSource::queue));
          },

@@ -1,16 +1,25 @@
 #pragma once
 // A transport over a state on a hand-driven loop: a scripted speech service whose audio timeline the test
-// sets, neighbours that record what the transport asks of them and hold the coordinator's completions
-// until the test delivers them, and a grid measurer (10 points a character) for the mini strip.
+// sets, neighbours and a coordinator that record what the transport asks and tells and hold the
+// coordinator's completions until the test delivers them, the stop's log lines, and a grid measurer (10
+// points a character) for the mini strip.
 
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
+#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
+#include "platform/core/FileManager.h"
+
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace vz::test {
 
@@ -60,46 +69,69 @@ public:
     }
 };
 
-class RecordingNeighbors final : public ReadNowTransportNeighbors {
+// What the transport asks of its neighbours, the coordinator's pause, resume and stop, the floating
+// player's refreshes and what the transport's signals tell, recorded in the order they happen; the
+// coordinator's completions wait until the test delivers them.
+class RecordingNeighbors final : public ReadNowTransportNeighbors,
+                                 public ReadNowPlaybackCoordinating,
+                                 public ReadNowOverlayPresenting {
 public:
     QStringList calls;
-    QStringList events; // "kind origin"
     std::vector<std::function<void()>> pauseCompletions;
     std::vector<std::function<void()>> stopCompletions;
     bool acceptsStops = true;
-    bool idlePlayable = false;
     bool panel = false;
     std::function<void(const QUuid&, qint64, qint64)> onRecordLocation;
 
-    void updatePlayer() override { ++playerUpdates; }
+    // The floating player.
+    void update(AppState&) override { ++playerUpdates; }
     int playerUpdates = 0;
     bool hasPlayerPanel() const override { return panel; }
-    void showPlayer(std::optional<HugeReadingSidePane>) override { calls << QStringLiteral("showPlayer"); }
-    void dismissPlayer() override { calls << QStringLiteral("dismissPlayer"); }
-    void pausePlayback(std::function<void()> done) override
+
+    // The coordinator.
+    void pause(std::optional<std::uint64_t>, std::function<void()> done) override
     {
         calls << QStringLiteral("pause");
         pauseCompletions.push_back(std::move(done));
     }
-    void resumePlayback() override { calls << QStringLiteral("resume"); }
-    bool stopPlayback(std::function<void()> done) override
+    void resume() override { calls << QStringLiteral("resume"); }
+    bool requestNormalTermination(SessionTerminationReason reason, ReadNowStopCompletion done) override
     {
         calls << QStringLiteral("stop");
         if (acceptsStops)
-            stopCompletions.push_back(std::move(done));
+            stopCompletions.push_back([done = std::move(done), reason] { done(stopResult(reason)); });
         return acceptsStops;
     }
+    void enqueue(ReadNowPlaybackPlan, bool, ReadNowPlaybackEventHandler) override {}
+    void interruptActiveSession() override {}
+    void discardQueuedRequests() override {}
+    void resumeSynthesisAfterSuspension() override {}
+    bool isSynthesisSuspended() const override { return false; }
+    Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
+
+    // The timeline.
     void seekTimeline(const ReadNowPlaybackLocation& l, bool preservesPause) override
     {
         calls << QStringLiteral("seek %1 %2").arg(l.originalChunkIndex).arg(preservesPause);
     }
-    bool canPlayIdleHugeReadingRequest() const override { return idlePlayable; }
+    void cancelQueueLookahead() override {}
+    void scheduleQueueLookahead() override {}
+    void interruptCurrentHistoryEntry() override {}
+    void clearTimelinePlaybackState() override {}
+    void cancelTimelineNavigation() override {}
+    void setTimelineSeekPreservesPause(bool) override {}
+    void abandonTimelinePlaybackAttempts() override {}
+
+    // The idle reading view.
     void playIdleHugeReadingRequest() override { calls << QStringLiteral("playIdle"); }
+    bool refreshIdleHugeReadingRequest() override { return false; }
     void settleReadNowOverlayAfterPlayback(bool stopped, bool keep, bool hidden, bool user) override
     {
         calls << QStringLiteral("settle %1 %2 %3 %4").arg(stopped).arg(keep).arg(hidden).arg(user);
     }
     void showIdleHugeReadingForPlaylist() override { calls << QStringLiteral("showIdle"); }
+
+    // The Playlist.
     void recordPlaylistLocation(const QUuid& segment, qint64 index, qint64 chunk, std::optional<double>,
                                 bool) override
     {
@@ -120,23 +152,31 @@ public:
         co_return;
     }
     int flushes = 0;
+    void cancelIdlePlaylistReaderHydration() override {}
+    void stepPlaylistPlayback(qint64) override {}
     bool canStepPlaylistItem(qint64) const override { return true; }
-    void resumeBookReadingSession() override { calls << QStringLiteral("resumeBook"); }
-    // What the application's book-reading control does with the stop of the reading under way.
+    void moveToPlaylistItem(qsizetype) override {}
+    bool canStepSentence(qint64) const override { return false; }
+
+    // What the signals tell Book reading; the application's book-reading control stops the reading under
+    // way (and lets it go) on the stop.
     std::function<void()> onStopBookReadingSession;
-    void stopBookReadingSession() override
+    void listenTo(ReadNowTransport& transport)
     {
-        calls << QStringLiteral("stopBook");
-        if (onStopBookReadingSession)
-            onStopBookReadingSession();
+        QObject::connect(&transport, &ReadNowTransport::bookReadingResumeRequested, &transport,
+                         [this] { calls << QStringLiteral("resumeBook"); });
+        QObject::connect(&transport, &ReadNowTransport::bookReadingStopRequested, &transport, [this] {
+            calls << QStringLiteral("stopBook");
+            if (onStopBookReadingSession)
+                onStopBookReadingSession();
+        });
+        QObject::connect(&transport, &ReadNowTransport::playerShowRequested, &transport,
+                         [this] { calls << QStringLiteral("showPlayer"); });
+        QObject::connect(&transport, &ReadNowTransport::playerDismissRequested, &transport,
+                         [this] { calls << QStringLiteral("dismissPlayer"); });
     }
-    void togglePausedVoiceSwitchPlayback(ControlOrigin) override { calls << QStringLiteral("voiceSwitch"); }
-    void recordDeveloperPlaybackEvent(const QString& kind, std::optional<ControlOrigin> origin) override
-    {
-        events << (origin ? kind + QLatin1Char(' ') + FlightRecorderEvent::controlOriginNames[size_t(*origin)]
-                          : kind);
-    }
-    void logStop(const QString& line) override { logs << line; }
+
+    // The stop's log lines ("read-now.stop"), while a test runs.
     QStringList logs;
 
     void finishPause()
@@ -162,10 +202,21 @@ protected:
         if (!m_transport) {
             AppStateEnvironment env = environment();
             env.services.ttsService = speech;
+            env.services.readNowPlaybackCoordinator = neighbors;
+            env.services.readNowOverlayPresenter = neighbors;
             m_state = std::make_unique<AppState>(std::move(env));
-            m_state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
+            m_statistics = std::make_unique<AppStatePlaybackStatistics>(
+                *m_state, AppStatePlaybackStatistics::Dependencies{speech, nullptr, nullptr, {}});
+            m_recorderFolder = std::make_unique<QTemporaryDir>();
+            m_recorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
+                m_recorderFolder->filePath(QStringLiteral("recorder")),
+                std::make_shared<SystemFileManager>());
+            m_flightRecorder = std::make_unique<AppStateFlightRecorder>(*m_state, m_recorder);
+            m_flightRecorder->setDeveloperPlaybackFlightRecorderEnabled(true);
             m_transport = std::make_unique<ReadNowTransport>(ReadNowTransport::Dependencies::fromServices(
-                m_state->services(), *m_state, neighbors, std::make_shared<GridMeasurer>()));
+                m_state->services(), *m_state, neighbors, std::make_shared<GridMeasurer>(), *m_statistics,
+                *m_flightRecorder));
+            neighbors->listenTo(*m_transport);
         }
         return *m_state;
     }
@@ -175,10 +226,42 @@ protected:
         return *m_transport;
     }
     OverlayPlaybackTracker& tracker() { return transport().tracker(); }
+    // What the flight recorder kept of the controls so far ("kind origin"), once every record has reached
+    // it; the session's own opening records left out.
+    QStringList events()
+    {
+        s();
+        waitForTheRecorder();
+        QStringList kinds;
+        const auto& session = m_recorder->currentSessionPath();
+        if (!session)
+            return kinds;
+        QFile file(*session + QStringLiteral("/interaction-state.jsonl"));
+        if (!file.open(QIODevice::ReadOnly))
+            return kinds;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const auto event = FlightRecorderCoding::decodeEventLine(line);
+            if (!event || event->kind == FlightRecorderEventKind::appSessionStarted ||
+                event->kind == FlightRecorderEventKind::flightRecorderEnabledMidLaunch)
+                continue;
+            kinds << (event->controlOrigin
+                          ? event->kind + QLatin1Char(' ') +
+                                FlightRecorderEvent::controlOriginNames[size_t(*event->controlOrigin)]
+                          : event->kind);
+        }
+        return kinds;
+    }
     // A new state, transport and neighbours, for the next case of a table.
     void fresh()
     {
+        closeTheRecorder();
         m_transport.reset();
+        m_flightRecorder.reset();
+        m_recorder.reset();
+        m_recorderFolder.reset();
+        m_statistics.reset();
         m_state.reset();
         neighbors = std::make_shared<RecordingNeighbors>();
         speech = std::make_shared<ScriptedSpeech>();
@@ -196,8 +279,50 @@ protected:
     std::shared_ptr<ScriptedSpeech> speech = std::make_shared<ScriptedSpeech>();
     std::shared_ptr<RecordingNeighbors> neighbors = std::make_shared<RecordingNeighbors>();
 
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        stopLogs = this;
+        m_previousHandler = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (stopLogs && context.category && qstrcmp(context.category, "read-now.stop") == 0)
+                    stopLogs->neighbors->logs << message;
+                else if (stopLogs && stopLogs->m_previousHandler)
+                    stopLogs->m_previousHandler(type, context, message);
+            });
+    }
+    void TearDown() override
+    {
+        closeTheRecorder();
+        qInstallMessageHandler(m_previousHandler);
+        stopLogs = nullptr;
+        AppStateTest::TearDown();
+    }
+
 private:
+    void waitForTheRecorder()
+    {
+        TaskHandle<> written = spawn(executor, [](AppStateFlightRecorder* recorder) -> Task<void> {
+            co_await recorder->refreshDeveloperPlaybackFlightRecorderSummary();
+        }(m_flightRecorder.get()));
+        EXPECT_TRUE(executor.runUntil([&] { return written.isDone(); }));
+    }
+    // The recorder's thread ends before the loop it answers on and the folder it writes in.
+    void closeTheRecorder()
+    {
+        if (!m_flightRecorder)
+            return;
+        waitForTheRecorder();
+        m_recorder->stop();
+    }
+
+    static inline TransportTest* stopLogs = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<AppStatePlaybackStatistics> m_statistics;
+    std::unique_ptr<QTemporaryDir> m_recorderFolder;
+    std::shared_ptr<DeveloperPlaybackFlightRecorder> m_recorder;
+    std::unique_ptr<AppStateFlightRecorder> m_flightRecorder;
     std::unique_ptr<ReadNowTransport> m_transport;
 };
 
