@@ -91,6 +91,8 @@ public:
 
 private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
+    // What read start tells the read-action clock, the flight recorder, the timeline and the lookahead.
+    void connectReadStart();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body

@@ -105,6 +105,7 @@ protected:
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host = std::make_shared<TestReadStartHost>(*state);
         readStart = std::make_unique<ReadStart>(readStartDependencies(*state, host, supportCapture));
+        host->follow(*readStart);
     }
 
     // Runs a task to its end on the loop.
