@@ -30,10 +30,6 @@ void StandInReadStartHost::follow(ReadStart& readStart)
                      [this](const QUuid& itemID, FlightRecorderAttemptOutcome outcome) {
                          recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
                      });
-    QObject::connect(&readStart, &ReadStart::playbackAdmissionDecided, &readStart,
-                     [this](const QString& kind, const QUuid& itemID, FlightRecorderAdmission admission) {
-                         recordDeveloperPlaybackAdmission(kind, itemID, admission);
-                     });
     QObject::connect(&readStart, &ReadStart::timelineClearRequested, &readStart,
                      [this] { clearTimelinePlaybackState(); });
     QObject::connect(&readStart, &ReadStart::queueItemInsertRequested, &readStart,
@@ -188,11 +184,6 @@ void StandInReadStartHost::recordDeveloperPlaybackAttemptTerminal(const QUuid& i
     flightAttemptIDs.remove(itemID);
 }
 
-void StandInReadStartHost::recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
-                                                            FlightRecorderAdmission admission)
-{
-    recordedAdmissions.append({kind, itemID, admission});
-}
 
 void StandInReadStartHost::clearTimelinePlaybackState()
 {

@@ -3,9 +3,8 @@
 // read start and of the folders above it (the application's own neighbours are LiveReadStartHost and
 // LiveTimelineHost): the text passes unprepared, the voice selection is left as it is, the Playlist saves
 // the read as a one-segment item in its store, the replay cache follows the cache status, a stop
-// interrupts the coordinator, the voice selection reloads and reconciles, the recorder keeps only its attempt
-// mapping and the admissions it was told of, the timeline appends and marks the started item as playing, and
-// a session restore from one of its reads is refused. The read-action clock is the given one when there is
+// interrupts the coordinator, the recorder keeps only its attempt mapping, the timeline appends and marks
+// the started item as playing, and a session restore from one of its reads is refused. The read-action clock is the given one when there is
 // one; otherwise only the pending stamp is kept.
 
 #include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
@@ -87,8 +86,6 @@ public:
     void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
                                                const QString& backendID);
     void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID, FlightRecorderAttemptOutcome outcome);
-    void recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
-                                          FlightRecorderAdmission admission);
     virtual void clearTimelinePlaybackState();
     virtual void insertQueueItem(const QueueItem& item, qsizetype position);
     virtual void startQueueLookahead() {}
@@ -156,13 +153,6 @@ public:
 
     QList<QString> recordedEvents; // while the recorder is on
 
-    struct RecordedAdmission {
-        QString kind;
-        QUuid itemID;
-        FlightRecorderAdmission admission;
-        bool operator==(const RecordedAdmission&) const = default;
-    };
-    QList<RecordedAdmission> recordedAdmissions;
     // The attempts opened while recording is on, as the flight recorder keeps them.
     QHash<QUuid, QUuid> flightAttemptIDs;
 
