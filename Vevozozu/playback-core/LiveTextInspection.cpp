@@ -5,10 +5,10 @@
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
+#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 

@@ -110,8 +110,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           TimelinePausedReadConfigurationHost::Dependencies::fromServices(
               services, state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming, speechService))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
-          state, m_timeline, m_playlist->operations(), m_transport, std::move(speechService), m_textInspection,
-          SpeechTextPipeline::Dependencies::fromServices(services)})),
+          state, m_timeline, m_playlist->operations(), m_transport, std::move(speechService),
+          m_textInspection, SpeechTextPipeline::Dependencies::fromServices(services)})),
       m_readStart([&] {
           auto d = ReadStart::Dependencies::fromServices(services, state, m_readStartHost,
                                                          std::move(supportCapture));
@@ -155,7 +155,8 @@ void PlaybackCore::connectReadStart()
                      [this] { m_readActionTiming.cancelPendingReadActionTiming(); });
     QObject::connect(readStart, &ReadStart::playbackAttemptStarted, readStart,
                      [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
-                         m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
+                         m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint,
+                                                                                backendID);
                      });
     QObject::connect(readStart, &ReadStart::playbackAttemptEnded, readStart,
                      [this](const QUuid& itemID, FlightRecorderAttemptOutcome outcome) {
@@ -168,10 +169,9 @@ void PlaybackCore::connectReadStart()
                      });
     QObject::connect(readStart, &ReadStart::timelineClearRequested, readStart,
                      [this] { m_timeline.clearTimelinePlaybackState(); });
-    QObject::connect(readStart, &ReadStart::queueItemInsertRequested, readStart,
-                     [this](const QueueItem& item, qsizetype position) {
-                         m_timeline.insertQueueItem(item, position);
-                     });
+    QObject::connect(
+        readStart, &ReadStart::queueItemInsertRequested, readStart,
+        [this](const QueueItem& item, qsizetype position) { m_timeline.insertQueueItem(item, position); });
     QObject::connect(readStart, &ReadStart::initialPlaybackLocationChosen, readStart,
                      [this](const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& location) {
                          m_timeline.setInitialPlaybackLocation(itemID, location);

@@ -542,9 +542,8 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
                                               failure.description);
         if (diagnostics.developerPlaybackFlightRecorderEnabled())
             emit playbackAdmissionDecided(QStringLiteral("request_admission_rejected"), request.id,
-                                                     FlightRecorderAdmission::rejectedCachePreparation);
-        emit playbackAttemptEnded(request.id,
-                                                       FlightRecorderAttemptOutcome::admissionRejected);
+                                          FlightRecorderAdmission::rejectedCachePreparation);
+        emit playbackAttemptEnded(request.id, FlightRecorderAttemptOutcome::admissionRejected);
         co_return false;
     }
 
@@ -567,10 +566,9 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     emit queueItemInsertRequested(item, d.state.queue().queueItems().size());
     if (diagnostics.developerPlaybackFlightRecorderEnabled())
         emit playbackAdmissionDecided(QStringLiteral("request_admitted"), request.id,
-                                                 options.conflictMode == ReadNowConflictMode::addToPlaylist &&
-                                                         wasActive
-                                                     ? FlightRecorderAdmission::queued
-                                                     : FlightRecorderAdmission::started);
+                                      options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive
+                                          ? FlightRecorderAdmission::queued
+                                          : FlightRecorderAdmission::started);
     emit lookaheadStartRequested();
     emit lookaheadScheduleRequested(std::nullopt);
     if (options.conflictMode == ReadNowConflictMode::playNow || !wasActive)

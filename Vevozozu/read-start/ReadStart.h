@@ -158,7 +158,8 @@ signals:
     // The flight recorder: a read's attempt opened and ended, and what its admission came to.
     void playbackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
     void playbackAttemptEnded(const QUuid& itemID, FlightRecorderAttemptOutcome outcome);
-    void playbackAdmissionDecided(const QString& kind, const QUuid& itemID, FlightRecorderAdmission admission);
+    void playbackAdmissionDecided(const QString& kind, const QUuid& itemID,
+                                  FlightRecorderAdmission admission);
 
     // The queue timeline: its items and playback state cleared for a read that replaces them, an item
     // added at a position, where an item starts when it is reached (none: at its beginning), an item
@@ -166,7 +167,8 @@ signals:
     // checked against its voice before it plays.
     void timelineClearRequested();
     void queueItemInsertRequested(const QueueItem& item, qsizetype position);
-    void initialPlaybackLocationChosen(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& location);
+    void initialPlaybackLocationChosen(const QUuid& itemID,
+                                       const std::optional<ReadNowPlaybackLocation>& location);
     void queueItemPlayRequested(const QueueItem& item, bool appendsToQueue,
                                 const std::optional<ReadNowPlaybackLocation>& startingAt);
     void voiceCheckRequested(const QUuid& itemID);

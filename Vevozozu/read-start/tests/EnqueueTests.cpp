@@ -118,18 +118,18 @@ TEST_F(EnqueueTest, AnAdmittedReadReachesTheTimelineInTheOrderItStarts)
                          steps << (current ? QStringLiteral("schedule after current")
                                            : QStringLiteral("schedule from first"));
                      });
-    QObject::connect(readStart.get(), &ReadStart::queueItemPlayRequested,
-                     [&](const QueueItem&, bool appendsToQueue,
-                         const std::optional<ReadNowPlaybackLocation>& location) {
-                         steps << QStringLiteral("play");
-                         appends = appendsToQueue;
-                         startingAt = location;
-                     });
+    QObject::connect(
+        readStart.get(), &ReadStart::queueItemPlayRequested,
+        [&](const QueueItem&, bool appendsToQueue, const std::optional<ReadNowPlaybackLocation>& location) {
+            steps << QStringLiteral("play");
+            appends = appendsToQueue;
+            startingAt = location;
+        });
 
     const auto r = request(QStringLiteral("One sentence here. And a second one after it."));
     ASSERT_TRUE(enqueue(r, ReadNowConflictMode::addToPlaylist, 1));
-    EXPECT_EQ(steps, (QStringList{"location", "insert", "admission", "lookahead", "schedule from first",
-                                  "play"}));
+    EXPECT_EQ(steps,
+              (QStringList{"location", "insert", "admission", "lookahead", "schedule from first", "play"}));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->itemID, r.id);
     EXPECT_EQ(chosen->originalChunkIndex, 1);

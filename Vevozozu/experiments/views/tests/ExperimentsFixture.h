@@ -57,8 +57,8 @@ struct ExperimentsFixture {
         d.draftReader = draftActions;
         d.flightRecorder = recorder.get();
         d.readStart = readStart;
-        d.predictiveBuffering = {state.get(), state->services().performanceStore, {},
-                                 state->services().predictiveProfileStore};
+        d.predictiveBuffering = {
+            state.get(), state->services().performanceStore, {}, state->services().predictiveProfileStore};
         d.messages = std::move(messages);
         d.onClose = [this] { ++closes; };
         d.speech = state->services().ttsService;

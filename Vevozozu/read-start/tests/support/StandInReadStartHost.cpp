@@ -19,7 +19,8 @@ namespace vz {
 
 void StandInReadStartHost::follow(ReadStart& readStart)
 {
-    QObject::connect(&readStart, &ReadStart::readActionBegan, &readStart, [this] { beginReadActionTiming(); });
+    QObject::connect(&readStart, &ReadStart::readActionBegan, &readStart,
+                     [this] { beginReadActionTiming(); });
     QObject::connect(&readStart, &ReadStart::pendingReadActionCancelled, &readStart,
                      [this] { cancelPendingReadActionTiming(); });
     QObject::connect(&readStart, &ReadStart::playbackAttemptStarted, &readStart,
@@ -47,18 +48,15 @@ void StandInReadStartHost::follow(ReadStart& readStart)
                      [this](const QUuid& itemID) { invalidateVoiceOf(itemID); });
     QObject::connect(&readStart, &ReadStart::lookaheadStartRequested, &readStart,
                      [this] { startQueueLookahead(); });
-    QObject::connect(&readStart, &ReadStart::lookaheadScheduleRequested, &readStart,
-                     [this](const std::optional<QUuid>& currentItemID) {
-                         scheduleQueueLookaheadIfNeeded(currentItemID);
-                     });
+    QObject::connect(
+        &readStart, &ReadStart::lookaheadScheduleRequested, &readStart,
+        [this](const std::optional<QUuid>& currentItemID) { scheduleQueueLookaheadIfNeeded(currentItemID); });
 }
 
 QString StandInReadStartHost::prepareSpeechText(const QString& text, const QString& sourceDescription)
 {
     return text;
 }
-
-
 
 void StandInReadActionTiming::beginReadActionTiming()
 {
@@ -184,7 +182,6 @@ void StandInReadStartHost::recordDeveloperPlaybackAttemptTerminal(const QUuid& i
     flightAttemptIDs.remove(itemID);
 }
 
-
 void StandInReadStartHost::clearTimelinePlaybackState()
 {
     m_state.queue().setQueueItems({});
@@ -225,9 +222,6 @@ StandInReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validat
     co_return;
 }
 
-
-
-
 std::optional<QString> StandInReadStartHost::loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                                      bool persistentCachingAllowed)
 {
@@ -239,7 +233,6 @@ Task<void> StandInReadStartHost::retireRuntimeOfOtherBackend(const QString& keep
     ++retiredRuntimes;
     co_return;
 }
-
 
 QueueItem StandInReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {

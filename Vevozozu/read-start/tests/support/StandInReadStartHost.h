@@ -4,8 +4,8 @@
 // LiveTimelineHost): the text passes unprepared, the voice selection is left as it is, the Playlist saves
 // the read as a one-segment item in its store, the replay cache follows the cache status, a stop
 // interrupts the coordinator, the recorder keeps only its attempt mapping, the timeline appends and marks
-// the started item as playing, and a session restore from one of its reads is refused. The read-action clock is the given one when there is
-// one; otherwise only the pending stamp is kept.
+// the started item as playing, and a session restore from one of its reads is refused. The read-action clock
+// is the given one when there is one; otherwise only the pending stamp is kept.
 
 #include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
