@@ -69,6 +69,7 @@ void readOf2000Words(benchmark::State& bench, bool withCache)
     auto host = std::make_shared<StandInReadStartHost>(state);
     ReadStart readStart(
         readStartDependencies(state, host, std::make_shared<InMemorySupportCaptureRegistry>()));
+    host->follow(readStart);
     const QString text = longRead();
     for (auto _ : bench) {
         ReadNowPlaybackAdmission admission = ReadNowPlaybackAdmission::rejected;

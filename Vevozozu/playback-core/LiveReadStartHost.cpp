@@ -4,15 +4,10 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/History.h"
-#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
-#include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/queue-timeline/PlaybackPositions.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
-#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/speech-service/TTSService.h"
-#include "Vevozozu/voices/selection/VoiceSelection.h"
 
 namespace vz {
 
@@ -24,26 +19,6 @@ LiveReadStartHost::LiveReadStartHost(Dependencies dependencies)
 QString LiveReadStartHost::prepareSpeechText(const QString& text, const QString& sourceDescription)
 {
     return m_pipeline.prepareNormalizedSpeechText(text, sourceDescription);
-}
-
-void LiveReadStartHost::beginReadActionTiming()
-{
-    d.readActionTiming.beginReadActionTiming();
-}
-
-void LiveReadStartHost::cancelPendingReadActionTiming()
-{
-    d.readActionTiming.cancelPendingReadActionTiming();
-}
-
-void LiveReadStartHost::reloadImportedVoices(const QString& backendID)
-{
-    VoiceSelection::reloadImportedVoices(d.state, backendID);
-}
-
-void LiveReadStartHost::reconcileSelectedVoice(const QString& backendID)
-{
-    VoiceSelection::reconcileSelectedVoice(d.state, backendID);
 }
 
 Task<std::optional<PlaylistReadSave>>
@@ -87,78 +62,6 @@ bool LiveReadStartHost::performExplicitReadNowStop(std::function<void()> complet
     return d.transport.stopReadNow(false, false, true, false, std::move(completed));
 }
 
-void LiveReadStartHost::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
-                                                              const QString& backendID)
-{
-    d.flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
-}
-
-void LiveReadStartHost::recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID,
-                                                               FlightRecorderAttemptOutcome outcome)
-{
-    d.flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
-}
-
-void LiveReadStartHost::recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
-                                                         FlightRecorderAdmission admission)
-{
-    using Admission = FlightRecorderEvent::Admission;
-    const Admission recorded = [admission] {
-        switch (admission) {
-        case FlightRecorderAdmission::started:
-            return Admission::started;
-        case FlightRecorderAdmission::queued:
-            return Admission::queued;
-        case FlightRecorderAdmission::rejectedMissingSnapshot:
-            return Admission::rejectedMissingSnapshot;
-        case FlightRecorderAdmission::rejectedCachePreparation:
-            return Admission::rejectedCachePreparation;
-        case FlightRecorderAdmission::rejectedHistoryPersistence:
-            return Admission::rejectedHistoryPersistence;
-        }
-        return Admission::started;
-    }();
-    d.flightRecorder.recordDeveloperPlaybackEvent(kind, itemID, recorded);
-}
-
-void LiveReadStartHost::removePerformanceProfile(const QString& backendID)
-{
-    if (d.performanceStore)
-        d.performanceStore->removeProfile(backendID);
-}
-
-void LiveReadStartHost::removeAllPerformanceProfiles()
-{
-    if (d.performanceStore)
-        d.performanceStore->removeAllProfiles();
-}
-
-void LiveReadStartHost::clearTimelinePlaybackState()
-{
-    d.timeline.clearTimelinePlaybackState();
-}
-
-void LiveReadStartHost::insertQueueItem(const QueueItem& item, qsizetype position)
-{
-    d.timeline.insertQueueItem(item, position);
-}
-
-void LiveReadStartHost::startQueueLookahead()
-{
-    d.lookahead.startQueueLookahead();
-}
-
-void LiveReadStartHost::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID)
-{
-    d.lookahead.scheduleQueueLookaheadIfNeeded(currentItemID);
-}
-
-void LiveReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQueue,
-                                      const std::optional<ReadNowPlaybackLocation>& startingAt)
-{
-    d.timeline.playQueueItem(item, appendsToQueue, startingAt);
-}
-
 Task<bool> LiveReadStartHost::restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
                                                     ReadNowConflictMode conflictMode)
 {
@@ -190,31 +93,10 @@ LiveReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validatedT
     co_await d.timeline.repairHistoryDurations(validatedTotalDurationByEntryID);
 }
 
-std::optional<qint64> LiveReadStartHost::resumeChunkIndex(const QList<HistoryEntry>& group)
-{
-    return PlaybackPositions::resumeChunkIndex(group);
-}
-
-std::optional<double> LiveReadStartHost::elapsedSeconds(const QList<HistoryEntry>& group)
-{
-    return PlaybackPositions::elapsedSeconds(group);
-}
-
-std::optional<qint64> LiveReadStartHost::playbackChunkID(double elapsedSeconds,
-                                                         const QList<QueueItemPlaybackChunk>& chunks)
-{
-    return PlaybackPositions::playbackChunkID(elapsedSeconds, chunks);
-}
-
 std::optional<QString> LiveReadStartHost::loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                                   bool persistentCachingAllowed)
 {
     return d.playlist.prepareReplayAudioManifests(entries, persistentCachingAllowed);
-}
-
-std::optional<double> LiveReadStartHost::validatedResumeElapsedSeconds(const HistoryEntry& entry)
-{
-    return PlaybackPositions::validatedResumeElapsedSeconds(entry);
 }
 
 QueueItem LiveReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
@@ -225,17 +107,6 @@ QueueItem LiveReadStartHost::queueItemResolvedForPlayback(const QueueItem& item,
 Task<bool> LiveReadStartHost::resolveInvalidatedVoice(QueueItem item)
 {
     co_return co_await d.timeline.resolveInvalidatedVoice(std::move(item));
-}
-
-void LiveReadStartHost::setInitialPlaybackLocation(const QUuid& itemID,
-                                                   const std::optional<ReadNowPlaybackLocation>& location)
-{
-    d.timeline.setInitialPlaybackLocation(itemID, location);
-}
-
-void LiveReadStartHost::invalidateVoiceOf(const QUuid& itemID)
-{
-    d.timeline.invalidateVoiceOf({itemID});
 }
 
 Task<void> LiveReadStartHost::retireRuntimeOfOtherBackend(const QString& keepingBackendID)

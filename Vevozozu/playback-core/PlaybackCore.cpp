@@ -40,6 +40,25 @@ private:
     mutable std::optional<ReadNowTextLayoutMeasurer> m_measurer;
 };
 
+// The recorder's own name for what a read's admission came to.
+FlightRecorderEvent::Admission recordedAdmission(FlightRecorderAdmission admission)
+{
+    using Admission = FlightRecorderEvent::Admission;
+    switch (admission) {
+    case FlightRecorderAdmission::started:
+        return Admission::started;
+    case FlightRecorderAdmission::queued:
+        return Admission::queued;
+    case FlightRecorderAdmission::rejectedMissingSnapshot:
+        return Admission::rejectedMissingSnapshot;
+    case FlightRecorderAdmission::rejectedCachePreparation:
+        return Admission::rejectedCachePreparation;
+    case FlightRecorderAdmission::rejectedHistoryPersistence:
+        return Admission::rejectedHistoryPersistence;
+    }
+    return Admission::started;
+}
+
 Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> panel, QString proposedName)
 {
     co_return panel->runModal(
@@ -92,9 +111,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           TimelinePausedReadConfigurationHost::Dependencies::fromServices(
               services, state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming, speechService))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
-          state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
-          std::move(speechService), m_textInspection, services.performanceStore, m_flightRecorder,
-          SpeechTextPipeline::Dependencies::fromServices(services)})),
+          state, m_timeline, m_playlist->operations(), m_transport, std::move(speechService),
+          m_textInspection, SpeechTextPipeline::Dependencies::fromServices(services)})),
       m_readStart([&] {
           auto d = ReadStart::Dependencies::fromServices(services, state, m_readStartHost,
                                                          std::move(supportCapture));
@@ -103,6 +121,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       }())
 {
     m_lookaheadForwarder.target = m_lookahead.get();
+    connectReadStart();
     // A policy change trims with the coordinator's one maintenance.
     state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state,
                                                                &operations = m_playlist->operations()] {
@@ -148,6 +167,51 @@ PlaybackCore::~PlaybackCore()
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
     // Text inspection outlives the parts above it: nothing it says reaches them as they go.
     QObject::disconnect(&m_textInspection, nullptr, nullptr, nullptr);
+}
+
+void PlaybackCore::connectReadStart()
+{
+    ReadStart* readStart = m_readStart.get();
+    QObject::connect(readStart, &ReadStart::readActionBegan, readStart,
+                     [this] { m_readActionTiming.beginReadActionTiming(); });
+    QObject::connect(readStart, &ReadStart::pendingReadActionCancelled, readStart,
+                     [this] { m_readActionTiming.cancelPendingReadActionTiming(); });
+    QObject::connect(readStart, &ReadStart::playbackAttemptStarted, readStart,
+                     [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
+                         m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint,
+                                                                                backendID);
+                     });
+    QObject::connect(readStart, &ReadStart::playbackAttemptEnded, readStart,
+                     [this](const QUuid& itemID, FlightRecorderAttemptOutcome outcome) {
+                         m_flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
+                     });
+    QObject::connect(readStart, &ReadStart::playbackAdmissionDecided, readStart,
+                     [this](const QString& kind, const QUuid& itemID, FlightRecorderAdmission admission) {
+                         m_flightRecorder.recordDeveloperPlaybackEvent(kind, itemID,
+                                                                       recordedAdmission(admission));
+                     });
+    QObject::connect(readStart, &ReadStart::timelineClearRequested, readStart,
+                     [this] { m_timeline.clearTimelinePlaybackState(); });
+    QObject::connect(
+        readStart, &ReadStart::queueItemInsertRequested, readStart,
+        [this](const QueueItem& item, qsizetype position) { m_timeline.insertQueueItem(item, position); });
+    QObject::connect(readStart, &ReadStart::initialPlaybackLocationChosen, readStart,
+                     [this](const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& location) {
+                         m_timeline.setInitialPlaybackLocation(itemID, location);
+                     });
+    QObject::connect(readStart, &ReadStart::queueItemPlayRequested, readStart,
+                     [this](const QueueItem& item, bool appendsToQueue,
+                            const std::optional<ReadNowPlaybackLocation>& startingAt) {
+                         m_timeline.playQueueItem(item, appendsToQueue, startingAt);
+                     });
+    QObject::connect(readStart, &ReadStart::voiceCheckRequested, readStart,
+                     [this](const QUuid& itemID) { m_timeline.invalidateVoiceOf({itemID}); });
+    QObject::connect(readStart, &ReadStart::lookaheadStartRequested, readStart,
+                     [this] { m_lookahead->startQueueLookahead(); });
+    QObject::connect(readStart, &ReadStart::lookaheadScheduleRequested, readStart,
+                     [this](const std::optional<QUuid>& currentItemID) {
+                         m_lookahead->scheduleQueueLookaheadIfNeeded(currentItemID);
+                     });
 }
 
 BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const AppStateServices& services)

@@ -115,6 +115,8 @@ private:
     bool canReplayOriginalAudio(const QList<HistoryEntry>& entries) const override;
     Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay, bool fromOriginalAudio) override;
     void connectTransport();
+    // What read start tells the read-action clock, the flight recorder, the timeline and the lookahead.
+    void connectReadStart();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body

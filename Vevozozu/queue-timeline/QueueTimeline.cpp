@@ -14,8 +14,8 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/queue-timeline/PlaybackPositions.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
+#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "platform/async/Threads.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/ReadStartHost.h"
+#include "Vevozozu/playback-coordinator/CoordinatorRecordSources.h"
 
 namespace vz::PredictiveBufferingReset {
 
@@ -58,15 +58,16 @@ bool canResetPredictiveBuffering(const AppState& state)
     return !state.conflicts().pendingPlaybackConflictRequest();
 }
 
-void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& host,
-                                              AdaptivePlaybackProfileStoring* profiles)
+void resetPredictiveBufferingForCurrentEngine(AppState& state, AdaptivePlaybackProfileStoring* profiles,
+                                              CoordinatorPerformanceStoring* performance)
 {
     if (!canResetPredictiveBuffering(state))
         return;
     const QString backendID = state.voices().selectedBackendID();
     if (profiles)
         profiles->reset(backendID);
-    host.removePerformanceProfile(backendID);
+    if (performance)
+        performance->removeProfile(backendID);
     auto history = state.diagnostics().playbackDiagnosticsHistory();
     history.removeIf([&](const PreviousPlaybackDiagnostics& entry) { return entry.backendID == backendID; });
     state.diagnostics().setPlaybackDiagnosticsHistory(std::move(history));
@@ -79,14 +80,15 @@ void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& ho
     state.diagnostics().setPredictiveBufferingResetThisLaunch(true);
 }
 
-void resetPredictiveBufferingForAllEngines(AppState& state, ReadStartHost& host,
-                                           AdaptivePlaybackProfileStoring* profiles)
+void resetPredictiveBufferingForAllEngines(AppState& state, AdaptivePlaybackProfileStoring* profiles,
+                                           CoordinatorPerformanceStoring* performance)
 {
     if (!canResetPredictiveBuffering(state))
         return;
     if (profiles)
         profiles->resetAll();
-    host.removeAllPerformanceProfiles();
+    if (performance)
+        performance->removeAllProfiles();
     state.diagnostics().setPlaybackDiagnosticsHistory({});
     clearCurrentTiming(state);
     state.readTiming().setAdaptivePlaybackSnapshot(std::nullopt);

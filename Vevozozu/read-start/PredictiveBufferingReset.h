@@ -11,17 +11,18 @@ namespace vz {
 
 class AdaptivePlaybackProfileStoring;
 class AppState;
-class ReadStartHost;
+class CoordinatorPerformanceStoring;
 
 namespace PredictiveBufferingReset {
 bool hasReadInFlight(const AppState& state);
 std::optional<ReadNowAdaptivePlaybackSnapshot> liveAdaptivePlaybackSnapshot(const AppState& state);
 bool canResetPredictiveBuffering(const AppState& state);
-// `profiles`: what the engines learned; none: nothing is stored.
-void resetPredictiveBufferingForCurrentEngine(AppState& state, ReadStartHost& host,
-                                              AdaptivePlaybackProfileStoring* profiles);
-void resetPredictiveBufferingForAllEngines(AppState& state, ReadStartHost& host,
-                                           AdaptivePlaybackProfileStoring* profiles);
+// `profiles`: what the engines learned; `performance`: their older start-up profiles; none: nothing is
+// stored.
+void resetPredictiveBufferingForCurrentEngine(AppState& state, AdaptivePlaybackProfileStoring* profiles,
+                                              CoordinatorPerformanceStoring* performance);
+void resetPredictiveBufferingForAllEngines(AppState& state, AdaptivePlaybackProfileStoring* profiles,
+                                           CoordinatorPerformanceStoring* performance);
 } // namespace PredictiveBufferingReset
 
 } // namespace vz

@@ -21,6 +21,7 @@
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -133,8 +134,8 @@ std::optional<QString> ReadStart::engineAndVoiceFailure()
         return name + QStringLiteral(" is not wired for live speech in this milestone.");
     if (!d.state.engines().readyBackendIDs().contains(backendID))
         return QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
-    d.host->reloadImportedVoices(backendID);
-    d.host->reconcileSelectedVoice(backendID);
+    VoiceSelection::reloadImportedVoices(d.state, backendID);
+    VoiceSelection::reconcileSelectedVoice(d.state, backendID);
     if (d.state.voices().selectedVoiceID().isEmpty())
         return backendID == EngineIdentifier::pocketTTS
                    ? pocketVoiceAvailabilityMessage(d.state)
@@ -246,9 +247,9 @@ Task<void> ReadStart::addPendingConflictReadToPlaylist()
     const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         co_return;
-    d.host->beginReadActionTiming();
+    emit readActionBegan();
     const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::addToPlaylist);
-    d.host->cancelPendingReadActionTiming();
+    emit pendingReadActionCancelled();
     if (!admitted)
         co_return;
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
@@ -260,9 +261,9 @@ Task<void> ReadStart::playPendingConflictReadNow()
     const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         co_return;
-    d.host->beginReadActionTiming();
+    emit readActionBegan();
     const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::playNow);
-    d.host->cancelPendingReadActionTiming();
+    emit pendingReadActionCancelled();
     if (!admitted)
         co_return;
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
@@ -283,7 +284,7 @@ void ReadStart::discardPendingConflictRead()
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
     if (const auto* read = std::get_if<PendingReadNowPlaybackRequest>(&pending->request))
         read->settlement.settle(ReadSettlement::Outcome::discarded);
-    d.host->cancelPendingReadActionTiming();
+    emit pendingReadActionCancelled();
     d.state.status().setInteractionStatus(QStringLiteral("New read discarded."));
     presentNextPlaybackConflict();
 }
@@ -504,7 +505,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     auto& diagnostics = d.state.diagnostics();
     diagnostics.setDetailedDiagnosticsCapture(request.id, request.capturesDetailedDiagnostics);
     if (request.capturesDetailedDiagnostics)
-        d.host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
+        emit playbackAttemptStarted(request.id, request.source, request.backendID);
 
     const TaskHandle<> configuration =
         d.supportCaptureConfiguration ? d.supportCaptureConfiguration() : TaskHandle<>{};
@@ -526,7 +527,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
                                           d.state.capture().activeBookReadingSessionID();
     if (!items.isEmpty() && !d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback && allPast &&
         !belongsToBookReading)
-        d.host->clearTimelinePlaybackState();
+        emit timelineClearRequested();
 
     const QueueItem item =
         options.queueItemOverride
@@ -540,10 +541,9 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
                                               failure.description);
         if (diagnostics.developerPlaybackFlightRecorderEnabled())
-            d.host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admission_rejected"), request.id,
-                                                     FlightRecorderAdmission::rejectedCachePreparation);
-        d.host->recordDeveloperPlaybackAttemptTerminal(request.id,
-                                                       FlightRecorderAttemptOutcome::admissionRejected);
+            emit playbackAdmissionDecided(QStringLiteral("request_admission_rejected"), request.id,
+                                          FlightRecorderAdmission::rejectedCachePreparation);
+        emit playbackAttemptEnded(request.id, FlightRecorderAttemptOutcome::admissionRejected);
         co_return false;
     }
 
@@ -562,18 +562,17 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (options.initialResumeChunkIndex)
         start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex,
                                         options.initialSourceUTF16Index};
-    d.host->setInitialPlaybackLocation(item.id, start);
-    d.host->insertQueueItem(item, d.state.queue().queueItems().size());
+    emit initialPlaybackLocationChosen(item.id, start);
+    emit queueItemInsertRequested(item, d.state.queue().queueItems().size());
     if (diagnostics.developerPlaybackFlightRecorderEnabled())
-        d.host->recordDeveloperPlaybackAdmission(QStringLiteral("request_admitted"), request.id,
-                                                 options.conflictMode == ReadNowConflictMode::addToPlaylist &&
-                                                         wasActive
-                                                     ? FlightRecorderAdmission::queued
-                                                     : FlightRecorderAdmission::started);
-    d.host->startQueueLookahead();
-    d.host->scheduleQueueLookaheadIfNeeded(std::nullopt);
+        emit playbackAdmissionDecided(QStringLiteral("request_admitted"), request.id,
+                                      options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive
+                                          ? FlightRecorderAdmission::queued
+                                          : FlightRecorderAdmission::started);
+    emit lookaheadStartRequested();
+    emit lookaheadScheduleRequested(std::nullopt);
     if (options.conflictMode == ReadNowConflictMode::playNow || !wasActive)
-        d.host->playQueueItem(item, options.conflictMode == ReadNowConflictMode::addToPlaylist, start);
+        emit queueItemPlayRequested(item, options.conflictMode == ReadNowConflictMode::addToPlaylist, start);
     co_return true;
 }
 

@@ -3,7 +3,9 @@
 // ready" choice while other read work is under way, the admission under the engine and voice selected at
 // that moment, and the enqueueing that saves the read in the Playlist, registers it for diagnostics and
 // the support capture, builds its queue item, prepares its replay-audio cache and hands it to the
-// timeline. Main thread only; the state, host and registry outlive it.
+// timeline. What it tells the parts above it (the read-action clock, the flight recorder, the queue timeline
+// and its lookahead) are its signals, each emitted where the read reaches that step, synchronously and in
+// the order the steps need. Main thread only; the state, host and registry outlive it.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
@@ -18,6 +20,9 @@
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
 #include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
+
+#include <QHash>
+#include <QObject>
 
 #include <memory>
 #include <optional>
@@ -45,7 +50,9 @@ struct PlaybackEnqueueOptions {
     ReadSettlement settlement;
 };
 
-class ReadStart {
+class ReadStart : public QObject {
+    Q_OBJECT
+
 public:
     struct Dependencies {
         AppState& state;
@@ -69,6 +76,8 @@ public:
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
     explicit ReadStart(Dependencies dependencies);
+    ReadStart(const ReadStart&) = delete;
+    ReadStart& operator=(const ReadStart&) = delete;
 
     Task<ReadNowPlaybackAdmission>
     startReadNow(QString text, ContentSource source, std::optional<QString> originalSourceText,
@@ -140,6 +149,34 @@ public:
     Task<void> finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID);
 
     ReadStartHost& host() const { return *d.host; }
+
+signals:
+    // The read-action clock: a user's read action begins, or one that admitted nothing ends unanswered.
+    void readActionBegan();
+    void pendingReadActionCancelled();
+
+    // The flight recorder: a read's attempt opened and ended, and what its admission came to.
+    void playbackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
+    void playbackAttemptEnded(const QUuid& itemID, FlightRecorderAttemptOutcome outcome);
+    void playbackAdmissionDecided(const QString& kind, const QUuid& itemID,
+                                  FlightRecorderAdmission admission);
+
+    // The queue timeline: its items and playback state cleared for a read that replaces them, an item
+    // added at a position, where an item starts when it is reached (none: at its beginning), an item
+    // started (`appendsToQueue`: it joins the items that play), and an item whose prepared audio must be
+    // checked against its voice before it plays.
+    void timelineClearRequested();
+    void queueItemInsertRequested(const QueueItem& item, qsizetype position);
+    void initialPlaybackLocationChosen(const QUuid& itemID,
+                                       const std::optional<ReadNowPlaybackLocation>& location);
+    void queueItemPlayRequested(const QueueItem& item, bool appendsToQueue,
+                                const std::optional<ReadNowPlaybackLocation>& startingAt);
+    void voiceCheckRequested(const QUuid& itemID);
+
+    // The lookahead: the queue has new items to prepare; the items after the current one (none: the
+    // first) are prepared when they need it.
+    void lookaheadStartRequested();
+    void lookaheadScheduleRequested(const std::optional<QUuid>& currentItemID);
 
 private:
     // A new request for this text in the engine and voice selected now.

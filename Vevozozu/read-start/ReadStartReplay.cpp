@@ -11,6 +11,7 @@
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
+#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 
 #include <QStringList>
@@ -133,19 +134,19 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
                                         clampedChunk(*replay.startChunkIndex, item.playbackChunks.size()),
                                         replay.startSourceUTF16Index};
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
-        if (const auto resume = d.host->resumeChunkIndex(replay.entries))
+        if (const auto resume = PlaybackPositions::resumeChunkIndex(replay.entries))
             start = ReadNowPlaybackLocation{item.id, *resume, replay.startSourceUTF16Index};
-    d.host->setInitialPlaybackLocation(item.id, start);
+    emit initialPlaybackLocationChosen(item.id, start);
     storeTextInspectionChunkMap(item.id, replay.textInspectionChunkMap);
 
-    d.host->insertQueueItem(item, d.state.queue().queueItems().size());
-    d.host->startQueueLookahead();
+    emit queueItemInsertRequested(item, d.state.queue().queueItems().size());
+    emit lookaheadStartRequested();
     if (wasActive && replay.conflictMode != ReadNowConflictMode::playNow) {
         status.setInteractionStatus(QStringLiteral("Added original replay for ") + texts.displayTitle +
                                     QStringLiteral(" to the queue."));
         co_return true;
     }
-    d.host->beginReadActionTiming();
+    emit readActionBegan();
     const qint64 from = start ? std::max<qint64>(start->originalChunkIndex, 0) : 0;
     const bool allSaved = std::all_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
                                       [&](const QueueItemPlaybackChunk& chunk) {
@@ -153,7 +154,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
                                       });
     if (allSaved)
         co_await d.host->retireRuntimeOfOtherBackend(plan.backendID);
-    d.host->playQueueItem(item, replay.conflictMode == ReadNowConflictMode::addToPlaylist, start);
+    emit queueItemPlayRequested(item, replay.conflictMode == ReadNowConflictMode::addToPlaylist, start);
     status.setInteractionStatus(QStringLiteral("Replaying ") + texts.displayTitle +
                                 QStringLiteral(" from saved original audio."));
     co_return true;
@@ -166,7 +167,7 @@ bool ReadStart::clearFinishedTimeline()
     if (!items.isEmpty() && !wasActive &&
         std::all_of(items.cbegin(), items.cend(),
                     [](const QueueItem& item) { return item.playbackState == PlaybackTimelineState::past; }))
-        d.host->clearTimelinePlaybackState();
+        emit timelineClearRequested();
     return wasActive;
 }
 
@@ -223,8 +224,8 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
     if (replay.startChunkIndex)
         resume = clampedChunk(*replay.startChunkIndex, item.playbackChunks.size());
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
-        if (const auto elapsed = d.host->elapsedSeconds(replay.entries))
-            resume = d.host->playbackChunkID(*elapsed, item.playbackChunks);
+        if (const auto elapsed = PlaybackPositions::elapsedSeconds(replay.entries))
+            resume = PlaybackPositions::playbackChunkID(*elapsed, item.playbackChunks);
 
     const bool queuesBehind = d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
                               replay.conflictMode.value_or(ReadNowConflictMode::addToPlaylist) ==
@@ -233,7 +234,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
                                          ? ReadNowConflictMode::addToPlaylist
                                          : replay.conflictMode.value_or(ReadNowConflictMode::playNow);
     if (!queuesBehind)
-        d.host->beginReadActionTiming();
+        emit readActionBegan();
     PlaybackEnqueueOptions options;
     options.text = texts.joinedText;
     options.originalSourceText = texts.joinedOriginalText;
@@ -243,7 +244,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
     options.initialSourceUTF16Index = replay.startSourceUTF16Index;
     const bool admitted = co_await enqueuePlaybackRequest(request, std::move(options));
     if (!queuesBehind)
-        d.host->cancelPendingReadActionTiming();
+        emit pendingReadActionCancelled();
     if (admitted) {
         storeTextInspectionChunkMap(request.id, replay.textInspectionChunkMap);
         status.setInteractionStatus(

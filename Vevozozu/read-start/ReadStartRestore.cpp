@@ -11,6 +11,7 @@
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
+#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 
@@ -129,7 +130,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             const OriginalReplayCachePlan plan = std::move(*planned.value());
             qint64 startChunk = 0;
             if (isStart && start == HistoryReplayStartPosition::savedCheckpoint &&
-                d.host->validatedResumeElapsedSeconds(entry) && entry.resumeChunkIndex)
+                PlaybackPositions::validatedResumeElapsedSeconds(entry) && entry.resumeChunkIndex)
                 startChunk = std::clamp<qint64>(*entry.resumeChunkIndex, 0, plan.playbackChunks.size() - 1);
             item.backendID = plan.backendID;
             item.voiceID = plan.voiceID;
@@ -159,11 +160,11 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
         if (isStart) {
             active = 0;
             if (start == HistoryReplayStartPosition::savedCheckpoint)
-                if (const auto elapsed = d.host->validatedResumeElapsedSeconds(entry))
-                    active = d.host->playbackChunkID(*elapsed, resolved.playbackChunks);
+                if (const auto elapsed = PlaybackPositions::validatedResumeElapsedSeconds(entry))
+                    active = PlaybackPositions::playbackChunkID(*elapsed, resolved.playbackChunks);
         }
         resolved = resolved.updatingPlaybackState(state, active);
-        d.host->invalidateVoiceOf(resolved.id);
+        emit voiceCheckRequested(resolved.id);
         if (!co_await d.host->resolveInvalidatedVoice(resolved))
             co_return false;
         built.append(std::move(resolved));
@@ -178,21 +179,21 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     d.state.history().setActiveHistorySession(session.id);
     const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
                                            std::nullopt};
-    d.host->setInitialPlaybackLocation(startItem.id, location);
-    d.host->startQueueLookahead();
+    emit initialPlaybackLocationChosen(startItem.id, location);
+    emit lookaheadStartRequested();
 
     if (wasActive && conflictMode != ReadNowConflictMode::playNow) {
         status.setInteractionStatus(QStringLiteral("Added ") + displayTitle +
                                     QStringLiteral(" to the queue."));
         co_return true;
     }
-    d.host->beginReadActionTiming();
+    emit readActionBegan();
     const qint64 from = std::max<qint64>(location.originalChunkIndex, 0);
     if (std::all_of(
             startItem.playbackChunks.cbegin(), startItem.playbackChunks.cend(),
             [&](const QueueItemPlaybackChunk& c) { return c.id < from || c.retainedAudioURL.has_value(); }))
         co_await d.host->retireRuntimeOfOtherBackend(startItem.backendID);
-    d.host->playQueueItem(startItem, conflictMode == ReadNowConflictMode::addToPlaylist, location);
+    emit queueItemPlayRequested(startItem, conflictMode == ReadNowConflictMode::addToPlaylist, location);
     status.setInteractionStatus(
         (usesOriginalVoice ? QStringLiteral("Replaying ") : QStringLiteral("Started reading ")) +
         displayTitle + QStringLiteral("."));

@@ -1,7 +1,6 @@
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 
 #include "Vevozozu/app/CompositionRoot.h"
-#include "Vevozozu/playback-core/LiveReadStartHost.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-start/ReadStart.h"
@@ -17,7 +16,7 @@ ExperimentsPaneSources liveExperimentsPaneSources(LiveAppState& live, QString re
     sources.draftReader = live.readActions->draftReader;
     sources.flightRecorder = &live.playback->flightRecorder();
     sources.readStart = std::make_shared<ReadStartReadNowStarter>(*live.readStart);
-    sources.readStartHost = &live.playback->readStartHost();
+    sources.performanceProfiles = live.state->services().performanceStore;
     sources.learnedProfiles = live.state->services().predictiveProfileStore;
     sources.speech = live.state->services().ttsService;
     sources.startupAudioMetrics =

@@ -161,6 +161,41 @@ TEST_F(FlightRecorderLiveTest, ALaunchWithRecordingOnOpensItsSessionAndTheShutdo
     EXPECT_TRUE(sessions()[0].endedAt);
 }
 
+// What read start decides of a read reaches the recorder's log in the recorder's own words: the read that
+// starts at once, and the one that queues behind it.
+TEST_F(FlightRecorderLiveTest, AReadStartsAdmissionIsLoggedWithWhatItCameTo)
+{
+    compose();
+    recorder().setDeveloperPlaybackFlightRecorderEnabled(true);
+    const auto admissions = [&] {
+        QStringList found;
+        for (const QString& line : loggedEvents())
+            if (line.contains(QStringLiteral("\"kind\":\"request_admitted\"")))
+                for (const char* admission : {"started", "queued"})
+                    if (line.contains(QStringLiteral("\"admission\":\"%1\"").arg(QLatin1String(admission))))
+                        found << QLatin1String(admission);
+        return found;
+    };
+    readNow(QStringLiteral("The first read, which starts at once."), ContentSource::clipboard);
+    ASSERT_TRUE(serveUntil([&] {
+        settle();
+        return admissions().size() == 1;
+    }));
+    EXPECT_EQ(admissions(), QStringList{QStringLiteral("started")});
+
+    PendingReadNowPlaybackRequest request;
+    request.text = QStringLiteral("The second read, which waits its turn.");
+    request.source = ContentSource::selectedText;
+    auto admitting = spawn(
+        loop, live.playback->readStart()->admitReadNowRequest(request, ReadNowConflictMode::addToPlaylist));
+    ASSERT_TRUE(serveUntil([&] { return admitting.isDone(); }));
+    ASSERT_TRUE(serveUntil([&] {
+        settle();
+        return admissions().size() == 2;
+    }));
+    EXPECT_EQ(admissions(), (QStringList{QStringLiteral("started"), QStringLiteral("queued")}));
+}
+
 // A read that stops running ends its attempt with how it ended: it no longer shows as running, and its
 // end time stays put. The parameter: a second read takes over; otherwise the player's stop ends the read.
 struct FlightRecorderReadEndTest : FlightRecorderLiveTest, ::testing::WithParamInterface<bool> {};

@@ -152,7 +152,7 @@ TEST_F(LivePlaybackTest, TheBufferingResetDeletesTheEnginesStoredPerformanceProf
     standard->setString(key, QStringLiteral("{}"));
     ASSERT_TRUE(dynamic_cast<const BackendPlaybackPerformanceStore*>(services().performanceStore.get()));
     PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(
-        state(), live().playback->readStartHost(), services().predictiveProfileStore.get());
+        state(), services().predictiveProfileStore.get(), services().performanceStore.get());
     EXPECT_FALSE(standard->contains(key));
 }
 

@@ -20,7 +20,7 @@ ExperimentsPaneModel* makeExperimentsPaneModel(const ExperimentsPaneSources& sou
     d.draftReader = sources.draftReader;
     d.flightRecorder = sources.flightRecorder;
     d.readStart = sources.readStart;
-    d.predictiveBuffering = {sources.state, sources.readStartHost, sources.startupAudioMetrics,
+    d.predictiveBuffering = {sources.state, sources.performanceProfiles, sources.startupAudioMetrics,
                              sources.learnedProfiles};
     if (sources.loadMessages)
         d.messages = sources.loadMessages();

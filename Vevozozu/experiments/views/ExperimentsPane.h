@@ -15,7 +15,7 @@ struct ExperimentsPaneSources {
     std::shared_ptr<DraftReaderActions> draftReader;
     AppStateFlightRecorder* flightRecorder = nullptr;
     std::shared_ptr<ReadNowStarting> readStart;
-    ReadStartHost* readStartHost = nullptr;
+    std::shared_ptr<CoordinatorPerformanceStoring> performanceProfiles;
     std::function<std::optional<StartupAudioMetrics>()> startupAudioMetrics;
     std::shared_ptr<AdaptivePlaybackProfileStoring> learnedProfiles;
     std::function<DoNotPressMessageSequence()> loadMessages;

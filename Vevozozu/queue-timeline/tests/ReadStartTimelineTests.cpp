@@ -26,6 +26,7 @@ protected:
     {
         TimelineTest::SetUp();
         readStart = std::make_unique<ReadStart>(readStartDependencies(*state, host, supportCapture));
+        host->follow(*readStart);
     }
 
     bool startRead(const QString& text)

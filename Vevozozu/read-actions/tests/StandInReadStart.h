@@ -17,16 +17,18 @@ namespace vz::test {
 // The state's voices need the catalogue entry "af_sarah".
 struct StandInReadStart {
     explicit StandInReadStart(AppState& state)
-        : readStart(readStartDependencies(state, std::make_shared<StandInReadStartHost>(state),
-                                          std::make_shared<InMemorySupportCaptureRegistry>())),
+        : host(std::make_shared<StandInReadStartHost>(state)),
+          readStart(readStartDependencies(state, host, std::make_shared<InMemorySupportCaptureRegistry>())),
           actions(std::make_shared<ReadActions>(
               state, readActionDependencies(state, std::make_shared<ReadStartReadNowStarter>(readStart))))
     {
+        host->follow(readStart);
         state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
     }
 
+    std::shared_ptr<StandInReadStartHost> host;
     ReadStart readStart;
     std::shared_ptr<ReadActions> actions;
 };

@@ -68,11 +68,11 @@ TEST_F(EnqueueTest, PlayNowStopsTheReadThatPlaysAndStartsOnlyAfterTheStop)
     executor.runUntilIdle();
     EXPECT_EQ(host->stops, 1);
     EXPECT_FALSE(answer);
-    EXPECT_EQ(host->played.size(), 1);
+    EXPECT_EQ(played().size(), 1);
     host->heldStop();
     executor.runUntilIdle();
     EXPECT_EQ(answer, true);
-    EXPECT_EQ(host->played.back(), second.id);
+    EXPECT_EQ(played().back(), second.id);
 
     // The user's own stop during the wait abandons the read; its Playlist entry stays.
     const auto third = request(QStringLiteral("Abandoned."));
@@ -85,9 +85,59 @@ TEST_F(EnqueueTest, PlayNowStopsTheReadThatPlaysAndStartsOnlyAfterTheStop)
     host->heldStop();
     executor.runUntilIdle();
     EXPECT_EQ(answer, false);
-    EXPECT_EQ(host->played.back(), second.id);
+    EXPECT_EQ(played().back(), second.id);
     EXPECT_EQ(state->playlist().playlistItems().size(), 3);
     EXPECT_EQ(state->queue().queueItems().size(), 2);
+}
+
+// The timeline learns where an item starts before the item joins it, and the lookahead hears of the new
+// item before it plays: the steps of an admitted read, in order, with what each carries.
+TEST_F(EnqueueTest, AnAdmittedReadReachesTheTimelineInTheOrderItStarts)
+{
+    state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
+    QStringList steps;
+    std::optional<ReadNowPlaybackLocation> chosen, startingAt;
+    std::optional<qsizetype> insertedAt;
+    std::optional<bool> appends;
+    QObject::connect(readStart.get(), &ReadStart::initialPlaybackLocationChosen,
+                     [&](const QUuid&, const std::optional<ReadNowPlaybackLocation>& location) {
+                         steps << QStringLiteral("location");
+                         chosen = location;
+                     });
+    QObject::connect(readStart.get(), &ReadStart::queueItemInsertRequested,
+                     [&](const QueueItem&, qsizetype position) {
+                         steps << QStringLiteral("insert");
+                         insertedAt = position;
+                     });
+    QObject::connect(readStart.get(), &ReadStart::playbackAdmissionDecided,
+                     [&] { steps << QStringLiteral("admission"); });
+    QObject::connect(readStart.get(), &ReadStart::lookaheadStartRequested,
+                     [&] { steps << QStringLiteral("lookahead"); });
+    QObject::connect(readStart.get(), &ReadStart::lookaheadScheduleRequested,
+                     [&](const std::optional<QUuid>& current) {
+                         steps << (current ? QStringLiteral("schedule after current")
+                                           : QStringLiteral("schedule from first"));
+                     });
+    QObject::connect(
+        readStart.get(), &ReadStart::queueItemPlayRequested,
+        [&](const QueueItem&, bool appendsToQueue, const std::optional<ReadNowPlaybackLocation>& location) {
+            steps << QStringLiteral("play");
+            appends = appendsToQueue;
+            startingAt = location;
+        });
+
+    const auto r = request(QStringLiteral("One sentence here. And a second one after it."));
+    ASSERT_TRUE(enqueue(r, ReadNowConflictMode::addToPlaylist, 1));
+    EXPECT_EQ(steps,
+              (QStringList{"location", "insert", "admission", "lookahead", "schedule from first", "play"}));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->itemID, r.id);
+    EXPECT_EQ(chosen->originalChunkIndex, 1);
+    EXPECT_EQ(insertedAt, 0);
+    EXPECT_EQ(appends, true);
+    EXPECT_EQ(startingAt, chosen);
+    ASSERT_EQ(recordedAdmissions().size(), 1);
+    EXPECT_EQ(recordedAdmissions()[0].admission, FlightRecorderAdmission::started);
 }
 
 TEST_F(EnqueueTest, AFinishedTimelineIsEmptiedBeforeTheNewRead)
@@ -154,8 +204,8 @@ TEST_F(EnqueueTest, ACacheFailureReportsBothTextsAndQueuesNothing)
         QStringLiteral("Playlist audio cache preparation failed: ")));
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
     EXPECT_EQ(state->playlist().playlistItems().size(), 1);
-    ASSERT_EQ(host->recordedAdmissions.size(), 1);
-    EXPECT_EQ(host->recordedAdmissions[0].admission, FlightRecorderAdmission::rejectedCachePreparation);
+    ASSERT_EQ(recordedAdmissions().size(), 1);
+    EXPECT_EQ(recordedAdmissions()[0].admission, FlightRecorderAdmission::rejectedCachePreparation);
 }
 
 TEST_F(EnqueueTest, SupportCaptureKeepsTheLastThreeReads)
@@ -199,7 +249,7 @@ TEST_F(EnqueueTest, TheLargeQueuePresetQueuesTenReadsBehindTheFirst)
         EXPECT_EQ(items[i].source, ContentSource::typedText);
         EXPECT_EQ(items[i].fullText, QStringLiteral("A benchmark read."));
     }
-    EXPECT_EQ(host->played.size(), 1);
+    EXPECT_EQ(played().size(), 1);
 
     host->playlistRefuses = true;
     EXPECT_FALSE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral("Refused."))));

@@ -241,7 +241,7 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWa
     // While it plays, another replay waits its turn.
     EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({older}))));
     EXPECT_EQ(state->queue().queueItems().size(), 2);
-    EXPECT_EQ(host->played.size(), 1);
+    EXPECT_EQ(played().size(), 1);
     EXPECT_EQ(state->status().interactionStatus(),
               QStringLiteral("Added original replay for Saved read to the queue."));
 }
@@ -354,7 +354,7 @@ TEST_F(OriginalReplayPlanTest, ASessionIsRestoredAtItsCheckpointWithTheEarlierRe
     EXPECT_EQ(items[1].playbackState, PlaybackTimelineState::playing);
     EXPECT_EQ(items[2].playbackState, PlaybackTimelineState::upNext);
     EXPECT_EQ(items[1].voiceID, QStringLiteral("af_sarah"));
-    EXPECT_EQ(host->played, QList<QUuid>{items[1].id});
+    EXPECT_EQ(played(), QList<QUuid>{items[1].id});
     EXPECT_EQ(state->history().activeHistorySessionID(), session.id);
     EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("Started reading Morning session."));
 }

@@ -16,6 +16,11 @@ AdaptivePlaybackProfileStoring* profiles(const AppState& state)
     return state.services().predictiveProfileStore.get();
 }
 
+CoordinatorPerformanceStoring* performance(const AppState& state)
+{
+    return state.services().performanceStore.get();
+}
+
 ReadNowAdaptivePlaybackSnapshot snapshotOf(const QString& backendID)
 {
     ReadNowAdaptivePlaybackSnapshot s;
@@ -39,7 +44,7 @@ TEST_F(ReadStartTest, APausedReadIsInFlightAndBlocksBothResets)
     state->playback().setIsPlaybackPaused(true);
     EXPECT_TRUE(R::hasReadInFlight(*state));
     EXPECT_TRUE(R::liveAdaptivePlaybackSnapshot(*state));
-    R::resetPredictiveBufferingForAllEngines(*state, *host, profiles(*state));
+    R::resetPredictiveBufferingForAllEngines(*state, profiles(*state), performance(*state));
     EXPECT_FALSE(state->diagnostics().predictiveBufferingResetThisLaunch());
 
     state->playback().setIsPlaybackPaused(false);
@@ -56,7 +61,7 @@ TEST_F(ReadStartTest, ResettingTheCurrentEngineKeepsTheOthersInOrder)
     state->readTiming().setCurrentPlaybackTimingSnapshot(snapshotOf(other));
     state->readTiming().recordActionHandoff(0.3);
     state->readTiming().adoptLatestAsCurrentPlaybackLatencies();
-    R::resetPredictiveBufferingForCurrentEngine(*state, *host, profiles(*state));
+    R::resetPredictiveBufferingForCurrentEngine(*state, profiles(*state), performance(*state));
     ASSERT_EQ(state->diagnostics().playbackDiagnosticsHistory().size(), 1);
     EXPECT_EQ(state->diagnostics().playbackDiagnosticsHistory()[0].backendID, other);
     EXPECT_FALSE(state->readTiming().adaptivePlaybackSnapshot());
@@ -64,7 +69,7 @@ TEST_F(ReadStartTest, ResettingTheCurrentEngineKeepsTheOthersInOrder)
     EXPECT_EQ(state->readTiming().currentPlaybackLatencies().handoffSeconds, 0.3);
     EXPECT_TRUE(state->diagnostics().predictiveBufferingResetThisLaunch());
 
-    R::resetPredictiveBufferingForAllEngines(*state, *host, profiles(*state));
+    R::resetPredictiveBufferingForAllEngines(*state, profiles(*state), performance(*state));
     EXPECT_TRUE(state->diagnostics().playbackDiagnosticsHistory().isEmpty());
     EXPECT_FALSE(state->readTiming().currentPlaybackTimingSnapshot());
     EXPECT_FALSE(state->readTiming().currentPlaybackLatencies().handoffSeconds);

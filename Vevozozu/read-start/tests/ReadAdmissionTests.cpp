@@ -98,8 +98,8 @@ TEST_F(ReadStartTest, AnIdleReadIsSavedQueuedAndStarted)
     EXPECT_FALSE(item.playbackChunks.isEmpty());
     ASSERT_EQ(state->playlist().playlistItems().size(), 1);
     EXPECT_EQ(state->playlist().playlistItems()[0].segments()[0].id, item.id);
-    EXPECT_EQ(host->played, QList<QUuid>{item.id});
-    EXPECT_EQ(host->playedAppending, QList<bool>{true});
+    EXPECT_EQ(played(), QList<QUuid>{item.id});
+    EXPECT_EQ(playedAppending(), QList<bool>{true});
     EXPECT_TRUE(notices->notices.isEmpty());
     EXPECT_EQ(chooser->presented, 0);
 }
@@ -139,7 +139,7 @@ TEST_F(ReadStartTest, ThreeReadsDuringPlaybackAskOneAtATimeAndAddTheEarlierOnes)
     EXPECT_EQ(conflicts.automaticallyAddedPlaybackConflictReads().size(), 2);
     // The playing read and the two added ones; the added ones wait behind it.
     ASSERT_EQ(state->queue().queueItems().size(), 3);
-    EXPECT_EQ(host->played.size(), 1);
+    EXPECT_EQ(played().size(), 1);
 
     readStart->discardPendingConflictRead();
     EXPECT_EQ(state->status().interactionStatus(), QStringLiteral("New read discarded."));
@@ -171,8 +171,8 @@ TEST_F(ReadStartTest, ChooserChoices)
     EXPECT_EQ(host->stops, 1);
     ASSERT_EQ(state->queue().queueItems().size(), 2);
     EXPECT_EQ(state->queue().queueItems()[1].voiceID, QStringLiteral("af_bella"));
-    EXPECT_EQ(host->played.size(), 2);
-    EXPECT_EQ(host->playedAppending.back(), false);
+    EXPECT_EQ(played().size(), 2);
+    EXPECT_EQ(playedAppending().back(), false);
     EXPECT_EQ(chooser->dismissed, 1);
 
     runVoid(readStart->addPendingConflictReadToPlaylist()); // nothing pending
@@ -187,10 +187,10 @@ TEST_F(ReadStartTest, WithoutAChooserANewReadQueuesBehindTheOneThatPlays)
     EXPECT_EQ(read(QStringLiteral("Queued behind.")), ReadNowPlaybackAdmission::admitted);
     ASSERT_EQ(state->queue().queueItems().size(), 2);
     EXPECT_EQ(state->queue().queueItems()[1].playbackState, PlaybackTimelineState::upNext);
-    EXPECT_EQ(host->played.size(), 1); // not interrupted
-    ASSERT_EQ(host->recordedAdmissions.size(), 1);
-    EXPECT_EQ(host->recordedAdmissions[0].kind, QStringLiteral("request_admitted"));
-    EXPECT_EQ(host->recordedAdmissions[0].admission, FlightRecorderAdmission::queued);
+    EXPECT_EQ(played().size(), 1); // not interrupted
+    ASSERT_EQ(recordedAdmissions().size(), 1);
+    EXPECT_EQ(recordedAdmissions()[0].kind, QStringLiteral("request_admitted"));
+    EXPECT_EQ(recordedAdmissions()[0].admission, FlightRecorderAdmission::queued);
 }
 
 TEST_F(ReadStartTest, GatesCanWithdrawTheRead)

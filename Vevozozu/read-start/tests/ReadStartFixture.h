@@ -1,7 +1,7 @@
 #pragma once
-// A state on a hand-driven loop with the Kokoro engine ready, read start over a recording stand-in of its
-// neighbours, a chooser and a notice presenter that remember what they were asked, and a way to run a
-// read start's task to its end.
+// A state on a hand-driven loop with the Kokoro engine ready, read start over a stand-in of its neighbours
+// with spies on the items it starts and the admissions it reports, a chooser and a notice presenter that
+// remember what they were asked, and a way to run a read start's task to its end.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
@@ -16,6 +16,7 @@
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QSignalSpy>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -49,8 +50,6 @@ public:
     bool holdStops = false;
     std::function<void()> heldStop;
     int stops = 0;
-    QList<QUuid> played;
-    QList<bool> playedAppending;
 
     Task<std::optional<PlaylistReadSave>>
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
@@ -75,13 +74,6 @@ public:
         heldStop = std::move(completed);
         return true;
     }
-    void playQueueItem(const QueueItem& item, bool appendsToQueue,
-                       const std::optional<ReadNowPlaybackLocation>& startingAt) override
-    {
-        played.append(item.id);
-        playedAppending.append(appendsToQueue);
-        StandInReadStartHost::playQueueItem(item, appendsToQueue, startingAt);
-    }
 };
 
 class ReadStartTest : public ::testing::Test {
@@ -90,6 +82,8 @@ protected:
     // A fresh state, host and read start, over replayCacheStore.
     void build()
     {
+        plays.reset();
+        admissions.reset();
         readStart.reset();
         host.reset();
         state.reset();
@@ -105,6 +99,37 @@ protected:
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host = std::make_shared<TestReadStartHost>(*state);
         readStart = std::make_unique<ReadStart>(readStartDependencies(*state, host, supportCapture));
+        host->follow(*readStart);
+        plays = std::make_unique<QSignalSpy>(readStart.get(), &ReadStart::queueItemPlayRequested);
+        admissions = std::make_unique<QSignalSpy>(readStart.get(), &ReadStart::playbackAdmissionDecided);
+    }
+
+    // The items read start started on the timeline, and whether each joined the items that play.
+    QList<QUuid> played() const
+    {
+        QList<QUuid> ids;
+        for (const QList<QVariant>& play : *plays)
+            ids.append(play.at(0).value<QueueItem>().id);
+        return ids;
+    }
+    QList<bool> playedAppending() const
+    {
+        QList<bool> appending;
+        for (const QList<QVariant>& play : *plays)
+            appending.append(play.at(1).toBool());
+        return appending;
+    }
+    struct RecordedAdmission {
+        QString kind;
+        FlightRecorderAdmission admission;
+    };
+    // What the flight recorder was told of each admission.
+    QList<RecordedAdmission> recordedAdmissions() const
+    {
+        QList<RecordedAdmission> recorded;
+        for (const QList<QVariant>& admission : *admissions)
+            recorded.append({admission.at(0).toString(), admission.at(2).value<FlightRecorderAdmission>()});
+        return recorded;
     }
 
     // Runs a task to its end on the loop.
@@ -155,6 +180,8 @@ protected:
     std::unique_ptr<AppState> state;
     std::shared_ptr<TestReadStartHost> host;
     std::unique_ptr<ReadStart> readStart;
+    std::unique_ptr<QSignalSpy> plays;
+    std::unique_ptr<QSignalSpy> admissions;
 };
 
 } // namespace vz::test

@@ -8,7 +8,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/queue-timeline/PlaybackPositions.h"
+#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"

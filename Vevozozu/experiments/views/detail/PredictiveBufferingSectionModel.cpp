@@ -31,7 +31,7 @@ QVariantMap rowMap(const PredictiveBufferingDiagnosticsRow& row)
 } // namespace
 
 PredictiveBufferingSectionModel::PredictiveBufferingSectionModel(Dependencies d, QObject* parent)
-    : QObject(parent), m_state(d.state), m_readStartHost(d.readStartHost),
+    : QObject(parent), m_state(d.state), m_performanceProfiles(std::move(d.performanceProfiles)),
       m_startupAudioMetrics(std::move(d.startupAudioMetrics)), m_profiles(std::move(d.profiles))
 {
     AppState& state = *m_state;
@@ -125,18 +125,16 @@ void PredictiveBufferingSectionModel::requestReset()
 void PredictiveBufferingSectionModel::resetCurrentEngine()
 {
     m_isConfirmingReset = false;
-    if (m_readStartHost)
-        PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(*m_state, *m_readStartHost,
-                                                                           m_profiles.get());
+    PredictiveBufferingReset::resetPredictiveBufferingForCurrentEngine(*m_state, m_profiles.get(),
+                                                                       m_performanceProfiles.get());
     emit changed();
 }
 
 void PredictiveBufferingSectionModel::resetAllEngines()
 {
     m_isConfirmingReset = false;
-    if (m_readStartHost)
-        PredictiveBufferingReset::resetPredictiveBufferingForAllEngines(*m_state, *m_readStartHost,
-                                                                        m_profiles.get());
+    PredictiveBufferingReset::resetPredictiveBufferingForAllEngines(*m_state, m_profiles.get(),
+                                                                    m_performanceProfiles.get());
     emit changed();
 }
 

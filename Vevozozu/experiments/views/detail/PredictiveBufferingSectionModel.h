@@ -17,7 +17,7 @@ namespace vz {
 
 class AppState;
 class AdaptivePlaybackProfileStoring;
-class ReadStartHost;
+class CoordinatorPerformanceStoring;
 
 class PredictiveBufferingSectionModel : public QObject {
     Q_OBJECT
@@ -36,8 +36,8 @@ class PredictiveBufferingSectionModel : public QObject {
 public:
     struct Dependencies {
         AppState* state = nullptr;
-        // Where the engines' stored performance profiles go with a reset.
-        ReadStartHost* readStartHost = nullptr;
+        // The engines' stored performance profiles, which go with a reset; none: nothing is stored.
+        std::shared_ptr<CoordinatorPerformanceStoring> performanceProfiles;
         // The speech service's startup metrics of the live read, when there is one.
         std::function<std::optional<StartupAudioMetrics>()> startupAudioMetrics;
         // What the engines have learned; none: nothing yet.
@@ -68,7 +68,7 @@ private:
     bool isLive() const;
 
     QPointer<AppState> m_state;
-    ReadStartHost* m_readStartHost;
+    std::shared_ptr<CoordinatorPerformanceStoring> m_performanceProfiles;
     std::function<std::optional<StartupAudioMetrics>()> m_startupAudioMetrics;
     std::shared_ptr<AdaptivePlaybackProfileStoring> m_profiles;
     bool m_isConfirmingReset = false;

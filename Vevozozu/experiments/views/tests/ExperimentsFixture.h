@@ -1,14 +1,13 @@
 #pragma once
 // The Experiments pane's model over a state on a hand-driven loop: its drafts in a folder of the test's
-// own, a recorder in a temporary folder, a read start that records every read, and the stand-in read
-// start host for the buffering resets.
+// own, a recorder in a temporary folder, a read start that records every read, and the state's stores for
+// the buffering resets.
 
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/experiments/views/ExperimentsPaneModel.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
-#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -25,7 +24,6 @@ struct ExperimentsFixture {
     std::unique_ptr<AppState> state;
     std::shared_ptr<RecordingReadStart> readStart = std::make_shared<RecordingReadStart>();
     std::shared_ptr<DraftReaderActions> draftActions;
-    std::unique_ptr<StandInReadStartHost> host;
     std::shared_ptr<DeveloperPlaybackFlightRecorder> flightRecorder;
     std::unique_ptr<AppStateFlightRecorder> recorder;
     std::unique_ptr<ExperimentsPaneModel> pane;
@@ -45,7 +43,6 @@ struct ExperimentsFixture {
                 openedFolders.append(url);
                 return true;
             }));
-        host = std::make_unique<StandInReadStartHost>(*state);
         flightRecorder = std::make_shared<DeveloperPlaybackFlightRecorder>(
             dir.filePath("recorder"), std::make_shared<SystemFileManager>(), std::function<QDateTime()>{},
             dir.filePath("tmp"));
@@ -60,7 +57,8 @@ struct ExperimentsFixture {
         d.draftReader = draftActions;
         d.flightRecorder = recorder.get();
         d.readStart = readStart;
-        d.predictiveBuffering = {state.get(), host.get(), {}, state->services().predictiveProfileStore};
+        d.predictiveBuffering = {
+            state.get(), state->services().performanceStore, {}, state->services().predictiveProfileStore};
         d.messages = std::move(messages);
         d.onClose = [this] { ++closes; };
         d.speech = state->services().ttsService;

@@ -2,7 +2,6 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/queue-timeline/PlaybackPositions.h"
 
 namespace vz {
 
@@ -47,27 +46,6 @@ Task<void>
 TimelineReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID)
 {
     co_await m_timeline->repairHistoryDurations(validatedTotalDurationByEntryID);
-}
-
-std::optional<qint64> TimelineReadStartHost::resumeChunkIndex(const QList<HistoryEntry>& group)
-{
-    return PlaybackPositions::resumeChunkIndex(group);
-}
-
-std::optional<double> TimelineReadStartHost::elapsedSeconds(const QList<HistoryEntry>& group)
-{
-    return PlaybackPositions::elapsedSeconds(group);
-}
-
-std::optional<qint64> TimelineReadStartHost::playbackChunkID(double elapsedSeconds,
-                                                             const QList<QueueItemPlaybackChunk>& chunks)
-{
-    return PlaybackPositions::playbackChunkID(elapsedSeconds, chunks);
-}
-
-std::optional<double> TimelineReadStartHost::validatedResumeElapsedSeconds(const HistoryEntry& entry)
-{
-    return PlaybackPositions::validatedResumeElapsedSeconds(entry);
 }
 
 QueueItem TimelineReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)

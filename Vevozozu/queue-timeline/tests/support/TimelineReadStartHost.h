@@ -32,11 +32,6 @@ public:
     void playQueueItem(const QueueItem& item, bool appendsToQueue,
                        const std::optional<ReadNowPlaybackLocation>& startingAt) override;
     Task<void> repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) override;
-    std::optional<qint64> resumeChunkIndex(const QList<HistoryEntry>& group) override;
-    std::optional<double> elapsedSeconds(const QList<HistoryEntry>& group) override;
-    std::optional<qint64> playbackChunkID(double elapsedSeconds,
-                                          const QList<QueueItemPlaybackChunk>& chunks) override;
-    std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
     void setInitialPlaybackLocation(const QUuid& itemID,

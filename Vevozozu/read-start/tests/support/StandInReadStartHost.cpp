@@ -12,25 +12,50 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
-#include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include <cmath>
 
 namespace vz {
 
+void StandInReadStartHost::follow(ReadStart& readStart)
+{
+    QObject::connect(&readStart, &ReadStart::readActionBegan, &readStart,
+                     [this] { beginReadActionTiming(); });
+    QObject::connect(&readStart, &ReadStart::pendingReadActionCancelled, &readStart,
+                     [this] { cancelPendingReadActionTiming(); });
+    QObject::connect(&readStart, &ReadStart::playbackAttemptStarted, &readStart,
+                     [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
+                         recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
+                     });
+    QObject::connect(&readStart, &ReadStart::playbackAttemptEnded, &readStart,
+                     [this](const QUuid& itemID, FlightRecorderAttemptOutcome outcome) {
+                         recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
+                     });
+    QObject::connect(&readStart, &ReadStart::timelineClearRequested, &readStart,
+                     [this] { clearTimelinePlaybackState(); });
+    QObject::connect(&readStart, &ReadStart::queueItemInsertRequested, &readStart,
+                     [this](const QueueItem& item, qsizetype position) { insertQueueItem(item, position); });
+    QObject::connect(&readStart, &ReadStart::initialPlaybackLocationChosen, &readStart,
+                     [this](const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& location) {
+                         setInitialPlaybackLocation(itemID, location);
+                     });
+    QObject::connect(&readStart, &ReadStart::queueItemPlayRequested, &readStart,
+                     [this](const QueueItem& item, bool appendsToQueue,
+                            const std::optional<ReadNowPlaybackLocation>& startingAt) {
+                         playQueueItem(item, appendsToQueue, startingAt);
+                     });
+    QObject::connect(&readStart, &ReadStart::voiceCheckRequested, &readStart,
+                     [this](const QUuid& itemID) { invalidateVoiceOf(itemID); });
+    QObject::connect(&readStart, &ReadStart::lookaheadStartRequested, &readStart,
+                     [this] { startQueueLookahead(); });
+    QObject::connect(
+        &readStart, &ReadStart::lookaheadScheduleRequested, &readStart,
+        [this](const std::optional<QUuid>& currentItemID) { scheduleQueueLookaheadIfNeeded(currentItemID); });
+}
+
 QString StandInReadStartHost::prepareSpeechText(const QString& text, const QString& sourceDescription)
 {
     return text;
-}
-
-void StandInReadStartHost::reloadImportedVoices(const QString& backendID)
-{
-    VoiceSelection::reloadImportedVoices(m_state, backendID);
-}
-
-void StandInReadStartHost::reconcileSelectedVoice(const QString& backendID)
-{
-    VoiceSelection::reconcileSelectedVoice(m_state, backendID);
 }
 
 void StandInReadActionTiming::beginReadActionTiming()
@@ -157,12 +182,6 @@ void StandInReadStartHost::recordDeveloperPlaybackAttemptTerminal(const QUuid& i
     flightAttemptIDs.remove(itemID);
 }
 
-void StandInReadStartHost::recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
-                                                            FlightRecorderAdmission admission)
-{
-    recordedAdmissions.append({kind, itemID, admission});
-}
-
 void StandInReadStartHost::clearTimelinePlaybackState()
 {
     m_state.queue().setQueueItems({});
@@ -203,36 +222,6 @@ StandInReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& validat
     co_return;
 }
 
-std::optional<qint64> StandInReadStartHost::resumeChunkIndex(const QList<HistoryEntry>& group)
-{
-    // The newest entry that stopped part-way.
-    for (const HistoryEntry& entry : group)
-        if (entry.resumeChunkIndex)
-            return entry.resumeChunkIndex;
-    return std::nullopt;
-}
-
-std::optional<double> StandInReadStartHost::elapsedSeconds(const QList<HistoryEntry>& group)
-{
-    for (const HistoryEntry& entry : group)
-        if (entry.approximateElapsedSeconds)
-            return entry.approximateElapsedSeconds;
-    return std::nullopt;
-}
-
-std::optional<qint64> StandInReadStartHost::playbackChunkID(double elapsedSeconds,
-                                                            const QList<QueueItemPlaybackChunk>& chunks)
-{
-    double start = 0;
-    for (const auto& chunk : chunks) {
-        const double length = chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
-        if (elapsedSeconds < start + length)
-            return chunk.id;
-        start += length;
-    }
-    return chunks.isEmpty() ? std::nullopt : std::optional(chunks.back().id);
-}
-
 std::optional<QString> StandInReadStartHost::loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                                      bool persistentCachingAllowed)
 {
@@ -243,15 +232,6 @@ Task<void> StandInReadStartHost::retireRuntimeOfOtherBackend(const QString& keep
 {
     ++retiredRuntimes;
     co_return;
-}
-
-std::optional<double> StandInReadStartHost::validatedResumeElapsedSeconds(const HistoryEntry& entry)
-{
-    const auto& elapsed = entry.approximateElapsedSeconds;
-    const double length = entry.actualDurationSeconds.value_or(double(entry.estimatedDurationSeconds));
-    if (!elapsed || !std::isfinite(*elapsed) || *elapsed <= 0 || *elapsed >= length)
-        return std::nullopt;
-    return elapsed;
 }
 
 QueueItem StandInReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)

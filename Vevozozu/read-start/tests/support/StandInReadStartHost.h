@@ -3,10 +3,9 @@
 // read start and of the folders above it (the application's own neighbours are LiveReadStartHost and
 // LiveTimelineHost): the text passes unprepared, the voice selection is left as it is, the Playlist saves
 // the read as a one-segment item in its store, the replay cache follows the cache status, a stop
-// interrupts the coordinator, the voice selection reloads and reconciles, the recorder keeps only its attempt
-// mapping and the admissions it was told of, the timeline appends and marks the started item as playing, and
-// a session restore from one of its reads is refused. The read-action clock is the given one when there is
-// one; otherwise only the pending stamp is kept.
+// interrupts the coordinator, the recorder keeps only its attempt mapping, the timeline appends and marks
+// the started item as playing, and a session restore from one of its reads is refused. The read-action clock
+// is the given one when there is one; otherwise only the pending stamp is kept.
 
 #include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
@@ -56,11 +55,11 @@ public:
     }
     ReadActionTimingRecording& readActionTiming() const { return *m_readActionTiming; }
 
+    // What read start tells its neighbours lands in the stand-in's own steps below, connected until read
+    // start goes.
+    void follow(ReadStart& readStart);
+
     QString prepareSpeechText(const QString& text, const QString& sourceDescription) override;
-    void beginReadActionTiming() override;
-    void cancelPendingReadActionTiming() override;
-    void reloadImportedVoices(const QString& backendID) override;
-    void reconcileSelectedVoice(const QString& backendID) override;
     Task<std::optional<PlaylistReadSave>>
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                       const std::optional<QString>& originalSourceText,
@@ -71,37 +70,31 @@ public:
     void schedulePlaylistAudioCacheMaintenance() override {}
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
     bool performExplicitReadNowStop(std::function<void()> completed) override;
-    void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
-                                               const QString& backendID) override;
-    void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID,
-                                                FlightRecorderAttemptOutcome outcome) override;
-    void recordDeveloperPlaybackAdmission(const QString& kind, const QUuid& itemID,
-                                          FlightRecorderAdmission admission) override;
-    void removePerformanceProfile(const QString& backendID) override {}
-    void removeAllPerformanceProfiles() override {}
-    void clearTimelinePlaybackState() override;
-    void insertQueueItem(const QueueItem& item, qsizetype position) override;
-    void startQueueLookahead() override {}
-    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override {}
-    void playQueueItem(const QueueItem& item, bool appendsToQueue,
-                       const std::optional<ReadNowPlaybackLocation>& startingAt) override;
     Task<bool> restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
                                      ReadNowConflictMode conflictMode) override;
     Task<void> repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) override;
-    std::optional<qint64> resumeChunkIndex(const QList<HistoryEntry>& group) override;
-    std::optional<double> elapsedSeconds(const QList<HistoryEntry>& group) override;
-    std::optional<qint64> playbackChunkID(double elapsedSeconds,
-                                          const QList<QueueItemPlaybackChunk>& chunks) override;
     std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                    bool persistentCachingAllowed) override;
     Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) override;
-    std::optional<double> validatedResumeElapsedSeconds(const HistoryEntry& entry) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    void setInitialPlaybackLocation(const QUuid& itemID,
-                                    const std::optional<ReadNowPlaybackLocation>& location) override;
-    void invalidateVoiceOf(const QUuid& itemID) override { voiceInvalidatedItemIDs.insert(itemID); }
     int retiredRuntimes = 0;
+
+    // Read start's signals: the read-action clock, the recorder and the stand-in's timeline.
+    virtual void beginReadActionTiming();
+    virtual void cancelPendingReadActionTiming();
+    void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
+                                               const QString& backendID);
+    void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID, FlightRecorderAttemptOutcome outcome);
+    virtual void clearTimelinePlaybackState();
+    virtual void insertQueueItem(const QueueItem& item, qsizetype position);
+    virtual void startQueueLookahead() {}
+    virtual void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) {}
+    virtual void playQueueItem(const QueueItem& item, bool appendsToQueue,
+                               const std::optional<ReadNowPlaybackLocation>& startingAt);
+    virtual void setInitialPlaybackLocation(const QUuid& itemID,
+                                            const std::optional<ReadNowPlaybackLocation>& location);
+    virtual void invalidateVoiceOf(const QUuid& itemID) { voiceInvalidatedItemIDs.insert(itemID); }
 
     // The player keeps its detail line and shows the playing chunk's text; timing, statistics and the
     // player's settling wait for their subsystems.
@@ -160,13 +153,6 @@ public:
 
     QList<QString> recordedEvents; // while the recorder is on
 
-    struct RecordedAdmission {
-        QString kind;
-        QUuid itemID;
-        FlightRecorderAdmission admission;
-        bool operator==(const RecordedAdmission&) const = default;
-    };
-    QList<RecordedAdmission> recordedAdmissions;
     // The attempts opened while recording is on, as the flight recorder keeps them.
     QHash<QUuid, QUuid> flightAttemptIDs;
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/queue-timeline/PlaybackPositions.h"
+#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Vevozozu/queue-timeline/PlaybackPositions.h"
+#include "Vevozozu/read-start/PlaybackPositions.h"
 
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/text-inspection/TextUtilities.h"
