@@ -91,6 +91,7 @@ public:
 
 private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
+    void connectTimeline();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body

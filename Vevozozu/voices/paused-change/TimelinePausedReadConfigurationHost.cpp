@@ -135,14 +135,12 @@ void TimelinePausedReadConfigurationHost::endReadActionTiming(const QUuid& itemI
 
 void TimelinePausedReadConfigurationHost::pauseBookReadingSession()
 {
-    d.timelineHost.pauseBookReadingSession();
+    Q_EMIT d.timeline.bookReadingPauseDue();
 }
 
 void TimelinePausedReadConfigurationHost::refreshPlayer()
 {
-    d.timelineHost.refreshReadNowOverlayQueueState();
-    d.state.player().setReadNowOverlayDetail(d.timelineHost.refreshReadNowOverlayProgressLabels());
-    d.player->update(d.state);
+    d.timeline.refreshPlayer();
 }
 
 } // namespace vz

@@ -11,8 +11,22 @@ TimelineReadStartHost::TimelineReadStartHost(AppState& state,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : StandInReadStartHost(state), m_lookahead(std::move(lookahead)),
       m_timeline(std::make_unique<QueueTimeline>(QueueTimeline::Dependencies::fromServices(
-          state.services(), state, *this, *this, *m_lookahead, std::move(supportCapture))))
+          state.services(), state, *this, *this, std::move(supportCapture))))
 {
+    attachStatus(m_timeline->status());
+    QueueTimeline* timeline = m_timeline.get();
+    QObject::connect(timeline, &QueueTimeline::pendingReadActionTimingCancelled, timeline,
+                     [this] { cancelPendingReadActionTiming(); });
+    QObject::connect(timeline, &QueueTimeline::readActionTimingFinished, timeline,
+                     [this] { readActionTiming().finishReadActionTiming(); });
+    QObject::connect(timeline, &QueueTimeline::playbackAttemptStarted, timeline,
+                     [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
+                         recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
+                     });
+    QObject::connect(timeline, &QueueTimeline::playbackAttemptEnded, timeline,
+                     [this](const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome) {
+                         recordDeveloperPlaybackAttemptEnded(itemID, outcome);
+                     });
 }
 
 TimelineReadStartHost::~TimelineReadStartHost() = default;
@@ -29,12 +43,14 @@ void TimelineReadStartHost::insertQueueItem(const QueueItem& item, qsizetype pos
 
 void TimelineReadStartHost::startQueueLookahead()
 {
-    m_lookahead->startQueueLookahead();
+    if (m_lookahead)
+        m_lookahead->startQueueLookahead();
 }
 
 void TimelineReadStartHost::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID)
 {
-    m_lookahead->scheduleQueueLookaheadIfNeeded(currentItemID);
+    if (m_lookahead)
+        m_lookahead->scheduleQueueLookaheadIfNeeded(currentItemID);
 }
 
 void TimelineReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQueue,
@@ -78,26 +94,6 @@ QueueItem TimelineReadStartHost::queueItemResolvedForPlayback(const QueueItem& i
 Task<bool> TimelineReadStartHost::resolveInvalidatedVoice(QueueItem item)
 {
     co_return co_await m_timeline->resolveInvalidatedVoice(std::move(item));
-}
-
-double TimelineReadStartHost::retainedAudioDurationSeconds(const QUuid& itemID)
-{
-    return m_timeline->retainedAudioDurationSeconds(itemID);
-}
-
-void TimelineReadStartHost::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
-{
-    m_timeline->addMeasuredPlaybackDuration(seconds, itemID);
-}
-
-void TimelineReadStartHost::interruptHistoryEntry(const std::optional<QUuid>& itemID)
-{
-    m_timeline->interruptHistoryEntry(itemID);
-}
-
-void TimelineReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
-{
-    m_timeline->finishTimelineSeek(handoffID);
 }
 
 void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
