@@ -95,7 +95,7 @@ public:
 class RecordingTimelineHost final : public TimelineReadStartHost {
 public:
     RecordingTimelineHost(AppState& state, std::shared_ptr<SupportCaptureRegistering> supportCapture)
-        : TimelineReadStartHost(state, nullptr, std::move(supportCapture))
+        : TimelineReadStartHost(state, std::make_shared<NoQueueLookahead>(), std::move(supportCapture))
     {
         QueueTimeline* t = &timeline();
         QObject::connect(t, &QueueTimeline::idlePlaylistReadingDue, t, [this] { ++idlePlaylistPlayerShows; });

@@ -43,14 +43,12 @@ void TimelineReadStartHost::insertQueueItem(const QueueItem& item, qsizetype pos
 
 void TimelineReadStartHost::startQueueLookahead()
 {
-    if (m_lookahead)
-        m_lookahead->startQueueLookahead();
+    m_lookahead->startQueueLookahead();
 }
 
 void TimelineReadStartHost::scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID)
 {
-    if (m_lookahead)
-        m_lookahead->scheduleQueueLookaheadIfNeeded(currentItemID);
+    m_lookahead->scheduleQueueLookaheadIfNeeded(currentItemID);
 }
 
 void TimelineReadStartHost::playQueueItem(const QueueItem& item, bool appendsToQueue,

@@ -13,14 +13,27 @@
 
 namespace vz {
 
+// Prepares nothing: every item is synthesised when it plays.
+class NoQueueLookahead final : public QueueLookaheadScheduling {
+public:
+    void startQueueLookahead() override {}
+    void cancelQueueLookahead() override {}
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>&) override {}
+    void allowQueueLookaheadAfter(const QUuid&) override {}
+    void withdrawQueueLookaheadAllowance() override {}
+};
+
 class TimelineReadStartHost : public StandInReadStartHost, public QueueTimelineHost {
 public:
-    explicit TimelineReadStartHost(AppState& state,
-                                   std::shared_ptr<QueueLookaheadScheduling> lookahead = nullptr,
-                                   std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr);
+    explicit TimelineReadStartHost(
+        AppState& state,
+        std::shared_ptr<QueueLookaheadScheduling> lookahead = std::make_shared<NoQueueLookahead>(),
+        std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr);
     ~TimelineReadStartHost() override;
 
     QueueTimeline& timeline() const { return *m_timeline; }
+    // What read start and the paused change reach the lookahead through; the timeline tells it by signals.
+    QueueLookaheadScheduling& lookahead() const { return *m_lookahead; }
 
     // Read start's timeline questions.
     void clearTimelinePlaybackState() override;
