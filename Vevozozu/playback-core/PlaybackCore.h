@@ -3,7 +3,8 @@
 // queue timeline with its lookahead, the player's transport, sentence steps, read start and text
 // inspection, each joined to the others by its live neighbours (LivePlaylistAppHost,
 // LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost,
-// LiveTextInspectionHost), which hold references to what they call. The read-action
+// LiveTextInspectionHost), which hold references to what they call; what the queue timeline and its status
+// step tell the others are their signals, connected once in connectTimeline(). The read-action
 // clock, the playback statistics, the flight recorder's hooks and Book reading's control are made here
 // too, as one of each serves all of them.
 //

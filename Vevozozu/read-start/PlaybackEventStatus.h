@@ -3,7 +3,9 @@
 // session summary, the player's text and detail lines, the session flags and chunk counters, the
 // read-action latencies and adaptive snapshots, one flight-recorder event per coordinator event and, at
 // the end of a session, the closing texts and the previous-read diagnostics. Runs synchronously on the
-// main thread inside the dispatcher, before the event's timeline effects.
+// main thread inside the dispatcher, before the event's timeline effects. What it tells the player, the
+// read-action clock, statistics, the recorder and the timeline are its signals, emitted in the order the
+// step takes them; its owner connects them.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"

@@ -135,6 +135,7 @@ void TimelinePausedReadConfigurationHost::endReadActionTiming(const QUuid& itemI
 
 void TimelinePausedReadConfigurationHost::pauseBookReadingSession()
 {
+    // Book reading sits above the change: it hears the pause as it hears the timeline's own.
     Q_EMIT d.timeline.bookReadingPauseDue();
 }
 
