@@ -7,14 +7,8 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
-#include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
-#include "Vevozozu/playback-core/MissingSubsystems.h"
-#include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
-#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/queue-timeline/QueueTimeline.h"
-#include "Vevozozu/read-actions/ReadActionTiming.h"
 
 namespace vz {
 
@@ -28,39 +22,6 @@ void LiveTimelineHost::refreshReadNowOverlayQueueState()
 QString LiveTimelineHost::refreshReadNowOverlayProgressLabels()
 {
     return OverlayTexts::refreshReadNowOverlayProgressLabels(d.state);
-}
-
-void LiveTimelineHost::resetOverlayPlaybackProgress(bool keepsPausedAnchor)
-{
-    d.transport.tracker().resetOverlayPlaybackProgress(keepsPausedAnchor);
-}
-
-void LiveTimelineHost::beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber, qint64 totalChunks,
-                                                 const std::optional<WordTimingTimeline>& wordTiming,
-                                                 double durationSeconds)
-{
-    d.transport.tracker().beginOverlayPlaybackChunk(text, chunkNumber, totalChunks, wordTiming,
-                                                    durationSeconds);
-}
-
-void LiveTimelineHost::clearIdleReadNowTransport()
-{
-    IdleTransport::clearIdleReadNowTransport(d.state);
-}
-
-void LiveTimelineHost::presentOverlayForSessionStart(bool continuesTimeline)
-{
-    d.transport.presentPlayerForSessionStart(continuesTimeline);
-}
-
-void LiveTimelineHost::updateOverlay()
-{
-    d.transport.updatePlayer();
-}
-
-void LiveTimelineHost::clearReadNowOverlayStopConfirmation()
-{
-    d.transport.clearStopConfirmationWithoutPlayer();
 }
 
 // Text inspection.
@@ -87,41 +48,6 @@ void LiveTimelineHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>
     d.textInspection.showIdleHugeReadingForPlaylist(presentationID);
 }
 
-// Read-action timing and sentence steps.
-
-void LiveTimelineHost::cancelPendingReadActionTiming()
-{
-    d.readActionTiming.cancelPendingReadActionTiming();
-}
-
-void LiveTimelineHost::beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
-                                                       const std::optional<QUuid>& attemptID,
-                                                       const std::optional<QDateTime>& requestedAt,
-                                                       bool isSeekHandoff)
-{
-    d.readActionTiming.adoptReadActionTiming(itemID, attemptID, requestedAt, isSeekHandoff);
-}
-
-void LiveTimelineHost::recordFirstAudioScheduled()
-{
-    d.readActionTiming.startReadActionTimingFromPlay();
-}
-
-void LiveTimelineHost::beginFirstAudibleConfirmation()
-{
-    d.readActionTiming.beginFirstAudibleConfirmation();
-}
-
-void LiveTimelineHost::cancelFirstSoundConfirmation()
-{
-    d.readActionTiming.cancelFirstSoundConfirmation();
-}
-
-void LiveTimelineHost::finishReadActionTiming()
-{
-    d.readActionTiming.finishReadActionTiming();
-}
-
 // The Playlist and its replay-audio cache.
 
 void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
@@ -131,11 +57,6 @@ void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sou
 {
     d.playlist.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
                                       terminalCompletion);
-}
-
-void LiveTimelineHost::updatePlaylistSegmentDuration(const QueueItem& item)
-{
-    d.playlist.publishTargetedPlaylistDuration(item);
 }
 
 PlaylistAudioCacheItems& LiveTimelineHost::playlistAudioCacheItems()
@@ -210,92 +131,13 @@ void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid& itemID)
     d.playlist.cache().discardDisabledPlaylistAudioCache(itemID);
 }
 
-// Statistics and the flight recorder.
-
-void LiveTimelineHost::samplePlaybackStatistics()
-{
-    d.statistics.samplePlaybackStatistics();
-}
-
-void LiveTimelineHost::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
-                                                             const QString& backendID)
-{
-    d.flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
-}
-
-void LiveTimelineHost::recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic,
-                                               const QUuid& itemID, qint64 chunkIndex, const QString&)
-{
-    // The item's attempt is found through the chunk's request, which is the item.
-    PreparedAudioChunk chunk;
-    chunk.requestID = itemID;
-    d.flightRecorder.recordWordTimingAnomaly(diagnostic, itemID, chunkIndex, chunk);
-}
-
-void LiveTimelineHost::recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID)
-{
-    d.flightRecorder.recordDeveloperPlaybackEvent(kind, itemID);
-}
+// The flight recorder.
 
 void LiveTimelineHost::recordDeveloperPlaybackControl(
     const QString& kind, std::optional<FlightRecorderEvent::ControlOrigin> origin)
 {
     d.flightRecorder.recordDeveloperPlaybackEvent(kind, d.state.timeline().currentPlaybackItemID(),
                                                   std::nullopt, origin);
-}
-
-void LiveTimelineHost::recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace,
-                                                    const std::optional<QUuid>& itemID)
-{
-    d.flightRecorder.recordDeveloperPlaybackTrace(trace, itemID);
-}
-
-void LiveTimelineHost::recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
-                                                           FlightRecorderAttemptOutcome outcome)
-{
-    d.flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
-}
-
-// The timeline's own answers to the status step.
-
-double LiveTimelineHost::retainedAudioDurationSeconds(const QUuid& itemID)
-{
-    return d.timeline.retainedAudioDurationSeconds(itemID);
-}
-
-void LiveTimelineHost::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
-{
-    d.timeline.addMeasuredPlaybackDuration(seconds, itemID);
-}
-
-void LiveTimelineHost::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
-{
-    d.timeline.setMeasuredPlaybackDuration(seconds, itemID);
-}
-
-void LiveTimelineHost::interruptHistoryEntry(const std::optional<QUuid>& itemID)
-{
-    d.timeline.interruptHistoryEntry(itemID);
-}
-
-void LiveTimelineHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
-{
-    d.timeline.finishTimelineSeek(handoffID);
-}
-
-std::optional<QUuid> LiveTimelineHost::activeTimelineSeekHandoffID()
-{
-    return d.timeline.activeTimelineSeekHandoffID();
-}
-
-bool LiveTimelineHost::activeTimelineSeekPreservesPause()
-{
-    return d.timeline.activeTimelineSeekPreservesPause();
-}
-
-void LiveTimelineHost::clearTimelinePlaybackState()
-{
-    d.timeline.clearTimelinePlaybackState();
 }
 
 // Book reading.
@@ -313,41 +155,6 @@ void LiveTimelineHost::resumeBookReadingSession()
 void LiveTimelineHost::stopBookReadingSession()
 {
     d.bookReading.stopSession();
-}
-
-// The timeline leaves a book region's end to the reading: settled here as any finished read would be, then
-// the session decides what follows.
-void LiveTimelineHost::settleBookRegion(const QUuid& itemID)
-{
-    d.timeline.withdrawQueueLookaheadAllowance();
-    releasePlaylistAudioCacheWriteTargets(itemID);
-    d.timeline.forgetItemPlayback(itemID);
-    d.timeline.markQueueItemPlayed(itemID);
-}
-
-void LiveTimelineHost::bookReadingRegionFinished(const QUuid& itemID, const QUuid& sessionID)
-{
-    if (!d.bookReading.isActiveSession(sessionID))
-        return;
-    discardDisabledPlaylistAudioCache(itemID);
-    d.timeline.markHistoryEntryCompleted(itemID);
-    settleBookRegion(itemID);
-    d.bookReading.bookReadingRegionFinished(itemID, sessionID);
-}
-
-void LiveTimelineHost::bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID,
-                                                 const QString& message)
-{
-    if (!d.bookReading.isActiveSession(sessionID))
-        return;
-    d.timeline.markHistoryEntryInterrupted(itemID, std::nullopt, std::nullopt);
-    settleBookRegion(itemID);
-    d.bookReading.bookReadingPlaybackFailed(itemID, sessionID, message);
-}
-
-bool LiveTimelineHost::isBookReadingSessionPaused()
-{
-    return d.bookReading.isSessionPaused();
 }
 
 } // namespace vz

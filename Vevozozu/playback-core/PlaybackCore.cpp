@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
@@ -9,10 +10,12 @@
 #include "Vevozozu/playback-core/LiveSentenceStepping.h"
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
+#include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
@@ -92,10 +95,9 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           m_bookReading, m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
-      m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
-                      m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
+      m_timelineHost({state, m_playlist->operations(), m_flightRecorder, m_textInspection, m_bookReading}),
       m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_timelineHost, m_timelineHost,
-                                                           m_lookaheadForwarder, supportCapture)),
+                                                           supportCapture)),
       m_lookahead(
           makeQueueLookahead(services, state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
@@ -132,6 +134,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                          [this] { m_transport.refreshPlayer(); });
     connectTextInspection();
     connectTransport();
+    connectTimeline();
 }
 
 // What the transport tells Book reading, read-action timing and sentence steps, in the order it tells them.
@@ -156,6 +159,140 @@ void PlaybackCore::connectTransport()
                      [this](qint64 offset) { m_sentenceSteps->stepping().stepSentence(offset); });
 }
 
+// What the timeline and its status step tell the player, text inspection, the read-action clock, the
+// Playlist, statistics, the flight recorder, Book reading and the lookahead. Same-thread connections run in
+// the order the effects had as calls.
+void PlaybackCore::connectTimeline()
+{
+    QueueTimeline* timeline = &m_timeline;
+    PlaybackEventStatus* status = &m_timeline.status();
+    AppState& state = m_state;
+    const auto queueTexts = [&state] { OverlayTexts::refreshReadNowOverlayQueueState(state); };
+    const auto progressLine = [&state] {
+        state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(state));
+    };
+    const auto resetProgress = [this](bool keepsPausedAnchor) {
+        m_transport.tracker().resetOverlayPlaybackProgress(keepsPausedAnchor);
+    };
+    const auto settlePlayer = [this](bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                                     bool rewoundPlaylist) {
+        m_textInspection.settleReadNowOverlayAfterPlayback(showsHugeReading, mayShowIdlePlaylist,
+                                                           keepsPlayerOpen, rewoundPlaylist);
+    };
+    const auto finishTiming = [this] { m_readActionTiming.finishReadActionTiming(); };
+    const auto sample = [this] { m_statistics.samplePlaybackStatistics(); };
+    const auto attemptEnded = [this](const std::optional<QUuid>& itemID,
+                                     FlightRecorderAttemptOutcome outcome) {
+        m_flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
+    };
+
+    QObject::connect(timeline, &QueueTimeline::playerQueueTextsOutdated, timeline, queueTexts);
+    QObject::connect(timeline, &QueueTimeline::playerProgressLineOutdated, timeline, progressLine);
+    QObject::connect(timeline, &QueueTimeline::playerProgressReset, timeline, resetProgress);
+    QObject::connect(timeline, &QueueTimeline::playerSettlingDue, timeline, settlePlayer);
+    QObject::connect(timeline, &QueueTimeline::idlePlaylistReadingDue, timeline,
+                     [this](const std::optional<QUuid>& presentationID) {
+                         m_textInspection.showIdleHugeReadingForPlaylist(presentationID);
+                     });
+    QObject::connect(timeline, &QueueTimeline::pendingReadActionTimingCancelled, timeline,
+                     [this] { m_readActionTiming.cancelPendingReadActionTiming(); });
+    QObject::connect(timeline, &QueueTimeline::readActionTimingFinished, timeline, finishTiming);
+    QObject::connect(timeline, &QueueTimeline::playlistLocationReached, timeline,
+                     [this](const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                            std::optional<double> approximateElapsedSeconds, bool terminalCompletion) {
+                         m_playlist->operations().recordPlaylistLocation(
+                             segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
+                             terminalCompletion);
+                     });
+    QObject::connect(
+        timeline, &QueueTimeline::playlistSegmentMeasured, timeline,
+        [this](const QueueItem& item) { m_playlist->operations().publishTargetedPlaylistDuration(item); });
+    QObject::connect(timeline, &QueueTimeline::playbackStatisticsSampleDue, timeline, sample);
+    QObject::connect(timeline, &QueueTimeline::playbackAttemptStarted, timeline,
+                     [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
+                         m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint,
+                                                                                backendID);
+                     });
+    QObject::connect(
+        timeline, &QueueTimeline::wordTimingAnomalyFound, timeline,
+        [this](const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID, qint64 chunkIndex) {
+            // The item's attempt is found through the chunk's request, which is the item.
+            PreparedAudioChunk chunk;
+            chunk.requestID = itemID;
+            m_flightRecorder.recordWordTimingAnomaly(diagnostic, itemID, chunkIndex, chunk);
+        });
+    QObject::connect(timeline, &QueueTimeline::playbackAttemptEnded, timeline, attemptEnded);
+    QObject::connect(timeline, &QueueTimeline::bookReadingPauseDue, timeline,
+                     [this] { m_bookReading.pauseSession(); });
+    QObject::connect(timeline, &QueueTimeline::bookReadingResumeDue, timeline,
+                     [this] { m_bookReading.resumeSession(); });
+    // A region's read is settled first; then its reading decides what follows.
+    QObject::connect(timeline, &QueueTimeline::bookRegionFinished, timeline,
+                     &QueueTimeline::settleFinishedBookRegion);
+    QObject::connect(timeline, &QueueTimeline::bookRegionFinished, timeline,
+                     [this](const QUuid& itemID, const QUuid& sessionID) {
+                         m_bookReading.bookReadingRegionFinished(itemID, sessionID);
+                     });
+    QObject::connect(timeline, &QueueTimeline::bookRegionFailed, timeline,
+                     &QueueTimeline::settleFailedBookRegion);
+    QObject::connect(timeline, &QueueTimeline::bookRegionFailed, timeline,
+                     [this](const QUuid& itemID, const QUuid& sessionID, const QString& message) {
+                         m_bookReading.bookReadingPlaybackFailed(itemID, sessionID, message);
+                     });
+    QObject::connect(timeline, &QueueTimeline::lookaheadCancelled, timeline,
+                     [this] { m_lookahead->cancelQueueLookahead(); });
+    QObject::connect(
+        timeline, &QueueTimeline::lookaheadDue, timeline,
+        [this](const std::optional<QUuid>& itemID) { m_lookahead->scheduleQueueLookaheadIfNeeded(itemID); });
+    QObject::connect(timeline, &QueueTimeline::lookaheadAllowedAfter, timeline,
+                     [this](const QUuid& itemID) { m_lookahead->allowQueueLookaheadAfter(itemID); });
+    QObject::connect(timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, timeline,
+                     [this] { m_lookahead->withdrawQueueLookaheadAllowance(); });
+
+    QObject::connect(status, &PlaybackEventStatus::queueTextsOutdated, status, queueTexts);
+    QObject::connect(status, &PlaybackEventStatus::progressLineOutdated, status, progressLine);
+    QObject::connect(status, &PlaybackEventStatus::playerProgressReset, status, resetProgress);
+    QObject::connect(status, &PlaybackEventStatus::chunkPlaybackBegan, status,
+                     [this](const QString& text, qint64 chunkNumber, qint64 totalChunks,
+                            const std::optional<WordTimingTimeline>& wordTiming, double durationSeconds) {
+                         m_transport.tracker().beginOverlayPlaybackChunk(text, chunkNumber, totalChunks,
+                                                                         wordTiming, durationSeconds);
+                     });
+    QObject::connect(status, &PlaybackEventStatus::idleTransportCleared, status,
+                     [&state] { IdleTransport::clearIdleReadNowTransport(state); });
+    QObject::connect(
+        status, &PlaybackEventStatus::sessionPresentationDue, status,
+        [this](bool continuesTimeline) { m_transport.presentPlayerForSessionStart(continuesTimeline); });
+    QObject::connect(status, &PlaybackEventStatus::playerUpdateDue, status,
+                     [this] { m_transport.updatePlayer(); });
+    QObject::connect(status, &PlaybackEventStatus::playerSettlingDue, status, settlePlayer);
+    QObject::connect(status, &PlaybackEventStatus::stopConfirmationCleared, status,
+                     [this] { m_transport.clearStopConfirmationWithoutPlayer(); });
+    QObject::connect(status, &PlaybackEventStatus::readActionTimingAdopted, status,
+                     [this](const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
+                            const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) {
+                         m_readActionTiming.adoptReadActionTiming(itemID, attemptID, requestedAt,
+                                                                  isSeekHandoff);
+                     });
+    QObject::connect(status, &PlaybackEventStatus::firstAudioScheduled, status,
+                     [this] { m_readActionTiming.startReadActionTimingFromPlay(); });
+    QObject::connect(status, &PlaybackEventStatus::firstAudibleConfirmationBegan, status,
+                     [this] { m_readActionTiming.beginFirstAudibleConfirmation(); });
+    QObject::connect(status, &PlaybackEventStatus::firstSoundConfirmationCancelled, status,
+                     [this] { m_readActionTiming.cancelFirstSoundConfirmation(); });
+    QObject::connect(status, &PlaybackEventStatus::readActionTimingFinished, status, finishTiming);
+    QObject::connect(status, &PlaybackEventStatus::playbackStatisticsSampleDue, status, sample);
+    QObject::connect(status, &PlaybackEventStatus::playbackEventRecorded, status,
+                     [this](const QString& kind, const std::optional<QUuid>& itemID) {
+                         m_flightRecorder.recordDeveloperPlaybackEvent(kind, itemID);
+                     });
+    QObject::connect(status, &PlaybackEventStatus::playbackTraceRecorded, status,
+                     [this](const ReadNowPlaybackDiagnosticTrace& trace, const std::optional<QUuid>& itemID) {
+                         m_flightRecorder.recordDeveloperPlaybackTrace(trace, itemID);
+                     });
+    QObject::connect(status, &PlaybackEventStatus::playbackAttemptEnded, status, attemptEnded);
+}
+
 PlaybackCore::~PlaybackCore()
 {
     // Late calls of the Playlist's operations find their neighbours gone from here on.
@@ -164,6 +301,11 @@ PlaybackCore::~PlaybackCore()
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
     m_lookaheadForwarder.target = nullptr;
+    // Nothing reaches the lookahead from the timeline from here on either.
+    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadCancelled, nullptr, nullptr);
+    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadDue, nullptr, nullptr);
+    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadAllowedAfter, nullptr, nullptr);
+    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, nullptr, nullptr);
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
     // Text inspection outlives the parts above it: nothing it says reaches them as they go.
     QObject::disconnect(&m_textInspection, nullptr, nullptr, nullptr);

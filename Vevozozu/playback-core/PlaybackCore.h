@@ -3,9 +3,10 @@
 // queue timeline with its lookahead, the player's transport, sentence steps, read start and text
 // inspection, each joined to the others by its live neighbours (LivePlaylistAppHost,
 // LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost), which hold
-// references to what they call. Text inspection tells the parts above it by signals connected here. The
-// read-action clock, the playback statistics, the flight recorder's hooks and Book reading's control are made
-// here too, as one of each serves all of them.
+// references to what they call; what text inspection, read start, the queue timeline and its status step
+// and the transport tell the others are their signals, connected once here. The read-action clock, the
+// playback statistics, the flight recorder's hooks and Book reading's control are made here too, as one of
+// each serves all of them.
 //
 // The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
 // neighbours call the timeline), so some members refer to members declared after them. Constructors only
@@ -117,6 +118,7 @@ private:
     void connectTransport();
     // What read start tells the read-action clock, the flight recorder, the timeline and the lookahead.
     void connectReadStart();
+    void connectTimeline();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body

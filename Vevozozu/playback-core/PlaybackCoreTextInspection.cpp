@@ -3,9 +3,9 @@
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/read-start/HistoryReplayChecks.h"
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
+#include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 

@@ -47,13 +47,11 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 QueueTimeline::Dependencies
 QueueTimeline::Dependencies::fromServices(const AppStateServices& services, AppState& state,
                                           QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                                          QueueLookaheadScheduling& lookahead,
                                           std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
     return {state,
             host,
             statusHost,
-            lookahead,
             std::move(supportCapture),
             services.readNowPlaybackCoordinator,
             services.historyStore,
@@ -73,14 +71,30 @@ QueueTimeline::QueueTimeline(Dependencies dependencies)
                            : nullptr),
       m_tasks(d.state.executor())
 {
+    connectStatus();
 }
 
 QueueTimeline::~QueueTimeline() = default;
 
+void QueueTimeline::connectStatus()
+{
+    PlaybackEventStatus* status = m_status.get();
+    connect(status, &PlaybackEventStatus::measurementRestarted, this, [this](const QUuid& itemID) {
+        setMeasuredPlaybackDuration(retainedAudioDurationSeconds(itemID), itemID);
+    });
+    connect(status, &PlaybackEventStatus::measuredDurationAdded, this,
+            &QueueTimeline::addMeasuredPlaybackDuration);
+    connect(status, &PlaybackEventStatus::historyEntryInterrupted, this,
+            &QueueTimeline::interruptHistoryEntry);
+    connect(status, &PlaybackEventStatus::timelineSeekFinished, this, &QueueTimeline::finishTimelineSeek);
+    connect(status, &PlaybackEventStatus::timelinePlaybackCleared, this,
+            &QueueTimeline::clearTimelinePlaybackState);
+}
+
 void QueueTimeline::refreshPlayer()
 {
-    d.host.refreshReadNowOverlayQueueState();
-    d.state.player().setReadNowOverlayDetail(d.host.refreshReadNowOverlayProgressLabels());
+    Q_EMIT playerQueueTextsOutdated();
+    Q_EMIT playerProgressLineOutdated();
     d.player->update(d.state);
 }
 
@@ -128,7 +142,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     auto& inspection = d.state.textInspection();
 
     cancelTimelineNavigation();
-    d.lookahead.cancelQueueLookahead();
+    Q_EMIT lookaheadCancelled();
 
     timeline.forgetPlaybackAttempts();
     m_measuredDurations.clear();
@@ -140,7 +154,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     QSet<QUuid> itemIDs;
     for (const QueueItem& item : d.state.queue().queueItems()) {
         itemIDs.insert(item.id);
-        d.host.recordDeveloperPlaybackAttemptEnded(item.id, FlightRecorderAttemptOutcome::stopped);
+        Q_EMIT playbackAttemptEnded(item.id, FlightRecorderAttemptOutcome::stopped);
     }
     d.host.playlistAudioCacheItems().forgetOwnEntryWriters(itemIDs);
     d.host.clearPlannedPlaylistAudioCacheEntries();
@@ -153,7 +167,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     inspection.clearTextInspectionPlaybackTimelineID();
     timeline.setCurrentPlaybackItemID(std::nullopt);
     d.state.history().clearActiveHistorySession();
-    d.lookahead.withdrawQueueLookaheadAllowance();
+    Q_EMIT lookaheadAllowanceWithdrawn();
     timeline.setCurrentPlaybackBaseOffsetSeconds(0);
     forgetSentenceStep();
     d.state.playerTransport().setOverlayScrubPreview(std::nullopt);
@@ -165,8 +179,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     if (m_restoresIdlePlaylistPlayer) {
         m_restoresIdlePlaylistPlayer = false;
         const auto& request = d.state.playerTransport().idleHugeReadingRequest();
-        d.host.showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
-                                                      : std::nullopt);
+        Q_EMIT idlePlaylistReadingDue(request ? std::optional(request->presentationID) : std::nullopt);
     }
     refreshPlayer();
 }
@@ -228,7 +241,7 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
         }
     d.state.queue().setQueueItems(std::move(items));
     if (updated)
-        d.host.updatePlaylistSegmentDuration(*updated);
+        Q_EMIT playlistSegmentMeasured(*updated);
     if (chunk.wordTimingDiagnostic) {
         QString text;
         if (updated)
@@ -236,7 +249,7 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
                     std::ranges::find(updated->playbackChunks, chunkIndex, &QueueItemPlaybackChunk::id);
                 it != updated->playbackChunks.end())
                 text = it->text;
-        d.host.recordWordTimingAnomaly(*chunk.wordTimingDiagnostic, itemID, chunkIndex, text);
+        Q_EMIT wordTimingAnomalyFound(*chunk.wordTimingDiagnostic, itemID, chunkIndex, text);
     }
 
     const auto& cacheItems = d.host.playlistAudioCacheItems();

@@ -11,9 +11,12 @@
 // handoff and the stop generation it captured when it resumes. History changes are made in memory at
 // once and written to the History store by posted work whose failure is dropped.
 //
-// Main thread only; everything in its Dependencies outlives it.
+// What it tells the parts above it (the player, read-action timing, the Playlist's cursor, statistics and
+// the flight recorder, Book reading, the lookahead) are its signals, and its status step's; the owner
+// connects them. Main thread only; everything in its Dependencies outlives it.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
+#include "Vevozozu/app-state/records/DeveloperDiagnosticsRecords.h"
 #include "Vevozozu/app-state/records/SupportCaptureRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 #include "Vevozozu/history/HistoryEntry.h"
@@ -24,10 +27,12 @@
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 #include "shared-identity/Result.h"
+#include "word-timing/WordTimingAnomalyDiagnostic.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QUuid>
 #include <memory>
@@ -69,13 +74,14 @@ struct ResumePosition {
     bool operator==(const ResumePosition&) const = default;
 };
 
-class QueueTimeline {
+class QueueTimeline final : public QObject {
+    Q_OBJECT
+
 public:
     struct Dependencies {
         AppState& state;
         QueueTimelineHost& host;
         PlaybackEventStatusHost& statusHost;
-        QueueLookaheadScheduling& lookahead;
         std::shared_ptr<SupportCaptureRegistering> supportCapture;
         // Every item's session runs here; a seek stops the one that plays.
         std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
@@ -93,11 +99,15 @@ public:
         // The services above from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
-                                         QueueLookaheadScheduling& lookahead,
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
     explicit QueueTimeline(Dependencies dependencies);
-    ~QueueTimeline();
+    ~QueueTimeline() override;
+    QueueTimeline(const QueueTimeline&) = delete;
+    QueueTimeline& operator=(const QueueTimeline&) = delete;
+
+    // What every session's events tell the player, the read-action clock, statistics and the recorder.
+    PlaybackEventStatus& status() const { return *m_status; }
 
     // Model ------------------------------------------------------------------------------------------
 
@@ -110,7 +120,7 @@ public:
     // The item's attempt, start location and measured duration go; its late events are dropped.
     void forgetItemPlayback(const QUuid& itemID);
     // Nothing after the playing item is prepared ahead until its next session allows it.
-    void withdrawQueueLookaheadAllowance() { d.lookahead.withdrawQueueLookaheadAllowance(); }
+    void withdrawQueueLookaheadAllowance() { Q_EMIT lookaheadAllowanceWithdrawn(); }
     // Where the item starts when the timeline reaches it; none starts it at its beginning.
     void setInitialPlaybackLocation(const QUuid& itemID,
                                     const std::optional<ReadNowPlaybackLocation>& location);
@@ -230,8 +240,60 @@ public:
 
     WeakLifetime lifetime() const { return m_lifetime.weak(); }
 
-private:
+    // The player's queue texts and progress line, then its view.
     void refreshPlayer();
+
+    // A Book reading region's read ends as any finished read would (the reading decides what follows);
+    // nothing while its reading is not the state's current one.
+    void settleFinishedBookRegion(const QUuid& itemID, const QUuid& sessionID);
+    void settleFailedBookRegion(const QUuid& itemID, const QUuid& sessionID);
+
+Q_SIGNALS:
+    // The player: its queue texts (the progress line reads them), its playback progress, the reading view.
+    void playerQueueTextsOutdated();
+    void playerProgressLineOutdated();
+    void playerProgressReset(bool keepsPausedAnchor);
+    // The player settles after a read: the idle reading of the Playlist or none.
+    void playerSettlingDue(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                           bool rewoundPlaylist);
+    void idlePlaylistReadingDue(const std::optional<QUuid>& presentationID);
+
+    // Read-action timing: a pending read's clock is dropped, or the one running ends.
+    void pendingReadActionTimingCancelled();
+    void readActionTimingFinished();
+
+    // The Playlist: where a segment's listener stands, and its duration once chunks are measured.
+    void playlistLocationReached(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
+                                 std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
+    void playlistSegmentMeasured(const QueueItem& item);
+
+    // Statistics and the flight recorder.
+    void playbackStatisticsSampleDue();
+    void playbackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
+    void wordTimingAnomalyFound(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
+                                qint64 chunkIndex, const QString& text);
+    // An attempt with none open for the item records nothing.
+    void playbackAttemptEnded(const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome);
+
+    // Book reading: the active session pauses or resumes with the read, and hears of each region's end
+    // once the timeline has settled it.
+    void bookReadingPauseDue();
+    void bookReadingResumeDue();
+    void bookRegionFinished(const QUuid& itemID, const QUuid& sessionID);
+    void bookRegionFailed(const QUuid& itemID, const QUuid& sessionID, const QString& message);
+
+    // The lookahead, which prepares the items after the playing one.
+    void lookaheadCancelled();
+    void lookaheadDue(const std::optional<QUuid>& currentItemID);
+    // The playing item's own chunks are all prepared: the items after it may be prepared while it plays.
+    void lookaheadAllowedAfter(const QUuid& itemID);
+    // Its session ended or another starts: nothing may be prepared ahead until the next allowance.
+    void lookaheadAllowanceWithdrawn();
+
+private:
+    void settleBookRegion(const QUuid& itemID);
+    // The status step's timeline effects.
+    void connectStatus();
     // A started step gives way to the item's real positions.
     void clearStartedSentenceStep(const QUuid& itemID);
     void synchronizeProtectedEntries();

@@ -23,6 +23,7 @@
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Errors.h"
@@ -67,7 +68,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     if (!startsNow) {
         if (const auto& pending = d.state.readTiming().pendingReadActionStartedAt())
             requestedAt = *pending;
-        d.host.cancelPendingReadActionTiming();
+        Q_EMIT pendingReadActionTimingCancelled();
     }
     auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending())
@@ -215,7 +216,7 @@ void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoff
     const bool rebuilt = d.host.refreshIdleHugeReadingRequest();
     finishTimelineSeek(handoffID);
     d.state.readTiming().stopAwaitingReadActionTiming();
-    d.host.finishReadActionTiming();
+    Q_EMIT readActionTimingFinished();
     auto& playback = d.state.playback();
     playback.setIsSynthesizing(false);
     playback.setIsPlayingAudio(false);
@@ -224,7 +225,7 @@ void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoff
     d.state.status().setReadNowSessionSummary(
         QStringLiteral("The selected playback position could not be prepared."));
     clearTimelinePlaybackState();
-    d.host.settleReadNowOverlayAfterPlayback(rebuilt, true, false, false);
+    Q_EMIT playerSettlingDue(rebuilt, true, false, false);
 }
 
 void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
@@ -242,8 +243,8 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     }
     cacheItems.setSpeedMultiplier(item.id, speed);
     if (d.state.backgroundPreparation().queueLookaheadItemID() == item.id)
-        d.lookahead.cancelQueueLookahead();
-    d.host.recordDeveloperPlaybackAttemptStarted(item.id, item.source, item.backendID);
+        Q_EMIT lookaheadCancelled();
+    Q_EMIT playbackAttemptStarted(item.id, item.source, item.backendID);
     const QString displayName = VoiceSelection::backendDisplayName(d.state, item.backendID);
 
     const QUuid attemptID = QUuid::createUuid();
@@ -389,9 +390,9 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
         if (!continuesAfterCompletion && !bookSession) {
             const auto& byID = d.state.queue().queueItemsByID();
             if (const auto live = byID.constFind(item.id); live != byID.cend()) {
-                d.host.recordPlaylistLocation(item.id, live->fullText.size(),
-                                              std::max<qint64>(0, live->playbackChunks.size() - 1),
-                                              live->resolvedDurationSeconds(), true);
+                Q_EMIT playlistLocationReached(item.id, live->fullText.size(),
+                                               std::max<qint64>(0, live->playbackChunks.size() - 1),
+                                               live->resolvedDurationSeconds(), true);
                 terminalLocationRecorded = true;
             }
         }
@@ -408,6 +409,8 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
     status.attemptID = context.attemptID;
     status.requestedAt = context.requestedAt;
     status.hasStarted = *context.hasStarted;
+    status.activeSeekHandoffID = m_seekHandoffID;
+    status.activeSeekPreservesPause = m_seekPreservesPause;
     m_status->applyPlaybackEventStatus(event, status);
 
     if (is<E::SessionCompleted>(event) || is<E::SessionFailed>(event) || is<E::SessionInterrupted>(event) ||
@@ -425,8 +428,8 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
     } else if (const auto* ready = std::get_if<E::ChunkReady>(&event)) {
         applyPreparedChunk(item.id, ready->index - 1, ready->preparedChunk);
     } else if (is<E::AllChunksPrepared>(event)) {
-        d.lookahead.allowQueueLookaheadAfter(item.id);
-        d.lookahead.scheduleQueueLookaheadIfNeeded(item.id);
+        Q_EMIT lookaheadAllowedAfter(item.id);
+        Q_EMIT lookaheadDue(item.id);
     } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
         chunkPlaying(playing->index - 1, context);
     } else if (const auto* resolved = std::get_if<E::PlaybackLocationResolved>(&event)) {
@@ -452,16 +455,16 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
             return queued.completionOwner == item.completionOwner;
         });
         if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession())
-            d.host.resumeBookReadingSession();
+            Q_EMIT bookReadingResumeDue();
     }
     markSentenceStepSessionStarted(context.seekHandoffID);
     finishTimelineSeek(context.seekHandoffID);
-    d.lookahead.cancelQueueLookahead();
-    d.lookahead.withdrawQueueLookaheadAllowance();
+    Q_EMIT lookaheadCancelled();
+    Q_EMIT lookaheadAllowanceWithdrawn();
     beginTimelineItem(item, context.location);
     if (const auto& step = m_sentenceStep; step && step->sessionStarted && step->itemID == item.id)
         timeline.setCurrentPlaybackBaseOffsetSeconds(step->elapsedSeconds);
-    d.host.applyWordHighlight(context.location);
+    applyWordHighlight(d.state, context.location);
     d.state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
                                       QStringLiteral(" with ") + context.backendDisplayName +
                                       QStringLiteral("."));
@@ -472,10 +475,10 @@ void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& 
     const QUuid& itemID = context.item.id;
     clearStartedSentenceStep(itemID);
     markTimelineChunkPlaying(itemID, chunkIndex);
-    d.host.recordPlaylistLocation(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex),
-                                  false);
+    Q_EMIT playlistLocationReached(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex),
+                                   false);
     if (chunkIndex == context.location.originalChunkIndex)
-        d.host.applyWordHighlight(context.location);
+        applyWordHighlight(d.state, context.location);
     updateHistoryResumePosition(itemID, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex));
 }
 
@@ -494,6 +497,31 @@ bool QueueTimeline::isActiveBookSession(const QUuid& sessionID) const
     return capture.activeBookReadingSessionID() == sessionID && capture.activeBookReadingSession();
 }
 
+void QueueTimeline::settleBookRegion(const QUuid& itemID)
+{
+    withdrawQueueLookaheadAllowance();
+    d.host.releasePlaylistAudioCacheWriteTargets(itemID);
+    forgetItemPlayback(itemID);
+    markQueueItemPlayed(itemID);
+}
+
+void QueueTimeline::settleFinishedBookRegion(const QUuid& itemID, const QUuid& sessionID)
+{
+    if (!isActiveBookSession(sessionID))
+        return;
+    d.host.discardDisabledPlaylistAudioCache(itemID);
+    markHistoryEntryCompleted(itemID);
+    settleBookRegion(itemID);
+}
+
+void QueueTimeline::settleFailedBookRegion(const QUuid& itemID, const QUuid& sessionID)
+{
+    if (!isActiveBookSession(sessionID))
+        return;
+    markHistoryEntryInterrupted(itemID, std::nullopt, std::nullopt);
+    settleBookRegion(itemID);
+}
+
 void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const PlaybackEventContext& context,
                                        const std::optional<QUuid>& interruptedItemID,
                                        bool terminalLocationRecorded)
@@ -501,7 +529,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
     const QueueItem& item = context.item;
     auto& timeline = d.state.timeline();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
-    const auto releaseLookahead = [&] { d.lookahead.withdrawQueueLookaheadAllowance(); };
+    const auto releaseLookahead = [&] { Q_EMIT lookaheadAllowanceWithdrawn(); };
     const auto forgetAttempt = [&] {
         timeline.forgetPlaybackAttempt(item.id);
         m_initialLocations.remove(item.id);
@@ -509,13 +537,13 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
 
     if (is<E::SessionCompleted>(event)) {
         if (!terminalLocationRecorded)
-            d.host.recordPlaylistLocation(item.id, item.fullText.size(),
-                                          std::max<qint64>(0, item.playbackChunks.size() - 1),
-                                          item.resolvedDurationSeconds(), false);
+            Q_EMIT playlistLocationReached(item.id, item.fullText.size(),
+                                           std::max<qint64>(0, item.playbackChunks.size() - 1),
+                                           item.resolvedDurationSeconds(), false);
         if (bookSession) {
             if (isActiveBookSession(*bookSession))
                 yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::completed);
-            d.host.bookReadingRegionFinished(item.id, *bookSession);
+            Q_EMIT bookRegionFinished(item.id, *bookSession);
             return;
         }
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::completed);
@@ -547,9 +575,9 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
             if (isActiveBookSession(*bookSession)) {
                 yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
                 // The reading suspends on the failed region: nothing after it is to be prepared now.
-                d.lookahead.cancelQueueLookahead();
+                Q_EMIT lookaheadCancelled();
             }
-            d.host.bookReadingPlaybackFailed(item.id, *bookSession, failed->message);
+            Q_EMIT bookRegionFailed(item.id, *bookSession, failed->message);
             return;
         }
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
@@ -558,7 +586,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         finishTimelineSeek(context.seekHandoffID);
         releaseLookahead();
         m_measuredDurations.remove(item.id);
-        d.lookahead.cancelQueueLookahead();
+        Q_EMIT lookaheadCancelled();
     } else if (is<E::SessionInterrupted>(event)) {
         if (interruptedItemID) {
             yieldSupportCaptureOutcome(*interruptedItemID, SupportCaptureOutcome::interrupted);
@@ -569,14 +597,14 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
             }
         }
         releaseLookahead();
-        d.lookahead.cancelQueueLookahead();
+        Q_EMIT lookaheadCancelled();
     } else if (is<E::SessionStopped>(event)) {
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::stopped);
         d.host.releasePlaylistAudioCacheWriteTargets(item.id);
         forgetAttempt();
         releaseLookahead();
         m_measuredDurations.remove(item.id);
-        d.lookahead.cancelQueueLookahead();
+        Q_EMIT lookaheadCancelled();
     }
 }
 
@@ -608,10 +636,10 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
         // The first seek of a burst stops what plays.
-        d.host.samplePlaybackStatistics();
+        Q_EMIT playbackStatisticsSampleDue();
         endActiveRead();
     }
-    d.lookahead.cancelQueueLookahead();
+    Q_EMIT lookaheadCancelled();
 
     const auto& capture = d.state.capture();
     if (const auto bookSession = targetItem.completionOwner.bookReadingSessionID();
@@ -620,13 +648,13 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
             return queued.completionOwner == targetItem.completionOwner;
         });
         if (last != items.rend() && last->id != targetItem.id)
-            d.host.pauseBookReadingSession();
+            Q_EMIT bookReadingPauseDue();
     }
 
     // The item that played leaves with its session silenced, so no end event will tell the flight
     // recorder; a move within the item goes on under its attempt.
     if (const auto moving = timeline.currentPlaybackItemID(); moving && *moving != location.itemID)
-        d.host.recordDeveloperPlaybackAttemptEnded(*moving, FlightRecorderAttemptOutcome::stopped);
+        Q_EMIT playbackAttemptEnded(*moving, FlightRecorderAttemptOutcome::stopped);
     timeline.setCurrentPlaybackItemID(location.itemID);
     synchronizeProtectedEntries();
     double base = 0;
@@ -647,10 +675,10 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     }
     d.state.queue().setQueueItems(std::move(items));
 
-    d.host.resetOverlayPlaybackProgress(false);
-    d.host.applyWordHighlight(location);
-    d.host.recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0), chunk,
-                                  elapsedSecondsBeforeChunk(location.itemID, chunk), false);
+    Q_EMIT playerProgressReset(false);
+    applyWordHighlight(d.state, location);
+    Q_EMIT playlistLocationReached(location.itemID, location.sourceUTF16Index.value_or(0), chunk,
+                                   elapsedSecondsBeforeChunk(location.itemID, chunk), false);
     recordHistoryResumePosition(location.itemID, chunk);
     markHistoryEntriesSkipped(location.itemID);
 

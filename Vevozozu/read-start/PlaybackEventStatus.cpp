@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
+#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
@@ -41,6 +42,13 @@ QString number(qint64 n)
 double secondsBetween(const QDateTime& from, const QDateTime& to)
 {
     return double(from.msecsTo(to)) / 1000.0;
+}
+
+// A running Book reading session whose phase is paused keeps the read's close paused.
+bool isBookReadingSessionPaused(const AppState& state)
+{
+    const auto& session = state.capture().activeBookReadingSession();
+    return session && session->phase().kind() == BookReadingPhase::Kind::paused;
 }
 
 } // namespace
@@ -84,7 +92,7 @@ PlaybackEventStatus::readActionTimingDisposition(const std::optional<QUuid>& att
 
 void PlaybackEventStatus::refreshLabels()
 {
-    m_state.player().setReadNowOverlayDetail(m_host.refreshReadNowOverlayProgressLabels());
+    Q_EMIT progressLineOutdated();
 }
 
 void PlaybackEventStatus::adoptAdaptiveSnapshot(const ReadNowAdaptivePlaybackSnapshot& snapshot,
@@ -132,9 +140,8 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     prepared.voiceID = context.voiceID                    ? *context.voiceID
                        : progress.activePlaybackVoiceID() ? *progress.activePlaybackVoiceID()
                                                           : voices.selectedVoiceID();
-    prepared.isSeekHandoff =
-        context.seekHandoffID && context.seekHandoffID == m_host.activeTimelineSeekHandoffID();
-    prepared.seekPreservesPause = prepared.isSeekHandoff && m_host.activeTimelineSeekPreservesPause();
+    prepared.isSeekHandoff = context.seekHandoffID && context.seekHandoffID == context.activeSeekHandoffID;
+    prepared.seekPreservesPause = prepared.isSeekHandoff && context.activeSeekPreservesPause;
     prepared.disposition = readActionTimingDisposition(context.attemptID, context.hasStarted);
     prepared.ownsTiming = prepared.disposition == ReadActionTimingDisposition::matchesAttempt ||
                           prepared.disposition == ReadActionTimingDisposition::otherAttempt;
@@ -147,7 +154,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                           std::holds_alternative<E::SessionStopped>(event) ||
                           std::holds_alternative<E::SessionInterrupted>(event);
     if (terminal) {
-        m_host.samplePlaybackStatistics();
+        Q_EMIT playbackStatisticsSampleDue();
         auto& timing = m_state.readTiming();
         if (!std::holds_alternative<E::SessionInterrupted>(event) && !context.hasStarted &&
             timing.awaitingReadActionTimingAttemptID() == context.attemptID)
@@ -188,14 +195,13 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         const bool resumesAtPausedAnchor = progress.isResumingPausedMiniStripPresentation() &&
                                            progress.pausedPlaybackTextAnchor().has_value();
         m_state.playerTransport().setIdleHugeReadingRequest(nullptr);
-        m_host.clearIdleReadNowTransport();
+        Q_EMIT idleTransportCleared();
         m_state.runtimeUnload().beginReadNowRuntimeActivity();
         if (context.itemID)
-            m_host.setMeasuredPlaybackDuration(m_host.retainedAudioDurationSeconds(*context.itemID),
-                                               *context.itemID);
+            Q_EMIT measurementRestarted(*context.itemID);
         progress.resetActiveReadRealTimeFactor();
-        m_host.beginReadActionTimingForSession(context.itemID, context.attemptID, context.requestedAt,
-                                               context.seekHandoffID.has_value());
+        Q_EMIT readActionTimingAdopted(context.itemID, context.attemptID, context.requestedAt,
+                                       context.seekHandoffID.has_value());
         const auto& owner = timing.readActionTimingOwner();
         if (!timing.latestReadActionLatencies().handoffSeconds && owner &&
             owner->playbackAttemptID == context.attemptID && owner->startedAt)
@@ -211,8 +217,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         flags.setIsPlaybackPaused(prepared.seekPreservesPause);
         const std::optional<QUuid> ownerAttempt = owner ? owner->playbackAttemptID : std::nullopt;
         if (!flags.isPlaybackPaused() && ownerAttempt == context.attemptID)
-            m_host.recordFirstAudioScheduled();
-        m_host.resetOverlayPlaybackProgress(resumesAtPausedAnchor);
+            Q_EMIT firstAudioScheduled();
+        Q_EMIT playerProgressReset(resumesAtPausedAnchor);
         status.setPlaybackStatus(flags.isPlaybackPaused()
                                      ? pausedText
                                      : QStringLiteral("Warming ") + prepared.backendName +
@@ -224,7 +230,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         if (!resumesAtPausedAnchor)
             m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
         refreshLabels();
-        m_host.presentOverlayForSessionStart(context.continuesTimeline);
+        Q_EMIT sessionPresentationDue(context.continuesTimeline);
     } else if (const auto* e = std::get_if<E::StartupBuffering>(&event)) {
         progress.setOverlayTotalChunks(e->totalChunks);
         flags.setIsSynthesizing(true);
@@ -250,16 +256,16 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         refreshLabels();
     } else if (const auto* e = std::get_if<E::ChunkReady>(&event)) {
         if (context.itemID)
-            m_host.addMeasuredPlaybackDuration(e->preparedChunk.durationSeconds, *context.itemID);
+            Q_EMIT measuredDurationAdded(e->preparedChunk.durationSeconds, *context.itemID);
         progress.setOverlayTotalChunks(e->totalChunks);
         progress.addToActiveReadRealTimeFactor(e->synthesisDurationSeconds, e->preparedChunk.durationSeconds);
         if (e->index >= e->totalChunks) {
             progress.setOverlayPreparingChunkIndex(e->totalChunks);
             flags.setIsSynthesizing(false);
         }
-        m_host.refreshReadNowOverlayQueueState();
+        Q_EMIT queueTextsOutdated();
         refreshLabels();
-        m_host.updateOverlay();
+        Q_EMIT playerUpdateDue();
     } else if (const auto* e = std::get_if<E::AllChunksPrepared>(&event)) {
         progress.setOverlayTotalChunks(e->totalChunks);
         progress.setOverlayPreparingChunkIndex(e->totalChunks);
@@ -275,7 +281,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
             } else {
                 timing.recordFirstAudioScheduled(
                     secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
-                m_host.beginFirstAudibleConfirmation();
+                Q_EMIT firstAudibleConfirmationBegan();
             }
         }
         progress.setOverlayTotalChunks(e->totalChunks);
@@ -293,8 +299,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
                                                       QStringLiteral(" of ") + number(e->totalChunks) +
                                                       QStringLiteral("."));
         }
-        m_host.beginOverlayChunkPlayback(e->text, e->index, e->totalChunks, e->wordTiming,
-                                         e->durationSeconds);
+        Q_EMIT chunkPlaybackBegan(e->text, e->index, e->totalChunks, e->wordTiming, e->durationSeconds);
         refreshLabels();
     } else if (std::holds_alternative<E::PlaybackLocationResolved>(event)) {
         // The timeline applies it.
@@ -304,7 +309,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
             owner->startedAt) {
             const double latency = std::max(secondsBetween(*owner->startedAt, e->detectedAt), 0.0);
             timing.recordFirstAudibleOutput(latency);
-            m_host.cancelFirstSoundConfirmation();
+            Q_EMIT firstSoundConfirmationCancelled();
             timing.setFirstSoundConfirmationTimedOut(false);
             timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
             logInfo(logCategory("tts.diagnostics"), u"playback trace",
@@ -357,7 +362,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         if (matches || prepared.disposition == ReadActionTimingDisposition::noOwner)
             adoptAdaptiveSnapshot(e->snapshot, true);
     } else if (const auto* e = std::get_if<E::DetailedTraceUpdated>(&event)) {
-        m_host.recordDeveloperPlaybackTrace(e->trace, context.itemID);
+        Q_EMIT playbackTraceRecorded(e->trace, context.itemID);
     }
     return true;
 }
@@ -380,9 +385,9 @@ void PlaybackEventStatus::closeSession(const Prepared& prepared, bool paused)
     flags.setIsPlayingAudio(false);
     flags.setIsPlaybackPaused(paused);
     if (prepared.ownsTiming)
-        m_host.finishReadActionTiming();
+        Q_EMIT readActionTimingFinished();
     m_state.playerProgress().resetActiveReadRealTimeFactor();
-    m_host.resetOverlayPlaybackProgress(false);
+    Q_EMIT playerProgressReset(false);
 }
 
 bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
@@ -395,8 +400,8 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         m_activeBackendName.reset();
     };
     const auto settle = [&](bool idleRebuilt) {
-        m_host.settleReadNowOverlayAfterPlayback(idleRebuilt, true, false, false);
-        m_host.clearReadNowOverlayStopConfirmation();
+        Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
+        Q_EMIT stopConfirmationCleared();
     };
     const QString stopped = QStringLiteral("Playback stopped.");
     const QString idle = QStringLiteral("Zero Zov is idle.");
@@ -405,7 +410,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         const bool idleRebuilt =
             context.continuesAfterCompletion ? false : m_host.refreshIdleHugeReadingRequest();
         recordDiagnostics(prepared, PlaybackTerminalStage::completed, std::nullopt);
-        closeSession(prepared, m_host.isBookReadingSessionPaused());
+        closeSession(prepared, isBookReadingSessionPaused(m_state));
         status.setPlaybackStatus(QStringLiteral("Finished playback with ") + prepared.backendName +
                                  QStringLiteral("."));
         status.setReadNowSessionSummary(e->totalChunks == 1
@@ -414,9 +419,9 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
                                                   QStringLiteral(" chunks."));
         clearActiveEngine();
         if (context.continuesAfterCompletion) {
-            m_host.refreshReadNowOverlayQueueState();
+            Q_EMIT queueTextsOutdated();
             refreshLabels();
-            m_host.updateOverlay();
+            Q_EMIT playerUpdateDue();
         } else {
             settle(idleRebuilt);
             m_state.runtimeUnload().endReadNowRuntimeActivity();
@@ -434,15 +439,15 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
                 flags.setIsPlayingAudio(false);
                 flags.setIsPlaybackPaused(false);
                 if (prepared.ownsTiming)
-                    m_host.finishReadActionTiming();
-                m_host.resetOverlayPlaybackProgress(false);
+                    Q_EMIT readActionTimingFinished();
+                Q_EMIT playerProgressReset(false);
                 status.setPlaybackStatus(e->message);
                 status.setReadNowSessionSummary(
                     QStringLiteral("Book / Document Reading is suspended after a playback failure."));
                 clearActiveEngine();
-                m_host.refreshReadNowOverlayQueueState();
+                Q_EMIT queueTextsOutdated();
                 refreshLabels();
-                m_host.updateOverlay();
+                Q_EMIT playerUpdateDue();
                 return false;
             }
         }
@@ -454,10 +459,10 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         status.setReadNowSessionSummary(QStringLiteral("The last chunked read failed before completion."));
         clearActiveEngine();
         if (prepared.isSeekHandoff) {
-            m_host.finishTimelineSeek(context.seekHandoffID);
-            m_host.clearTimelinePlaybackState();
+            Q_EMIT timelineSeekFinished(context.seekHandoffID);
+            Q_EMIT timelinePlaybackCleared();
         } else if (!seekWasInProgress) {
-            m_host.clearTimelinePlaybackState();
+            Q_EMIT timelinePlaybackCleared();
         }
         settle(idleRebuilt);
         m_state.runtimeUnload().endReadNowRuntimeActivity();
@@ -471,7 +476,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
             if (!prepared.seekPreservesPause)
                 flags.setIsPlaybackPaused(false);
             progress.resetActiveReadRealTimeFactor();
-            m_host.resetOverlayPlaybackProgress(false);
+            Q_EMIT playerProgressReset(false);
             const bool paused = flags.isPlaybackPaused();
             status.setPlaybackStatus(
                 paused ? QStringLiteral("Playback paused while seeking to the selected position.")
@@ -486,47 +491,47 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         }
         const bool idleRebuilt = context.hasStarted ? m_host.refreshIdleHugeReadingRequest() : false;
         recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-        m_host.interruptHistoryEntry(context.hasStarted && context.itemID
-                                         ? context.itemID
-                                         : m_state.timeline().currentPlaybackItemID());
+        Q_EMIT historyEntryInterrupted(context.hasStarted && context.itemID
+                                           ? context.itemID
+                                           : m_state.timeline().currentPlaybackItemID());
         closeSession(prepared, false);
         status.setPlaybackStatus(
             QStringLiteral("Interrupted the current read and switched to the newest request."));
         status.setReadNowSessionSummary(QStringLiteral("The previous playback session was interrupted."));
         clearActiveEngine();
         if (context.hasStarted) {
-            m_host.settleReadNowOverlayAfterPlayback(idleRebuilt, true, false, false);
+            Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
         } else {
-            m_host.refreshReadNowOverlayQueueState();
+            Q_EMIT queueTextsOutdated();
             refreshLabels();
-            m_host.updateOverlay();
+            Q_EMIT playerUpdateDue();
         }
-        m_host.clearReadNowOverlayStopConfirmation();
+        Q_EMIT stopConfirmationCleared();
         return true;
     }
     // sessionStopped
     const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
     if (prepared.isSeekHandoff) {
         m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
-        m_host.finishTimelineSeek(context.seekHandoffID);
+        Q_EMIT timelineSeekFinished(context.seekHandoffID);
         closeSession(prepared, false);
         status.setPlaybackStatus(stopped);
         status.setReadNowSessionSummary(idle);
         clearActiveEngine();
-        m_host.clearTimelinePlaybackState();
-        m_host.settleReadNowOverlayAfterPlayback(idleRebuilt, true, false, false);
+        Q_EMIT timelinePlaybackCleared();
+        Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
         m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
         return false;
     }
     recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-    m_host.interruptHistoryEntry(context.itemID ? context.itemID
-                                                : m_state.timeline().currentPlaybackItemID());
+    Q_EMIT historyEntryInterrupted(context.itemID ? context.itemID
+                                                  : m_state.timeline().currentPlaybackItemID());
     closeSession(prepared, false);
     status.setPlaybackStatus(stopped);
     status.setReadNowSessionSummary(idle);
     clearActiveEngine();
     if (!m_state.timeline().isTimelineSeekInProgress())
-        m_host.clearTimelinePlaybackState();
+        Q_EMIT timelinePlaybackCleared();
     settle(idleRebuilt);
     m_state.runtimeUnload().endReadNowRuntimeActivity();
     return true;
@@ -560,15 +565,15 @@ void PlaybackEventStatus::recordEvent(const ReadNowPlaybackEvent& event,
     const std::optional<QUuid> itemID = std::holds_alternative<E::Queued>(event) && !context.itemID
                                             ? m_state.timeline().currentPlaybackItemID()
                                             : context.itemID;
-    m_host.recordDeveloperPlaybackEvent(QString::fromLatin1(kind), itemID);
+    Q_EMIT playbackEventRecorded(QString::fromLatin1(kind), itemID);
     if (std::holds_alternative<E::SessionCompleted>(event))
-        m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::completed);
+        Q_EMIT playbackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::completed);
     else if (std::holds_alternative<E::SessionStopped>(event))
-        m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::stopped);
+        Q_EMIT playbackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::stopped);
     else if (std::holds_alternative<E::SessionInterrupted>(event))
-        m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::interrupted);
+        Q_EMIT playbackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::interrupted);
     else if (std::holds_alternative<E::SessionFailed>(event))
-        m_host.recordDeveloperPlaybackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::failed);
+        Q_EMIT playbackAttemptEnded(context.itemID, FlightRecorderAttemptOutcome::failed);
 }
 
 } // namespace vz

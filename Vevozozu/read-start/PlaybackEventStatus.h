@@ -3,13 +3,16 @@
 // session summary, the player's text and detail lines, the session flags and chunk counters, the
 // read-action latencies and adaptive snapshots, one flight-recorder event per coordinator event and, at
 // the end of a session, the closing texts and the previous-read diagnostics. Runs synchronously on the
-// main thread inside the dispatcher, before the event's timeline effects.
+// main thread inside the dispatcher, before the event's timeline effects. What it tells the player, the
+// read-action clock, statistics, the recorder and the timeline are its signals, emitted in the order the
+// step takes them; its owner connects them.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
 #include "word-timing/WordTimingTimeline.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QUuid>
 #include <memory>
@@ -21,61 +24,12 @@ class AppState;
 struct AppStateServices;
 class ReadNowPlaybackCoordinating;
 
-// What the status step asks of the player, the read-action timing, the statistics, the recorder and
-// the timeline, none of which the state does itself yet.
+// What the status step asks of text inspection: whether the idle player's reading request was rebuilt,
+// which decides how the player settles after a read.
 class PlaybackEventStatusHost {
 public:
     virtual ~PlaybackEventStatusHost() = default;
-
-    // Player: the chunk progress line to show as the detail.
-    virtual QString refreshReadNowOverlayProgressLabels() = 0;
-    virtual void refreshReadNowOverlayQueueState() = 0;
-    virtual void resetOverlayPlaybackProgress(bool keepsPausedAnchor) = 0;
-    virtual void beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber, qint64 totalChunks,
-                                           const std::optional<WordTimingTimeline>& wordTiming,
-                                           double durationSeconds) = 0;
-    virtual void clearIdleReadNowTransport() = 0;
-    virtual void presentOverlayForSessionStart(bool continuesTimeline) = 0;
-    virtual void updateOverlay() = 0;
-    // Whether the idle player's reading request was rebuilt.
     virtual bool refreshIdleHugeReadingRequest() = 0;
-    virtual void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
-                                                   bool keepsPlayerOpen, bool rewoundPlaylist) = 0;
-    virtual void clearReadNowOverlayStopConfirmation() = 0;
-
-    // Read-action timing.
-    virtual void beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
-                                                 const std::optional<QUuid>& attemptID,
-                                                 const std::optional<QDateTime>& requestedAt,
-                                                 bool isSeekHandoff) = 0;
-    virtual void recordFirstAudioScheduled() = 0;
-    virtual void beginFirstAudibleConfirmation() = 0;
-    virtual void cancelFirstSoundConfirmation() = 0;
-    virtual void finishReadActionTiming() = 0;
-
-    // Statistics and the flight recorder (which records only while it is on).
-    virtual void samplePlaybackStatistics() = 0;
-    virtual void recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID) = 0;
-    virtual void recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace,
-                                              const std::optional<QUuid>& itemID) = 0;
-    virtual void recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
-                                                     FlightRecorderAttemptOutcome outcome) = 0;
-
-    // Queue timeline.
-    virtual double retainedAudioDurationSeconds(const QUuid& itemID) = 0;
-    virtual void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID) = 0;
-    // A session's measurement starts over from what the item already holds.
-    virtual void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID) = 0;
-    virtual void interruptHistoryEntry(const std::optional<QUuid>& itemID) = 0;
-    virtual void finishTimelineSeek(const std::optional<QUuid>& handoffID) = 0;
-    // The hand-off of the seek in flight (none between seeks), and whether the read stays paused when it
-    // lands.
-    virtual std::optional<QUuid> activeTimelineSeekHandoffID() = 0;
-    virtual bool activeTimelineSeekPreservesPause() = 0;
-    virtual void clearTimelinePlaybackState() = 0;
-
-    // Book reading: a running session whose phase is paused.
-    virtual bool isBookReadingSessionPaused() = 0;
 };
 
 // The values the event handler of one enqueued plan carries for its session.
@@ -90,11 +44,17 @@ struct PlaybackEventStatusContext {
     std::optional<QUuid> attemptID;
     std::optional<QDateTime> requestedAt;
     bool hasStarted = false;
+    // The timeline's seek in flight as the event arrives (none between seeks), and whether the read stays
+    // paused when it lands.
+    std::optional<QUuid> activeSeekHandoffID;
+    bool activeSeekPreservesPause = false;
 };
 
 enum class ReadActionTimingDisposition { noOwner, matchesAttempt, otherAttemptAfterStart, otherAttempt };
 
-class PlaybackEventStatus {
+class PlaybackEventStatus final : public QObject {
+    Q_OBJECT
+
 public:
     struct Dependencies {
         AppState& state;
@@ -115,6 +75,43 @@ public:
                                                             bool sessionStarted) const;
 
     static inline const QString pausedText = QStringLiteral("Playback paused while audio keeps preparing.");
+
+Q_SIGNALS:
+    // The player: its queue texts, then its progress line (which reads them), its chunk progress and view.
+    void queueTextsOutdated();
+    void progressLineOutdated();
+    void playerProgressReset(bool keepsPausedAnchor);
+    void chunkPlaybackBegan(const QString& text, qint64 chunkNumber, qint64 totalChunks,
+                            const std::optional<WordTimingTimeline>& wordTiming, double durationSeconds);
+    void idleTransportCleared();
+    void sessionPresentationDue(bool continuesTimeline);
+    void playerUpdateDue();
+    void playerSettlingDue(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                           bool rewoundPlaylist);
+    void stopConfirmationCleared();
+
+    // Read-action timing.
+    void readActionTimingAdopted(const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
+                                 const std::optional<QDateTime>& requestedAt, bool isSeekHandoff);
+    void firstAudioScheduled();
+    void firstAudibleConfirmationBegan();
+    void firstSoundConfirmationCancelled();
+    void readActionTimingFinished();
+
+    // Statistics and the flight recorder (which records only while it is on).
+    void playbackStatisticsSampleDue();
+    void playbackEventRecorded(const QString& kind, const std::optional<QUuid>& itemID);
+    void playbackTraceRecorded(const ReadNowPlaybackDiagnosticTrace& trace,
+                               const std::optional<QUuid>& itemID);
+    void playbackAttemptEnded(const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome);
+
+    // The timeline: a session's measurement starts over from the audio the item already holds, and grows
+    // by each chunk made ready.
+    void measurementRestarted(const QUuid& itemID);
+    void measuredDurationAdded(double seconds, const QUuid& itemID);
+    void historyEntryInterrupted(const std::optional<QUuid>& itemID);
+    void timelineSeekFinished(const std::optional<QUuid>& handoffID);
+    void timelinePlaybackCleared();
 
 private:
     struct Prepared;

@@ -2,6 +2,7 @@
 // storage step fails, the first status line, and what the construction hands the speech service.
 
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/History.h"
@@ -39,6 +40,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
+#include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
@@ -328,18 +330,19 @@ TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)
 {
     const LiveAppState live = build();
     ASSERT_TRUE(live.playback);
-    LiveTimelineHost& host = live.playback->timelineHost();
-    host.beginOverlayChunkPlayback(QStringLiteral("Hello there."), 1, 3, std::nullopt, 2);
+    PlaybackEventStatus& status = live.playback->timeline().status();
+    Q_EMIT status.chunkPlaybackBegan(QStringLiteral("Hello there."), 1, 3, std::nullopt, 2);
     ASSERT_TRUE(live.state->playerProgress().overlayPlaybackProgress);
     EXPECT_TRUE(live.playback->transport().tracker().isTracking());
-    EXPECT_EQ(host.refreshReadNowOverlayProgressLabels(),
+    Q_EMIT status.progressLineOutdated();
+    EXPECT_EQ(live.state->player().readNowOverlayDetail(),
               QStringLiteral("Reading chunk 1 of 3 \u2022 preparing chunk 1 of 3."));
-    host.resetOverlayPlaybackProgress(false);
+    Q_EMIT status.playerProgressReset(false);
     EXPECT_FALSE(live.state->playerProgress().overlayPlaybackProgress);
 }
 
-// The timeline's progress reaches the Playlist through its live host: the cursor moves, and the measured
-// chunks become the segment's duration.
+// The timeline's progress reaches the Playlist through the live core's connections: the cursor moves, and the
+// measured chunks become the segment's duration.
 TEST_F(CompositionRootTest, TheTimelinesProgressMovesThePlaylistCursorAndMeasuresTheSegment)
 {
     LiveAppState live = build();
@@ -353,8 +356,8 @@ TEST_F(CompositionRootTest, TheTimelinesProgressMovesThePlaylistCursorAndMeasure
     auto loading = spawn(loop, operations.loadSavedPlaylist());
     ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
 
-    LiveTimelineHost& host = live.playback->timelineHost();
-    host.recordPlaylistLocation(segmentID, 4, 1, 2.5, false);
+    QueueTimeline& timeline = live.playback->timeline();
+    Q_EMIT timeline.playlistLocationReached(segmentID, 4, 1, 2.5, false);
     ASSERT_TRUE(live.state->playlist().currentPlaylistLocation());
     EXPECT_EQ(live.state->playlist().currentPlaylistLocation()->segmentID, segmentID);
     EXPECT_EQ(live.state->playlist().currentPlaylistLocation()->chunkIndex, 1);
@@ -364,10 +367,58 @@ TEST_F(CompositionRootTest, TheTimelinesProgressMovesThePlaylistCursorAndMeasure
     for (auto& chunk : measured.playbackChunks)
         chunk.actualDurationSeconds = 12.0 / measured.playbackChunks.size();
     operations.cache().items().setSpeedMultiplier(measured.id, 1.0);
-    host.updatePlaylistSegmentDuration(measured);
+    Q_EMIT timeline.playlistSegmentMeasured(measured);
     ASSERT_TRUE(loop.runUntil(
         [&] { return live.state->playlist().playlistSegment(segmentID)->estimatedDurationSeconds != 10; }));
     EXPECT_NEAR(live.state->playlist().playlistSegment(segmentID)->estimatedDurationSeconds, 12.0, 1e-9);
+}
+
+// Remembers which regions' playback it heard the end of.
+class RegionRecordingBookSession final : public BookReadingSessionControlling {
+public:
+    BookReadingPhase phase() const override { return BookReadingPhase::Kind::reading; }
+    void regionPlaybackFinished(const QUuid& admissionID) override { finished.append(admissionID); }
+    void regionPlaybackFailed(const QUuid& admissionID) override { failed.append(admissionID); }
+    QList<QUuid> finished, failed;
+};
+
+// A Book reading region's end reaches the live core's timeline first, which settles the read as any
+// finished one (its attempt goes, it counts as played), and then the reading, which decides what follows.
+// The end of a region whose reading is no longer the state's changes nothing.
+TEST_F(CompositionRootTest, ABookRegionsEndIsSettledByTheTimelineAndThenHandedToItsReading)
+{
+    LiveAppState live = build();
+    const QUuid sessionID = QUuid::createUuid();
+    const auto session = std::make_shared<RegionRecordingBookSession>();
+    live.state->capture().setActiveBookReadingSession(sessionID, session);
+    QueueTimeline& timeline = live.playback->timeline();
+    QueueItem page, failing, stale;
+    for (QueueItem* item : {&page, &failing, &stale}) {
+        item->id = QUuid::createUuid();
+        item->title = QStringLiteral("Page");
+        item->fullText = QStringLiteral("A page.");
+        item->playbackChunks = {{0, item->fullText, 1}};
+        item->completionOwner = ReadNowCompletionOwner::bookReading(sessionID);
+        timeline.insertQueueItem(*item, live.state->queue().queueItems().size());
+        live.state->timeline().startPlaybackAttempt(item->id, QUuid::createUuid());
+    }
+
+    Q_EMIT timeline.bookRegionFinished(page.id, sessionID);
+    EXPECT_FALSE(live.state->timeline().playbackAttemptID(page.id));
+    EXPECT_EQ(live.state->queue().queueItem(page.id)->playbackState, PlaybackTimelineState::past);
+    EXPECT_EQ(session->finished, QList<QUuid>{page.id});
+    EXPECT_EQ(live.state->status().captureStatus(), BookReadingControl::regionFinishedStatus);
+
+    Q_EMIT timeline.bookRegionFailed(failing.id, sessionID, QStringLiteral("engine failed"));
+    EXPECT_FALSE(live.state->timeline().playbackAttemptID(failing.id));
+    EXPECT_EQ(session->failed, QList<QUuid>{failing.id});
+
+    Q_EMIT timeline.bookRegionFinished(stale.id, QUuid::createUuid());
+    Q_EMIT timeline.bookRegionFailed(stale.id, QUuid::createUuid(), QStringLiteral("engine failed"));
+    EXPECT_TRUE(live.state->timeline().playbackAttemptID(stale.id));
+    EXPECT_NE(live.state->queue().queueItem(stale.id)->playbackState, PlaybackTimelineState::past);
+    EXPECT_EQ(session->finished.size(), 1);
+    EXPECT_EQ(session->failed.size(), 1);
 }
 
 // A second start of the program asks the operations for the player: it is shown through the transport, as

@@ -57,19 +57,21 @@ public:
     Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
 };
 
-class RecordingLookahead final : public QueueLookaheadScheduling {
-public:
-    int starts = 0;
+// What the timeline told the lookahead.
+struct RecordingLookahead {
     int cancels = 0;
     QList<std::optional<QUuid>> scheduled;
     std::optional<QUuid> allowedAfter;
-    void startQueueLookahead() override { ++starts; }
-    void allowQueueLookaheadAfter(const QUuid& itemID) override { allowedAfter = itemID; }
-    void withdrawQueueLookaheadAllowance() override { allowedAfter.reset(); }
-    void cancelQueueLookahead() override { ++cancels; }
-    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
+
+    void follow(QueueTimeline& timeline)
     {
-        scheduled.append(currentItemID);
+        QObject::connect(&timeline, &QueueTimeline::lookaheadCancelled, &timeline, [this] { ++cancels; });
+        QObject::connect(&timeline, &QueueTimeline::lookaheadDue, &timeline,
+                         [this](const std::optional<QUuid>& itemID) { scheduled.append(itemID); });
+        QObject::connect(&timeline, &QueueTimeline::lookaheadAllowedAfter, &timeline,
+                         [this](const QUuid& itemID) { allowedAfter = itemID; });
+        QObject::connect(&timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, &timeline,
+                         [this] { allowedAfter.reset(); });
     }
 };
 
@@ -89,10 +91,33 @@ public:
     }
 };
 
-// The real timeline host, remembering what it asked of Book reading and the Playlist's cursor.
+// The real timeline host, remembering what its timeline told Book reading and the Playlist's cursor.
 class RecordingTimelineHost final : public TimelineReadStartHost {
 public:
-    using TimelineReadStartHost::TimelineReadStartHost;
+    RecordingTimelineHost(AppState& state, std::shared_ptr<SupportCaptureRegistering> supportCapture)
+        : TimelineReadStartHost(state, std::make_shared<NoQueueLookahead>(), std::move(supportCapture))
+    {
+        QueueTimeline* t = &timeline();
+        QObject::connect(t, &QueueTimeline::idlePlaylistReadingDue, t, [this] { ++idlePlaylistPlayerShows; });
+        QObject::connect(t, &QueueTimeline::bookReadingPauseDue, t, [this] {
+            bookCalls.append({QStringLiteral("pause"), {}, {}});
+        });
+        QObject::connect(t, &QueueTimeline::bookReadingResumeDue, t, [this] {
+            bookCalls.append({QStringLiteral("resume"), {}, {}});
+        });
+        QObject::connect(t, &QueueTimeline::bookRegionFinished, t, [this](const QUuid& itemID) {
+            bookCalls.append({QStringLiteral("finished"), itemID, {}});
+        });
+        QObject::connect(t, &QueueTimeline::bookRegionFailed, t,
+                         [this](const QUuid& itemID, const QUuid&, const QString& message) {
+                             bookCalls.append({QStringLiteral("failed"), itemID, message});
+                         });
+        QObject::connect(t, &QueueTimeline::playlistLocationReached, t,
+                         [this](const QUuid& segmentID, qint64, qint64 chunkIndex, std::optional<double>,
+                                bool terminalCompletion) {
+                             playlistLocations.append({segmentID, chunkIndex, terminalCompletion});
+                         });
+    }
     struct BookCall {
         QString kind;
         QUuid itemID;
@@ -108,23 +133,6 @@ public:
     };
     QList<PlaylistLocation> playlistLocations;
     int idlePlaylistPlayerShows = 0;
-
-    void showIdleHugeReadingForPlaylist(const std::optional<QUuid>&) override { ++idlePlaylistPlayerShows; }
-    void pauseBookReadingSession() override { bookCalls.append({QStringLiteral("pause"), {}, {}}); }
-    void resumeBookReadingSession() override { bookCalls.append({QStringLiteral("resume"), {}, {}}); }
-    void bookReadingRegionFinished(const QUuid& itemID, const QUuid&) override
-    {
-        bookCalls.append({QStringLiteral("finished"), itemID, {}});
-    }
-    void bookReadingPlaybackFailed(const QUuid& itemID, const QUuid&, const QString& message) override
-    {
-        bookCalls.append({QStringLiteral("failed"), itemID, message});
-    }
-    void recordPlaylistLocation(const QUuid& segmentID, qint64, qint64 chunkIndex, std::optional<double>,
-                                bool terminalCompletion) override
-    {
-        playlistLocations.append({segmentID, chunkIndex, terminalCompletion});
-    }
 };
 
 class TimelineTest : public ::testing::Test {
@@ -141,7 +149,8 @@ protected:
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-        host = std::make_shared<RecordingTimelineHost>(*state, lookahead, supportCapture);
+        host = std::make_shared<RecordingTimelineHost>(*state, supportCapture);
+        lookahead->follow(timeline());
     }
 
     QueueTimeline& timeline() { return host->timeline(); }

@@ -9,6 +9,8 @@
 
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 
+#include <QSignalSpy>
+
 namespace vz::test {
 namespace {
 
@@ -21,6 +23,7 @@ protected:
         ReadStartTest::SetUp();
         step = std::make_unique<PlaybackEventStatus>(
             PlaybackEventStatus::Dependencies::fromServices(state->services(), *state, *host));
+        host->attachStatus(*step);
         context.itemID = QUuid::createUuid();
         context.attemptID = QUuid::createUuid();
         context.backendID = QString(EngineIdentifier::tindrel);
@@ -117,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlaybackEventStatusTest, ASessionRunsFromStartToEndWithItsCountersAndRecorderEvents)
 {
     state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
+    QSignalSpy recorded(step.get(), &PlaybackEventStatus::playbackEventRecorded);
+    QSignalSpy restarted(step.get(), &PlaybackEventStatus::measurementRestarted);
+    QSignalSpy measured(step.get(), &PlaybackEventStatus::measuredDurationAdded);
     apply(E::SessionStarting{3});
     EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Preparing audio..."));
     EXPECT_EQ(state->playerProgress().activePlaybackBackendID(), QString(EngineIdentifier::tindrel));
@@ -131,15 +137,22 @@ TEST_F(PlaybackEventStatusTest, ASessionRunsFromStartToEndWithItsCountersAndReco
     EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex(), 3);
     EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Two."));
     EXPECT_DOUBLE_EQ(state->playerProgress().activeReadRealTimeFactor().synthesisSeconds, 0.5);
-    EXPECT_DOUBLE_EQ(host->measuredDurations.value(*context.itemID), 2.0);
+    // The item's measurement starts over at the session's start, then grows by the chunk made ready.
+    ASSERT_EQ(restarted.size(), 1);
+    EXPECT_EQ(restarted[0][0].toUuid(), *context.itemID);
+    ASSERT_EQ(measured.size(), 1);
+    EXPECT_DOUBLE_EQ(measured[0][0].toDouble(), 2.0);
+    EXPECT_EQ(measured[0][1].toUuid(), *context.itemID);
     apply(E::AllChunksPrepared{3});
     EXPECT_FALSE(state->playback().isSynthesizing());
     apply(E::SessionCompleted{3});
     EXPECT_FALSE(state->playerProgress().activePlaybackBackendID());
     EXPECT_FALSE(state->playback().isPlayingAudio());
-    EXPECT_EQ(host->recordedEvents,
-              (QList<QString>{"playback_session_starting", "chunk_ready", "state_playing", "state_playing",
-                              "all_chunks_prepared", "playback_completed"}));
+    QList<QString> kinds;
+    for (const auto& event : recorded)
+        kinds.append(event[0].toString());
+    EXPECT_EQ(kinds, (QList<QString>{"playback_session_starting", "chunk_ready", "state_playing",
+                                     "state_playing", "all_chunks_prepared", "playback_completed"}));
     ASSERT_EQ(state->diagnostics().playbackDiagnosticsHistory().size(), 1);
     EXPECT_EQ(state->diagnostics().playbackDiagnosticsHistory()[0].terminalStage,
               QStringLiteral("Completed and learned"));
@@ -161,8 +174,8 @@ TEST_F(PlaybackEventStatusTest, ASeekThatKeepsThePauseStartsPausedAndItsInterrup
 {
     const QUuid handoff = QUuid::createUuid();
     state->timeline().setIsTimelineSeekInProgress(true);
-    host->seekHandoffID = handoff;
-    host->seekPreservesPause = true;
+    context.activeSeekHandoffID = handoff;
+    context.activeSeekPreservesPause = true;
     state->playback().setIsPlaybackPaused(true);
     context.seekHandoffID = handoff;
     apply(E::SessionInterrupted{});

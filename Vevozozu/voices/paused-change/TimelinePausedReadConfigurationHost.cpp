@@ -135,14 +135,13 @@ void TimelinePausedReadConfigurationHost::endReadActionTiming(const QUuid& itemI
 
 void TimelinePausedReadConfigurationHost::pauseBookReadingSession()
 {
-    d.timelineHost.pauseBookReadingSession();
+    // Book reading sits above the change: it hears the pause as it hears the timeline's own.
+    Q_EMIT d.timeline.bookReadingPauseDue();
 }
 
 void TimelinePausedReadConfigurationHost::refreshPlayer()
 {
-    d.timelineHost.refreshReadNowOverlayQueueState();
-    d.state.player().setReadNowOverlayDetail(d.timelineHost.refreshReadNowOverlayProgressLabels());
-    d.player->update(d.state);
+    d.timeline.refreshPlayer();
 }
 
 } // namespace vz

@@ -10,8 +10,22 @@ TimelineReadStartHost::TimelineReadStartHost(AppState& state,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : StandInReadStartHost(state), m_lookahead(std::move(lookahead)),
       m_timeline(std::make_unique<QueueTimeline>(QueueTimeline::Dependencies::fromServices(
-          state.services(), state, *this, *this, *m_lookahead, std::move(supportCapture))))
+          state.services(), state, *this, *this, std::move(supportCapture))))
 {
+    attachStatus(m_timeline->status());
+    QueueTimeline* timeline = m_timeline.get();
+    QObject::connect(timeline, &QueueTimeline::pendingReadActionTimingCancelled, timeline,
+                     [this] { cancelPendingReadActionTiming(); });
+    QObject::connect(timeline, &QueueTimeline::readActionTimingFinished, timeline,
+                     [this] { readActionTiming().finishReadActionTiming(); });
+    QObject::connect(timeline, &QueueTimeline::playbackAttemptStarted, timeline,
+                     [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
+                         recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
+                     });
+    QObject::connect(timeline, &QueueTimeline::playbackAttemptEnded, timeline,
+                     [this](const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome) {
+                         recordDeveloperPlaybackAttemptEnded(itemID, outcome);
+                     });
 }
 
 TimelineReadStartHost::~TimelineReadStartHost() = default;
@@ -56,26 +70,6 @@ QueueItem TimelineReadStartHost::queueItemResolvedForPlayback(const QueueItem& i
 Task<bool> TimelineReadStartHost::resolveInvalidatedVoice(QueueItem item)
 {
     co_return co_await m_timeline->resolveInvalidatedVoice(std::move(item));
-}
-
-double TimelineReadStartHost::retainedAudioDurationSeconds(const QUuid& itemID)
-{
-    return m_timeline->retainedAudioDurationSeconds(itemID);
-}
-
-void TimelineReadStartHost::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
-{
-    m_timeline->addMeasuredPlaybackDuration(seconds, itemID);
-}
-
-void TimelineReadStartHost::interruptHistoryEntry(const std::optional<QUuid>& itemID)
-{
-    m_timeline->interruptHistoryEntry(itemID);
-}
-
-void TimelineReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
-{
-    m_timeline->finishTimelineSeek(handoffID);
 }
 
 void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)

@@ -1,9 +1,9 @@
 #pragma once
 // Test support: read start's neighbours with the real queue timeline behind every timeline question (the
-// start, seek and reset of items, the History positions and durations, and the status step's timeline
-// calls), owning that timeline; the other neighbours keep the stand-in's smallest behaviour: no word
-// highlight, no Playlist cursor, no Book reading; releasing a read's cache targets forgets them. The
-// application's own neighbours are LiveTimelineHost and LiveReadStartHost.
+// start, seek and reset of items, the History positions and durations), owning that timeline, whose
+// signals reach nothing unless a test connects them; the other neighbours keep the stand-in's smallest
+// behaviour: releasing a read's cache targets forgets them. The application's own neighbours are
+// LiveTimelineHost and LiveReadStartHost.
 
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
@@ -12,6 +12,16 @@
 #include <memory>
 
 namespace vz {
+
+// Prepares nothing: every item is synthesised when it plays.
+class NoQueueLookahead final : public QueueLookaheadScheduling {
+public:
+    void startQueueLookahead() override {}
+    void cancelQueueLookahead() override {}
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>&) override {}
+    void allowQueueLookaheadAfter(const QUuid&) override {}
+    void withdrawQueueLookaheadAllowance() override {}
+};
 
 class TimelineReadStartHost : public StandInReadStartHost, public QueueTimelineHost {
 public:
@@ -22,6 +32,7 @@ public:
     ~TimelineReadStartHost() override;
 
     QueueTimeline& timeline() const { return *m_timeline; }
+    // What read start and the paused change reach the lookahead through; the timeline tells it by signals.
     QueueLookaheadScheduling& lookahead() const { return *m_lookahead; }
 
     // Read start's timeline questions.
@@ -44,52 +55,11 @@ public:
     // Playlist's operations there is nothing saved to find.
     virtual Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item) { co_return item; }
 
-    // The status step's.
-    double retainedAudioDurationSeconds(const QUuid& itemID) override;
-    void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override;
-    void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override
-    {
-        m_timeline->setMeasuredPlaybackDuration(seconds, itemID);
-    }
-    void interruptHistoryEntry(const std::optional<QUuid>& itemID) override;
-    void finishTimelineSeek(const std::optional<QUuid>& handoffID) override;
-    std::optional<QUuid> activeTimelineSeekHandoffID() override
-    {
-        return m_timeline->activeTimelineSeekHandoffID();
-    }
-    bool activeTimelineSeekPreservesPause() override
-    {
-        return m_timeline->activeTimelineSeekPreservesPause();
-    }
-
     // The timeline's neighbours.
-    void refreshReadNowOverlayQueueState() override
-    {
-        StandInReadStartHost::refreshReadNowOverlayQueueState();
-    }
-    QString refreshReadNowOverlayProgressLabels() override
-    {
-        return StandInReadStartHost::refreshReadNowOverlayProgressLabels();
-    }
-    void resetOverlayPlaybackProgress(bool keepsPausedAnchor) override
-    {
-        StandInReadStartHost::resetOverlayPlaybackProgress(keepsPausedAnchor);
-    }
-    void applyWordHighlight(const ReadNowPlaybackLocation&) override {}
     bool refreshIdleHugeReadingRequest() override
     {
         return StandInReadStartHost::refreshIdleHugeReadingRequest();
     }
-    void settleReadNowOverlayAfterPlayback(bool stopped, bool keepOverlay, bool hidden,
-                                           bool userInitiated) override
-    {
-        StandInReadStartHost::settleReadNowOverlayAfterPlayback(stopped, keepOverlay, hidden, userInitiated);
-    }
-    void showIdleHugeReadingForPlaylist(const std::optional<QUuid>&) override {}
-    void cancelPendingReadActionTiming() override { StandInReadStartHost::cancelPendingReadActionTiming(); }
-    void finishReadActionTiming() override { StandInReadStartHost::finishReadActionTiming(); }
-    void recordPlaylistLocation(const QUuid&, qint64, qint64, std::optional<double>, bool) override {}
-    void updatePlaylistSegmentDuration(const QueueItem&) override {}
     PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override
     {
@@ -123,25 +93,6 @@ public:
     }
     void clearPlaylistAudioCacheWriteGates() override { writeGates.clear(); }
     void discardDisabledPlaylistAudioCache(const QUuid&) override {}
-    void samplePlaybackStatistics() override {}
-    void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
-                                               const QString& backendID) override
-    {
-        StandInReadStartHost::recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
-    }
-    void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic&, const QUuid&, qint64,
-                                 const QString&) override
-    {
-    }
-    void recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
-                                             FlightRecorderAttemptOutcome outcome) override
-    {
-        StandInReadStartHost::recordDeveloperPlaybackAttemptEnded(itemID, outcome);
-    }
-    void pauseBookReadingSession() override {}
-    void resumeBookReadingSession() override {}
-    void bookReadingRegionFinished(const QUuid&, const QUuid&) override {}
-    void bookReadingPlaybackFailed(const QUuid&, const QUuid&, const QString&) override {}
 
 private:
     QSet<QUuid> writeEntryIDs(const QUuid& itemID) const;

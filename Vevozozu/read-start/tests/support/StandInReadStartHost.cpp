@@ -247,58 +247,32 @@ Task<bool> StandInReadStartHost::resolveInvalidatedVoice(QueueItem item)
     co_return true;
 }
 
-QString StandInReadStartHost::refreshReadNowOverlayProgressLabels()
+void StandInReadStartHost::attachStatus(PlaybackEventStatus& status)
 {
-    return m_state.player().readNowOverlayDetail();
-}
-
-void StandInReadStartHost::beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber,
-                                                     qint64 totalChunks,
-                                                     const std::optional<WordTimingTimeline>& wordTiming,
-                                                     double durationSeconds)
-{
-    m_state.player().setReadNowOverlayText(text);
-}
-
-void StandInReadStartHost::clearIdleReadNowTransport()
-{
-    m_state.playerTransport().clearIdleReadNowTransportBaseItems();
-    m_state.playerTransport().setIdleReadNowTransport(std::nullopt);
-}
-
-void StandInReadStartHost::beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
-                                                           const std::optional<QUuid>& attemptID,
-                                                           const std::optional<QDateTime>& requestedAt,
-                                                           bool isSeekHandoff)
-{
-    m_readActionTiming->adoptReadActionTiming(itemID, attemptID, requestedAt, isSeekHandoff);
-}
-
-void StandInReadStartHost::recordFirstAudioScheduled()
-{
-    m_readActionTiming->startReadActionTimingFromPlay();
-}
-
-void StandInReadStartHost::beginFirstAudibleConfirmation()
-{
-    m_readActionTiming->beginFirstAudibleConfirmation();
-}
-
-void StandInReadStartHost::cancelFirstSoundConfirmation()
-{
-    m_readActionTiming->cancelFirstSoundConfirmation();
-}
-
-void StandInReadStartHost::finishReadActionTiming()
-{
-    m_readActionTiming->finishReadActionTiming();
-}
-
-void StandInReadStartHost::recordDeveloperPlaybackEvent(const QString& kind,
-                                                        const std::optional<QUuid>& itemID)
-{
-    if (m_state.diagnostics().developerPlaybackFlightRecorderEnabled())
-        recordedEvents.append(kind);
+    QObject::connect(&status, &PlaybackEventStatus::chunkPlaybackBegan, &status,
+                     [&state = m_state](const QString& text) { state.player().setReadNowOverlayText(text); });
+    QObject::connect(&status, &PlaybackEventStatus::idleTransportCleared, &status, [&state = m_state] {
+        state.playerTransport().clearIdleReadNowTransportBaseItems();
+        state.playerTransport().setIdleReadNowTransport(std::nullopt);
+    });
+    QObject::connect(&status, &PlaybackEventStatus::readActionTimingAdopted, &status,
+                     [this](const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
+                            const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) {
+                         m_readActionTiming->adoptReadActionTiming(itemID, attemptID, requestedAt,
+                                                                   isSeekHandoff);
+                     });
+    QObject::connect(&status, &PlaybackEventStatus::firstAudioScheduled, &status,
+                     [this] { m_readActionTiming->startReadActionTimingFromPlay(); });
+    QObject::connect(&status, &PlaybackEventStatus::firstAudibleConfirmationBegan, &status,
+                     [this] { m_readActionTiming->beginFirstAudibleConfirmation(); });
+    QObject::connect(&status, &PlaybackEventStatus::firstSoundConfirmationCancelled, &status,
+                     [this] { m_readActionTiming->cancelFirstSoundConfirmation(); });
+    QObject::connect(&status, &PlaybackEventStatus::readActionTimingFinished, &status,
+                     [this] { m_readActionTiming->finishReadActionTiming(); });
+    QObject::connect(&status, &PlaybackEventStatus::playbackAttemptEnded, &status,
+                     [this](const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome) {
+                         recordDeveloperPlaybackAttemptEnded(itemID, outcome);
+                     });
 }
 
 void StandInReadStartHost::recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
@@ -308,21 +282,6 @@ void StandInReadStartHost::recordDeveloperPlaybackAttemptEnded(const std::option
         recordDeveloperPlaybackAttemptTerminal(*itemID, outcome);
 }
 
-double StandInReadStartHost::retainedAudioDurationSeconds(const QUuid& itemID)
-{
-    double seconds = 0;
-    if (const QueueItem* item = m_state.queue().queueItem(itemID))
-        for (const auto& chunk : item->playbackChunks)
-            if (chunk.retainedAudioURL)
-                seconds += chunk.actualDurationSeconds.value_or(chunk.estimatedDurationSeconds);
-    return seconds;
-}
-
-void StandInReadStartHost::addMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
-{
-    measuredDurations[itemID] += seconds;
-}
-
 void StandInReadStartHost::setInitialPlaybackLocation(const QUuid& itemID,
                                                       const std::optional<ReadNowPlaybackLocation>& location)
 {
@@ -330,21 +289,6 @@ void StandInReadStartHost::setInitialPlaybackLocation(const QUuid& itemID,
         initialLocations.insert(itemID, *location);
     else
         initialLocations.remove(itemID);
-}
-
-void StandInReadStartHost::setMeasuredPlaybackDuration(double seconds, const QUuid& itemID)
-{
-    measuredDurations.insert(itemID, seconds);
-}
-
-void StandInReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
-{
-    auto& timeline = m_state.timeline();
-    if (handoffID && seekHandoffID != handoffID)
-        return;
-    timeline.setIsTimelineSeekInProgress(false);
-    seekHandoffID.reset();
-    seekPreservesPause = false;
 }
 
 ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,

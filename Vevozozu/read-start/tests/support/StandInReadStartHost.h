@@ -96,62 +96,25 @@ public:
                                             const std::optional<ReadNowPlaybackLocation>& location);
     virtual void invalidateVoiceOf(const QUuid& itemID) { voiceInvalidatedItemIDs.insert(itemID); }
 
-    // The player keeps its detail line and shows the playing chunk's text; timing, statistics and the
-    // player's settling wait for their subsystems.
-    QString refreshReadNowOverlayProgressLabels() override;
-    void refreshReadNowOverlayQueueState() override {}
-    void resetOverlayPlaybackProgress(bool keepsPausedAnchor) override {}
-    void beginOverlayChunkPlayback(const QString& text, qint64 chunkNumber, qint64 totalChunks,
-                                   const std::optional<WordTimingTimeline>& wordTiming,
-                                   double durationSeconds) override;
-    void clearIdleReadNowTransport() override;
-    void presentOverlayForSessionStart(bool continuesTimeline) override {}
-    void updateOverlay() override {}
+    // Text inspection: no player panel shows the idle reading.
     bool refreshIdleHugeReadingRequest() override { return false; }
-    void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
-                                           bool keepsPlayerOpen, bool rewoundPlaylist) override
-    {
-    }
-    void clearReadNowOverlayStopConfirmation() override {}
-    void beginReadActionTimingForSession(const std::optional<QUuid>& itemID,
-                                         const std::optional<QUuid>& attemptID,
-                                         const std::optional<QDateTime>& requestedAt,
-                                         bool isSeekHandoff) override;
-    void recordFirstAudioScheduled() override;
-    void beginFirstAudibleConfirmation() override;
-    void cancelFirstSoundConfirmation() override;
-    void finishReadActionTiming() override;
-    void samplePlaybackStatistics() override {}
-    void recordDeveloperPlaybackEvent(const QString& kind, const std::optional<QUuid>& itemID) override;
-    void recordDeveloperPlaybackTrace(const ReadNowPlaybackDiagnosticTrace& trace,
-                                      const std::optional<QUuid>& itemID) override
-    {
-    }
+    // The status step's player, clock and recorder over the state: the player shows the playing chunk's
+    // text, the idle transport clears at a session's start, the clock hears of each step and the
+    // recorder's attempts end; the rest waits for its subsystems.
+    void attachStatus(PlaybackEventStatus& status);
+    // The recorder's attempt of the item ends; none is open without an item.
     void recordDeveloperPlaybackAttemptEnded(const std::optional<QUuid>& itemID,
-                                             FlightRecorderAttemptOutcome outcome) override;
-    double retainedAudioDurationSeconds(const QUuid& itemID) override;
-    void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override;
-    void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID) override;
-    void interruptHistoryEntry(const std::optional<QUuid>& itemID) override {}
-    void finishTimelineSeek(const std::optional<QUuid>& handoffID) override;
-    std::optional<QUuid> activeTimelineSeekHandoffID() override { return seekHandoffID; }
-    bool activeTimelineSeekPreservesPause() override { return seekPreservesPause; }
-    bool isBookReadingSessionPaused() override { return false; }
+                                             FlightRecorderAttemptOutcome outcome);
 
-    // The stand-in's timeline: the seek in flight and the items whose voice is checked before they play.
-    std::optional<QUuid> seekHandoffID;
-    bool seekPreservesPause = false;
+    // The stand-in's timeline: the items whose voice is checked before they play.
     QSet<QUuid> voiceInvalidatedItemIDs;
-    // Where each item's session starts when not at its beginning, and the audio each played.
+    // Where each item's session starts when not at its beginning.
     QHash<QUuid, ReadNowPlaybackLocation> initialLocations;
-    QHash<QUuid, double> measuredDurations;
     // The cache entries reads reserved, which its trims spare.
     QSet<QUuid> plannedEntryIDs;
     QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> writeGates;
     // What the cache keeps of each item, the cache coordinator's in the application.
     PlaylistAudioCacheItems cacheItems;
-
-    QList<QString> recordedEvents; // while the recorder is on
 
     // The attempts opened while recording is on, as the flight recorder keeps them.
     QHash<QUuid, QUuid> flightAttemptIDs;

@@ -40,12 +40,28 @@ QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TT
       m_lookahead(makeQueueLookahead(state.services(), state, std::move(service),
                                      std::make_shared<TimelineQueueLookaheadHost>(state, *m_host)))
 {
+    // Read start's host reaches the lookahead through the forwarder; the timeline tells it by signals.
     m_forwarder->target = m_lookahead.get();
+    QueueTimeline* timeline = &m_host->timeline();
+    QueueLookahead* lookahead = m_lookahead.get();
+    m_connections = {
+        QObject::connect(timeline, &QueueTimeline::lookaheadCancelled, timeline,
+                         [lookahead] { lookahead->cancelQueueLookahead(); }),
+        QObject::connect(timeline, &QueueTimeline::lookaheadDue, timeline,
+                         [lookahead](const std::optional<QUuid>& itemID) {
+                             lookahead->scheduleQueueLookaheadIfNeeded(itemID);
+                         }),
+        QObject::connect(timeline, &QueueTimeline::lookaheadAllowedAfter, timeline,
+                         [lookahead](const QUuid& itemID) { lookahead->allowQueueLookaheadAfter(itemID); }),
+        QObject::connect(timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, timeline,
+                         [lookahead] { lookahead->withdrawQueueLookaheadAllowance(); })};
 }
 
 QueueTimelineAssembly::~QueueTimelineAssembly()
 {
     m_forwarder->target = nullptr;
+    for (const auto& connection : m_connections)
+        QObject::disconnect(connection);
     m_lookahead.reset();
 }
 

@@ -7,6 +7,9 @@
 #include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
 #include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 
+#include <QList>
+#include <QMetaObject>
+
 #include <functional>
 #include <memory>
 
@@ -56,6 +59,7 @@ private:
     std::shared_ptr<QueueLookaheadForwarder> m_forwarder;
     std::shared_ptr<TimelineReadStartHost> m_host;
     std::unique_ptr<QueueLookahead> m_lookahead;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace vz

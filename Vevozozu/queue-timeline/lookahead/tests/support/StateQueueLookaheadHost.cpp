@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
@@ -65,7 +66,8 @@ void StateQueueLookaheadHost::synchronizePlaylistAudioCacheProtection()
 
 QString StateQueueLookaheadHost::refreshReadNowOverlayProgressLabels()
 {
-    return m_readStart.refreshReadNowOverlayProgressLabels();
+    // The player keeps its detail line.
+    return m_state.player().readNowOverlayDetail();
 }
 
 } // namespace vz
