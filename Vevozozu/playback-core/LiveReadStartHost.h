@@ -1,7 +1,7 @@
 #pragma once
 // Read start's neighbours in the running application: the speech-text pipeline and the read-action
-// clock of the read actions, the voice selection, the Playlist's operations (saving a read, its replay
-// audio and the cache coordinator), the player's transport for the stop that makes way for a new read,
+// clock of the read actions, the voice selection, the Playlist's operations (saving a read and its replay
+// audio), the player's transport for the stop that makes way for a new read,
 // the queue timeline and its lookahead, the speech service, and text inspection for a History session
 // restored from one of its reads, and the flight recorder. Main thread only; every collaborator outlives
 // this.
@@ -54,11 +54,6 @@ public:
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                       const std::optional<QString>& originalSourceText,
                       const std::optional<QUuid>& playlistItemID) override;
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
-    bool refreshPlaylistAudioCachePersistenceAllowance() override;
-    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
-    void schedulePlaylistAudioCacheMaintenance() override;
-    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
 
     // A read start waits for the read that plays to stop (not the user's stop: nothing rewinds).
     bool performExplicitReadNowStop(std::function<void()> completed) override;

@@ -122,7 +122,7 @@ void LiveTimelineHost::finishReadActionTiming()
     d.readActionTiming.finishReadActionTiming();
 }
 
-// The Playlist and its replay-audio cache.
+// The Playlist.
 
 void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
                                               qint64 chunkIndex,
@@ -136,78 +136,6 @@ void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sou
 void LiveTimelineHost::updatePlaylistSegmentDuration(const QueueItem& item)
 {
     d.playlist.publishTargetedPlaylistDuration(item);
-}
-
-PlaylistAudioCacheItems& LiveTimelineHost::playlistAudioCacheItems()
-{
-    return d.playlist.cache().items();
-}
-
-bool LiveTimelineHost::refreshPlaylistAudioCachePersistenceAllowance()
-{
-    return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
-}
-
-QSet<QUuid> LiveTimelineHost::protectedPlaylistAudioCacheEntryIDs()
-{
-    return d.playlist.cache().protectedPlaylistAudioCacheEntryIDs();
-}
-
-void LiveTimelineHost::schedulePlaylistAudioCacheMaintenance()
-{
-    d.playlist.cache().requestMaintenance();
-}
-
-void LiveTimelineHost::invalidatePlaylistAudioCacheMaintenanceScan()
-{
-    d.playlist.cache().invalidateMaintenanceScan();
-}
-
-void LiveTimelineHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at)
-{
-    d.playlist.cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
-}
-
-void LiveTimelineHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
-{
-    d.playlist.cache().releasePlaylistAudioCacheWriteTargets(itemID);
-}
-
-void LiveTimelineHost::planPlaylistAudioCacheWrite(const QUuid& itemID)
-{
-    d.playlist.cache().planPlaylistAudioCacheWrite(itemID);
-}
-
-void LiveTimelineHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
-{
-    d.playlist.cache().forgetPlannedPlaylistAudioCacheWrite(itemID);
-}
-
-void LiveTimelineHost::clearPlannedPlaylistAudioCacheEntries()
-{
-    d.playlist.cache().clearPlannedPlaylistAudioCacheEntries();
-}
-
-std::shared_ptr<PlaylistAudioCacheWriteGate>
-LiveTimelineHost::playlistAudioCacheWriteGate(const QUuid& itemID)
-{
-    return d.playlist.cache().playlistAudioCacheWriteGate(itemID);
-}
-
-void LiveTimelineHost::setPlaylistAudioCacheWriteGate(const QUuid& itemID,
-                                                      std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
-{
-    d.playlist.cache().setPlaylistAudioCacheWriteGate(itemID, std::move(gate));
-}
-
-void LiveTimelineHost::clearPlaylistAudioCacheWriteGates()
-{
-    d.playlist.cache().clearPlaylistAudioCacheWriteGates();
-}
-
-void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid& itemID)
-{
-    d.playlist.cache().discardDisabledPlaylistAudioCache(itemID);
 }
 
 // Statistics and the flight recorder.
@@ -320,7 +248,7 @@ void LiveTimelineHost::stopBookReadingSession()
 void LiveTimelineHost::settleBookRegion(const QUuid& itemID)
 {
     d.timeline.withdrawQueueLookaheadAllowance();
-    releasePlaylistAudioCacheWriteTargets(itemID);
+    d.cache.releasePlaylistAudioCacheWriteTargets(itemID);
     d.timeline.forgetItemPlayback(itemID);
     d.timeline.markQueueItemPlayed(itemID);
 }
@@ -329,7 +257,7 @@ void LiveTimelineHost::bookReadingRegionFinished(const QUuid& itemID, const QUui
 {
     if (!d.bookReading.isActiveSession(sessionID))
         return;
-    discardDisabledPlaylistAudioCache(itemID);
+    d.cache.discardDisabledPlaylistAudioCache(itemID);
     d.timeline.markHistoryEntryCompleted(itemID);
     settleBookRegion(itemID);
     d.bookReading.bookReadingRegionFinished(itemID, sessionID);

@@ -1,9 +1,9 @@
 #pragma once
 // The queue timeline's neighbours in the running application, and those of the status step inside its
 // dispatcher: the player's transport (progress, labels, stop confirmation), the Playlist's operations
-// (cursor, segment durations, the replay-audio cache coordinator), the read-action clock and the playback
-// statistics, the flight recorder, text inspection (the word highlight, the idle reading of the Playlist
-// and the player's settling after a read), and Book reading's control (pause, resume, stop and each
+// (cursor, segment durations), the replay-audio cache a book region leaves, the read-action clock and the
+// playback statistics, the flight recorder, text inspection (the word highlight, the idle reading of the
+// Playlist and the player's settling after a read), and Book reading's control (pause, resume, stop and each
 // region's playback). Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/diagnostics/FlightRecorderEvent.h"
@@ -17,6 +17,7 @@ class AppStateFlightRecorder;
 class AppStatePlaybackStatistics;
 class BookReadingControl;
 class MissingSubsystems;
+class PlaylistAudioCacheCoordinator;
 class PlaylistOperations;
 class QueueTimeline;
 class ReadActionTiming;
@@ -27,6 +28,7 @@ class LiveTimelineHost final : public QueueTimelineHost, public PlaybackEventSta
 public:
     struct Dependencies {
         AppState& state;
+        PlaylistAudioCacheCoordinator& cache;
         QueueTimeline& timeline; // may be made after this host: nothing is called before it exists
         PlaylistOperations& playlist;
         ReadNowTransport& transport;
@@ -69,26 +71,11 @@ public:
     void cancelFirstSoundConfirmation() override;
     void finishReadActionTiming() override;
 
-    // The Playlist and its replay-audio cache.
+    // The Playlist.
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 std::optional<double> approximateElapsedSeconds,
                                 bool terminalCompletion) override;
     void updatePlaylistSegmentDuration(const QueueItem& item) override;
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
-    bool refreshPlaylistAudioCachePersistenceAllowance() override;
-    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
-    void schedulePlaylistAudioCacheMaintenance() override;
-    void invalidatePlaylistAudioCacheMaintenanceScan() override;
-    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
-    void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) override;
-    void planPlaylistAudioCacheWrite(const QUuid& itemID) override;
-    void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) override;
-    void clearPlannedPlaylistAudioCacheEntries() override;
-    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) override;
-    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
-                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate) override;
-    void clearPlaylistAudioCacheWriteGates() override;
-    void discardDisabledPlaylistAudioCache(const QUuid& itemID) override;
 
     // Statistics and the flight recorder.
     void samplePlaybackStatistics() override;

@@ -52,7 +52,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture,
                            std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
-    : m_state(state), m_readActionTiming(state),
+    : m_state(state), m_cache(PlaylistAudioCacheCoordinator::Dependencies::fromServices(services, state)),
+      m_readActionTiming(state),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
                            services.playbackStatisticsStore,
                            [&state](const QString& voiceID, const QString& backendID) {
@@ -71,31 +72,32 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
-          PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
+          PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_playlistHost), views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies::fromServices(
           services, state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
           m_readActionTiming, m_statistics, m_missing))),
       m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
                                                                std::make_shared<MiniStripFontMeasurer>())),
-      m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
+      m_timelineHost({state, m_cache, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
                       m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
-      m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_timelineHost, m_timelineHost,
-                                                           m_lookaheadForwarder, supportCapture)),
+      m_timeline(QueueTimeline::Dependencies::fromServices(
+          services, state, m_cache, m_timelineHost, m_timelineHost, m_lookaheadForwarder, supportCapture)),
       m_lookahead(
-          makeQueueLookahead(services, state, speechService,
+          makeQueueLookahead(services, state, m_cache, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
                                  state, m_timeline, m_playlist->operations()}))),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
           TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-              services, state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming, speechService))),
+              services, state, m_cache, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming,
+              speechService))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
           std::move(speechService), m_textInspection, services.performanceStore, m_flightRecorder,
           SpeechTextPipeline::Dependencies::fromServices(services)})),
       m_readStart([&] {
-          auto d = ReadStart::Dependencies::fromServices(services, state, m_readStartHost,
+          auto d = ReadStart::Dependencies::fromServices(services, state, m_cache, m_readStartHost,
                                                          std::move(supportCapture));
           d.supportCaptureConfiguration = std::move(supportCaptureConfiguration);
           return std::make_shared<ReadStart>(std::move(d));
@@ -107,9 +109,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
 {
     m_lookaheadForwarder.target = m_lookahead.get();
     // A policy change trims with the coordinator's one maintenance.
-    state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state,
-                                                               &operations = m_playlist->operations()] {
-        operations.cache().runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
+    state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state, &cache = m_cache] {
+        cache.runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
     };
     m_pausedUnloadRefresh =
         QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,

@@ -21,6 +21,7 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 #include "shared-identity/Result.h"
@@ -73,6 +74,7 @@ class QueueTimeline {
 public:
     struct Dependencies {
         AppState& state;
+        PlaylistAudioCacheCoordinator& cache;
         QueueTimelineHost& host;
         PlaybackEventStatusHost& statusHost;
         QueueLookaheadScheduling& lookahead;
@@ -92,7 +94,8 @@ public:
 
         // The services above from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
+                                         PlaylistAudioCacheCoordinator& cache, QueueTimelineHost& host,
+                                         PlaybackEventStatusHost& statusHost,
                                          QueueLookaheadScheduling& lookahead,
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
@@ -119,7 +122,6 @@ public:
     // Prepared chunks --------------------------------------------------------------------------------
 
     void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk);
-    void discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs);
 
     // Starting ---------------------------------------------------------------------------------------
 

@@ -1,8 +1,7 @@
 #pragma once
 // What the queue timeline asks of the subsystems around it that are built apart from it: the player and
-// its reading view, read-action timing and sentence steps, the Playlist's cursor and the replay-audio
-// cache's bookkeeping, statistics and the flight recorder, and Book reading. Also the lookahead, which
-// prepares the next items in the background.
+// its reading view, read-action timing and sentence steps, the Playlist's cursor, statistics and the
+// flight recorder, and Book reading. Also the lookahead, which prepares the next items in the background.
 
 #include "Vevozozu/app-state/records/DeveloperDiagnosticsRecords.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
@@ -17,9 +16,6 @@
 #include <optional>
 
 namespace vz {
-
-class PlaylistAudioCacheItems;
-class PlaylistAudioCacheWriteGate;
 
 class QueueTimelineHost {
 public:
@@ -45,28 +41,6 @@ public:
                                         std::optional<double> approximateElapsedSeconds,
                                         bool terminalCompletion) = 0;
     virtual void updatePlaylistSegmentDuration(const QueueItem& item) = 0;
-
-    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
-    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
-    // Replay-audio cache: whether chunk audio may be kept now (the status is refreshed on the way).
-    virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
-    virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
-    // Asks the cache coordinator for a trim; one under way is followed by another.
-    virtual void schedulePlaylistAudioCacheMaintenance() = 0;
-    // The cache changes under a trim's scan under way: that scan counts for nothing and runs again.
-    virtual void invalidatePlaylistAudioCacheMaintenanceScan() = 0;
-    virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
-    virtual void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) = 0;
-    // A read about to play reserves its targets' entries and its own id; trimming spares them.
-    virtual void planPlaylistAudioCacheWrite(const QUuid& itemID) = 0;
-    virtual void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) = 0;
-    virtual void clearPlannedPlaylistAudioCacheEntries() = 0;
-    // The write gate the speech service asks for each chunk's file while an item plays; none removes it.
-    virtual std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) = 0;
-    virtual void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
-                                                std::shared_ptr<PlaylistAudioCacheWriteGate> gate) = 0;
-    virtual void clearPlaylistAudioCacheWriteGates() = 0;
-    virtual void discardDisabledPlaylistAudioCache(const QUuid& itemID) = 0;
 
     // Statistics and the flight recorder.
     virtual void samplePlaybackStatistics() = 0;

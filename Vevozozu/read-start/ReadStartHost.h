@@ -1,9 +1,8 @@
 #pragma once
 // What read start asks of the subsystems around it that are not built into the state yet: the
-// speech-text pipeline and read-action timing of the read actions, the voice selection, the Playlist save
-// and its replay-cache bookkeeping, the player's stop, the flight recorder, the queue timeline and the
-// History replays. The application's implementation is LiveReadStartHost; the tests' is
-// StandInReadStartHost.
+// speech-text pipeline and read-action timing of the read actions, the voice selection, the Playlist save,
+// the player's stop, the flight recorder, the queue timeline and the History replays. The application's
+// implementation is LiveReadStartHost; the tests' is StandInReadStartHost.
 
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
@@ -21,8 +20,6 @@
 #include <optional>
 
 namespace vz {
-
-class PlaylistAudioCacheItems;
 
 class ReadStartHost {
 public:
@@ -42,14 +39,6 @@ public:
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                       const std::optional<QString>& originalSourceText,
                       const std::optional<QUuid>& playlistItemID) = 0;
-    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
-    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
-    // Whether chunk audio may be kept now (the status is refreshed on the way).
-    virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
-    virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
-    // Asks the cache coordinator for a trim; one under way is followed by another.
-    virtual void schedulePlaylistAudioCacheMaintenance() = 0;
-    virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
 
     // Player transport: false when a stop is already pending; otherwise `completed` runs once the read
     // that plays has stopped.

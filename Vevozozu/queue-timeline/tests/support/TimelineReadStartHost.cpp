@@ -11,7 +11,7 @@ TimelineReadStartHost::TimelineReadStartHost(AppState& state,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : StandInReadStartHost(state), m_lookahead(std::move(lookahead)),
       m_timeline(std::make_unique<QueueTimeline>(QueueTimeline::Dependencies::fromServices(
-          state.services(), state, *this, *this, *m_lookahead, std::move(supportCapture))))
+          state.services(), state, cache, *this, *this, *m_lookahead, std::move(supportCapture))))
 {
 }
 
@@ -98,31 +98,6 @@ void TimelineReadStartHost::interruptHistoryEntry(const std::optional<QUuid>& it
 void TimelineReadStartHost::finishTimelineSeek(const std::optional<QUuid>& handoffID)
 {
     m_timeline->finishTimelineSeek(handoffID);
-}
-
-void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
-{
-    cacheItems.forgetWriteTargets(itemID);
-    writeGates.remove(itemID);
-}
-
-void TimelineReadStartHost::planPlaylistAudioCacheWrite(const QUuid& itemID)
-{
-    plannedEntryIDs.unite(writeEntryIDs(itemID));
-}
-
-void TimelineReadStartHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
-{
-    plannedEntryIDs.subtract(writeEntryIDs(itemID));
-}
-
-QSet<QUuid> TimelineReadStartHost::writeEntryIDs(const QUuid& itemID) const
-{
-    QSet<QUuid> ids{itemID};
-    if (const auto* targets = cacheItems.writeTargets(itemID))
-        for (const auto& target : *targets)
-            ids.insert(target.historyEntryID);
-    return ids;
 }
 
 } // namespace vz

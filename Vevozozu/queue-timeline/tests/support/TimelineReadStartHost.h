@@ -2,8 +2,8 @@
 // Test support: read start's neighbours with the real queue timeline behind every timeline question (the
 // start, seek and reset of items, the History positions and durations, and the status step's timeline
 // calls), owning that timeline; the other neighbours keep the stand-in's smallest behaviour: no word
-// highlight, no Playlist cursor, no Book reading; releasing a read's cache targets forgets them. The
-// application's own neighbours are LiveTimelineHost and LiveReadStartHost.
+// highlight, no Playlist cursor, no Book reading. Both are given the stand-in's real replay-audio cache.
+// The application's own neighbours are LiveTimelineHost and LiveReadStartHost.
 
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
@@ -95,39 +95,6 @@ public:
     void finishReadActionTiming() override { StandInReadStartHost::finishReadActionTiming(); }
     void recordPlaylistLocation(const QUuid&, qint64, qint64, std::optional<double>, bool) override {}
     void updatePlaylistSegmentDuration(const QueueItem&) override {}
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
-    bool refreshPlaylistAudioCachePersistenceAllowance() override
-    {
-        return StandInReadStartHost::refreshPlaylistAudioCachePersistenceAllowance();
-    }
-    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override
-    {
-        return StandInReadStartHost::protectedPlaylistAudioCacheEntryIDs();
-    }
-    void schedulePlaylistAudioCacheMaintenance() override {}
-    void invalidatePlaylistAudioCacheMaintenanceScan() override {}
-    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override
-    {
-        StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
-    }
-    void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) override;
-    void planPlaylistAudioCacheWrite(const QUuid& itemID) override;
-    void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) override;
-    void clearPlannedPlaylistAudioCacheEntries() override { plannedEntryIDs.clear(); }
-    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) override
-    {
-        return writeGates.value(itemID);
-    }
-    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
-                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate) override
-    {
-        if (gate)
-            writeGates.insert(itemID, std::move(gate));
-        else
-            writeGates.remove(itemID);
-    }
-    void clearPlaylistAudioCacheWriteGates() override { writeGates.clear(); }
-    void discardDisabledPlaylistAudioCache(const QUuid&) override {}
     void samplePlaybackStatistics() override {}
     void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
                                                const QString& backendID) override
@@ -149,8 +116,6 @@ public:
     void bookReadingPlaybackFailed(const QUuid&, const QUuid&, const QString&) override {}
 
 private:
-    QSet<QUuid> writeEntryIDs(const QUuid& itemID) const;
-
     std::shared_ptr<QueueLookaheadScheduling> m_lookahead;
     std::unique_ptr<QueueTimeline> m_timeline;
 };
