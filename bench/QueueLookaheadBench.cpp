@@ -47,8 +47,9 @@ void pausedScheduleCall(benchmark::State& bench)
 {
     ManualExecutor executor;
     AppState state(AppStateEnvironment::inMemory(executor));
-    QueueLookahead lookahead(QueueLookahead::Dependencies::fromServices(
-        state.services(), state, nullptr, std::make_shared<StateQueueLookaheadHost>(state)));
+    const auto host = std::make_shared<StateQueueLookaheadHost>(state);
+    QueueLookahead lookahead(
+        QueueLookahead::Dependencies::fromServices(state.services(), state, host->cache(), nullptr, host));
     // Far more than 45 s ahead: the call measures and declines.
     const QList<QueueItem> queue = preparedQueue(20, 300, 1.0);
     state.queue().setQueueItems(queue);

@@ -45,12 +45,6 @@ void LivePlaylistAppHost::clearTimelinePlaybackState()
         d.timeline.clearTimelinePlaybackState();
 }
 
-void LivePlaylistAppHost::forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs)
-{
-    if (d.alive)
-        d.timeline.discardPlaylistAudioCacheState(queueItemIDs);
-}
-
 void LivePlaylistAppHost::cancelQueueLookahead()
 {
     if (d.alive)

@@ -42,7 +42,6 @@ public:
     bool hasLiveReadSession() const override;
 
     void clearTimelinePlaybackState() override;
-    void forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs) override;
     void cancelQueueLookahead() override;
     void startQueueLookahead() override;
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;

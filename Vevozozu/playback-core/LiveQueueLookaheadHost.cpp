@@ -45,26 +45,6 @@ Task<QueueItem> LiveQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(Q
     return d.playlist.hydratedLookaheadQueueItem(std::move(item));
 }
 
-PlaylistAudioCacheItems& LiveQueueLookaheadHost::playlistAudioCacheItems()
-{
-    return d.playlist.cache().items();
-}
-
-bool LiveQueueLookaheadHost::refreshPlaylistAudioCachePersistenceAllowance()
-{
-    return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
-}
-
-void LiveQueueLookaheadHost::schedulePlaylistAudioCacheMaintenance()
-{
-    d.playlist.cache().requestMaintenance();
-}
-
-void LiveQueueLookaheadHost::synchronizePlaylistAudioCacheProtection()
-{
-    d.playlist.cache().synchronizeProtection();
-}
-
 void LiveQueueLookaheadHost::refreshReadNowOverlayQueueState()
 {
     OverlayTexts::refreshReadNowOverlayQueueState(d.state);

@@ -1,7 +1,7 @@
 #pragma once
 // The lookahead's neighbours in the running application: the queue timeline applies prepared chunks,
-// places and resolves items; the Playlist's operations restore an item's saved audio, and its cache
-// coordinator answers the write allowance and runs the maintenance; the player's texts follow the queue.
+// places and resolves items; the Playlist's operations restore an item's saved audio; the player's texts
+// follow the queue.
 // Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
@@ -31,10 +31,6 @@ public:
     double currentPlaybackBaseOffsetSeconds() override;
     double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
-    bool refreshPlaylistAudioCachePersistenceAllowance() override;
-    void schedulePlaylistAudioCacheMaintenance() override;
-    void synchronizePlaylistAudioCacheProtection() override;
     void refreshReadNowOverlayQueueState() override;
     QString refreshReadNowOverlayProgressLabels() override;
 

@@ -31,32 +31,6 @@ LiveReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, cons
     return d.playlist.addReadToPlaylist(request, text, originalSourceText, playlistItemID);
 }
 
-PlaylistAudioCacheItems& LiveReadStartHost::playlistAudioCacheItems()
-{
-    return d.playlist.cache().items();
-}
-
-bool LiveReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
-{
-    return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
-}
-
-QSet<QUuid> LiveReadStartHost::protectedPlaylistAudioCacheEntryIDs()
-{
-    return d.playlist.cache().protectedPlaylistAudioCacheEntryIDs();
-}
-
-void LiveReadStartHost::schedulePlaylistAudioCacheMaintenance()
-{
-    d.playlist.cache().requestMaintenance();
-}
-
-void LiveReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
-                                                              const QDateTime& at)
-{
-    d.playlist.cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
-}
-
 bool LiveReadStartHost::performExplicitReadNowStop(std::function<void()> completed)
 {
     return d.transport.stopReadNow(false, false, true, false, std::move(completed));

@@ -1,6 +1,6 @@
 #pragma once
 // Read start's answers in the running application: the speech-text pipeline of the read actions, the
-// Playlist's operations (saving a read, its replay audio and the cache coordinator), the player's transport
+// Playlist's operations (saving a read and its replay audio), the player's transport
 // for the stop that makes way for a new read, the queue timeline's voice checks and History repairs, the
 // speech service, and text inspection for a History session restored from one of its reads. Main thread
 // only; every collaborator outlives this.
@@ -39,11 +39,6 @@ public:
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                       const std::optional<QString>& originalSourceText,
                       const std::optional<QUuid>& playlistItemID) override;
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
-    bool refreshPlaylistAudioCachePersistenceAllowance() override;
-    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
-    void schedulePlaylistAudioCacheMaintenance() override;
-    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
 
     // A read start waits for the read that plays to stop (not the user's stop: nothing rewinds).
     bool performExplicitReadNowStop(std::function<void()> completed) override;

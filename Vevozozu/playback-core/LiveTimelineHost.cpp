@@ -48,7 +48,7 @@ void LiveTimelineHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>
     d.textInspection.showIdleHugeReadingForPlaylist(presentationID);
 }
 
-// The Playlist and its replay-audio cache.
+// The Playlist.
 
 void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
                                               qint64 chunkIndex,
@@ -57,78 +57,6 @@ void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sou
 {
     d.playlist.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
                                       terminalCompletion);
-}
-
-PlaylistAudioCacheItems& LiveTimelineHost::playlistAudioCacheItems()
-{
-    return d.playlist.cache().items();
-}
-
-bool LiveTimelineHost::refreshPlaylistAudioCachePersistenceAllowance()
-{
-    return d.playlist.cache().refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
-}
-
-QSet<QUuid> LiveTimelineHost::protectedPlaylistAudioCacheEntryIDs()
-{
-    return d.playlist.cache().protectedPlaylistAudioCacheEntryIDs();
-}
-
-void LiveTimelineHost::schedulePlaylistAudioCacheMaintenance()
-{
-    d.playlist.cache().requestMaintenance();
-}
-
-void LiveTimelineHost::invalidatePlaylistAudioCacheMaintenanceScan()
-{
-    d.playlist.cache().invalidateMaintenanceScan();
-}
-
-void LiveTimelineHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at)
-{
-    d.playlist.cache().markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
-}
-
-void LiveTimelineHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
-{
-    d.playlist.cache().releasePlaylistAudioCacheWriteTargets(itemID);
-}
-
-void LiveTimelineHost::planPlaylistAudioCacheWrite(const QUuid& itemID)
-{
-    d.playlist.cache().planPlaylistAudioCacheWrite(itemID);
-}
-
-void LiveTimelineHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
-{
-    d.playlist.cache().forgetPlannedPlaylistAudioCacheWrite(itemID);
-}
-
-void LiveTimelineHost::clearPlannedPlaylistAudioCacheEntries()
-{
-    d.playlist.cache().clearPlannedPlaylistAudioCacheEntries();
-}
-
-std::shared_ptr<PlaylistAudioCacheWriteGate>
-LiveTimelineHost::playlistAudioCacheWriteGate(const QUuid& itemID)
-{
-    return d.playlist.cache().playlistAudioCacheWriteGate(itemID);
-}
-
-void LiveTimelineHost::setPlaylistAudioCacheWriteGate(const QUuid& itemID,
-                                                      std::shared_ptr<PlaylistAudioCacheWriteGate> gate)
-{
-    d.playlist.cache().setPlaylistAudioCacheWriteGate(itemID, std::move(gate));
-}
-
-void LiveTimelineHost::clearPlaylistAudioCacheWriteGates()
-{
-    d.playlist.cache().clearPlaylistAudioCacheWriteGates();
-}
-
-void LiveTimelineHost::discardDisabledPlaylistAudioCache(const QUuid& itemID)
-{
-    d.playlist.cache().discardDisabledPlaylistAudioCache(itemID);
 }
 
 // The flight recorder.

@@ -1,9 +1,8 @@
 #pragma once
 // What the queue timeline and its status step still ask of their neighbours in the running application:
-// whether text inspection rebuilt the idle reading request, and the replay-audio cache coordinator's
-// bookkeeping. The rest are the calls the transport's neighbours and sentence steps make of the player's
-// texts, text inspection, the Playlist's cursor, Book reading and the flight recorder. Main thread only;
-// every collaborator outlives this.
+// whether text inspection rebuilt the idle reading request. The rest are the calls the transport's
+// neighbours and sentence steps make of the player's texts, text inspection, the Playlist's cursor, Book
+// reading and the flight recorder. Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/diagnostics/FlightRecorderEvent.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
@@ -40,24 +39,9 @@ public:
     void refreshReadNowOverlayQueueState();
     QString refreshReadNowOverlayProgressLabels();
 
-    // The Playlist and its replay-audio cache.
+    // The Playlist.
     void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
-    bool refreshPlaylistAudioCachePersistenceAllowance() override;
-    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
-    void schedulePlaylistAudioCacheMaintenance() override;
-    void invalidatePlaylistAudioCacheMaintenanceScan() override;
-    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
-    void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) override;
-    void planPlaylistAudioCacheWrite(const QUuid& itemID) override;
-    void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) override;
-    void clearPlannedPlaylistAudioCacheEntries() override;
-    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) override;
-    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
-                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate) override;
-    void clearPlaylistAudioCacheWriteGates() override;
-    void discardDisabledPlaylistAudioCache(const QUuid& itemID) override;
 
     // A pause or resume of the player's transport, with the control it came from.
     void recordDeveloperPlaybackControl(const QString& kind,

@@ -74,7 +74,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture,
                            std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
-    : m_state(state), m_replayCacheStore(services.playlistAudioCacheStore), m_textInspection(state, *this),
+    : m_state(state), m_cache(PlaylistAudioCacheCoordinator::Dependencies::fromServices(services, state)),
+      m_replayCacheStore(services.playlistAudioCacheStore), m_textInspection(state, *this),
       m_readActionTiming(state),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
                            services.playbackStatisticsStore,
@@ -94,12 +95,12 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
           m_bookReading, m_missing, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
-          PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
+          PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_playlistHost), views)),
       m_timelineHost({state, m_playlist->operations(), m_flightRecorder, m_textInspection, m_bookReading}),
-      m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_timelineHost, m_timelineHost,
-                                                           supportCapture)),
+      m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_cache, m_timelineHost,
+                                                           m_timelineHost, supportCapture)),
       m_lookahead(
-          makeQueueLookahead(services, state, speechService,
+          makeQueueLookahead(services, state, m_cache, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
                                  state, m_timeline, m_playlist->operations()}))),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
@@ -111,12 +112,13 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
           TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-              services, state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming, speechService))),
+              services, state, m_cache, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming,
+              speechService))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_playlist->operations(), m_transport, std::move(speechService),
           m_textInspection, SpeechTextPipeline::Dependencies::fromServices(services)})),
       m_readStart([&] {
-          auto d = ReadStart::Dependencies::fromServices(services, state, m_readStartHost,
+          auto d = ReadStart::Dependencies::fromServices(services, state, m_cache, m_readStartHost,
                                                          std::move(supportCapture));
           d.supportCaptureConfiguration = std::move(supportCaptureConfiguration);
           return std::make_shared<ReadStart>(std::move(d));
@@ -125,9 +127,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     m_lookaheadForwarder.target = m_lookahead.get();
     connectReadStart();
     // A policy change trims with the coordinator's one maintenance.
-    state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state,
-                                                               &operations = m_playlist->operations()] {
-        operations.cache().runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
+    state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state, &cache = m_cache] {
+        cache.runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
     };
     m_pausedUnloadRefresh =
         QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,

@@ -23,6 +23,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 #include "platform/async/Lifetime.h"
 
@@ -63,6 +64,8 @@ public:
     PlaybackCore(const PlaybackCore&) = delete;
     PlaybackCore& operator=(const PlaybackCore&) = delete;
 
+    // The replay-audio cache's items, protection, allowance and trims.
+    PlaylistAudioCacheCoordinator& replayCache() { return m_cache; }
     const std::shared_ptr<PlaylistApp>& playlist() const { return m_playlist; }
     PlaylistOperations& playlistOperations() const;
     QueueTimeline& timeline() { return m_timeline; }
@@ -122,6 +125,9 @@ private:
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body
+    // Below everything that plays: the timeline, the lookahead, read start, the paused change and the
+    // Playlist's operations are handed it.
+    PlaylistAudioCacheCoordinator m_cache;
     MissingSubsystems m_missing;
     // Where a Playlist read's replay audio is kept; none: nothing is.
     std::shared_ptr<PlaylistAudioCaching> m_replayCacheStore;

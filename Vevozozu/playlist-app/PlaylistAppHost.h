@@ -1,6 +1,6 @@
 #pragma once
 // What the Playlist's operations ask of the subsystems around them that are built apart from it: the
-// player's explicit stop and play/pause, the queue timeline (its start, seek, look-ahead and cache plans),
+// player's explicit stop and play/pause, the queue timeline (its start, seek and look-ahead),
 // the idle reading view of text inspection, the Book reading session and the read-action clock.
 // The application's implementation is LivePlaylistAppHost; the tests' is StandInPlaylistAppHost.
 
@@ -31,8 +31,6 @@ public:
 
     // Queue timeline.
     virtual void clearTimelinePlaybackState() = 0;
-    // Forgets the write targets, gates, replay settings and speed multipliers of these queue items.
-    virtual void forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs) = 0;
     virtual void cancelQueueLookahead() = 0;
     virtual void startQueueLookahead() = 0;
     virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;

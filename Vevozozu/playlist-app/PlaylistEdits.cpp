@@ -228,7 +228,7 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         m_host->showIdleHugeReadingForPlaylist(std::nullopt);
     if (clearsAll) {
-        m_host->forgetPlaylistAudioCachePlans(removedSegments);
+        m_cache.forgetItems(removedSegments);
         clearPlaylistAudioCache();
     } else {
         finishPlaylistRemoval(removedSegments, removedItems.size());
@@ -366,7 +366,7 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     const QSet<QUuid> restored = segmentIDs(restoredItems);
     m_cache.items().forgetOwnEntryWriters(restored);
     m_cache.forgetPlannedPlaylistAudioCacheEntries(restored);
-    m_host->forgetPlaylistAudioCachePlans(restored);
+    m_cache.forgetItems(restored);
     // Their saved audio went with the removal.
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, restored);
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());
@@ -594,7 +594,7 @@ void PlaylistOperations::finishPlaylistRemoval(const QSet<QUuid>& removed, qint6
             firstError = unlisted.error().description;
     }
     m_cache.items().forgetOwnEntryWriters(removed);
-    m_host->forgetPlaylistAudioCachePlans(removed);
+    m_cache.forgetItems(removed);
     m_audioCachePresentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, removed);
     m_cache.reloadMetadata(false);
     m_cache.runPlaylistAudioCacheMaintenanceNow(m_state.executor().wallClock());

@@ -54,14 +54,15 @@ QString playlistRefusalText(const PlaylistStoreError& error)
 
 PlaylistOperations::Dependencies
 PlaylistOperations::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                               PlaylistAudioCacheCoordinator& cache,
                                                std::shared_ptr<PlaylistAppHost> host)
 {
     return {state,
+            cache,
             std::move(host),
             services.playlistStore,
             services.storeLane,
             services.playlistAudioCacheStore,
-            services.playlistAudioCacheMaintenance,
             services.playlistAudioCachePresentationStore};
 }
 
@@ -69,9 +70,7 @@ PlaylistOperations::PlaylistOperations(Dependencies dependencies)
     : m_state(dependencies.state), m_host(std::move(dependencies.host)),
       m_store(std::move(dependencies.store)), m_storeLane(std::move(dependencies.storeLane)),
       m_audioCache(std::move(dependencies.audioCache)),
-      m_audioCachePresentation(std::move(dependencies.audioCachePresentation)),
-      m_cache({m_state, *m_host, m_audioCache, std::move(dependencies.audioCacheMaintenance),
-               m_audioCachePresentation}),
+      m_audioCachePresentation(std::move(dependencies.audioCachePresentation)), m_cache(dependencies.cache),
       m_tasks(m_state.executor())
 {
 }

@@ -15,9 +15,9 @@
 #include "Vevozozu/history/PlaylistSynthesisSnapshot.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
-#include "Vevozozu/playlist-app/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/playlist/PlaylistEditHistoryEntry.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
@@ -47,17 +47,18 @@ class PlaylistOperations {
 public:
     struct Dependencies {
         AppState& state;
+        PlaylistAudioCacheCoordinator& cache;
         std::shared_ptr<PlaylistAppHost> host;
         std::shared_ptr<PlaylistStoring> store;
         // Where the store calls run in order; none: on the loop's next turn.
         std::shared_ptr<SerialLane> storeLane;
         // None: nothing is cached.
         std::shared_ptr<PlaylistAudioCaching> audioCache;
-        std::shared_ptr<PlaylistAudioCacheMaintenance> audioCacheMaintenance;
         std::shared_ptr<PlaylistAudioCachePresentationStore> audioCachePresentation;
 
         // The store, the lane and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         PlaylistAudioCacheCoordinator& cache,
                                          std::shared_ptr<PlaylistAppHost> host);
     };
     explicit PlaylistOperations(Dependencies dependencies);
@@ -66,7 +67,6 @@ public:
     // The state's store, or the in-memory one that replaced it when the saved Playlist could not be opened.
     const std::shared_ptr<PlaylistStoring>& store() const { return m_store; }
     PlaylistAppHost& host() const { return *m_host; }
-    PlaylistAudioCacheCoordinator& cache() { return m_cache; }
 
     // Runs an operation below as a task of these operations' own, which ends when they go: for callers
     // that do not wait (a window's buttons), so an edit is never cut short by its window closing.
@@ -192,7 +192,7 @@ private:
     std::shared_ptr<SerialLane> m_storeLane;
     std::shared_ptr<PlaylistAudioCaching> m_audioCache;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_audioCachePresentation;
-    PlaylistAudioCacheCoordinator m_cache;
+    PlaylistAudioCacheCoordinator& m_cache;
     QHash<QUuid, TaskHandle<>> m_visibleDurationHydrationTasks;
     QHash<QUuid, QUuid> m_visibleDurationHydrationTokenByItemID;
     bool m_isClearingPlaylist = false;

@@ -2,7 +2,6 @@
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
@@ -16,6 +15,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/PlaybackPositions.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "platform/async/Threads.h"
 
 #include <algorithm>
@@ -46,10 +46,12 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 
 QueueTimeline::Dependencies
 QueueTimeline::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                          QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
+                                          PlaylistAudioCacheCoordinator& cache, QueueTimelineHost& host,
+                                          PlaybackEventStatusHost& statusHost,
                                           std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
     return {state,
+            cache,
             host,
             statusHost,
             std::move(supportCapture),
@@ -100,7 +102,7 @@ void QueueTimeline::refreshPlayer()
 
 void QueueTimeline::synchronizeProtectedEntries()
 {
-    d.cachePresentation->synchronizeProtectedEntryIDs(d.host.protectedPlaylistAudioCacheEntryIDs());
+    d.cachePresentation->synchronizeProtectedEntryIDs(d.cache.protectedPlaylistAudioCacheEntryIDs());
 }
 
 template <class Write> void QueueTimeline::persist(Write write)
@@ -156,11 +158,11 @@ void QueueTimeline::clearTimelinePlaybackState()
         itemIDs.insert(item.id);
         Q_EMIT playbackAttemptEnded(item.id, FlightRecorderAttemptOutcome::stopped);
     }
-    d.host.playlistAudioCacheItems().forgetOwnEntryWriters(itemIDs);
-    d.host.clearPlannedPlaylistAudioCacheEntries();
-    d.host.clearPlaylistAudioCacheWriteGates();
+    d.cache.items().forgetOwnEntryWriters(itemIDs);
+    d.cache.clearPlannedPlaylistAudioCacheEntries();
+    d.cache.clearPlaylistAudioCacheWriteGates();
     m_voiceInvalidatedItemIDs.subtract(itemIDs);
-    discardPlaylistAudioCacheState(itemIDs);
+    d.cache.forgetItems(itemIDs);
 
     d.state.queue().setQueueItems({});
 
@@ -252,12 +254,12 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
         Q_EMIT wordTimingAnomalyFound(*chunk.wordTimingDiagnostic, itemID, chunkIndex, text);
     }
 
-    const auto& cacheItems = d.host.playlistAudioCacheItems();
+    const auto& cacheItems = d.cache.items();
     const auto* targets = cacheItems.writeTargets(itemID);
     const bool hasTargets = targets != nullptr;
     const bool prepared = cacheItems.writesUnderOwnEntry(itemID);
     if (hasTargets || prepared) {
-        const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
+        const bool allowed = d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
         std::shared_ptr<PlaylistAudioCaching> cache = d.cacheStore;
         std::optional<std::pair<QUuid, qint64>> entry; // the cache entry and its chunk
         if (allowed && cache) {
@@ -281,11 +283,11 @@ void QueueTimeline::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
                     completed.insert(itemID);
             }
             m_tasks.spawn(recordWrittenChunk(lifetime(), std::move(cache), itemID,
-                                             d.host.playlistAudioCacheWriteGate(itemID), entry->first,
+                                             d.cache.playlistAudioCacheWriteGate(itemID), entry->first,
                                              entry->second, chunk, std::move(completed)));
         }
         synchronizeProtectedEntries();
-        d.host.schedulePlaylistAudioCacheMaintenance();
+        d.cache.requestMaintenance();
     }
     refreshPlayer();
 }
@@ -305,28 +307,15 @@ Task<void> QueueTimeline::recordWrittenChunk(WeakLifetime alive, std::shared_ptr
     if (!written) {
         // An item discarded meanwhile no longer wants its audio saved, and one played again has a fresh
         // entry (and gate) that this older chunk was never part of.
-        const auto& cacheItems = d.host.playlistAudioCacheItems();
+        const auto& cacheItems = d.cache.items();
         const bool wanted = cacheItems.hasWriteTargets(itemID) || cacheItems.writesUnderOwnEntry(itemID);
-        if (wanted && d.host.playlistAudioCacheWriteGate(itemID) == gate)
+        if (wanted && d.cache.playlistAudioCacheWriteGate(itemID) == gate)
             d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache update failed: ") +
                                                   written.error().description);
         co_return;
     }
     if (!completed.isEmpty())
         d.cachePresentation->invalidate(completed);
-}
-
-void QueueTimeline::discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs)
-{
-    auto& cacheItems = d.host.playlistAudioCacheItems();
-    auto& inspection = d.state.textInspection();
-    for (const QUuid& id : itemIDs) {
-        d.host.forgetPlannedPlaylistAudioCacheWrite(id);
-        cacheItems.forgetItem(id);
-        d.host.setPlaylistAudioCacheWriteGate(id, nullptr);
-        inspection.setActiveChunkIDMap(id, std::nullopt);
-    }
-    synchronizeProtectedEntries();
 }
 
 // Item progress ------------------------------------------------------------------------------------

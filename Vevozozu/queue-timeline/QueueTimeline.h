@@ -24,6 +24,7 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 #include "shared-identity/Result.h"
@@ -80,6 +81,7 @@ class QueueTimeline final : public QObject {
 public:
     struct Dependencies {
         AppState& state;
+        PlaylistAudioCacheCoordinator& cache;
         QueueTimelineHost& host;
         PlaybackEventStatusHost& statusHost;
         std::shared_ptr<SupportCaptureRegistering> supportCapture;
@@ -98,7 +100,8 @@ public:
 
         // The services above from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         QueueTimelineHost& host, PlaybackEventStatusHost& statusHost,
+                                         PlaylistAudioCacheCoordinator& cache, QueueTimelineHost& host,
+                                         PlaybackEventStatusHost& statusHost,
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
     explicit QueueTimeline(Dependencies dependencies);
@@ -129,7 +132,6 @@ public:
     // Prepared chunks --------------------------------------------------------------------------------
 
     void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex, const PreparedAudioChunk& preparedChunk);
-    void discardPlaylistAudioCacheState(const QSet<QUuid>& itemIDs);
 
     // Starting ---------------------------------------------------------------------------------------
 

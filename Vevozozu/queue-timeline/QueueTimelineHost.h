@@ -1,7 +1,7 @@
 #pragma once
-// What the queue timeline asks of the subsystems around it that are built apart from it: the idle
-// reading view and the replay-audio cache's bookkeeping. What it tells them are QueueTimeline's signals.
-// Also the lookahead's scheduling, which the parts above the timeline reach it through.
+// What the queue timeline asks of the subsystems around it that are built apart from it: whether the idle
+// reading view was rebuilt. What it tells them are QueueTimeline's signals; the replay-audio cache it holds
+// itself. Also the lookahead's scheduling, which the parts above the timeline reach it through.
 
 #include <QDateTime>
 #include <QSet>
@@ -12,9 +12,6 @@
 
 namespace vz {
 
-class PlaylistAudioCacheItems;
-class PlaylistAudioCacheWriteGate;
-
 class QueueTimelineHost {
 public:
     virtual ~QueueTimelineHost() = default;
@@ -22,28 +19,6 @@ public:
     // Text inspection: whether the idle player's reading request was rebuilt (the player's settling after
     // a read depends on it).
     virtual bool refreshIdleHugeReadingRequest() = 0;
-
-    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
-    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
-    // Replay-audio cache: whether chunk audio may be kept now (the status is refreshed on the way).
-    virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
-    virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
-    // Asks the cache coordinator for a trim; one under way is followed by another.
-    virtual void schedulePlaylistAudioCacheMaintenance() = 0;
-    // The cache changes under a trim's scan under way: that scan counts for nothing and runs again.
-    virtual void invalidatePlaylistAudioCacheMaintenanceScan() = 0;
-    virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
-    virtual void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) = 0;
-    // A read about to play reserves its targets' entries and its own id; trimming spares them.
-    virtual void planPlaylistAudioCacheWrite(const QUuid& itemID) = 0;
-    virtual void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) = 0;
-    virtual void clearPlannedPlaylistAudioCacheEntries() = 0;
-    // The write gate the speech service asks for each chunk's file while an item plays; none removes it.
-    virtual std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) = 0;
-    virtual void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
-                                                std::shared_ptr<PlaylistAudioCacheWriteGate> gate) = 0;
-    virtual void clearPlaylistAudioCacheWriteGates() = 0;
-    virtual void discardDisabledPlaylistAudioCache(const QUuid& itemID) = 0;
 };
 
 // The background preparation of the items after the playing one.

@@ -5,7 +5,6 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/History.h"
@@ -23,6 +22,7 @@
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
@@ -175,9 +175,9 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(d.state, item.backendID, item.voiceID, item.fullText);
     const auto& cache = d.cacheStore;
-    if (!d.host.refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
+    if (!d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed || !cache) {
         synchronizeProtectedEntries();
-        d.host.schedulePlaylistAudioCacheMaintenance();
+        d.cache.requestMaintenance();
     } else {
         // The saved audio is checked against the new voice; what no longer matches is replaced as it plays.
         std::optional<QString> failure;
@@ -201,11 +201,11 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
                                                   *failure);
             co_return false;
         }
-        d.host.playlistAudioCacheItems().planWrites(item.id, std::move(targets));
-        d.host.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
+        d.cache.items().planWrites(item.id, std::move(targets));
+        d.cache.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
     }
     forgetVoiceInvalidation(item.id);
-    d.host.playlistAudioCacheItems().forgetOriginalReplaySettings(item.id);
+    d.cache.items().forgetOriginalReplaySettings(item.id);
     co_return true;
 }
 
@@ -233,7 +233,7 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
                                   const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
                                   const QDateTime& requestedAt)
 {
-    auto& cacheItems = d.host.playlistAudioCacheItems();
+    auto& cacheItems = d.cache.items();
     double speed = 1.0;
     if (item.backendID == EngineIdentifier::tindrel) {
         const auto saved = cacheItems.originalReplaySettings(item.id);
@@ -259,22 +259,22 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
         return;
     }
 
-    d.host.planPlaylistAudioCacheWrite(item.id);
+    d.cache.planPlaylistAudioCacheWrite(item.id);
     synchronizeProtectedEntries();
 
     std::shared_ptr<PlaylistAudioCacheWriteGate> gate;
     if (!plan->outputURLsByChunkIndex.empty()) {
-        const bool allowed = d.host.refreshPlaylistAudioCachePersistenceAllowance();
+        const bool allowed = d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
         if (!allowed) {
             synchronizeProtectedEntries();
-            d.host.schedulePlaylistAudioCacheMaintenance();
+            d.cache.requestMaintenance();
         }
         QHash<qint64, QUrl> urls;
         for (const auto& [index, url] : plan->outputURLsByChunkIndex)
             urls.insert(index, url);
         gate = std::make_shared<PlaylistAudioCacheWriteGate>(std::move(urls), allowed);
     }
-    d.host.setPlaylistAudioCacheWriteGate(item.id, gate);
+    d.cache.setPlaylistAudioCacheWriteGate(item.id, gate);
     plan->outputURLGate = PlaylistAudioCacheOutputGate::make(gate);
     d.state.readTiming().awaitReadActionTiming(attemptID);
 
@@ -321,7 +321,7 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
         retained.insert(chunk.id);
     }
 
-    const auto& cacheItems = d.host.playlistAudioCacheItems();
+    const auto& cacheItems = d.cache.items();
     const auto* targets = cacheItems.writeTargets(item.id);
     const bool hasTargets = targets != nullptr;
     const bool prepared = cacheItems.writesUnderOwnEntry(item.id);
@@ -500,7 +500,7 @@ bool QueueTimeline::isActiveBookSession(const QUuid& sessionID) const
 void QueueTimeline::settleBookRegion(const QUuid& itemID)
 {
     withdrawQueueLookaheadAllowance();
-    d.host.releasePlaylistAudioCacheWriteTargets(itemID);
+    d.cache.releasePlaylistAudioCacheWriteTargets(itemID);
     forgetItemPlayback(itemID);
     markQueueItemPlayed(itemID);
 }
@@ -509,7 +509,7 @@ void QueueTimeline::settleFinishedBookRegion(const QUuid& itemID, const QUuid& s
 {
     if (!isActiveBookSession(sessionID))
         return;
-    d.host.discardDisabledPlaylistAudioCache(itemID);
+    d.cache.discardDisabledPlaylistAudioCache(itemID);
     markHistoryEntryCompleted(itemID);
     settleBookRegion(itemID);
 }
@@ -548,8 +548,8 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         }
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::completed);
         releaseLookahead();
-        d.host.releasePlaylistAudioCacheWriteTargets(item.id);
-        d.host.discardDisabledPlaylistAudioCache(item.id);
+        d.cache.releasePlaylistAudioCacheWriteTargets(item.id);
+        d.cache.discardDisabledPlaylistAudioCache(item.id);
         forgetAttempt();
         markHistoryEntryCompleted(item.id);
         m_measuredDurations.remove(item.id);
@@ -581,7 +581,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
             return;
         }
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
-        d.host.releasePlaylistAudioCacheWriteTargets(item.id);
+        d.cache.releasePlaylistAudioCacheWriteTargets(item.id);
         forgetAttempt();
         finishTimelineSeek(context.seekHandoffID);
         releaseLookahead();
@@ -591,7 +591,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         if (interruptedItemID) {
             yieldSupportCaptureOutcome(*interruptedItemID, SupportCaptureOutcome::interrupted);
             if (*context.hasStarted || *interruptedItemID != item.id) {
-                d.host.releasePlaylistAudioCacheWriteTargets(*interruptedItemID);
+                d.cache.releasePlaylistAudioCacheWriteTargets(*interruptedItemID);
                 m_initialLocations.remove(*interruptedItemID);
                 m_measuredDurations.remove(*interruptedItemID);
             }
@@ -600,7 +600,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         Q_EMIT lookaheadCancelled();
     } else if (is<E::SessionStopped>(event)) {
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::stopped);
-        d.host.releasePlaylistAudioCacheWriteTargets(item.id);
+        d.cache.releasePlaylistAudioCacheWriteTargets(item.id);
         forgetAttempt();
         releaseLookahead();
         m_measuredDurations.remove(item.id);

@@ -2,7 +2,6 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/IdleEngineWarmUp.h"
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/Capture.h"
@@ -20,6 +19,7 @@
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
@@ -97,12 +97,12 @@ struct CachePreparationFailure {
 
 } // namespace
 
-ReadStart::Dependencies
-ReadStart::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                      std::shared_ptr<ReadStartHost> host,
-                                      std::shared_ptr<SupportCaptureRegistering> supportCapture)
+ReadStart::Dependencies ReadStart::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
+    std::shared_ptr<ReadStartHost> host, std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
     return {state,
+            cache,
             std::move(host),
             std::move(supportCapture),
             services.readNowPlaybackConflictPresenter,
@@ -447,9 +447,9 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
     const auto& cache = d.cacheStore;
-    if (!d.host->refreshPlaylistAudioCachePersistenceAllowance() || !cache) {
-        d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
-        d.host->schedulePlaylistAudioCacheMaintenance();
+    if (!d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed || !cache) {
+        d.cachePresentation->synchronizeProtectedEntryIDs(d.cache.protectedPlaylistAudioCacheEntryIDs());
+        d.cache.requestMaintenance();
         return;
     }
     // The entry's manifest describes this read from now on, so its chunks have their places.
@@ -459,8 +459,8 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
     if (!targets)
         throw CachePreparationFailure{
             QStringLiteral("The replay-audio cache has no place for every chunk of this read.")};
-    d.host->playlistAudioCacheItems().planWrites(item.id, std::move(*targets));
-    d.host->markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
+    d.cache.items().planWrites(item.id, std::move(*targets));
+    d.cache.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
 }
 
 Task<bool> ReadStart::registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,

@@ -18,6 +18,7 @@
 #include "Vevozozu/read-start/ReadStartHost.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
@@ -56,6 +57,8 @@ class ReadStart : public QObject {
 public:
     struct Dependencies {
         AppState& state;
+        // What the replay-audio cache keeps of each read, its protection, allowance and trims.
+        PlaylistAudioCacheCoordinator& cache;
         std::shared_ptr<ReadStartHost> host;
         std::shared_ptr<SupportCaptureRegistering> supportCapture;
         // Asks what a new read does to the one that plays.
@@ -72,6 +75,7 @@ public:
 
         // The presenters and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         PlaylistAudioCacheCoordinator& cache,
                                          std::shared_ptr<ReadStartHost> host,
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };

@@ -1,6 +1,6 @@
 #pragma once
 // The questions read start asks of the parts above it, whose answers it needs before it goes on: the
-// speech-text pipeline of the read actions, the Playlist save and its replay-cache bookkeeping, the player's
+// speech-text pipeline of the read actions, the Playlist save, the player's
 // stop, the queue timeline's voice checks and History repairs, text inspection's session restore and the
 // speech service's runtime retirement. What read start only tells them are the signals of ReadStart. The
 // application's implementation is LiveReadStartHost; the tests' is StandInReadStartHost.
@@ -22,8 +22,6 @@
 
 namespace vz {
 
-class PlaylistAudioCacheItems;
-
 class ReadStartHost {
 public:
     virtual ~ReadStartHost() = default;
@@ -36,14 +34,6 @@ public:
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                       const std::optional<QString>& originalSourceText,
                       const std::optional<QUuid>& playlistItemID) = 0;
-    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
-    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
-    // Whether chunk audio may be kept now (the status is refreshed on the way).
-    virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
-    virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
-    // Asks the cache coordinator for a trim; one under way is followed by another.
-    virtual void schedulePlaylistAudioCacheMaintenance() = 0;
-    virtual void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) = 0;
 
     // Player transport: false when a stop is already pending; otherwise `completed` runs once the read
     // that plays has stopped.

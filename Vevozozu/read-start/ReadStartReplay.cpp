@@ -3,7 +3,6 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/Queue.h"
@@ -13,6 +12,7 @@
 #include "Vevozozu/read-start/OriginalReplayPlan.h"
 #include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 
 #include <QStringList>
 #include <cmath>
@@ -76,10 +76,10 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
         co_return false;
     }
     const QUuid requestID = QUuid::createUuid();
-    const bool allowed = d.host->refreshPlaylistAudioCachePersistenceAllowance();
+    const bool allowed = d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
     if (!allowed) {
-        d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
-        d.host->schedulePlaylistAudioCacheMaintenance();
+        d.cachePresentation->synchronizeProtectedEntryIDs(d.cache.protectedPlaylistAudioCacheEntryIDs());
+        d.cache.requestMaintenance();
     }
     const QString validationFailed = QStringLiteral("Could not validate original replay audio: ");
     if (const auto failure = d.host->loadCachedOriginalAudio(replay.entries, allowed)) {
@@ -174,11 +174,11 @@ bool ReadStart::clearFinishedTimeline()
 void ReadStart::adoptOriginalReplayCache(const QueueItem& item, const OriginalReplayCachePlan& plan,
                                          const QSet<QUuid>& entryIDs)
 {
-    PlaylistAudioCacheItems& cacheItems = d.host->playlistAudioCacheItems();
+    PlaylistAudioCacheItems& cacheItems = d.cache.items();
     cacheItems.setWriteTargets(item.id, plan.writeTargetsByChunkIndex);
     if (std::any_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
                     [](const QueueItemPlaybackChunk& chunk) { return chunk.retainedAudioURL.has_value(); }))
-        d.host->markPlaylistAudioCacheEntriesAccessed(entryIDs, d.state.executor().wallClock());
+        d.cache.markPlaylistAudioCacheEntriesAccessed(entryIDs, d.state.executor().wallClock());
     cacheItems.setOriginalReplaySettings(item.id, plan.synthesisSettingsPayload);
 }
 

@@ -88,10 +88,10 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     const bool wasActive = clearFinishedTimeline();
     bool allowed = false;
     if (usesOriginalVoice) {
-        allowed = d.host->refreshPlaylistAudioCachePersistenceAllowance();
+        allowed = d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
         if (!allowed) {
-            d.cachePresentation->synchronizeProtectedEntryIDs(d.host->protectedPlaylistAudioCacheEntryIDs());
-            d.host->schedulePlaylistAudioCacheMaintenance();
+            d.cachePresentation->synchronizeProtectedEntryIDs(d.cache.protectedPlaylistAudioCacheEntryIDs());
+            d.cache.requestMaintenance();
         }
     }
 

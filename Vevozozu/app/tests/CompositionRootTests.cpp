@@ -32,7 +32,6 @@
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
@@ -43,6 +42,7 @@
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/settings/MenuBarPaneModel.h"
 #include "Vevozozu/settings/PlaybackStoragePaneModel.h"
@@ -366,7 +366,7 @@ TEST_F(CompositionRootTest, TheTimelinesProgressMovesThePlaylistCursorAndMeasure
     QueueItem measured = operations.makePlaylistQueueItem(item, item.segments()[0]);
     for (auto& chunk : measured.playbackChunks)
         chunk.actualDurationSeconds = 12.0 / measured.playbackChunks.size();
-    operations.cache().items().setSpeedMultiplier(measured.id, 1.0);
+    live.playback->replayCache().items().setSpeedMultiplier(measured.id, 1.0);
     Q_EMIT timeline.playlistSegmentMeasured(measured);
     ASSERT_TRUE(loop.runUntil(
         [&] { return live.state->playlist().playlistSegment(segmentID)->estimatedDurationSeconds != 10; }));

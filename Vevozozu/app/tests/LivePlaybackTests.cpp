@@ -17,8 +17,8 @@
 #include "Vevozozu/playback-core/LiveReadStartHost.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
+#include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "platform/async/Async.h"
 #include "platform/core/Identifiers.h"
@@ -55,7 +55,7 @@ struct LivePlaybackTest : ::testing::Test, CompositionFixture {
     }
     AppState& state() { return *live().state; }
     const AppStateServices& services() { return live().state->services(); }
-    PlaylistAudioCacheCoordinator& cache() { return live().playback->playlistOperations().cache(); }
+    PlaylistAudioCacheCoordinator& cache() { return live().playback->replayCache(); }
     QString entryFolder(const QUuid& entryID)
     {
         return QDir(services().playlistAudioCacheStore->originalAudioRootURL().toLocalFile())
@@ -94,7 +94,7 @@ TEST_F(LivePlaybackTest, APlayedItemLosesItsProtectionAndTheTrimThatFollowsMayTa
     ASSERT_TRUE(cache().protectedPlaylistAudioCacheEntryIDs().contains(entryID));
 
     // What the timeline asks when the item's playback ends.
-    live().playback->timelineHost().releasePlaylistAudioCacheWriteTargets(itemID);
+    cache().releasePlaylistAudioCacheWriteTargets(itemID);
     EXPECT_FALSE(cache().protectedPlaylistAudioCacheEntryIDs().contains(entryID));
     EXPECT_EQ(cache().scheduledScans, 0);
     loop.advance(0.3);
@@ -109,9 +109,8 @@ TEST_F(LivePlaybackTest, AReadEndingWhileCachingIsOffDiscardsTheAudioItWroteBefo
     writing(itemID, entryID);
     state().replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
 
-    LiveTimelineHost& host = live().playback->timelineHost();
-    host.releasePlaylistAudioCacheWriteTargets(itemID);
-    host.discardDisabledPlaylistAudioCache(itemID);
+    cache().releasePlaylistAudioCacheWriteTargets(itemID);
+    cache().discardDisabledPlaylistAudioCache(itemID);
     EXPECT_FALSE(QDir(entryFolder(entryID)).exists());
     EXPECT_FALSE(cache().items().hasWriteTargets(itemID));
     EXPECT_FALSE(cache().hasPlaylistAudioCacheWriteGate(itemID));

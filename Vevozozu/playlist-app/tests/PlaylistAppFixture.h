@@ -1,7 +1,7 @@
 #pragma once
 // A state on a hand-driven loop whose Playlist store is in memory or SQLite in a temporary folder, behind
-// a wrapper that can fail any one operation, with the Playlist operations over the recording stand-in of
-// their neighbours, and a way to run a task to its end.
+// a wrapper that can fail any one operation, with the Playlist operations over the replay-audio cache and the
+// recording stand-in of their neighbours, and a way to run a task to its end.
 
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
@@ -145,9 +145,14 @@ protected:
             if (configureServices)
                 configureServices(env.services);
             m_appState = std::make_unique<AppState>(std::move(env));
+            const AppStateServices& services = m_appState->services();
+            m_cache =
+                std::make_unique<PlaylistAudioCacheCoordinator>(PlaylistAudioCacheCoordinator::Dependencies{
+                    *m_appState, services.playlistAudioCacheStore, services.playlistAudioCacheMaintenance,
+                    services.playlistAudioCachePresentationStore});
             m_host = std::make_shared<StandInPlaylistAppHost>(*m_appState);
-            m_ops = std::make_unique<PlaylistOperations>(playlistOperationsDependencies(*m_appState, m_host));
-            m_host->cache = &m_ops->cache();
+            m_ops = std::make_unique<PlaylistOperations>(
+                playlistOperationsDependencies(*m_appState, *m_cache, m_host));
         }
         return *m_ops;
     }
@@ -155,6 +160,12 @@ protected:
     {
         ops();
         return *m_appState;
+    }
+    // The replay-audio cache the operations were given.
+    PlaylistAudioCacheCoordinator& coordinator()
+    {
+        ops();
+        return *m_cache;
     }
     StandInPlaylistAppHost& host()
     {
@@ -222,6 +233,7 @@ private:
     StoreKind m_kind;
     std::shared_ptr<ScriptedPlaylistStore> m_store;
     std::unique_ptr<AppState> m_appState;
+    std::unique_ptr<PlaylistAudioCacheCoordinator> m_cache;
     std::shared_ptr<StandInPlaylistAppHost> m_host;
     std::unique_ptr<PlaylistOperations> m_ops;
 };

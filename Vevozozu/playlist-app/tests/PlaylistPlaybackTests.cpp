@@ -1,5 +1,5 @@
-// Playing an item, its queue items and saved audio, the durations the rows show, and the replay-audio
-// cache's protection, trimming and allowance.
+// Playing an item, its queue items and saved audio, the durations the rows show, and the saved audio that
+// goes with a clear or a removal.
 
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -12,8 +12,9 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/chunking/ReadNowChunker.h"
-#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+#include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 
 #include <chrono>
 #include <limits>
@@ -21,12 +22,6 @@
 
 namespace vz::test {
 namespace {
-
-class FixedDiskSpace final : public PlaylistAudioDiskSpaceProviding {
-public:
-    std::optional<qint64> bytes = 50'000'000'000;
-    std::optional<qint64> availableCapacity(const QUrl&) const override { return bytes; }
-};
 
 class PlaylistPlayback : public PlaylistAppTest {
 protected:
@@ -68,7 +63,7 @@ TEST_F(PlaylistPlayback, playingAnItemQueuesItAndEveryFollowingSegmentWithOnlyTh
     EXPECT_EQ(playlist().currentPlaylistLocation()->itemID, item(1));
     EXPECT_EQ(host().readActionTimings, 0); // begun, then taken by the timeline's start
     EXPECT_TRUE(cache->manifests.contains(segment(1, 0)));
-    EXPECT_TRUE(ops().cache().items().hasWriteTargets(segment(1, 0)));
+    EXPECT_TRUE(coordinator().items().hasWriteTargets(segment(1, 0)));
 }
 
 struct StartCase {
@@ -225,7 +220,7 @@ TEST_F(PlaylistPlayback, aMeasuredDurationIsStoredAtNormalSpeed)
                                                      playlist().playlistItems()[1].segments()[0]);
     for (auto& c : measured.playbackChunks)
         c.actualDurationSeconds = 60.0 / measured.playbackChunks.size();
-    ops().cache().items().setSpeedMultiplier(measured.id, 1.5);
+    coordinator().items().setSpeedMultiplier(measured.id, 1.5);
     playlist().playlistVisibleDurationByItemIDField().change(
         [](PlaylistVisibleDurations& d) { d.insert(item(0), 5); });
     ops().publishTargetedPlaylistDuration(measured);
@@ -237,7 +232,7 @@ TEST_F(PlaylistPlayback, aMeasuredDurationIsStoredAtNormalSpeed)
         playlist().playlistVisibleDurationByItemID().contains(item(0))); // a targeted update keeps them
     // One unmeasured chunk stores nothing.
     measured.playbackChunks.back().actualDurationSeconds.reset();
-    ops().cache().items().setSpeedMultiplier(measured.id, 1.0);
+    coordinator().items().setSpeedMultiplier(measured.id, 1.0);
     ops().publishTargetedPlaylistDuration(measured);
     EXPECT_NEAR(playlist().playlistSegment(segment(1))->estimatedDurationSeconds, 90.0, 1e-9);
 }
@@ -294,114 +289,6 @@ TEST_F(PlaylistPlayback, aCancelledDurationPassReadsNoFurtherSavedAudio)
     EXPECT_EQ(cache->lookups.load(), 1 + 3);
     EXPECT_FALSE(ops().playlistVisibleDuration(playlist().playlistItems().front()).approximate);
 }
-
-TEST_F(PlaylistPlayback, aBurstOfReleasesScansTheCacheOnce)
-{
-    seed(1);
-    for (int i = 0; i < 10; ++i)
-        ops().cache().releasePlaylistAudioCacheWriteTargets(uuid(50 + i));
-    executor.advance(0.3);
-    ASSERT_TRUE(executor.runUntil([&] { return !ops().cache().isMaintenanceScheduled(); }));
-    EXPECT_EQ(cache->scans.load(), 1);
-    EXPECT_EQ(ops().cache().scheduledScans, 1);
-}
-
-TEST_F(PlaylistPlayback, aRequestOrAChangeOfTheCacheDuringAScanRunsTheTrimAgain)
-{
-    struct Case {
-        const char* name;
-        std::function<void(PlaylistAudioCacheCoordinator&)> duringScan;
-        int scans;
-    };
-    const Case cases[] = {
-        {"nothing", [](PlaylistAudioCacheCoordinator&) {}, 1},
-        {"two requests",
-         [](PlaylistAudioCacheCoordinator& c) { c.requestMaintenance(), c.requestMaintenance(); }, 2},
-        {"a change of the cache", [](PlaylistAudioCacheCoordinator& c) { c.invalidateMaintenanceScan(); }, 2},
-    };
-    seed(1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PlaylistAudioCacheCoordinator& coordinator = ops().cache();
-        cache->scans = 0;
-        cache->holdsScans = true;
-        coordinator.requestMaintenance();
-        executor.advance(0.3);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (cache->scans.load() == 0 && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::yield();
-        ASSERT_EQ(cache->scans.load(), 1);
-        c.duringScan(coordinator);
-        ASSERT_EQ(executor.pendingTimers(), 0u);
-        cache->holdsScans = false;
-        // The first run has ended, or has scheduled the next one.
-        ASSERT_TRUE(executor.runUntil(
-            [&] { return !coordinator.isMaintenanceScheduled() || executor.pendingTimers() > 0; }));
-        executor.advance(0.3);
-        ASSERT_TRUE(executor.runUntil([&] { return !coordinator.isMaintenanceScheduled(); }));
-        EXPECT_EQ(cache->scans.load(), c.scans);
-    }
-}
-
-// A look-ahead that prepares one item, reached through the state while it exists.
-class PreparingLookahead final : public QueueLookaheadWork {
-public:
-    PreparingLookahead(AppState& state, const QUuid& itemID) : m_state(state), m_itemID(itemID)
-    {
-        state.backgroundPreparation().setQueueLookahead(this);
-    }
-    ~PreparingLookahead() override { m_state.backgroundPreparation().setQueueLookahead(nullptr); }
-    TaskHandle<> lookaheadTask() const override { return {}; }
-    std::optional<QUuid> lookaheadItemID() const override { return m_itemID; }
-
-private:
-    AppState& m_state;
-    QUuid m_itemID;
-};
-
-TEST_F(PlaylistPlayback, theProtectedEntriesAreThePlannedOnesAndThoseOfThePlayingAndNextItem)
-{
-    seed(1);
-    EXPECT_TRUE(ops().cache().protectedPlaylistAudioCacheEntryIDs().isEmpty());
-    app().timeline().setCurrentPlaybackItemID(uuid(60));
-    const PreparingLookahead lookahead(app(), uuid(61));
-    ops().cache().items().setWriteTargets(uuid(61), {{0, {uuid(62), 0, QUrl()}}});
-    ops().cache().reservePlaylistAudioCacheEntries(uuid(63));
-    EXPECT_EQ(ops().cache().protectedPlaylistAudioCacheEntryIDs(),
-              (QSet<QUuid>{uuid(60), uuid(62), uuid(63)}));
-}
-
-struct AllowanceCase {
-    std::string name;
-    PlaylistAudioCachePolicy policy;
-    std::optional<qint64> freeBytes;
-    bool allowed;
-    bool lowDisk;
-};
-
-class Allowance : public PlaylistPlayback, public ::testing::WithParamInterface<AllowanceCase> {};
-
-TEST_P(Allowance, followsThePolicyAndTheFreeSpace)
-{
-    seed(1);
-    disk->bytes = GetParam().freeBytes;
-    app().replayCache().setPlaylistAudioCachePolicy(GetParam().policy);
-    const auto decision = ops().cache().refreshPlaylistAudioCachePersistenceAllowance();
-    EXPECT_EQ(decision.persistentCachingAllowed, GetParam().allowed);
-    EXPECT_EQ(decision.lowDiskProtectionActive, GetParam().lowDisk);
-    EXPECT_EQ(app().replayCache().playlistAudioCacheStatus().configuredLimitBytes,
-              sizeLimitBytes(GetParam().policy));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Allowance,
-    ::testing::Values(
-        AllowanceCase{"disabled", PlaylistAudioCachePolicy::disabled, 50'000'000'000, false, false},
-        AllowanceCase{"smartWithRoom", PlaylistAudioCachePolicy::smart, 10'000'000'001, true, false},
-        AllowanceCase{"atTheThreshold", PlaylistAudioCachePolicy::twoGigabytes, 10'000'000'000, false, true},
-        AllowanceCase{"unknownFreeSpace", PlaylistAudioCachePolicy::fiveGigabytes, std::nullopt, true,
-                      false}),
-    caseName);
 
 TEST_F(PlaylistPlayback, aFailedClearCleanupIsFlaggedAndRefusesNewReadsUntilARetryWorks)
 {

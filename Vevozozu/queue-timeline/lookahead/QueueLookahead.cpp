@@ -31,12 +31,12 @@ bool isWaiting(const QueueItem& item, const QUuid& id)
 
 } // namespace
 
-QueueLookahead::Dependencies
-QueueLookahead::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                           std::shared_ptr<QueueLookaheadSpeech> speech,
-                                           std::shared_ptr<QueueLookaheadHost> host)
+QueueLookahead::Dependencies QueueLookahead::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
+    std::shared_ptr<QueueLookaheadSpeech> speech, std::shared_ptr<QueueLookaheadHost> host)
 {
     return {state,
+            cache,
             std::move(speech),
             std::move(host),
             services.pronunciationOverrideApplier,
@@ -45,7 +45,7 @@ QueueLookahead::Dependencies::fromServices(const AppStateServices& services, App
 }
 
 QueueLookahead::QueueLookahead(Dependencies dependencies)
-    : m_state(dependencies.state), m_speech(std::move(dependencies.speech)),
+    : m_state(dependencies.state), m_cache(dependencies.cache), m_speech(std::move(dependencies.speech)),
       m_host(std::move(dependencies.host)),
       m_pronunciationOverrides(std::move(dependencies.pronunciationOverrides)),
       m_cacheStore(std::move(dependencies.cacheStore)), m_player(std::move(dependencies.player)),
@@ -193,7 +193,7 @@ void QueueLookahead::publishQueueChange(QList<QueueItem> items)
 
 void QueueLookahead::synchronizeProtectedCacheEntries()
 {
-    m_host->synchronizePlaylistAudioCacheProtection();
+    m_cache.synchronizeProtection();
 }
 
 void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const
@@ -203,6 +203,7 @@ void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chun
 }
 
 std::unique_ptr<QueueLookahead> makeQueueLookahead(const AppStateServices& services, AppState& state,
+                                                   PlaylistAudioCacheCoordinator& cache,
                                                    std::shared_ptr<TTSService> service,
                                                    std::shared_ptr<QueueLookaheadHost> host,
                                                    std::optional<QString> generatedAudioFolder)
@@ -210,7 +211,7 @@ std::unique_ptr<QueueLookahead> makeQueueLookahead(const AppStateServices& servi
     if (!generatedAudioFolder)
         generatedAudioFolder = service->generatedAudioFolder();
     return std::make_unique<QueueLookahead>(QueueLookahead::Dependencies::fromServices(
-        services, state,
+        services, state, cache,
         std::make_shared<TTSServiceQueueLookaheadSpeech>(std::move(service), *generatedAudioFolder),
         std::move(host)));
 }

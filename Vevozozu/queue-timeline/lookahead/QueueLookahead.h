@@ -18,6 +18,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
 #include "Vevozozu/queue-timeline/lookahead/detail/LookaheadMeasures.h"
 #include "Vevozozu/queue-timeline/lookahead/detail/QueueLookaheadSpeech.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 
@@ -42,6 +43,8 @@ class QueueLookahead final : public QueueLookaheadScheduling, public QueueLookah
 public:
     struct Dependencies {
         AppState& state;
+        // Where the prepared item's chunks are planned, with the speed they are made at.
+        PlaylistAudioCacheCoordinator& cache;
         std::shared_ptr<QueueLookaheadSpeech> speech;
         std::shared_ptr<QueueLookaheadHost> host;
         // The overrides in force, for an item without saved ones; none: chunks go to the engine as written.
@@ -53,6 +56,7 @@ public:
 
         // The services above from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         PlaylistAudioCacheCoordinator& cache,
                                          std::shared_ptr<QueueLookaheadSpeech> speech,
                                          std::shared_ptr<QueueLookaheadHost> host);
     };
@@ -138,6 +142,7 @@ private:
     void discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const;
 
     AppState& m_state;
+    PlaylistAudioCacheCoordinator& m_cache;
     std::shared_ptr<QueueLookaheadSpeech> m_speech;
     std::shared_ptr<QueueLookaheadHost> m_host;
     std::shared_ptr<PronunciationOverrideApplier> m_pronunciationOverrides;
@@ -158,8 +163,8 @@ private:
 // The application's lookahead over its speech service, whose chunk files without a place of their own
 // go to `generatedAudioFolder` (absent: the service's own folder for them).
 std::unique_ptr<QueueLookahead>
-makeQueueLookahead(const AppStateServices& services, AppState& state, std::shared_ptr<TTSService> service,
-                   std::shared_ptr<QueueLookaheadHost> host,
+makeQueueLookahead(const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
+                   std::shared_ptr<TTSService> service, std::shared_ptr<QueueLookaheadHost> host,
                    std::optional<QString> generatedAudioFolder = std::nullopt);
 
 } // namespace vz

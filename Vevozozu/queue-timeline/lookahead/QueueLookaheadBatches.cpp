@@ -4,12 +4,12 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 #include "Vevozozu/read-start/CoordinatorSeams.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/WorkGroup.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -64,7 +64,7 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
         resolved.playbackChunks.size() >= 3 && resolved.backendID == EngineIdentifier::pocketTTS ? 3 : 1;
     const int effective = std::clamp(workerCount, 1, preferred);
 
-    PlaylistAudioCacheItems& cache = m_host->playlistAudioCacheItems();
+    PlaylistAudioCacheItems& cache = m_cache.items();
     const std::optional<PlaylistSynthesisSettingsPayload> saved = cache.originalReplaySettings(resolved.id);
     double speed = 1.0;
     if (resolved.backendID == EngineIdentifier::tindrel)
@@ -73,10 +73,11 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
                     : m_state.speech().kokoroSpeechSettings().speedMultiplier();
     cache.setSpeedMultiplier(resolved.id, speed);
 
-    const bool cachingAllowed = m_host->refreshPlaylistAudioCachePersistenceAllowance();
+    const bool cachingAllowed =
+        m_cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
     if (!cachingAllowed) {
         synchronizeProtectedCacheEntries();
-        m_host->schedulePlaylistAudioCacheMaintenance();
+        m_cache.requestMaintenance();
     }
 
     const std::shared_ptr<PronunciationOverrideApplier> applier =

@@ -1,8 +1,8 @@
 #pragma once
 // What the lookahead asks of the queue timeline, the Playlist and the player, which own these steps:
 // applying a synthesised chunk to its item, replacing an item in the queue, resolving an item against the
-// current engine and voice, restoring an item's saved audio, the replay cache's write allowance and
-// maintenance, the player's refresh after a queue change, and where the listener stands.
+// current engine and voice, restoring an item's saved audio, the player's refresh after a queue change,
+// and where the listener stands.
 // The application's implementation is LiveQueueLookaheadHost; the tests' is StateQueueLookaheadHost.
 // Main thread only.
 
@@ -15,8 +15,6 @@
 #include <QUuid>
 
 namespace vz {
-
-class PlaylistAudioCacheItems;
 
 class QueueLookaheadHost {
 public:
@@ -38,14 +36,6 @@ public:
 
     // Playlist: the item with the chunk audio the replay cache already holds for it; throws DomainError.
     virtual Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) = 0;
-    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
-    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
-    // Whether chunk audio may be kept now (the cache status and the write gates are refreshed on the way).
-    virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
-    // Asks the cache coordinator for a trim; one under way is followed by another.
-    virtual void schedulePlaylistAudioCacheMaintenance() = 0;
-    // The views' protected marks follow the entries trimming must spare (the look-ahead item's among them).
-    virtual void synchronizePlaylistAudioCacheProtection() = 0;
 
     // Player: the queue view state, and the progress line for the overlay's detail.
     virtual void refreshReadNowOverlayQueueState() = 0;

@@ -57,7 +57,7 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     const QueueItem a = item("A", {1, 1});
     queue({a});
     const QUuid elsewhere = QUuid::createUuid();
-    auto& cacheItems = host->playlistAudioCacheItems();
+    auto& cacheItems = host->cache.items();
     cacheItems.writeUnderOwnEntry(a.id);
     cacheItems.writeUnderOwnEntry(elsewhere);
     timeline().invalidateVoiceOf({a.id, elsewhere});
@@ -252,7 +252,7 @@ TEST_F(TimelineTest, PlanStartsAtTheClampedChunkAndReusesRetainedAudio)
     PlaylistAudioCacheChunkWriteTargets targets;
     for (qint64 i = 0; i < 5; ++i)
         targets.insert(i, {a.id, i, QUrl::fromLocalFile(folder.filePath(QStringLiteral("t%1.wav").arg(i)))});
-    host->playlistAudioCacheItems().setWriteTargets(a.id, targets);
+    host->cache.items().setWriteTargets(a.id, targets);
     const QUuid request = QUuid::createUuid();
 
     const auto plan = timeline().makePlaybackPlan(a, request, {a.id, 2, 7});
@@ -288,7 +288,7 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
     QueueItem a = item("A", {1, 1});
     queue({a});
     PlaylistSynthesisSettingsPayload saved;
-    host->playlistAudioCacheItems().setOriginalReplaySettings(a.id, saved);
+    host->cache.items().setOriginalReplaySettings(a.id, saved);
     timeline().playQueueItem(a, false, std::nullopt);
     timeline().playQueueItem(a, true, std::nullopt);
     ASSERT_EQ(coordinator->enqueued.size(), 2);
@@ -296,7 +296,7 @@ TEST_F(TimelineTest, StartingOpensANewAttemptAndTheSpeedOfTheEngine)
               coordinator->enqueued[1].plan.request.id);
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
     EXPECT_TRUE(coordinator->enqueued[1].plan.synthesisSettingsOverride);
-    EXPECT_EQ(host->playlistAudioCacheItems().speedMultiplier(a.id),
+    EXPECT_EQ(host->cache.items().speedMultiplier(a.id),
               state->speech().kokoroSpeechSettings().speedMultiplier());
     EXPECT_EQ(state->readTiming().awaitingReadActionTimingAttemptID(),
               coordinator->enqueued[1].plan.request.id);

@@ -58,8 +58,8 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
     EXPECT_EQ(first.request.text, items[0].fullText);
     EXPECT_EQ(qsizetype(first.outputURLsByChunkIndex.size()), items[0].playbackChunks.size());
     EXPECT_TRUE(first.outputURLGate);
-    EXPECT_TRUE(host->writeGates.contains(items[0].id));
-    EXPECT_TRUE(host->plannedEntryIDs.contains(items[0].id));
+    EXPECT_TRUE(host->cache.hasPlaylistAudioCacheWriteGate(items[0].id));
+    EXPECT_TRUE(host->cache.plannedEntryIDs().contains(items[0].id));
 
     send(E::SessionStarting{first.displayTotalChunks});
     // The engine wrote chunk 1 where the cache asked; chunk 0's audio went elsewhere, which the cache
@@ -86,7 +86,8 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
     ASSERT_EQ(coordinator->enqueued.size(), 2);
     EXPECT_EQ(coordinator->enqueued[1].plan.request.text, items[1].fullText);
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
-    EXPECT_FALSE(host->playlistAudioCacheItems().hasWriteTargets(items[0].id));
+    // The finished read's reservation goes (its targets stay with the item).
+    EXPECT_FALSE(host->cache.plannedEntryIDs().contains(items[0].id));
 }
 
 TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpeed)
@@ -121,7 +122,7 @@ TEST_F(ReadStartTimelineTest, AChunkFileTheCacheCannotNameStartsNothing)
     // Marked for the cache, but the cache holds no manifest for it.
     const QueueItem orphan = item("Orphan", {1, 1});
     queue({orphan});
-    host->playlistAudioCacheItems().writeUnderOwnEntry(orphan.id);
+    host->cache.items().writeUnderOwnEntry(orphan.id);
     timeline().playQueueItem(orphan, false, std::nullopt);
     EXPECT_TRUE(coordinator->enqueued.isEmpty());
     EXPECT_FALSE(state->timeline().playbackAttemptID(orphan.id).has_value());

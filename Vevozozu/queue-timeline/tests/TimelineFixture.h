@@ -13,6 +13,7 @@
 #include "Vevozozu/queue-timeline/tests/TimelineItems.h"
 #include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -145,6 +146,9 @@ protected:
         if (historyStore)
             env.services.historyStore = historyStore;
         env.services.playlistAudioCacheStore = replayCacheStore;
+        if (replayCacheStore)
+            env.services.playlistAudioCacheMaintenance =
+                std::make_shared<PlaylistAudioCacheMaintenance>(replayCacheStore, diskSpace);
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
@@ -232,6 +236,8 @@ protected:
     // Set before SetUp: a History store in place of the in-memory one, a replay-audio cache.
     std::shared_ptr<HistoryEntryStoring> historyStore;
     std::shared_ptr<PlaylistAudioCaching> replayCacheStore;
+    // What the cache's allowance sees of the disk.
+    std::shared_ptr<FixedDiskSpace> diskSpace = std::make_shared<FixedDiskSpace>();
     std::shared_ptr<RecordingSupportCapture> supportCapture = std::make_shared<RecordingSupportCapture>();
     std::unique_ptr<AppState> state;
     std::shared_ptr<RecordingTimelineHost> host;

@@ -160,15 +160,15 @@ TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)
         request(QStringLiteral("One sentence for the cache. And a second sentence that follows it."));
     ASSERT_TRUE(enqueue(r));
     const QueueItem item = state->queue().queueItems()[0];
-    ASSERT_TRUE(host->cacheItems.hasWriteTargets(r.id));
-    const auto targets = *host->cacheItems.writeTargets(r.id);
+    ASSERT_TRUE(host->cache.items().hasWriteTargets(r.id));
+    const auto targets = *host->cache.items().writeTargets(r.id);
     ASSERT_EQ(targets.size(), item.playbackChunks.size());
     for (const auto& chunk : item.playbackChunks) {
         ASSERT_TRUE(targets.contains(chunk.id));
         EXPECT_EQ(targets[chunk.id].historyEntryID, r.id);
         EXPECT_TRUE(cache->isInsideLibrary(targets[chunk.id].outputURL));
     }
-    EXPECT_TRUE(host->cacheItems.writesUnderOwnEntry(r.id));
+    EXPECT_TRUE(host->cache.items().writesUnderOwnEntry(r.id));
 
     // A chunk the manifest does not list has no place: the whole answer is absent.
     auto extra = item.playbackChunks;
@@ -180,12 +180,10 @@ TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)
 TEST_F(EnqueueTest, WithoutCachingNoTargetsAreStored)
 {
     useCache();
-    auto status = state->replayCache().playlistAudioCacheStatus();
-    status.persistentCachingAllowed = false;
-    state->replayCache().setPlaylistAudioCacheStatus(status);
+    state->replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
     const auto r = request(QStringLiteral("Not cached."));
     ASSERT_TRUE(enqueue(r));
-    EXPECT_FALSE(host->cacheItems.hasWriteTargets());
+    EXPECT_FALSE(host->cache.items().hasWriteTargets());
 }
 
 TEST_F(EnqueueTest, ACacheFailureReportsBothTextsAndQueuesNothing)

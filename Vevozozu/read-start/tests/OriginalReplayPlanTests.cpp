@@ -236,7 +236,7 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWa
     EXPECT_EQ(state->status().interactionStatus(),
               QStringLiteral("Replaying Saved read from saved original audio."));
     EXPECT_EQ(host->retiredRuntimes, 1); // everything from the start chunk is saved
-    EXPECT_TRUE(host->cacheItems.originalReplaySettings(item.id));
+    EXPECT_TRUE(host->cache.items().originalReplaySettings(item.id));
 
     // While it plays, another replay waits its turn.
     EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({older}))));
@@ -367,9 +367,8 @@ TEST_F(OriginalReplayPlanTest, ASessionWhoseReadHasNoPlanAddsNothing)
     second.synthesisSnapshot->settingsPayload.reset();
     first.sessionOrder = 0;
     second.sessionOrder = 1;
-    auto status = state->replayCache().playlistAudioCacheStatus();
-    status.persistentCachingAllowed = false; // nothing to write: the first read needs no manifest
-    state->replayCache().setPlaylistAudioCacheStatus(status);
+    // Nothing to write: the first read needs no manifest.
+    state->replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
     EXPECT_FALSE(run(readStart->restoreQueueSession(HistoryReadSession{}, {second, first}, std::nullopt, true,
                                                     HistoryReplayStartPosition::beginning, std::nullopt)));
     EXPECT_EQ(state->status().interactionStatus(),

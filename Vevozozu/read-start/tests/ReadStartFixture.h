@@ -12,6 +12,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
+#include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -91,8 +92,11 @@ protected:
         env.kokoroVoices = kokoroVoices;
         env.services.readNowPlaybackConflictPresenter = chooser;
         env.services.menuBarActionFeedbackPresenter = notices;
-        if (replayCacheStore)
+        if (replayCacheStore) {
             env.services.playlistAudioCacheStore = replayCacheStore;
+            env.services.playlistAudioCacheMaintenance =
+                std::make_shared<PlaylistAudioCacheMaintenance>(replayCacheStore, diskSpace);
+        }
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
@@ -177,6 +181,8 @@ protected:
         std::make_shared<InMemorySupportCaptureRegistry>();
     // None: the state's own.
     std::shared_ptr<PlaylistAudioCaching> replayCacheStore;
+    // What the cache's allowance sees of the disk.
+    std::shared_ptr<FixedDiskSpace> diskSpace = std::make_shared<FixedDiskSpace>();
     std::unique_ptr<AppState> state;
     std::shared_ptr<TestReadStartHost> host;
     std::unique_ptr<ReadStart> readStart;

@@ -4,7 +4,6 @@
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -12,6 +11,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
 

@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
 namespace vz {
@@ -16,14 +17,13 @@ Task<void> TTSServiceWorkerResetting::resetInteractiveWorkers(QString backendID,
 }
 
 TimelinePausedReadConfigurationHost::Dependencies
-TimelinePausedReadConfigurationHost::Dependencies::fromServices(const AppStateServices& services,
-                                                                AppState& state, QueueTimeline& timeline,
-                                                                QueueLookaheadScheduling& lookahead,
-                                                                QueueTimelineHost& timelineHost,
-                                                                ReadActionTimingRecording& readActionTiming,
-                                                                std::shared_ptr<TTSService> service)
+TimelinePausedReadConfigurationHost::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
+    QueueTimeline& timeline, QueueLookaheadScheduling& lookahead, QueueTimelineHost& timelineHost,
+    ReadActionTimingRecording& readActionTiming, std::shared_ptr<TTSService> service)
 {
     return {state,
+            cache,
             timeline,
             lookahead,
             timelineHost,
@@ -51,7 +51,7 @@ void TimelinePausedReadConfigurationHost::seekTimeline(const ReadNowPlaybackLoca
 
 void TimelinePausedReadConfigurationHost::discardPlaylistAudioCachePlans(const QSet<QUuid>& itemIDs)
 {
-    d.timeline.discardPlaylistAudioCacheState(itemIDs);
+    d.cache.forgetItems(itemIDs);
 }
 
 void TimelinePausedReadConfigurationHost::cancelQueueLookahead()
@@ -81,33 +81,33 @@ void TimelinePausedReadConfigurationHost::forgetVoiceInvalidation(const QUuid& i
 
 PlaylistAudioCacheItems& TimelinePausedReadConfigurationHost::playlistAudioCacheItems()
 {
-    return d.timelineHost.playlistAudioCacheItems();
+    return d.cache.items();
 }
 
 bool TimelinePausedReadConfigurationHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
-    return d.timelineHost.refreshPlaylistAudioCachePersistenceAllowance();
+    return d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
 }
 
 QSet<QUuid> TimelinePausedReadConfigurationHost::protectedPlaylistAudioCacheEntryIDs()
 {
-    return d.timelineHost.protectedPlaylistAudioCacheEntryIDs();
+    return d.cache.protectedPlaylistAudioCacheEntryIDs();
 }
 
 void TimelinePausedReadConfigurationHost::schedulePlaylistAudioCacheMaintenance()
 {
-    d.timelineHost.schedulePlaylistAudioCacheMaintenance();
+    d.cache.requestMaintenance();
 }
 
 void TimelinePausedReadConfigurationHost::invalidatePlaylistAudioCacheMaintenanceScan()
 {
-    d.timelineHost.invalidatePlaylistAudioCacheMaintenanceScan();
+    d.cache.invalidateMaintenanceScan();
 }
 
 void TimelinePausedReadConfigurationHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
                                                                                 const QDateTime& at)
 {
-    d.timelineHost.markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
+    d.cache.markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
 }
 
 Task<Result<double, HistoryEntryStoreError>>

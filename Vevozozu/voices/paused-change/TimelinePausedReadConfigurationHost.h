@@ -1,6 +1,6 @@
 #pragma once
 // The paused change's neighbours as the application has them: the queue timeline and its lookahead, the
-// timeline's own neighbours for the replay-audio cache, Book reading and the player's labels, the
+// replay-audio cache, the timeline's own neighbours for Book reading and the player's labels, the
 // read-action clock, the speech service's worker reset, and the History store written after a turn of the
 // loop (the store is synchronous; the turn lets the change be stopped before the write).
 
@@ -13,6 +13,7 @@ namespace vz {
 class AppState;
 struct AppStateServices;
 class HistoryEntryStoring;
+class PlaylistAudioCacheCoordinator;
 class QueueLookaheadScheduling;
 class QueueTimeline;
 class QueueTimelineHost;
@@ -35,6 +36,7 @@ public:
     // Everything but the service outlives this.
     struct Dependencies {
         AppState& state;
+        PlaylistAudioCacheCoordinator& cache;
         QueueTimeline& timeline;
         QueueLookaheadScheduling& lookahead;
         QueueTimelineHost& timelineHost;
@@ -45,8 +47,8 @@ public:
 
         // The History store and the player from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         QueueTimeline& timeline, QueueLookaheadScheduling& lookahead,
-                                         QueueTimelineHost& timelineHost,
+                                         PlaylistAudioCacheCoordinator& cache, QueueTimeline& timeline,
+                                         QueueLookaheadScheduling& lookahead, QueueTimelineHost& timelineHost,
                                          ReadActionTimingRecording& readActionTiming,
                                          std::shared_ptr<TTSService> service);
     };

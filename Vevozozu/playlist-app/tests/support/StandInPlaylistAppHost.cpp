@@ -9,9 +9,10 @@
 namespace vz {
 
 PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state,
+                                                                PlaylistAudioCacheCoordinator& cache,
                                                                 std::shared_ptr<PlaylistAppHost> host)
 {
-    return PlaylistOperations::Dependencies::fromServices(state.services(), state, std::move(host));
+    return PlaylistOperations::Dependencies::fromServices(state.services(), state, cache, std::move(host));
 }
 
 bool StandInPlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)
@@ -48,16 +49,6 @@ void StandInPlaylistAppHost::clearTimelinePlaybackState()
     m_state.queue().setQueueItems({});
     m_state.timeline().setCurrentPlaybackItemID(std::nullopt);
     m_state.playback().setIsPlaybackPaused(false);
-}
-
-void StandInPlaylistAppHost::forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs)
-{
-    if (!cache)
-        return;
-    for (const QUuid& id : queueItemIDs) {
-        cache->items().forgetItem(id);
-        cache->setPlaylistAudioCacheWriteGate(id, nullptr);
-    }
 }
 
 void StandInPlaylistAppHost::forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs)

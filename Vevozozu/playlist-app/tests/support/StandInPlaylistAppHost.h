@@ -1,8 +1,8 @@
 #pragma once
 // Test support: the Playlist's neighbours over the state itself (the application's are
 // LivePlaylistAppHost): a stop interrupts the coordinator and completes on the next turn, the timeline
-// start marks the item as playing, a seek moves the playing mark, the cache plans and the items' playback
-// are forgotten from the state's tables, and the views, the Book reading session and the clock are left
+// start marks the item as playing, a seek moves the playing mark, the items' playback is forgotten from
+// the state's tables, and the views, the Book reading session and the clock are left
 // alone. Each call is counted for tests.
 
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
@@ -16,13 +16,12 @@ class AppState;
 
 // The operations over the stores the state's services hold, with these neighbours.
 PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state,
+                                                                PlaylistAudioCacheCoordinator& cache,
                                                                 std::shared_ptr<PlaylistAppHost> host);
 
 class StandInPlaylistAppHost : public PlaylistAppHost {
 public:
     explicit StandInPlaylistAppHost(AppState& state) : m_state(state) {}
-    // The operations' cache coordinator, whose item records and write gates go with the plans forgotten.
-    PlaylistAudioCacheCoordinator* cache = nullptr;
 
     bool performExplicitReadNowStop(std::function<void()> completed) override;
     Task<void> waitForExplicitPlaybackStop() override;
@@ -30,7 +29,6 @@ public:
     bool canPlayIdleHugeReadingRequest() const override { return false; }
     bool hasLiveReadSession() const override;
     void clearTimelinePlaybackState() override;
-    void forgetPlaylistAudioCachePlans(const QSet<QUuid>& queueItemIDs) override;
     void cancelQueueLookahead() override { ++lookaheadCancels; }
     void startQueueLookahead() override { ++lookaheadStarts; }
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;

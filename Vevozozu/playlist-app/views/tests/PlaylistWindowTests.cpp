@@ -5,10 +5,10 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
-#include "Vevozozu/playlist-app/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
 #include "Vevozozu/playlist-app/views/PlaylistSidePane.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"
 
 #include "platform/core/tests/TreePaths.h"

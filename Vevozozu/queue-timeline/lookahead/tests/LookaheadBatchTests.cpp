@@ -4,6 +4,8 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
+#include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 
 namespace vz::test {
@@ -122,11 +124,11 @@ TEST_F(LookaheadTest, TheSpeedOfSavedAudioWinsOverTheCurrentSetting)
             PlaylistSynthesisSettingsPayload payload;
             payload.backendID = c.backendID;
             payload.kokoroSpeechSettings = TindrelSpeechSettings(*c.savedSpeed);
-            host->playlistAudioCacheItems().setOriginalReplaySettings(id, payload);
+            host->cache().items().setOriginalReplaySettings(id, payload);
         }
         const auto batch = run(lookahead->makeQueueLookaheadBatch(1));
         ASSERT_TRUE(batch);
-        EXPECT_EQ(host->playlistAudioCacheItems().speedMultiplier(id), c.stored);
+        EXPECT_EQ(host->cache().items().speedMultiplier(id), c.stored);
         EXPECT_EQ(batch->synthesisSettingsPayload.has_value(), c.savedSpeed.has_value());
         TearDown();
     }
@@ -134,26 +136,38 @@ TEST_F(LookaheadTest, TheSpeedOfSavedAudioWinsOverTheCurrentSetting)
 
 TEST_F(LookaheadTest, ChunkAudioGoesToTheReplayCacheOnlyWhileCachingIsAllowed)
 {
+    AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
+    const auto store = std::make_shared<FakePlaylistAudioCache>();
+    env.services.playlistAudioCacheStore = store;
+    env.services.playlistAudioCacheMaintenance =
+        std::make_shared<PlaylistAudioCacheMaintenance>(store, std::make_shared<FixedDiskSpace>());
+    rebuild(std::move(env));
+    PlaylistAudioCacheCoordinator& cache = host->cache();
+    // The trims the refusals asked for, each run to its end.
+    const auto trimsRun = [&] {
+        executor.advance(0.3);
+        EXPECT_TRUE(executor.runUntil([&] { return !cache.isMaintenanceScheduled(); }));
+        return cache.scheduledScans;
+    };
     playing({item(2, 2, S::playing), item(6, 4)});
     const QUuid id = queued(1).id;
     const QUrl target = QUrl::fromLocalFile(QStringLiteral("/library/audio/original/x/4.wav"));
-    host->playlistAudioCacheItems().setWriteTargets(id, {{4, {QUuid::createUuid(), 0, target}}});
+    cache.items().setWriteTargets(id, {{4, {QUuid::createUuid(), 0, target}}});
 
-    host->cachingAllowed = true;
     auto batch = run(lookahead->makeQueueLookaheadBatch(1));
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->chunks[0].outputURL, target);
-    EXPECT_EQ(host->maintenanceScheduled, 0);
+    EXPECT_EQ(trimsRun(), 0);
 
-    host->cachingAllowed = false;
+    state->replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
     batch = run(lookahead->makeQueueLookaheadBatch(1));
     ASSERT_TRUE(batch);
     EXPECT_FALSE(batch->chunks[0].outputURL);
-    EXPECT_EQ(host->maintenanceScheduled, 1);
+    EXPECT_EQ(trimsRun(), 1);
 
     // Each refusal asks again: the cache coordinator follows a run under way with another.
     batch = run(lookahead->makeQueueLookaheadBatch(1));
-    EXPECT_EQ(host->maintenanceScheduled, 2);
+    EXPECT_EQ(trimsRun(), 2);
 }
 
 TEST_F(LookaheadTest, TheEngineHearsTheOverridesAndTheEndMarkOfTheChunk)
@@ -199,7 +213,7 @@ TEST_F(LookaheadTest, SavedAudioIsContinuedWithTheOverridesItWasMadeWith)
     PlaylistSynthesisSettingsPayload payload;
     payload.backendID = kokoro;
     payload.pronunciationOverrides = {{kokoro, QStringLiteral("GIF"), QStringLiteral("jiff"), true}};
-    host->playlistAudioCacheItems().setOriginalReplaySettings(next.id, payload);
+    host->cache().items().setOriginalReplaySettings(next.id, payload);
 
     const auto batch = run(lookahead->makeQueueLookaheadBatch(1));
     ASSERT_TRUE(batch);

@@ -28,8 +28,8 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
     EndToEndRig rig;
     AppState state(AppStateEnvironment::inMemory(*rig.loop));
     const QString generated = rig.dir.filePath(QStringLiteral("generated"));
-    auto lookahead = makeQueueLookahead(state.services(), state, rig.service,
-                                        std::make_shared<StateQueueLookaheadHost>(state), generated);
+    auto host = std::make_shared<StateQueueLookaheadHost>(state);
+    auto lookahead = makeQueueLookahead(state.services(), state, host->cache(), rig.service, host, generated);
 
     QueueItem current;
     current.id = QUuid::createUuid();

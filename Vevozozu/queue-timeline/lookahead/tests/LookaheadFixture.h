@@ -115,8 +115,6 @@ public:
     using StateQueueLookaheadHost::StateQueueLookaheadHost;
 
     double elapsedSeconds = 0;
-    bool cachingAllowed = false;
-    int maintenanceScheduled = 0;
     bool restoreFails = false;
     int restored = 0;
     int overlayRefreshes = 0;
@@ -130,8 +128,6 @@ public:
     }
 
     double overlayClockElapsedSeconds() override { return elapsedSeconds; }
-    bool refreshPlaylistAudioCachePersistenceAllowance() override { return cachingAllowed; }
-    void schedulePlaylistAudioCacheMaintenance() override { ++maintenanceScheduled; }
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override
     {
         ++restored;
@@ -164,8 +160,8 @@ public:
     // Over the fixture's state, speech and host as they are now.
     std::unique_ptr<QueueLookahead> makeLookahead()
     {
-        return std::make_unique<QueueLookahead>(
-            QueueLookahead::Dependencies::fromServices(state->services(), *state, speech, host));
+        return std::make_unique<QueueLookahead>(QueueLookahead::Dependencies::fromServices(
+            state->services(), *state, host->cache(), speech, host));
     }
     void TearDown() override
     {

@@ -10,7 +10,7 @@ TimelineReadStartHost::TimelineReadStartHost(AppState& state,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : StandInReadStartHost(state), m_lookahead(std::move(lookahead)),
       m_timeline(std::make_unique<QueueTimeline>(QueueTimeline::Dependencies::fromServices(
-          state.services(), state, *this, *this, std::move(supportCapture))))
+          state.services(), state, cache, *this, *this, std::move(supportCapture))))
 {
     attachStatus(m_timeline->status());
     QueueTimeline* timeline = m_timeline.get();
@@ -70,31 +70,6 @@ QueueItem TimelineReadStartHost::queueItemResolvedForPlayback(const QueueItem& i
 Task<bool> TimelineReadStartHost::resolveInvalidatedVoice(QueueItem item)
 {
     co_return co_await m_timeline->resolveInvalidatedVoice(std::move(item));
-}
-
-void TimelineReadStartHost::releasePlaylistAudioCacheWriteTargets(const QUuid& itemID)
-{
-    cacheItems.forgetWriteTargets(itemID);
-    writeGates.remove(itemID);
-}
-
-void TimelineReadStartHost::planPlaylistAudioCacheWrite(const QUuid& itemID)
-{
-    plannedEntryIDs.unite(writeEntryIDs(itemID));
-}
-
-void TimelineReadStartHost::forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID)
-{
-    plannedEntryIDs.subtract(writeEntryIDs(itemID));
-}
-
-QSet<QUuid> TimelineReadStartHost::writeEntryIDs(const QUuid& itemID) const
-{
-    QSet<QUuid> ids{itemID};
-    if (const auto* targets = cacheItems.writeTargets(itemID))
-        for (const auto& target : *targets)
-            ids.insert(target.historyEntryID);
-    return ids;
 }
 
 } // namespace vz

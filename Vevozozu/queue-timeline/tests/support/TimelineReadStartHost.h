@@ -1,9 +1,8 @@
 #pragma once
 // Test support: read start's neighbours with the real queue timeline behind every timeline question (the
 // start, seek and reset of items, the History positions and durations), owning that timeline, whose
-// signals reach nothing unless a test connects them; the other neighbours keep the stand-in's smallest
-// behaviour: releasing a read's cache targets forgets them. The application's own neighbours are
-// LiveTimelineHost and LiveReadStartHost.
+// signals reach nothing unless a test connects them; both are given the stand-in's real replay-audio cache.
+// The application's own neighbours are LiveTimelineHost and LiveReadStartHost.
 
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
@@ -60,43 +59,8 @@ public:
     {
         return StandInReadStartHost::refreshIdleHugeReadingRequest();
     }
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
-    bool refreshPlaylistAudioCachePersistenceAllowance() override
-    {
-        return StandInReadStartHost::refreshPlaylistAudioCachePersistenceAllowance();
-    }
-    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override
-    {
-        return StandInReadStartHost::protectedPlaylistAudioCacheEntryIDs();
-    }
-    void schedulePlaylistAudioCacheMaintenance() override {}
-    void invalidatePlaylistAudioCacheMaintenanceScan() override {}
-    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override
-    {
-        StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(entryIDs, at);
-    }
-    void releasePlaylistAudioCacheWriteTargets(const QUuid& itemID) override;
-    void planPlaylistAudioCacheWrite(const QUuid& itemID) override;
-    void forgetPlannedPlaylistAudioCacheWrite(const QUuid& itemID) override;
-    void clearPlannedPlaylistAudioCacheEntries() override { plannedEntryIDs.clear(); }
-    std::shared_ptr<PlaylistAudioCacheWriteGate> playlistAudioCacheWriteGate(const QUuid& itemID) override
-    {
-        return writeGates.value(itemID);
-    }
-    void setPlaylistAudioCacheWriteGate(const QUuid& itemID,
-                                        std::shared_ptr<PlaylistAudioCacheWriteGate> gate) override
-    {
-        if (gate)
-            writeGates.insert(itemID, std::move(gate));
-        else
-            writeGates.remove(itemID);
-    }
-    void clearPlaylistAudioCacheWriteGates() override { writeGates.clear(); }
-    void discardDisabledPlaylistAudioCache(const QUuid&) override {}
 
 private:
-    QSet<QUuid> writeEntryIDs(const QUuid& itemID) const;
-
     std::shared_ptr<QueueLookaheadScheduling> m_lookahead;
     std::unique_ptr<QueueTimeline> m_timeline;
 };

@@ -133,31 +133,6 @@ StandInReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, c
     co_return PlaylistReadSave{item->id(), segment.id};
 }
 
-bool StandInReadStartHost::refreshPlaylistAudioCachePersistenceAllowance()
-{
-    const bool allowed = m_state.services().playlistAudioCacheStore &&
-                         m_state.replayCache().playlistAudioCacheStatus().persistentCachingAllowed;
-    for (const auto& gate : std::as_const(writeGates))
-        gate->setPersistentCachingAllowed(allowed);
-    return allowed;
-}
-
-QSet<QUuid> StandInReadStartHost::protectedPlaylistAudioCacheEntryIDs()
-{
-    return plannedEntryIDs;
-}
-
-void StandInReadStartHost::markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs,
-                                                                 const QDateTime& at)
-{
-    const auto& cache = m_state.services().playlistAudioCacheStore;
-    if (!cache)
-        return;
-    std::lock_guard guard(cache->metadataLock());
-    for (const QUuid& id : entryIDs)
-        (void)cache->updateLastAccessed(id, at);
-}
-
 bool StandInReadStartHost::performExplicitReadNowStop(std::function<void()> completed)
 {
     auto& playback = m_state.playback();
@@ -291,10 +266,11 @@ void StandInReadStartHost::setInitialPlaybackLocation(const QUuid& itemID,
         initialLocations.remove(itemID);
 }
 
-ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,
+ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<StandInReadStartHost> host,
                                               std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
-    return ReadStart::Dependencies::fromServices(state.services(), state, std::move(host),
+    PlaylistAudioCacheCoordinator& cache = host->cache;
+    return ReadStart::Dependencies::fromServices(state.services(), state, cache, std::move(host),
                                                  std::move(supportCapture));
 }
 

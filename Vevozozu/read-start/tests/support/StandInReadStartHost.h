@@ -2,17 +2,16 @@
 // Test support: the smallest behaviour of read start's neighbours over the state itself, for the tests of
 // read start and of the folders above it (the application's own neighbours are LiveReadStartHost and
 // LiveTimelineHost): the text passes unprepared, the voice selection is left as it is, the Playlist saves
-// the read as a one-segment item in its store, the replay cache follows the cache status, a stop
-// interrupts the coordinator, the recorder keeps only its attempt mapping, the timeline appends and marks
-// the started item as playing, and a session restore from one of its reads is refused. The read-action clock
-// is the given one when there is one; otherwise only the pending stamp is kept.
+// the read as a one-segment item in its store, the replay-audio cache is the real one over the state's
+// stores, a stop interrupts the coordinator, the recorder keeps only its attempt mapping, the timeline
+// appends and marks the started item as playing, and a session restore from one of its reads is refused. The
+// read-action clock is the given one when there is one; otherwise only the pending stamp is kept.
 
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
-#include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
 #include "Vevozozu/read-start/PlaybackEventStatus.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 
 #include <QList>
 #include <memory>
@@ -46,7 +45,8 @@ private:
 class StandInReadStartHost : public ReadStartHost, public PlaybackEventStatusHost {
 public:
     explicit StandInReadStartHost(AppState& state)
-        : m_state(state), m_readActionTiming(std::make_shared<StandInReadActionTiming>(state))
+        : cache(PlaylistAudioCacheCoordinator::Dependencies::fromServices(state.services(), state)),
+          m_state(state), m_readActionTiming(std::make_shared<StandInReadActionTiming>(state))
     {
     }
     void setReadActionTiming(std::shared_ptr<ReadActionTimingRecording> timing)
@@ -64,11 +64,6 @@ public:
     addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
                       const std::optional<QString>& originalSourceText,
                       const std::optional<QUuid>& playlistItemID) override;
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
-    bool refreshPlaylistAudioCachePersistenceAllowance() override;
-    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
-    void schedulePlaylistAudioCacheMaintenance() override {}
-    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
     bool performExplicitReadNowStop(std::function<void()> completed) override;
     Task<bool> restoreHistorySession(const PendingHistoryPlaybackIntent& intent,
                                      ReadNowConflictMode conflictMode) override;
@@ -110,11 +105,8 @@ public:
     QSet<QUuid> voiceInvalidatedItemIDs;
     // Where each item's session starts when not at its beginning.
     QHash<QUuid, ReadNowPlaybackLocation> initialLocations;
-    // The cache entries reads reserved, which its trims spare.
-    QSet<QUuid> plannedEntryIDs;
-    QHash<QUuid, std::shared_ptr<PlaylistAudioCacheWriteGate>> writeGates;
-    // What the cache keeps of each item, the cache coordinator's in the application.
-    PlaylistAudioCacheItems cacheItems;
+    // The replay-audio cache read start (and the timeline over this) is given.
+    PlaylistAudioCacheCoordinator cache;
 
     // The attempts opened while recording is on, as the flight recorder keeps them.
     QHash<QUuid, QUuid> flightAttemptIDs;
@@ -126,8 +118,8 @@ private:
     std::shared_ptr<ReadActionTimingRecording> m_readActionTiming;
 };
 
-// Read start over the host, with the presenters and the cache bookkeeping the state's environment holds.
-ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<ReadStartHost> host,
+// Read start over the host and its replay-audio cache, with the presenters the state's environment holds.
+ReadStart::Dependencies readStartDependencies(AppState& state, std::shared_ptr<StandInReadStartHost> host,
                                               std::shared_ptr<SupportCaptureRegistering> supportCapture);
 
 } // namespace vz

@@ -18,8 +18,8 @@ inline PausedReadConfigurationChange::Dependencies pausedChangeOverKestrine(Time
         state.services(), state,
         std::make_shared<TimelinePausedReadConfigurationHost>(
             TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-                state.services(), state, over.timeline(), over.host->lookahead(), *over.host,
-                over.host->readActionTiming(), over.rig.service)));
+                state.services(), state, over.host->cache, over.timeline(), over.host->lookahead(),
+                *over.host, over.host->readActionTiming(), over.rig.service)));
 }
 
 } // namespace vz::test

@@ -37,7 +37,7 @@ QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TT
       m_host(makeHost
                  ? makeHost(m_forwarder)
                  : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),
-      m_lookahead(makeQueueLookahead(state.services(), state, std::move(service),
+      m_lookahead(makeQueueLookahead(state.services(), state, m_host->cache, std::move(service),
                                      std::make_shared<TimelineQueueLookaheadHost>(state, *m_host)))
 {
     // Read start's host reaches the lookahead through the forwarder; the timeline tells it by signals.

@@ -32,7 +32,6 @@ public:
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return m_timelineHost.cacheItems; }
 
 private:
     TimelineReadStartHost& m_timelineHost;

@@ -48,22 +48,6 @@ double StateQueueLookaheadHost::overlayClockElapsedSeconds()
     return PlayerClock::overlayClockElapsedSeconds(m_state);
 }
 
-bool StateQueueLookaheadHost::refreshPlaylistAudioCachePersistenceAllowance()
-{
-    return m_readStart.refreshPlaylistAudioCachePersistenceAllowance();
-}
-
-void StateQueueLookaheadHost::schedulePlaylistAudioCacheMaintenance()
-{
-    ++maintenanceRequests;
-}
-
-void StateQueueLookaheadHost::synchronizePlaylistAudioCacheProtection()
-{
-    if (const auto& presentation = m_state.services().playlistAudioCachePresentationStore)
-        presentation->synchronizeProtectedEntryIDs(m_readStart.protectedPlaylistAudioCacheEntryIDs());
-}
-
 QString StateQueueLookaheadHost::refreshReadNowOverlayProgressLabels()
 {
     // The player keeps its detail line.

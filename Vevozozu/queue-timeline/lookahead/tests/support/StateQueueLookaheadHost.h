@@ -1,9 +1,9 @@
 #pragma once
 // Test support: the lookahead's neighbours over the state itself (the application's are
-// LiveQueueLookaheadHost): a chunk is recorded on its item, an item replaces its entry in the queue,
-// nothing is restored from the replay cache, and maintenance requests are only counted. What read start's
-// stand-in already does the same way (resolving keeps the item and locks it, the voice always resolves, the
-// cache follows its status, the player keeps its detail line) is its.
+// LiveQueueLookaheadHost): a chunk is recorded on its item, an item replaces its entry in the queue, and
+// nothing is restored from the replay cache. What read start's stand-in already does the same way
+// (resolving keeps the item and locks it, the voice always resolves, the player keeps its detail line) is
+// its, and so is the real replay-audio cache the lookahead is given.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
@@ -24,15 +24,11 @@ public:
     double currentPlaybackBaseOffsetSeconds() override;
     double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override { co_return item; }
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return m_readStart.cacheItems; }
-    bool refreshPlaylistAudioCachePersistenceAllowance() override;
-    // Counted: these neighbours have no cache coordinator to trim with.
-    void schedulePlaylistAudioCacheMaintenance() override;
-    void synchronizePlaylistAudioCacheProtection() override;
     void refreshReadNowOverlayQueueState() override {}
     QString refreshReadNowOverlayProgressLabels() override;
 
-    int maintenanceRequests = 0;
+    // The replay-audio cache over the state's stores.
+    PlaylistAudioCacheCoordinator& cache() { return m_readStart.cache; }
 
 protected:
     AppState& m_state;

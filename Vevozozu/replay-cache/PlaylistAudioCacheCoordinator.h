@@ -1,16 +1,16 @@
 #pragma once
-// The state's side of the replay-audio cache: which entries trimming must spare (those the playing and
+// The application's side of the replay-audio cache: which entries trimming must spare (those the playing and
 // the look-ahead item write or play, and those reserved by reads that start), trimming 0.25 s after the
 // last request with one run at a time and its scan off the loop, whose result counts only when the cache
 // did not change under the scan, whether audio may be kept at all (policy and free space) as every
 // open write gate learns it, access stamps, and discarding an item's audio while caching is disabled.
 // Main thread only.
 
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
 #include "Vevozozu/history/PlaylistAudioCachePresentationStore.h"
 #include "Vevozozu/history/PlaylistAudioCacheWriteGate.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
@@ -23,25 +23,30 @@
 namespace vz {
 
 class AppState;
-class PlaylistAppHost;
+struct AppStateServices;
 
 class PlaylistAudioCacheCoordinator {
 public:
     struct Dependencies {
         AppState& state;
-        PlaylistAppHost& host;
         // None: nothing is cached, so nothing is trimmed either.
         std::shared_ptr<PlaylistAudioCaching> cacheStore;
         std::shared_ptr<PlaylistAudioCacheMaintenance> maintenance;
         std::shared_ptr<PlaylistAudioCachePresentationStore> presentation;
+
+        // The stores from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services, AppState& state);
     };
     explicit PlaylistAudioCacheCoordinator(Dependencies dependencies);
 
-    // What the cache keeps of each queue item; the timeline and the reads that start write it here.
+    // What the cache keeps of each queue item; the timeline, the look-ahead and the reads that start write
+    // it here.
     PlaylistAudioCacheItems& items() { return m_items; }
     const PlaylistAudioCacheItems& items() const { return m_items; }
 
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() const;
+    // Those reserved by reads that start or are about to play, which the protected ones include.
+    const QSet<QUuid>& plannedEntryIDs() const { return m_plannedEntryIDs; }
     // The entries an item's write targets name, or the item's own id when it has none.
     QSet<QUuid> playlistAudioCacheEntryIDs(const QUuid& itemID) const;
     void synchronizeProtection();
@@ -56,6 +61,9 @@ public:
         m_plannedEntryIDs.subtract(entryIDs);
     }
     void clearPlannedPlaylistAudioCacheEntries() { m_plannedEntryIDs.clear(); }
+    // Everything kept for these queue items' audio goes: their reserved entries, write targets, replay
+    // settings, speeds and write gates, and the reading view's map of their chunks to History entries.
+    void forgetItems(const QSet<QUuid>& itemIDs);
 
     // A read's write gate, shared with the speech service, which asks it for each chunk's file while the
     // read plays. Setting none removes the item's gate.
@@ -94,7 +102,6 @@ private:
     void setGatesAllowed(bool allowed);
 
     AppState& m_state;
-    PlaylistAppHost& m_host;
     std::shared_ptr<PlaylistAudioCaching> m_cacheStore;
     std::shared_ptr<PlaylistAudioCacheMaintenance> m_maintenance;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_presentation;

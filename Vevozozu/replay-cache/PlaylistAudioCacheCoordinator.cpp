@@ -1,18 +1,26 @@
-#include "Vevozozu/playlist-app/PlaylistAudioCacheCoordinator.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateServices.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "platform/async/Async.h"
 
 namespace vz {
 
+PlaylistAudioCacheCoordinator::Dependencies
+PlaylistAudioCacheCoordinator::Dependencies::fromServices(const AppStateServices& services, AppState& state)
+{
+    return {state, services.playlistAudioCacheStore, services.playlistAudioCacheMaintenance,
+            services.playlistAudioCachePresentationStore};
+}
+
 PlaylistAudioCacheCoordinator::PlaylistAudioCacheCoordinator(Dependencies dependencies)
-    : m_state(dependencies.state), m_host(dependencies.host),
-      m_cacheStore(std::move(dependencies.cacheStore)), m_maintenance(std::move(dependencies.maintenance)),
+    : m_state(dependencies.state), m_cacheStore(std::move(dependencies.cacheStore)),
+      m_maintenance(std::move(dependencies.maintenance)),
       m_presentation(std::move(dependencies.presentation)), m_tasks(m_state.executor())
 {
 }
@@ -65,6 +73,18 @@ void PlaylistAudioCacheCoordinator::forgetPlannedPlaylistAudioCacheWrite(const Q
 {
     m_plannedEntryIDs.subtract(playlistAudioCacheEntryIDs(itemID));
     m_plannedEntryIDs.remove(itemID);
+}
+
+void PlaylistAudioCacheCoordinator::forgetItems(const QSet<QUuid>& itemIDs)
+{
+    TextInspection& inspection = m_state.textInspection();
+    for (const QUuid& id : itemIDs) {
+        forgetPlannedPlaylistAudioCacheWrite(id);
+        m_items.forgetItem(id);
+        m_writeGates.remove(id);
+        inspection.setActiveChunkIDMap(id, std::nullopt);
+    }
+    synchronizeProtection();
 }
 
 void PlaylistAudioCacheCoordinator::setPlaylistAudioCacheWriteGate(
@@ -198,9 +218,9 @@ void PlaylistAudioCacheCoordinator::applyPlaylistAudioCacheMaintenanceResult(
     if (!result.deletedEntryIDs.isEmpty()) {
         m_presentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, result.deletedEntryIDs);
         m_items.forgetOwnEntryWriters(result.deletedEntryIDs);
-        m_host.forgetPlaylistAudioCachePlans(result.deletedEntryIDs);
+        forgetItems(result.deletedEntryIDs);
         const QSet<QUuid> writers = m_items.itemsWritingInto(result.deletedEntryIDs);
-        m_host.forgetPlaylistAudioCachePlans(writers);
+        forgetItems(writers);
         for (const QUuid& id : writers)
             m_writeGates.remove(id);
     }
@@ -265,7 +285,7 @@ void PlaylistAudioCacheCoordinator::discardDisabledPlaylistAudioCache(const QUui
         return;
     }
     m_items.forgetOwnEntryWriters(ids);
-    m_host.forgetPlaylistAudioCachePlans({itemID});
+    forgetItems({itemID});
     m_presentation->setAudioStatus(PlaylistAudioCachePresentationStatus::missing, ids);
     synchronizeProtection();
     requestMaintenance();

@@ -1,7 +1,7 @@
 // What each of the cache's forgetting writes leaves of an item that has every record, and which items a
 // set of deleted entries reaches.
 
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 
 #include <QUrl>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 
 namespace vz {
 

@@ -2,7 +2,7 @@
 // What the replay-audio cache keeps of each queue item while it is in the queue: where its chunks are
 // written (its write targets), whether it writes under its own History entry, the synthesis settings an
 // original replay plays with, and the speed its audio is made at. The cache coordinator owns one; the
-// timeline, the look-ahead, read start and a paused read's change reach it through their hosts.
+// timeline, the look-ahead, read start and a paused read's change write it through the coordinator.
 // Main thread only.
 
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
