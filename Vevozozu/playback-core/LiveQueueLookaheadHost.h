@@ -1,7 +1,7 @@
 #pragma once
 // The lookahead's neighbours in the running application: the queue timeline applies prepared chunks,
 // places and resolves items; the Playlist's operations restore an item's saved audio, and its cache
-// coordinator answers the write allowance and runs the maintenance; the player's texts follow the queue.
+// coordinator answers the write allowance and runs the maintenance.
 // Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
@@ -10,14 +10,12 @@
 
 namespace vz {
 
-class AppState;
 class PlaylistOperations;
 class QueueTimeline;
 
 class LiveQueueLookaheadHost final : public QueueLookaheadHost {
 public:
     struct Dependencies {
-        AppState& state;
         QueueTimeline& timeline;
         PlaylistOperations& playlist;
     };
@@ -28,15 +26,11 @@ public:
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    double currentPlaybackBaseOffsetSeconds() override;
-    double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
     PlaylistAudioCacheItems& playlistAudioCacheItems() override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     void schedulePlaylistAudioCacheMaintenance() override;
     void synchronizePlaylistAudioCacheProtection() override;
-    void refreshReadNowOverlayQueueState() override;
-    QString refreshReadNowOverlayProgressLabels() override;
 
 private:
     Dependencies d;

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
@@ -9,6 +10,7 @@
 #include "Vevozozu/playback-core/LiveSentenceStepping.h"
 #include "Vevozozu/playback-core/LiveTextInspection.h"
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
+#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -68,8 +70,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                },
            .replayCache = services.playlistAudioCacheStore}),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
-          state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
-          m_bookReading, m_missing, m_alive.weak()})),
+          state, m_timeline, m_transport, m_lookaheadForwarder, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies::fromServices(
@@ -84,7 +85,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_lookahead(
           makeQueueLookahead(services, state, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
-                                 state, m_timeline, m_playlist->operations()}))),
+                                 m_timeline, m_playlist->operations()}))),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
@@ -114,6 +115,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     m_pausedUnloadRefresh =
         QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
                          [this] { m_transport.refreshPlayer(); });
+    connectPlaylist();
+    connectLookahead();
 }
 
 PlaybackCore::~PlaybackCore()
@@ -153,6 +156,47 @@ BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const App
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
     d.takeServices(services);
     return d;
+}
+
+void PlaybackCore::connectPlaylist()
+{
+    // The operations can outlive this core (views hold them): once it is going, they reach nothing.
+    PlaylistOperations& operations = m_playlist->operations();
+    const auto alive = m_alive.weak();
+    QObject::connect(&operations, &PlaylistOperations::playerQueueStateChanged, &operations, [this, alive] {
+        if (alive)
+            m_transport.refreshPlayer();
+    });
+    QObject::connect(&operations, &PlaylistOperations::idleReadingChanged, &operations,
+                     [this, alive](const std::optional<QUuid>& presentationID) {
+                         if (alive)
+                             m_textInspection.showIdleHugeReadingForPlaylist(presentationID);
+                     });
+    QObject::connect(&operations, &PlaylistOperations::bookReadingStopRequested, &operations, [this, alive] {
+        if (alive)
+            m_bookReading.stopSession();
+    });
+    QObject::connect(&operations, &PlaylistOperations::readActionTimingBegun, &operations, [this, alive] {
+        if (alive)
+            m_readActionTiming.beginReadActionTiming();
+    });
+    QObject::connect(&operations, &PlaylistOperations::readActionTimingCancelled, &operations, [this, alive] {
+        if (alive)
+            m_readActionTiming.cancelPendingReadActionTiming();
+    });
+    QObject::connect(&operations, &PlaylistOperations::playPauseRequested, &operations, [this, alive] {
+        if (alive)
+            m_transport.toggleReadNowPlayPause(ControlOrigin::readerWorkspace);
+    });
+}
+
+void PlaybackCore::connectLookahead()
+{
+    // The progress line reads the remaining times the queue texts write.
+    QObject::connect(m_lookahead.get(), &QueueLookahead::queueChanged, m_lookahead.get(), [&state = m_state] {
+        OverlayTexts::refreshReadNowOverlayQueueState(state);
+        state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(state));
+    });
 }
 
 PlaylistOperations& PlaybackCore::playlistOperations() const

@@ -91,6 +91,8 @@ public:
 
 private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
+    void connectPlaylist();
+    void connectLookahead();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body

@@ -113,7 +113,7 @@ Task<void> PlaylistOperations::loadSavedPlaylist()
         playlist.setSelectedPlaylistItemID(playlist.playlistItems().front().id());
     else
         playlist.setSelectedPlaylistItemID(std::nullopt);
-    m_host->showIdleHugeReadingForPlaylist(std::nullopt);
+    emit idleReadingChanged(std::nullopt);
 }
 
 namespace {
@@ -386,7 +386,7 @@ void PlaylistOperations::jumpToPlaylistItem(qint64 index)
         return;
     }
     recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
-    m_host->showIdleHugeReadingForPlaylist(std::nullopt);
+    emit idleReadingChanged(std::nullopt);
 }
 
 } // namespace vz

@@ -1,8 +1,8 @@
 #pragma once
-// What the lookahead asks of the queue timeline, the Playlist and the player, which own these steps:
-// applying a synthesised chunk to its item, replacing an item in the queue, resolving an item against the
-// current engine and voice, restoring an item's saved audio, the replay cache's write allowance and
-// maintenance, the player's refresh after a queue change, and where the listener stands.
+// What the lookahead asks of the queue timeline and the Playlist, which own these steps: applying a
+// synthesised chunk to its item, replacing an item in the queue, resolving an item against the current
+// engine and voice, restoring an item's saved audio, and the replay cache's write allowance and
+// maintenance.
 // The application's implementation is LiveQueueLookaheadHost; the tests' is StateQueueLookaheadHost.
 // Main thread only.
 
@@ -11,7 +11,6 @@
 #include "platform/async/Task.h"
 
 #include <QSet>
-#include <QString>
 #include <QUuid>
 
 namespace vz {
@@ -32,9 +31,6 @@ public:
     virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
     // False when the item's voice cannot be resolved (the timeline reports why).
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
-    // Seconds of the current item before the chunk its session started at, and seconds played since.
-    virtual double currentPlaybackBaseOffsetSeconds() = 0;
-    virtual double overlayClockElapsedSeconds() = 0;
 
     // Playlist: the item with the chunk audio the replay cache already holds for it; throws DomainError.
     virtual Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) = 0;
@@ -46,10 +42,6 @@ public:
     virtual void schedulePlaylistAudioCacheMaintenance() = 0;
     // The views' protected marks follow the entries trimming must spare (the look-ahead item's among them).
     virtual void synchronizePlaylistAudioCacheProtection() = 0;
-
-    // Player: the queue view state, and the progress line for the overlay's detail.
-    virtual void refreshReadNowOverlayQueueState() = 0;
-    virtual QString refreshReadNowOverlayProgressLabels() = 0;
 };
 
 } // namespace vz

@@ -1,9 +1,7 @@
 #include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/Timeline.h"
 
 #include <algorithm>
 
@@ -37,16 +35,6 @@ Task<bool> StateQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
     return m_readStart.resolveInvalidatedVoice(std::move(item));
 }
 
-double StateQueueLookaheadHost::currentPlaybackBaseOffsetSeconds()
-{
-    return m_state.timeline().currentPlaybackBaseOffsetSeconds();
-}
-
-double StateQueueLookaheadHost::overlayClockElapsedSeconds()
-{
-    return PlayerClock::overlayClockElapsedSeconds(m_state);
-}
-
 bool StateQueueLookaheadHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     return m_readStart.refreshPlaylistAudioCachePersistenceAllowance();
@@ -61,11 +49,6 @@ void StateQueueLookaheadHost::synchronizePlaylistAudioCacheProtection()
 {
     if (const auto& presentation = m_state.services().playlistAudioCachePresentationStore)
         presentation->synchronizeProtectedEntryIDs(m_readStart.protectedPlaylistAudioCacheEntryIDs());
-}
-
-QString StateQueueLookaheadHost::refreshReadNowOverlayProgressLabels()
-{
-    return m_readStart.refreshReadNowOverlayProgressLabels();
 }
 
 } // namespace vz

@@ -3,7 +3,7 @@
 // LiveQueueLookaheadHost): a chunk is recorded on its item, an item replaces its entry in the queue,
 // nothing is restored from the replay cache, and maintenance requests are only counted. What read start's
 // stand-in already does the same way (resolving keeps the item and locks it, the voice always resolves, the
-// cache follows its status, the player keeps its detail line) is its.
+// cache follows its status) is its.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
@@ -21,16 +21,12 @@ public:
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    double currentPlaybackBaseOffsetSeconds() override;
-    double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override { co_return item; }
     PlaylistAudioCacheItems& playlistAudioCacheItems() override { return m_readStart.cacheItems; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     // Counted: these neighbours have no cache coordinator to trim with.
     void schedulePlaylistAudioCacheMaintenance() override;
     void synchronizePlaylistAudioCacheProtection() override;
-    void refreshReadNowOverlayQueueState() override {}
-    QString refreshReadNowOverlayProgressLabels() override;
 
     int maintenanceRequests = 0;
 
