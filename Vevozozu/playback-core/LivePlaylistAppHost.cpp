@@ -1,6 +1,5 @@
 #include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 

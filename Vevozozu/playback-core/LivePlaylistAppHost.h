@@ -10,7 +10,6 @@
 
 namespace vz {
 
-class AppState;
 class QueueLookaheadScheduling;
 class QueueTimeline;
 class ReadNowTransport;
@@ -18,7 +17,6 @@ class ReadNowTransport;
 class LivePlaylistAppHost final : public PlaylistAppHost {
 public:
     struct Dependencies {
-        AppState& state;
         QueueTimeline& timeline;     // may be made after this host: nothing is called before it exists
         ReadNowTransport& transport; // likewise
         QueueLookaheadScheduling& lookahead;

@@ -69,8 +69,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                    return chooseSaveLocation(panel, std::move(proposedName));
                },
            .replayCache = services.playlistAudioCacheStore}),
-      m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
-          state, m_timeline, m_transport, m_lookaheadForwarder, m_alive.weak()})),
+      m_playlistHost(std::make_shared<LivePlaylistAppHost>(
+          LivePlaylistAppHost::Dependencies{m_timeline, m_transport, m_lookaheadForwarder, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies::fromServices(

@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QUuid>
 #include <functional>
-#include <optional>
 
 namespace vz {
 
