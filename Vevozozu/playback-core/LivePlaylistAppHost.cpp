@@ -1,14 +1,7 @@
 #include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 
-#include "Vevozozu/text-inspection/TextInspectionOperations.h"
-
-#include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/book-reading/control/BookReadingControl.h"
-#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
-#include "Vevozozu/read-actions/ReadActionTiming.h"
 
 namespace vz {
 
@@ -23,20 +16,9 @@ Task<void> LivePlaylistAppHost::waitForExplicitPlaybackStop()
         co_await d.transport.waitForExplicitPlaybackStop();
 }
 
-void LivePlaylistAppHost::toggleReadNowPlayPause()
-{
-    if (d.alive)
-        d.transport.toggleReadNowPlayPause(ControlOrigin::readerWorkspace);
-}
-
 bool LivePlaylistAppHost::canPlayIdleHugeReadingRequest() const
 {
     return d.alive && d.transport.canPlayIdleHugeReadingRequest();
-}
-
-bool LivePlaylistAppHost::hasLiveReadSession() const
-{
-    return d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 void LivePlaylistAppHost::clearTimelinePlaybackState()
@@ -84,36 +66,6 @@ void LivePlaylistAppHost::startTimelinePlayback(const QueueItem& item,
     // The item is already in the queue: it starts in place.
     if (d.alive)
         d.timeline.playQueueItemInPlace(item, startLocation, keepsPlayerPresentation);
-}
-
-void LivePlaylistAppHost::refreshPlayerQueueState()
-{
-    if (d.alive)
-        d.transport.refreshPlayer();
-}
-
-void LivePlaylistAppHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
-{
-    if (d.alive)
-        d.textInspection.showIdleHugeReadingForPlaylist(presentationID);
-}
-
-void LivePlaylistAppHost::stopActiveBookReadingSession()
-{
-    if (d.alive)
-        d.bookReading.stopSession();
-}
-
-void LivePlaylistAppHost::beginReadActionTiming()
-{
-    if (d.alive)
-        d.readActionTiming.beginReadActionTiming();
-}
-
-void LivePlaylistAppHost::cancelPendingReadActionTiming()
-{
-    if (d.alive)
-        d.readActionTiming.cancelPendingReadActionTiming();
 }
 
 } // namespace vz

@@ -1,9 +1,5 @@
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
 
-#include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/derived/PlayerClock.h"
-#include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
@@ -30,29 +26,9 @@ Task<bool> LiveQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
     return d.timeline.resolveInvalidatedVoice(std::move(item));
 }
 
-double LiveQueueLookaheadHost::currentPlaybackBaseOffsetSeconds()
-{
-    return d.state.timeline().currentPlaybackBaseOffsetSeconds();
-}
-
-double LiveQueueLookaheadHost::overlayClockElapsedSeconds()
-{
-    return PlayerClock::overlayClockElapsedSeconds(d.state);
-}
-
 Task<QueueItem> LiveQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(QueueItem item)
 {
     return d.playlist.hydratedLookaheadQueueItem(std::move(item));
-}
-
-void LiveQueueLookaheadHost::refreshReadNowOverlayQueueState()
-{
-    OverlayTexts::refreshReadNowOverlayQueueState(d.state);
-}
-
-QString LiveQueueLookaheadHost::refreshReadNowOverlayProgressLabels()
-{
-    return OverlayTexts::refreshReadNowOverlayProgressLabels(d.state);
 }
 
 } // namespace vz

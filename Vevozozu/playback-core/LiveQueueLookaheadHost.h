@@ -1,7 +1,6 @@
 #pragma once
 // The lookahead's neighbours in the running application: the queue timeline applies prepared chunks,
-// places and resolves items; the Playlist's operations restore an item's saved audio; the player's texts
-// follow the queue.
+// places and resolves items; the Playlist's operations restore an item's saved audio.
 // Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
@@ -10,14 +9,12 @@
 
 namespace vz {
 
-class AppState;
 class PlaylistOperations;
 class QueueTimeline;
 
 class LiveQueueLookaheadHost final : public QueueLookaheadHost {
 public:
     struct Dependencies {
-        AppState& state;
         QueueTimeline& timeline;
         PlaylistOperations& playlist;
     };
@@ -28,11 +25,7 @@ public:
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    double currentPlaybackBaseOffsetSeconds() override;
-    double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
-    void refreshReadNowOverlayQueueState() override;
-    QString refreshReadNowOverlayProgressLabels() override;
 
 private:
     Dependencies d;

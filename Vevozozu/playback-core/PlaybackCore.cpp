@@ -91,9 +91,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                    return chooseSaveLocation(panel, std::move(proposedName));
                },
            .replayCache = services.playlistAudioCacheStore}),
-      m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
-          state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
-          m_bookReading, m_missing, m_alive.weak()})),
+      m_playlistHost(std::make_shared<LivePlaylistAppHost>(
+          LivePlaylistAppHost::Dependencies{m_timeline, m_transport, m_lookaheadForwarder, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_playlistHost), views)),
       m_timelineHost({state, m_playlist->operations(), m_flightRecorder, m_textInspection, m_bookReading}),
@@ -102,7 +101,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_lookahead(
           makeQueueLookahead(services, state, m_cache, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
-                                 state, m_timeline, m_playlist->operations()}))),
+                                 m_timeline, m_playlist->operations()}))),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, *m_lookahead, m_playlist->operations()})),
       m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
@@ -136,6 +135,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     connectTextInspection();
     connectTransport();
     connectTimeline();
+    connectPlaylist();
+    connectLookahead();
 }
 
 // What the transport tells Book reading, read-action timing and sentence steps, in the order it tells them.
@@ -434,6 +435,47 @@ void PlaybackCore::connectTextInspection()
 SentenceStepping& PlaybackCore::sentenceSteps() const
 {
     return m_sentenceSteps->stepping();
+}
+
+void PlaybackCore::connectPlaylist()
+{
+    // The operations can outlive this core (views hold them): once it is going, they reach nothing.
+    PlaylistOperations& operations = m_playlist->operations();
+    const auto alive = m_alive.weak();
+    QObject::connect(&operations, &PlaylistOperations::playerQueueStateChanged, &operations, [this, alive] {
+        if (alive)
+            m_transport.refreshPlayer();
+    });
+    QObject::connect(&operations, &PlaylistOperations::idleReadingChanged, &operations,
+                     [this, alive](const std::optional<QUuid>& presentationID) {
+                         if (alive)
+                             m_textInspection.showIdleHugeReadingForPlaylist(presentationID);
+                     });
+    QObject::connect(&operations, &PlaylistOperations::bookReadingStopRequested, &operations, [this, alive] {
+        if (alive)
+            m_bookReading.stopSession();
+    });
+    QObject::connect(&operations, &PlaylistOperations::readActionTimingBegun, &operations, [this, alive] {
+        if (alive)
+            m_readActionTiming.beginReadActionTiming();
+    });
+    QObject::connect(&operations, &PlaylistOperations::readActionTimingCancelled, &operations, [this, alive] {
+        if (alive)
+            m_readActionTiming.cancelPendingReadActionTiming();
+    });
+    QObject::connect(&operations, &PlaylistOperations::playPauseRequested, &operations, [this, alive] {
+        if (alive)
+            m_transport.toggleReadNowPlayPause(ControlOrigin::readerWorkspace);
+    });
+}
+
+void PlaybackCore::connectLookahead()
+{
+    // The progress line reads the remaining times the queue texts write.
+    QObject::connect(m_lookahead.get(), &QueueLookahead::queueChanged, m_lookahead.get(), [&state = m_state] {
+        OverlayTexts::refreshReadNowOverlayQueueState(state);
+        state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(state));
+    });
 }
 
 PlaylistOperations& PlaybackCore::playlistOperations() const

@@ -122,6 +122,8 @@ private:
     // What read start tells the read-action clock, the flight recorder, the timeline and the lookahead.
     void connectReadStart();
     void connectTimeline();
+    void connectPlaylist();
+    void connectLookahead();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body

@@ -1,7 +1,7 @@
 #pragma once
 // What the Playlist's operations ask of the subsystems around them that are built apart from it: the
-// player's explicit stop and play/pause, the queue timeline (its start, seek and look-ahead),
-// the idle reading view of text inspection, the Book reading session and the read-action clock.
+// player's explicit stop and whether it can play the idle reading, and the queue timeline (its start, seek
+// and look-ahead). What they only tell the others are signals of PlaylistOperations.
 // The application's implementation is LivePlaylistAppHost; the tests' is StandInPlaylistAppHost.
 
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QUuid>
 #include <functional>
-#include <optional>
 
 namespace vz {
 
@@ -25,9 +24,7 @@ public:
     virtual bool performExplicitReadNowStop(std::function<void()> completed) = 0;
     // Returns at once when no explicit stop is pending.
     virtual Task<void> waitForExplicitPlaybackStop() = 0;
-    virtual void toggleReadNowPlayPause() = 0;
     virtual bool canPlayIdleHugeReadingRequest() const = 0;
-    virtual bool hasLiveReadSession() const = 0;
 
     // Queue timeline.
     virtual void clearTimelinePlaybackState() = 0;
@@ -42,18 +39,6 @@ public:
     // It is the timeline's current item at once, before its voice is checked.
     virtual void startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
                                        bool keepsPlayerPresentation) = 0;
-    // The player's queue state, progress labels and panel brought up to date with the live queue.
-    virtual void refreshPlayerQueueState() = 0;
-
-    // Text inspection: the idle reading view of the Playlist around the cursor.
-    virtual void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID) = 0;
-
-    // Book reading: stops the active session, if any.
-    virtual void stopActiveBookReadingSession() = 0;
-
-    // Read actions' clock.
-    virtual void beginReadActionTiming() = 0;
-    virtual void cancelPendingReadActionTiming() = 0;
 };
 
 } // namespace vz

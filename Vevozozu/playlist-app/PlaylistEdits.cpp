@@ -126,7 +126,7 @@ Task<bool> PlaylistOperations::clearPlaylist()
         co_return false;
     beginEdit();
     m_isClearingPlaylist = true;
-    m_host->stopActiveBookReadingSession();
+    emit bookReadingStopRequested();
     m_state.capture().endActiveBookReadingSession();
     const auto alive = m_lifetime.weak();
     co_await waitForPlaylistSubmissions();
@@ -226,7 +226,7 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
                                              : std::nullopt);
     m_state.playerTransport().setIdleHugeReadingRequest({});
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
-        m_host->showIdleHugeReadingForPlaylist(std::nullopt);
+        emit idleReadingChanged(std::nullopt);
     if (clearsAll) {
         m_cache.forgetItems(removedSegments);
         clearPlaylistAudioCache();
@@ -286,7 +286,7 @@ void PlaylistOperations::applyReorderedPlaylistSnapshot(const PlaylistSnapshot& 
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         rebuildQueueFromCurrentPlaylistItem();
     else if (const auto& request = m_state.playerTransport().idleHugeReadingRequest())
-        m_host->showIdleHugeReadingForPlaylist(request->presentationID);
+        emit idleReadingChanged(request->presentationID);
 }
 
 Task<bool> PlaylistOperations::reorderPlaylist(QList<QUuid> ordered)
@@ -374,7 +374,7 @@ void PlaylistOperations::applyRestoredPlaylistSnapshot(const PlaylistSnapshot& s
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
         rebuildQueueFromCurrentPlaylistItem();
     else
-        m_host->showIdleHugeReadingForPlaylist(std::nullopt);
+        emit idleReadingChanged(std::nullopt);
 }
 
 Task<bool> PlaylistOperations::applyRecordedPlaylistOrder(QList<QUuid> recorded, QString failureMessagePrefix,
@@ -474,7 +474,7 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
     };
     if (isClear) {
         m_isClearingPlaylist = true;
-        m_host->stopActiveBookReadingSession();
+        emit bookReadingStopRequested();
         m_state.capture().endActiveBookReadingSession();
         co_await waitForPlaylistSubmissions();
         if (!alive)
@@ -534,7 +534,7 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
     m_cache.forgetPlannedPlaylistAudioCacheEntries(removed);
     m_cache.synchronizeProtection();
     m_host->startQueueLookahead();
-    m_host->refreshPlayerQueueState();
+    emit playerQueueStateChanged();
 }
 
 void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
@@ -575,7 +575,7 @@ void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
     m_state.queue().setQueueItems(std::move(rebuilt));
     m_cache.synchronizeProtection();
     m_host->startQueueLookahead();
-    m_host->refreshPlayerQueueState();
+    emit playerQueueStateChanged();
 }
 
 // Saved replay audio after removals.

@@ -112,7 +112,7 @@ Task<void> PlaylistOperations::loadSavedPlaylist()
         playlist.setSelectedPlaylistItemID(playlist.playlistItems().front().id());
     else
         playlist.setSelectedPlaylistItemID(std::nullopt);
-    m_host->showIdleHugeReadingForPlaylist(std::nullopt);
+    emit idleReadingChanged(std::nullopt);
 }
 
 namespace {
@@ -385,7 +385,7 @@ void PlaylistOperations::jumpToPlaylistItem(qint64 index)
         return;
     }
     recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
-    m_host->showIdleHugeReadingForPlaylist(std::nullopt);
+    emit idleReadingChanged(std::nullopt);
 }
 
 } // namespace vz

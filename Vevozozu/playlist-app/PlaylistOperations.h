@@ -4,7 +4,9 @@
 // stepping, removing, clearing and reordering with undo and redo (at most 20 steps, the store always
 // written before memory), keeping the live queue and the saved replay audio in step with those edits,
 // playing an item from a chosen position, the queue items of segments, and the durations the rows and
-// the player show. Main thread only; the state and the host outlive it.
+// the player show. Main thread only; the state and the host outlive it. What the parts above must do
+// after an operation (the player's refresh, the idle reading view, Book reading's stop, the read-action
+// clock) they are told by the signals below, in the order the operation needs it.
 //
 // Every edit is refused, not queued, while another one is applied (Playlist::isApplyingPlaylistEdit).
 
@@ -22,7 +24,10 @@
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 
+#include <QObject>
+
 #include <memory>
+#include <optional>
 
 namespace vz {
 
@@ -43,7 +48,9 @@ QString playlistNotOpenedNotice(const PlaylistStoreError& error);
 // The playback status of a read the store refused, with the store's cause.
 QString playlistRefusalText(const PlaylistStoreError& error);
 
-class PlaylistOperations {
+class PlaylistOperations : public QObject {
+    Q_OBJECT
+
 public:
     struct Dependencies {
         AppState& state;
@@ -158,6 +165,20 @@ public:
     Task<void> hydratePlaylistVisibleDuration(QUuid itemID);
     void cancelPlaylistVisibleDurationHydration(const QUuid& itemID);
     bool hasPlaylistVisibleDurationHydrations() const { return !m_visibleDurationHydrationTasks.isEmpty(); }
+
+signals:
+    // The live queue changed: the player's queue state, progress labels and panel follow it.
+    void playerQueueStateChanged();
+    // The idle reading view of the Playlist around the cursor is out of date.
+    void idleReadingChanged(const std::optional<QUuid>& presentationID);
+    // A clear (or a redone one) begins: the active Book reading session, if any, stops.
+    void bookReadingStopRequested();
+    // An item starts playing from the Playlist: the read-action clock starts now; it is cancelled when
+    // the start is refused or becomes a seek, and otherwise taken by the timeline's start.
+    void readActionTimingBegun();
+    void readActionTimingCancelled();
+    // A row's play control pressed while its item is the live read.
+    void playPauseRequested();
 
 private:
     struct RemovalPlan;

@@ -163,7 +163,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     const auto position = playlist.playlistItemPosition(itemID);
     if (!position)
         return false;
-    m_host->beginReadActionTiming();
+    emit readActionTimingBegun();
     m_state.playback().setStoppedPlaylistStartLocation(std::nullopt);
     cancelIdlePlaylistReaderHydration();
 
@@ -177,7 +177,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         for (const PlaylistSegment& segment : items[i].segments())
             entries.append({items[i], segment});
     if (entries.isEmpty()) {
-        m_host->cancelPendingReadActionTiming();
+        emit readActionTimingCancelled();
         return false;
     }
 
@@ -221,7 +221,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         }
         queueItems[startIndex] = applyPlaylistAudioCache(queueItems[startIndex], request, cached);
     } catch (const std::exception& error) {
-        m_host->cancelPendingReadActionTiming();
+        emit readActionTimingCancelled();
         m_state.status().setPlaybackStatus(
             QStringLiteral("Could not prepare this Playlist item for playback."));
         const auto* domain = dynamic_cast<const DomainError*>(&error);
@@ -263,7 +263,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     m_state.textInspection().renewTextInspectionPlaybackTimelineID();
     const ReadNowPlaybackLocation seek{startID, chunk, index};
     if (wasActive) {
-        m_host->cancelPendingReadActionTiming();
+        emit readActionTimingCancelled();
         m_host->seekTimeline(seek, wasPaused && !startsWhenPaused);
         return true;
     }

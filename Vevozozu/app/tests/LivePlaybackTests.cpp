@@ -1,12 +1,19 @@
 // The reading machinery of the composed application, through its own objects: what the timeline's live
 // neighbours do with the replay-audio cache when an item's playback ends, how a policy change trims, the
-// stored performance profiles the buffering resets delete, and the read-action clock of the player's stop,
-// a Playlist play and a paused read's voice change.
+// stored performance profiles the buffering resets delete, the read-action clock of the player's stop,
+// a Playlist play and a paused read's voice change, and what the Playlist and the lookahead tell the parts
+// above them.
 
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
@@ -17,6 +24,8 @@
 #include "Vevozozu/playback-core/LiveReadStartHost.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
@@ -312,6 +321,103 @@ TEST_F(LivePlaybackTest, AFinishedStopEndsTheBookReadingWhoeverAskedForIt)
             EXPECT_EQ(first->phase(), PhaseKind::stopped);
         EXPECT_FALSE(state().capture().activeBookReadingSession());
     }
+}
+
+// What the Playlist's and the lookahead's operations tell the parts above them reaches those parts in the
+// composed core: the idle reading view, the player's texts, Book reading and the player's play/pause.
+struct LivePlaylistTest : LivePlaybackTest {
+    // Saved reads of one segment each, loaded.
+    QList<PlaylistItem> loadedPlaylist(int count)
+    {
+        QList<PlaylistItem> items;
+        for (int i = 0; i < count; ++i) {
+            const auto item = *PlaylistItem::make(
+                QUuid::createUuid(), i, QStringLiteral("Read %1").arg(i), ContentSource::clipboard,
+                std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                {{QUuid::createUuid(), 0, QStringLiteral("The words of read number %1.").arg(i), std::nullopt,
+                  2}});
+            EXPECT_TRUE(services().playlistStore->appendItem(item).ok());
+            items.append(item);
+        }
+        auto loading = spawn(loop, operations().loadSavedPlaylist());
+        EXPECT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
+        return items;
+    }
+    PlaylistOperations& operations() { return live().playback->playlistOperations(); }
+    // The segment the idle reading view shows, if any.
+    std::optional<QUuid> idleReadingSegment()
+    {
+        const auto& request = state().playerTransport().idleHugeReadingRequest();
+        if (!request || request->chunkSpans.isEmpty())
+            return std::nullopt;
+        return request->chunkSpans.front().itemID;
+    }
+};
+
+TEST_F(LivePlaylistTest, TheIdleReadingViewFollowsTheLoadedCursorAndAJump)
+{
+    const QList<PlaylistItem> items = loadedPlaylist(2);
+    EXPECT_EQ(idleReadingSegment(), items[0].segments().front().id);
+    operations().jumpToPlaylistItem(1);
+    EXPECT_EQ(idleReadingSegment(), items[1].segments().front().id);
+}
+
+TEST_F(LivePlaylistTest, AQueueChangeOfTheLookaheadsRewritesThePlayersDetailLine)
+{
+    const QList<PlaylistItem> items = loadedPlaylist(2);
+    ASSERT_TRUE(operations().playPlaylistItem(items[0].id(), false, true, std::nullopt, false));
+    state().player().setReadNowOverlayDetail(QString());
+    live().playback->lookahead().setQueueLookaheadItemID(items[1].segments().front().id);
+    EXPECT_TRUE(state().player().readNowOverlayDetail().startsWith(QStringLiteral("Reading chunk 1 of ")))
+        << state().player().readNowOverlayDetail().toStdString();
+}
+
+TEST_F(LivePlaylistTest, ThePlayControlOfTheRowThatPlaysPausesTheRead)
+{
+    const QList<PlaylistItem> items = loadedPlaylist(2);
+    ASSERT_TRUE(operations().playPlaylistItem(items[0].id(), false, false, std::nullopt, false));
+    ASSERT_TRUE(loop.runUntil([&] { return PlaybackActivity::hasLiveReadSession(state()); }));
+    ASSERT_FALSE(state().playback().isPlaybackPaused());
+    PlaylistWindowModel model(operations(), true);
+    model.pressPlayControl(0);
+    EXPECT_TRUE(state().playback().isPlaybackPaused());
+}
+
+TEST_F(LivePlaylistTest, RemovingAQueuedReadWhileAnotherPlaysUpdatesThePlayersQueueTexts)
+{
+    const QList<PlaylistItem> items = loadedPlaylist(3);
+    ASSERT_TRUE(operations().playPlaylistItem(items[0].id(), false, false, std::nullopt, false));
+    ASSERT_TRUE(loop.runUntil([&] { return PlaybackActivity::hasLiveReadSession(state()); }));
+    ASSERT_EQ(state().player().readNowOverlayQueuedMessageCount(), 2);
+    auto removing = spawn(loop, operations().removePlaylistItems({items[1].id()}));
+    ASSERT_TRUE(loop.runUntil([&] { return removing.isDone(); }));
+    EXPECT_EQ(state().queue().queueItems().size(), 2);
+    EXPECT_EQ(state().player().readNowOverlayQueuedMessageCount(), 1);
+}
+
+TEST_F(LivePlaylistTest, ClearingThePlaylistStopsTheBookReadingUnderWay)
+{
+    auto book = std::make_shared<RecognisingBook>();
+    installServices = [book](AppStateServices& services) {
+        services.bookOCRRecognizer = book;
+        services.bookPageTurner = book;
+    };
+    loadedPlaylist(2);
+    state().permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::granted);
+    BookReadingControl::StartRequest request;
+    request.regions = {OCRSelectionRegion{1, QRectF(0, 0, 400, 600)}};
+    request.processIdentifier = 4242;
+    request.bundleIdentifier = QStringLiteral("org.example.Reader");
+    live().playback->bookReading().startBookReading(request);
+    const auto session = state().capture().activeBookReadingSession();
+    loop.runUntilIdle();
+    ASSERT_TRUE(session && session->isActive());
+
+    auto clearing = spawn(loop, operations().clearPlaylist());
+    ASSERT_TRUE(loop.runUntil([&] { return clearing.isDone(); }));
+    EXPECT_TRUE(state().playlist().playlistItems().isEmpty());
+    EXPECT_FALSE(session->isActive());
+    EXPECT_EQ(session->phase(), BookReadingPhase::Kind::stopped);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // A state on a hand-driven loop whose Playlist store is in memory or SQLite in a temporary folder, behind
 // a wrapper that can fail any one operation, with the Playlist operations over the replay-audio cache and the
-// recording stand-in of their neighbours, and a way to run a task to its end.
+// recording stand-in of their neighbours and their signals recorded, and a way to run a task to its end.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
@@ -11,6 +12,7 @@
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -111,6 +113,25 @@ inline QUuid segment(int i, int s = 0)
     return uuid(1000 + 10 * i + s);
 }
 
+// What the operations told the parts above them, from their making on.
+struct PlaylistOperationSignals {
+    explicit PlaylistOperationSignals(PlaylistOperations& operations)
+        : idleReading(&operations, &PlaylistOperations::idleReadingChanged),
+          readActionBegun(&operations, &PlaylistOperations::readActionTimingBegun),
+          readActionCancelled(&operations, &PlaylistOperations::readActionTimingCancelled),
+          playPause(&operations, &PlaylistOperations::playPauseRequested),
+          bookReadingStop(&operations, &PlaylistOperations::bookReadingStopRequested),
+          playerQueueState(&operations, &PlaylistOperations::playerQueueStateChanged)
+    {
+    }
+    QSignalSpy idleReading;
+    QSignalSpy readActionBegun;
+    QSignalSpy readActionCancelled;
+    QSignalSpy playPause;
+    QSignalSpy bookReadingStop;
+    QSignalSpy playerQueueState;
+};
+
 enum class StoreKind { inMemory, sqlite };
 inline std::string storeName(const ::testing::TestParamInfo<StoreKind>& info)
 {
@@ -153,8 +174,18 @@ protected:
             m_host = std::make_shared<StandInPlaylistAppHost>(*m_appState);
             m_ops = std::make_unique<PlaylistOperations>(
                 playlistOperationsDependencies(*m_appState, *m_cache, m_host));
+            m_signals = std::make_unique<PlaylistOperationSignals>(*m_ops);
+            // What the player's play/pause does to a live read.
+            QObject::connect(m_ops.get(), &PlaylistOperations::playPauseRequested, m_ops.get(), [this] {
+                m_appState->playback().setIsPlaybackPaused(!m_appState->playback().isPlaybackPaused());
+            });
         }
         return *m_ops;
+    }
+    PlaylistOperationSignals& emitted()
+    {
+        ops();
+        return *m_signals;
     }
     AppState& app()
     {
@@ -236,6 +267,7 @@ private:
     std::unique_ptr<PlaylistAudioCacheCoordinator> m_cache;
     std::shared_ptr<StandInPlaylistAppHost> m_host;
     std::unique_ptr<PlaylistOperations> m_ops;
+    std::unique_ptr<PlaylistOperationSignals> m_signals;
 };
 
 } // namespace vz::test

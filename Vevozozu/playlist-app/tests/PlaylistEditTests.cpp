@@ -262,6 +262,7 @@ TEST_F(PlaylistEdits, aClearWaitsForTheReadBeingSavedAndRemovesItToo)
         std::get<PlaylistEditHistoryEntry::Clear>(playlist().playlistEditUndoStack().back().edit);
     EXPECT_EQ(undone.payload.removedItems.size(), 3);
     EXPECT_FALSE(ops().isClearingPlaylist());
+    EXPECT_EQ(emitted().bookReadingStop.count(), 1);
 }
 
 TEST_F(PlaylistEdits, reorderingWhileTheSecondItemPlaysQueuesTheNewOrderAfterIt)
@@ -279,6 +280,7 @@ TEST_F(PlaylistEdits, reorderingWhileTheSecondItemPlaysQueuesTheNewOrderAfterIt)
         {segment(2, 0), PlaybackTimelineState::upNext}, {segment(2, 1), PlaybackTimelineState::upNext}};
     EXPECT_EQ(queue, expected);
     EXPECT_GE(host().lookaheadStarts, 1);
+    EXPECT_GE(emitted().playerQueueState.count(), 1);
 }
 
 TEST_F(PlaylistEdits, anUndoOfAClearWaitsForAFailedCleanupToBeRetried)

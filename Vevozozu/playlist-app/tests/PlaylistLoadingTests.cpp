@@ -17,7 +17,7 @@ TEST_F(PlaylistLoading, loadsOnceAndSelectsTheCursorsItemOrTheFirst)
     EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(1), item(2)}));
     EXPECT_EQ(playlist().selectedPlaylistItemID(), item(0));
     EXPECT_EQ(playlist().playlistItemID(segment(2)), item(2));
-    EXPECT_EQ(host().idleReadingRefreshes, 1);
+    EXPECT_EQ(emitted().idleReading.count(), 1);
     // A second call returns at once, so an item added to the store meanwhile is not loaded.
     ASSERT_TRUE(store().inner().removeItems({item(0)}, std::nullopt).ok());
     run(ops().loadSavedPlaylist());
@@ -395,7 +395,7 @@ TEST_F(PlaylistLoading, aJumpWhileIdleMovesOnlyTheCursor)
     EXPECT_EQ(playlist().currentPlaylistLocation(),
               (PlaylistPlaybackLocation{item(2), segment(2), 0, 0, std::nullopt, std::nullopt}));
     EXPECT_TRUE(host().starts.isEmpty());
-    EXPECT_EQ(host().idleReadingRefreshes, 2);
+    EXPECT_EQ(emitted().idleReading.count(), 2);
 }
 
 } // namespace

@@ -61,7 +61,10 @@ TEST_F(PlaylistPlayback, playingAnItemQueuesItAndEveryFollowingSegmentWithOnlyTh
     EXPECT_TRUE(app().queue().queueItems()[1].playbackChunks.isEmpty());
     EXPECT_EQ(app().timeline().currentPlaybackItemID(), segment(1, 0));
     EXPECT_EQ(playlist().currentPlaylistLocation()->itemID, item(1));
-    EXPECT_EQ(host().readActionTimings, 0); // begun, then taken by the timeline's start
+    // Begun, then taken by the timeline's start.
+    EXPECT_EQ(emitted().readActionBegun.count(), 1);
+    EXPECT_EQ(emitted().readActionCancelled.count(), 0);
+    EXPECT_EQ(host().starts.size(), 1);
     EXPECT_TRUE(cache->manifests.contains(segment(1, 0)));
     EXPECT_TRUE(coordinator().items().hasWriteTargets(segment(1, 0)));
 }
@@ -167,7 +170,9 @@ TEST_F(PlaylistPlayback, anUnreadableCacheRefusesToPlayAndSaysWhy)
     EXPECT_EQ(app().status().interactionStatus(),
               QStringLiteral("Playlist audio preparation failed: unreadable manifest"));
     EXPECT_TRUE(app().queue().queueItems().isEmpty());
-    EXPECT_EQ(host().readActionTimings, 0);
+    EXPECT_EQ(emitted().readActionBegun.count(), 1);
+    EXPECT_EQ(emitted().readActionCancelled.count(), 1);
+    EXPECT_TRUE(host().starts.isEmpty());
     EXPECT_FALSE(ops().playPlaylistItem(uuid(9), false, true, std::nullopt, false));
 }
 

@@ -107,7 +107,7 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const
         if (state.playback().isExplicitPlaybackStopPending())
             return false;
         return playback != PlaylistRowPlaybackState::currentActive ||
-               m_window.operations().host().hasLiveReadSession() ||
+               state.queue().queueTransportMetrics().hasActiveTimelinePlayback ||
                m_window.operations().host().canPlayIdleHugeReadingRequest();
     case rowIdentifierRole:
         return InterfaceIdentifiers::playlistRowIdentifier(item.id());
@@ -572,7 +572,7 @@ void PlaylistWindowModel::pressPlayControl(int row)
         m_ops.playPlaylistItem(item.id(), true, true, std::nullopt, false);
         break;
     case PlaylistRowPlaybackState::currentActive:
-        m_ops.host().toggleReadNowPlayPause();
+        emit m_ops.playPauseRequested();
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -77,7 +78,8 @@ bool QueueLookahead::isQueueLookaheadEligible() const
 
 QueueLookaheadBufferedAhead QueueLookahead::queueLookaheadBufferedAhead() const
 {
-    const double position = m_host->currentPlaybackBaseOffsetSeconds() + m_host->overlayClockElapsedSeconds();
+    const double position = m_state.timeline().currentPlaybackBaseOffsetSeconds() +
+                            PlayerClock::overlayClockElapsedSeconds(m_state);
     return vz::queueLookaheadBufferedAhead(m_state.queue().queueItems(),
                                            m_state.timeline().currentPlaybackItemID(), position);
 }
@@ -186,8 +188,7 @@ void QueueLookahead::rewriteQueueItems(const std::function<QueueItem(const Queue
 void QueueLookahead::publishQueueChange(QList<QueueItem> items)
 {
     m_state.queue().setQueueItems(std::move(items));
-    m_host->refreshReadNowOverlayQueueState();
-    m_state.player().setReadNowOverlayDetail(m_host->refreshReadNowOverlayProgressLabels());
+    emit queueChanged();
     m_player->update(m_state);
 }
 

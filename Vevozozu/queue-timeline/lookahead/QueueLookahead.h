@@ -5,8 +5,8 @@
 // chunks land in their items exactly as chunks made during playback, so a prepared item starts from its
 // stored audio. The item allowed a lookahead and whether a pause waits for the buffer to drain are this
 // object's; the task and the item being prepared are the state's (BackgroundPreparation), as is the replay
-// cache's bookkeeping; the queue timeline, the Playlist and the player are reached through
-// QueueLookaheadHost.
+// cache's bookkeeping; the queue timeline and the Playlist are reached through QueueLookaheadHost, and the
+// player's queue texts are told of each queue change by `queueChanged`.
 //
 // Main thread only; the state outlives this object. The task holds this object weakly and re-reads the
 // state after every await; a cancelled run never touches the fields of the run that replaced it, and a
@@ -23,6 +23,7 @@
 #include "platform/async/OwnedTasks.h"
 
 #include <QList>
+#include <QObject>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -39,7 +40,9 @@ class TTSService;
 
 enum class QueueLookaheadRefreshResult { unchanged, replaced, stop };
 
-class QueueLookahead final : public QueueLookaheadScheduling, public QueueLookaheadWork {
+class QueueLookahead final : public QObject, public QueueLookaheadScheduling, public QueueLookaheadWork {
+    Q_OBJECT
+
 public:
     struct Dependencies {
         AppState& state;
@@ -116,6 +119,11 @@ public:
     bool queueItemNeedsLookaheadRefresh(const QueueItem& item) const;
     // Brings the first item needing audio up to date once (resolved, locked, its saved audio restored).
     Task<QueueLookaheadRefreshResult> refreshNextLookaheadItem();
+
+signals:
+    // The queue took a change of the lookahead's: the player's queue texts and its detail line follow it,
+    // before the player is shown again.
+    void queueChanged();
 
 private:
     struct Run {

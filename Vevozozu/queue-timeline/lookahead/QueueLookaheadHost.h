@@ -1,8 +1,7 @@
 #pragma once
-// What the lookahead asks of the queue timeline, the Playlist and the player, which own these steps:
-// applying a synthesised chunk to its item, replacing an item in the queue, resolving an item against the
-// current engine and voice, restoring an item's saved audio, the player's refresh after a queue change,
-// and where the listener stands.
+// What the lookahead asks of the queue timeline and the Playlist, which own these steps: applying a
+// synthesised chunk to its item, replacing an item in the queue, resolving an item against the current
+// engine and voice, and restoring an item's saved audio.
 // The application's implementation is LiveQueueLookaheadHost; the tests' is StateQueueLookaheadHost.
 // Main thread only.
 
@@ -11,7 +10,6 @@
 #include "platform/async/Task.h"
 
 #include <QSet>
-#include <QString>
 #include <QUuid>
 
 namespace vz {
@@ -30,16 +28,9 @@ public:
     virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
     // False when the item's voice cannot be resolved (the timeline reports why).
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
-    // Seconds of the current item before the chunk its session started at, and seconds played since.
-    virtual double currentPlaybackBaseOffsetSeconds() = 0;
-    virtual double overlayClockElapsedSeconds() = 0;
 
     // Playlist: the item with the chunk audio the replay cache already holds for it; throws DomainError.
     virtual Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) = 0;
-
-    // Player: the queue view state, and the progress line for the overlay's detail.
-    virtual void refreshReadNowOverlayQueueState() = 0;
-    virtual QString refreshReadNowOverlayProgressLabels() = 0;
 };
 
 } // namespace vz

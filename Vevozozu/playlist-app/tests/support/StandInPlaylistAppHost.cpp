@@ -1,7 +1,6 @@
 #include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
@@ -31,17 +30,6 @@ bool StandInPlaylistAppHost::performExplicitReadNowStop(std::function<void()> co
 Task<void> StandInPlaylistAppHost::waitForExplicitPlaybackStop()
 {
     co_return;
-}
-
-void StandInPlaylistAppHost::toggleReadNowPlayPause()
-{
-    ++playPauseToggles;
-    m_state.playback().setIsPlaybackPaused(!m_state.playback().isPlaybackPaused());
-}
-
-bool StandInPlaylistAppHost::hasLiveReadSession() const
-{
-    return m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
 void StandInPlaylistAppHost::clearTimelinePlaybackState()
@@ -85,14 +73,8 @@ void StandInPlaylistAppHost::startTimelinePlayback(const QueueItem& item,
                                                    bool keepsPlayerPresentation)
 {
     starts.append(startLocation);
-    --readActionTimings; // the start consumes the pending clock
     markPlaying(m_state, item.id, startLocation.originalChunkIndex);
     m_state.timeline().setCurrentPlaybackItemID(item.id);
-}
-
-void StandInPlaylistAppHost::stopActiveBookReadingSession()
-{
-    m_state.capture().endActiveBookReadingSession();
 }
 
 } // namespace vz

@@ -188,7 +188,7 @@ TEST_F(PlaylistWindow, thePlayControlFollowsTheCurrentItem)
     EXPECT_EQ(role(1, PlaylistRowsModel::playAccessibilityLabelRole).toString(),
               QStringLiteral("Pause Read number 1 about rivers"));
     model().pressPlayControl(1);
-    EXPECT_EQ(host().playPauseToggles, 1);
+    EXPECT_EQ(emitted().playPause.count(), 1);
     EXPECT_EQ(role(1, PlaylistRowsModel::playHelpRole).toString(), QStringLiteral("Resume Reading"));
     app().playback().setIsExplicitPlaybackStopPending(true);
     for (int row = 0; row < 3; ++row)

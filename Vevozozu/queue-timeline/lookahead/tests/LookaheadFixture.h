@@ -1,12 +1,13 @@
 #pragma once
 // A state on a hand-driven loop with one item playing and reads queued after it, the lookahead over a
 // scripted speech service (each chunk takes a set time on the loop's clock and becomes a file) and the
-// state's own stand-in neighbours with levers for the listener's position, the cache allowance and a
-// failing restore.
+// state's own stand-in neighbours with levers for the cache allowance and a failing restore, and the
+// listener's position set on the player's clock.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
@@ -114,10 +115,8 @@ class TestLookaheadHost final : public StateQueueLookaheadHost {
 public:
     using StateQueueLookaheadHost::StateQueueLookaheadHost;
 
-    double elapsedSeconds = 0;
     bool restoreFails = false;
     int restored = 0;
-    int overlayRefreshes = 0;
     double resolveSeconds = 0; // loop time the voice resolution takes
 
     Task<bool> resolveInvalidatedVoice(QueueItem item) override
@@ -127,7 +126,6 @@ public:
         co_return co_await StateQueueLookaheadHost::resolveInvalidatedVoice(std::move(item));
     }
 
-    double overlayClockElapsedSeconds() override { return elapsedSeconds; }
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override
     {
         ++restored;
@@ -136,7 +134,6 @@ public:
                               QStringLiteral("The manifest is damaged."));
         co_return item;
     }
-    void refreshReadNowOverlayQueueState() override { ++overlayRefreshes; }
 };
 
 class LookaheadTest : public ::testing::Test {
@@ -196,6 +193,14 @@ public:
         state->queue().setQueueItems(items);
         state->timeline().setCurrentPlaybackItemID(items.front().id);
         lookahead->allowQueueLookaheadAfter(items.front().id);
+    }
+    // Where the listener stands in the current item, as the player's clock tells it.
+    void listenedFor(double seconds)
+    {
+        auto& progress = state->playerProgress().overlayPlaybackProgress;
+        if (!progress)
+            progress.emplace();
+        progress->latestAudioElapsedSeconds = seconds;
     }
     const QueueItem& queued(qsizetype index) const { return state->queue().queueItems().at(index); }
     qsizetype preparedChunks(qsizetype index) const

@@ -25,10 +25,10 @@ TEST_F(LookaheadTest, PreparesUntilAMinuteIsReadyAheadAndResumesBelowFortyFiveSe
     EXPECT_EQ(queued(1).preparationState, Prep::preparedAhead);
     EXPECT_EQ(speech->calls, QStringList{QStringLiteral("prepare tindrel af_sarah 1")});
 
-    host->elapsedSeconds = 15.0; // 45.0 s ahead
+    listenedFor(15.0); // 45.0 s ahead
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     EXPECT_FALSE(running());
-    host->elapsedSeconds = 15.1;
+    listenedFor(15.1);
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     EXPECT_TRUE(running());
     executor.runUntilIdle();

@@ -4,6 +4,8 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/LookaheadFixture.h"
 
+#include <QSignalSpy>
+
 namespace vz::test {
 namespace {
 
@@ -75,10 +77,10 @@ TEST_F(LookaheadTest, APausedLookaheadResumesOnlyBelowFortyFiveSecondsAhead)
     // 50 s prepared ahead of the start: the current item's two chunks and the next item's three.
     playing({item(2, 2, S::playing), item(3, 3), item(2, 0)});
     lookahead->waitForBufferToDrain();
-    host->elapsedSeconds = 5.0; // 45.0 s ahead
+    listenedFor(5.0); // 45.0 s ahead
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     EXPECT_FALSE(running());
-    host->elapsedSeconds = 5.1; // 44.9 s
+    listenedFor(5.1); // 44.9 s
     lookahead->scheduleQueueLookaheadIfNeeded(std::nullopt);
     EXPECT_TRUE(running());
     EXPECT_TRUE(lookahead->isWaitingForResume()); // only the loop and the dispatcher clear it
@@ -147,6 +149,7 @@ TEST_F(LookaheadTest, TheLookaheadItemMovesWithItsPreparationStates)
     AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
     env.services.readNowOverlayPresenter = presenter;
     rebuild(std::move(env));
+    QSignalSpy queueChanges(lookahead.get(), &QueueLookahead::queueChanged);
     playing({item(2, 2, S::playing), item(2, 1), item(2, 0), item(2, 0, S::past)});
 
     lookahead->setQueueLookaheadItemID(queued(1).id);
@@ -155,7 +158,7 @@ TEST_F(LookaheadTest, TheLookaheadItemMovesWithItsPreparationStates)
     EXPECT_EQ(queued(1).preparationState, Prep::preparedAhead);
     EXPECT_EQ(queued(2).preparationState, Prep::preparingNext);
     const int published = presenter->updates;
-    EXPECT_EQ(host->overlayRefreshes, published);
+    EXPECT_EQ(queueChanges.count(), published);
     lookahead->setQueueLookaheadItemID(queued(2).id);
     EXPECT_EQ(presenter->updates, published); // the same item again changes nothing
     lookahead->setQueueLookaheadItemID(std::nullopt);

@@ -1,10 +1,7 @@
 #include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/derived/PlayerClock.h"
-#include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/Timeline.h"
 
 #include <algorithm>
 
@@ -36,22 +33,6 @@ QueueItem StateQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem&
 Task<bool> StateQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
 {
     return m_readStart.resolveInvalidatedVoice(std::move(item));
-}
-
-double StateQueueLookaheadHost::currentPlaybackBaseOffsetSeconds()
-{
-    return m_state.timeline().currentPlaybackBaseOffsetSeconds();
-}
-
-double StateQueueLookaheadHost::overlayClockElapsedSeconds()
-{
-    return PlayerClock::overlayClockElapsedSeconds(m_state);
-}
-
-QString StateQueueLookaheadHost::refreshReadNowOverlayProgressLabels()
-{
-    // The player keeps its detail line.
-    return m_state.player().readNowOverlayDetail();
 }
 
 } // namespace vz

@@ -2,8 +2,8 @@
 // Test support: the lookahead's neighbours over the state itself (the application's are
 // LiveQueueLookaheadHost): a chunk is recorded on its item, an item replaces its entry in the queue, and
 // nothing is restored from the replay cache. What read start's stand-in already does the same way
-// (resolving keeps the item and locks it, the voice always resolves, the player keeps its detail line) is
-// its, and so is the real replay-audio cache the lookahead is given.
+// (resolving keeps the item and locks it, the voice always resolves) is its, and so is the real replay-audio
+// cache the lookahead is given.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
@@ -21,11 +21,7 @@ public:
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    double currentPlaybackBaseOffsetSeconds() override;
-    double overlayClockElapsedSeconds() override;
     Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override { co_return item; }
-    void refreshReadNowOverlayQueueState() override {}
-    QString refreshReadNowOverlayProgressLabels() override;
 
     // The replay-audio cache over the state's stores.
     PlaylistAudioCacheCoordinator& cache() { return m_readStart.cache; }
