@@ -5,6 +5,7 @@
 // nothing playing, for tests and for a state built without audio.
 
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
+#include "Vevozozu/runtime-lifecycle/RuntimeUnloadHost.h"
 #include "Vevozozu/speech-service/SpeechServiceRecords.h"
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
 #include "platform/async/Task.h"
@@ -17,13 +18,8 @@ namespace vz {
 
 class TTSService;
 
-class SpeechSynthesizing {
+class SpeechSynthesizing : public InteractiveRuntimeRetiring {
 public:
-    virtual ~SpeechSynthesizing() = default;
-
-    virtual Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
-                                                InteractiveRuntimeEpoch expectedEpoch) = 0;
-    virtual Task<bool> isInteractiveRuntimeResident() = 0;
     virtual std::optional<StreamingPlaybackTimelineSnapshot> streamingPlaybackTimelineSnapshot() = 0;
     virtual std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock() const = 0;
     // The fade before a pause; at least 1 ns.
