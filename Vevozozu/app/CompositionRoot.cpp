@@ -433,9 +433,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     voiceFollowUps.scheduleWarmIdleWorker = liveWarmIdleWorker(live);
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
-    live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
-        PausedReadConfigurationChange::Dependencies::fromServices(appState.services(), appState,
-                                                                  live.playback->pausedChangeHost()));
+    live.pausedReadChange = live.playback->pausedChange();
     live.playback->neighbors().pausedChange = live.pausedReadChange;
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
         appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));

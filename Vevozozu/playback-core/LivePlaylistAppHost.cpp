@@ -5,7 +5,6 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
-#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"

@@ -12,7 +12,6 @@
 namespace vz {
 
 class AppState;
-class MissingSubsystems;
 class QueueLookaheadScheduling;
 class QueueTimeline;
 class ReadActionTiming;
@@ -30,7 +29,6 @@ public:
         ReadActionTiming& readActionTiming;
         TextInspectionOperations& textInspection; // likewise
         BookReadingControl& bookReading;
-        MissingSubsystems& missing;
         WeakLifetime alive; // of the collaborators above
     };
     explicit LivePlaylistAppHost(Dependencies dependencies) : d(std::move(dependencies)) {}

@@ -16,7 +16,6 @@ class AppState;
 class AppStateFlightRecorder;
 class AppStatePlaybackStatistics;
 class BookReadingControl;
-class MissingSubsystems;
 class PlaylistOperations;
 class QueueTimeline;
 class ReadActionTiming;
@@ -35,7 +34,6 @@ public:
         AppStateFlightRecorder& flightRecorder;
         TextInspectionOperations& textInspection; // may be made after this host, likewise
         BookReadingControl& bookReading;
-        MissingSubsystems& missing;
     };
     explicit LiveTimelineHost(Dependencies dependencies) : d(dependencies) {}
 

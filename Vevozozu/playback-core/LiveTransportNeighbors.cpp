@@ -9,7 +9,6 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-core/LiveTimelineHost.h"
-#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
@@ -22,7 +21,7 @@ namespace vz {
 LiveTransportNeighbors::Dependencies LiveTransportNeighbors::Dependencies::fromServices(
     const AppStateServices& services, AppState& state, QueueTimeline& timeline,
     LiveTimelineHost& timelineHost, QueueLookaheadScheduling& lookahead, PlaylistOperations& playlist,
-    ReadActionTiming& readActionTiming, AppStatePlaybackStatistics& statistics, MissingSubsystems& missing)
+    ReadActionTiming& readActionTiming, AppStatePlaybackStatistics& statistics)
 {
     return {state,
             timeline,
@@ -31,7 +30,6 @@ LiveTransportNeighbors::Dependencies LiveTransportNeighbors::Dependencies::fromS
             playlist,
             readActionTiming,
             statistics,
-            missing,
             services.readNowPlaybackCoordinator,
             services.readNowOverlayPresenter};
 }

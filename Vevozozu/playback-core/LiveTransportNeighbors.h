@@ -16,7 +16,6 @@ class AppState;
 struct AppStateServices;
 class AppStatePlaybackStatistics;
 class LiveTimelineHost;
-class MissingSubsystems;
 class PlaylistOperations;
 class PausedReadConfigurationChange;
 class QueueLookaheadScheduling;
@@ -52,7 +51,6 @@ public:
         PlaylistOperations& playlist;
         ReadActionTiming& readActionTiming;
         AppStatePlaybackStatistics& statistics;
-        MissingSubsystems& missing;
         // Pauses, resumes and stops the session that plays.
         std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
         std::shared_ptr<ReadNowOverlayPresenting> overlay;
@@ -62,7 +60,7 @@ public:
                                          QueueTimeline& timeline, LiveTimelineHost& timelineHost,
                                          QueueLookaheadScheduling& lookahead, PlaylistOperations& playlist,
                                          ReadActionTiming& readActionTiming,
-                                         AppStatePlaybackStatistics& statistics, MissingSubsystems& missing);
+                                         AppStatePlaybackStatistics& statistics);
     };
     explicit LiveTransportNeighbors(Dependencies dependencies) : d(dependencies) {}
 

@@ -16,6 +16,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -69,16 +70,16 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
            .replayCache = services.playlistAudioCacheStore}),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(LivePlaylistAppHost::Dependencies{
           state, m_timeline, m_transport, m_lookaheadForwarder, m_readActionTiming, m_textInspection,
-          m_bookReading, m_missing, m_alive.weak()})),
+          m_bookReading, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_playlistHost), views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies::fromServices(
           services, state, m_timeline, m_timelineHost, m_lookaheadForwarder, m_playlist->operations(),
-          m_readActionTiming, m_statistics, m_missing))),
+          m_readActionTiming, m_statistics))),
       m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
                                                                std::make_shared<MiniStripFontMeasurer>())),
       m_timelineHost({state, m_timeline, m_playlist->operations(), m_transport, m_readActionTiming,
-                      m_statistics, m_flightRecorder, m_textInspection, m_bookReading, m_missing}),
+                      m_statistics, m_flightRecorder, m_textInspection, m_bookReading}),
       m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_timelineHost, m_timelineHost,
                                                            m_lookaheadForwarder, supportCapture)),
       m_lookahead(
@@ -88,8 +89,12 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(
           LiveSentenceStepHost::Dependencies{state, m_timeline, m_timelineHost, m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
-          TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-              services, state, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming, speechService))),
+          TimelinePausedReadConfigurationHost::Dependencies::fromServices(services, m_timeline, *m_lookahead,
+                                                                          m_timelineHost))),
+      m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
+          PausedReadConfigurationChange::Dependencies::fromServices(
+              services, state, m_pausedChangeHost, std::make_shared<TTSServiceWorkerResetting>(speechService),
+              m_playlist->operations().cache().items()))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
           std::move(speechService), m_textInspection, services.performanceStore, m_flightRecorder,
@@ -114,6 +119,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     m_pausedUnloadRefresh =
         QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
                          [this] { m_transport.refreshPlayer(); });
+    connectPausedChange();
 }
 
 PlaybackCore::~PlaybackCore()
@@ -121,6 +127,8 @@ PlaybackCore::~PlaybackCore()
     // Late calls of the Playlist's operations find their neighbours gone from here on.
     m_alive.end();
     QObject::disconnect(m_pausedUnloadRefresh);
+    // The application may keep the change a moment longer; it tells nothing here from now on.
+    QObject::disconnect(m_pausedChange.get(), nullptr, nullptr, nullptr);
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
     m_lookaheadForwarder.target = nullptr;
@@ -153,6 +161,21 @@ BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const App
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
     d.takeServices(services);
     return d;
+}
+
+void PlaybackCore::connectPausedChange()
+{
+    PausedReadConfigurationChange* change = m_pausedChange.get();
+    QObject::connect(
+        change, &PausedReadConfigurationChange::readActionTimingRestarted,
+        [this](const QUuid& itemID) { m_readActionTiming.restartReadActionTimingFromPlay(itemID); });
+    QObject::connect(
+        change, &PausedReadConfigurationChange::readActionTimingCancelled,
+        [this](const QUuid& itemID) { m_readActionTiming.cancelUnstartedReadActionTiming(itemID); });
+    QObject::connect(change, &PausedReadConfigurationChange::bookReadingPauseRequested,
+                     [this] { m_bookReading.pauseSession(); });
+    QObject::connect(change, &PausedReadConfigurationChange::playerRefreshRequested,
+                     [this] { m_transport.refreshPlayer(); });
 }
 
 PlaylistOperations& PlaybackCore::playlistOperations() const

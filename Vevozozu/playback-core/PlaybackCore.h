@@ -18,7 +18,6 @@
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-core/LiveTimelineHost.h"
-#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
@@ -46,6 +45,7 @@ class ReadStart;
 class SpeechTextPipeline;
 class SupportCaptureRegistering;
 class TTSService;
+class PausedReadConfigurationChange;
 class TimelinePausedReadConfigurationHost;
 
 class PlaybackCore {
@@ -68,11 +68,8 @@ public:
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
     LiveTimelineHost& timelineHost() { return m_timelineHost; }
     LiveReadStartHost& readStartHost() const { return *m_readStartHost; }
-    // A paused read's change of voice, engine or speed re-prepares it through these.
-    const std::shared_ptr<TimelinePausedReadConfigurationHost>& pausedChangeHost() const
-    {
-        return m_pausedChangeHost;
-    }
+    // A paused read's change of voice, engine or speed, which re-prepares it.
+    const std::shared_ptr<PausedReadConfigurationChange>& pausedChange() const { return m_pausedChange; }
     const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
     // The idle reading of the Playlist, the player's settling, click-to-jump and History session restores.
     TextInspectionOperations& textInspection() { return m_textInspection; }
@@ -86,15 +83,13 @@ public:
     std::function<Task<void>()> flushSupportCaptureWrites();
     // What the reads do, recorded while the flight recorder's switch is on.
     AppStateFlightRecorder& flightRecorder() { return m_flightRecorder; }
-    // The hooks reached whose subsystem this build lacks.
-    MissingSubsystems& missingSubsystems() { return m_missing; }
 
 private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
+    void connectPausedChange();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body
-    MissingSubsystems m_missing;
     ReadActionTiming m_readActionTiming;
     AppStatePlaybackStatistics m_statistics;
     // The Reader Helper's rules for book pages, made on the first page.
@@ -111,6 +106,7 @@ private:
     std::unique_ptr<QueueLookahead> m_lookahead;
     std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
     std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
+    std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;
     std::shared_ptr<LiveTextInspectionHost> m_textInspectionHost;

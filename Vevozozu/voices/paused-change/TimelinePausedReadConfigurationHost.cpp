@@ -1,9 +1,7 @@
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 
-#include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/AppStateServices.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
-#include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
 namespace vz {
@@ -17,24 +15,15 @@ Task<void> TTSServiceWorkerResetting::resetInteractiveWorkers(QString backendID,
 
 TimelinePausedReadConfigurationHost::Dependencies
 TimelinePausedReadConfigurationHost::Dependencies::fromServices(const AppStateServices& services,
-                                                                AppState& state, QueueTimeline& timeline,
+                                                                QueueTimeline& timeline,
                                                                 QueueLookaheadScheduling& lookahead,
-                                                                QueueTimelineHost& timelineHost,
-                                                                ReadActionTimingRecording& readActionTiming,
-                                                                std::shared_ptr<TTSService> service)
+                                                                QueueTimelineHost& timelineHost)
 {
-    return {state,
-            timeline,
-            lookahead,
-            timelineHost,
-            readActionTiming,
-            std::move(service),
-            services.historyStore,
-            services.readNowOverlayPresenter};
+    return {timeline, lookahead, timelineHost, services.historyStore};
 }
 
 TimelinePausedReadConfigurationHost::TimelinePausedReadConfigurationHost(Dependencies dependencies)
-    : d(dependencies), m_workers(d.service)
+    : d(std::move(dependencies))
 {
 }
 
@@ -79,11 +68,6 @@ void TimelinePausedReadConfigurationHost::forgetVoiceInvalidation(const QUuid& i
     d.timeline.forgetVoiceInvalidation(itemID);
 }
 
-PlaylistAudioCacheItems& TimelinePausedReadConfigurationHost::playlistAudioCacheItems()
-{
-    return d.timelineHost.playlistAudioCacheItems();
-}
-
 bool TimelinePausedReadConfigurationHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     return d.timelineHost.refreshPlaylistAudioCachePersistenceAllowance();
@@ -115,34 +99,6 @@ TimelinePausedReadConfigurationHost::saveHistoryEntry(HistoryEntry entry)
 {
     co_await yieldNow();
     co_return d.historyStore->upsertEntry(entry);
-}
-
-Task<void> TimelinePausedReadConfigurationHost::resetInteractiveWorkers(QString backendID,
-                                                                        InteractiveRuntimeEpoch epoch)
-{
-    co_await m_workers.resetInteractiveWorkers(std::move(backendID), epoch);
-}
-
-void TimelinePausedReadConfigurationHost::beginReadActionTiming(const QUuid& itemID)
-{
-    d.readActionTiming.restartReadActionTimingFromPlay(itemID);
-}
-
-void TimelinePausedReadConfigurationHost::endReadActionTiming(const QUuid& itemID)
-{
-    d.readActionTiming.cancelUnstartedReadActionTiming(itemID);
-}
-
-void TimelinePausedReadConfigurationHost::pauseBookReadingSession()
-{
-    d.timelineHost.pauseBookReadingSession();
-}
-
-void TimelinePausedReadConfigurationHost::refreshPlayer()
-{
-    d.timelineHost.refreshReadNowOverlayQueueState();
-    d.state.player().setReadNowOverlayDetail(d.timelineHost.refreshReadNowOverlayProgressLabels());
-    d.player->update(d.state);
 }
 
 } // namespace vz
