@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
-    PausedReadConfigurationChange change(test::pausedChangeOverKestrine(over));
+    const auto change = test::pausedChangeOverKestrine(over);
     const auto option = [&](const QString& id) {
         for (const auto& o : state.voices().voiceOptions(QString(EngineIdentifier::tindrel)))
             if (o.id == id)
@@ -129,11 +129,11 @@ int main(int argc, char** argv)
             double pressedAt = 0;
             if (pressedDuringChange) {
                 pressedAt = timing->now();
-                change.changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
+                change->changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
                 state.playback().setIsPlaybackPaused(
                     false); // the play control only toggles the flag meanwhile
             } else {
-                change.changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
+                change->changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
                 rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, patience);
                 rig.runUntil([] { return false; }, 1.0); // the new voice's session waits, paused
                 pressedAt = timing->now();

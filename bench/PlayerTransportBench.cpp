@@ -27,7 +27,7 @@ constexpr int wordsPerChunk = 50;
 constexpr double sampleRate = 24000;
 constexpr double wordSeconds = 0.3;
 
-class BenchSpeech final : public vz::SpeechSynthesizing {
+class BenchSpeech final : public vz::IdleSpeechService {
 public:
     vz::Task<bool> retireInteractiveRuntime(vz::InteractiveRuntimeRetirementReason,
                                             vz::InteractiveRuntimeEpoch) override

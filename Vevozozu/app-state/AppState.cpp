@@ -96,14 +96,15 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_history = new History(this);
     m_replayCache = new ReplayCache(*p.playlistAudioCachePreferenceDefaults, this);
 
-    m_runtimeUnloadBinding = std::make_unique<RuntimeUnloadBinding>(RuntimeUnloadBinding::Dependencies{
-        *this, m_services.readNowPlaybackCoordinator, m_services.ttsService});
+    m_runtimeUnloadBinding = std::make_unique<RuntimeUnloadBinding>(*this);
     m_runtimeUnload = new InteractiveRuntimeUnloadState(
-        {m_executor, m_runtimeUnloadBinding.get(), p.idleRuntimeUnloadDefaults.get(),
+        {m_executor, m_runtimeUnloadBinding.get(), m_services.readNowPlaybackCoordinator,
+         m_services.ttsService, p.idleRuntimeUnloadDefaults.get(),
          m_services.ttsService->interactiveRuntimeEpochClock(),
          m_services.interactiveRuntimeMemoryPressureProvider, environment.wakeSource,
          m_services.idleRuntimeUnloadCountdownOverlayPresenter.get()},
         this);
+    connectRuntimeUnload();
     m_pronunciationEditorBinding =
         std::make_unique<PronunciationEditorBinding>(*this, m_services.pronunciationOverrideApplier);
     m_display = new PlayerDisplay(*this);
@@ -129,6 +130,19 @@ void AppState::cancelWarmIdleWorker()
 {
     if (m_idleEngineWarmUp)
         m_idleEngineWarmUp->cancelWarmUp();
+}
+
+void AppState::connectRuntimeUnload()
+{
+    connect(m_runtimeUnload, &InteractiveRuntimeUnloadState::interactionStatusAnnounced, m_status,
+            &StatusTexts::setInteractionStatus);
+    connect(m_runtimeUnload, &InteractiveRuntimeUnloadState::warmIdleWorkerCancelRequested, this,
+            &AppState::cancelWarmIdleWorker);
+    // Before the player's refresh, which the playback core connects later and which reads these.
+    connect(m_runtimeUnload, &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded, this, [this] {
+        m_playback->setIsSynthesizing(false);
+        m_status->setPlaybackStatus(QStringLiteral("Playback paused."));
+    });
 }
 
 void AppState::installChangeHooks()

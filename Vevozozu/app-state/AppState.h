@@ -172,6 +172,7 @@ public:
 
 private:
     void installChangeHooks();
+    void connectRuntimeUnload();
     void rebuildQueueItemIndexes(const QList<QueueItem>& previous);
     void rebuildPlaylistIndexes(const QList<PlaylistItem>& previous);
     void clearPlaylistVisibleDurations();

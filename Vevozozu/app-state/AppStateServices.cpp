@@ -2,6 +2,8 @@
 
 #include "platform/async/Async.h"
 
+#include <typeinfo>
+
 namespace vz {
 
 QList<const char*> AppStateServices::emptySlots(bool composed) const
@@ -18,7 +20,8 @@ QList<const char*> AppStateServices::emptySlots(bool composed) const
             bool(interactiveRuntimeMemoryPressureProvider.currentLevel));
     if (!composed)
         return empty;
-    require("ttsService", holdsRealService<IdleSpeechService>(ttsService));
+    // Tests' speech services start from the idle one: only the idle service itself is none.
+    require("ttsService", ttsService && typeid(*ttsService) != typeid(IdleSpeechService));
     require("readNowPlaybackCoordinator",
             holdsRealService<NoPlaybackCoordinator>(readNowPlaybackCoordinator));
     require("supportCaptureStore", holdsRealService<NoSupportCapture>(supportCaptureStore));

@@ -432,15 +432,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     voiceFollowUps.scheduleWarmIdleWorker = liveWarmIdleWorker(live);
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
-    live.pausedReadChange = std::make_shared<PausedReadConfigurationChange>(
-        PausedReadConfigurationChange::Dependencies::fromServices(appState.services(), appState,
-                                                                  live.playback->pausedChangeHost()));
-    // A stop ends the voice change under way.
-    QObject::connect(&live.playback->transport(), &ReadNowTransport::pausedVoiceSwitchCancelRequested,
-                     &live.playback->transport(), [change = std::weak_ptr(live.pausedReadChange)] {
-                         if (const auto strong = change.lock())
-                             strong->cancelPausedVoiceSwitch();
-                     });
+    live.pausedReadChange = live.playback->pausedChange();
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
         appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
     voiceFollowUps.changePausedReadConfiguration =

@@ -106,6 +106,8 @@ public:
     {
         return BackendPlaybackPerformanceProfile::defaultProfile(backendID);
     }
+    void removeProfile(const QString&) override {}
+    void removeAllProfiles() override {}
 };
 
 } // namespace vz

@@ -41,8 +41,8 @@ class CoordinatorPerformanceStoring {
 public:
     virtual ~CoordinatorPerformanceStoring() = default;
     virtual QList<bool> recentStarvationSamples(const QString& backendID) const = 0;
-    virtual void removeProfile(const QString& backendID) {}
-    virtual void removeAllProfiles() {}
+    virtual void removeProfile(const QString& backendID) = 0;
+    virtual void removeAllProfiles() = 0;
 };
 
 } // namespace vz

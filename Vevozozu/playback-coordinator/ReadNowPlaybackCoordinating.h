@@ -4,6 +4,7 @@
 // runtime is unloaded. Main thread only.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/runtime-lifecycle/RuntimeUnloadHost.h"
 #include "platform/async/Task.h"
 
 #include <cstdint>
@@ -12,10 +13,8 @@
 
 namespace vz {
 
-class ReadNowPlaybackCoordinating {
+class ReadNowPlaybackCoordinating : public RuntimeUnloadSynthesisSuspending {
 public:
-    virtual ~ReadNowPlaybackCoordinating() = default;
-
     // Plays the plan now, queues it behind the session (appending), or replaces the queue and
     // interrupts the session so it plays next.
     virtual void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue,
@@ -31,10 +30,6 @@ public:
     virtual void pause(std::optional<std::uint64_t> fadeDurationNanoseconds = std::nullopt,
                        std::function<void()> completion = {}) = 0;
     virtual void resume() = 0;
-    virtual void resumeSynthesisAfterSuspension() = 0;
-    virtual bool isSynthesisSuspended() const = 0;
-    // Only a paused session is suspended; true once its engine work has settled.
-    virtual Task<bool> suspendSynthesisForRuntimeUnload() = 0;
 };
 
 } // namespace vz

@@ -19,6 +19,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -110,9 +111,12 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(LiveSentenceStepHost::Dependencies{
           state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
-          TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-              services, state, m_cache, m_timeline, *m_lookahead, m_timelineHost, m_readActionTiming,
-              speechService))),
+          TimelinePausedReadConfigurationHost::Dependencies::fromServices(services, m_cache, m_timeline,
+                                                                          *m_lookahead, m_timelineHost))),
+      m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
+          PausedReadConfigurationChange::Dependencies::fromServices(
+              services, state, m_pausedChangeHost, std::make_shared<TTSServiceWorkerResetting>(speechService),
+              m_cache.items()))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_playlist->operations(), m_transport, std::move(speechService),
           m_textInspection, SpeechTextPipeline::Dependencies::fromServices(services)})),
@@ -137,6 +141,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     connectTimeline();
     connectPlaylist();
     connectLookahead();
+    connectPausedChange();
 }
 
 // What the transport tells Book reading, read-action timing and sentence steps, in the order it tells them.
@@ -300,6 +305,8 @@ PlaybackCore::~PlaybackCore()
     // Late calls of the Playlist's operations find their neighbours gone from here on.
     m_alive.end();
     QObject::disconnect(m_pausedUnloadRefresh);
+    // The application may keep the change a moment longer; it tells nothing here from now on.
+    QObject::disconnect(m_pausedChange.get(), nullptr, nullptr, nullptr);
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
     m_lookaheadForwarder.target = nullptr;
@@ -476,6 +483,24 @@ void PlaybackCore::connectLookahead()
         OverlayTexts::refreshReadNowOverlayQueueState(state);
         state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(state));
     });
+}
+
+void PlaybackCore::connectPausedChange()
+{
+    PausedReadConfigurationChange* change = m_pausedChange.get();
+    QObject::connect(
+        change, &PausedReadConfigurationChange::readActionTimingRestarted,
+        [this](const QUuid& itemID) { m_readActionTiming.restartReadActionTimingFromPlay(itemID); });
+    QObject::connect(
+        change, &PausedReadConfigurationChange::readActionTimingCancelled,
+        [this](const QUuid& itemID) { m_readActionTiming.cancelUnstartedReadActionTiming(itemID); });
+    QObject::connect(change, &PausedReadConfigurationChange::bookReadingPauseRequested,
+                     [this] { m_bookReading.pauseSession(); });
+    QObject::connect(change, &PausedReadConfigurationChange::playerRefreshRequested,
+                     [this] { m_transport.refreshPlayer(); });
+    // A stop ends the voice change under way.
+    QObject::connect(&m_transport, &ReadNowTransport::pausedVoiceSwitchCancelRequested, change,
+                     &PausedReadConfigurationChange::cancelPausedVoiceSwitch);
 }
 
 PlaylistOperations& PlaybackCore::playlistOperations() const

@@ -19,7 +19,6 @@
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-core/LiveTimelineHost.h"
-#include "Vevozozu/playback-core/MissingSubsystems.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
@@ -49,6 +48,7 @@ class SpeechTextPipeline;
 class SentenceStepping;
 class SupportCaptureRegistering;
 class TTSService;
+class PausedReadConfigurationChange;
 class TimelinePausedReadConfigurationHost;
 
 // Text inspection sits below the parts that answer its questions; the core, which holds them all, answers.
@@ -74,11 +74,8 @@ public:
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
     LiveTimelineHost& timelineHost() { return m_timelineHost; }
     LiveReadStartHost& readStartHost() const { return *m_readStartHost; }
-    // A paused read's change of voice, engine or speed re-prepares it through these.
-    const std::shared_ptr<TimelinePausedReadConfigurationHost>& pausedChangeHost() const
-    {
-        return m_pausedChangeHost;
-    }
+    // A paused read's change of voice, engine or speed, which re-prepares it.
+    const std::shared_ptr<PausedReadConfigurationChange>& pausedChange() const { return m_pausedChange; }
     const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
     // The idle reading of the Playlist, the player's settling, click-to-jump and History session restores.
     TextInspectionOperations& textInspection() { return m_textInspection; }
@@ -94,8 +91,6 @@ public:
     std::function<Task<void>()> flushSupportCaptureWrites();
     // What the reads do, recorded while the flight recorder's switch is on.
     AppStateFlightRecorder& flightRecorder() { return m_flightRecorder; }
-    // The hooks reached whose subsystem this build lacks.
-    MissingSubsystems& missingSubsystems() { return m_missing; }
 
 private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
@@ -124,13 +119,13 @@ private:
     void connectTimeline();
     void connectPlaylist();
     void connectLookahead();
+    void connectPausedChange();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body
     // Below everything that plays: the timeline, the lookahead, read start, the paused change and the
     // Playlist's operations are handed it.
     PlaylistAudioCacheCoordinator m_cache;
-    MissingSubsystems m_missing;
     // Where a Playlist read's replay audio is kept; none: nothing is.
     std::shared_ptr<PlaylistAudioCaching> m_replayCacheStore;
     TextInspectionOperations m_textInspection;
@@ -150,6 +145,7 @@ private:
     ReadNowTransport m_transport;
     std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
     std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
+    std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;
     // The unload of a paused read's runtime refreshes the player's paused labels.

@@ -43,14 +43,14 @@ void InteractiveRuntimeUnloadState::updateIdleRuntimeUnloadPreference(qint64 min
     m_idlePreference.save(*m_deps.defaults);
     if (never) {
         cancelIdleRuntimeUnloadTasks();
-        m_deps.host->setInteractionStatus(QStringLiteral("Idle model unload set to never."));
+        emit interactionStatusAnnounced(QStringLiteral("Idle model unload set to never."));
         return;
     }
     if (m >= 1) {
-        m_deps.host->setInteractionStatus(QStringLiteral("Idle model unload set to %1 minute%2.")
-                                              .arg(m)
-                                              .arg(m == 1 ? QString() : QStringLiteral("s")));
-        if (m_deps.host->warmIdleWorkerTask().isValid()) {
+        emit interactionStatusAnnounced(QStringLiteral("Idle model unload set to %1 minute%2.")
+                                            .arg(m)
+                                            .arg(m == 1 ? QString() : QStringLiteral("s")));
+        if (m_deps.host->runtimeUnloadActivity().warmIdleWorker.isValid()) {
             // The warm-up's completion arms the countdown.
             cancelIdleRuntimeUnloadTasks();
             return;
@@ -58,7 +58,7 @@ void InteractiveRuntimeUnloadState::updateIdleRuntimeUnloadPreference(qint64 min
         scheduleIdleRuntimeUnload();
         return;
     }
-    m_deps.host->setInteractionStatus(QStringLiteral(
+    emit interactionStatusAnnounced(QStringLiteral(
         "Idle model preload is off. The loaded model will unload as soon as playback is idle."));
     scheduleIdleRuntimeUnload();
 }
@@ -67,8 +67,8 @@ void InteractiveRuntimeUnloadState::setIdleRuntimeUnloadDebugOverlayEnabled(bool
 {
     setObserved(m_overlayEnabled, enabled);
     m_deps.defaults->setBool(RuntimeUnloadPreferenceKeys::debugOverlayEnabled, enabled);
-    m_deps.host->setInteractionStatus(enabled ? QStringLiteral("Model unload status overlay shown.")
-                                              : QStringLiteral("Model unload status overlay hidden."));
+    emit interactionStatusAnnounced(enabled ? QStringLiteral("Model unload status overlay shown.")
+                                            : QStringLiteral("Model unload status overlay hidden."));
     updateIdleRuntimeUnloadDebugOverlay();
 }
 
@@ -120,8 +120,8 @@ Task<void> InteractiveRuntimeUnloadState::runIdleRuntimeUnloadScheduling(Interac
     const std::stop_token stop = co_await currentStopToken();
     try {
         if (delaySeconds == 0) {
-            TaskHandle<> warmUp = self->m_deps.host->warmIdleWorkerTask();
-            self->m_deps.host->cancelWarmIdleWorker();
+            TaskHandle<> warmUp = self->m_deps.host->runtimeUnloadActivity().warmIdleWorker;
+            emit self->warmIdleWorkerCancelRequested();
             co_await RuntimeUnloadTasks::awaitEnd(warmUp);
             if (!alive)
                 co_return;
@@ -194,10 +194,10 @@ Task<void> InteractiveRuntimeUnloadState::runIdleRuntimeUnload(InteractiveRuntim
     }
     self->setObserved(self->m_idleDeadline, std::optional<QDateTime>());
     logWarning(runtimeUnloadLog(), u"runtime unload fired", {{"kind", "idle"}});
-    self->m_deps.host->cancelWarmIdleWorker();
+    emit self->warmIdleWorkerCancelRequested();
     self->updateIdleRuntimeUnloadDebugOverlay();
     // The speech service refuses when a read used the runtime after this epoch.
-    const bool retired = co_await self->m_deps.host->retireInteractiveRuntime(
+    const bool retired = co_await self->m_deps.speech->retireInteractiveRuntime(
         InteractiveRuntimeRetirementReason::idleUnload, epoch);
     if (!alive)
         co_return;
@@ -209,9 +209,9 @@ Task<void> InteractiveRuntimeUnloadState::runIdleRuntimeUnload(InteractiveRuntim
 
 std::optional<QString> InteractiveRuntimeUnloadState::idleRuntimeUnloadCountdownText() const
 {
-    const RuntimeUnloadHost& host = *m_deps.host;
-    if (m_idlePreference.isNever() || !m_resourcesAreLoaded || host.isPlaybackPaused() ||
-        host.isPlayingAudio() || host.isSynthesizing() || !m_idleDeadline)
+    const RuntimeUnloadActivity activity = m_deps.host->runtimeUnloadActivity();
+    if (m_idlePreference.isNever() || !m_resourcesAreLoaded || activity.playbackPaused ||
+        activity.playingAudio || activity.synthesizing || !m_idleDeadline)
         return std::nullopt;
     const double remaining = double(m_overlayNow.msecsTo(*m_idleDeadline)) / 1000.0;
     const qint64 s = std::max<qint64>(0, qint64(std::ceil(remaining)));

@@ -28,7 +28,8 @@ QString label(MemoryPressureRuntimeUnloadBlocker blocker)
 InteractiveRuntimeUnloadState::InteractiveRuntimeUnloadState(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies))
 {
-    Q_ASSERT(m_deps.executor && m_deps.host && m_deps.defaults && m_deps.epochClock);
+    Q_ASSERT(m_deps.executor && m_deps.host && m_deps.coordinator && m_deps.speech && m_deps.defaults &&
+             m_deps.epochClock);
     if (!m_deps.memoryPressure.currentLevel)
         m_deps.memoryPressure = InteractiveRuntimeMemoryPressureProvider::system();
     m_pressurePreference = MemoryPressureRuntimeUnloadPreferences::load(*m_deps.defaults);
@@ -71,7 +72,7 @@ void InteractiveRuntimeUnloadState::cancelActivityUnloads()
 {
     cancelMemoryPressureRuntimeRetirement(true);
     m_lookaheadSuspended = false;
-    m_deps.host->resumeSynthesisAfterSuspension();
+    m_deps.coordinator->resumeSynthesisAfterSuspension();
 }
 
 QUuid InteractiveRuntimeUnloadState::beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind kind)
@@ -121,8 +122,11 @@ void InteractiveRuntimeUnloadState::endReadNowRuntimeActivity()
 
 bool InteractiveRuntimeUnloadState::hasInteractiveRuntimeActivity() const
 {
-    return !m_activities.isEmpty() || m_deps.host->isPreviewGenerationRunning() ||
-           m_deps.host->hasActivePreviewVoice() || m_deps.host->isPlayingPronunciationPreview();
+    if (!m_activities.isEmpty())
+        return true;
+    const RuntimeUnloadActivity activity = m_deps.host->runtimeUnloadActivity();
+    return activity.previewGenerationRunning || activity.activePreviewVoice ||
+           activity.playingPronunciationPreview;
 }
 
 // Diagnostics -----------------------------------------------------------------------------------------
@@ -175,7 +179,7 @@ QString InteractiveRuntimeUnloadState::modelUnloadDiagnosticIdleLine() const
         return QStringLiteral("Idle: Off");
     if (!m_resourcesAreLoaded)
         return QStringLiteral("Idle: No model loaded");
-    if (m_deps.host->isPlaybackPaused())
+    if (m_deps.host->runtimeUnloadActivity().playbackPaused)
         return QStringLiteral("Idle: Protected: paused");
     if (isInteractiveRuntimeInUse())
         return QStringLiteral("Idle: Protected: active");
@@ -216,7 +220,7 @@ Task<void> InteractiveRuntimeUnloadState::refreshModelUnloadDiagnosticSample()
     const WeakLifetime alive = m_lifetime.weak();
     InteractiveRuntimeUnloadState* self = this;
     const std::stop_token stop = co_await currentStopToken();
-    const bool resident = co_await m_deps.host->isInteractiveRuntimeResident();
+    const bool resident = co_await m_deps.speech->isInteractiveRuntimeResident();
     if (!alive || stop.stop_requested() || !self->m_overlayEnabled)
         co_return;
     self->setObserved(self->m_resourcesAreLoaded, resident);

@@ -63,6 +63,8 @@ public:
     struct Dependencies {
         Executor* executor = nullptr;
         RuntimeUnloadHost* host = nullptr;
+        std::shared_ptr<RuntimeUnloadSynthesisSuspending> coordinator;
+        std::shared_ptr<InteractiveRuntimeRetiring> speech;
         PreferenceStore* defaults = nullptr; // idleRuntimeUnloadDefaults
         std::shared_ptr<InteractiveRuntimeEpochClock> epochClock;
         InteractiveRuntimeMemoryPressureProvider memoryPressure;
@@ -160,8 +162,13 @@ public:
 signals:
     // Any value the diagnostics lines read changed.
     void diagnosticsChanged();
-    // The runtime of a paused read was unloaded: the player's paused labels and panel are due a refresh.
+    // The runtime of a paused read was unloaded: its synthesis is over, and the player's paused labels and
+    // panel are due a refresh.
     void pausedReadRuntimeUnloaded();
+    // A setting changed here: the text that says so.
+    void interactionStatusAnnounced(const QString& text);
+    // An unload is about to retire the runtime the idle engine's warm-up would load: the warm-up stops.
+    void warmIdleWorkerCancelRequested();
 
 private:
     static Task<void> runMemoryPressureRuntimeUnloadMonitor(InteractiveRuntimeUnloadState* self,

@@ -21,40 +21,42 @@ bool isPressure(Level level)
 std::optional<MemoryPressureRuntimeUnloadBlocker>
 InteractiveRuntimeUnloadState::memoryPressureRuntimeUnloadBlocker() const
 {
-    const RuntimeUnloadHost& host = *m_deps.host;
-    if (host.isPlayingAudio())
+    const RuntimeUnloadActivity activity = m_deps.host->runtimeUnloadActivity();
+    if (activity.playingAudio)
         return MemoryPressureRuntimeUnloadBlocker::playing;
-    if (host.isPauseFadeInProgress())
+    if (activity.pauseFadeInProgress)
         return MemoryPressureRuntimeUnloadBlocker::pauseFade;
-    if (host.isExplicitPlaybackStopPending())
+    if (activity.explicitPlaybackStopPending)
         return MemoryPressureRuntimeUnloadBlocker::playbackTransition;
-    if (host.isPausedVoiceSwitchInProgress())
+    if (activity.pausedVoiceSwitchInProgress)
         return MemoryPressureRuntimeUnloadBlocker::voiceSwitch;
     bool previewHold = false;
     for (auto kind : m_activities)
         previewHold = previewHold || kind == InteractiveRuntimeActivityKind::preview;
-    if (host.isPreviewGenerationRunning() || host.hasActivePreviewVoice() ||
-        host.isPlayingPronunciationPreview() || previewHold)
+    if (activity.previewGenerationRunning || activity.activePreviewVoice ||
+        activity.playingPronunciationPreview || previewHold)
         return MemoryPressureRuntimeUnloadBlocker::preview;
     // A paused read is parked by the retirement itself, so its hold does not protect the runtime.
-    if (host.isPlaybackPaused())
+    if (activity.playbackPaused)
         return std::nullopt;
-    if (hasInteractiveRuntimeActivity() || host.isSynthesizing())
+    if (hasInteractiveRuntimeActivity() || activity.synthesizing)
         return MemoryPressureRuntimeUnloadBlocker::foregroundGeneration;
     return std::nullopt;
 }
 
 bool InteractiveRuntimeUnloadState::isInteractiveRuntimeInUse() const
 {
-    return hasInteractiveRuntimeActivity() || m_deps.host->isPlaybackPaused() ||
-           m_deps.host->isPlayingAudio() || m_deps.host->isSynthesizing();
+    if (hasInteractiveRuntimeActivity())
+        return true;
+    const RuntimeUnloadActivity activity = m_deps.host->runtimeUnloadActivity();
+    return activity.playbackPaused || activity.playingAudio || activity.synthesizing;
 }
 
 Task<bool> InteractiveRuntimeUnloadState::refreshInteractiveRuntimeLoadedState()
 {
     const WeakLifetime alive = m_lifetime.weak();
     InteractiveRuntimeUnloadState* self = this;
-    const bool resident = co_await m_deps.host->isInteractiveRuntimeResident();
+    const bool resident = co_await m_deps.speech->isInteractiveRuntimeResident();
     if (alive) {
         self->setObserved(self->m_resourcesAreLoaded, resident);
         self->updateIdleRuntimeUnloadDebugOverlay();
@@ -71,7 +73,7 @@ void InteractiveRuntimeUnloadState::reevaluateMemoryPressureRuntimeUnload()
     }
     if (!m_eligibleSince)
         m_eligibleSince = uptime();
-    if (!m_deps.host->hasStartedServices() || m_monitorTask.isValid())
+    if (!m_deps.host->runtimeUnloadActivity().servicesStarted || m_monitorTask.isValid())
         return;
     const QUuid id = QUuid::createUuid();
     m_monitorID = id;
@@ -167,8 +169,9 @@ bool InteractiveRuntimeUnloadState::isMemoryPressureRuntimeRetirementCurrent(con
 
 bool InteractiveRuntimeUnloadState::retirementConditionsHold(const QUuid& id, bool wasPaused) const
 {
-    return isMemoryPressureRuntimeRetirementCurrent(id) && m_deps.host->isPlaybackPaused() == wasPaused &&
-           (!wasPaused || m_deps.host->isSynthesisSuspended()) &&
+    return isMemoryPressureRuntimeRetirementCurrent(id) &&
+           m_deps.host->runtimeUnloadActivity().playbackPaused == wasPaused &&
+           (!wasPaused || m_deps.coordinator->isSynthesisSuspended()) &&
            isPressure(m_deps.memoryPressure.currentLevel());
 }
 
@@ -176,7 +179,7 @@ void InteractiveRuntimeUnloadState::abandonMemoryPressureRuntimeRetirement(const
 {
     if (m_retirementID == id) {
         m_lookaheadSuspended = false;
-        m_deps.host->resumeSynthesisAfterSuspension();
+        m_deps.coordinator->resumeSynthesisAfterSuspension();
     }
     finishMemoryPressureRuntimeRetirement(id);
 }
@@ -191,25 +194,26 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRun
         self->finishMemoryPressureRuntimeRetirement(id);
         co_return;
     }
-    RuntimeUnloadHost& host = *self->m_deps.host;
-    const bool wasPaused = host.isPlaybackPaused();
+    const RuntimeUnloadHost& host = *self->m_deps.host;
+    RuntimeUnloadSynthesisSuspending& coordinator = *self->m_deps.coordinator;
+    const bool wasPaused = host.runtimeUnloadActivity().playbackPaused;
     if (wasPaused) {
         self->m_lookaheadSuspended = true;
-        TaskHandle<> lookahead = host.queueLookaheadTask();
-        const bool suspended = co_await host.suspendSynthesisForRuntimeUnload();
+        TaskHandle<> lookahead = host.runtimeUnloadActivity().queueLookahead;
+        const bool suspended = co_await coordinator.suspendSynthesisForRuntimeUnload();
         if (!alive)
             co_return;
         co_await RuntimeUnloadTasks::awaitEnd(lookahead);
         if (!alive)
             co_return;
-        if (!suspended || !self->isMemoryPressureRuntimeRetirementCurrent(id) || !host.isPlaybackPaused() ||
-            !host.isSynthesisSuspended()) {
+        if (!suspended || !self->isMemoryPressureRuntimeRetirementCurrent(id) ||
+            !host.runtimeUnloadActivity().playbackPaused || !coordinator.isSynthesisSuspended()) {
             self->abandonMemoryPressureRuntimeRetirement(id);
             co_return;
         }
     }
-    TaskHandle<> warmUp = host.warmIdleWorkerTask();
-    host.cancelWarmIdleWorker();
+    TaskHandle<> warmUp = host.runtimeUnloadActivity().warmIdleWorker;
+    emit self->warmIdleWorkerCancelRequested();
     co_await RuntimeUnloadTasks::awaitEnd(warmUp);
     if (!alive)
         co_return;
@@ -229,25 +233,23 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRun
     self->setObserved(self->m_isUnloading, true);
     logWarning(runtimeUnloadLog(), u"runtime unload requested",
                {{"kind", "memory_pressure"}, {"paused", wasPaused}});
-    const bool retired = co_await host.retireInteractiveRuntime(
+    const bool retired = co_await self->m_deps.speech->retireInteractiveRuntime(
         InteractiveRuntimeRetirementReason::memoryPressureUnload, epoch);
     if (!alive)
         co_return;
     if (retired && self->m_retirementID == id && !self->memoryPressureRuntimeUnloadBlocker() &&
-        host.isPlaybackPaused() == wasPaused && (!wasPaused || host.isSynthesisSuspended())) {
+        host.runtimeUnloadActivity().playbackPaused == wasPaused &&
+        (!wasPaused || coordinator.isSynthesisSuspended())) {
         self->recordInteractiveRuntimeUnloaded(true, self->currentDate());
-        if (wasPaused) {
-            host.setIsSynthesizing(false);
-            host.setPlaybackStatus(QStringLiteral("Playback paused."));
+        if (wasPaused)
             emit self->pausedReadRuntimeUnloaded();
-        }
         // The lookahead suspension and the parked synthesis stay until interactive work begins again.
         self->finishMemoryPressureRuntimeRetirement(id);
         co_return;
     }
     if (self->m_retirementID == id) {
         self->m_lookaheadSuspended = false;
-        host.resumeSynthesisAfterSuspension();
+        coordinator.resumeSynthesisAfterSuspension();
     }
     co_await self->refreshInteractiveRuntimeLoadedState();
     if (alive)
@@ -264,7 +266,7 @@ void InteractiveRuntimeUnloadState::cancelMemoryPressureRuntimeRetirement(bool f
     if (m_retirementStarted)
         m_deps.epochClock->advance(); // its exclusive operation is refused or its result discarded
     m_lookaheadSuspended = false;
-    m_deps.host->resumeSynthesisAfterSuspension();
+    m_deps.coordinator->resumeSynthesisAfterSuspension();
     emit diagnosticsChanged();
 }
 
@@ -301,11 +303,11 @@ void InteractiveRuntimeUnloadState::setMemoryPressureRuntimeUnloadPreference(
     setObserved(m_pressurePreference, preference);
     MemoryPressureRuntimeUnloadPreferences::save(preference, *m_deps.defaults);
     if (preference == MemoryPressureRuntimeUnloadPreference::automatic) {
-        m_deps.host->setInteractionStatus(QStringLiteral("Models will unload automatically under sustained "
-                                                         "memory pressure while reading is idle or paused."));
+        emit interactionStatusAnnounced(QStringLiteral("Models will unload automatically under sustained "
+                                                       "memory pressure while reading is idle or paused."));
         reevaluateMemoryPressureRuntimeUnload();
     } else {
-        m_deps.host->setInteractionStatus(QStringLiteral("Memory pressure model unload turned off."));
+        emit interactionStatusAnnounced(QStringLiteral("Memory pressure model unload turned off."));
         stopMemoryPressureRuntimeUnloadMonitor();
     }
     updateIdleRuntimeUnloadDebugOverlay();

@@ -174,13 +174,13 @@ public:
     bool isActive() const { return phase().isActive(); }
     bool isSuspended() const { return phase().isSuspended(); }
 
-    virtual void start() {}
-    virtual void pause() {}
-    virtual void resume() {}
-    virtual void stop() {}
+    virtual void start() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void stop() = 0;
     // The playback of the region text admitted under this id finished, or failed.
-    virtual void regionPlaybackFinished(const QUuid& /*admissionID*/) {}
-    virtual void regionPlaybackFailed(const QUuid& /*admissionID*/) {}
+    virtual void regionPlaybackFinished(const QUuid& admissionID) = 0;
+    virtual void regionPlaybackFailed(const QUuid& admissionID) = 0;
 
 signals:
     void phaseChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vevozozu/app-state/services/NoService.h"
+
 #include <QString>
 #include <optional>
 
@@ -10,7 +12,13 @@ class AppIdentityDiagnosing {
 public:
     virtual ~AppIdentityDiagnosing() = default;
     // The application's own identifier, when its bundle is known.
-    virtual std::optional<QString> bundleIdentifier() const { return std::nullopt; }
+    virtual std::optional<QString> bundleIdentifier() const = 0;
+};
+
+// An application whose bundle is not known.
+template <> class NoService<AppIdentityDiagnosing> final : public AppIdentityDiagnosing {
+public:
+    std::optional<QString> bundleIdentifier() const override { return std::nullopt; }
 };
 
 } // namespace vz

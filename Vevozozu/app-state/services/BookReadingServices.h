@@ -6,6 +6,7 @@
 
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
+#include "Vevozozu/app-state/services/NoService.h"
 #include "platform/async/Task.h"
 #include "shared-identity/Result.h"
 
@@ -48,11 +49,19 @@ class BookPageTurning {
 public:
     virtual ~BookPageTurning() = default;
     // Whether keys may be sent now, without asking anyone.
-    virtual bool preflightPostEventAccess() { return false; }
+    virtual bool preflightPostEventAccess() = 0;
     // preflightPostEventAccess(), else what the desktop answers when asked (which may need the user).
-    virtual Task<bool> requestPostEventAccess() { co_return false; }
+    virtual Task<bool> requestPostEventAccess() = 0;
     // One key-down and one key-up, only while the target has the keyboard focus.
-    virtual Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey key, BookPageTurnTarget target)
+    virtual Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey key, BookPageTurnTarget target) = 0;
+};
+
+// A state that cannot send keys: no access, and every page turn is unavailable.
+template <> class NoService<BookPageTurning> final : public BookPageTurning {
+public:
+    bool preflightPostEventAccess() override { return false; }
+    Task<bool> requestPostEventAccess() override { co_return false; }
+    Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey, BookPageTurnTarget) override
     {
         co_return fail(BookPageTurnError::unavailable);
     }

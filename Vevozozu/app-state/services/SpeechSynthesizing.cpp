@@ -109,27 +109,27 @@ DomainError noPreviewService()
 
 } // namespace
 
-Task<void> SpeechSynthesizing::synthesizePronunciationPreview(QString, QString, QString,
-                                                              std::optional<SynthesisSettingsSnapshot>)
+Task<void> IdleSpeechService::synthesizePronunciationPreview(QString, QString, QString,
+                                                             std::optional<SynthesisSettingsSnapshot>)
 {
     throw noPreviewService();
     co_return;
 }
 
 Task<VoicePreviewCacheEntry>
-SpeechSynthesizing::prepareVoicePreviewClip(QString, QString, VoicePreviewMetadata,
-                                            std::optional<SynthesisSettingsSnapshot>, bool)
+IdleSpeechService::prepareVoicePreviewClip(QString, QString, VoicePreviewMetadata,
+                                           std::optional<SynthesisSettingsSnapshot>, bool)
 {
     throw noPreviewService();
     co_return VoicePreviewCacheEntry{};
 }
 
-void SpeechSynthesizing::playVoicePreview(const QString&, const QString&, const QString&, bool)
+void IdleSpeechService::playVoicePreview(const QString&, const QString&, const QString&, bool)
 {
     throw noPreviewService();
 }
 
-QString SpeechSynthesizing::backendReadiness(const QString& backendID)
+QString IdleSpeechService::backendReadiness(const QString& backendID)
 {
     throw DomainError(QStringLiteral("Vevozozu.TTSService"), 1,
                       QStringLiteral("No speech service can set up %1.").arg(backendID));

@@ -2,6 +2,7 @@
 
 #include "AppStateFixture.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/tests/BookReadingSessionStandIn.h"
 
 #include "Vevozozu/app-state/derived/ClockText.h"
 #include "Vevozozu/app-state/derived/PlayerDisplay.h"
@@ -206,7 +207,7 @@ TEST_F(PlayerDisplayTest, SourceTitleJoinsTheSourceAndItsWindow)
     }
 }
 
-class SuspendedBook final : public BookReadingSessionControlling {
+class SuspendedBook final : public test::BookReadingSessionStandIn {
 public:
     BookReadingPhase phase() const override
     {

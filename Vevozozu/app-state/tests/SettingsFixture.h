@@ -38,7 +38,7 @@ private:
 
 // Speech-service answers set by the test; the runtime retirement of the shutdown is logged and waits
 // `retirementSeconds`.
-class FakeSpeechService final : public SpeechSynthesizing {
+class FakeSpeechService final : public IdleSpeechService {
 public:
     explicit FakeSpeechService(CallLog& log) : m_log(log) {}
     Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch) override

@@ -63,7 +63,7 @@ public:
     // Ends the main loop; the quit handling has already finished.
     virtual void terminate() = 0;
     // Where the desktop has no tray: the status item's popover at the pointer; false when there is none.
-    virtual bool showStatusPopoverAtPointer() { return false; }
+    virtual bool showStatusPopoverAtPointer() = 0;
     // A modal alert; true when its first button was chosen.
     virtual bool confirm(const QString& message, const QString& informativeText,
                          const QStringList& buttons) = 0;

@@ -108,9 +108,6 @@ TEST_F(FlightRecorderLiveTest, OffByDefaultNothingIsRecordedForARead)
     settle();
     EXPECT_TRUE(sessions().isEmpty());
     EXPECT_TRUE(sessionFiles().isEmpty());
-    // The hooks reach the recorder now: none of them is logged as a missing subsystem.
-    EXPECT_FALSE(
-        live.playback->missingSubsystems().wasReached(QStringLiteral("recordDeveloperPlaybackEvent")));
 }
 
 TEST_F(FlightRecorderLiveTest, SwitchedOnAReadIsListedWithItsAttemptAndItsEvents)

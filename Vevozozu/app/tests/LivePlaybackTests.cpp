@@ -23,11 +23,13 @@
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/playback-core/LiveReadStartHost.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
+#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 #include "platform/async/Async.h"
 #include "platform/core/Identifiers.h"
@@ -211,9 +213,9 @@ TEST_F(LivePlaybackTest, PlayingAPlaylistItemStampsTheReadActionClockThatItsStar
 // without playing ends that measurement.
 TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
 {
-    PausedReadConfigurationHost& host = *live().playback->pausedChangeHost();
+    PausedReadConfigurationChange& change = *live().playback->pausedChange();
     const QUuid itemID = QUuid::createUuid();
-    host.beginReadActionTiming(itemID);
+    emit change.readActionTimingRestarted(itemID);
     const auto& owner = state().readTiming().readActionTimingOwner();
     ASSERT_TRUE(owner);
     EXPECT_TRUE(owner->timesFromPlay);
@@ -221,10 +223,21 @@ TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
     EXPECT_FALSE(owner->startedAt);
     EXPECT_FALSE(state().readTiming().pendingReadActionStartedAt());
 
-    host.endReadActionTiming(QUuid::createUuid()); // another item's change leaves it
+    emit change.readActionTimingCancelled(QUuid::createUuid()); // another item's change leaves it
     EXPECT_TRUE(state().readTiming().readActionTimingOwner());
-    host.endReadActionTiming(itemID);
+    emit change.readActionTimingCancelled(itemID);
     EXPECT_FALSE(state().readTiming().readActionTimingOwner());
+}
+
+// A paused read's change that ends refreshes the player's paused labels.
+TEST_F(LivePlaybackTest, APausedReadsChangeRefreshesThePlayersLabels)
+{
+    PlayerTexts& texts = state().player();
+    texts.setReadNowOverlayDetail(QStringLiteral("stale detail"));
+    texts.setReadNowOverlayNextQueuedText(QStringLiteral("Next: stale"));
+    emit live().playback->pausedChange()->playerRefreshRequested();
+    EXPECT_EQ(texts.readNowOverlayDetail(), OverlayTexts::refreshReadNowOverlayProgressLabels(state()));
+    EXPECT_EQ(texts.readNowOverlayNextQueuedText(), QString()) << "nothing is queued";
 }
 
 // A book whose page is still being recognised: the reading stays under way until it is stopped. A

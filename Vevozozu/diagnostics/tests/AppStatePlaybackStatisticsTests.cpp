@@ -25,7 +25,7 @@ namespace {
 const QString kokoroID{EngineIdentifier::tindrel};
 
 // A speech service whose timeline the test sets.
-class TimelineSpeechService final : public SpeechSynthesizing {
+class TimelineSpeechService final : public IdleSpeechService {
 public:
     std::optional<StreamingPlaybackTimelineSnapshot> snapshot;
     Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch) override

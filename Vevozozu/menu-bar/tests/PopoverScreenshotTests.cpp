@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/tests/BookReadingSessionStandIn.h"
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -144,7 +145,7 @@ TEST_F(PopoverScreenshots, BookSetupPanel)
 }
 
 // A reading that paused because its page did not change: the status line says so, the book entry is busy.
-class PausedBookReading final : public BookReadingSessionControlling {
+class PausedBookReading final : public test::BookReadingSessionStandIn {
 public:
     BookReadingPhase phase() const override
     {

@@ -53,8 +53,9 @@ protected:
     // What an outside value shows as; what an accessibility step moves to (none: nothing happens).
     virtual double shown(double value) const = 0;
     virtual std::optional<double> adjusted(int direction) const = 0;
-    virtual void totalDidChange() {}
-    virtual void stateDidChange() {}
+    // The total, or the slider value or editing state, changed: what a model derives from them follows.
+    virtual void totalDidChange() = 0;
+    virtual void stateDidChange() = 0;
     void setSliderValue(double v);
 
 private:
@@ -102,6 +103,8 @@ protected:
     std::optional<double> adjusted(int direction) const override;
     // A shrinking total pulls the thumb along, during a drag too.
     void totalDidChange() override { setSliderValue(clamped(sliderValue())); }
+    // The value and the editing state reach the bar through their own signals.
+    void stateDidChange() override {}
 
 private:
     double m_thumbSize = 11;

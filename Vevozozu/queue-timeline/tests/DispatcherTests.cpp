@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/tests/BookReadingSessionStandIn.h"
 #include "Vevozozu/queue-timeline/tests/TimelineFixture.h"
 
 namespace vz::test {
@@ -169,7 +170,7 @@ TEST_F(DispatcherTest, AnInterruptionBeforeTheSessionStartedConcernsTheCurrentIt
     EXPECT_TRUE(state->timeline().playbackAttemptID(b.id).has_value());
 }
 
-class ActiveBookSession final : public BookReadingSessionControlling {
+class ActiveBookSession final : public test::BookReadingSessionStandIn {
 public:
     BookReadingPhase phase() const override { return BookReadingPhase::Kind::reading; }
 };

@@ -1,14 +1,17 @@
 #pragma once
-// An application state for the unload logic: flags to set, calls to count, a speech service that answers
-// from fields.
+// The unload logic's neighbours: a state whose flags the test sets, a coordinator that parks synthesis,
+// and a speech service that answers from fields. What the unload tells the state, the tests read from
+// its signals.
 
 #include "Vevozozu/runtime-lifecycle/RuntimeUnloadHost.h"
 
-#include <QStringList>
+#include <memory>
 
 namespace vz::testing {
 
-class FakeRuntimeUnloadHost final : public RuntimeUnloadHost {
+class FakeRuntimeUnloadHost final : public RuntimeUnloadHost,
+                                    public RuntimeUnloadSynthesisSuspending,
+                                    public InteractiveRuntimeRetiring {
 public:
     bool playingAudio = false, playbackPaused = false, pauseFade = false, explicitStop = false,
          voiceSwitch = false, synthesizing = false, servicesStarted = true, previewGeneration = false,
@@ -18,8 +21,7 @@ public:
     bool suspendAnswer = true;
     bool synthesisSuspended = false;
     TaskHandle<> lookahead, warmUp;
-    QStringList interactionStatuses, playbackStatuses;
-    int retireCalls = 0, residentCalls = 0, resumeSynthesisCalls = 0, cancelWarmUpCalls = 0;
+    int retireCalls = 0, residentCalls = 0, resumeSynthesisCalls = 0;
     std::optional<InteractiveRuntimeEpoch> lastRetireEpoch;
     std::shared_ptr<InteractiveRuntimeEpochClock> clock;
     // The speech service refuses a retirement whose epoch has moved, as the tracker does.
@@ -28,19 +30,36 @@ public:
     bool holdRetirement = false;
     WaiterList<> retirementGate;
 
-    bool isPlayingAudio() const override { return playingAudio; }
-    bool isPlaybackPaused() const override { return playbackPaused; }
-    bool isPauseFadeInProgress() const override { return pauseFade; }
-    bool isExplicitPlaybackStopPending() const override { return explicitStop; }
-    bool isPausedVoiceSwitchInProgress() const override { return voiceSwitch; }
-    bool isSynthesizing() const override { return synthesizing; }
-    void setIsSynthesizing(bool value) override { synthesizing = value; }
-    bool hasStartedServices() const override { return servicesStarted; }
-    bool isPreviewGenerationRunning() const override { return previewGeneration; }
-    bool hasActivePreviewVoice() const override { return activePreviewVoice; }
-    bool isPlayingPronunciationPreview() const override { return pronunciationPreview; }
-    void setInteractionStatus(const QString& text) override { interactionStatuses << text; }
-    void setPlaybackStatus(const QString& text) override { playbackStatuses << text; }
+    // The coordinator and the speech service as the unload state holds them; this outlives that state.
+    std::shared_ptr<RuntimeUnloadSynthesisSuspending> coordinator()
+    {
+        return {std::shared_ptr<void>(), this};
+    }
+    std::shared_ptr<InteractiveRuntimeRetiring> speech() { return {std::shared_ptr<void>(), this}; }
+
+    RuntimeUnloadActivity runtimeUnloadActivity() const override
+    {
+        RuntimeUnloadActivity a;
+        a.playingAudio = playingAudio;
+        a.playbackPaused = playbackPaused;
+        a.pauseFadeInProgress = pauseFade;
+        a.explicitPlaybackStopPending = explicitStop;
+        a.pausedVoiceSwitchInProgress = voiceSwitch;
+        a.synthesizing = synthesizing;
+        a.servicesStarted = servicesStarted;
+        a.previewGenerationRunning = previewGeneration;
+        a.activePreviewVoice = activePreviewVoice;
+        a.playingPronunciationPreview = pronunciationPreview;
+        a.queueLookahead = lookahead;
+        a.warmIdleWorker = warmUp;
+        return a;
+    }
+    // What the state does when the unload asks the warm-up to stop.
+    void cancelWarmIdleWorker()
+    {
+        warmUp.cancel();
+        warmUp = {};
+    }
     Task<bool> suspendSynthesisForRuntimeUnload() override
     {
         if (suspendAnswer)
@@ -52,14 +71,6 @@ public:
     {
         ++resumeSynthesisCalls;
         synthesisSuspended = false;
-    }
-    TaskHandle<> queueLookaheadTask() const override { return lookahead; }
-    TaskHandle<> warmIdleWorkerTask() const override { return warmUp; }
-    void cancelWarmIdleWorker() override
-    {
-        ++cancelWarmUpCalls;
-        warmUp.cancel();
-        warmUp = {};
     }
     Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason,
                                         InteractiveRuntimeEpoch epoch) override

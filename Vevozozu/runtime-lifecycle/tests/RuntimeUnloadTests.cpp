@@ -5,6 +5,7 @@
 #include "platform/power/SystemWakeSource.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -30,6 +31,7 @@ struct UnloadTest : ::testing::Test {
     SystemWakeSource wake;
     FakePresenter presenter;
     std::unique_ptr<InteractiveRuntimeUnloadState> state;
+    std::unique_ptr<QSignalSpy> announced, warmUpCancels;
 
     void SetUp() override
     {
@@ -42,12 +44,28 @@ struct UnloadTest : ::testing::Test {
         InteractiveRuntimeUnloadState::Dependencies deps;
         deps.executor = &executor;
         deps.host = &host;
+        deps.coordinator = host.coordinator();
+        deps.speech = host.speech();
         deps.defaults = &defaults;
         deps.epochClock = clock;
         deps.memoryPressure = {[this] { return level; }};
         deps.wakeSource = &wake;
         deps.presenter = &presenter;
         state = std::make_unique<InteractiveRuntimeUnloadState>(deps);
+        announced = std::make_unique<QSignalSpy>(state.get(),
+                                                 &InteractiveRuntimeUnloadState::interactionStatusAnnounced);
+        warmUpCancels = std::make_unique<QSignalSpy>(
+            state.get(), &InteractiveRuntimeUnloadState::warmIdleWorkerCancelRequested);
+        QObject::connect(state.get(), &InteractiveRuntimeUnloadState::warmIdleWorkerCancelRequested,
+                         [this] { host.cancelWarmIdleWorker(); });
+    }
+    // The texts the unload announced, oldest first.
+    QStringList interactionStatuses() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& arguments : *announced)
+            texts << arguments.at(0).toString();
+        return texts;
     }
     void run(double seconds = 0)
     {
@@ -150,9 +168,7 @@ TEST_F(UnloadTest, PausedReadIsParkedBeforeTheUnload)
     state->reevaluateMemoryPressureRuntimeUnload();
     run(31);
     EXPECT_EQ(host.retireCalls, 1);
-    EXPECT_FALSE(host.synthesizing);
-    EXPECT_EQ(host.playbackStatuses, QStringList{"Playback paused."});
-    EXPECT_EQ(pausedUnloadRefreshes, 1);
+    EXPECT_EQ(pausedUnloadRefreshes, 1) << "the state ends the parked read's synthesis on this";
     EXPECT_TRUE(state->memoryPressureLookaheadSuspended()) << "stays until interactive work begins";
     state->beginReadNowRuntimeActivity();
     EXPECT_FALSE(state->memoryPressureLookaheadSuspended());
@@ -215,10 +231,10 @@ TEST_F(UnloadTest, PreferenceOffStopsMonitoringAndSaysSo)
     state->setMemoryPressureRuntimeUnloadPreference(MemoryPressureRuntimeUnloadPreference::off);
     EXPECT_FALSE(state->hasMemoryPressureMonitor());
     EXPECT_EQ(state->memoryPressureRuntimeUnloadPolicy(), MemoryPressureRuntimeUnloadPolicy{});
-    EXPECT_EQ(host.interactionStatuses.last(), "Memory pressure model unload turned off.");
+    EXPECT_EQ(interactionStatuses().last(), "Memory pressure model unload turned off.");
     EXPECT_EQ(state->modelUnloadDiagnosticAutomaticLine(), "Automatic: Off");
     state->setMemoryPressureRuntimeUnloadPreference(MemoryPressureRuntimeUnloadPreference::off);
-    EXPECT_EQ(host.interactionStatuses.size(), 2) << "the same value saves and speaks again";
+    EXPECT_EQ(interactionStatuses().size(), 2) << "the same value saves and speaks again";
     EXPECT_EQ(defaults.stringValue("memoryPressureRuntimeUnload.mode"), "off");
     run(60);
     EXPECT_EQ(host.retireCalls, 0);
@@ -279,7 +295,7 @@ TEST_F(UnloadTest, IdlePreferenceTexts)
     };
     for (const auto& c : cases) {
         state->updateIdleRuntimeUnloadPreference(c.minutes, c.never);
-        EXPECT_EQ(host.interactionStatuses.last(), c.text);
+        EXPECT_EQ(interactionStatuses().last(), c.text);
         EXPECT_EQ(IdleRuntimeUnloadPreference::load(defaults), c.stored);
         EXPECT_EQ(state->idleRuntimeUnloadPreference(), c.stored);
     }
@@ -323,7 +339,7 @@ TEST_F(UnloadTest, ZeroMinutesCancelsTheWarmUpAndUnloadsAtOnce)
     host.warmUp = spawn(executor, []() -> Task<void> { co_await sleepFor(1e9); }());
     state->updateIdleRuntimeUnloadPreference(0, false);
     run();
-    EXPECT_EQ(host.cancelWarmUpCalls, 2); // arming, then the unload itself
+    EXPECT_EQ(warmUpCancels->count(), 2); // arming, then the unload itself
     EXPECT_EQ(host.retireCalls, 1);
 }
 
@@ -387,11 +403,11 @@ TEST_F(UnloadTest, CountdownAndClockTexts)
 TEST_F(UnloadTest, OverlaySwitchShowsHidesAndSpeaks)
 {
     state->setIdleRuntimeUnloadDebugOverlayEnabled(true);
-    EXPECT_EQ(host.interactionStatuses.last(), "Model unload status overlay shown.");
+    EXPECT_EQ(interactionStatuses().last(), "Model unload status overlay shown.");
     EXPECT_GE(presenter.shows, 1);
     EXPECT_EQ(defaults.boolValue("idleRuntimeUnload.debugOverlay.enabled"), true);
     state->setIdleRuntimeUnloadDebugOverlayEnabled(false);
-    EXPECT_EQ(host.interactionStatuses.last(), "Model unload status overlay hidden.");
+    EXPECT_EQ(interactionStatuses().last(), "Model unload status overlay hidden.");
     EXPECT_GE(presenter.hides, 1);
 }
 

@@ -43,12 +43,14 @@ void persistSelection(AppState& state, const QString& backendID, const QString& 
 
 } // namespace
 
-PausedReadConfigurationChange::Dependencies
-PausedReadConfigurationChange::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                                          std::shared_ptr<PausedReadConfigurationHost> host)
+PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, std::shared_ptr<PausedReadConfigurationHost> host,
+    std::shared_ptr<InteractiveWorkerResetting> workers, PlaylistAudioCacheItems& cacheItems)
 {
     return {state,
             std::move(host),
+            std::move(workers),
+            cacheItems,
             services.historyStore,
             services.ttsService,
             services.readNowPlaybackCoordinator,
@@ -56,8 +58,9 @@ PausedReadConfigurationChange::Dependencies::fromServices(const AppStateServices
             services.playlistAudioCachePresentationStore};
 }
 
-PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies dependencies)
-    : m_state(dependencies.state), m_host(std::move(dependencies.host)),
+PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_state(dependencies.state), m_host(std::move(dependencies.host)),
+      m_workers(std::move(dependencies.workers)), m_cacheItems(dependencies.cacheItems),
       m_historyStore(std::move(dependencies.historyStore)), m_speech(std::move(dependencies.speech)),
       m_coordinator(std::move(dependencies.coordinator)), m_cacheStore(std::move(dependencies.cacheStore)),
       m_cachePresentation(std::move(dependencies.cachePresentation)), m_tasks(m_state.executor())
@@ -230,14 +233,14 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     if (!flags.isPlaybackPaused()) {
         // The user pressed play during the change: the old read was already stopped, so it stays paused.
         flags.setIsPlaybackPaused(true);
-        m_host->pauseBookReadingSession();
+        emit bookReadingPauseRequested();
     }
     m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
     m_state.status().setPlaybackStatus(QStringLiteral("Playback remains paused with ") +
                                        VoiceSelection::voiceLabelWithRating(m_state, voiceID, backendID) +
                                        QLatin1Char('.'));
     m_state.status().setInteractionStatus(message);
-    m_host->refreshPlayer();
+    emit playerRefreshRequested();
 }
 
 void PausedReadConfigurationChange::cancelPausedVoiceSwitch()
@@ -249,7 +252,7 @@ void PausedReadConfigurationChange::cancelPausedVoiceSwitch()
 void PausedReadConfigurationChange::endPausedReadConfigurationChange(const QUuid& itemID,
                                                                      const QString& message)
 {
-    m_host->endReadActionTiming(itemID);
+    emit readActionTimingCancelled(itemID);
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
     m_switchTask = {};

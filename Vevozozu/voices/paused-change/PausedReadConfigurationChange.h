@@ -21,6 +21,7 @@
 #include "platform/async/OwnedTasks.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
@@ -32,6 +33,7 @@ namespace vz {
 class AppState;
 struct AppStateServices;
 class HistoryEntryStoring;
+class PlaylistAudioCacheItems;
 class PlaylistAudioCachePresentationStore;
 class PlaylistAudioCaching;
 class ReadNowPlaybackCoordinating;
@@ -54,11 +56,16 @@ struct PausedReadChangePlan {
     QString pausedStatusMessage;
 };
 
-class PausedReadConfigurationChange final : public PausedReadConfigurationChanging {
+class PausedReadConfigurationChange final : public QObject, public PausedReadConfigurationChanging {
+    Q_OBJECT
 public:
     struct Dependencies {
         AppState& state;
         std::shared_ptr<PausedReadConfigurationHost> host;
+        // The speech service's reset of the engine's workers, when the change needs them fresh.
+        std::shared_ptr<InteractiveWorkerResetting> workers;
+        // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
+        PlaylistAudioCacheItems& cacheItems;
         // Puts the read's record back when a change given up after its save had rewritten it.
         std::shared_ptr<HistoryEntryStoring> historyStore;
         // Its runtime epoch advances with the change, so the old settings' late chunks are dropped.
@@ -70,9 +77,11 @@ public:
 
         // The services above from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         std::shared_ptr<PausedReadConfigurationHost> host);
+                                         std::shared_ptr<PausedReadConfigurationHost> host,
+                                         std::shared_ptr<InteractiveWorkerResetting> workers,
+                                         PlaylistAudioCacheItems& cacheItems);
     };
-    explicit PausedReadConfigurationChange(Dependencies dependencies);
+    explicit PausedReadConfigurationChange(Dependencies dependencies, QObject* parent = nullptr);
     ~PausedReadConfigurationChange() override;
 
     void changePausedReadConfiguration(const BackendVoiceOption& option,
@@ -94,6 +103,18 @@ public:
     // The change under way; none before the first and after one ends.
     TaskHandle<> pausedVoiceSwitchTask() const { return m_switchTask; }
 
+signals:
+    // The re-prepared read's read-action timing starts again from play, or ends unstarted when the
+    // change gives up.
+    void readActionTimingRestarted(const QUuid& itemID);
+    void readActionTimingCancelled(const QUuid& itemID);
+    // A rolled-back change keeps the read paused although the user pressed play: its Book reading session
+    // pauses too.
+    void bookReadingPauseRequested();
+    // The player's labels and panel are due a refresh.
+    void playerRefreshRequested();
+
+public:
     static inline const QString missingItemRefusal =
         QStringLiteral("Could not find the active Playlist item for this paused configuration change.");
     static inline const QString vanishedItemMessage =
@@ -117,6 +138,8 @@ private:
 
     AppState& m_state;
     std::shared_ptr<PausedReadConfigurationHost> m_host;
+    std::shared_ptr<InteractiveWorkerResetting> m_workers;
+    PlaylistAudioCacheItems& m_cacheItems;
     std::shared_ptr<HistoryEntryStoring> m_historyStore;
     std::shared_ptr<SpeechSynthesizing> m_speech;
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;

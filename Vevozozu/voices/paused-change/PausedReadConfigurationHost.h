@@ -1,8 +1,9 @@
 #pragma once
 // What the paused read's change asks of the subsystems around the state: the queue timeline (the chunk
 // being read, seeking, the items' replay-audio plans), the lookahead, the replay-audio cache's
-// bookkeeping, the History store, the engine's workers, read-action timing, Book reading and the player.
-// The coordinator, the epoch clock and the runtime-unload state are reached through the state itself.
+// bookkeeping and the History store. The engine's workers are the speech service's; what the change tells
+// read-action timing, Book reading and the player goes out as the change's signals. The coordinator, the
+// epoch clock and the runtime-unload state are reached through the state itself.
 
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 #include "Vevozozu/history/HistoryEntry.h"
@@ -18,8 +19,6 @@
 
 namespace vz {
 
-class PlaylistAudioCacheItems;
-
 // Resets an engine's interactive workers; does nothing once a later runtime epoch has started.
 class InteractiveWorkerResetting {
 public:
@@ -27,8 +26,10 @@ public:
     virtual Task<void> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch) = 0;
 };
 
-class PausedReadConfigurationHost : public InteractiveWorkerResetting {
+class PausedReadConfigurationHost {
 public:
+    virtual ~PausedReadConfigurationHost() = default;
+
     // Timeline.
     virtual qint64 currentPlaybackChunkIndex(const QueueItem& item) const = 0;
     virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;
@@ -44,8 +45,6 @@ public:
     virtual void forgetVoiceInvalidation(const QUuid& itemID) = 0;
 
     // Replay-audio cache bookkeeping.
-    // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
-    virtual PlaylistAudioCacheItems& playlistAudioCacheItems() = 0;
     virtual bool refreshPlaylistAudioCachePersistenceAllowance() = 0;
     virtual QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() = 0;
     // Asks the cache coordinator for a trim; one under way is followed by another.
@@ -56,14 +55,6 @@ public:
 
     // History: the write is awaited, so that a failure can still be undone before anything else changes.
     virtual Task<Result<double, HistoryEntryStoreError>> saveHistoryEntry(HistoryEntry entry) = 0;
-
-    // Read-action timing of the re-prepared read.
-    virtual void beginReadActionTiming(const QUuid& itemID) = 0;
-    virtual void endReadActionTiming(const QUuid& itemID) = 0;
-
-    // Book reading and the player.
-    virtual void pauseBookReadingSession() = 0;
-    virtual void refreshPlayer() = 0;
 };
 
 } // namespace vz

@@ -143,7 +143,7 @@ Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChang
     // 3. The engine's workers, when the change needs them fresh; a later epoch makes this do nothing.
     if (plan.workerResetBackendID) {
         try {
-            co_await self->m_host->resetInteractiveWorkers(*plan.workerResetBackendID, epoch);
+            co_await self->m_workers->resetInteractiveWorkers(*plan.workerResetBackendID, epoch);
         } catch (...) {
         }
         if (!state || !alive)
@@ -152,7 +152,7 @@ Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChang
 
     // 4. Back to the paused word.
     if (!self->isStillCurrent(stop, plan.itemID)) {
-        self->m_host->endReadActionTiming(plan.itemID);
+        emit self->readActionTimingCancelled(plan.itemID);
         self->giveUp();
         co_return;
     }
@@ -166,7 +166,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
 {
     AppState& s = m_state;
     Voices& voices = s.voices();
-    PlaylistAudioCacheItems& cacheItems = m_host->playlistAudioCacheItems();
+    PlaylistAudioCacheItems& cacheItems = m_cacheItems;
     Rewrite result;
 
     // Stop the old read. Its session's late events carry an attempt no item has any more.
@@ -174,7 +174,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     s.cancelWarmIdleWorker();
     if (VoiceWorkerResetting* reset = voices.workerReset())
         reset->dropReset();
-    m_host->beginReadActionTiming(plan.itemID);
+    emit readActionTimingRestarted(plan.itemID);
     m_host->dropPlaybackAttempts();
     epoch = m_speech->interactiveRuntimeEpochClock()->advance();
     // Ends a running session and, with or without one, the service's playback; the workers stay.

@@ -1,9 +1,7 @@
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 
-#include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/AppStateServices.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
-#include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
@@ -17,24 +15,17 @@ Task<void> TTSServiceWorkerResetting::resetInteractiveWorkers(QString backendID,
 }
 
 TimelinePausedReadConfigurationHost::Dependencies
-TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-    const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
-    QueueTimeline& timeline, QueueLookaheadScheduling& lookahead, QueueTimelineHost& timelineHost,
-    ReadActionTimingRecording& readActionTiming, std::shared_ptr<TTSService> service)
+TimelinePausedReadConfigurationHost::Dependencies::fromServices(const AppStateServices& services,
+                                                                PlaylistAudioCacheCoordinator& cache,
+                                                                QueueTimeline& timeline,
+                                                                QueueLookaheadScheduling& lookahead,
+                                                                QueueTimelineHost& timelineHost)
 {
-    return {state,
-            cache,
-            timeline,
-            lookahead,
-            timelineHost,
-            readActionTiming,
-            std::move(service),
-            services.historyStore,
-            services.readNowOverlayPresenter};
+    return {cache, timeline, lookahead, timelineHost, services.historyStore};
 }
 
 TimelinePausedReadConfigurationHost::TimelinePausedReadConfigurationHost(Dependencies dependencies)
-    : d(dependencies), m_workers(d.service)
+    : d(std::move(dependencies))
 {
 }
 
@@ -79,11 +70,6 @@ void TimelinePausedReadConfigurationHost::forgetVoiceInvalidation(const QUuid& i
     d.timeline.forgetVoiceInvalidation(itemID);
 }
 
-PlaylistAudioCacheItems& TimelinePausedReadConfigurationHost::playlistAudioCacheItems()
-{
-    return d.cache.items();
-}
-
 bool TimelinePausedReadConfigurationHost::refreshPlaylistAudioCachePersistenceAllowance()
 {
     return d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
@@ -115,33 +101,6 @@ TimelinePausedReadConfigurationHost::saveHistoryEntry(HistoryEntry entry)
 {
     co_await yieldNow();
     co_return d.historyStore->upsertEntry(entry);
-}
-
-Task<void> TimelinePausedReadConfigurationHost::resetInteractiveWorkers(QString backendID,
-                                                                        InteractiveRuntimeEpoch epoch)
-{
-    co_await m_workers.resetInteractiveWorkers(std::move(backendID), epoch);
-}
-
-void TimelinePausedReadConfigurationHost::beginReadActionTiming(const QUuid& itemID)
-{
-    d.readActionTiming.restartReadActionTimingFromPlay(itemID);
-}
-
-void TimelinePausedReadConfigurationHost::endReadActionTiming(const QUuid& itemID)
-{
-    d.readActionTiming.cancelUnstartedReadActionTiming(itemID);
-}
-
-void TimelinePausedReadConfigurationHost::pauseBookReadingSession()
-{
-    // Book reading sits above the change: it hears the pause as it hears the timeline's own.
-    Q_EMIT d.timeline.bookReadingPauseDue();
-}
-
-void TimelinePausedReadConfigurationHost::refreshPlayer()
-{
-    d.timeline.refreshPlayer();
 }
 
 } // namespace vz

@@ -1,8 +1,8 @@
 #pragma once
 // The paused change's neighbours as the application has them: the queue timeline and its lookahead, the
-// replay-audio cache, the timeline's own neighbours for Book reading and the player's labels, the
-// read-action clock, the speech service's worker reset, and the History store written after a turn of the
-// loop (the store is synchronous; the turn lets the change be stopped before the write).
+// replay-audio cache, and the History store written after a turn of the
+// loop (the store is synchronous; the turn lets the change be stopped before the write). The speech
+// service's worker reset is TTSServiceWorkerResetting.
 
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
 
@@ -10,15 +10,12 @@
 
 namespace vz {
 
-class AppState;
 struct AppStateServices;
 class HistoryEntryStoring;
 class PlaylistAudioCacheCoordinator;
 class QueueLookaheadScheduling;
 class QueueTimeline;
 class QueueTimelineHost;
-class ReadActionTimingRecording;
-class ReadNowOverlayPresenting;
 class TTSService;
 
 // The speech service's reset; none without a service resets nothing.
@@ -33,24 +30,19 @@ private:
 
 class TimelinePausedReadConfigurationHost final : public PausedReadConfigurationHost {
 public:
-    // Everything but the service outlives this.
+    // Everything outlives this.
     struct Dependencies {
-        AppState& state;
         PlaylistAudioCacheCoordinator& cache;
         QueueTimeline& timeline;
         QueueLookaheadScheduling& lookahead;
         QueueTimelineHost& timelineHost;
-        ReadActionTimingRecording& readActionTiming;
-        std::shared_ptr<TTSService> service;
         std::shared_ptr<HistoryEntryStoring> historyStore;
-        std::shared_ptr<ReadNowOverlayPresenting> player;
 
-        // The History store and the player from the services the state holds.
-        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+        // The History store from the services the state holds.
+        static Dependencies fromServices(const AppStateServices& services,
                                          PlaylistAudioCacheCoordinator& cache, QueueTimeline& timeline,
-                                         QueueLookaheadScheduling& lookahead, QueueTimelineHost& timelineHost,
-                                         ReadActionTimingRecording& readActionTiming,
-                                         std::shared_ptr<TTSService> service);
+                                         QueueLookaheadScheduling& lookahead,
+                                         QueueTimelineHost& timelineHost);
     };
     explicit TimelinePausedReadConfigurationHost(Dependencies dependencies);
 
@@ -62,22 +54,15 @@ public:
     void forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs) override;
     void invalidateVoiceOf(const QSet<QUuid>& itemIDs) override;
     void forgetVoiceInvalidation(const QUuid& itemID) override;
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override;
     bool refreshPlaylistAudioCachePersistenceAllowance() override;
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override;
     void schedulePlaylistAudioCacheMaintenance() override;
     void invalidatePlaylistAudioCacheMaintenanceScan() override;
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at) override;
     Task<Result<double, HistoryEntryStoreError>> saveHistoryEntry(HistoryEntry entry) override;
-    Task<void> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch) override;
-    void beginReadActionTiming(const QUuid& itemID) override;
-    void endReadActionTiming(const QUuid& itemID) override;
-    void pauseBookReadingSession() override;
-    void refreshPlayer() override;
 
 private:
     Dependencies d;
-    TTSServiceWorkerResetting m_workers;
 };
 
 } // namespace vz

@@ -6,119 +6,30 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"
-#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/records/VoiceRecords.h"
 
 namespace vz {
 
-bool RuntimeUnloadBinding::isPlayingAudio() const
+RuntimeUnloadActivity RuntimeUnloadBinding::runtimeUnloadActivity() const
 {
-    return m_state.playback().isPlayingAudio();
-}
-
-bool RuntimeUnloadBinding::isPlaybackPaused() const
-{
-    return m_state.playback().isPlaybackPaused();
-}
-
-bool RuntimeUnloadBinding::isPauseFadeInProgress() const
-{
-    return m_state.playerProgress().isPauseFadeInProgress();
-}
-
-bool RuntimeUnloadBinding::isExplicitPlaybackStopPending() const
-{
-    return m_state.playback().isExplicitPlaybackStopPending();
-}
-
-bool RuntimeUnloadBinding::isPausedVoiceSwitchInProgress() const
-{
-    return m_state.playback().isPausedVoiceSwitchInProgress();
-}
-
-bool RuntimeUnloadBinding::isSynthesizing() const
-{
-    return m_state.playback().isSynthesizing();
-}
-
-void RuntimeUnloadBinding::setIsSynthesizing(bool synthesizing)
-{
-    m_state.playback().setIsSynthesizing(synthesizing);
-}
-
-bool RuntimeUnloadBinding::hasStartedServices() const
-{
-    return m_state.hasStartedServices;
-}
-
-bool RuntimeUnloadBinding::isPreviewGenerationRunning() const
-{
+    const PlaybackFlags& playback = m_state.playback();
     const auto& browser = m_state.voices().voicePreviewBrowser();
-    return browser && browser->isGenerationRunning;
-}
-
-bool RuntimeUnloadBinding::hasActivePreviewVoice() const
-{
-    const auto& browser = m_state.voices().voicePreviewBrowser();
-    return browser && browser->activeVoiceID().has_value();
-}
-
-bool RuntimeUnloadBinding::isPlayingPronunciationPreview() const
-{
-    return m_state.pronunciation().isPlayingPronunciationPreview();
-}
-
-void RuntimeUnloadBinding::setInteractionStatus(const QString& text)
-{
-    m_state.status().setInteractionStatus(text);
-}
-
-void RuntimeUnloadBinding::setPlaybackStatus(const QString& text)
-{
-    m_state.status().setPlaybackStatus(text);
-}
-
-Task<bool> RuntimeUnloadBinding::suspendSynthesisForRuntimeUnload()
-{
-    return m_coordinator->suspendSynthesisForRuntimeUnload();
-}
-
-bool RuntimeUnloadBinding::isSynthesisSuspended() const
-{
-    return m_coordinator->isSynthesisSuspended();
-}
-
-void RuntimeUnloadBinding::resumeSynthesisAfterSuspension()
-{
-    m_coordinator->resumeSynthesisAfterSuspension();
-}
-
-TaskHandle<> RuntimeUnloadBinding::queueLookaheadTask() const
-{
-    return m_state.backgroundPreparation().queueLookaheadTask();
-}
-
-TaskHandle<> RuntimeUnloadBinding::warmIdleWorkerTask() const
-{
     const IdleEngineWarmUp* warmUp = m_state.idleEngineWarmUp();
-    return warmUp ? warmUp->warmUpTask() : TaskHandle<>{};
-}
-
-void RuntimeUnloadBinding::cancelWarmIdleWorker()
-{
-    m_state.cancelWarmIdleWorker();
-}
-
-Task<bool> RuntimeUnloadBinding::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
-                                                          InteractiveRuntimeEpoch expectedEpoch)
-{
-    return m_speech->retireInteractiveRuntime(reason, expectedEpoch);
-}
-
-Task<bool> RuntimeUnloadBinding::isInteractiveRuntimeResident()
-{
-    return m_speech->isInteractiveRuntimeResident();
+    RuntimeUnloadActivity activity;
+    activity.playingAudio = playback.isPlayingAudio();
+    activity.playbackPaused = playback.isPlaybackPaused();
+    activity.pauseFadeInProgress = m_state.playerProgress().isPauseFadeInProgress();
+    activity.explicitPlaybackStopPending = playback.isExplicitPlaybackStopPending();
+    activity.pausedVoiceSwitchInProgress = playback.isPausedVoiceSwitchInProgress();
+    activity.synthesizing = playback.isSynthesizing();
+    activity.servicesStarted = m_state.hasStartedServices;
+    activity.previewGenerationRunning = browser && browser->isGenerationRunning;
+    activity.activePreviewVoice = browser && browser->activeVoiceID().has_value();
+    activity.playingPronunciationPreview = m_state.pronunciation().isPlayingPronunciationPreview();
+    activity.queueLookahead = m_state.backgroundPreparation().queueLookaheadTask();
+    activity.warmIdleWorker = warmUp ? warmUp->warmUpTask() : TaskHandle<>{};
+    return activity;
 }
 
 } // namespace vz

@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/tests/BookReadingSessionStandIn.h"
 
 #include <QSignalSpy>
 
@@ -311,7 +312,7 @@ TEST_F(StopTest, WaitersResumeWhenTheExplicitStopHasFinished)
     EXPECT_TRUE(resumed);
 }
 
-class BookSession final : public BookReadingSessionControlling {
+class BookSession final : public test::BookReadingSessionStandIn {
 public:
     BookReadingPhase current = BookReadingPhase::Kind::reading;
     BookReadingPhase phase() const override { return current; }

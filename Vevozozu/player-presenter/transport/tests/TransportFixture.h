@@ -23,7 +23,7 @@
 
 namespace vz::test {
 
-class ScriptedSpeech final : public SpeechSynthesizing {
+class ScriptedSpeech final : public IdleSpeechService {
 public:
     Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch) override
     {

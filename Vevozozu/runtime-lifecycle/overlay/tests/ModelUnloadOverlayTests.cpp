@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 #include "platform/core/tests/TreePaths.h"
 #include <gtest/gtest.h>
@@ -83,6 +84,8 @@ struct OverlayTest : ::testing::Test {
         InteractiveRuntimeUnloadState::Dependencies deps;
         deps.executor = &executor;
         deps.host = &host;
+        deps.coordinator = host.coordinator();
+        deps.speech = host.speech();
         deps.defaults = &defaults;
         deps.epochClock = clock;
         deps.memoryPressure =
@@ -165,9 +168,11 @@ TEST_F(OverlayTest, CloseButtonTurnsTheSwitchOff)
 {
     state->setIdleRuntimeUnloadDebugOverlayEnabled(true);
     pump();
+    QSignalSpy announced(state.get(), &InteractiveRuntimeUnloadState::interactionStatusAnnounced);
     presenter.closeFromContent();
     EXPECT_FALSE(state->idleRuntimeUnloadDebugOverlayEnabled());
-    EXPECT_EQ(host.interactionStatuses.last(), "Model unload status overlay hidden.");
+    ASSERT_FALSE(announced.isEmpty());
+    EXPECT_EQ(announced.last().at(0).toString(), "Model unload status overlay hidden.");
     EXPECT_FALSE(presenter.panel());
     EXPECT_EQ(defaults.boolValue("idleRuntimeUnload.debugOverlay.enabled"), false);
 }

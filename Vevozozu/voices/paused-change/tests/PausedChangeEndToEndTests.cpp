@@ -51,7 +51,7 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     auto& rig = over.rig;
     AppState& state = *over.state;
     QueueTimeline& timeline = over.timeline();
-    PausedReadConfigurationChange change(pausedChangeOverKestrine(over));
+    const auto change = pausedChangeOverKestrine(over);
 
     const QueueItem read = kokoroRead(
         QStringLiteral("Paused"),
@@ -89,7 +89,7 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     for (const auto& option : state.voices().voiceOptions(QString(EngineIdentifier::tindrel)))
         if (option.id == QStringLiteral("am_michael"))
             michael = option;
-    change.changePausedReadConfiguration(michael, std::nullopt, QString(), {});
+    change->changePausedReadConfiguration(michael, std::nullopt, QString(), {});
     ASSERT_TRUE(
         rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, 30, renderSpeed));
     EXPECT_EQ(state.status().interactionStatus(), QStringLiteral("Selected Michael with Kokoro."));

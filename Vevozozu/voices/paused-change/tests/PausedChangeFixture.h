@@ -1,7 +1,7 @@
 #pragma once
 // A state on a hand-driven loop with a paused Playlist read of three sentences (its History record saved),
 // one read already played and two up next; a host whose History save and worker reset wait until the
-// test answers them, and a coordinator that logs what it was asked.
+// test answers them, a coordinator that logs what it was asked, and spies on what the change tells.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
@@ -24,6 +24,7 @@
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -51,7 +52,7 @@ public:
     Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
 };
 
-class ScriptedPausedReadHost final : public PausedReadConfigurationHost {
+class ScriptedPausedReadHost final : public PausedReadConfigurationHost, public InteractiveWorkerResetting {
 public:
     using SaveResult = Result<double, HistoryEntryStoreError>;
 
@@ -87,7 +88,6 @@ public:
     }
     void invalidateVoiceOf(const QSet<QUuid>& itemIDs) override { voiceInvalidatedItemIDs.unite(itemIDs); }
     void forgetVoiceInvalidation(const QUuid& itemID) override { voiceInvalidatedItemIDs.remove(itemID); }
-    PlaylistAudioCacheItems& playlistAudioCacheItems() override { return cacheItems; }
     bool refreshPlaylistAudioCachePersistenceAllowance() override { return persistsReplayAudio; }
     QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override { return {}; }
     void schedulePlaylistAudioCacheMaintenance() override { calls << QStringLiteral("maintenance"); }
@@ -111,10 +111,6 @@ public:
         resets.append({backendID, epoch});
         co_await withCompletion<>([this](Completion<> done) { pendingReset.emplace(done); });
     }
-    void beginReadActionTiming(const QUuid&) override { calls << QStringLiteral("beginTiming"); }
-    void endReadActionTiming(const QUuid&) override { calls << QStringLiteral("endTiming"); }
-    void pauseBookReadingSession() override { calls << QStringLiteral("pauseBook"); }
-    void refreshPlayer() override { calls << QStringLiteral("refreshPlayer"); }
 
     void answerSave(SaveResult result)
     {
@@ -139,6 +135,10 @@ public:
     // A fresh state, host, coordinator, cache and preferences, for each case of a table.
     void rebuild()
     {
+        timingRestarts.reset();
+        timingCancels.reset();
+        bookPauses.reset();
+        playerRefreshes.reset();
         change.reset();
         m_state.reset();
         defaults = std::make_shared<InMemoryPreferenceStore>();
@@ -159,7 +159,13 @@ public:
         s.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host->store = s.services().historyStore;
         change = std::make_unique<PausedReadConfigurationChange>(
-            PausedReadConfigurationChange::Dependencies::fromServices(s.services(), s, host));
+            PausedReadConfigurationChange::Dependencies::fromServices(s.services(), s, host, host,
+                                                                      host->cacheItems));
+        using Change = PausedReadConfigurationChange;
+        timingRestarts = std::make_unique<QSignalSpy>(change.get(), &Change::readActionTimingRestarted);
+        timingCancels = std::make_unique<QSignalSpy>(change.get(), &Change::readActionTimingCancelled);
+        bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::bookReadingPauseRequested);
+        playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::playerRefreshRequested);
 
         played = read(QStringLiteral("Played"), PlaybackTimelineState::past);
         paused = read(QStringLiteral("Paused"), PlaybackTimelineState::playing);
@@ -190,6 +196,10 @@ public:
     }
     ~PausedChangeTest() override
     {
+        timingRestarts.reset();
+        timingCancels.reset();
+        bookPauses.reset();
+        playerRefreshes.reset();
         change.reset();
         m_state.reset();
     }
@@ -238,6 +248,7 @@ public:
     std::shared_ptr<FakePlaylistAudioCache> cache;
     std::shared_ptr<ScriptedPausedReadHost> host;
     std::unique_ptr<PausedReadConfigurationChange> change;
+    std::unique_ptr<QSignalSpy> timingRestarts, timingCancels, bookPauses, playerRefreshes;
     QueueItem played, paused, nextOne, nextTwo;
     HistoryEntry earlierRecord;
 

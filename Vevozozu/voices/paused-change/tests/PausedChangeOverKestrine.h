@@ -3,7 +3,9 @@
 // the end-to-end tests and the benchmark.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
+#include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
 
@@ -11,15 +13,30 @@
 
 namespace vz::test {
 
-inline PausedReadConfigurationChange::Dependencies pausedChangeOverKestrine(TimelineOverKestrine& over)
+inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(TimelineOverKestrine& over)
 {
     AppState& state = *over.state;
-    return PausedReadConfigurationChange::Dependencies::fromServices(
-        state.services(), state,
-        std::make_shared<TimelinePausedReadConfigurationHost>(
-            TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-                state.services(), state, over.host->cache, over.timeline(), over.host->lookahead(),
-                *over.host, over.host->readActionTiming(), over.rig.service)));
+    TimelineReadStartHost& host = *over.host;
+    auto change = std::make_unique<PausedReadConfigurationChange>(
+        PausedReadConfigurationChange::Dependencies::fromServices(
+            state.services(), state,
+            std::make_shared<TimelinePausedReadConfigurationHost>(
+                TimelinePausedReadConfigurationHost::Dependencies::fromServices(
+                    state.services(), host.cache, over.timeline(), host.lookahead(), host)),
+            std::make_shared<TTSServiceWorkerResetting>(over.rig.service), host.cache.items()));
+    using Change = PausedReadConfigurationChange;
+    QObject::connect(change.get(), &Change::readActionTimingRestarted, [&host](const QUuid& itemID) {
+        host.readActionTiming().restartReadActionTimingFromPlay(itemID);
+    });
+    QObject::connect(change.get(), &Change::readActionTimingCancelled, [&host](const QUuid& itemID) {
+        host.readActionTiming().cancelUnstartedReadActionTiming(itemID);
+    });
+    QueueTimeline& timeline = over.timeline();
+    QObject::connect(change.get(), &Change::bookReadingPauseRequested,
+                     [&timeline] { Q_EMIT timeline.bookReadingPauseDue(); });
+    QObject::connect(change.get(), &Change::playerRefreshRequested,
+                     [&timeline] { timeline.refreshPlayer(); });
+    return change;
 }
 
 } // namespace vz::test

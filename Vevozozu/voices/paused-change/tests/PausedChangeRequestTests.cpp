@@ -183,8 +183,8 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
         EXPECT_EQ(state().speech().kokoroSpeechSettings().speedMultiplier(), speed);
         EXPECT_EQ(TindrelSpeechSettings::load(*defaults), speed);
         EXPECT_TRUE(state().playback().isPlaybackPaused());
-        EXPECT_EQ(host->calls.contains(QStringLiteral("pauseBook")), c.pressesPlay);
-        EXPECT_TRUE(host->calls.contains(QStringLiteral("refreshPlayer")));
+        EXPECT_EQ(!bookPauses->isEmpty(), c.pressesPlay);
+        EXPECT_FALSE(playerRefreshes->isEmpty());
         EXPECT_FALSE(inProgress());
         EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
         // Nothing of the old read was touched.

@@ -79,7 +79,8 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     EXPECT_EQ(coordinator->calls, (QStringList{QStringLiteral("resumeSynthesis"), QStringLiteral("interrupt"),
                                                QStringLiteral("pause")}));
     EXPECT_TRUE(host->calls.contains(QStringLiteral("cancelLookahead")));
-    EXPECT_TRUE(host->calls.contains(QStringLiteral("beginTiming")));
+    ASSERT_EQ(timingRestarts->size(), 1);
+    EXPECT_EQ(timingRestarts->at(0).at(0).toUuid(), paused.id);
     ASSERT_EQ(host->seeks.size(), 1);
     EXPECT_EQ(host->seeks[0].first.itemID, paused.id);
     EXPECT_EQ(host->seeks[0].first.originalChunkIndex, 1);
@@ -174,7 +175,7 @@ TEST_F(PausedChangeTest, ItemThatVanishedDuringTheSaveEndsTheChangePaused)
     EXPECT_TRUE(state().playback().isPlaybackPaused());
     EXPECT_FALSE(state().playback().isPlayingAudio());
     EXPECT_FALSE(inProgress());
-    EXPECT_TRUE(host->calls.contains(QStringLiteral("endTiming")));
+    EXPECT_FALSE(timingCancels->isEmpty());
     EXPECT_TRUE(host->seeks.isEmpty());
     EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam"));
 }
@@ -237,7 +238,7 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
                 host->answerReset();
             settle();
             EXPECT_EQ(item(paused.id).backendID, kokoro); // rewritten before the reset
-            EXPECT_TRUE(host->calls.contains(QStringLiteral("endTiming")));
+            EXPECT_FALSE(timingCancels->isEmpty());
         }
         EXPECT_TRUE(host->seeks.isEmpty());
         EXPECT_EQ(status(), statusBefore);

@@ -7,7 +7,7 @@
 
 namespace vz::test {
 
-class PreviewSpeechStub : public SpeechSynthesizing {
+class PreviewSpeechStub : public IdleSpeechService {
 public:
     Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason, InteractiveRuntimeEpoch) override
     {
