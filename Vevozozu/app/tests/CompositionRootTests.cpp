@@ -377,6 +377,10 @@ TEST_F(CompositionRootTest, TheTimelinesProgressMovesThePlaylistCursorAndMeasure
 class RegionRecordingBookSession final : public BookReadingSessionControlling {
 public:
     BookReadingPhase phase() const override { return BookReadingPhase::Kind::reading; }
+    void start() override {}
+    void pause() override {}
+    void resume() override {}
+    void stop() override {}
     void regionPlaybackFinished(const QUuid& admissionID) override { finished.append(admissionID); }
     void regionPlaybackFailed(const QUuid& admissionID) override { failed.append(admissionID); }
     QList<QUuid> finished, failed;
