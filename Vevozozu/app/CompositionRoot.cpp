@@ -460,7 +460,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.readActions = std::make_unique<ReadActionServices>(makeReadActionServices(
         appState,
         ReadActions::Dependencies::fromServices(appState.services(),
-                                                std::make_shared<ReadStartReadNowStarter>(*live.readStart)),
+                                                std::make_shared<ReadStartReadNowStarter>(*live.readStart),
+                                                live.playback->speechText()),
         appState.services().draftReaderDraftStore,
         {appState.services().browserArticleInbox, appState.services().safariBrowserArticleInbox},
         [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));

@@ -11,19 +11,17 @@
 #include "Vevozozu/queue-timeline/PlaybackPositions.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 namespace vz {
 
-LiveReadStartHost::LiveReadStartHost(Dependencies dependencies)
-    : d(std::move(dependencies)), m_pipeline(d.state, d.pipeline)
-{
-}
+LiveReadStartHost::LiveReadStartHost(Dependencies dependencies) : d(std::move(dependencies)) {}
 
 QString LiveReadStartHost::prepareSpeechText(const QString& text, const QString& sourceDescription)
 {
-    return m_pipeline.prepareNormalizedSpeechText(text, sourceDescription);
+    return d.speechText.prepareNormalizedSpeechText(text, sourceDescription);
 }
 
 void LiveReadStartHost::beginReadActionTiming()

@@ -6,7 +6,6 @@
 // restored from one of its reads, and the flight recorder. Main thread only; every collaborator outlives
 // this.
 
-#include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 
 #include <memory>
@@ -21,6 +20,7 @@ class QueueLookaheadScheduling;
 class QueueTimeline;
 class ReadActionTiming;
 class ReadNowTransport;
+class SpeechTextPipeline;
 class TTSService;
 class TextInspectionOperations;
 
@@ -38,8 +38,8 @@ public:
         // The older per-engine start-up profiles that the buffering resets delete; none keeps nothing.
         std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
         AppStateFlightRecorder& flightRecorder;
-        // What prepares the texts read start is handed.
-        SpeechTextPipeline::Dependencies pipeline;
+        // What prepares the typed texts read start is handed; the read actions' come prepared.
+        SpeechTextPipeline& speechText;
     };
     explicit LiveReadStartHost(Dependencies dependencies);
 
@@ -101,7 +101,6 @@ public:
 
 private:
     Dependencies d;
-    SpeechTextPipeline m_pipeline;
 };
 
 } // namespace vz

@@ -53,6 +53,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture,
                            std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
+      m_speechText(state, SpeechTextPipeline::Dependencies::fromServices(services, m_readActionTiming)),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
                            services.playbackStatisticsStore,
                            [&state](const QString& voiceID, const QString& backendID) {
@@ -93,7 +94,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
           state, m_timeline, m_lookaheadForwarder, m_playlist->operations(), m_transport, m_readActionTiming,
           std::move(speechService), m_textInspection, services.performanceStore, m_flightRecorder,
-          SpeechTextPipeline::Dependencies::fromServices(services)})),
+          m_speechText})),
       m_readStart([&] {
           auto d = ReadStart::Dependencies::fromServices(services, state, m_readStartHost,
                                                          std::move(supportCapture));
@@ -134,12 +135,10 @@ BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const App
     d.enqueuePlaybackRequest = [this](ReadNowPlaybackRequest request, PlaybackEnqueueOptions options) {
         return m_readStart->enqueuePlaybackRequest(std::move(request), std::move(options));
     };
-    d.prepareSpeechText = [this, pipeline = SpeechTextPipeline::Dependencies::fromServices(services)](
-                              const QString& text,
-                              const std::optional<ReaderHelperSourceApplication>& source) {
-        if (!m_bookTextPipeline)
-            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(m_state, pipeline);
-        return m_bookTextPipeline->prepareReaderHelperSpeechText(text, source);
+    d.prepareSpeechText = [&pipeline =
+                               m_speechText](const QString& text,
+                                             const std::optional<ReaderHelperSourceApplication>& source) {
+        return pipeline.prepareReaderHelperSpeechText(text, source);
     };
     // The desktop's answer is kept in the state (an X11 session always allows it; in a Wayland session
     // the screenshot portal asks at each capture), so there is nothing more to ask here.

@@ -22,6 +22,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 #include "platform/async/Lifetime.h"
 
@@ -43,7 +44,6 @@ class LiveTransportNeighbors;
 class PlaylistApp;
 class QueueLookahead;
 class ReadStart;
-class SpeechTextPipeline;
 class SupportCaptureRegistering;
 class TTSService;
 class TimelinePausedReadConfigurationHost;
@@ -77,6 +77,8 @@ public:
     // The idle reading of the Playlist, the player's settling, click-to-jump and History session restores.
     TextInspectionOperations& textInspection() { return m_textInspection; }
     ReadActionTiming& readActionTiming() { return m_readActionTiming; }
+    // Where every read's text is prepared, once; it trusts as the services' privacy access says.
+    SpeechTextPipeline& speechText() { return m_speechText; }
     // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
     // stop, seek and session end.
     AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
@@ -96,9 +98,9 @@ private:
     Lifetime m_alive; // ended first, in the destructor's body
     MissingSubsystems m_missing;
     ReadActionTiming m_readActionTiming;
+    // The one pipeline every reader prepares its texts through: the read actions, read start, Book pages.
+    SpeechTextPipeline m_speechText;
     AppStatePlaybackStatistics m_statistics;
-    // The Reader Helper's rules for book pages, made on the first page.
-    std::unique_ptr<SpeechTextPipeline> m_bookTextPipeline;
     BookReadingControl m_bookReading;
     AppStateFlightRecorder m_flightRecorder;
     QueueLookaheadForwarder m_lookaheadForwarder;

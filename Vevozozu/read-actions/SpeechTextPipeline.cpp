@@ -5,8 +5,8 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/services/NoService.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
-#include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
@@ -74,6 +74,19 @@ SpeechTextPipeline::Dependencies::fromServices(const AppStateServices& services)
     d.permissionGuidance = services.permissionGuidancePresenter;
     d.normalizer = services.speechTextNormalizer;
     d.readerHelperEngine = services.readerHelperEngine;
+    return d;
+}
+
+SpeechTextPipeline::Dependencies
+SpeechTextPipeline::Dependencies::fromServices(const AppStateServices& services, ReadActionTiming& timing)
+{
+    Dependencies d = fromServices(services);
+    d.isTrusted = [access = services.privacyAccess](bool prompt) {
+        return access->isAccessibilityTrusted(prompt);
+    };
+    d.guidanceWasOpen = [&timing](qint64 milliseconds) {
+        timing.excludeFromPendingReadActionTiming(milliseconds);
+    };
     return d;
 }
 
@@ -267,67 +280,6 @@ SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool 
     if (!captured)
         return fail(captured.error());
     return prepared(captured.value(), source);
-}
-
-void SpeechTextPipeline::persistReaderHelperConfiguration()
-{
-    ReaderHelper& helper = m_state->readerHelper();
-    const auto configuration = currentReaderHelperConfiguration();
-    const auto normalized =
-        normalizedReaderHelperConfiguration(configuration.assignments, configuration.discordVesktopEnabled);
-    helper.setReaderHelperProfiles(normalized.profiles);
-    helper.setReaderHelperAssignments(normalized.assignments);
-    helper.setReaderHelperDiscordVesktopEnabled(normalized.discordVesktopEnabled);
-    if (const auto& store = m_state->preferences().standard)
-        saveReaderHelperConfiguration(normalized.assignments, normalized.discordVesktopEnabled, *store);
-}
-
-void SpeechTextPipeline::setReaderHelperBehavior(const QString& behaviorID, bool enabled)
-{
-    ReaderHelper& helper = m_state->readerHelper();
-    auto assignments = helper.readerHelperAssignments();
-    for (auto& assignment : assignments)
-        if (assignment.profileID == discordVesktopProfileID && assignment.behaviorID == behaviorID)
-            assignment.isEnabled = enabled;
-    helper.setReaderHelperAssignments(assignments);
-    persistReaderHelperConfiguration();
-    if (const auto definition = readerHelperBehaviorDefinition(behaviorID))
-        helper.setReaderHelperStatus((enabled ? QStringLiteral("Enabled ") : QStringLiteral("Disabled ")) +
-                                     definition->title + QStringLiteral(" for Discord and Vesktop."));
-}
-
-void SpeechTextPipeline::setReaderHelperURLReplacementText(const QString& text)
-{
-    ReaderHelper& helper = m_state->readerHelper();
-    auto assignments = helper.readerHelperAssignments();
-    for (auto& assignment : assignments)
-        if (assignment.profileID == discordVesktopProfileID &&
-            assignment.behaviorID == ReaderHelperBehaviorID::removeURL)
-            assignment.settings.urlReplacementText = text;
-    helper.setReaderHelperAssignments(assignments);
-    persistReaderHelperConfiguration();
-    helper.setReaderHelperStatus(QStringLiteral("Updated the Discord and Vesktop URL replacement text."));
-}
-
-void SpeechTextPipeline::setSpeechTextNormalizationEnabled(bool enabled)
-{
-    m_state->speech().setSpeechTextNormalizationEnabled(enabled);
-    if (const auto& store = m_state->preferences().speechTextNormalizationDefaults)
-        store->setBool(SpeechSettings::speechTextNormalizationEnabledKey, enabled);
-    m_state->readerHelper().setReaderHelperStatus(
-        enabled ? QStringLiteral(
-                      "Speech normalization will rewrite numbers and symbols for all programs and engines.")
-                : QStringLiteral("Speech normalization is off. Discord and Vesktop Reader Helper cleanup "
-                                 "still runs when enabled."));
-}
-
-void SpeechTextPipeline::setReaderHelperDiscordVesktopEnabled(bool enabled)
-{
-    m_state->readerHelper().setReaderHelperDiscordVesktopEnabled(enabled);
-    persistReaderHelperConfiguration();
-    m_state->readerHelper().setReaderHelperStatus(
-        enabled ? QStringLiteral("Discord and Vesktop Reader Helper is on.")
-                : QStringLiteral("Discord and Vesktop Reader Helper is off."));
 }
 
 } // namespace vz

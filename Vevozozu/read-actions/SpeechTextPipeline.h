@@ -2,7 +2,8 @@
 // The application state's speech-text pipeline: every text about to be read is made engine-safe; text
 // captured from another program then passes that program's Reader Helper rules; normalisation follows
 // when switched on. It records the latest run in the state, logs one representation line per phase under
-// "speech-text-pipeline", and holds Read Selection's entry and the text-processing settings actions.
+// "speech-text-pipeline", and holds Read Selection's entry. The playback core makes the one the
+// application's readers share; each read's text passes it once, at the reader that took the text.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
@@ -12,6 +13,7 @@
 
 namespace vz {
 
+class ReadActionTiming;
 class ReaderHelperEngine;
 
 class SpeechTextPipeline {
@@ -45,10 +47,12 @@ public:
 
         // The collaborators above from the services a composition installed in the state.
         static Dependencies fromServices(const AppStateServices& services);
+        // The same, trusting as the services' privacy access says, and leaving the time the permission
+        // guidance was open out of `timing`'s pending start (which outlives the pipeline).
+        static Dependencies fromServices(const AppStateServices& services, ReadActionTiming& timing);
     };
 
-    // Without dependencies it serves the text-processing settings actions and the engine-safe passes; it
-    // captures nothing.
+    // Without dependencies it serves the engine-safe passes; it captures nothing.
     explicit SpeechTextPipeline(AppState& state);
     SpeechTextPipeline(AppState& state, Dependencies dependencies);
 
@@ -66,13 +70,6 @@ public:
     ReaderHelperConfiguration currentReaderHelperConfiguration() const;
     void recordReaderHelperRun(const ReaderHelperProcessingResult& result);
     QString captureStatusText(const QString& status, const ReaderHelperProcessingResult& result) const;
-
-    void persistReaderHelperConfiguration();
-    void setReaderHelperBehavior(const QString& behaviorID, bool enabled);
-    void setReaderHelperURLReplacementText(const QString& text);
-    void setSpeechTextNormalizationEnabled(bool enabled);
-    // The built-in profile's master switch, as the settings window sets it.
-    void setReaderHelperDiscordVesktopEnabled(bool enabled);
 
 private:
     QStringList appliedNames(const ReaderHelperProcessingResult& result) const;

@@ -70,10 +70,19 @@ public:
     };
     explicit ReadStart(Dependencies dependencies);
 
+    // A read of `text` as it was typed or handed over: it is prepared here for speech (the Reader Helper
+    // rules and, when switched on, normalisation) once the engine checks pass.
     Task<ReadNowPlaybackAdmission>
     startReadNow(QString text, ContentSource source, std::optional<QString> originalSourceText,
                  std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
                  ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
+    // The same for the speech text a read action already prepared from what it captured: it is read as it
+    // is, so no read's text passes the pipeline twice.
+    Task<ReadNowPlaybackAdmission>
+    startPreparedReadNow(QString speechText, ContentSource source, std::optional<QString> originalSourceText,
+                         std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
+                         ReadActionOrigin origin,
+                         std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
 
     // The conflict state and the chooser's three buttons.
     Task<void> receiveConflictingRead(PendingPlaybackConflictRequest request);
@@ -142,6 +151,12 @@ public:
     ReadStartHost& host() const { return *d.host; }
 
 private:
+    enum class TextPreparation { here, done };
+    Task<ReadNowPlaybackAdmission> startRead(QString text, TextPreparation preparation, ContentSource source,
+                                             std::optional<QString> originalSourceText,
+                                             std::optional<ReadSourceContext> sourceContext,
+                                             std::optional<QString> titleOverride, ReadActionOrigin origin,
+                                             std::optional<ReadAdmissionGate> admissionGate);
     // A new request for this text in the engine and voice selected now.
     ReadNowPlaybackRequest requestInSelectedVoice(const QString& text, ContentSource source,
                                                   const std::optional<ReadSourceContext>& sourceContext,

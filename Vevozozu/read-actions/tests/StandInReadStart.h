@@ -19,8 +19,10 @@ struct StandInReadStart {
     explicit StandInReadStart(AppState& state)
         : readStart(readStartDependencies(state, std::make_shared<StandInReadStartHost>(state),
                                           std::make_shared<InMemorySupportCaptureRegistry>())),
+          timing(state), speechText(readActionPipeline(state, timing)),
           actions(std::make_shared<ReadActions>(
-              state, readActionDependencies(state, std::make_shared<ReadStartReadNowStarter>(readStart))))
+              state, readActionDependencies(state, std::make_shared<ReadStartReadNowStarter>(readStart),
+                                            *speechText)))
     {
         state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
@@ -28,6 +30,8 @@ struct StandInReadStart {
     }
 
     ReadStart readStart;
+    ReadActionTiming timing;
+    std::unique_ptr<SpeechTextPipeline> speechText;
     std::shared_ptr<ReadActions> actions;
 };
 
