@@ -51,7 +51,8 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture,
-                           std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
+                           std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch,
+                           QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
       m_speechText(state, SpeechTextPipeline::Dependencies::fromServices(services, m_readActionTiming)),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
@@ -98,7 +99,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_readStart([&] {
           auto d = ReadStart::Dependencies::fromServices(services, state, m_readStartHost,
                                                          std::move(supportCapture));
-          d.supportCaptureConfiguration = std::move(supportCaptureConfiguration);
+          d.supportCaptureSwitch = std::move(supportCaptureSwitch);
           return std::make_shared<ReadStart>(std::move(d));
       }()),
       m_textInspectionHost(std::make_shared<LiveTextInspectionHost>(LiveTextInspectionHost::Dependencies{

@@ -45,17 +45,19 @@ class PlaylistApp;
 class QueueLookahead;
 class ReadStart;
 class SupportCaptureRegistering;
+class SupportCaptureSwitch;
 class TTSService;
 class TimelinePausedReadConfigurationHost;
 
 class PlaybackCore {
 public:
     // Every collaborator takes what it needs of `services` (the state's) at construction. Read start
-    // registers its reads with `supportCapture` once `supportCaptureConfiguration` (the switch's last run)
-    // is done. `views`: the application's engine the Playlist window opens in; none in headless tests.
+    // registers its reads with `supportCapture` once the run of `supportCaptureSwitch`'s last change is
+    // done. `views`: the application's engine the Playlist window opens in; none in headless tests.
     PlaybackCore(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
                  std::shared_ptr<SupportCaptureRegistering> supportCapture,
-                 std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views = nullptr);
+                 std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch,
+                 QQmlEngine* views = nullptr);
     ~PlaybackCore();
     PlaybackCore(const PlaybackCore&) = delete;
     PlaybackCore& operator=(const PlaybackCore&) = delete;

@@ -1,5 +1,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
+
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "Vevozozu/app-state/PlaylistAudioCacheItems.h"
@@ -531,7 +533,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         d.host->recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
 
     const TaskHandle<> configuration =
-        d.supportCaptureConfiguration ? d.supportCaptureConfiguration() : TaskHandle<>{};
+        d.supportCaptureSwitch ? d.supportCaptureSwitch->configuration() : TaskHandle<>{};
     co_await waitForEnd(configuration);
     if (co_await registerSupportCapture(request, options.text, options.originalSourceText))
         diagnostics.addSupportCaptureRead(request.id);

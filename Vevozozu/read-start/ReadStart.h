@@ -28,6 +28,7 @@ class AppState;
 struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
 class PlaylistAudioCachePresentationStore;
+class SupportCaptureSwitch;
 class PlaylistAudioCaching;
 class ReadNowPlaybackConflictPresenting;
 
@@ -59,9 +60,9 @@ public:
         std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
         // Where a read's chunks are kept for replay; none: nothing is.
         std::shared_ptr<PlaylistAudioCaching> cacheStore;
-        // The run that brings the capture's store in line with the support-capture switch changes made so
-        // far, which a read's registration waits for; none: no change is under way.
-        std::function<TaskHandle<>()> supportCaptureConfiguration;
+        // The settings' support-capture switch: a read's registration waits for the run that brings the
+        // capture's store in line with the changes made so far. None: no change is ever under way.
+        std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch;
 
         // The presenters and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
