@@ -54,7 +54,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch,
                            QQmlEngine* views)
     : m_state(state), m_readActionTiming(state),
-      m_speechText(state, SpeechTextPipeline::Dependencies::fromServices(services, m_readActionTiming)),
+      m_speechText(state, SpeechTextPipeline::Dependencies::fromServices(services)),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
                            services.playbackStatisticsStore,
                            [&state](const QString& voiceID, const QString& backendID) {

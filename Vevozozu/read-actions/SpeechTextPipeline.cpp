@@ -5,7 +5,6 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/services/NoService.h"
-#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
@@ -74,26 +73,18 @@ SpeechTextPipeline::Dependencies::fromServices(const AppStateServices& services)
     d.permissionGuidance = services.permissionGuidancePresenter;
     d.normalizer = services.speechTextNormalizer;
     d.readerHelperEngine = services.readerHelperEngine;
+    if (const auto& access = services.privacyAccess)
+        d.isTrusted = [access](bool prompt) { return access->isAccessibilityTrusted(prompt); };
     return d;
 }
 
-SpeechTextPipeline::Dependencies
-SpeechTextPipeline::Dependencies::fromServices(const AppStateServices& services, ReadActionTiming& timing)
+SpeechTextPipeline::SpeechTextPipeline(AppState& state)
+    : m_state(&state), d(trustingByDefault({})), m_timing(state)
 {
-    Dependencies d = fromServices(services);
-    d.isTrusted = [access = services.privacyAccess](bool prompt) {
-        return access->isAccessibilityTrusted(prompt);
-    };
-    d.guidanceWasOpen = [&timing](qint64 milliseconds) {
-        timing.excludeFromPendingReadActionTiming(milliseconds);
-    };
-    return d;
 }
-
-SpeechTextPipeline::SpeechTextPipeline(AppState& state) : m_state(&state), d(trustingByDefault({})) {}
 
 SpeechTextPipeline::SpeechTextPipeline(AppState& state, Dependencies dependencies)
-    : m_state(&state), d(required(std::move(dependencies)))
+    : m_state(&state), d(required(std::move(dependencies))), m_timing(state)
 {
 }
 
@@ -264,8 +255,8 @@ SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool 
         m_state->status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));
         const QDateTime shown = m_state->executor().wallClock();
         const bool agreed = guidance.presentGuidance(PermissionGuidanceKind::readSelection);
-        if (d.guidanceWasOpen)
-            d.guidanceWasOpen(qMax<qint64>(0, shown.msecsTo(m_state->executor().wallClock())));
+        m_timing.excludeFromPendingReadActionTiming(
+            qMax<qint64>(0, shown.msecsTo(m_state->executor().wallClock())));
         if (!agreed)
             return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));
     } else {

@@ -6,6 +6,7 @@
 // application's readers share; each read's text passes it once, at the reader that took the text.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 
 #include <QPointer>
@@ -13,7 +14,6 @@
 
 namespace vz {
 
-class ReadActionTiming;
 class ReaderHelperEngine;
 
 class SpeechTextPipeline {
@@ -42,14 +42,10 @@ public:
         std::shared_ptr<ReaderHelperEngine> readerHelperEngine;
         LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode;
         TrustCheck isTrusted;
-        // Told how long the permission guidance was open, from when it showed to when it was answered.
-        std::function<void(qint64 milliseconds)> guidanceWasOpen;
 
-        // The collaborators above from the services a composition installed in the state.
+        // The collaborators above from the services a composition installed in the state, trusting as
+        // its privacy access says.
         static Dependencies fromServices(const AppStateServices& services);
-        // The same, trusting as the services' privacy access says, and leaving the time the permission
-        // guidance was open out of `timing`'s pending start (which outlives the pipeline).
-        static Dependencies fromServices(const AppStateServices& services, ReadActionTiming& timing);
     };
 
     // Without dependencies it serves the engine-safe passes; it captures nothing.
@@ -78,6 +74,9 @@ private:
 
     QPointer<AppState> m_state;
     Dependencies d;
+    // The time the permission guidance was open, from when it showed to when it was answered, is left out
+    // of the pending read action's start.
+    ReadActionTiming m_timing;
     std::optional<quint64> m_popoverSourceWindow;
     // Used when the composition root installed none.
     std::shared_ptr<SpeechTextNormalizer> m_ownNormalizer;

@@ -26,12 +26,11 @@ inline ReadActions::Dependencies readActionDependencies(const AppState& state,
     return ReadActions::Dependencies::fromServices(state.services(), std::move(readStart), speechText);
 }
 
-// The read actions' pipeline as the playback core makes it: trusting as the services' privacy access says
-// and timing the permission guidance on `timing`.
-inline std::unique_ptr<SpeechTextPipeline> readActionPipeline(AppState& state, ReadActionTiming& timing)
+// The read actions' pipeline as the playback core makes it: trusting as the services' privacy access says.
+inline std::unique_ptr<SpeechTextPipeline> readActionPipeline(AppState& state)
 {
     return std::make_unique<SpeechTextPipeline>(
-        state, SpeechTextPipeline::Dependencies::fromServices(state.services(), timing));
+        state, SpeechTextPipeline::Dependencies::fromServices(state.services()));
 }
 
 inline StartupHooks::BrowserArticleInboxes browserArticleInboxes(const AppState& state)

@@ -67,10 +67,8 @@ protected:
     // The one pipeline of the read actions under test, over the state above.
     SpeechTextPipeline& speechText()
     {
-        if (!m_speechText) {
-            m_timing = std::make_unique<ReadActionTiming>(state());
-            m_speechText = readActionPipeline(state(), *m_timing);
-        }
+        if (!m_speechText)
+            m_speechText = readActionPipeline(state());
         return *m_speechText;
     }
 
@@ -81,7 +79,6 @@ protected:
 
 private:
     std::unique_ptr<AppState> m_state;
-    std::unique_ptr<ReadActionTiming> m_timing;
     std::unique_ptr<SpeechTextPipeline> m_speechText;
 };
 

@@ -563,15 +563,14 @@ TEST_F(ReadActionsBehaviour, AnEmptyCollaboratorStopsConstructionNamingIt)
          [](SpeechTextPipeline::Dependencies& d) { d.permissionGuidance = nullptr; }},
     };
     for (const auto& c : pipelineCases) {
-        ReadActionTiming timing(state());
         SpeechTextPipeline::Dependencies d =
-            SpeechTextPipeline::Dependencies::fromServices(state().services(), timing);
+            SpeechTextPipeline::Dependencies::fromServices(state().services());
         c.empty(d);
         EXPECT_DEATH(SpeechTextPipeline(state(), std::move(d)), c.message);
     }
     // Filled from the state's services, nothing is refused: the default state's stand-ins are services.
     ReadActions filled(state(), readActionDependencies(state(), readStart, speechText()));
-    // The settings' pipeline has no capture services: it resolves no source program.
+    // A pipeline without capture services resolves no source program.
     EXPECT_TRUE(SpeechTextPipeline(state()).resolveReaderHelperSourceApplication() == std::nullopt);
 }
 

@@ -19,7 +19,7 @@ struct StandInReadStart {
     explicit StandInReadStart(AppState& state)
         : readStart(readStartDependencies(state, std::make_shared<StandInReadStartHost>(state),
                                           std::make_shared<InMemorySupportCaptureRegistry>())),
-          timing(state), speechText(readActionPipeline(state, timing)),
+          speechText(readActionPipeline(state)),
           actions(std::make_shared<ReadActions>(
               state, readActionDependencies(state, std::make_shared<ReadStartReadNowStarter>(readStart),
                                             *speechText)))
@@ -30,7 +30,6 @@ struct StandInReadStart {
     }
 
     ReadStart readStart;
-    ReadActionTiming timing;
     std::unique_ptr<SpeechTextPipeline> speechText;
     std::shared_ptr<ReadActions> actions;
 };
