@@ -16,13 +16,13 @@
 #include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
-#include "Vevozozu/app/detail/LiveSupportCapture.h"
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
 #include "Vevozozu/diagnostics/FlightRecorderLaunchSession.h"
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
+#include "Vevozozu/experiments/LiveSupportCapture.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/TTSServiceSpeechSynthesizer.h"
@@ -418,10 +418,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
     supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    live.playback = std::make_unique<PlaybackCore>(
-        appState, appState.services(), live.speechService, live.supportCapture,
-        [captureSwitch = live.supportCaptureSwitch] { return captureSwitch->configuration(); },
-        environment.views);
+    live.playback =
+        std::make_unique<PlaybackCore>(appState, appState.services(), live.speechService, live.supportCapture,
+                                       live.supportCaptureSwitch, environment.views);
     live.playlist = live.playback->playlist();
     live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(WarmIdleWorker::Dependencies::fromServices(
@@ -456,7 +455,8 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.readActions = std::make_unique<ReadActionServices>(makeReadActionServices(
         appState,
         ReadActions::Dependencies::fromServices(appState.services(),
-                                                std::make_shared<ReadStartReadNowStarter>(*live.readStart)),
+                                                std::make_shared<ReadStartReadNowStarter>(*live.readStart),
+                                                live.playback->speechText()),
         appState.services().draftReaderDraftStore,
         {appState.services().browserArticleInbox, appState.services().safariBrowserArticleInbox},
         [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));

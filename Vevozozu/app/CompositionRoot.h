@@ -11,6 +11,7 @@
 // in memory in every case. Later subsystems install their services here.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/services/ConflictAndFeedbackPresenting.h"
 #include "Vevozozu/onboarding/PermissionGuidanceAlertPresenter.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
@@ -188,10 +189,6 @@ struct LiveAppState {
 
 // Warms the selected engine through the live warm-up while it exists; none without one.
 std::function<void()> liveWarmIdleWorker(const LiveAppState& live);
-
-// The conflict presenter is one object that presents both conflicts and menu-bar feedback.
-class ConflictAndFeedbackPresenting : public ReadNowPlaybackConflictPresenting,
-                                      public MenuBarActionFeedbackPresenting {};
 
 LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
                               CompositionEnvironment environment);

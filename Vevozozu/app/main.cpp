@@ -9,7 +9,6 @@
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
-#include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/MessageBoxUpdateUserDriver.h"
 #include "Vevozozu/app/detail/ProgramArguments.h"
@@ -151,8 +150,8 @@ int main(int argc, char** argv)
     // that showed them still exists.
     std::optional<AppDelegate> delegate;
     ReadNowPlaybackConflictApplication conflictChooser(views.engine(), views.appearance());
-    deps.makeConflictPresenter = [&conflictChooser] {
-        return std::make_shared<ChromeConflictPresenter>(conflictChooser.presenter());
+    deps.makeConflictPresenter = [&conflictChooser]() -> std::shared_ptr<ConflictAndFeedbackPresenting> {
+        return conflictChooser.presenter();
     };
     DesktopPlatform desktop;
     desktop.mainLoop = &mainLoop;

@@ -7,18 +7,16 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
 namespace vz {
 
-LiveReadStartHost::LiveReadStartHost(Dependencies dependencies)
-    : d(std::move(dependencies)), m_pipeline(d.state, d.pipeline)
-{
-}
+LiveReadStartHost::LiveReadStartHost(Dependencies dependencies) : d(std::move(dependencies)) {}
 
 QString LiveReadStartHost::prepareSpeechText(const QString& text, const QString& sourceDescription)
 {
-    return m_pipeline.prepareNormalizedSpeechText(text, sourceDescription);
+    return d.speechText.prepareNormalizedSpeechText(text, sourceDescription);
 }
 
 Task<std::optional<PlaylistReadSave>>

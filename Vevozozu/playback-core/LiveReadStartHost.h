@@ -5,7 +5,6 @@
 // speech service, and text inspection for a History session restored from one of its reads. Main thread
 // only; every collaborator outlives this.
 
-#include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 
 #include <memory>
@@ -16,6 +15,7 @@ class AppState;
 class PlaylistOperations;
 class QueueTimeline;
 class ReadNowTransport;
+class SpeechTextPipeline;
 class TTSService;
 class TextInspectionOperations;
 
@@ -28,8 +28,8 @@ public:
         ReadNowTransport& transport;
         std::shared_ptr<TTSService> speechService;
         TextInspectionOperations& textInspection; // may be made after this host: nothing is called before
-        // What prepares the texts read start is handed.
-        SpeechTextPipeline::Dependencies pipeline;
+        // What prepares the typed texts read start is handed; the read actions' come prepared.
+        SpeechTextPipeline& speechText;
     };
     explicit LiveReadStartHost(Dependencies dependencies);
 
@@ -56,7 +56,6 @@ public:
 
 private:
     Dependencies d;
-    SpeechTextPipeline m_pipeline;
 };
 
 } // namespace vz

@@ -74,10 +74,12 @@ Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> p
 PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture,
-                           std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views)
+                           std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch,
+                           QQmlEngine* views)
     : m_state(state), m_cache(PlaylistAudioCacheCoordinator::Dependencies::fromServices(services, state)),
       m_replayCacheStore(services.playlistAudioCacheStore), m_textInspection(state, *this),
       m_readActionTiming(state),
+      m_speechText(state, SpeechTextPipeline::Dependencies::fromServices(services)),
       m_statistics(state, {services.ttsService, services.playbackStatisticsRecorder,
                            services.playbackStatisticsStore,
                            [&state](const QString& voiceID, const QString& backendID) {
@@ -117,13 +119,13 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           PausedReadConfigurationChange::Dependencies::fromServices(
               services, state, m_pausedChangeHost, std::make_shared<TTSServiceWorkerResetting>(speechService),
               m_cache.items()))),
-      m_readStartHost(std::make_shared<LiveReadStartHost>(LiveReadStartHost::Dependencies{
-          state, m_timeline, m_playlist->operations(), m_transport, std::move(speechService),
-          m_textInspection, SpeechTextPipeline::Dependencies::fromServices(services)})),
+      m_readStartHost(std::make_shared<LiveReadStartHost>(
+          LiveReadStartHost::Dependencies{state, m_timeline, m_playlist->operations(), m_transport,
+                                          std::move(speechService), m_textInspection, m_speechText})),
       m_readStart([&] {
           auto d = ReadStart::Dependencies::fromServices(services, state, m_cache, m_readStartHost,
                                                          std::move(supportCapture));
-          d.supportCaptureConfiguration = std::move(supportCaptureConfiguration);
+          d.supportCaptureSwitch = std::move(supportCaptureSwitch);
           return std::make_shared<ReadStart>(std::move(d));
       }())
 {
@@ -372,12 +374,10 @@ BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const App
     d.enqueuePlaybackRequest = [this](ReadNowPlaybackRequest request, PlaybackEnqueueOptions options) {
         return m_readStart->enqueuePlaybackRequest(std::move(request), std::move(options));
     };
-    d.prepareSpeechText = [this, pipeline = SpeechTextPipeline::Dependencies::fromServices(services)](
-                              const QString& text,
-                              const std::optional<ReaderHelperSourceApplication>& source) {
-        if (!m_bookTextPipeline)
-            m_bookTextPipeline = std::make_unique<SpeechTextPipeline>(m_state, pipeline);
-        return m_bookTextPipeline->prepareReaderHelperSpeechText(text, source);
+    d.prepareSpeechText = [&pipeline =
+                               m_speechText](const QString& text,
+                                             const std::optional<ReaderHelperSourceApplication>& source) {
+        return pipeline.prepareReaderHelperSpeechText(text, source);
     };
     // The desktop's answer is kept in the state (an X11 session always allows it; in a Wayland session
     // the screenshot portal asks at each capture), so there is nothing more to ask here.

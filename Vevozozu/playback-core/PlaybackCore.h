@@ -22,6 +22,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 #include "platform/async/Lifetime.h"
@@ -44,9 +45,9 @@ class PlaylistApp;
 class PlaylistAudioCaching;
 class QueueLookahead;
 class ReadStart;
-class SpeechTextPipeline;
 class SentenceStepping;
 class SupportCaptureRegistering;
+class SupportCaptureSwitch;
 class TTSService;
 class PausedReadConfigurationChange;
 class TimelinePausedReadConfigurationHost;
@@ -55,11 +56,12 @@ class TimelinePausedReadConfigurationHost;
 class PlaybackCore : private TextInspectionHost {
 public:
     // Every collaborator takes what it needs of `services` (the state's) at construction. Read start
-    // registers its reads with `supportCapture` once `supportCaptureConfiguration` (the switch's last run)
-    // is done. `views`: the application's engine the Playlist window opens in; none in headless tests.
+    // registers its reads with `supportCapture` once the run of `supportCaptureSwitch`'s last change is
+    // done. `views`: the application's engine the Playlist window opens in; none in headless tests.
     PlaybackCore(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
                  std::shared_ptr<SupportCaptureRegistering> supportCapture,
-                 std::function<TaskHandle<>()> supportCaptureConfiguration, QQmlEngine* views = nullptr);
+                 std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch,
+                 QQmlEngine* views = nullptr);
     ~PlaybackCore();
     PlaybackCore(const PlaybackCore&) = delete;
     PlaybackCore& operator=(const PlaybackCore&) = delete;
@@ -80,6 +82,8 @@ public:
     // The idle reading of the Playlist, the player's settling, click-to-jump and History session restores.
     TextInspectionOperations& textInspection() { return m_textInspection; }
     ReadActionTiming& readActionTiming() { return m_readActionTiming; }
+    // Where every read's text is prepared, once; it trusts as the services' privacy access says.
+    SpeechTextPipeline& speechText() { return m_speechText; }
     // What the reads heard add to the playback statistics: sampled on the player's ticks and at each pause,
     // stop, seek and session end.
     AppStatePlaybackStatistics& playbackStatistics() { return m_statistics; }
@@ -130,9 +134,9 @@ private:
     std::shared_ptr<PlaylistAudioCaching> m_replayCacheStore;
     TextInspectionOperations m_textInspection;
     ReadActionTiming m_readActionTiming;
+    // The one pipeline every reader prepares its texts through: the read actions, read start, Book pages.
+    SpeechTextPipeline m_speechText;
     AppStatePlaybackStatistics m_statistics;
-    // The Reader Helper's rules for book pages, made on the first page.
-    std::unique_ptr<SpeechTextPipeline> m_bookTextPipeline;
     BookReadingControl m_bookReading;
     AppStateFlightRecorder m_flightRecorder;
     QueueLookaheadForwarder m_lookaheadForwarder;

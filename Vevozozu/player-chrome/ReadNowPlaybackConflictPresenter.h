@@ -6,8 +6,7 @@
 // content comes up. The application state drives it; it decides nothing about reads. Main thread only;
 // no timers.
 
-#include "Vevozozu/app-state/services/MenuBarActionFeedbackPresenting.h"
-#include "Vevozozu/app-state/services/ReadNowPlaybackConflictPresenting.h"
+#include "Vevozozu/app-state/services/ConflictAndFeedbackPresenting.h"
 #include "Vevozozu/player-chrome/detail/ReadNowPlaybackConflictChooser.h"
 #include "Vevozozu/player-chrome/detail/ReadNowSharedMessagePanel.h"
 
@@ -29,8 +28,7 @@ public:
 // No chooser can be shown: read start then never holds a read for a choice.
 class UnavailableReadNowPlaybackConflictPresenter final : public ReadNowPlaybackConflictPresenting {};
 
-class ReadNowPlaybackConflictPresenter final : public ReadNowPlaybackConflictPresenting,
-                                               public MenuBarActionFeedbackPresenting {
+class ReadNowPlaybackConflictPresenter final : public ConflictAndFeedbackPresenting {
 public:
     struct Windowing {
         ReadNowSharedMessagePanelFactory makePanel; // required

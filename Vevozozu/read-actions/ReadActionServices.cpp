@@ -9,7 +9,7 @@ ReadActionServices makeReadActionServices(AppState& state, ReadActions::Dependen
 {
     const std::shared_ptr<ReadNowStarting> readStart = actions.readStart;
     auto import = std::make_shared<BrowserArticleImport>(
-        state, BrowserArticleImport::Dependencies{readStart, actions.pipeline, std::move(inboxes)});
+        state, BrowserArticleImport::Dependencies{readStart, actions.speechText, std::move(inboxes)});
     ReadActionServices services{
         std::make_shared<ReadActions>(state, std::move(actions)), std::move(import),
         std::make_shared<DraftReaderActions>(

@@ -17,7 +17,7 @@ struct ReadActionServices {
 };
 
 // All three start their reads through the read actions' read start; the import prepares its texts through
-// their pipeline.
+// their pipeline, the application's one.
 ReadActionServices makeReadActionServices(AppState& state, ReadActions::Dependencies actions,
                                           std::shared_ptr<DraftReaderDraftStoring> drafts,
                                           StartupHooks::BrowserArticleInboxes inboxes,

@@ -21,28 +21,11 @@ QString ocrAnnouncement()
 const QString readSelectionName = QStringLiteral("Read Selection");
 const QString selectionNoticeTitle = QStringLiteral("Couldn’t Capture Selected Text");
 
-SpeechTextPipeline::Dependencies trustingThroughAccess(SpeechTextPipeline::Dependencies pipeline,
-                                                       std::shared_ptr<PrivacyAccess> access)
-{
-    pipeline.isTrusted = [access = std::move(access)](bool prompt) {
-        return access->isAccessibilityTrusted(prompt);
-    };
-    return pipeline;
-}
-
-// Only called once both exist: the pipeline is made before the timing, but calls this during a capture.
-SpeechTextPipeline::Dependencies withGuidanceTiming(SpeechTextPipeline::Dependencies pipeline,
-                                                    ReadActionTiming& timing)
-{
-    pipeline.guidanceWasOpen = [&timing](qint64 milliseconds) {
-        timing.excludeFromPendingReadActionTiming(milliseconds);
-    };
-    return pipeline;
-}
-
 ReadActions::Dependencies required(ReadActions::Dependencies d)
 {
     requireCollaborators("ReadActions::Dependencies", {{"readStart", bool(d.readStart)},
+                                                       {"selectionCapture", bool(d.selectionCapture)},
+                                                       {"permissionGuidance", bool(d.permissionGuidance)},
                                                        {"privacyAccess", bool(d.privacyAccess)},
                                                        {"notices", bool(d.notices)},
                                                        {"articleLoader", bool(d.articleLoader)},
@@ -61,17 +44,21 @@ readSourceContext(const std::optional<ReaderHelperSourceApplication>& applicatio
 }
 
 ReadActions::Dependencies ReadActions::Dependencies::fromServices(const AppStateServices& services,
-                                                                  std::shared_ptr<ReadNowStarting> readStart)
+                                                                  std::shared_ptr<ReadNowStarting> readStart,
+                                                                  SpeechTextPipeline& speechText)
 {
-    return {std::move(readStart),          SpeechTextPipeline::Dependencies::fromServices(services),
-            services.privacyAccess,        services.menuBarActionFeedbackPresenter,
-            services.readURLArticleLoader, services.ocrCaptureService};
+    return {std::move(readStart),
+            speechText,
+            services.selectionCaptureService,
+            services.permissionGuidancePresenter,
+            services.privacyAccess,
+            services.menuBarActionFeedbackPresenter,
+            services.readURLArticleLoader,
+            services.ocrCaptureService};
 }
 
 ReadActions::ReadActions(AppState& state, Dependencies dependencies)
-    : m_state(&state), d(required(std::move(dependencies))),
-      m_pipeline(state, withGuidanceTiming(trustingThroughAccess(d.pipeline, d.privacyAccess), m_timing)),
-      m_timing(state), m_tasks(state.executor())
+    : m_state(&state), d(required(std::move(dependencies))), m_timing(state), m_tasks(state.executor())
 {
 }
 
@@ -128,7 +115,7 @@ Task<void> ReadActions::readSelection(QString trigger, bool menuBarAfterSourceRe
     status.setCaptureStatus(QStringLiteral("Trying to read selected text from the frontmost app..."));
     m_timing.beginReadActionTiming();
 
-    auto captured = m_pipeline.captureSelectedTextForSpeech(true, menuBarAfterSourceRestore);
+    auto captured = d.speechText.captureSelectedTextForSpeech(true, menuBarAfterSourceRestore);
     if (!captured) {
         m_timing.cancelPendingReadActionTiming();
         const SelectionCaptureError& error = captured.error();
@@ -144,9 +131,9 @@ Task<void> ReadActions::readSelection(QString trigger, bool menuBarAfterSourceRe
     const ReaderHelperProcessingResult& result = *captured;
     handOffToDraftReader(m_state->draftReader(), result.text, QStringLiteral("Selected Text"));
     status.setCaptureStatus(
-        m_pipeline.captureStatusText(SpeechTextPipeline::selectionCapturedStatus, result));
+        d.speechText.captureStatusText(SpeechTextPipeline::selectionCapturedStatus, result));
     refreshAccessibilityPermission();
-    const auto admission = co_await d.readStart->startReadNow(
+    const auto admission = co_await d.readStart->startPreparedReadNow(
         result.text, ContentSource::selectedText, result.originalText,
         readSourceContext(result.sourceApplication), std::nullopt, origin, std::nullopt);
     if (m_state)
@@ -167,7 +154,7 @@ void ReadActions::reportSelectionCaptureFailure(const SelectionCaptureError& err
         message = QStringLiteral("No text is selected. Select text in the current app, then try ") +
                   actionName + QStringLiteral(" again.");
     } else {
-        const auto source = m_pipeline.resolveReaderHelperSourceApplication();
+        const auto source = d.speechText.resolveReaderHelperSourceApplication();
         const QString name = source ? source->label() : QStringLiteral("the current app");
         const QString opening = QStringLiteral("We couldn’t capture the selected text from ") + name;
         const QString closing =
@@ -192,7 +179,7 @@ Task<void> ReadActions::readClipboard(ReadActionOrigin origin)
     StatusTexts& status = m_state->status();
     status.setInteractionStatus(QStringLiteral("Read Clipboard was triggered."));
     m_timing.beginReadActionTiming();
-    auto clipboard = d.pipeline.selectionCapture->readClipboardText();
+    auto clipboard = d.selectionCapture->readClipboardText();
     if (!clipboard) {
         m_timing.cancelPendingReadActionTiming();
         status.setCaptureStatus(clipboard.error());
@@ -201,10 +188,10 @@ Task<void> ReadActions::readClipboard(ReadActionOrigin origin)
     }
     const QString original = *clipboard;
     const QString prepared =
-        m_pipeline.prepareNormalizedSpeechText(original, QStringLiteral("clipboard text"));
+        d.speechText.prepareNormalizedSpeechText(original, QStringLiteral("clipboard text"));
     handOffToDraftReader(m_state->draftReader(), prepared, QStringLiteral("Clipboard"));
     status.setCaptureStatus(QStringLiteral("Loaded text from the clipboard into the draft reader."));
-    const auto admission = co_await d.readStart->startReadNow(
+    const auto admission = co_await d.readStart->startPreparedReadNow(
         prepared, ContentSource::clipboard, original, std::nullopt, std::nullopt, origin, std::nullopt);
     if (m_state)
         applyTimingRule(admission);
@@ -260,10 +247,10 @@ Task<void> ReadActions::readURL(QString address)
     }
     const QString title = ArticleListeningCleanup::displayTitle(article.title, article.siteName);
     const QString prepared =
-        m_pipeline.prepareNormalizedSpeechText(listening, QStringLiteral("web article text"));
-    const auto admission =
-        co_await d.readStart->startReadNow(prepared, ContentSource::webArticle, listening, std::nullopt,
-                                           title, ReadActionOrigin::currentWindow, readURLGate(requestID));
+        d.speechText.prepareNormalizedSpeechText(listening, QStringLiteral("web article text"));
+    const auto admission = co_await d.readStart->startPreparedReadNow(
+        prepared, ContentSource::webArticle, listening, std::nullopt, title, ReadActionOrigin::currentWindow,
+        readURLGate(requestID));
     if (!m_state)
         co_return;
     applyTimingRule(admission);
@@ -296,7 +283,7 @@ Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
 {
     const auto self = shared_from_this();
     PrivacyAccess& access = *d.privacyAccess;
-    PermissionGuidancePresenting& guidance = *d.pipeline.permissionGuidance;
+    PermissionGuidancePresenting& guidance = *d.permissionGuidance;
     Permissions& permissions = m_state->permissions();
     StatusTexts& status = m_state->status();
     const auto setPermission = [&](bool granted) {
@@ -319,7 +306,7 @@ Task<void> ReadActions::startOCRCapture(ReadActionOrigin origin)
             setPermission(true);
         }
     }
-    m_pendingOCRSourceApplication = m_pipeline.resolveReaderHelperSourceApplication();
+    m_pendingOCRSourceApplication = d.speechText.resolveReaderHelperSourceApplication();
     m_pendingOCRFeedbackOrigin = origin;
     if (permissions.screenRecordingPermissionState() == ScreenRecordingPermissionState::notGranted) {
         clearOCRStash();
@@ -377,10 +364,10 @@ Task<void> ReadActions::readOCRRegion(OCRSelectionRegion region)
         capture.setIsPerformingOCR(false);
         co_return;
     }
-    const auto result = m_pipeline.prepareReaderHelperSpeechText(*recognized, source);
+    const auto result = d.speechText.prepareReaderHelperSpeechText(*recognized, source);
     handOffToDraftReader(m_state->draftReader(), result.text, QStringLiteral("OCR Capture"));
-    status.setCaptureStatus(m_pipeline.captureStatusText(SpeechTextPipeline::ocrCapturedStatus, result));
-    const auto admission = co_await d.readStart->startReadNow(
+    status.setCaptureStatus(d.speechText.captureStatusText(SpeechTextPipeline::ocrCapturedStatus, result));
+    const auto admission = co_await d.readStart->startPreparedReadNow(
         result.text, ContentSource::ocr, result.originalText, readSourceContext(result.sourceApplication),
         std::nullopt, origin, std::nullopt);
     if (!m_state)

@@ -24,10 +24,14 @@ class ReadActions : public std::enable_shared_from_this<ReadActions> {
 public:
     struct Dependencies {
         std::shared_ptr<ReadNowStarting> readStart;
-        // The pipeline's capture also reads the clipboard; its trust check is the privacy access's.
-        SpeechTextPipeline::Dependencies pipeline;
-        // Required with the pipeline's: construction stops on an empty one. Where the desktop lacks
-        // the article parser, the loader is the state's stand-in and Read URL reports it.
+        // The application's one pipeline, which outlives these actions: each text is prepared here and
+        // read start reads it as it is.
+        SpeechTextPipeline& speechText;
+        // Required: construction stops on an empty one. Read Clipboard reads the clipboard through the
+        // capture; OCR Capture explains its permission through the guidance. Where the desktop lacks the
+        // article parser, the loader is the state's stand-in and Read URL reports it.
+        std::shared_ptr<SelectionCapturing> selectionCapture;
+        std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
         std::shared_ptr<PrivacyAccess> privacyAccess;
         std::shared_ptr<MenuBarActionFeedbackPresenting> notices;
         std::shared_ptr<ReadURLArticleLoading> articleLoader;
@@ -35,7 +39,8 @@ public:
 
         // The collaborators above from the services a composition installed in the state.
         static Dependencies fromServices(const AppStateServices& services,
-                                         std::shared_ptr<ReadNowStarting> readStart);
+                                         std::shared_ptr<ReadNowStarting> readStart,
+                                         SpeechTextPipeline& speechText);
     };
 
     ReadActions(AppState& state, Dependencies dependencies);
@@ -61,7 +66,7 @@ public:
     static void handOffToDraftReader(DraftReader& draft, const QString& text, const QString& title);
     static bool isInteractive(ReadActionOrigin origin);
 
-    SpeechTextPipeline& pipeline() { return m_pipeline; }
+    SpeechTextPipeline& pipeline() { return d.speechText; }
     ReadActionTiming& timing() { return m_timing; }
 
     // The Read URL load in progress, and whether it can still be cancelled.
@@ -84,7 +89,6 @@ private:
 
     QPointer<AppState> m_state;
     Dependencies d;
-    SpeechTextPipeline m_pipeline;
     ReadActionTiming m_timing;
     TaskHandle<> m_ocrRead;
     std::optional<QUuid> m_readURLRequestID;

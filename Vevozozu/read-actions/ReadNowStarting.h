@@ -17,10 +17,16 @@ class ReadStart;
 class ReadNowStarting {
 public:
     virtual ~ReadNowStarting() = default;
+    // The text as typed: read start prepares it for speech.
     virtual Task<ReadNowPlaybackAdmission>
     startReadNow(QString text, ContentSource source, std::optional<QString> originalSourceText,
                  std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
                  ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate) = 0;
+    // The speech text the caller prepared from what it captured: read as it is.
+    virtual Task<ReadNowPlaybackAdmission>
+    startPreparedReadNow(QString speechText, ContentSource source, std::optional<QString> originalSourceText,
+                         std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
+                         ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate) = 0;
     virtual Task<void> runQueueTest(QString text) = 0;
 };
 
@@ -33,6 +39,10 @@ public:
                                                 std::optional<ReadSourceContext> sourceContext,
                                                 std::optional<QString> titleOverride, ReadActionOrigin origin,
                                                 std::optional<ReadAdmissionGate> admissionGate) override;
+    Task<ReadNowPlaybackAdmission>
+    startPreparedReadNow(QString speechText, ContentSource source, std::optional<QString> originalSourceText,
+                         std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
+                         ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate) override;
     Task<void> runQueueTest(QString text) override;
 
 private:

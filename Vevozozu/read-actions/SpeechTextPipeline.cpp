@@ -6,7 +6,6 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
-#include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
 #include "Vevozozu/read-actions/ReaderHelperEngine.h"
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
@@ -74,13 +73,18 @@ SpeechTextPipeline::Dependencies::fromServices(const AppStateServices& services)
     d.permissionGuidance = services.permissionGuidancePresenter;
     d.normalizer = services.speechTextNormalizer;
     d.readerHelperEngine = services.readerHelperEngine;
+    if (const auto& access = services.privacyAccess)
+        d.isTrusted = [access](bool prompt) { return access->isAccessibilityTrusted(prompt); };
     return d;
 }
 
-SpeechTextPipeline::SpeechTextPipeline(AppState& state) : m_state(&state), d(trustingByDefault({})) {}
+SpeechTextPipeline::SpeechTextPipeline(AppState& state)
+    : m_state(&state), d(trustingByDefault({})), m_timing(state)
+{
+}
 
 SpeechTextPipeline::SpeechTextPipeline(AppState& state, Dependencies dependencies)
-    : m_state(&state), d(required(std::move(dependencies)))
+    : m_state(&state), d(required(std::move(dependencies))), m_timing(state)
 {
 }
 
@@ -251,8 +255,8 @@ SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool 
         m_state->status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));
         const QDateTime shown = m_state->executor().wallClock();
         const bool agreed = guidance.presentGuidance(PermissionGuidanceKind::readSelection);
-        if (d.guidanceWasOpen)
-            d.guidanceWasOpen(qMax<qint64>(0, shown.msecsTo(m_state->executor().wallClock())));
+        m_timing.excludeFromPendingReadActionTiming(
+            qMax<qint64>(0, shown.msecsTo(m_state->executor().wallClock())));
         if (!agreed)
             return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::permissionRequired));
     } else {
@@ -267,67 +271,6 @@ SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool 
     if (!captured)
         return fail(captured.error());
     return prepared(captured.value(), source);
-}
-
-void SpeechTextPipeline::persistReaderHelperConfiguration()
-{
-    ReaderHelper& helper = m_state->readerHelper();
-    const auto configuration = currentReaderHelperConfiguration();
-    const auto normalized =
-        normalizedReaderHelperConfiguration(configuration.assignments, configuration.discordVesktopEnabled);
-    helper.setReaderHelperProfiles(normalized.profiles);
-    helper.setReaderHelperAssignments(normalized.assignments);
-    helper.setReaderHelperDiscordVesktopEnabled(normalized.discordVesktopEnabled);
-    if (const auto& store = m_state->preferences().standard)
-        saveReaderHelperConfiguration(normalized.assignments, normalized.discordVesktopEnabled, *store);
-}
-
-void SpeechTextPipeline::setReaderHelperBehavior(const QString& behaviorID, bool enabled)
-{
-    ReaderHelper& helper = m_state->readerHelper();
-    auto assignments = helper.readerHelperAssignments();
-    for (auto& assignment : assignments)
-        if (assignment.profileID == discordVesktopProfileID && assignment.behaviorID == behaviorID)
-            assignment.isEnabled = enabled;
-    helper.setReaderHelperAssignments(assignments);
-    persistReaderHelperConfiguration();
-    if (const auto definition = readerHelperBehaviorDefinition(behaviorID))
-        helper.setReaderHelperStatus((enabled ? QStringLiteral("Enabled ") : QStringLiteral("Disabled ")) +
-                                     definition->title + QStringLiteral(" for Discord and Vesktop."));
-}
-
-void SpeechTextPipeline::setReaderHelperURLReplacementText(const QString& text)
-{
-    ReaderHelper& helper = m_state->readerHelper();
-    auto assignments = helper.readerHelperAssignments();
-    for (auto& assignment : assignments)
-        if (assignment.profileID == discordVesktopProfileID &&
-            assignment.behaviorID == ReaderHelperBehaviorID::removeURL)
-            assignment.settings.urlReplacementText = text;
-    helper.setReaderHelperAssignments(assignments);
-    persistReaderHelperConfiguration();
-    helper.setReaderHelperStatus(QStringLiteral("Updated the Discord and Vesktop URL replacement text."));
-}
-
-void SpeechTextPipeline::setSpeechTextNormalizationEnabled(bool enabled)
-{
-    m_state->speech().setSpeechTextNormalizationEnabled(enabled);
-    if (const auto& store = m_state->preferences().speechTextNormalizationDefaults)
-        store->setBool(SpeechSettings::speechTextNormalizationEnabledKey, enabled);
-    m_state->readerHelper().setReaderHelperStatus(
-        enabled ? QStringLiteral(
-                      "Speech normalization will rewrite numbers and symbols for all programs and engines.")
-                : QStringLiteral("Speech normalization is off. Discord and Vesktop Reader Helper cleanup "
-                                 "still runs when enabled."));
-}
-
-void SpeechTextPipeline::setReaderHelperDiscordVesktopEnabled(bool enabled)
-{
-    m_state->readerHelper().setReaderHelperDiscordVesktopEnabled(enabled);
-    persistReaderHelperConfiguration();
-    m_state->readerHelper().setReaderHelperStatus(
-        enabled ? QStringLiteral("Discord and Vesktop Reader Helper is on.")
-                : QStringLiteral("Discord and Vesktop Reader Helper is off."));
 }
 
 } // namespace vz

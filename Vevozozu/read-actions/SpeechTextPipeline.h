@@ -2,9 +2,11 @@
 // The application state's speech-text pipeline: every text about to be read is made engine-safe; text
 // captured from another program then passes that program's Reader Helper rules; normalisation follows
 // when switched on. It records the latest run in the state, logs one representation line per phase under
-// "speech-text-pipeline", and holds Read Selection's entry and the text-processing settings actions.
+// "speech-text-pipeline", and holds Read Selection's entry. The playback core makes the one the
+// application's readers share; each read's text passes it once, at the reader that took the text.
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 
 #include <QPointer>
@@ -40,15 +42,13 @@ public:
         std::shared_ptr<ReaderHelperEngine> readerHelperEngine;
         LanguageCodeProvider languageCode = VoiceSelection::selectedVoiceLanguageCode;
         TrustCheck isTrusted;
-        // Told how long the permission guidance was open, from when it showed to when it was answered.
-        std::function<void(qint64 milliseconds)> guidanceWasOpen;
 
-        // The collaborators above from the services a composition installed in the state.
+        // The collaborators above from the services a composition installed in the state, trusting as
+        // its privacy access says.
         static Dependencies fromServices(const AppStateServices& services);
     };
 
-    // Without dependencies it serves the text-processing settings actions and the engine-safe passes; it
-    // captures nothing.
+    // Without dependencies it serves the engine-safe passes; it captures nothing.
     explicit SpeechTextPipeline(AppState& state);
     SpeechTextPipeline(AppState& state, Dependencies dependencies);
 
@@ -67,13 +67,6 @@ public:
     void recordReaderHelperRun(const ReaderHelperProcessingResult& result);
     QString captureStatusText(const QString& status, const ReaderHelperProcessingResult& result) const;
 
-    void persistReaderHelperConfiguration();
-    void setReaderHelperBehavior(const QString& behaviorID, bool enabled);
-    void setReaderHelperURLReplacementText(const QString& text);
-    void setSpeechTextNormalizationEnabled(bool enabled);
-    // The built-in profile's master switch, as the settings window sets it.
-    void setReaderHelperDiscordVesktopEnabled(bool enabled);
-
 private:
     QStringList appliedNames(const ReaderHelperProcessingResult& result) const;
     SpeechTextNormalizer& normalizer();
@@ -81,6 +74,9 @@ private:
 
     QPointer<AppState> m_state;
     Dependencies d;
+    // The time the permission guidance was open, from when it showed to when it was answered, is left out
+    // of the pending read action's start.
+    ReadActionTiming m_timing;
     std::optional<quint64> m_popoverSourceWindow;
     // Used when the composition root installed none.
     std::shared_ptr<SpeechTextNormalizer> m_ownNormalizer;

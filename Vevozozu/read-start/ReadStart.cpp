@@ -1,5 +1,7 @@
 #include "Vevozozu/read-start/ReadStart.h"
 
+#include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
+
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "Vevozozu/app-state/VoiceWorkerResetting.h"
@@ -148,6 +150,27 @@ ReadStart::startReadNow(QString text, ContentSource source, std::optional<QStrin
                         std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
                         ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate)
 {
+    return startRead(std::move(text), TextPreparation::here, source, std::move(originalSourceText),
+                     std::move(sourceContext), std::move(titleOverride), origin, std::move(admissionGate));
+}
+
+Task<ReadNowPlaybackAdmission> ReadStart::startPreparedReadNow(QString speechText, ContentSource source,
+                                                               std::optional<QString> originalSourceText,
+                                                               std::optional<ReadSourceContext> sourceContext,
+                                                               std::optional<QString> titleOverride,
+                                                               ReadActionOrigin origin,
+                                                               std::optional<ReadAdmissionGate> admissionGate)
+{
+    return startRead(std::move(speechText), TextPreparation::done, source, std::move(originalSourceText),
+                     std::move(sourceContext), std::move(titleOverride), origin, std::move(admissionGate));
+}
+
+Task<ReadNowPlaybackAdmission>
+ReadStart::startRead(QString text, TextPreparation preparation, ContentSource source,
+                     std::optional<QString> originalSourceText,
+                     std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
+                     ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate)
+{
     // The engine checks come first, so a missing engine is reported before an empty text.
     const QString backendID = d.state.voices().selectedBackendID();
     const QString name = d.state.engines().backendDisplayName(backendID);
@@ -158,7 +181,10 @@ ReadStart::startReadNow(QString text, ContentSource source, std::optional<QStrin
         failure = QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
     QString prepared;
     if (!failure) {
-        prepared = d.host->prepareSpeechText(text, contentSourceLabel(source).toLower()).trimmed();
+        prepared = (preparation == TextPreparation::here
+                        ? d.host->prepareSpeechText(text, contentSourceLabel(source).toLower())
+                        : text)
+                       .trimmed();
         if (prepared.isEmpty())
             failure = QStringLiteral("Add or capture some text before starting playback.");
     }
@@ -508,7 +534,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         emit playbackAttemptStarted(request.id, request.source, request.backendID);
 
     const TaskHandle<> configuration =
-        d.supportCaptureConfiguration ? d.supportCaptureConfiguration() : TaskHandle<>{};
+        d.supportCaptureSwitch ? d.supportCaptureSwitch->configuration() : TaskHandle<>{};
     co_await waitForEnd(configuration);
     if (co_await registerSupportCapture(request, options.text, options.originalSourceText))
         diagnostics.addSupportCaptureRead(request.id);

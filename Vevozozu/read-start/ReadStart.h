@@ -34,6 +34,7 @@ class AppState;
 struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
 class PlaylistAudioCachePresentationStore;
+class SupportCaptureSwitch;
 class PlaylistAudioCaching;
 class ReadNowPlaybackConflictPresenting;
 
@@ -69,9 +70,9 @@ public:
         std::shared_ptr<PlaylistAudioCachePresentationStore> cachePresentation;
         // Where a read's chunks are kept for replay; none: nothing is.
         std::shared_ptr<PlaylistAudioCaching> cacheStore;
-        // The run that brings the capture's store in line with the support-capture switch changes made so
-        // far, which a read's registration waits for; none: no change is under way.
-        std::function<TaskHandle<>()> supportCaptureConfiguration;
+        // The settings' support-capture switch: a read's registration waits for the run that brings the
+        // capture's store in line with the changes made so far. None: no change is ever under way.
+        std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch;
 
         // The presenters and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
@@ -83,10 +84,19 @@ public:
     ReadStart(const ReadStart&) = delete;
     ReadStart& operator=(const ReadStart&) = delete;
 
+    // A read of `text` as it was typed or handed over: it is prepared here for speech (the Reader Helper
+    // rules and, when switched on, normalisation) once the engine checks pass.
     Task<ReadNowPlaybackAdmission>
     startReadNow(QString text, ContentSource source, std::optional<QString> originalSourceText,
                  std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
                  ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
+    // The same for the speech text a read action already prepared from what it captured: it is read as it
+    // is, so no read's text passes the pipeline twice.
+    Task<ReadNowPlaybackAdmission>
+    startPreparedReadNow(QString speechText, ContentSource source, std::optional<QString> originalSourceText,
+                         std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
+                         ReadActionOrigin origin,
+                         std::optional<ReadAdmissionGate> admissionGate = std::nullopt);
 
     // The conflict state and the chooser's three buttons.
     Task<void> receiveConflictingRead(PendingPlaybackConflictRequest request);
@@ -183,6 +193,12 @@ signals:
     void lookaheadScheduleRequested(const std::optional<QUuid>& currentItemID);
 
 private:
+    enum class TextPreparation { here, done };
+    Task<ReadNowPlaybackAdmission> startRead(QString text, TextPreparation preparation, ContentSource source,
+                                             std::optional<QString> originalSourceText,
+                                             std::optional<ReadSourceContext> sourceContext,
+                                             std::optional<QString> titleOverride, ReadActionOrigin origin,
+                                             std::optional<ReadAdmissionGate> admissionGate);
     // A new request for this text in the engine and voice selected now.
     ReadNowPlaybackRequest requestInSelectedVoice(const QString& text, ContentSource source,
                                                   const std::optional<ReadSourceContext>& sourceContext,

@@ -8,7 +8,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/settings/TextProcessingLists.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
-#include "Vevozozu/read-actions/SpeechTextPipeline.h"
+#include "Vevozozu/read-actions/ReaderHelperSettings.h"
 #include "Vevozozu/settings/detail/SettingsSearchTarget.h"
 #include "Vevozozu/voices/selection/PronunciationPreview.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
@@ -47,8 +47,7 @@ QVariantMap indicator(const QString& message, const QString& symbol, const QStri
 
 TextProcessingPaneModel::TextProcessingPaneModel(AppState& state, std::shared_ptr<VoicePreviews> previews,
                                                  QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state), m_previews(std::move(previews)),
-      m_pipeline(std::make_unique<SpeechTextPipeline>(state))
+    : SettingsPaneModel(parent), m_state(&state), m_previews(std::move(previews))
 {
     observe({&state.pronunciation(), &state.speech(), &state.readerHelper(), &state.voices()});
 }
@@ -310,22 +309,22 @@ void TextProcessingPaneModel::deleteRule(const QString& id)
 
 void TextProcessingPaneModel::setNormalizationEnabled(bool enabled)
 {
-    m_pipeline->setSpeechTextNormalizationEnabled(enabled);
+    ReaderHelperSettings::setSpeechTextNormalizationEnabled(*m_state, enabled);
 }
 
 void TextProcessingPaneModel::setReaderHelperEnabled(bool enabled)
 {
-    m_pipeline->setReaderHelperDiscordVesktopEnabled(enabled);
+    ReaderHelperSettings::setReaderHelperDiscordVesktopEnabled(*m_state, enabled);
 }
 
 void TextProcessingPaneModel::setBehaviorEnabled(const QString& behaviorID, bool enabled)
 {
-    m_pipeline->setReaderHelperBehavior(behaviorID, enabled);
+    ReaderHelperSettings::setReaderHelperBehavior(*m_state, behaviorID, enabled);
 }
 
 void TextProcessingPaneModel::setReplacementText(const QString& text)
 {
-    m_pipeline->setReaderHelperURLReplacementText(text);
+    ReaderHelperSettings::setReaderHelperURLReplacementText(*m_state, text);
 }
 
 } // namespace vz

@@ -15,7 +15,6 @@ namespace vz {
 
 class AppState;
 class VoicePreviews;
-class SpeechTextPipeline;
 
 class TextProcessingPaneModel final : public SettingsPaneModel {
     Q_OBJECT
@@ -89,7 +88,6 @@ private:
 
     QPointer<AppState> m_state;
     std::shared_ptr<VoicePreviews> m_previews;
-    std::unique_ptr<SpeechTextPipeline> m_pipeline;
 };
 
 } // namespace vz

@@ -11,7 +11,6 @@
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
-#include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"
 #include "Vevozozu/app/detail/StartupOperations.h"
@@ -240,7 +239,7 @@ struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
         deps.platform = &shell;
         deps.windowing = &windowing;
         deps.makeConflictPresenter = [this] {
-            return std::make_shared<ChromeConflictPresenter>(chooser.presenter());
+            return std::shared_ptr<ConflictAndFeedbackPresenting>(chooser.presenter());
         };
         deps.composeState = [this](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {
             CompositionEnvironment environment = this->environment();

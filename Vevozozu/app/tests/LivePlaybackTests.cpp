@@ -7,6 +7,8 @@
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
@@ -15,8 +17,11 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
+#include "Vevozozu/app-state/groups/ReaderHelper.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
@@ -27,6 +32,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
+#include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
@@ -35,7 +41,9 @@
 #include "platform/core/Identifiers.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -431,6 +439,56 @@ TEST_F(LivePlaylistTest, ClearingThePlaylistStopsTheBookReadingUnderWay)
     EXPECT_TRUE(state().playlist().playlistItems().isEmpty());
     EXPECT_FALSE(session->isActive());
     EXPECT_EQ(session->phase(), BookReadingPhase::Kind::stopped);
+}
+
+// The lines of one phase of the speech-text pipeline while this lives: one per text prepared.
+struct PipelineRuns {
+    PipelineRuns()
+    {
+        lines = &captured;
+        previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& line) {
+                if (qstrcmp(context.category, "speech-text-pipeline") == 0 &&
+                    line.startsWith(QLatin1String("speech_text representation phase=captured")))
+                    lines->append(line);
+            });
+    }
+    ~PipelineRuns()
+    {
+        qInstallMessageHandler(previous);
+        lines = nullptr;
+    }
+    QStringList captured;
+    QtMessageHandler previous = nullptr;
+    static inline QStringList* lines = nullptr;
+};
+
+// Read Clipboard as the tray runs it: the read action prepares the text once and read start reads what it
+// prepared, which is the text the Draft Reader shows and the read plays.
+TEST_F(LivePlaybackTest, ReadClipboardPreparesItsTextOnceForTheRead)
+{
+    // The desktop's capture services, reading this process's clipboard.
+    installServices = [](AppStateServices&) {};
+    const QString copied = QStringLiteral("  It costs $5 at 10:30.\n");
+    QGuiApplication::clipboard()->setText(copied);
+    state().engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+    state().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    state().voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    state().speech().setSpeechTextNormalizationEnabled(true);
+
+    PipelineRuns runs;
+    ReadActions& actions = *live().readActions->actions;
+    actions.start(actions.readClipboard(ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveUntil([&] { return !state().queue().queueItems().isEmpty(); }))
+        << state().status().captureStatus().toStdString() << " / "
+        << state().status().playbackStatus().toStdString();
+    const QString prepared = state().draftReader().draftText();
+    EXPECT_EQ(runs.captured.size(), 1) << runs.captured.join(u'\n').toStdString();
+
+    EXPECT_NE(prepared, copied.trimmed()); // normalised: the test sees one pass, not none
+    EXPECT_EQ(state().queue().queueItems().front().fullText, prepared.trimmed());
+    EXPECT_EQ(state().readerHelper().readerHelperLastRunSummary(),
+              QStringLiteral("Reader Helper applied Speech normalization for clipboard text."));
 }
 
 } // namespace

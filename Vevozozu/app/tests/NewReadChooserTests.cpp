@@ -9,7 +9,6 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
-#include "Vevozozu/app/detail/ChromeConflictPresenter.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
@@ -30,8 +29,7 @@ namespace {
 struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFixture {
     NewReadChooserTest()
     {
-        live.emplace(
-            makeLiveAppState(std::make_shared<ChromeConflictPresenter>(chooser->presenter()), environment()));
+        live.emplace(makeLiveAppState(chooser->presenter(), environment()));
         chooser->attach(*live->state, {}, live->readStart);
     }
     ~NewReadChooserTest() override

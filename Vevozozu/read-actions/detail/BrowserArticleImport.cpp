@@ -28,7 +28,7 @@ Task<void> importIfAlive(std::weak_ptr<BrowserArticleImport> weak,
 
 BrowserArticleImport::BrowserArticleImport(AppState& state, Dependencies d)
     : m_state(&state), m_readStart(std::move(d.readStart)), m_inboxes(std::move(d.inboxes)),
-      m_pipeline(state, std::move(d.pipeline)), m_timing(state)
+      m_speechText(d.speechText), m_timing(state)
 {
 }
 
@@ -161,7 +161,7 @@ BrowserArticleImport::importPreparedArticle(std::shared_ptr<BrowserArticleInboxS
     m_awaitingSettlement.insert(key);
 
     const QString speechText =
-        m_pipeline.prepareNormalizedSpeechText(prepared.listening, QStringLiteral("browser article text"));
+        m_speechText.prepareNormalizedSpeechText(prepared.listening, QStringLiteral("browser article text"));
     ReadActions::handOffToDraftReader(m_state->draftReader(), speechText, prepared.title);
     m_state->draftReader().setDraftReaderStatus(QStringLiteral("Loaded ") + prepared.title +
                                                 QStringLiteral(" from ") + prepared.label +
@@ -174,7 +174,7 @@ BrowserArticleImport::importPreparedArticle(std::shared_ptr<BrowserArticleInboxS
     ReadAdmissionGate gate{[] { return true; }, [] {}, settlement};
     const ReadSourceContext context =
         browserSourceContext(browser, browserArticleActiveTitle(item.envelope.article, prepared.title));
-    const auto admission = co_await m_readStart->startReadNow(
+    const auto admission = co_await m_readStart->startPreparedReadNow(
         speechText, ContentSource::browserArticle, prepared.listening, context, prepared.title,
         ReadActionOrigin::currentWindow, std::move(gate));
     if (admission == ReadNowPlaybackAdmission::pendingUserDecision && !*settled)

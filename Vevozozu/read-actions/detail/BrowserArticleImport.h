@@ -25,8 +25,8 @@ class BrowserArticleImport : public std::enable_shared_from_this<BrowserArticleI
 public:
     struct Dependencies {
         std::shared_ptr<ReadNowStarting> readStart;
-        // Prepares each article's text.
-        SpeechTextPipeline::Dependencies pipeline;
+        // Prepares each article's text; it outlives this import.
+        SpeechTextPipeline& speechText;
         StartupHooks::BrowserArticleInboxes inboxes;
     };
     BrowserArticleImport(AppState& state, Dependencies dependencies);
@@ -62,7 +62,7 @@ private:
     QPointer<AppState> m_state;
     std::shared_ptr<ReadNowStarting> m_readStart;
     StartupHooks::BrowserArticleInboxes m_inboxes;
-    SpeechTextPipeline m_pipeline;
+    SpeechTextPipeline& m_speechText;
     ReadActionTiming m_timing;
     // The inbox files whose read waits to enter the Playlist or be discarded.
     QSet<QString> m_awaitingSettlement;

@@ -30,8 +30,8 @@ protected:
     {
         if (!m_import) {
             m_import = std::make_shared<BrowserArticleImport>(
-                state(), BrowserArticleImport::Dependencies{readStart, pipelineDependencies(state()),
-                                                            browserArticleInboxes(state())});
+                state(),
+                BrowserArticleImport::Dependencies{readStart, speechText(), browserArticleInboxes(state())});
         }
         return *m_import;
     }

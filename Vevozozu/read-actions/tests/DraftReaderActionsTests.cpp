@@ -223,6 +223,7 @@ TEST_F(DraftReaderActionsTest, ReadAloudPassesAMeaningfulTitleOnly)
         ASSERT_EQ(readStart->reads.size(), 1);
         EXPECT_EQ(readStart->reads[0].titleOverride, c.passed);
         EXPECT_EQ(readStart->reads[0].text, QStringLiteral(" The text as typed. "));
+        EXPECT_FALSE(readStart->reads[0].prepared); // read start prepares what was typed
         EXPECT_EQ(readStart->reads[0].source, ContentSource::typedText);
     }
 }

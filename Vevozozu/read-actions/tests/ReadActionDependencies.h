@@ -20,9 +20,17 @@ inline SpeechTextPipeline::Dependencies pipelineDependencies(
 }
 
 inline ReadActions::Dependencies readActionDependencies(const AppState& state,
-                                                        std::shared_ptr<ReadNowStarting> readStart)
+                                                        std::shared_ptr<ReadNowStarting> readStart,
+                                                        SpeechTextPipeline& speechText)
 {
-    return ReadActions::Dependencies::fromServices(state.services(), std::move(readStart));
+    return ReadActions::Dependencies::fromServices(state.services(), std::move(readStart), speechText);
+}
+
+// The read actions' pipeline as the playback core makes it: trusting as the services' privacy access says.
+inline std::unique_ptr<SpeechTextPipeline> readActionPipeline(AppState& state)
+{
+    return std::make_unique<SpeechTextPipeline>(
+        state, SpeechTextPipeline::Dependencies::fromServices(state.services()));
 }
 
 inline StartupHooks::BrowserArticleInboxes browserArticleInboxes(const AppState& state)

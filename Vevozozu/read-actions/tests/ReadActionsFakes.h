@@ -21,6 +21,8 @@ struct StartedRead {
     ReadActionOrigin origin = ReadActionOrigin::currentWindow;
     bool hadGate = false;
     ReadSettlement settlement; // the gate's, for the test to settle as read start would
+    // Handed over as speech text the caller prepared, which read start reads as it is.
+    bool prepared = false;
 };
 
 class RecordingReadStart final : public ReadNowStarting {
@@ -37,8 +39,32 @@ public:
                                                 std::optional<QString> titleOverride, ReadActionOrigin origin,
                                                 std::optional<ReadAdmissionGate> gate) override
     {
+        return read(std::move(text), false, source, std::move(originalSourceText), std::move(sourceContext),
+                    std::move(titleOverride), origin, std::move(gate));
+    }
+    Task<ReadNowPlaybackAdmission>
+    startPreparedReadNow(QString speechText, ContentSource source, std::optional<QString> originalSourceText,
+                         std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
+                         ReadActionOrigin origin, std::optional<ReadAdmissionGate> gate) override
+    {
+        return read(std::move(speechText), true, source, std::move(originalSourceText),
+                    std::move(sourceContext), std::move(titleOverride), origin, std::move(gate));
+    }
+    Task<void> runQueueTest(QString text) override
+    {
+        queueTests.append(text);
+        co_return;
+    }
+
+private:
+    Task<ReadNowPlaybackAdmission> read(QString text, bool prepared, ContentSource source,
+                                        std::optional<QString> originalSourceText,
+                                        std::optional<ReadSourceContext> sourceContext,
+                                        std::optional<QString> titleOverride, ReadActionOrigin origin,
+                                        std::optional<ReadAdmissionGate> gate)
+    {
         reads.append({text, source, originalSourceText, sourceContext, titleOverride, origin,
-                      gate.has_value(), gate ? gate->settlement : ReadSettlement()});
+                      gate.has_value(), gate ? gate->settlement : ReadSettlement(), prepared});
         if (onRead)
             onRead();
         // As read start does right before it enqueues.
@@ -48,11 +74,6 @@ public:
             gate->didAdmit();
         }
         co_return answer;
-    }
-    Task<void> runQueueTest(QString text) override
-    {
-        queueTests.append(text);
-        co_return;
     }
 };
 

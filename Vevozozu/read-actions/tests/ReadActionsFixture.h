@@ -64,6 +64,13 @@ protected:
         }
         return *m_state;
     }
+    // The one pipeline of the read actions under test, over the state above.
+    SpeechTextPipeline& speechText()
+    {
+        if (!m_speechText)
+            m_speechText = readActionPipeline(state());
+        return *m_speechText;
+    }
 
     ManualExecutor executor;
     std::shared_ptr<InMemoryPreferenceStore> defaults = std::make_shared<InMemoryPreferenceStore>();
@@ -72,6 +79,7 @@ protected:
 
 private:
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<SpeechTextPipeline> m_speechText;
 };
 
 } // namespace vz::test

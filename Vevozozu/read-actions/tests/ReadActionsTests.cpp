@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
+#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
@@ -31,7 +32,8 @@ protected:
     ReadActions& actions()
     {
         if (!m_actions)
-            m_actions = std::make_shared<ReadActions>(state(), readActionDependencies(state(), readStart));
+            m_actions = std::make_shared<ReadActions>(
+                state(), readActionDependencies(state(), readStart, speechText()));
         return *m_actions;
     }
     void run(Task<void> task)
@@ -112,6 +114,40 @@ TEST_F(ReadActionsBehaviour, ReadClipboardWithoutTextReadsNothingAndNotifiesOnly
     }
     EXPECT_TRUE(readStart->reads.isEmpty());
     EXPECT_EQ(state().draftReader().draftText(), QStringLiteral("kept"));
+}
+
+// Each read action prepares what it took once and hands read start that speech text to read as it is;
+// text with numbers shows a second preparation, which would rewrite the prepared text again.
+TEST_F(ReadActionsBehaviour, EachReadActionHandsReadStartTheSpeechTextItPrepared)
+{
+    const QString taken = QStringLiteral("It costs $5 at 10:30.");
+    const struct {
+        const char* name;
+        std::function<Task<void>()> act;
+    } cases[] = {
+        {"Read Clipboard", [&] { return actions().readClipboard(ReadActionOrigin::menuBar); }},
+        {"Read Selection",
+         [&] { return actions().readSelection(QStringLiteral("Menu"), false, ReadActionOrigin::menuBar); }},
+        {"Read URL", [&] { return actions().readURL(QStringLiteral("https://example.com/p")); }},
+        {"OCR Capture",
+         [&] {
+             return actions().readOCRRegion(OCRSelectionRegion{1, QRectF(0, 0, 10, 10)});
+         }},
+    };
+    capture->clipboard = taken;
+    capture->answer = taken;
+    ocr->answer = taken;
+    state().speech().setSpeechTextNormalizationEnabled(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        readStart->reads.clear();
+        loader->immediate = ReadURLArticleResult(article(QStringLiteral("T"), taken));
+        run(c.act());
+        ASSERT_EQ(readStart->reads.size(), 1);
+        EXPECT_TRUE(readStart->reads.front().prepared);
+        EXPECT_TRUE(readStart->reads.front().text.contains(QStringLiteral("five dollars")))
+            << readStart->reads.front().text.toStdString();
+    }
 }
 
 TEST_F(ReadActionsBehaviour, ReadSelectionReadsTheCapturedTextWithItsSourceProgram)
@@ -323,10 +359,10 @@ TEST_F(ReadActionsBehaviour, ReadURLCannotBeCancelledOnceItsReadIsAdmitted)
     class GateThenCancel final : public ReadNowStarting {
     public:
         std::function<void()> afterAdmit;
-        Task<ReadNowPlaybackAdmission> startReadNow(QString, ContentSource, std::optional<QString>,
-                                                    std::optional<ReadSourceContext>, std::optional<QString>,
-                                                    ReadActionOrigin,
-                                                    std::optional<ReadAdmissionGate> gate) override
+        Task<ReadNowPlaybackAdmission> startPreparedReadNow(QString, ContentSource, std::optional<QString>,
+                                                            std::optional<ReadSourceContext>,
+                                                            std::optional<QString>, ReadActionOrigin,
+                                                            std::optional<ReadAdmissionGate> gate) override
         {
             if (!gate->shouldAdmit())
                 co_return ReadNowPlaybackAdmission::rejected;
@@ -334,10 +370,19 @@ TEST_F(ReadActionsBehaviour, ReadURLCannotBeCancelledOnceItsReadIsAdmitted)
             afterAdmit();
             co_return ReadNowPlaybackAdmission::admitted;
         }
+        Task<ReadNowPlaybackAdmission> startReadNow(QString text, ContentSource source,
+                                                    std::optional<QString> original,
+                                                    std::optional<ReadSourceContext> context,
+                                                    std::optional<QString> title, ReadActionOrigin origin,
+                                                    std::optional<ReadAdmissionGate> gate) override
+        {
+            return startPreparedReadNow(std::move(text), source, std::move(original), std::move(context),
+                                        std::move(title), origin, std::move(gate));
+        }
         Task<void> runQueueTest(QString) override { co_return; }
     };
     auto starter = std::make_shared<GateThenCancel>();
-    auto own = std::make_shared<ReadActions>(state(), readActionDependencies(state(), starter));
+    auto own = std::make_shared<ReadActions>(state(), readActionDependencies(state(), starter, speechText()));
     starter->afterAdmit = [&] {
         during = feedback();
         cancelled = own->cancelReadURL();
@@ -492,23 +537,40 @@ TEST_F(ReadActionsBehaviour, AnEmptyCollaboratorStopsConstructionNamingIt)
          [](ReadActions::Dependencies& d) { d.articleLoader = nullptr; }},
         {"ReadActions::Dependencies: the composition left its ocr empty",
          [](ReadActions::Dependencies& d) { d.ocr = nullptr; }},
-        {"SpeechTextPipeline::Dependencies: the composition left its selectionCapture empty",
-         [](ReadActions::Dependencies& d) { d.pipeline.selectionCapture = nullptr; }},
-        {"SpeechTextPipeline::Dependencies: the composition left its sourceApplications empty",
-         [](ReadActions::Dependencies& d) { d.pipeline.sourceApplications = nullptr; }},
-        {"SpeechTextPipeline::Dependencies: the composition left its appIdentity empty",
-         [](ReadActions::Dependencies& d) { d.pipeline.appIdentity = nullptr; }},
-        {"SpeechTextPipeline::Dependencies: the composition left its permissionGuidance empty",
-         [](ReadActions::Dependencies& d) { d.pipeline.permissionGuidance = nullptr; }},
+        {"ReadActions::Dependencies: the composition left its selectionCapture empty",
+         [](ReadActions::Dependencies& d) { d.selectionCapture = nullptr; }},
+        {"ReadActions::Dependencies: the composition left its permissionGuidance empty",
+         [](ReadActions::Dependencies& d) { d.permissionGuidance = nullptr; }},
     };
     for (const auto& c : cases) {
-        ReadActions::Dependencies d = readActionDependencies(state(), readStart);
+        ReadActions::Dependencies d = readActionDependencies(state(), readStart, speechText());
         c.empty(d);
         EXPECT_DEATH(ReadActions(state(), std::move(d)), c.message);
     }
+    // The pipeline the actions share refuses the same gaps when it is made.
+    using PipelineEmptying = void (*)(SpeechTextPipeline::Dependencies&);
+    const struct {
+        const char* message;
+        PipelineEmptying empty;
+    } pipelineCases[] = {
+        {"SpeechTextPipeline::Dependencies: the composition left its selectionCapture empty",
+         [](SpeechTextPipeline::Dependencies& d) { d.selectionCapture = nullptr; }},
+        {"SpeechTextPipeline::Dependencies: the composition left its sourceApplications empty",
+         [](SpeechTextPipeline::Dependencies& d) { d.sourceApplications = nullptr; }},
+        {"SpeechTextPipeline::Dependencies: the composition left its appIdentity empty",
+         [](SpeechTextPipeline::Dependencies& d) { d.appIdentity = nullptr; }},
+        {"SpeechTextPipeline::Dependencies: the composition left its permissionGuidance empty",
+         [](SpeechTextPipeline::Dependencies& d) { d.permissionGuidance = nullptr; }},
+    };
+    for (const auto& c : pipelineCases) {
+        SpeechTextPipeline::Dependencies d =
+            SpeechTextPipeline::Dependencies::fromServices(state().services());
+        c.empty(d);
+        EXPECT_DEATH(SpeechTextPipeline(state(), std::move(d)), c.message);
+    }
     // Filled from the state's services, nothing is refused: the default state's stand-ins are services.
-    ReadActions filled(state(), readActionDependencies(state(), readStart));
-    // The settings' pipeline has no capture services: it resolves no source program.
+    ReadActions filled(state(), readActionDependencies(state(), readStart, speechText()));
+    // A pipeline without capture services resolves no source program.
     EXPECT_TRUE(SpeechTextPipeline(state()).resolveReaderHelperSourceApplication() == std::nullopt);
 }
 

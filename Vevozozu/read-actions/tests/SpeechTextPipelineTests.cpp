@@ -1,5 +1,6 @@
 // The speech-text pipeline on the state: engine-safe text, the Reader Helper's run and its summary, the
-// normalisation-only form, Read Selection's entry, and the text-processing settings actions.
+// normalisation-only form and Read Selection's entry; and the text-processing settings, whose changes the
+// pipeline's next run follows.
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
@@ -7,6 +8,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
+#include "Vevozozu/read-actions/ReaderHelperSettings.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
@@ -214,7 +216,7 @@ TEST_F(GuidedPipelineTest, AnUntrustedProcessExplainsFirstAndADeclineAsksTheDesk
 
 TEST_F(SpeechTextPipelineTest, SettingsActionsSaveAndSayWhatChanged)
 {
-    pipeline().setReaderHelperBehavior(ReaderHelperBehaviorID::stripEmojis, false);
+    ReaderHelperSettings::setReaderHelperBehavior(state(), ReaderHelperBehaviorID::stripEmojis, false);
     EXPECT_EQ(helper().readerHelperStatus(),
               QStringLiteral("Disabled Strip emojis and images for Discord and Vesktop."));
     const auto saved = [&] {
@@ -223,25 +225,25 @@ TEST_F(SpeechTextPipelineTest, SettingsActionsSaveAndSayWhatChanged)
     EXPECT_FALSE(saved()["assignments"][1]["isEnabled"].get<bool>());
 
     defaults->remove(readerHelperConfigurationKey);
-    pipeline().setReaderHelperBehavior(QStringLiteral("no-such-behaviour"), true);
+    ReaderHelperSettings::setReaderHelperBehavior(state(), QStringLiteral("no-such-behaviour"), true);
     EXPECT_EQ(helper().readerHelperStatus(),
               QStringLiteral("Disabled Strip emojis and images for Discord and Vesktop."));
     EXPECT_TRUE(defaults->dataValue(readerHelperConfigurationKey)); // still saved
 
-    pipeline().setReaderHelperURLReplacementText(QStringLiteral("a link"));
+    ReaderHelperSettings::setReaderHelperURLReplacementText(state(), QStringLiteral("a link"));
     EXPECT_EQ(saved()["assignments"][4]["settings"]["urlReplacementText"], "a link");
     EXPECT_EQ(helper().readerHelperStatus(),
               QStringLiteral("Updated the Discord and Vesktop URL replacement text."));
 
-    pipeline().setSpeechTextNormalizationEnabled(false);
+    ReaderHelperSettings::setSpeechTextNormalizationEnabled(state(), false);
     EXPECT_EQ(defaults->boolValue(QStringLiteral("speechTextNormalizationEnabled")), false);
     EXPECT_EQ(helper().readerHelperStatus(),
               QStringLiteral("Speech normalization is off. Discord and Vesktop Reader Helper cleanup still "
                              "runs when enabled."));
-    pipeline().setSpeechTextNormalizationEnabled(true);
+    ReaderHelperSettings::setSpeechTextNormalizationEnabled(state(), true);
     EXPECT_EQ(defaults->boolValue(QStringLiteral("speechTextNormalizationEnabled")), true);
 
-    pipeline().setReaderHelperDiscordVesktopEnabled(false);
+    ReaderHelperSettings::setReaderHelperDiscordVesktopEnabled(state(), false);
     EXPECT_FALSE(saved()["discordVesktopEnabled"].get<bool>());
     EXPECT_EQ(helper().readerHelperStatus(), QStringLiteral("Discord and Vesktop Reader Helper is off."));
     const auto off = pipeline().prepareReaderHelperSpeechText(QStringLiteral("hi @sam"), discord);

@@ -19,8 +19,10 @@ struct StandInReadStart {
     explicit StandInReadStart(AppState& state)
         : host(std::make_shared<StandInReadStartHost>(state)),
           readStart(readStartDependencies(state, host, std::make_shared<InMemorySupportCaptureRegistry>())),
+          speechText(readActionPipeline(state)),
           actions(std::make_shared<ReadActions>(
-              state, readActionDependencies(state, std::make_shared<ReadStartReadNowStarter>(readStart))))
+              state, readActionDependencies(state, std::make_shared<ReadStartReadNowStarter>(readStart),
+                                            *speechText)))
     {
         host->follow(readStart);
         state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
@@ -30,6 +32,7 @@ struct StandInReadStart {
 
     std::shared_ptr<StandInReadStartHost> host;
     ReadStart readStart;
+    std::unique_ptr<SpeechTextPipeline> speechText;
     std::shared_ptr<ReadActions> actions;
 };
 

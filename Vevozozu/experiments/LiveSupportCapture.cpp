@@ -1,4 +1,4 @@
-#include "Vevozozu/app/detail/LiveSupportCapture.h"
+#include "Vevozozu/experiments/LiveSupportCapture.h"
 
 #include "platform/async/Errors.h"
 
