@@ -11,9 +11,11 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
+#include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -58,9 +60,13 @@ void readOf2000Words(benchmark::State& bench, bool withCache)
     QTemporaryDir library;
     AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
     env.kokoroVoices = test::kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
-    if (withCache)
-        env.services.playlistAudioCacheStore =
-            std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library.path()));
+    if (withCache) {
+        auto store = std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library.path()));
+        env.services.playlistAudioCacheStore = store;
+        // The cache keeps audio only with a maintenance that finds room for it.
+        env.services.playlistAudioCacheMaintenance =
+            std::make_shared<PlaylistAudioCacheMaintenance>(store, std::make_shared<test::FixedDiskSpace>());
+    }
     AppState state(std::move(env));
     state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
     state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
