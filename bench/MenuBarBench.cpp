@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
+#include "Vevozozu/menu-bar/tests/support/QuietMenuBarReadActions.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "bench/QuickFrames.h"
@@ -37,7 +38,7 @@ void trayClickToPopoverFirstFrame(benchmark::State& state, vz::ReadNowBarTheme t
     vz::MenuBarStatusItemController controller(executor, std::move(desktop));
     const auto notices = appState.services().menuBarActionFeedbackPresenter;
     controller.configure(
-        appState, [] {}, vz::MenuBarReadActions::defaults(notices), notices);
+        appState, [] {}, vz::test::quietMenuBarReadActions(), notices);
     const QRect tray(1300, 0, 24, 24);
     for (auto _ : state) {
         QElapsedTimer timer;

@@ -1,8 +1,6 @@
 #pragma once
 // The one seam through which the popover reaches the application's read actions, transport and player.
-// Each entry is the application's to fill in; the defaults keep the application usable before that:
-// they say in a notice and the status line that the command is not connected, and Read URL still checks
-// the address.
+// The composition root fills in every entry.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
@@ -62,11 +60,6 @@ struct MenuBarReadActions {
     std::function<ReadNowOverlayPresentationState(AppState&, const ReadNowOverlayPresentationRequest&)>
         presentationState;
     std::function<void(AppState&, double)> updateMiniStripTextLaneWidth;
-
-    // Every entry filled (the notices, through `notices`, and status lines of what is not connected, Read
-    // URL's address check, the permission granted) but presentationState: without the player the strip
-    // shows the status line alone.
-    static MenuBarReadActions defaults(std::shared_ptr<MenuBarActionFeedbackPresenting> notices);
 };
 
 } // namespace vz

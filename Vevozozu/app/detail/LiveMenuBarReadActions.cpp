@@ -51,10 +51,7 @@ void selectBookRegions(AppState& state, BookReadingControl& control, MenuBarBook
 
 MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
 {
-    MenuBarReadActions a =
-        MenuBarReadActions::defaults(live.state->services().menuBarActionFeedbackPresenter);
-    if (!live.readActions || !live.playback)
-        return a;
+    MenuBarReadActions a;
     const std::shared_ptr<ReadActions> actions = live.readActions->actions;
     a.readSelection = [actions](AppState&, QString trigger, bool focusHandedBack, ReadActionOrigin origin) {
         return actions->readSelection(std::move(trigger), focusHandedBack, origin);

@@ -294,9 +294,7 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
     desktop.ownProcessIdentifier = QCoreApplication::applicationPid();
     m_statusItem = std::make_unique<MenuBarStatusItemController>(state.executor(), std::move(desktop));
     const auto notices = m_services.actionFeedback;
-    m_statusItem->configure(state, std::move(openSettings),
-                            menuBarReadActions ? *menuBarReadActions : MenuBarReadActions::defaults(notices),
-                            notices);
+    m_statusItem->configure(state, std::move(openSettings), menuBarReadActions, notices);
 
     QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_tray.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) {

@@ -95,10 +95,9 @@ public:
 
     // Brings the player back from the taskbar; false when it was not minimised (set once the player exists).
     std::function<bool()> restoreMinimizedPlayer;
-    // What the popover's read commands, transport and player rows call; set before the status item is
-    // configured. The defaults say in the status line that a command is not connected yet.
-    // None: the defaults, which say in a notice that nothing is connected.
-    std::optional<MenuBarReadActions> menuBarReadActions;
+    // What the popover's read commands, transport and player rows call; required, set before the status
+    // item is configured.
+    MenuBarReadActions menuBarReadActions;
     // The popover's Quit: the orderly quit of the delegate.
     std::function<void()> requestQuit;
 

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
+#include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/detail/QtShellPlatform.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
@@ -55,6 +56,7 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         };
         live.emplace(makeLiveAppState(std::make_shared<QuietPresenter>(), std::move(composed)));
         platform->useServices(desktopShellServices(*live));
+        platform->menuBarReadActions = liveMenuBarReadActions(*live);
         platform->configureStatusItem(*live->state, {});
         player->useTransport(live->playback->transport());
         player->attach(*live->state);

@@ -7,6 +7,7 @@
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/tests/GuiApplication.h"
+#include "Vevozozu/menu-bar/tests/support/QuietMenuBarReadActions.h"
 #include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
@@ -43,8 +44,7 @@ protected:
         desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
         desktop.pointer = [] { return QPoint(900, 10); };
         controller = std::make_unique<MenuBarStatusItemController>(executor, std::move(desktop));
-        MenuBarReadActions actions =
-            MenuBarReadActions::defaults(state.services().menuBarActionFeedbackPresenter);
+        MenuBarReadActions actions = vz::test::quietMenuBarReadActions();
         actions.readClipboard = [this](AppState&, ReadActionOrigin origin) {
             log.push_back(origin == ReadActionOrigin::menuBar ? "readClipboard menuBar" : "readClipboard");
         };

@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/menu-bar/detail/MenuBarActionFeedbackQueue.h"
+#include "Vevozozu/menu-bar/tests/support/QuietMenuBarReadActions.h"
 #include "platform/async/ManualExecutor.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,7 @@ protected:
         desktop.ownProcessIdentifier = 4242;
         controller = std::make_unique<MenuBarStatusItemController>(executor, std::move(desktop));
 
-        MenuBarReadActions actions =
-            MenuBarReadActions::defaults(state.services().menuBarActionFeedbackPresenter);
+        MenuBarReadActions actions = test::quietMenuBarReadActions();
         actions.rememberSourceWindow = [this](AppState&, quint64 id) { rememberedWindows.push_back(id); };
         actions.readClipboard = [this](AppState&, ReadActionOrigin) { log.push_back("readClipboard"); };
         actions.startOCRCapture = [this](AppState&, ReadActionOrigin) { log.push_back("ocr"); };
@@ -227,20 +227,6 @@ TEST_F(StatusItem, WithoutTheKokoroWeightsTheVoiceSelectorShowsHowToInstallTheVo
         << notices->onScreen()->message.toStdString();
 }
 
-// "Select Reading Area" before book reading is connected: the notice comes when it happens, not in the
-// popover's header the next time it opens.
-TEST_F(StatusItem, ACommandThatIsNotConnectedSaysSoInANoticeWhenItHappens)
-{
-    const MenuBarReadActions defaults =
-        MenuBarReadActions::defaults(state.services().menuBarActionFeedbackPresenter);
-    defaults.startBookReading(state, {});
-    ASSERT_TRUE(notices->onScreen());
-    EXPECT_EQ(notices->onScreen()->title, QStringLiteral("Book / Document Reading Isn’t Available Yet"));
-    EXPECT_EQ(notices->onScreen()->message,
-              QStringLiteral("Book / Document Reading is not available in this build yet."));
-    EXPECT_EQ(state.status().playbackStatus(), notices->onScreen()->message);
-}
-
 TEST_F(StatusItem, BookReadingStartsOnlyOnAnotherApplicationAndAsksForBothPages)
 {
     frontmost = MenuBarFocusTarget{9, 4242, QStringLiteral("vevozozu")};
@@ -343,7 +329,6 @@ TEST_F(StatusItem, ReadURLRefusesWhatIsNotAnHttpsAddressAndKeepsThePanelWithTheM
         EXPECT_EQ(state.status().readURLFeedback(), ReadURLFeedback::failure(c.failure));
         EXPECT_TRUE(controller->readURLState().isPresented());
         EXPECT_TRUE(popover().shown);
-        EXPECT_NE(state.status().playbackStatus(), "Read URL is not available in this build yet.");
     }
     // Closing the popover with the panel shown stops the request and hides the panel.
     controller->closePopover();
