@@ -42,7 +42,7 @@
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
-#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"

@@ -20,7 +20,7 @@
 #include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
-#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include <QCoreApplication>
@@ -112,13 +112,11 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                                                                m_statistics, m_flightRecorder)),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(LiveSentenceStepHost::Dependencies{
           state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
-      m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(
-          TimelinePausedReadConfigurationHost::Dependencies::fromServices(services, m_cache, m_timeline,
-                                                                          *m_lookahead, m_timelineHost))),
       m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
           PausedReadConfigurationChange::Dependencies::fromServices(
-              services, state, m_pausedChangeHost, std::make_shared<TTSServiceWorkerResetting>(speechService),
-              m_cache.items()))),
+              services, state, m_timeline, *m_lookahead, m_cache,
+              std::make_shared<StorePausedReadConfigurationHost>(services.historyStore),
+              std::make_shared<TTSServiceWorkerResetting>(speechService)))),
       m_readStartHost(std::make_shared<LiveReadStartHost>(
           LiveReadStartHost::Dependencies{state, m_timeline, m_playlist->operations(), m_transport,
                                           std::move(speechService), m_textInspection, m_speechText})),
@@ -498,6 +496,10 @@ void PlaybackCore::connectPausedChange()
                      [this] { m_bookReading.pauseSession(); });
     QObject::connect(change, &PausedReadConfigurationChange::playerRefreshRequested,
                      [this] { m_transport.refreshPlayer(); });
+    QObject::connect(change, &PausedReadConfigurationChange::resumeSeekRequested,
+                     [this](const ReadNowPlaybackLocation& location, bool preservesPause) {
+                         m_timeline.seekTimeline(location, preservesPause);
+                     });
     // A stop ends the voice change under way.
     QObject::connect(&m_transport, &ReadNowTransport::pausedVoiceSwitchCancelRequested, change,
                      &PausedReadConfigurationChange::cancelPausedVoiceSwitch);

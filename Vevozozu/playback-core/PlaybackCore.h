@@ -50,7 +50,6 @@ class SupportCaptureRegistering;
 class SupportCaptureSwitch;
 class TTSService;
 class PausedReadConfigurationChange;
-class TimelinePausedReadConfigurationHost;
 
 // Text inspection sits below the parts that answer its questions; the core, which holds them all, answers.
 class PlaybackCore : private TextInspectionHost {
@@ -148,7 +147,6 @@ private:
     std::shared_ptr<LiveTransportNeighbors> m_neighbors;
     ReadNowTransport m_transport;
     std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
-    std::shared_ptr<TimelinePausedReadConfigurationHost> m_pausedChangeHost;
     std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;

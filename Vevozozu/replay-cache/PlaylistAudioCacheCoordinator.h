@@ -81,6 +81,8 @@ public:
     bool isMaintenanceScheduled() const { return m_maintenanceTask.isValid(); }
     // The cache changes under a scan under way: its result counts for nothing and the run starts again.
     void invalidateMaintenanceScan() { ++m_maintenanceGeneration; }
+    // How often the cache changed under scans so far; a scan started before the last change is discarded.
+    quint64 maintenanceScanGeneration() const { return m_maintenanceGeneration; }
     void runPlaylistAudioCacheMaintenanceNow(const QDateTime& now);
     PlaylistAudioCachePersistenceDecision refreshPlaylistAudioCachePersistenceAllowance();
     void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>& entryIDs, const QDateTime& at);

@@ -36,7 +36,7 @@
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
-#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
 #include "platform/async/Async.h"
 #include "platform/core/Identifiers.h"
 #include "shared-identity/EngineIdentifiers.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A replay-audio cache in memory: saved answers per entry, a lookup that can fail or be held, a count of
-// lookups and of storage scans (taken off the loop) that can fail or be held, and deletions that can fail.
+// lookups and of storage scans (taken off the loop) that can fail or be held, deletions that can fail, and
+// the access stamps.
 
 #include "Vevozozu/history/PlaylistAudioCaching.h"
 
@@ -19,6 +20,8 @@ public:
     bool scanFails = false;
     QSet<QUuid> manifests;
     QList<QSet<QUuid>> removed;
+    // The entries whose access was stamped, in order.
+    QList<QUuid> accessed;
     mutable std::atomic<int> scans{0};
     // A scan waits off the loop while this is set.
     std::atomic<bool> holdsScans{false};
@@ -93,8 +96,9 @@ public:
     {
         return Unit{};
     }
-    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid&, const QDateTime&) override
+    PlaylistAudioCacheStatusResult updateLastAccessed(const QUuid& id, const QDateTime&) override
     {
+        accessed.append(id);
         return Unit{};
     }
     PlaylistAudioCacheStatusResult removeMetadata(const QSet<QUuid>&) override { return Unit{}; }

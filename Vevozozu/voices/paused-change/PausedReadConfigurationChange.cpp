@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-start/PlaybackPositions.h"
 #include "Vevozozu/read-start/PocketVoiceAvailability.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
@@ -44,13 +45,16 @@ void persistSelection(AppState& state, const QString& backendID, const QString& 
 } // namespace
 
 PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Dependencies::fromServices(
-    const AppStateServices& services, AppState& state, std::shared_ptr<PausedReadConfigurationHost> host,
-    std::shared_ptr<InteractiveWorkerResetting> workers, PlaylistAudioCacheItems& cacheItems)
+    const AppStateServices& services, AppState& state, QueueTimeline& timeline,
+    QueueLookaheadScheduling& lookahead, PlaylistAudioCacheCoordinator& cache,
+    std::shared_ptr<PausedReadConfigurationHost> host, std::shared_ptr<InteractiveWorkerResetting> workers)
 {
     return {state,
+            timeline,
+            lookahead,
+            cache,
             std::move(host),
             std::move(workers),
-            cacheItems,
             services.historyStore,
             services.ttsService,
             services.readNowPlaybackCoordinator,
@@ -59,10 +63,11 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
 }
 
 PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_state(dependencies.state), m_host(std::move(dependencies.host)),
-      m_workers(std::move(dependencies.workers)), m_cacheItems(dependencies.cacheItems),
-      m_historyStore(std::move(dependencies.historyStore)), m_speech(std::move(dependencies.speech)),
-      m_coordinator(std::move(dependencies.coordinator)), m_cacheStore(std::move(dependencies.cacheStore)),
+    : QObject(parent), m_state(dependencies.state), m_timeline(dependencies.timeline),
+      m_lookahead(dependencies.lookahead), m_cache(dependencies.cache), m_host(std::move(dependencies.host)),
+      m_workers(std::move(dependencies.workers)), m_historyStore(std::move(dependencies.historyStore)),
+      m_speech(std::move(dependencies.speech)), m_coordinator(std::move(dependencies.coordinator)),
+      m_cacheStore(std::move(dependencies.cacheStore)),
       m_cachePresentation(std::move(dependencies.cachePresentation)), m_tasks(m_state.executor())
 {
 }
@@ -115,7 +120,7 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
         }
     }
 
-    const qint64 chunkIndex = m_host->currentPlaybackChunkIndex(*item);
+    const qint64 chunkIndex = m_timeline.currentPlaybackChunkIndex(*item);
     const std::optional<qint64> wordOffset = highlightedWordSourceOffset(item->id, chunkIndex);
     QList<QueueItemPlaybackChunk> chunks =
         makePlaybackChunks(item->fullText, option.backendID, double(item->estimatedDurationSeconds));

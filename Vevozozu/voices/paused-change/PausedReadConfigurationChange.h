@@ -33,9 +33,11 @@ namespace vz {
 class AppState;
 struct AppStateServices;
 class HistoryEntryStoring;
-class PlaylistAudioCacheItems;
+class PlaylistAudioCacheCoordinator;
 class PlaylistAudioCachePresentationStore;
 class PlaylistAudioCaching;
+class QueueLookaheadScheduling;
+class QueueTimeline;
 class ReadNowPlaybackCoordinating;
 class SpeechSynthesizing;
 
@@ -61,11 +63,14 @@ class PausedReadConfigurationChange final : public QObject, public PausedReadCon
 public:
     struct Dependencies {
         AppState& state;
+        // Below the change: the read's chunk, its attempts, measured durations and voice checks, and the
+        // seek back to the paused word; the items prepared ahead; the replay-audio cache's bookkeeping.
+        QueueTimeline& timeline;
+        QueueLookaheadScheduling& lookahead;
+        PlaylistAudioCacheCoordinator& cache;
         std::shared_ptr<PausedReadConfigurationHost> host;
         // The speech service's reset of the engine's workers, when the change needs them fresh.
         std::shared_ptr<InteractiveWorkerResetting> workers;
-        // What the cache coordinator keeps of each queue item: its write targets, replay settings and speed.
-        PlaylistAudioCacheItems& cacheItems;
         // Puts the read's record back when a change given up after its save had rewritten it.
         std::shared_ptr<HistoryEntryStoring> historyStore;
         // Its runtime epoch advances with the change, so the old settings' late chunks are dropped.
@@ -77,9 +82,10 @@ public:
 
         // The services above from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
+                                         QueueTimeline& timeline, QueueLookaheadScheduling& lookahead,
+                                         PlaylistAudioCacheCoordinator& cache,
                                          std::shared_ptr<PausedReadConfigurationHost> host,
-                                         std::shared_ptr<InteractiveWorkerResetting> workers,
-                                         PlaylistAudioCacheItems& cacheItems);
+                                         std::shared_ptr<InteractiveWorkerResetting> workers);
     };
     explicit PausedReadConfigurationChange(Dependencies dependencies, QObject* parent = nullptr);
     ~PausedReadConfigurationChange() override;
@@ -113,6 +119,9 @@ signals:
     void bookReadingPauseRequested();
     // The player's labels and panel are due a refresh.
     void playerRefreshRequested();
+    // The rewritten read is due back at the paused word, paused or playing as the user last chose; the
+    // timeline's seek takes it there.
+    void resumeSeekRequested(const ReadNowPlaybackLocation& location, bool preservesPause);
 
 public:
     static inline const QString missingItemRefusal =
@@ -137,9 +146,11 @@ private:
     void finish(const PausedReadChangePlan& plan, const std::optional<QString>& notice);
 
     AppState& m_state;
+    QueueTimeline& m_timeline;
+    QueueLookaheadScheduling& m_lookahead;
+    PlaylistAudioCacheCoordinator& m_cache;
     std::shared_ptr<PausedReadConfigurationHost> m_host;
     std::shared_ptr<InteractiveWorkerResetting> m_workers;
-    PlaylistAudioCacheItems& m_cacheItems;
     std::shared_ptr<HistoryEntryStoring> m_historyStore;
     std::shared_ptr<SpeechSynthesizing> m_speech;
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;

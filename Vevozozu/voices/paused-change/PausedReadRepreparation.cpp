@@ -10,8 +10,10 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/queue-timeline/QueueTimelineHost.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
-#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
 
@@ -166,16 +168,16 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
 {
     AppState& s = m_state;
     Voices& voices = s.voices();
-    PlaylistAudioCacheItems& cacheItems = m_cacheItems;
+    PlaylistAudioCacheItems& cacheItems = m_cache.items();
     Rewrite result;
 
     // Stop the old read. Its session's late events carry an attempt no item has any more.
-    m_host->cancelQueueLookahead();
+    m_lookahead.cancelQueueLookahead();
     s.cancelWarmIdleWorker();
     if (VoiceWorkerResetting* reset = voices.workerReset())
         reset->dropReset();
     emit readActionTimingRestarted(plan.itemID);
-    m_host->dropPlaybackAttempts();
+    m_timeline.dropPlaybackAttempts();
     epoch = m_speech->interactiveRuntimeEpochClock()->advance();
     // Ends a running session and, with or without one, the service's playback; the workers stay.
     m_coordinator->interruptActiveSession();
@@ -195,16 +197,16 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     }
     itemIDs.insert(plan.itemID);
     historyIDs.insert(historyID);
-    m_host->invalidateVoiceOf(upNextIDs);
-    m_host->invalidatePlaylistAudioCacheMaintenanceScan();
+    m_timeline.invalidateVoiceOf(upNextIDs);
+    m_cache.invalidateMaintenanceScan();
     if (m_cacheStore)
         if (const auto removed = m_cacheStore->removeCachedAudio(historyIDs); !removed)
             result.notice = QStringLiteral("Some old prepared voice audio could not be removed yet: ") +
                             removed.error().description;
     cacheItems.forgetOwnEntryWriters(itemIDs);
-    m_host->discardPlaylistAudioCachePlans(itemIDs);
+    m_cache.forgetItems(itemIDs);
     m_cachePresentation->invalidate(historyIDs);
-    m_host->forgetMeasuredPlaybackDurations(itemIDs);
+    m_timeline.forgetMeasuredPlaybackDurations(itemIDs);
 
     // Rewrite the timeline.
     s.queue().setQueueItems(rewrittenQueueItems(s, s.queue().queueItems(), plan));
@@ -222,7 +224,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
 
     // Plan the saving of replay audio for the new chunks.
     const auto& cache = m_cacheStore;
-    if (cache && m_host->refreshPlaylistAudioCachePersistenceAllowance()) {
+    if (cache && m_cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed) {
         std::optional<QString> failure;
         PlaylistAudioCacheChunkWriteTargets targets;
         if (const auto prepared = cache->prepareManifest(historyID, plan.snapshot, item->playbackChunks);
@@ -244,13 +246,13 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
                             QStringLiteral(" This reading's audio won't be saved for replay: ") + *failure;
         } else {
             cacheItems.planWrites(plan.itemID, std::move(targets));
-            m_host->markPlaylistAudioCacheEntriesAccessed({historyID}, s.executor().wallClock());
+            m_cache.markPlaylistAudioCacheEntriesAccessed({historyID}, s.executor().wallClock());
         }
     } else {
-        m_cachePresentation->synchronizeProtectedEntryIDs(m_host->protectedPlaylistAudioCacheEntryIDs());
-        m_host->schedulePlaylistAudioCacheMaintenance();
+        m_cachePresentation->synchronizeProtectedEntryIDs(m_cache.protectedPlaylistAudioCacheEntryIDs());
+        m_cache.requestMaintenance();
     }
-    m_host->forgetVoiceInvalidation(plan.itemID);
+    m_timeline.forgetVoiceInvalidation(plan.itemID);
     return result;
 }
 
@@ -264,7 +266,7 @@ void PausedReadConfigurationChange::finish(const PausedReadChangePlan& plan,
         coordinator->pause();
     else
         coordinator->resume();
-    m_host->seekTimeline(plan.resumeLocation, paused);
+    emit resumeSeekRequested(plan.resumeLocation, paused);
     giveUp();
     m_state.status().setInteractionStatus(notice.value_or(plan.completionMessage));
     if (paused)

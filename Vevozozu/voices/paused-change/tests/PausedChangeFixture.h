@@ -1,7 +1,9 @@
 #pragma once
 // A state on a hand-driven loop with a paused Playlist read of three sentences (its History record saved),
-// one read already played and two up next; a host whose History save and worker reset wait until the
-// test answers them, a coordinator that logs what it was asked, and spies on what the change tells.
+// one read already played and two up next; the real queue timeline and replay-audio cache over it (free
+// space as the test says); a host whose History save and worker reset wait until the test answers them, a
+// coordinator that logs what it was asked, a lookahead that counts its cancels, and spies on what the change
+// tells.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
@@ -12,10 +14,13 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
+#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
-#include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
+#include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
@@ -52,50 +57,26 @@ public:
     Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
 };
 
+// Prepares nothing ahead; counts the cancels.
+class CountingLookahead final : public QueueLookaheadScheduling {
+public:
+    int cancels = 0;
+    void startQueueLookahead() override {}
+    void cancelQueueLookahead() override { ++cancels; }
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>&) override {}
+    void allowQueueLookaheadAfter(const QUuid&) override {}
+    void withdrawQueueLookaheadAllowance() override {}
+};
+
 class ScriptedPausedReadHost final : public PausedReadConfigurationHost, public InteractiveWorkerResetting {
 public:
     using SaveResult = Result<double, HistoryEntryStoreError>;
 
     std::shared_ptr<HistoryEntryStoring> store;
-    qint64 chunkIndex = 1;
-    bool persistsReplayAudio = false;
-    QStringList calls;
     QList<HistoryEntry> savedRecords;
     std::optional<Completion<SaveResult>> pendingSave;
     std::optional<Completion<>> pendingReset;
     QList<std::pair<QString, InteractiveRuntimeEpoch>> resets;
-    QList<std::pair<ReadNowPlaybackLocation, bool>> seeks;
-    QSet<QUuid> voiceInvalidatedItemIDs;
-    int attemptDrops = 0;
-    int maintenanceScanInvalidations = 0;
-    QSet<QUuid> forgottenMeasurements;
-    PlaylistAudioCacheItems cacheItems;
-
-    qint64 currentPlaybackChunkIndex(const QueueItem&) const override { return chunkIndex; }
-    void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override
-    {
-        seeks.append({location, preservesPause});
-    }
-    void discardPlaylistAudioCachePlans(const QSet<QUuid>&) override
-    {
-        calls << QStringLiteral("discardPlans");
-    }
-    void cancelQueueLookahead() override { calls << QStringLiteral("cancelLookahead"); }
-    void dropPlaybackAttempts() override { ++attemptDrops; }
-    void forgetMeasuredPlaybackDurations(const QSet<QUuid>& itemIDs) override
-    {
-        forgottenMeasurements.unite(itemIDs);
-    }
-    void invalidateVoiceOf(const QSet<QUuid>& itemIDs) override { voiceInvalidatedItemIDs.unite(itemIDs); }
-    void forgetVoiceInvalidation(const QUuid& itemID) override { voiceInvalidatedItemIDs.remove(itemID); }
-    bool refreshPlaylistAudioCachePersistenceAllowance() override { return persistsReplayAudio; }
-    QSet<QUuid> protectedPlaylistAudioCacheEntryIDs() override { return {}; }
-    void schedulePlaylistAudioCacheMaintenance() override { calls << QStringLiteral("maintenance"); }
-    void invalidatePlaylistAudioCacheMaintenanceScan() override { ++maintenanceScanInvalidations; }
-    void markPlaylistAudioCacheEntriesAccessed(const QSet<QUuid>&, const QDateTime&) override
-    {
-        calls << QStringLiteral("accessed");
-    }
     // A save that succeeds lands in the store, as the production host's does.
     Task<SaveResult> saveHistoryEntry(HistoryEntry entry) override
     {
@@ -139,12 +120,17 @@ public:
         timingCancels.reset();
         bookPauses.reset();
         playerRefreshes.reset();
+        resumeSeeks.reset();
         change.reset();
+        timeline.reset();
         m_state.reset();
         defaults = std::make_shared<InMemoryPreferenceStore>();
         coordinator = std::make_shared<LoggingCoordinator>();
         cache = std::make_shared<FakePlaylistAudioCache>();
         host = std::make_shared<ScriptedPausedReadHost>();
+        lookahead = std::make_shared<CountingLookahead>();
+        disk = std::make_shared<FixedDiskSpace>();
+        disk->bytes = 0; // nothing is kept for replay unless a test frees some space
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.preferences = AppStatePreferenceStores::sharing(defaults);
         env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"},
@@ -152,20 +138,24 @@ public:
                                           {"bf_emma", "Emma", "en-GB"}});
         env.services.readNowPlaybackCoordinator = coordinator;
         env.services.playlistAudioCacheStore = cache;
+        env.services.playlistAudioCacheMaintenance =
+            std::make_shared<PlaylistAudioCacheMaintenance>(cache, disk);
         m_state = std::make_unique<AppState>(std::move(env));
         AppState& s = *m_state;
         s.engines().setReadyBackendIDs({kokoro});
         s.voices().setSelectedBackendID(kokoro);
         s.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host->store = s.services().historyStore;
+        timeline = std::make_unique<TimelineReadStartHost>(s, lookahead);
         change = std::make_unique<PausedReadConfigurationChange>(
-            PausedReadConfigurationChange::Dependencies::fromServices(s.services(), s, host, host,
-                                                                      host->cacheItems));
+            PausedReadConfigurationChange::Dependencies::fromServices(
+                s.services(), s, timeline->timeline(), *lookahead, timeline->cache, host, host));
         using Change = PausedReadConfigurationChange;
         timingRestarts = std::make_unique<QSignalSpy>(change.get(), &Change::readActionTimingRestarted);
         timingCancels = std::make_unique<QSignalSpy>(change.get(), &Change::readActionTimingCancelled);
         bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::bookReadingPauseRequested);
         playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::playerRefreshRequested);
+        resumeSeeks = std::make_unique<QSignalSpy>(change.get(), &Change::resumeSeekRequested);
 
         played = read(QStringLiteral("Played"), PlaybackTimelineState::past);
         paused = read(QStringLiteral("Paused"), PlaybackTimelineState::playing);
@@ -193,6 +183,8 @@ public:
         entry.actualDurationSeconds = 9.5;
         s.history().setHistoryEntries({entry});
         earlierRecord = entry;
+        for (const QueueItem& queued : s.queue().queueItems())
+            timeline->timeline().setMeasuredPlaybackDuration(4.0, queued.id);
     }
     ~PausedChangeTest() override
     {
@@ -200,7 +192,9 @@ public:
         timingCancels.reset();
         bookPauses.reset();
         playerRefreshes.reset();
+        resumeSeeks.reset();
         change.reset();
+        timeline.reset();
         m_state.reset();
     }
 
@@ -241,14 +235,29 @@ public:
         executor.runUntilIdle();
     }
     void settle() { executor.runUntilIdle(); }
+    // Whether replay audio may be kept: enough free space, or too little.
+    void keepReplayAudio(bool keeps) { disk->bytes = keeps ? 50'000'000'000 : 0; }
+    QueueTimeline& queueTimeline() const { return timeline->timeline(); }
+    PlaylistAudioCacheCoordinator& cacheCoordinator() const { return timeline->cache; }
+    // The seeks the change asked of the timeline: where, and whether the pause is kept.
+    QList<std::pair<ReadNowPlaybackLocation, bool>> seeks() const
+    {
+        QList<std::pair<ReadNowPlaybackLocation, bool>> list;
+        for (const QList<QVariant>& args : *resumeSeeks)
+            list.append({args.at(0).value<ReadNowPlaybackLocation>(), args.at(1).toBool()});
+        return list;
+    }
 
     ManualExecutor executor;
     std::shared_ptr<InMemoryPreferenceStore> defaults;
     std::shared_ptr<LoggingCoordinator> coordinator;
     std::shared_ptr<FakePlaylistAudioCache> cache;
     std::shared_ptr<ScriptedPausedReadHost> host;
+    std::shared_ptr<CountingLookahead> lookahead;
+    std::shared_ptr<FixedDiskSpace> disk;
+    std::unique_ptr<TimelineReadStartHost> timeline;
     std::unique_ptr<PausedReadConfigurationChange> change;
-    std::unique_ptr<QSignalSpy> timingRestarts, timingCancels, bookPauses, playerRefreshes;
+    std::unique_ptr<QSignalSpy> timingRestarts, timingCancels, bookPauses, playerRefreshes, resumeSeeks;
     QueueItem played, paused, nextOne, nextTwo;
     HistoryEntry earlierRecord;
 

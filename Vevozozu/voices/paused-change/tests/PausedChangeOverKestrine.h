@@ -7,7 +7,7 @@
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
 #include "Vevozozu/read-start/ReadActionTimingRecording.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
-#include "Vevozozu/voices/paused-change/TimelinePausedReadConfigurationHost.h"
+#include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
 
 #include <memory>
 
@@ -19,11 +19,9 @@ inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(T
     TimelineReadStartHost& host = *over.host;
     auto change = std::make_unique<PausedReadConfigurationChange>(
         PausedReadConfigurationChange::Dependencies::fromServices(
-            state.services(), state,
-            std::make_shared<TimelinePausedReadConfigurationHost>(
-                TimelinePausedReadConfigurationHost::Dependencies::fromServices(
-                    state.services(), host.cache, over.timeline(), host.lookahead(), host)),
-            std::make_shared<TTSServiceWorkerResetting>(over.rig.service), host.cache.items()));
+            state.services(), state, over.timeline(), host.lookahead(), host.cache,
+            std::make_shared<StorePausedReadConfigurationHost>(state.services().historyStore),
+            std::make_shared<TTSServiceWorkerResetting>(over.rig.service)));
     using Change = PausedReadConfigurationChange;
     QObject::connect(change.get(), &Change::readActionTimingRestarted, [&host](const QUuid& itemID) {
         host.readActionTiming().restartReadActionTimingFromPlay(itemID);
@@ -36,6 +34,10 @@ inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(T
                      [&timeline] { Q_EMIT timeline.bookReadingPauseDue(); });
     QObject::connect(change.get(), &Change::playerRefreshRequested,
                      [&timeline] { timeline.refreshPlayer(); });
+    QObject::connect(change.get(), &Change::resumeSeekRequested,
+                     [&timeline](const ReadNowPlaybackLocation& location, bool preservesPause) {
+                         timeline.seekTimeline(location, preservesPause);
+                     });
     return change;
 }
 

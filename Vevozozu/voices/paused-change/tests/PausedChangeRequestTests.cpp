@@ -190,7 +190,7 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
         // Nothing of the old read was touched.
         EXPECT_EQ(state().queue().queueItems(), queue);
         EXPECT_FALSE(coordinator->calls.contains(QStringLiteral("interrupt")));
-        EXPECT_TRUE(host->seeks.isEmpty());
+        EXPECT_TRUE(seeks().isEmpty());
         EXPECT_EQ(state().history().historyEntries()[0], earlierRecord);
     }
 }

@@ -63,14 +63,16 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
         EXPECT_FALSE(after.activeChunkIndex);
         EXPECT_TRUE(std::ranges::none_of(after.playbackChunks,
                                          [](const auto& c) { return c.retainedAudioURL.has_value(); }));
-        EXPECT_TRUE(host->voiceInvalidatedItemIDs.contains(before.id));
+        EXPECT_TRUE(queueTimeline().isVoiceInvalidated(before.id));
     }
     EXPECT_EQ(item(played.id), played);
-    EXPECT_FALSE(host->voiceInvalidatedItemIDs.contains(paused.id));
+    EXPECT_FALSE(queueTimeline().isVoiceInvalidated(paused.id));
     ASSERT_EQ(cache->removed.size(), 1);
     EXPECT_EQ(cache->removed[0], (QSet<QUuid>{*paused.historySourceID, nextOne.id, nextTwo.id}));
-    EXPECT_EQ(host->attemptDrops, 1);
-    EXPECT_EQ(host->forgottenMeasurements, (QSet<QUuid>{paused.id, nextOne.id, nextTwo.id}));
+    EXPECT_FALSE(state().timeline().hasPlaybackAttempts());
+    for (const QUuid& id : {paused.id, nextOne.id, nextTwo.id})
+        EXPECT_FALSE(queueTimeline().measuredPlaybackDuration(id));
+    EXPECT_EQ(queueTimeline().measuredPlaybackDuration(played.id), std::optional(4.0));
 
     // The old read was stopped under a new epoch, outdating any voice worker reset; the new one starts
     // paused.
@@ -78,14 +80,14 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     EXPECT_EQ(reset.generation(), generation + 1);
     EXPECT_EQ(coordinator->calls, (QStringList{QStringLiteral("resumeSynthesis"), QStringLiteral("interrupt"),
                                                QStringLiteral("pause")}));
-    EXPECT_TRUE(host->calls.contains(QStringLiteral("cancelLookahead")));
+    EXPECT_GE(lookahead->cancels, 1);
     ASSERT_EQ(timingRestarts->size(), 1);
     EXPECT_EQ(timingRestarts->at(0).at(0).toUuid(), paused.id);
-    ASSERT_EQ(host->seeks.size(), 1);
-    EXPECT_EQ(host->seeks[0].first.itemID, paused.id);
-    EXPECT_EQ(host->seeks[0].first.originalChunkIndex, 1);
-    EXPECT_EQ(host->seeks[0].first.sourceUTF16Index, std::optional<qint64>(4)); // the paused word
-    EXPECT_TRUE(host->seeks[0].second);
+    ASSERT_EQ(seeks().size(), 1);
+    EXPECT_EQ(seeks()[0].first.itemID, paused.id);
+    EXPECT_EQ(seeks()[0].first.originalChunkIndex, 1);
+    EXPECT_EQ(seeks()[0].first.sourceUTF16Index, std::optional<qint64>(4)); // the paused word
+    EXPECT_TRUE(seeks()[0].second);
     EXPECT_EQ(status(), QStringLiteral("Selected Adam with Kokoro."));
     EXPECT_EQ(playbackStatus(),
               QStringLiteral("Playback remains paused while the current chunk prepares with Adam."));
@@ -102,8 +104,8 @@ TEST_F(PausedChangeTest, PlayPressedDuringTheChangeResumesFromTheCarriedOverLoca
     host->answerSave(0.01);
     settle();
     EXPECT_EQ(coordinator->calls.last(), QStringLiteral("resume"));
-    ASSERT_EQ(host->seeks.size(), 1);
-    EXPECT_FALSE(host->seeks[0].second);
+    ASSERT_EQ(seeks().size(), 1);
+    EXPECT_FALSE(seeks()[0].second);
     EXPECT_EQ(playbackStatus(), QStringLiteral("events own this"));
     EXPECT_EQ(status(), QStringLiteral("Selected Adam with Kokoro."));
 }
@@ -130,22 +132,23 @@ TEST_F(PausedChangeTest, ReplayAudioPlanningAndItsFailuresDecideTheClosingText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rebuild();
-        host->persistsReplayAudio = c.persists;
+        keepReplayAudio(c.persists);
         cache->removeFails = c.removeFails;
         cache->prepareFails = c.prepareFails;
         pickAdam();
         host->answerSave(0.01);
         settle();
         EXPECT_EQ(status(), c.status);
-        const auto& cacheItems = host->cacheItems;
+        const auto& cacheItems = cacheCoordinator().items();
         EXPECT_EQ(cacheItems.writesUnderOwnEntry(paused.id), c.planned);
         EXPECT_EQ(cacheItems.hasWriteTargets(paused.id), c.planned);
-        EXPECT_EQ(host->calls.contains(QStringLiteral("accessed")), c.planned);
-        EXPECT_EQ(host->calls.contains(QStringLiteral("maintenance")), !c.persists);
-        EXPECT_EQ(host->maintenanceScanInvalidations, 1); // a scan under way misses the removed audio
+        EXPECT_EQ(cache->accessed.contains(*paused.historySourceID), c.planned);
+        EXPECT_EQ(cacheCoordinator().isMaintenanceScheduled(), !c.persists);
+        // A scan under way misses the removed audio.
+        EXPECT_EQ(cacheCoordinator().maintenanceScanGeneration(), 1u);
         if (const auto* targets = cacheItems.writeTargets(paused.id); c.planned && targets)
             EXPECT_EQ(targets->size(), item(paused.id).playbackChunks.size());
-        EXPECT_EQ(host->seeks.size(), 1);
+        EXPECT_EQ(seeks().size(), 1);
     }
 }
 
@@ -157,8 +160,8 @@ TEST_F(PausedChangeTest, ReadWithoutHistoryRecordIsStillRewrittenAndCarriedOver)
     EXPECT_TRUE(host->savedRecords.isEmpty());
     EXPECT_FALSE(state().history().latestHistoryCommitLatencyMilliseconds());
     EXPECT_EQ(item(paused.id).voiceID, QStringLiteral("am_adam"));
-    ASSERT_EQ(host->seeks.size(), 1);
-    EXPECT_EQ(host->seeks[0].first.itemID, paused.id);
+    ASSERT_EQ(seeks().size(), 1);
+    EXPECT_EQ(seeks()[0].first.itemID, paused.id);
     EXPECT_EQ(status(), QStringLiteral("Selected Adam with Kokoro."));
 }
 
@@ -176,7 +179,7 @@ TEST_F(PausedChangeTest, ItemThatVanishedDuringTheSaveEndsTheChangePaused)
     EXPECT_FALSE(state().playback().isPlayingAudio());
     EXPECT_FALSE(inProgress());
     EXPECT_FALSE(timingCancels->isEmpty());
-    EXPECT_TRUE(host->seeks.isEmpty());
+    EXPECT_TRUE(seeks().isEmpty());
     EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam"));
 }
 
@@ -240,7 +243,7 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
             EXPECT_EQ(item(paused.id).backendID, kokoro); // rewritten before the reset
             EXPECT_FALSE(timingCancels->isEmpty());
         }
-        EXPECT_TRUE(host->seeks.isEmpty());
+        EXPECT_TRUE(seeks().isEmpty());
         EXPECT_EQ(status(), statusBefore);
         EXPECT_FALSE(inProgress());
         EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
@@ -255,7 +258,7 @@ TEST_F(PausedChangeTest, TheOwnerGoingAwayEndsTheTaskWithoutTouchingTheState)
     change.reset();
     settle();
     EXPECT_TRUE(inProgress()); // the player's stop clears it; nothing runs on a destroyed owner
-    EXPECT_TRUE(host->seeks.isEmpty());
+    EXPECT_TRUE(seeks().isEmpty());
 }
 
 } // namespace
