@@ -18,6 +18,7 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
@@ -52,7 +53,7 @@ using namespace vz;
 
 namespace {
 
-class Presenter final : public ConflictAndFeedbackPresenting {};
+class Presenter final : public vz::test::ShowsNothingPresenter {};
 
 double threadCPUSeconds()
 {

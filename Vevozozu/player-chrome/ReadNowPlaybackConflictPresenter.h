@@ -26,7 +26,13 @@ public:
 };
 
 // No chooser can be shown: read start then never holds a read for a choice.
-class UnavailableReadNowPlaybackConflictPresenter final : public ReadNowPlaybackConflictPresenting {};
+class UnavailableReadNowPlaybackConflictPresenter final : public ReadNowPlaybackConflictPresenting {
+public:
+    void refreshAppearance(AppState&) override {}
+    bool isAvailable() const override { return false; }
+    void presentConflict(AppState&) override {}
+    void dismissConflict() override {}
+};
 
 class ReadNowPlaybackConflictPresenter final : public ConflictAndFeedbackPresenting {
 public:

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
@@ -92,7 +93,7 @@ public:
     }
 };
 
-class ShortcutNoticeRecorder final : public MenuBarActionFeedbackPresenting {
+class ShortcutNoticeRecorder final : public vz::test::ShowsNoNotice {
 public:
     QList<MenuBarActionFeedback> presented;
     void present(const MenuBarActionFeedback& feedback) override { presented.append(feedback); }

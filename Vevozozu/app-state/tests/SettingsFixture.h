@@ -3,6 +3,7 @@
 // them, for the settings, readiness and permission tests.
 
 #include "AppStateFixture.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
@@ -27,7 +28,7 @@ private:
     CallLog& m_log;
 };
 
-class FakeConflictPresenter final : public ReadNowPlaybackConflictPresenting {
+class FakeConflictPresenter final : public vz::test::ShowsNoChooser {
 public:
     explicit FakeConflictPresenter(CallLog& log) : m_log(log) {}
     void refreshAppearance(AppState&) override { m_log.calls << QStringLiteral("chooser"); }

@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
 #include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
@@ -65,7 +66,7 @@ struct ViewerProgram {
 
 class BookReadingRig : WidgetApplicationFirst, public CompositionFixture {
 public:
-    class Presenter final : public ConflictAndFeedbackPresenting {};
+    class Presenter final : public vz::test::ShowsNothingPresenter {};
 
     enum class Player { none, floating };
     // With the floating player, as the program shows it during a read.

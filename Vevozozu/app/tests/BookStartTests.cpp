@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
@@ -19,7 +20,7 @@
 namespace vz::test {
 namespace {
 
-class NoticelessPresenter final : public ConflictAndFeedbackPresenting {};
+class NoticelessPresenter final : public vz::test::ShowsNothingPresenter {};
 
 // A book whose page reads at once.
 struct OnePageBook final : ObligingBook {

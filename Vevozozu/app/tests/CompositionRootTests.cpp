@@ -21,6 +21,7 @@
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
@@ -69,7 +70,7 @@
 namespace vz::test {
 namespace {
 
-class Presenter final : public ConflictAndFeedbackPresenting {};
+class Presenter final : public vz::test::ShowsNothingPresenter {};
 
 template <class T, class P> const T* as(const std::shared_ptr<P>& p)
 {

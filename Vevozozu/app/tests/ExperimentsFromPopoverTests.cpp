@@ -4,6 +4,7 @@
 // server.
 
 #include "Vevozozu/app-state/groups/DraftReader.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
@@ -29,7 +30,7 @@
 namespace vz::test {
 namespace {
 
-class QuietPresenter final : public ConflictAndFeedbackPresenting {};
+class QuietPresenter final : public vz::test::ShowsNothingPresenter {};
 
 struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
     void SetUp() override

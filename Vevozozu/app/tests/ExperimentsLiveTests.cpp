@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/LiveExperimentsPane.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/chunking/ReadSourceCoding.h"
@@ -23,7 +24,7 @@
 namespace vz::test {
 namespace {
 
-class UnseenPresenter final : public ConflictAndFeedbackPresenting {};
+class UnseenPresenter final : public vz::test::ShowsNothingPresenter {};
 
 class ChosenSaveLocation final : public SaveFilePanel {
 public:

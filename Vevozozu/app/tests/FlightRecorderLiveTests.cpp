@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
@@ -21,7 +22,7 @@
 namespace vz::test {
 namespace {
 
-class UnseenConflictPresenter final : public ConflictAndFeedbackPresenting {};
+class UnseenConflictPresenter final : public vz::test::ShowsNothingPresenter {};
 
 struct FlightRecorderLiveTest : ::testing::Test, CompositionFixture {
     LiveAppState live;

@@ -23,6 +23,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
@@ -50,7 +51,7 @@
 namespace vz::test {
 namespace {
 
-class NoticelessPresenter final : public ConflictAndFeedbackPresenting {};
+class NoticelessPresenter final : public vz::test::ShowsNothingPresenter {};
 
 // A volume with 1 GB free: low-disk protection makes every trim free space.
 class NearlyFullDisk final : public PlaylistAudioDiskSpaceProviding {

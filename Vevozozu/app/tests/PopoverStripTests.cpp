@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
@@ -38,7 +39,7 @@
 namespace vz::test {
 namespace {
 
-class Presenter final : public ConflictAndFeedbackPresenting {};
+class Presenter final : public vz::test::ShowsNothingPresenter {};
 
 // The player's view model needs the GUI application before the fixture's core one would be made.
 struct GuiApplicationFirst {

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
@@ -16,7 +17,7 @@
 namespace vz::test {
 namespace {
 
-class CountingChooser final : public ConflictAndFeedbackPresenting {
+class CountingChooser final : public vz::test::ShowsNothingPresenter {
 public:
     bool isAvailable() const override { return true; }
     void presentConflict(AppState&) override { ++presented; }

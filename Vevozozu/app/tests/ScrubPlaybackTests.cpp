@@ -10,6 +10,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
@@ -27,7 +28,7 @@
 namespace vz::test {
 namespace {
 
-class ScrubNoticePresenter final : public ConflictAndFeedbackPresenting {};
+class ScrubNoticePresenter final : public vz::test::ShowsNothingPresenter {};
 
 // Renders 10 ms quanta at the wall clock's pace, as a device does, and keeps the first channel of what
 // it rendered, with where each start of the output fell in it.

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/TrayPopoverHarness.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
@@ -36,7 +37,7 @@ using vz::testing::MonitorRecorder;
 using vz::testing::SoundServer;
 using Clock = std::chrono::steady_clock;
 
-class SoundNoticePresenter final : public ConflictAndFeedbackPresenting {};
+class SoundNoticePresenter final : public vz::test::ShowsNothingPresenter {};
 
 struct GuiFirst {
     GuiFirst() { vz::testing::ensureGuiApplication(); }

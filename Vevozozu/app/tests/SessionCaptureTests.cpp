@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
@@ -32,7 +33,7 @@
 namespace vz::test {
 namespace {
 
-class Presenter final : public ConflictAndFeedbackPresenting {};
+class Presenter final : public vz::test::ShowsNothingPresenter {};
 
 class SessionCaptureTest : public ::testing::Test, WidgetApplicationFirst, public CompositionFixture {
 protected:

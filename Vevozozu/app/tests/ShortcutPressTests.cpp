@@ -6,6 +6,7 @@
 #include "Vevozozu/app-shortcuts/RoutedShortcutActions.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "platform/desktop-testing/XTestKeyboard.h"
@@ -20,7 +21,7 @@
 namespace vz::test {
 namespace {
 
-class PressPresenter final : public ConflictAndFeedbackPresenting {};
+class PressPresenter final : public vz::test::ShowsNothingPresenter {};
 
 constexpr std::uint32_t controlL = 0xffe3, shiftL = 0xffe1;
 constexpr std::uint8_t keyR = 19 + 8; // the kernel's code plus 8

@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/read-start/ReadStart.h"
 
@@ -20,7 +21,7 @@
 namespace vz::test {
 namespace {
 
-class RecordingNotices final : public ConflictAndFeedbackPresenting {
+class RecordingNotices final : public vz::test::ShowsNothingPresenter {
 public:
     void present(const MenuBarActionFeedback& feedback) override { shown.push_back(feedback); }
     std::vector<MenuBarActionFeedback> shown;

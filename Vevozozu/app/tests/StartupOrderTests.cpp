@@ -10,6 +10,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
@@ -93,7 +94,7 @@ private:
 };
 
 // The notices the delegate presents, by title.
-class RecordingPresenter final : public ConflictAndFeedbackPresenting {
+class RecordingPresenter final : public vz::test::ShowsNothingPresenter {
 public:
     void present(const MenuBarActionFeedback& feedback) override { titles << feedback.title; }
     QStringList titles;

@@ -10,6 +10,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
@@ -23,7 +24,7 @@
 namespace vz::test {
 namespace {
 
-class QuietPresenter final : public ConflictAndFeedbackPresenting {};
+class QuietPresenter final : public vz::test::ShowsNothingPresenter {};
 
 PlaylistItem savedPlaylistRead(const QString& title, QList<QString> segments, qint64 order)
 {

@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 #include "Vevozozu/app/detail/LiveMenuBarReadActions.h"
@@ -36,7 +37,7 @@
 namespace vz::test {
 namespace {
 
-class QuietPresenter final : public ConflictAndFeedbackPresenting {};
+class QuietPresenter final : public vz::test::ShowsNothingPresenter {};
 
 struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
     void SetUp() override

@@ -3,6 +3,7 @@
 // its answer until the test releases it), a notice presenter, the desktop's grants, an article loader and
 // an OCR service whose results the test sets or hands over later.
 
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/read-actions/ReadNowStarting.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
 #include "platform/async/Awaitables.h"
@@ -77,7 +78,7 @@ private:
     }
 };
 
-class RecordingNotices final : public MenuBarActionFeedbackPresenting {
+class RecordingNotices final : public vz::test::ShowsNoNotice {
 public:
     QList<MenuBarActionFeedback> notices;
     void present(const MenuBarActionFeedback& feedback) override { notices.append(feedback); }

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/SupportCaptureRegistry.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
@@ -26,7 +27,7 @@ namespace vz::test {
 
 inline const QString kokoro(EngineIdentifier::tindrel);
 
-class RecordingConflictPresenter final : public ReadNowPlaybackConflictPresenting {
+class RecordingConflictPresenter final : public vz::test::ShowsNoChooser {
 public:
     bool available = true;
     int presented = 0;
@@ -36,7 +37,7 @@ public:
     void dismissConflict() override { ++dismissed; }
 };
 
-class RecordingFeedbackPresenter final : public MenuBarActionFeedbackPresenting {
+class RecordingFeedbackPresenter final : public vz::test::ShowsNoNotice {
 public:
     QList<MenuBarActionFeedback> notices;
     void present(const MenuBarActionFeedback& feedback) override { notices.append(feedback); }
