@@ -7,7 +7,6 @@
 #include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
 #include "Vevozozu/playback-core/LiveReadStartHost.h"
-#include "Vevozozu/playback-core/LiveSentenceStepping.h"
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
@@ -110,8 +109,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
                                                                std::make_shared<MiniStripFontMeasurer>(),
                                                                m_statistics, m_flightRecorder)),
-      m_sentenceSteps(std::make_unique<LiveSentenceStepping>(LiveSentenceStepHost::Dependencies{
-          state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
+      m_sentenceSteps({state, m_timeline, m_playlist->operations(), m_transport}),
       m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
           PausedReadConfigurationChange::Dependencies::fromServices(
               services, state, m_timeline, *m_lookahead, m_cache,
@@ -138,6 +136,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                          [this] { m_transport.refreshPlayer(); });
     connectTextInspection();
     connectTransport();
+    connectSentenceSteps();
     connectTimeline();
     connectPlaylist();
     connectLookahead();
@@ -162,8 +161,16 @@ void PlaybackCore::connectTransport()
                      [this] { m_readActionTiming.cancelFirstSoundConfirmation(); });
     QObject::connect(transport, &ReadNowTransport::readActionTimingAbandoned, transport,
                      [this] { m_readActionTiming.abandonReadActionTiming(); });
-    QObject::connect(transport, &ReadNowTransport::sentenceStepRequested, transport,
-                     [this](qint64 offset) { m_sentenceSteps->stepping().stepSentence(offset); });
+}
+
+// The transport's sentence buttons: it asks whether a step fits and asks for the step.
+void PlaybackCore::connectSentenceSteps()
+{
+    m_neighbors->sentenceSteps.canStep = [this](qint64 offset) {
+        return m_sentenceSteps.canStepSentence(offset);
+    };
+    QObject::connect(&m_transport, &ReadNowTransport::sentenceStepRequested, &m_transport,
+                     [this](qint64 offset) { m_sentenceSteps.stepSentence(offset); });
 }
 
 // What the timeline and its status step tell the player, text inspection, the read-action clock, the
@@ -310,6 +317,8 @@ PlaybackCore::~PlaybackCore()
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
     m_lookaheadForwarder.target = nullptr;
+    // The transport's neighbours may outlive the stepper.
+    m_neighbors->sentenceSteps = {};
     // Nothing reaches the lookahead from the timeline from here on either.
     QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadCancelled, nullptr, nullptr);
     QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadDue, nullptr, nullptr);
@@ -435,11 +444,6 @@ void PlaybackCore::connectTextInspection()
                      });
     QObject::connect(t, &TextInspectionOperations::idlePlaylistPlayerAfterCleanupWanted, t,
                      [this] { m_timeline.restoreIdlePlaylistPlayerAfterCleanup(); });
-}
-
-SentenceStepping& PlaybackCore::sentenceSteps() const
-{
-    return m_sentenceSteps->stepping();
 }
 
 void PlaybackCore::connectPlaylist()

@@ -22,6 +22,7 @@
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
+#include "Vevozozu/read-actions/SentenceStepping.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
@@ -39,13 +40,11 @@ struct AppStateServices;
 class LivePlaylistAppHost;
 class LiveQueueLookaheadHost;
 class LiveReadStartHost;
-class LiveSentenceStepping;
 class LiveTransportNeighbors;
 class PlaylistApp;
 class PlaylistAudioCaching;
 class QueueLookahead;
 class ReadStart;
-class SentenceStepping;
 class SupportCaptureRegistering;
 class SupportCaptureSwitch;
 class TTSService;
@@ -89,7 +88,7 @@ public:
     // Book / Document Reading: the start, the active session and its playback.
     BookReadingControl& bookReading() { return m_bookReading; }
     // Whole-sentence steps within the read, as the player's and the menu's step buttons take them.
-    SentenceStepping& sentenceSteps() const;
+    SentenceStepping& sentenceSteps() { return m_sentenceSteps; }
     // Resumes once every support-capture write the timeline queued so far is written.
     std::function<Task<void>()> flushSupportCaptureWrites();
     // What the reads do, recorded while the flight recorder's switch is on.
@@ -117,6 +116,7 @@ private:
     bool canReplayOriginalAudio(const QList<HistoryEntry>& entries) const override;
     Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay, bool fromOriginalAudio) override;
     void connectTransport();
+    void connectSentenceSteps();
     // What read start tells the read-action clock, the flight recorder, the timeline and the lookahead.
     void connectReadStart();
     void connectTimeline();
@@ -146,7 +146,7 @@ private:
     std::unique_ptr<QueueLookahead> m_lookahead;
     std::shared_ptr<LiveTransportNeighbors> m_neighbors;
     ReadNowTransport m_transport;
-    std::unique_ptr<LiveSentenceStepping> m_sentenceSteps;
+    SentenceStepping m_sentenceSteps;
     std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
     std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;

@@ -8,6 +8,12 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 
 #include <cmath>
 
@@ -22,7 +28,9 @@ constexpr double restartToleranceSeconds = 0.25;
 
 } // namespace
 
-SentenceStepping::SentenceStepping(AppState& state, SentenceStepHost& host) : m_state(&state), m_host(&host)
+SentenceStepping::SentenceStepping(Dependencies dependencies)
+    : m_state(&dependencies.state), m_timeline(dependencies.timeline), m_playlist(dependencies.playlist),
+      m_transport(dependencies.transport)
 {
 }
 
@@ -69,10 +77,10 @@ const ReadNowSentenceStops& SentenceStepping::stops(const QueueItem& item) const
 std::optional<PendingSentenceStepTarget>
 SentenceStepping::pendingSentenceStepTarget(const QUuid& itemID) const
 {
-    const auto target = m_host->pendingSentenceStepTarget();
+    const auto target = m_timeline.pendingSentenceStepTarget();
     if (!hasActiveTimelinePlayback() || !target || target->itemID != itemID)
         return std::nullopt;
-    const auto handoff = m_host->activeTimelineSeekHandoffID();
+    const auto handoff = m_timeline.activeTimelineSeekHandoffID();
     if (handoff ? *handoff == target->seekHandoffID : target->sessionStarted)
         return target;
     return std::nullopt;
@@ -89,7 +97,7 @@ SentenceStepping::sentenceStepOrigin(const QueueItem& item, const ReadNowSentenc
             return Origin{
                 {target->location.originalChunkIndex, target->location.sourceUTF16Index.value_or(0)},
                 target->elapsedSeconds};
-        const qint64 c = m_host->currentPlaybackChunkIndex(item).value_or(0);
+        const qint64 c = m_timeline.currentPlaybackChunkIndex(item);
         const double elapsed = m_state->timeline().currentPlaybackBaseOffsetSeconds() +
                                PlayerClock::overlayClockElapsedSeconds(*m_state);
         const double intoChunk =
@@ -183,37 +191,41 @@ void SentenceStepping::stepSentence(qint64 count)
     if (hasActiveTimelinePlayback()) {
         const ReadNowPlaybackLocation seek{item->id, chunkID,
                                            u > 0 ? std::optional<qint64>(u) : std::nullopt};
-        const auto before = m_host->activeTimelineSeekHandoffID();
-        m_host->seekTimeline(seek, m_state->playback().isPlaybackPaused());
-        const auto handoff = m_host->activeTimelineSeekHandoffID();
+        const auto before = m_timeline.activeTimelineSeekHandoffID();
+        m_timeline.seekTimeline(seek, m_state->playback().isPlaybackPaused());
+        const auto handoff = m_timeline.activeTimelineSeekHandoffID();
         if (!handoff || handoff == before)
             return;
-        m_host->rememberSentenceStep(PendingSentenceStepTarget{
+        m_timeline.rememberSentenceStep(PendingSentenceStepTarget{
             item->id, ReadNowPlaybackLocation{item->id, target->chunkIndex, u}, w, *handoff, false});
     } else {
         const ReadNowPlaybackLocation idle{item->id, chunkID, u};
-        m_host->recordPlaylistLocation(item->id, u, chunkID, w);
-        m_host->refreshIdleReadNowTransport();
-        m_host->applyWordHighlight(idle);
-        m_host->syncMiniStripLiveLocation(idle);
+        m_playlist.recordPlaylistLocation(item->id, u, chunkID, w, false);
+        IdleTransport::refreshIdleReadNowTransport(*m_state);
+        applyWordHighlight(*m_state, idle);
+        m_transport.paging().syncMiniStripLiveLocation(idle);
     }
-    m_state->player().setReadNowOverlayDetail(m_host->refreshPlayer());
+    // Queue state, then the progress labels, whose line becomes the player's detail, then the player.
+    OverlayTexts::refreshReadNowOverlayQueueState(*m_state);
+    const QString detail = OverlayTexts::refreshReadNowOverlayProgressLabels(*m_state);
+    m_transport.updatePlayer();
+    m_state->player().setReadNowOverlayDetail(detail);
 }
 
 void SentenceStepping::markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
 {
-    const auto target = m_host->pendingSentenceStepTarget();
-    if (!seekHandoffID || seekHandoffID != m_host->activeTimelineSeekHandoffID() || !target ||
+    const auto target = m_timeline.pendingSentenceStepTarget();
+    if (!seekHandoffID || seekHandoffID != m_timeline.activeTimelineSeekHandoffID() || !target ||
         target->seekHandoffID != *seekHandoffID)
         return;
-    m_host->markSentenceStepSessionStarted(seekHandoffID);
+    m_timeline.markSentenceStepSessionStarted(seekHandoffID);
 }
 
 void SentenceStepping::clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID)
 {
-    const auto target = m_host->pendingSentenceStepTarget();
+    const auto target = m_timeline.pendingSentenceStepTarget();
     if (target && (!itemID || *itemID == target->itemID))
-        m_host->forgetSentenceStep();
+        m_timeline.forgetSentenceStep();
 }
 
 } // namespace vz

@@ -10,29 +10,9 @@
 
 namespace vz {
 
-// What a step asks of the timeline, the Playlist cursor and the player; the queue timeline and the
-// player presenter provide it.
-class SentenceStepHost {
-public:
-    virtual ~SentenceStepHost() = default;
-    // The chunk index the playing item is on.
-    virtual std::optional<qint64> currentPlaybackChunkIndex(const QueueItem& item) const = 0;
-    virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;
-    // The hand-off of the seek in flight; none between seeks.
-    virtual std::optional<QUuid> activeTimelineSeekHandoffID() const = 0;
-    // The timeline's memory of a step while its seek settles; remembering it moves the playing offset.
-    virtual std::optional<PendingSentenceStepTarget> pendingSentenceStepTarget() const = 0;
-    virtual void rememberSentenceStep(const PendingSentenceStepTarget& target) = 0;
-    virtual void markSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID) = 0;
-    virtual void forgetSentenceStep() = 0;
-    virtual void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                        double approximateElapsedSeconds) = 0;
-    virtual void refreshIdleReadNowTransport() = 0;
-    virtual void applyWordHighlight(const ReadNowPlaybackLocation& location) = 0;
-    virtual void syncMiniStripLiveLocation(const ReadNowPlaybackLocation& location) = 0;
-    // Queue state, progress labels (the returned line becomes the player's detail) and the presenter.
-    virtual QString refreshPlayer() = 0;
-};
+class PlaylistOperations;
+class QueueTimeline;
+class ReadNowTransport;
 
 class SentenceStepping {
 public:
@@ -43,7 +23,17 @@ public:
         bool operator==(const Origin&) const = default;
     };
 
-    SentenceStepping(AppState& state, SentenceStepHost& host);
+    // The timeline seeks and remembers a step while playing; the Playlist's cursor and the transport's
+    // strip move while idle.
+    struct Dependencies {
+        AppState& state;
+        QueueTimeline& timeline;
+        PlaylistOperations& playlist;
+        ReadNowTransport& transport;
+    };
+    explicit SentenceStepping(Dependencies dependencies);
+    SentenceStepping(const SentenceStepping&) = delete;
+    SentenceStepping& operator=(const SentenceStepping&) = delete;
 
     void stepSentence(qint64 count);
     bool canStepSentence(qint64 count) const;
@@ -66,7 +56,9 @@ private:
     bool hasActiveTimelinePlayback() const;
 
     QPointer<AppState> m_state;
-    SentenceStepHost* m_host;
+    QueueTimeline& m_timeline;
+    PlaylistOperations& m_playlist;
+    ReadNowTransport& m_transport;
     // Stops are found once per item and chunk set; stepping asks for them on every press and refresh.
     mutable ReadNowSentenceStopsCache m_stopsCache;
 };
