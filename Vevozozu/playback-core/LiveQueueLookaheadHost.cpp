@@ -1,6 +1,5 @@
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
 
-#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 namespace vz {
@@ -24,11 +23,6 @@ QueueItem LiveQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& 
 Task<bool> LiveQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
 {
     return d.timeline.resolveInvalidatedVoice(std::move(item));
-}
-
-Task<QueueItem> LiveQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(QueueItem item)
-{
-    return d.playlist.hydratedLookaheadQueueItem(std::move(item));
 }
 
 } // namespace vz

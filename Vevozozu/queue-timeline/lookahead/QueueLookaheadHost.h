@@ -1,7 +1,6 @@
 #pragma once
-// What the lookahead asks of the queue timeline and the Playlist, which own these steps: applying a
-// synthesised chunk to its item, replacing an item in the queue, resolving an item against the current
-// engine and voice, and restoring an item's saved audio.
+// What the lookahead asks of the queue timeline, which owns these steps: applying a synthesised chunk to
+// its item, replacing an item in the queue, and resolving an item against the current engine and voice.
 // The application's implementation is LiveQueueLookaheadHost; the tests' is StateQueueLookaheadHost.
 // Main thread only.
 
@@ -28,9 +27,6 @@ public:
     virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
     // False when the item's voice cannot be resolved (the timeline reports why).
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
-
-    // Playlist: the item with the chunk audio the replay cache already holds for it; throws DomainError.
-    virtual Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) = 0;
 };
 
 } // namespace vz

@@ -46,7 +46,7 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
     std::optional<QueueItem> restored;
     std::optional<QString> failure;
     try {
-        restored = co_await m_host->hydrateQueueItemFromPlaylistAudioCache(resolved);
+        restored = co_await m_restoreSavedAudio(resolved);
     } catch (const CancellationError&) {
         throw;
     } catch (const DomainError& error) {

@@ -25,11 +25,6 @@ Task<bool> TimelineQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
     return m_timelineHost.resolveInvalidatedVoice(std::move(item));
 }
 
-Task<QueueItem> TimelineQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(QueueItem item)
-{
-    return m_timelineHost.hydratedLookaheadQueueItem(std::move(item));
-}
-
 QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TTSService> service,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture,
                                              const HostFactory& makeHost)
@@ -38,7 +33,10 @@ QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TT
                  ? makeHost(m_forwarder)
                  : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),
       m_lookahead(makeQueueLookahead(state.services(), state, m_host->cache, std::move(service),
-                                     std::make_shared<TimelineQueueLookaheadHost>(state, *m_host)))
+                                     std::make_shared<TimelineQueueLookaheadHost>(state, *m_host),
+                                     [host = m_host.get()](QueueItem item) {
+                                         return host->hydratedLookaheadQueueItem(std::move(item));
+                                     }))
 {
     // Read start's host reaches the lookahead through the forwarder; the timeline tells it by signals.
     m_forwarder->target = m_lookahead.get();

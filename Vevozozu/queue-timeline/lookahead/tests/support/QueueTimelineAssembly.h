@@ -31,7 +31,6 @@ public:
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
 
 private:
     TimelineReadStartHost& m_timelineHost;

@@ -1,9 +1,9 @@
 #pragma once
 // Test support: the lookahead's neighbours over the state itself (the application's are
 // LiveQueueLookaheadHost): a chunk is recorded on its item, an item replaces its entry in the queue, and
-// nothing is restored from the replay cache. What read start's stand-in already does the same way
-// (resolving keeps the item and locks it, the voice always resolves) is its, and so is the real replay-audio
-// cache the lookahead is given.
+// nothing is restored from the replay cache (restoreNothing). What read start's stand-in already does the
+// same way (resolving keeps the item and locks it, the voice always resolves) is its, and so is the real
+// replay-audio cache the lookahead is given.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
 #include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
@@ -21,7 +21,8 @@ public:
     void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override { co_return item; }
+    // The lookahead's restore of saved Playlist audio: nothing is found.
+    static Task<QueueItem> restoreNothing(QueueItem item) { co_return item; }
 
     // The replay-audio cache over the state's stores.
     PlaylistAudioCacheCoordinator& cache() { return m_readStart.cache; }
