@@ -48,8 +48,9 @@ void pausedScheduleCall(benchmark::State& bench)
     ManualExecutor executor;
     AppState state(AppStateEnvironment::inMemory(executor));
     const auto host = std::make_shared<StateQueueLookaheadHost>(state);
-    QueueLookahead lookahead(QueueLookahead::Dependencies::fromServices(
-        state.services(), state, host->cache(), nullptr, host, StateQueueLookaheadHost::restoreNothing));
+    QueueLookahead lookahead(
+        QueueLookahead::Dependencies::fromServices(state.services(), state, host->cache(), host->timeline(),
+                                                   nullptr, host, StateQueueLookaheadHost::restoreNothing));
     // Far more than 45 s ahead: the call measures and declines.
     const QList<QueueItem> queue = preparedQueue(20, 300, 1.0);
     state.queue().setQueueItems(queue);

@@ -98,7 +98,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_cache, m_timelineHost,
                                                            m_timelineHost, supportCapture)),
       m_lookahead(makeQueueLookahead(
-          services, state, m_cache, speechService,
+          services, state, m_cache, m_timeline, speechService,
           std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{m_timeline}),
           // The Playlist is built after the lookahead and goes before it; nothing is restored in between.
           [this](QueueItem item) {

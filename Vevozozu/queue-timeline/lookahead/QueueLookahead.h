@@ -5,7 +5,8 @@
 // chunks land in their items exactly as chunks made during playback, so a prepared item starts from its
 // stored audio. The item allowed a lookahead and whether a pause waits for the buffer to drain are this
 // object's; the task and the item being prepared are the state's (BackgroundPreparation), as is the replay
-// cache's bookkeeping; the queue timeline is reached through QueueLookaheadHost, the Playlist's saved audio
+// cache's bookkeeping; the queue timeline takes the chunks and items, its questions are reached through
+// QueueLookaheadHost, the Playlist's saved audio
 // through `restoreSavedAudio`, and the
 // player's queue texts are told of each queue change by `queueChanged`.
 //
@@ -36,6 +37,7 @@ class AppState;
 struct AppStateServices;
 class PlaylistAudioCaching;
 class PronunciationOverrideApplier;
+class QueueTimeline;
 class ReadNowOverlayPresenting;
 class TTSService;
 
@@ -49,6 +51,8 @@ public:
         AppState& state;
         // Where the prepared item's chunks are planned, with the speed they are made at.
         PlaylistAudioCacheCoordinator& cache;
+        // Applies the prepared chunks to their items and places the re-resolved items in the queue.
+        QueueTimeline& timeline;
         std::shared_ptr<QueueLookaheadSpeech> speech;
         std::shared_ptr<QueueLookaheadHost> host;
         // The item with the chunk audio the replay cache already holds for its Playlist read; throws
@@ -63,7 +67,7 @@ public:
 
         // The services above from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         PlaylistAudioCacheCoordinator& cache,
+                                         PlaylistAudioCacheCoordinator& cache, QueueTimeline& timeline,
                                          std::shared_ptr<QueueLookaheadSpeech> speech,
                                          std::shared_ptr<QueueLookaheadHost> host,
                                          std::function<Task<QueueItem>(QueueItem)> restoreSavedAudio);
@@ -156,6 +160,7 @@ private:
 
     AppState& m_state;
     PlaylistAudioCacheCoordinator& m_cache;
+    QueueTimeline& m_timeline;
     std::shared_ptr<QueueLookaheadSpeech> m_speech;
     std::shared_ptr<QueueLookaheadHost> m_host;
     std::function<Task<QueueItem>(QueueItem)> m_restoreSavedAudio;
@@ -178,7 +183,8 @@ private:
 // go to `generatedAudioFolder` (absent: the service's own folder for them).
 std::unique_ptr<QueueLookahead>
 makeQueueLookahead(const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
-                   std::shared_ptr<TTSService> service, std::shared_ptr<QueueLookaheadHost> host,
+                   QueueTimeline& timeline, std::shared_ptr<TTSService> service,
+                   std::shared_ptr<QueueLookaheadHost> host,
                    std::function<Task<QueueItem>(QueueItem)> restoreSavedAudio,
                    std::optional<QString> generatedAudioFolder = std::nullopt);
 

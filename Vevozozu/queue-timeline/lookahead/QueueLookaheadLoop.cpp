@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 #include <algorithm>
 
@@ -65,7 +66,7 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
     const auto& now = m_state.queue().queueItems();
     if (index < now.size() && now[index].id == resolved.id &&
         now[index].playbackState == PlaybackTimelineState::upNext) {
-        m_host->insertQueueItem(*restored, index);
+        m_timeline.insertQueueItem(*restored, index);
         co_return QueueLookaheadRefreshResult::replaced;
     }
     co_return QueueLookaheadRefreshResult::stop;

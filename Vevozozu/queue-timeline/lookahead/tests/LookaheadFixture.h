@@ -158,7 +158,7 @@ public:
     std::unique_ptr<QueueLookahead> makeLookahead()
     {
         return std::make_unique<QueueLookahead>(QueueLookahead::Dependencies::fromServices(
-            state->services(), *state, host->cache(), speech, host,
+            state->services(), *state, host->cache(), host->timeline(), speech, host,
             [host = host.get()](QueueItem item) { return host->restoreSavedAudio(std::move(item)); }));
     }
     void TearDown() override

@@ -22,13 +22,10 @@ class TTSService;
 // restores saved Playlist audio; the player steps keep the state's stand-ins until their owners replace them.
 class TimelineQueueLookaheadHost : public StateQueueLookaheadHost {
 public:
-    TimelineQueueLookaheadHost(AppState& state, TimelineReadStartHost& timelineHost)
-        : StateQueueLookaheadHost(state), m_timelineHost(timelineHost)
+    TimelineQueueLookaheadHost(AppState& state, std::shared_ptr<TimelineReadStartHost> timelineHost)
+        : StateQueueLookaheadHost(state, timelineHost), m_timelineHost(*timelineHost)
     {
     }
-    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
-                            const PreparedAudioChunk& preparedChunk) override;
-    void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
 
