@@ -43,6 +43,7 @@ class LiveSentenceStepping;
 class LiveTransportNeighbors;
 class PlaylistApp;
 class PlaylistAudioCaching;
+class PlaylistOperations;
 class QueueLookahead;
 class ReadStart;
 class SentenceStepping;

@@ -33,6 +33,38 @@ private:
     TimelineReadStartHost& m_timelineHost;
 };
 
+// Read start's host is made before the lookahead and reaches it through this, once it is set and
+// nothing before or after.
+class QueueLookaheadForwarder final : public QueueLookaheadScheduling {
+public:
+    QueueLookaheadScheduling* target = nullptr;
+    void startQueueLookahead() override
+    {
+        if (target)
+            target->startQueueLookahead();
+    }
+    void cancelQueueLookahead() override
+    {
+        if (target)
+            target->cancelQueueLookahead();
+    }
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
+    {
+        if (target)
+            target->scheduleQueueLookaheadIfNeeded(currentItemID);
+    }
+    void allowQueueLookaheadAfter(const QUuid& itemID) override
+    {
+        if (target)
+            target->allowQueueLookaheadAfter(itemID);
+    }
+    void withdrawQueueLookaheadAllowance() override
+    {
+        if (target)
+            target->withdrawQueueLookaheadAllowance();
+    }
+};
+
 class QueueTimelineAssembly {
 public:
     // makeHost builds read start's host around the lookahead it is given (a plain TimelineReadStartHost
