@@ -47,16 +47,15 @@ struct LoadedPlaylist {
         AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
         environment.services.playlistStore = store;
         state = std::make_unique<AppState>(std::move(environment));
-        cache = std::make_unique<PlaylistAudioCacheCoordinator>(
-            PlaylistAudioCacheCoordinator::Dependencies::fromServices(state->services(), *state));
+        below = std::make_unique<PlaylistPartsBelow>(*state);
         operations = std::make_unique<PlaylistOperations>(
-            playlistOperationsDependencies(*state, *cache, std::make_shared<StandInPlaylistAppHost>(*state)));
+            playlistOperationsDependencies(*state, *below, std::make_shared<StandInPlaylistAppHost>(*state)));
         auto load = spawn(executor, operations->loadSavedPlaylist());
         executor.runUntilIdle();
     }
     ManualExecutor executor;
     std::unique_ptr<AppState> state;
-    std::unique_ptr<PlaylistAudioCacheCoordinator> cache;
+    std::unique_ptr<PlaylistPartsBelow> below;
     std::unique_ptr<PlaylistOperations> operations;
 };
 

@@ -49,7 +49,8 @@ void pausedScheduleCall(benchmark::State& bench)
     AppState state(AppStateEnvironment::inMemory(executor));
     const auto host = std::make_shared<StateQueueLookaheadHost>(state);
     QueueLookahead lookahead(
-        QueueLookahead::Dependencies::fromServices(state.services(), state, host->cache(), nullptr, host));
+        QueueLookahead::Dependencies::fromServices(state.services(), state, host->cache(), host->timeline(),
+                                                   nullptr, host, StateQueueLookaheadHost::restoreNothing));
     // Far more than 45 s ahead: the call measures and declines.
     const QList<QueueItem> queue = preparedQueue(20, 300, 1.0);
     state.queue().setQueueItems(queue);

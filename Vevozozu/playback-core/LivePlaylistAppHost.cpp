@@ -21,42 +21,10 @@ bool LivePlaylistAppHost::canPlayIdleHugeReadingRequest() const
     return d.alive && d.transport.canPlayIdleHugeReadingRequest();
 }
 
-void LivePlaylistAppHost::clearTimelinePlaybackState()
-{
-    if (d.alive)
-        d.timeline.clearTimelinePlaybackState();
-}
-
-void LivePlaylistAppHost::cancelQueueLookahead()
-{
-    if (d.alive)
-        d.lookahead.cancelQueueLookahead();
-}
-
-void LivePlaylistAppHost::startQueueLookahead()
-{
-    if (d.alive)
-        d.lookahead.startQueueLookahead();
-}
-
 void LivePlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)
 {
     if (d.alive)
         d.timeline.seekTimeline(location, preservesPause);
-}
-
-void LivePlaylistAppHost::cancelTimelineNavigation()
-{
-    if (d.alive)
-        d.timeline.cancelTimelineNavigation();
-}
-
-void LivePlaylistAppHost::forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs)
-{
-    if (!d.alive)
-        return;
-    for (const QUuid& id : queueItemIDs)
-        d.timeline.forgetItemPlayback(id);
 }
 
 void LivePlaylistAppHost::startTimelinePlayback(const QueueItem& item,

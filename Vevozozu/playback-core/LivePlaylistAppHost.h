@@ -1,6 +1,6 @@
 #pragma once
 // The Playlist's neighbours in the running application: the player's transport (its explicit stop and
-// whether it can play the idle reading), the queue timeline and its lookahead.
+// whether it can play the idle reading) and the queue timeline's start and seek.
 //
 // The Playlist's operations can outlive the playback they belong to (views hold them): once `alive` has
 // gone, the calls that would reach the timeline or the transport do nothing. Main thread only.
@@ -10,17 +10,15 @@
 
 namespace vz {
 
-class QueueLookaheadScheduling;
 class QueueTimeline;
 class ReadNowTransport;
 
 class LivePlaylistAppHost final : public PlaylistAppHost {
 public:
     struct Dependencies {
-        QueueTimeline& timeline;     // may be made after this host: nothing is called before it exists
-        ReadNowTransport& transport; // likewise
-        QueueLookaheadScheduling& lookahead;
-        WeakLifetime alive; // of the collaborators above
+        QueueTimeline& timeline;
+        ReadNowTransport& transport; // may be made after this host: nothing is called before it exists
+        WeakLifetime alive;          // of the collaborators above
     };
     explicit LivePlaylistAppHost(Dependencies dependencies) : d(std::move(dependencies)) {}
 
@@ -28,12 +26,7 @@ public:
     Task<void> waitForExplicitPlaybackStop() override;
     bool canPlayIdleHugeReadingRequest() const override;
 
-    void clearTimelinePlaybackState() override;
-    void cancelQueueLookahead() override;
-    void startQueueLookahead() override;
     void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
-    void cancelTimelineNavigation() override;
-    void forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs) override;
     void startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,
                                bool keepsPlayerPresentation) override;
 

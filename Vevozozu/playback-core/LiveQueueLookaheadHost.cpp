@@ -1,20 +1,8 @@
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
 
-#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 namespace vz {
-
-void LiveQueueLookaheadHost::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
-                                                const PreparedAudioChunk& preparedChunk)
-{
-    d.timeline.applyPreparedChunk(itemID, chunkIndex, preparedChunk);
-}
-
-void LiveQueueLookaheadHost::insertQueueItem(const QueueItem& item, qsizetype position)
-{
-    d.timeline.insertQueueItem(item, position);
-}
 
 QueueItem LiveQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
@@ -24,11 +12,6 @@ QueueItem LiveQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& 
 Task<bool> LiveQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
 {
     return d.timeline.resolveInvalidatedVoice(std::move(item));
-}
-
-Task<QueueItem> LiveQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(QueueItem item)
-{
-    return d.playlist.hydratedLookaheadQueueItem(std::move(item));
 }
 
 } // namespace vz

@@ -1,6 +1,5 @@
 #pragma once
-// The lookahead's neighbours in the running application: the queue timeline applies prepared chunks,
-// places and resolves items; the Playlist's operations restore an item's saved audio.
+// The lookahead's neighbours in the running application: the queue timeline resolves items.
 // Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
@@ -9,23 +8,17 @@
 
 namespace vz {
 
-class PlaylistOperations;
 class QueueTimeline;
 
 class LiveQueueLookaheadHost final : public QueueLookaheadHost {
 public:
     struct Dependencies {
         QueueTimeline& timeline;
-        PlaylistOperations& playlist;
     };
     explicit LiveQueueLookaheadHost(Dependencies dependencies) : d(std::move(dependencies)) {}
 
-    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
-                            const PreparedAudioChunk& preparedChunk) override;
-    void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
 
 private:
     Dependencies d;

@@ -8,7 +8,6 @@
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
-#include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 namespace vz {
 
@@ -49,15 +48,6 @@ void LiveTimelineHost::showIdleHugeReadingForPlaylist(const std::optional<QUuid>
 }
 
 // The Playlist.
-
-void LiveTimelineHost::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
-                                              qint64 chunkIndex,
-                                              std::optional<double> approximateElapsedSeconds,
-                                              bool terminalCompletion)
-{
-    d.playlist.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
-                                      terminalCompletion);
-}
 
 // The flight recorder.
 

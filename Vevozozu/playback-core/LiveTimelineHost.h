@@ -1,8 +1,8 @@
 #pragma once
 // What the queue timeline and its status step still ask of their neighbours in the running application:
 // whether text inspection rebuilt the idle reading request. The rest are the calls the transport's
-// neighbours and sentence steps make of the player's texts, text inspection, the Playlist's cursor, Book
-// reading and the flight recorder. Main thread only; every collaborator outlives this.
+// neighbours and sentence steps make of the player's texts, text inspection, Book reading and the flight
+// recorder. Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/diagnostics/FlightRecorderEvent.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
@@ -13,7 +13,6 @@ namespace vz {
 class AppState;
 class AppStateFlightRecorder;
 class BookReadingControl;
-class PlaylistOperations;
 class TextInspectionOperations;
 struct ReadNowPlaybackLocation;
 
@@ -21,7 +20,6 @@ class LiveTimelineHost final : public QueueTimelineHost, public PlaybackEventSta
 public:
     struct Dependencies {
         AppState& state;
-        PlaylistOperations& playlist;
         AppStateFlightRecorder& flightRecorder;
         TextInspectionOperations& textInspection; // may be made after this host: nothing is called before
         BookReadingControl& bookReading;
@@ -38,10 +36,6 @@ public:
     // The player's queue texts, and its progress line (which reads them).
     void refreshReadNowOverlayQueueState();
     QString refreshReadNowOverlayProgressLabels();
-
-    // The Playlist.
-    void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
 
     // A pause or resume of the player's transport, with the control it came from.
     void recordDeveloperPlaybackControl(const QString& kind,

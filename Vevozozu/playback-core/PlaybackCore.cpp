@@ -93,17 +93,22 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                    return chooseSaveLocation(panel, std::move(proposedName));
                },
            .replayCache = services.playlistAudioCacheStore}),
-      m_playlistHost(std::make_shared<LivePlaylistAppHost>(
-          LivePlaylistAppHost::Dependencies{m_timeline, m_transport, m_lookaheadForwarder, m_alive.weak()})),
-      m_playlist(std::make_shared<PlaylistApp>(
-          PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_playlistHost), views)),
-      m_timelineHost({state, m_playlist->operations(), m_flightRecorder, m_textInspection, m_bookReading}),
+      m_timelineHost({state, m_flightRecorder, m_textInspection, m_bookReading}),
       m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_cache, m_timelineHost,
                                                            m_timelineHost, supportCapture)),
-      m_lookahead(
-          makeQueueLookahead(services, state, m_cache, speechService,
-                             std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
-                                 m_timeline, m_playlist->operations()}))),
+      m_lookahead(makeQueueLookahead(
+          services, state, m_cache, m_timeline, speechService,
+          std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{m_timeline}),
+          // The Playlist is built after the lookahead and goes before it; nothing is restored in between.
+          [this](QueueItem item) {
+              return m_playlist->operations().hydratedLookaheadQueueItem(std::move(item));
+          })),
+      m_playlistHost(std::make_shared<LivePlaylistAppHost>(
+          LivePlaylistAppHost::Dependencies{m_timeline, m_transport, m_alive.weak()})),
+      m_playlist(std::make_shared<PlaylistApp>(
+          PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_timeline, *m_lookahead,
+                                                         m_alive.weak(), m_playlistHost),
+          views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
           state, m_timeline, m_timelineHost, *m_lookahead, m_playlist->operations()})),
       m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
@@ -125,7 +130,6 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           return std::make_shared<ReadStart>(std::move(d));
       }())
 {
-    m_lookaheadForwarder.target = m_lookahead.get();
     connectReadStart();
     // A policy change trims with the coordinator's one maintenance.
     state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state, &cache = m_cache] {
@@ -316,7 +320,6 @@ PlaybackCore::~PlaybackCore()
     QObject::disconnect(m_pausedChange.get(), nullptr, nullptr, nullptr);
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
-    m_lookaheadForwarder.target = nullptr;
     // The transport's neighbours may outlive the stepper.
     m_neighbors->sentenceSteps = {};
     // Nothing reaches the lookahead from the timeline from here on either.

@@ -43,6 +43,7 @@ class LiveReadStartHost;
 class LiveTransportNeighbors;
 class PlaylistApp;
 class PlaylistAudioCaching;
+class PlaylistOperations;
 class QueueLookahead;
 class ReadStart;
 class SupportCaptureRegistering;
@@ -138,12 +139,12 @@ private:
     AppStatePlaybackStatistics m_statistics;
     BookReadingControl m_bookReading;
     AppStateFlightRecorder m_flightRecorder;
-    QueueLookaheadForwarder m_lookaheadForwarder;
-    std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
-    std::shared_ptr<PlaylistApp> m_playlist;
     LiveTimelineHost m_timelineHost;
     QueueTimeline m_timeline;
     std::unique_ptr<QueueLookahead> m_lookahead;
+    // Holds the timeline and the lookahead; views may keep it after this core went.
+    std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
+    std::shared_ptr<PlaylistApp> m_playlist;
     std::shared_ptr<LiveTransportNeighbors> m_neighbors;
     ReadNowTransport m_transport;
     SentenceStepping m_sentenceSteps;

@@ -1,7 +1,8 @@
 #pragma once
 // What the Playlist's operations ask of the subsystems around them that are built apart from it: the
-// player's explicit stop and whether it can play the idle reading, and the queue timeline (its start, seek
-// and look-ahead). What they only tell the others are signals of PlaylistOperations.
+// player's explicit stop and whether it can play the idle reading, and the queue timeline's start and seek.
+// The rest of the timeline and the lookahead they call directly; what they only tell the others are
+// signals of PlaylistOperations.
 // The application's implementation is LivePlaylistAppHost; the tests' is StandInPlaylistAppHost.
 
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
@@ -27,14 +28,7 @@ public:
     virtual bool canPlayIdleHugeReadingRequest() const = 0;
 
     // Queue timeline.
-    virtual void clearTimelinePlaybackState() = 0;
-    virtual void cancelQueueLookahead() = 0;
-    virtual void startQueueLookahead() = 0;
     virtual void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) = 0;
-    // The settling seek's navigation is dropped; the seek itself stays in flight.
-    virtual void cancelTimelineNavigation() = 0;
-    // The items' attempts, start locations and measured durations go; their late events are dropped.
-    virtual void forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs) = 0;
     // Starts the item (already in queueItems) at the location; the pending read-action start is its start.
     // It is the timeline's current item at once, before its voice is checked.
     virtual void startTimelinePlayback(const QueueItem& item, const ReadNowPlaybackLocation& startLocation,

@@ -206,8 +206,8 @@ PlaylistOperations::performPlaylistRemoval(QSet<QUuid> requested, bool clearsAll
     m_cursorPersistenceTask = {};
     std::optional<PlaylistPlaybackLocation> keep;
     if (currentRemoved) {
-        if (!stopsPlayback)
-            m_host->clearTimelinePlaybackState();
+        if (!stopsPlayback && m_partsBelow)
+            m_timeline.clearTimelinePlaybackState();
     } else {
         forgetRemovedQueueItems(removedSegments);
         keep = playlist.currentPlaylistLocation();
@@ -514,8 +514,10 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
         }
     if (!any)
         return;
-    m_host->cancelTimelineNavigation();
-    m_host->cancelQueueLookahead();
+    if (m_partsBelow) {
+        m_timeline.cancelTimelineNavigation();
+        m_lookahead.cancelQueueLookahead();
+    }
     QList<QueueItem> kept;
     for (const QueueItem& item : queue.queueItems())
         if (!removed.contains(item.id))
@@ -523,7 +525,9 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
     queue.setQueueItems(std::move(kept));
     TextInspection& inspection = m_state.textInspection();
     PlaylistAudioCacheItems& cache = m_cache.items();
-    m_host->forgetTimelinePlayback(removed);
+    if (m_partsBelow)
+        for (const QUuid& id : removed)
+            m_timeline.forgetItemPlayback(id);
     for (const QUuid& id : removed) {
         m_state.diagnostics().forgetDetailedDiagnosticsCapture(id);
         cache.forgetItem(id);
@@ -533,7 +537,8 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
     cache.forgetOwnEntryWriters(removed);
     m_cache.forgetPlannedPlaylistAudioCacheEntries(removed);
     m_cache.synchronizeProtection();
-    m_host->startQueueLookahead();
+    if (m_partsBelow)
+        m_lookahead.startQueueLookahead();
     emit playerQueueStateChanged();
 }
 
@@ -554,7 +559,8 @@ void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
             currentSegment = i;
     if (currentSegment < 0)
         return;
-    m_host->cancelQueueLookahead();
+    if (m_partsBelow)
+        m_lookahead.cancelQueueLookahead();
     const QHash<QUuid, QueueItem>& existing = m_state.queue().queueItemsByID();
     QList<QueueItem> rebuilt;
     for (qsizetype p = *position; p < items.size(); ++p) {
@@ -574,7 +580,8 @@ void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
     }
     m_state.queue().setQueueItems(std::move(rebuilt));
     m_cache.synchronizeProtection();
-    m_host->startQueueLookahead();
+    if (m_partsBelow)
+        m_lookahead.startQueueLookahead();
     emit playerQueueStateChanged();
 }
 

@@ -54,11 +54,15 @@ QString playlistRefusalText(const PlaylistStoreError& error)
 
 PlaylistOperations::Dependencies
 PlaylistOperations::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                               PlaylistAudioCacheCoordinator& cache,
+                                               PlaylistAudioCacheCoordinator& cache, QueueTimeline& timeline,
+                                               QueueLookaheadScheduling& lookahead, WeakLifetime partsBelow,
                                                std::shared_ptr<PlaylistAppHost> host)
 {
     return {state,
             cache,
+            timeline,
+            lookahead,
+            std::move(partsBelow),
             std::move(host),
             services.playlistStore,
             services.storeLane,
@@ -67,7 +71,8 @@ PlaylistOperations::Dependencies::fromServices(const AppStateServices& services,
 }
 
 PlaylistOperations::PlaylistOperations(Dependencies dependencies)
-    : m_state(dependencies.state), m_host(std::move(dependencies.host)),
+    : m_state(dependencies.state), m_timeline(dependencies.timeline), m_lookahead(dependencies.lookahead),
+      m_partsBelow(std::move(dependencies.partsBelow)), m_host(std::move(dependencies.host)),
       m_store(std::move(dependencies.store)), m_storeLane(std::move(dependencies.storeLane)),
       m_audioCache(std::move(dependencies.audioCache)),
       m_audioCachePresentation(std::move(dependencies.audioCachePresentation)), m_cache(dependencies.cache),

@@ -18,6 +18,7 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "Vevozozu/playlist/PlaylistEditHistoryEntry.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/Awaitables.h"
@@ -55,6 +56,12 @@ public:
     struct Dependencies {
         AppState& state;
         PlaylistAudioCacheCoordinator& cache;
+        // Below the Playlist: the live queue's timeline and the background preparation of its next items.
+        QueueTimeline& timeline;
+        QueueLookaheadScheduling& lookahead;
+        // Of the timeline and the lookahead: views may keep these operations after both went, and then an
+        // edit that ends late reaches neither.
+        WeakLifetime partsBelow;
         std::shared_ptr<PlaylistAppHost> host;
         std::shared_ptr<PlaylistStoring> store;
         // Where the store calls run in order; none: on the loop's next turn.
@@ -65,7 +72,8 @@ public:
 
         // The store, the lane and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         PlaylistAudioCacheCoordinator& cache,
+                                         PlaylistAudioCacheCoordinator& cache, QueueTimeline& timeline,
+                                         QueueLookaheadScheduling& lookahead, WeakLifetime partsBelow,
                                          std::shared_ptr<PlaylistAppHost> host);
     };
     explicit PlaylistOperations(Dependencies dependencies);
@@ -208,6 +216,9 @@ private:
     QueueItem makeQueueItem(const PlaylistItem& item, const PlaylistSegment& segment, bool chunked) const;
 
     AppState& m_state;
+    QueueTimeline& m_timeline;
+    QueueLookaheadScheduling& m_lookahead;
+    WeakLifetime m_partsBelow;
     std::shared_ptr<PlaylistAppHost> m_host;
     std::shared_ptr<PlaylistStoring> m_store;
     std::shared_ptr<SerialLane> m_storeLane;

@@ -34,36 +34,4 @@ public:
     virtual void withdrawQueueLookaheadAllowance() = 0;
 };
 
-// The timeline and the lookahead refer to each other: the timeline is given this, which reaches the
-// lookahead once it is set and nothing before or after.
-class QueueLookaheadForwarder final : public QueueLookaheadScheduling {
-public:
-    QueueLookaheadScheduling* target = nullptr;
-    void startQueueLookahead() override
-    {
-        if (target)
-            target->startQueueLookahead();
-    }
-    void cancelQueueLookahead() override
-    {
-        if (target)
-            target->cancelQueueLookahead();
-    }
-    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
-    {
-        if (target)
-            target->scheduleQueueLookaheadIfNeeded(currentItemID);
-    }
-    void allowQueueLookaheadAfter(const QUuid& itemID) override
-    {
-        if (target)
-            target->allowQueueLookaheadAfter(itemID);
-    }
-    void withdrawQueueLookaheadAllowance() override
-    {
-        if (target)
-            target->withdrawQueueLookaheadAllowance();
-    }
-};
-
 } // namespace vz

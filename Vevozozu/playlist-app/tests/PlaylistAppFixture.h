@@ -1,7 +1,8 @@
 #pragma once
 // A state on a hand-driven loop whose Playlist store is in memory or SQLite in a temporary folder, behind
 // a wrapper that can fail any one operation, with the Playlist operations over the replay-audio cache and the
-// recording stand-in of their neighbours and their signals recorded, and a way to run a task to its end.
+// recording stand-in of their neighbours above, the real queue timeline below, and their signals
+// recorded, and a way to run a task to its end.
 
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
@@ -166,14 +167,10 @@ protected:
             if (configureServices)
                 configureServices(env.services);
             m_appState = std::make_unique<AppState>(std::move(env));
-            const AppStateServices& services = m_appState->services();
-            m_cache =
-                std::make_unique<PlaylistAudioCacheCoordinator>(PlaylistAudioCacheCoordinator::Dependencies{
-                    *m_appState, services.playlistAudioCacheStore, services.playlistAudioCacheMaintenance,
-                    services.playlistAudioCachePresentationStore});
+            m_below = std::make_unique<PlaylistPartsBelow>(*m_appState);
             m_host = std::make_shared<StandInPlaylistAppHost>(*m_appState);
             m_ops = std::make_unique<PlaylistOperations>(
-                playlistOperationsDependencies(*m_appState, *m_cache, m_host));
+                playlistOperationsDependencies(*m_appState, *m_below, m_host));
             m_signals = std::make_unique<PlaylistOperationSignals>(*m_ops);
             // What the player's play/pause does to a live read.
             QObject::connect(m_ops.get(), &PlaylistOperations::playPauseRequested, m_ops.get(), [this] {
@@ -196,7 +193,13 @@ protected:
     PlaylistAudioCacheCoordinator& coordinator()
     {
         ops();
-        return *m_cache;
+        return m_below->timelineHost.cache;
+    }
+    // The lookahead's starts and cancels.
+    CountingQueueLookahead& lookahead()
+    {
+        ops();
+        return *m_below->lookahead;
     }
     StandInPlaylistAppHost& host()
     {
@@ -264,7 +267,7 @@ private:
     StoreKind m_kind;
     std::shared_ptr<ScriptedPlaylistStore> m_store;
     std::unique_ptr<AppState> m_appState;
-    std::unique_ptr<PlaylistAudioCacheCoordinator> m_cache;
+    std::unique_ptr<PlaylistPartsBelow> m_below;
     std::shared_ptr<StandInPlaylistAppHost> m_host;
     std::unique_ptr<PlaylistOperations> m_ops;
     std::unique_ptr<PlaylistOperationSignals> m_signals;

@@ -279,7 +279,7 @@ TEST_F(PlaylistEdits, reorderingWhileTheSecondItemPlaysQueuesTheNewOrderAfterIt)
         {segment(0, 0), PlaybackTimelineState::upNext}, {segment(0, 1), PlaybackTimelineState::upNext},
         {segment(2, 0), PlaybackTimelineState::upNext}, {segment(2, 1), PlaybackTimelineState::upNext}};
     EXPECT_EQ(queue, expected);
-    EXPECT_GE(host().lookaheadStarts, 1);
+    EXPECT_GE(lookahead().starts, 1);
     EXPECT_GE(emitted().playerQueueState.count(), 1);
 }
 

@@ -34,20 +34,24 @@ bool isWaiting(const QueueItem& item, const QUuid& id)
 
 QueueLookahead::Dependencies QueueLookahead::Dependencies::fromServices(
     const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
-    std::shared_ptr<QueueLookaheadSpeech> speech, std::shared_ptr<QueueLookaheadHost> host)
+    QueueTimeline& timeline, std::shared_ptr<QueueLookaheadSpeech> speech,
+    std::shared_ptr<QueueLookaheadHost> host, std::function<Task<QueueItem>(QueueItem)> restoreSavedAudio)
 {
     return {state,
             cache,
+            timeline,
             std::move(speech),
             std::move(host),
+            std::move(restoreSavedAudio),
             services.pronunciationOverrideApplier,
             services.playlistAudioCacheStore,
             services.readNowOverlayPresenter};
 }
 
 QueueLookahead::QueueLookahead(Dependencies dependencies)
-    : m_state(dependencies.state), m_cache(dependencies.cache), m_speech(std::move(dependencies.speech)),
-      m_host(std::move(dependencies.host)),
+    : m_state(dependencies.state), m_cache(dependencies.cache), m_timeline(dependencies.timeline),
+      m_speech(std::move(dependencies.speech)), m_host(std::move(dependencies.host)),
+      m_restoreSavedAudio(std::move(dependencies.restoreSavedAudio)),
       m_pronunciationOverrides(std::move(dependencies.pronunciationOverrides)),
       m_cacheStore(std::move(dependencies.cacheStore)), m_player(std::move(dependencies.player)),
       m_tasks(m_state.executor())
@@ -203,18 +207,17 @@ void QueueLookahead::discardPreparedChunks(const QList<PreparedAudioChunk>& chun
         discardGeneratedChunkAudio(m_cacheStore.get(), m_speech->generatedAudioFolder(), chunk.audioURL);
 }
 
-std::unique_ptr<QueueLookahead> makeQueueLookahead(const AppStateServices& services, AppState& state,
-                                                   PlaylistAudioCacheCoordinator& cache,
-                                                   std::shared_ptr<TTSService> service,
-                                                   std::shared_ptr<QueueLookaheadHost> host,
-                                                   std::optional<QString> generatedAudioFolder)
+std::unique_ptr<QueueLookahead> makeQueueLookahead(
+    const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
+    QueueTimeline& timeline, std::shared_ptr<TTSService> service, std::shared_ptr<QueueLookaheadHost> host,
+    std::function<Task<QueueItem>(QueueItem)> restoreSavedAudio, std::optional<QString> generatedAudioFolder)
 {
     if (!generatedAudioFolder)
         generatedAudioFolder = service->generatedAudioFolder();
     return std::make_unique<QueueLookahead>(QueueLookahead::Dependencies::fromServices(
-        services, state, cache,
+        services, state, cache, timeline,
         std::make_shared<TTSServiceQueueLookaheadSpeech>(std::move(service), *generatedAudioFolder),
-        std::move(host)));
+        std::move(host), std::move(restoreSavedAudio)));
 }
 
 } // namespace vz

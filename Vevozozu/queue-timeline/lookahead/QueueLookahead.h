@@ -5,7 +5,9 @@
 // chunks land in their items exactly as chunks made during playback, so a prepared item starts from its
 // stored audio. The item allowed a lookahead and whether a pause waits for the buffer to drain are this
 // object's; the task and the item being prepared are the state's (BackgroundPreparation), as is the replay
-// cache's bookkeeping; the queue timeline and the Playlist are reached through QueueLookaheadHost, and the
+// cache's bookkeeping; the queue timeline takes the chunks and items, its questions are reached through
+// QueueLookaheadHost, the Playlist's saved audio
+// through `restoreSavedAudio`, and the
 // player's queue texts are told of each queue change by `queueChanged`.
 //
 // Main thread only; the state outlives this object. The task holds this object weakly and re-reads the
@@ -35,6 +37,7 @@ class AppState;
 struct AppStateServices;
 class PlaylistAudioCaching;
 class PronunciationOverrideApplier;
+class QueueTimeline;
 class ReadNowOverlayPresenting;
 class TTSService;
 
@@ -48,8 +51,13 @@ public:
         AppState& state;
         // Where the prepared item's chunks are planned, with the speed they are made at.
         PlaylistAudioCacheCoordinator& cache;
+        // Applies the prepared chunks to their items and places the re-resolved items in the queue.
+        QueueTimeline& timeline;
         std::shared_ptr<QueueLookaheadSpeech> speech;
         std::shared_ptr<QueueLookaheadHost> host;
+        // The item with the chunk audio the replay cache already holds for its Playlist read; throws
+        // DomainError. The Playlist above answers it.
+        std::function<Task<QueueItem>(QueueItem)> restoreSavedAudio;
         // The overrides in force, for an item without saved ones; none: chunks go to the engine as written.
         std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrides;
         // Where a chunk prepared under its History entry is kept; none: nothing is.
@@ -59,9 +67,10 @@ public:
 
         // The services above from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         PlaylistAudioCacheCoordinator& cache,
+                                         PlaylistAudioCacheCoordinator& cache, QueueTimeline& timeline,
                                          std::shared_ptr<QueueLookaheadSpeech> speech,
-                                         std::shared_ptr<QueueLookaheadHost> host);
+                                         std::shared_ptr<QueueLookaheadHost> host,
+                                         std::function<Task<QueueItem>(QueueItem)> restoreSavedAudio);
     };
     // Registers itself with the state's background preparation and leaves it again when destroyed, so it
     // must go before the state.
@@ -151,8 +160,10 @@ private:
 
     AppState& m_state;
     PlaylistAudioCacheCoordinator& m_cache;
+    QueueTimeline& m_timeline;
     std::shared_ptr<QueueLookaheadSpeech> m_speech;
     std::shared_ptr<QueueLookaheadHost> m_host;
+    std::function<Task<QueueItem>(QueueItem)> m_restoreSavedAudio;
     std::shared_ptr<PronunciationOverrideApplier> m_pronunciationOverrides;
     std::shared_ptr<PlaylistAudioCaching> m_cacheStore;
     std::shared_ptr<ReadNowOverlayPresenting> m_player;
@@ -172,7 +183,9 @@ private:
 // go to `generatedAudioFolder` (absent: the service's own folder for them).
 std::unique_ptr<QueueLookahead>
 makeQueueLookahead(const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
-                   std::shared_ptr<TTSService> service, std::shared_ptr<QueueLookaheadHost> host,
+                   QueueTimeline& timeline, std::shared_ptr<TTSService> service,
+                   std::shared_ptr<QueueLookaheadHost> host,
+                   std::function<Task<QueueItem>(QueueItem)> restoreSavedAudio,
                    std::optional<QString> generatedAudioFolder = std::nullopt);
 
 } // namespace vz

@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-start/CoordinatorSeams.h"
 #include "Vevozozu/read-start/WarmIdleWorker.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
@@ -57,7 +58,7 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
         }))
         co_return std::nullopt;
     if (resolved != *chosen)
-        m_host->insertQueueItem(resolved, index);
+        m_timeline.insertQueueItem(resolved, index);
     setQueueLookaheadItemID(resolved.id);
 
     const int preferred =
@@ -181,7 +182,7 @@ void QueueLookahead::applyQueueLookaheadPreparedChunk(const PreparedAudioChunk& 
         discardGeneratedChunkAudio(m_cacheStore.get(), m_speech->generatedAudioFolder(), prepared.audioURL);
         return;
     }
-    m_host->applyPreparedChunk(itemID, prepared.chunkIndex, prepared);
+    m_timeline.applyPreparedChunk(itemID, prepared.chunkIndex, prepared);
     rewriteQueueItems([&](const QueueItem& item) {
         return item.id == itemID && item.playbackState == PlaybackTimelineState::upNext
                    ? item.updatingPreparationState(QueueItemPreparationState::preparingNext)

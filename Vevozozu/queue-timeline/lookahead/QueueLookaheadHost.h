@@ -1,7 +1,6 @@
 #pragma once
-// What the lookahead asks of the queue timeline and the Playlist, which own these steps: applying a
-// synthesised chunk to its item, replacing an item in the queue, resolving an item against the current
-// engine and voice, and restoring an item's saved audio.
+// What the lookahead asks of the queue timeline: an item resolved against the current engine and voice.
+// The chunks and items it hands the timeline directly.
 // The application's implementation is LiveQueueLookaheadHost; the tests' is StateQueueLookaheadHost.
 // Main thread only.
 
@@ -18,19 +17,11 @@ class QueueLookaheadHost {
 public:
     virtual ~QueueLookaheadHost() = default;
 
-    // Queue timeline: the chunk of the item takes the audio (and goes to the replay cache where the item
-    // has write targets), exactly as a chunk synthesised while the item plays.
-    virtual void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
-                                    const PreparedAudioChunk& preparedChunk) = 0;
-    // Replaces the entry with the item's id and inserts the item at the position, clamped to the queue.
-    virtual void insertQueueItem(const QueueItem& item, qsizetype position) = 0;
+    // Queue timeline.
     // The item as it plays with the engine and voice selected now, re-chunked, optionally locked.
     virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
     // False when the item's voice cannot be resolved (the timeline reports why).
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
-
-    // Playlist: the item with the chunk audio the replay cache already holds for it; throws DomainError.
-    virtual Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) = 0;
 };
 
 } // namespace vz

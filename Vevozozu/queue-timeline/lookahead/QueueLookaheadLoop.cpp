@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
     std::optional<QueueItem> restored;
     std::optional<QString> failure;
     try {
-        restored = co_await m_host->hydrateQueueItemFromPlaylistAudioCache(resolved);
+        restored = co_await m_restoreSavedAudio(resolved);
     } catch (const CancellationError&) {
         throw;
     } catch (const DomainError& error) {
@@ -65,7 +66,7 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
     const auto& now = m_state.queue().queueItems();
     if (index < now.size() && now[index].id == resolved.id &&
         now[index].playbackState == PlaybackTimelineState::upNext) {
-        m_host->insertQueueItem(*restored, index);
+        m_timeline.insertQueueItem(*restored, index);
         co_return QueueLookaheadRefreshResult::replaced;
     }
     co_return QueueLookaheadRefreshResult::stop;

@@ -7,11 +7,12 @@
 
 namespace vz {
 
-PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state,
-                                                                PlaylistAudioCacheCoordinator& cache,
+PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state, PlaylistPartsBelow& below,
                                                                 std::shared_ptr<PlaylistAppHost> host)
 {
-    return PlaylistOperations::Dependencies::fromServices(state.services(), state, cache, std::move(host));
+    return PlaylistOperations::Dependencies::fromServices(state.services(), state, below.timelineHost.cache,
+                                                          below.timelineHost.timeline(), *below.lookahead,
+                                                          below.alive.weak(), std::move(host));
 }
 
 bool StandInPlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)
@@ -37,13 +38,6 @@ void StandInPlaylistAppHost::clearTimelinePlaybackState()
     m_state.queue().setQueueItems({});
     m_state.timeline().setCurrentPlaybackItemID(std::nullopt);
     m_state.playback().setIsPlaybackPaused(false);
-}
-
-void StandInPlaylistAppHost::forgetTimelinePlayback(const QSet<QUuid>& queueItemIDs)
-{
-    Timeline& timeline = m_state.timeline();
-    for (const QUuid& id : queueItemIDs)
-        timeline.forgetPlaybackAttempt(id);
 }
 
 namespace {

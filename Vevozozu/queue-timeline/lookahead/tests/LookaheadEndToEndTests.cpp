@@ -29,7 +29,8 @@ TEST(LookaheadEndToEnd, TheNextItemIsPreparedThroughTheSpeechServiceWhileTheCurr
     AppState state(AppStateEnvironment::inMemory(*rig.loop));
     const QString generated = rig.dir.filePath(QStringLiteral("generated"));
     auto host = std::make_shared<StateQueueLookaheadHost>(state);
-    auto lookahead = makeQueueLookahead(state.services(), state, host->cache(), rig.service, host, generated);
+    auto lookahead = makeQueueLookahead(state.services(), state, host->cache(), host->timeline(), rig.service,
+                                        host, StateQueueLookaheadHost::restoreNothing, generated);
 
     QueueItem current;
     current.id = QUuid::createUuid();

@@ -126,7 +126,7 @@ public:
         co_return co_await StateQueueLookaheadHost::resolveInvalidatedVoice(std::move(item));
     }
 
-    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override
+    Task<QueueItem> restoreSavedAudio(QueueItem item)
     {
         ++restored;
         if (restoreFails)
@@ -158,7 +158,8 @@ public:
     std::unique_ptr<QueueLookahead> makeLookahead()
     {
         return std::make_unique<QueueLookahead>(QueueLookahead::Dependencies::fromServices(
-            state->services(), *state, host->cache(), speech, host));
+            state->services(), *state, host->cache(), host->timeline(), speech, host,
+            [host = host.get()](QueueItem item) { return host->restoreSavedAudio(std::move(item)); }));
     }
     void TearDown() override
     {

@@ -4,17 +4,6 @@
 
 namespace vz {
 
-void TimelineQueueLookaheadHost::applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
-                                                    const PreparedAudioChunk& preparedChunk)
-{
-    m_timelineHost.timeline().applyPreparedChunk(itemID, chunkIndex, preparedChunk);
-}
-
-void TimelineQueueLookaheadHost::insertQueueItem(const QueueItem& item, qsizetype position)
-{
-    m_timelineHost.insertQueueItem(item, position);
-}
-
 QueueItem TimelineQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
     return m_timelineHost.queueItemResolvedForPlayback(item, locksSettings);
@@ -25,11 +14,6 @@ Task<bool> TimelineQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
     return m_timelineHost.resolveInvalidatedVoice(std::move(item));
 }
 
-Task<QueueItem> TimelineQueueLookaheadHost::hydrateQueueItemFromPlaylistAudioCache(QueueItem item)
-{
-    return m_timelineHost.hydratedLookaheadQueueItem(std::move(item));
-}
-
 QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TTSService> service,
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture,
                                              const HostFactory& makeHost)
@@ -37,8 +21,11 @@ QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TT
       m_host(makeHost
                  ? makeHost(m_forwarder)
                  : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),
-      m_lookahead(makeQueueLookahead(state.services(), state, m_host->cache, std::move(service),
-                                     std::make_shared<TimelineQueueLookaheadHost>(state, *m_host)))
+      m_lookahead(makeQueueLookahead(
+          state.services(), state, m_host->cache, m_host->timeline(), std::move(service),
+          std::make_shared<TimelineQueueLookaheadHost>(state, m_host), [host = m_host.get()](QueueItem item) {
+              return host->hydratedLookaheadQueueItem(std::move(item));
+          }))
 {
     // Read start's host reaches the lookahead through the forwarder; the timeline tells it by signals.
     m_forwarder->target = m_lookahead.get();

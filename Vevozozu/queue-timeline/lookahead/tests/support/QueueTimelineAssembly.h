@@ -22,19 +22,47 @@ class TTSService;
 // restores saved Playlist audio; the player steps keep the state's stand-ins until their owners replace them.
 class TimelineQueueLookaheadHost : public StateQueueLookaheadHost {
 public:
-    TimelineQueueLookaheadHost(AppState& state, TimelineReadStartHost& timelineHost)
-        : StateQueueLookaheadHost(state), m_timelineHost(timelineHost)
+    TimelineQueueLookaheadHost(AppState& state, std::shared_ptr<TimelineReadStartHost> timelineHost)
+        : StateQueueLookaheadHost(state, timelineHost), m_timelineHost(*timelineHost)
     {
     }
-    void applyPreparedChunk(const QUuid& itemID, qint64 chunkIndex,
-                            const PreparedAudioChunk& preparedChunk) override;
-    void insertQueueItem(const QueueItem& item, qsizetype position) override;
     QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
-    Task<QueueItem> hydrateQueueItemFromPlaylistAudioCache(QueueItem item) override;
 
 private:
     TimelineReadStartHost& m_timelineHost;
+};
+
+// Read start's host is made before the lookahead and reaches it through this, once it is set and
+// nothing before or after.
+class QueueLookaheadForwarder final : public QueueLookaheadScheduling {
+public:
+    QueueLookaheadScheduling* target = nullptr;
+    void startQueueLookahead() override
+    {
+        if (target)
+            target->startQueueLookahead();
+    }
+    void cancelQueueLookahead() override
+    {
+        if (target)
+            target->cancelQueueLookahead();
+    }
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& currentItemID) override
+    {
+        if (target)
+            target->scheduleQueueLookaheadIfNeeded(currentItemID);
+    }
+    void allowQueueLookaheadAfter(const QUuid& itemID) override
+    {
+        if (target)
+            target->allowQueueLookaheadAfter(itemID);
+    }
+    void withdrawQueueLookaheadAllowance() override
+    {
+        if (target)
+            target->withdrawQueueLookaheadAllowance();
+    }
 };
 
 class QueueTimelineAssembly {
