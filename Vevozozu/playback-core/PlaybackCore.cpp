@@ -105,11 +105,11 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           makeQueueLookahead(services, state, m_cache, speechService,
                              std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{
                                  m_timeline, m_playlist->operations()}))),
-      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
-          state, m_timeline, m_timelineHost, *m_lookahead, m_playlist->operations()})),
-      m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
-                                                               std::make_shared<MiniStripFontMeasurer>(),
-                                                               m_statistics, m_flightRecorder)),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(
+          LiveTransportNeighbors::Dependencies{state, m_timelineHost, m_playlist->operations()})),
+      m_transport(ReadNowTransport::Dependencies::fromServices(
+          services, state, {m_timeline, *m_lookahead, m_playlist->operations()}, m_neighbors,
+          std::make_shared<MiniStripFontMeasurer>(), m_statistics, m_flightRecorder)),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(LiveSentenceStepHost::Dependencies{
           state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(

@@ -14,6 +14,8 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 
 #include <cmath>
@@ -91,7 +93,7 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
     setPreviewClockPair(*preview);
     updatePlayer();
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
-        m_neighbors->seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
+        m_timeline.seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
     else
         commitIdleOverlayScrub(*preview);
 }
@@ -140,10 +142,10 @@ void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
     m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
     m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
-        m_neighbors->stepPlaylistPlayback(offset);
+        m_playlist.stepPlaylistItem(offset);
         return;
     }
-    if (!m_neighbors->canStepPlaylistItem(offset))
+    if (!m_playlist.canStepPlaylistItem(offset))
         return;
     const Playlist& playlist = m_state.playlist();
     const auto& location = playlist.currentPlaylistLocation();
@@ -181,7 +183,7 @@ void ReadNowTransport::commitPlaylistNavigator(qsizetype index)
     const auto& location = playlist.currentPlaylistLocation();
     const auto current = location ? playlist.playlistItemPosition(location->itemID) : std::nullopt;
     if (current != index)
-        m_neighbors->moveToPlaylistItem(index);
+        m_playlist.jumpToPlaylistItem(index);
 }
 
 } // namespace vz

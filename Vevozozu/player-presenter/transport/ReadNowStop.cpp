@@ -17,6 +17,9 @@
 #include "Vevozozu/app-state/records/RawValues.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
 namespace vz {
@@ -102,11 +105,11 @@ bool ReadNowTransport::rewindPlaylist(const QUuid& itemID)
 void ReadNowTransport::cancelPlaybackSideWorkForStop()
 {
     liftMemoryPressureSuspension();
-    m_neighbors->cancelQueueLookahead();
-    m_neighbors->cancelTimelineNavigation();
+    m_lookahead.cancelQueueLookahead();
+    m_timeline.cancelTimelineNavigation();
     emit pausedVoiceSwitchCancelRequested();
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
-    m_neighbors->cancelIdlePlaylistReaderHydration();
+    m_playlist.cancelIdlePlaylistReaderHydration();
 }
 
 // The reading still under way is stopped and released by its control; one already let go only stops.
@@ -214,10 +217,10 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     if (m_state.capture().activeBookReadingSession() == book)
         m_state.capture().endActiveBookReadingSession();
     if (m_state.timeline().currentPlaybackItemID())
-        m_neighbors->interruptCurrentHistoryEntry();
-    m_neighbors->cancelQueueLookahead();
-    m_neighbors->abandonTimelinePlaybackAttempts();
-    m_neighbors->clearTimelinePlaybackState();
+        m_timeline.interruptHistoryEntry(m_state.timeline().currentPlaybackItemID());
+    m_lookahead.cancelQueueLookahead();
+    m_timeline.abandonPlaybackAttempts();
+    m_timeline.clearTimelinePlaybackState();
     flags.setIsPlayingAudio(false);
     flags.setIsSynthesizing(false);
     flags.setIsPlaybackPaused(false);

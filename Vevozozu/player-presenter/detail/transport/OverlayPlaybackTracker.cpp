@@ -13,6 +13,7 @@
 #include "Vevozozu/player-presenter/transport/MiniStripPaging.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +59,12 @@ overlayTimelineChunkRange(const StreamingPlaybackTimelineSnapshot& snapshot, dou
 }
 
 OverlayPlaybackTracker::OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors,
-                                               ReadNowOverlayPresenting& overlay,
+                                               QueueLookahead& lookahead, ReadNowOverlayPresenting& overlay,
                                                AppStatePlaybackStatistics& statistics,
                                                MiniStripPaging& paging,
                                                std::shared_ptr<SpeechSynthesizing> speech)
-    : m_state(state), m_neighbors(neighbors), m_overlay(overlay), m_statistics(statistics), m_paging(paging),
-      m_speech(std::move(speech))
+    : m_state(state), m_neighbors(neighbors), m_lookahead(lookahead), m_overlay(overlay),
+      m_statistics(statistics), m_paging(paging), m_speech(std::move(speech))
 {
 }
 
@@ -158,7 +159,7 @@ void OverlayPlaybackTracker::overlayTrackingTick(bool refreshesLabels)
     const auto refreshSet = [&] {
         player.setOverlayPlaybackClockRevision(player.overlayPlaybackClockRevision() + 1);
         refreshPlayer();
-        m_neighbors.scheduleQueueLookahead();
+        m_lookahead.scheduleQueueLookaheadIfNeeded(std::nullopt);
     };
     if (const auto snapshot = m_speech->streamingPlaybackTimelineSnapshot();
         snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, *snapshot)) {

@@ -19,6 +19,7 @@ class AppState;
 class MiniStripPaging;
 class AppStatePlaybackStatistics;
 class ReadNowOverlayPresenting;
+class QueueLookahead;
 class ReadNowTransportNeighbors;
 class SpeechSynthesizing;
 
@@ -28,7 +29,7 @@ public:
     static constexpr double coarseInterval = 0.12;
 
     // The overlay follows the clock of what `speech` plays.
-    OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors,
+    OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors, QueueLookahead& lookahead,
                            ReadNowOverlayPresenting& overlay, AppStatePlaybackStatistics& statistics,
                            MiniStripPaging& paging, std::shared_ptr<SpeechSynthesizing> speech);
     ~OverlayPlaybackTracker();
@@ -68,6 +69,7 @@ private:
 
     AppState& m_state;
     ReadNowTransportNeighbors& m_neighbors;
+    QueueLookahead& m_lookahead;
     ReadNowOverlayPresenting& m_overlay;
     AppStatePlaybackStatistics& m_statistics;
     MiniStripPaging& m_paging;

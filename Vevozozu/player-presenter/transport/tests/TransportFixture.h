@@ -1,8 +1,9 @@
 #pragma once
-// A transport over a state on a hand-driven loop: a scripted speech service whose audio timeline the test
-// sets, neighbours and a coordinator that record what the transport asks and tells and hold the
-// coordinator's completions until the test delivers them, the stop's log lines, and a grid measurer (10
-// points a character) for the mini strip.
+// A transport over a state on a hand-driven loop and the real playback core's timeline, lookahead and
+// Playlist operations: a scripted speech service whose audio timeline the test sets, neighbours and a
+// coordinator that record what the transport asks and tells and hold the coordinator's completions until
+// the test delivers them, the stop's log lines, and a grid measurer (10 points a character) for the mini
+// strip.
 
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -13,8 +14,11 @@
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
+#include "Vevozozu/speech-service/TTSService.h"
+#include "platform/audio/AudioOutputHeadless.h"
 #include "platform/core/FileManager.h"
 
 #include <QFile>
@@ -43,6 +47,12 @@ public:
 
 private:
     std::shared_ptr<InteractiveRuntimeEpochClock> m_clock = std::make_shared<InteractiveRuntimeEpochClock>();
+};
+
+// The core's own transport draws nothing: only the transport under test reaches the recorded player.
+class UndrawnPlayer final : public ReadNowOverlayPresenting {
+public:
+    void update(AppState&) override {}
 };
 
 class GridMeasurer final : public ReadNowTextMeasuring {
@@ -109,19 +119,6 @@ public:
     bool isSynthesisSuspended() const override { return false; }
     Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
 
-    // The timeline.
-    void seekTimeline(const ReadNowPlaybackLocation& l, bool preservesPause) override
-    {
-        calls << QStringLiteral("seek %1 %2").arg(l.originalChunkIndex).arg(preservesPause);
-    }
-    void cancelQueueLookahead() override {}
-    void scheduleQueueLookahead() override {}
-    void interruptCurrentHistoryEntry() override {}
-    void clearTimelinePlaybackState() override {}
-    void cancelTimelineNavigation() override {}
-    void setTimelineSeekPreservesPause(bool) override {}
-    void abandonTimelinePlaybackAttempts() override {}
-
     // The idle reading view.
     void playIdleHugeReadingRequest() override { calls << QStringLiteral("playIdle"); }
     bool refreshIdleHugeReadingRequest() override { return false; }
@@ -152,10 +149,6 @@ public:
         co_return;
     }
     int flushes = 0;
-    void cancelIdlePlaylistReaderHydration() override {}
-    void stepPlaylistPlayback(qint64) override {}
-    bool canStepPlaylistItem(qint64) const override { return true; }
-    void moveToPlaylistItem(qsizetype) override {}
     bool canStepSentence(qint64) const override { return false; }
 
     // What the signals tell Book reading; the application's book-reading control stops the reading under
@@ -213,9 +206,25 @@ protected:
                 std::make_shared<SystemFileManager>());
             m_flightRecorder = std::make_unique<AppStateFlightRecorder>(*m_state, m_recorder);
             m_flightRecorder->setDeveloperPlaybackFlightRecorderEnabled(true);
+            m_speechFolder = std::make_unique<QTemporaryDir>();
+            TTSService::Dependencies speechDependencies;
+            speechDependencies.executor = &executor;
+            speechDependencies.audioOutput = std::make_unique<AudioOutputHeadless>();
+            speechDependencies.previewOutputFactory = [] { return std::make_unique<AudioOutputHeadless>(); };
+            speechDependencies.storage.emplace();
+            speechDependencies.storage->nativeGeneratedAudioRoot =
+                m_speechFolder->filePath(QStringLiteral("generated"));
+            speechDependencies.storage->voicePreviewRoot =
+                m_speechFolder->filePath(QStringLiteral("previews"));
+            m_speechService = std::make_shared<TTSService>(std::move(speechDependencies));
+            m_coreServices = std::make_unique<AppStateServices>(m_state->services());
+            m_coreServices->readNowOverlayPresenter = std::make_shared<UndrawnPlayer>();
+            m_core =
+                std::make_unique<PlaybackCore>(*m_state, *m_coreServices, m_speechService, nullptr, nullptr);
             m_transport = std::make_unique<ReadNowTransport>(ReadNowTransport::Dependencies::fromServices(
-                m_state->services(), *m_state, neighbors, std::make_shared<GridMeasurer>(), *m_statistics,
-                *m_flightRecorder));
+                m_state->services(), *m_state,
+                {m_core->timeline(), m_core->lookahead(), m_core->playlistOperations()}, neighbors,
+                std::make_shared<GridMeasurer>(), *m_statistics, *m_flightRecorder));
             neighbors->listenTo(*m_transport);
         }
         return *m_state;
@@ -226,6 +235,12 @@ protected:
         return *m_transport;
     }
     OverlayPlaybackTracker& tracker() { return transport().tracker(); }
+    // The real timeline, lookahead and Playlist operations the transport steers.
+    PlaybackCore& core()
+    {
+        s();
+        return *m_core;
+    }
     // What the flight recorder kept of the controls so far ("kind origin"), once every record has reached
     // it; the session's own opening records left out.
     QStringList events()
@@ -258,6 +273,10 @@ protected:
     {
         closeTheRecorder();
         m_transport.reset();
+        m_core.reset();
+        m_coreServices.reset();
+        m_speechService.reset();
+        m_speechFolder.reset();
         m_flightRecorder.reset();
         m_recorder.reset();
         m_recorderFolder.reset();
@@ -323,6 +342,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_recorderFolder;
     std::shared_ptr<DeveloperPlaybackFlightRecorder> m_recorder;
     std::unique_ptr<AppStateFlightRecorder> m_flightRecorder;
+    std::unique_ptr<QTemporaryDir> m_speechFolder;
+    std::shared_ptr<TTSService> m_speechService;
+    std::unique_ptr<AppStateServices> m_coreServices;
+    std::unique_ptr<PlaybackCore> m_core;
     std::unique_ptr<ReadNowTransport> m_transport;
 };
 
