@@ -31,15 +31,6 @@ void LiveTransportNeighbors::showIdleHugeReadingForPlaylist()
     d.timelineHost.showIdleHugeReadingForPlaylist(std::nullopt);
 }
 
-void LiveTransportNeighbors::recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index,
-                                                    qint64 chunkIndex,
-                                                    std::optional<double> approximateElapsedSeconds,
-                                                    bool terminal)
-{
-    d.playlist.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
-                                      terminal);
-}
-
 Task<void> LiveTransportNeighbors::flushPlaylistCursorPersistence()
 {
     return d.playlist.flushPlaylistCursorPersistence();

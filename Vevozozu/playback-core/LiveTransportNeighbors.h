@@ -49,8 +49,6 @@ public:
                                            bool keepsPlayerOpen, bool rewoundPlaylist) override;
     void showIdleHugeReadingForPlaylist() override;
 
-    void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                std::optional<double> approximateElapsedSeconds, bool terminal) override;
     Task<void> flushPlaylistCursorPersistence() override;
 
 private:

@@ -102,9 +102,9 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
 {
     const auto itemBefore = m_state.playlist().currentPlaylistLocation();
     const ReadNowPlaybackLocation& location = preview.playbackLocation;
-    m_neighbors->recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0),
-                                        location.originalChunkIndex, preview.currentMessageElapsedSeconds,
-                                        false);
+    m_playlist.recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0),
+                                      location.originalChunkIndex, preview.currentMessageElapsedSeconds,
+                                      false);
     PlayerTransport& transport = m_state.playerTransport();
     transport.setOverlayScrubPreview(std::nullopt);
     transport.setOverlayCommittedScrubPresentation(std::nullopt);
@@ -160,7 +160,7 @@ void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
     const PlaylistItem& item = playlist.playlistItems()[target];
     if (item.segments().isEmpty())
         return;
-    m_neighbors->recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
+    m_playlist.recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
     m_neighbors->showIdleHugeReadingForPlaylist();
 }
 

@@ -97,7 +97,7 @@ bool ReadNowTransport::rewindPlaylist(const QUuid& itemID)
         std::find_if(items.cbegin(), items.cend(), [&](const PlaylistItem& i) { return i.id() == itemID; });
     if (item == items.cend() || item->segments().isEmpty())
         return false;
-    m_neighbors->recordPlaylistLocation(item->segments().front().id, 0, 0, std::nullopt, false);
+    m_playlist.recordPlaylistLocation(item->segments().front().id, 0, 0, std::nullopt, false);
     m_state.playback().setStoppedPlaylistStartLocation(m_state.playlist().currentPlaylistLocation());
     return true;
 }

@@ -41,7 +41,7 @@ ReadNowTransport::ReadNowTransport(Dependencies d)
       m_playlist(d.parts.playlist), m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
       m_coordinator(std::move(d.coordinator)), m_overlay(std::move(d.overlay)), m_statistics(d.statistics),
       m_flightRecorder(d.flightRecorder), m_paging(d.state, *m_overlay, std::move(d.measurer)),
-      m_tracker(d.state, *m_neighbors, d.parts.lookahead, *m_overlay, d.statistics, m_paging,
+      m_tracker(d.state, d.parts.lookahead, d.parts.playlist, *m_overlay, d.statistics, m_paging,
                 std::move(d.speech)),
       m_flushes(d.state.executor())
 {

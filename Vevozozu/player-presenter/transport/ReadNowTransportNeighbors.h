@@ -40,8 +40,6 @@ public:
     virtual void showIdleHugeReadingForPlaylist() = 0;
 
     // The Playlist.
-    virtual void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                        std::optional<double> approximateElapsedSeconds, bool terminal) = 0;
     virtual Task<void> flushPlaylistCursorPersistence() = 0;
 };
 

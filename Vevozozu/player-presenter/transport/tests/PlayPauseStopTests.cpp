@@ -229,9 +229,12 @@ TEST_F(StopTest, TheUsersStopRewindsThePlaylistAndKeepsThePlayer)
     EXPECT_FALSE(transport().hasPendingStop());
     EXPECT_EQ(s().status().playbackStatus(), QStringLiteral("Playback stopped."));
     EXPECT_EQ(s().status().readNowSessionSummary(), QStringLiteral("Zero Zov is idle."));
-    ASSERT_FALSE(neighbors->locations.isEmpty());
-    EXPECT_EQ(neighbors->locations.last(), (RecordingNeighbors::Location{uuid(1), 0, 0}))
-        << "the start of the item's first segment";
+    const auto& location = s().playlist().currentPlaylistLocation();
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->itemID, uuid(10));
+    EXPECT_EQ(location->segmentID, uuid(1)) << "the start of the item's first segment";
+    EXPECT_EQ(location->sourceUTF16Index, 0);
+    EXPECT_EQ(location->chunkIndex, 0);
     EXPECT_EQ(neighbors->calls.last(), QStringLiteral("settle 0 1 1 1"));
 }
 
@@ -245,7 +248,7 @@ TEST_F(StopTest, AConfirmedCloseStopsWithoutRewindingAndLetsThePlayerGo)
     EXPECT_FALSE(s().player().readNowOverlayStopConfirmationContext());
     EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
     neighbors->finishStop();
-    EXPECT_TRUE(neighbors->locations.isEmpty());
+    EXPECT_FALSE(s().playlist().currentPlaylistLocation()) << "no location is recorded";
     EXPECT_EQ(neighbors->calls.last(), QStringLiteral("settle 0 0 0 0"));
 }
 

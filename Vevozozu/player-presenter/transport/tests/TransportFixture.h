@@ -91,7 +91,6 @@ public:
     std::vector<std::function<void()>> stopCompletions;
     bool acceptsStops = true;
     bool panel = false;
-    std::function<void(const QUuid&, qint64, qint64)> onRecordLocation;
 
     // The floating player.
     void update(AppState&) override { ++playerUpdates; }
@@ -129,20 +128,6 @@ public:
     void showIdleHugeReadingForPlaylist() override { calls << QStringLiteral("showIdle"); }
 
     // The Playlist.
-    void recordPlaylistLocation(const QUuid& segment, qint64 index, qint64 chunk, std::optional<double>,
-                                bool) override
-    {
-        locations.append({segment, index, chunk});
-        if (onRecordLocation)
-            onRecordLocation(segment, index, chunk);
-    }
-    struct Location {
-        QUuid segment;
-        qint64 index = 0;
-        qint64 chunk = 0;
-        bool operator==(const Location&) const = default;
-    };
-    QList<Location> locations;
     Task<void> flushPlaylistCursorPersistence() override
     {
         ++flushes;
