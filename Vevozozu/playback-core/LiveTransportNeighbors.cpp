@@ -31,9 +31,4 @@ void LiveTransportNeighbors::showIdleHugeReadingForPlaylist()
     d.timelineHost.showIdleHugeReadingForPlaylist(std::nullopt);
 }
 
-Task<void> LiveTransportNeighbors::flushPlaylistCursorPersistence()
-{
-    return d.playlist.flushPlaylistCursorPersistence();
-}
-
 } // namespace vz

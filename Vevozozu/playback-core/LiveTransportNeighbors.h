@@ -1,9 +1,8 @@
 #pragma once
-// What the player's transport asks in the running application: the Playlist's cursor, the idle reading
-// view, and whether the floating player has
-// its panel and a sentence step fits (hooks the shell and the sentence stepper set once they exist). The
-// reading window's hooks are the timeline host's, so each has one implementation. Main thread only; every
-// collaborator outlives this.
+// What the player's transport asks in the running application: the idle reading view, and whether the
+// floating player has its panel and a sentence step fits (hooks the shell and the sentence stepper set once
+// they exist). The reading window's hooks are the timeline host's, so each has one implementation. Main
+// thread only; every collaborator outlives this.
 
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
 
@@ -48,8 +47,6 @@ public:
     void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
                                            bool keepsPlayerOpen, bool rewoundPlaylist) override;
     void showIdleHugeReadingForPlaylist() override;
-
-    Task<void> flushPlaylistCursorPersistence() override;
 
 private:
     Dependencies d;

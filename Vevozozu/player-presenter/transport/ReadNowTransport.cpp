@@ -113,7 +113,7 @@ void ReadNowTransport::logStop(const QString& line)
 void ReadNowTransport::flushPlaylistCursorSoon()
 {
     // Written at once rather than after the debounce: a pause or stop may be the last thing this run does.
-    m_flushes.spawn(m_neighbors->flushPlaylistCursorPersistence());
+    m_flushes.spawn(m_playlist.flushPlaylistCursorPersistence());
 }
 
 } // namespace vz

@@ -1,7 +1,7 @@
 #pragma once
 // What the player's transport asks of the parts around it that it does not hold: whether the floating
-// player has its panel, whether a sentence step fits, the idle reading view and the Playlist's cursor. The
-// timeline, the lookahead and the Playlist's operations below it it steers directly. What it only tells (the
+// player has its panel, whether a sentence step fits, and the idle reading view. The timeline, the
+// lookahead and the Playlist's operations below it it steers directly. What it only tells (the
 // player's presentation, Book reading, read-action timing, sentence steps, the paused voice switch) are the
 // transport's signals.
 
@@ -38,9 +38,6 @@ public:
     virtual void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
                                                    bool keepsPlayerOpen, bool rewoundPlaylist) = 0;
     virtual void showIdleHugeReadingForPlaylist() = 0;
-
-    // The Playlist.
-    virtual Task<void> flushPlaylistCursorPersistence() = 0;
 };
 
 } // namespace vz

@@ -127,13 +127,6 @@ public:
     }
     void showIdleHugeReadingForPlaylist() override { calls << QStringLiteral("showIdle"); }
 
-    // The Playlist.
-    Task<void> flushPlaylistCursorPersistence() override
-    {
-        ++flushes;
-        co_return;
-    }
-    int flushes = 0;
     bool canStepSentence(qint64) const override { return false; }
 
     // What the signals tell Book reading; the application's book-reading control stops the reading under
@@ -182,6 +175,7 @@ protected:
             env.services.ttsService = speech;
             env.services.readNowPlaybackCoordinator = neighbors;
             env.services.readNowOverlayPresenter = neighbors;
+            env.services.playlistStore = playlistStore;
             m_state = std::make_unique<AppState>(std::move(env));
             m_statistics = std::make_unique<AppStatePlaybackStatistics>(
                 *m_state, AppStatePlaybackStatistics::Dependencies{speech, nullptr, nullptr, {}});
@@ -269,6 +263,7 @@ protected:
         m_state.reset();
         neighbors = std::make_shared<RecordingNeighbors>();
         speech = std::make_shared<ScriptedSpeech>();
+        playlistStore = std::make_shared<InMemoryPlaylistStore>();
     }
 
     // A read on the timeline: the item plays and the session is live.
@@ -282,6 +277,12 @@ protected:
 
     std::shared_ptr<ScriptedSpeech> speech = std::make_shared<ScriptedSpeech>();
     std::shared_ptr<RecordingNeighbors> neighbors = std::make_shared<RecordingNeighbors>();
+    // Where the Playlist's operations write its cursor.
+    std::shared_ptr<InMemoryPlaylistStore> playlistStore = std::make_shared<InMemoryPlaylistStore>();
+    std::optional<PlaylistPlaybackLocation> savedPlaylistLocation()
+    {
+        return playlistStore->loadSnapshot().value().currentLocation;
+    }
 
     void SetUp() override
     {
