@@ -13,22 +13,12 @@ void LiveTransportNeighbors::playIdleHugeReadingRequest()
         d.playlist.playPlaylistItem(location->itemID, true, false, std::nullopt, true);
 }
 
-bool LiveTransportNeighbors::refreshIdleHugeReadingRequest()
-{
-    return d.timelineHost.refreshIdleHugeReadingRequest();
-}
-
 void LiveTransportNeighbors::settleReadNowOverlayAfterPlayback(bool showsHugeReading,
                                                                bool mayShowIdlePlaylist, bool keepsPlayerOpen,
                                                                bool rewoundPlaylist)
 {
     d.timelineHost.settleReadNowOverlayAfterPlayback(showsHugeReading, mayShowIdlePlaylist, keepsPlayerOpen,
                                                      rewoundPlaylist);
-}
-
-void LiveTransportNeighbors::showIdleHugeReadingForPlaylist()
-{
-    d.timelineHost.showIdleHugeReadingForPlaylist(std::nullopt);
 }
 
 } // namespace vz

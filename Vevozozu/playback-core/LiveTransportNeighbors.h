@@ -1,8 +1,8 @@
 #pragma once
-// What the player's transport asks in the running application: the idle reading view, and whether the
-// floating player has its panel and a sentence step fits (hooks the shell and the sentence stepper set once
-// they exist). The reading window's hooks are the timeline host's, so each has one implementation. Main
-// thread only; every collaborator outlives this.
+// What the player's transport asks in the running application: playing the idle reading, the player's
+// settling after a read, and whether the floating player has its panel and a sentence step fits (hooks
+// the shell and the sentence stepper set once they exist). The reading window's hooks are the timeline
+// host's, so each has one implementation. Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
 
@@ -43,10 +43,8 @@ public:
     bool canStepSentence(qint64 offset) const override { return sentenceSteps.canStep(offset); }
 
     void playIdleHugeReadingRequest() override;
-    bool refreshIdleHugeReadingRequest() override;
     void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
                                            bool keepsPlayerOpen, bool rewoundPlaylist) override;
-    void showIdleHugeReadingForPlaylist() override;
 
 private:
     Dependencies d;

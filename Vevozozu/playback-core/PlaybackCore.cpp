@@ -108,8 +108,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
       m_neighbors(std::make_shared<LiveTransportNeighbors>(
           LiveTransportNeighbors::Dependencies{state, m_timelineHost, m_playlist->operations()})),
       m_transport(ReadNowTransport::Dependencies::fromServices(
-          services, state, {m_timeline, *m_lookahead, m_playlist->operations()}, m_neighbors,
-          std::make_shared<MiniStripFontMeasurer>(), m_statistics, m_flightRecorder)),
+          services, state, {m_timeline, *m_lookahead, m_playlist->operations(), m_textInspection},
+          m_neighbors, std::make_shared<MiniStripFontMeasurer>(), m_statistics, m_flightRecorder)),
       m_sentenceSteps(std::make_unique<LiveSentenceStepping>(LiveSentenceStepHost::Dependencies{
           state, m_timeline, m_playlist->operations(), m_transport, *m_neighbors})),
       m_pausedChangeHost(std::make_shared<TimelinePausedReadConfigurationHost>(

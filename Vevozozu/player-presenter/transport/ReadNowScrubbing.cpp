@@ -17,6 +17,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include <cmath>
 
@@ -113,7 +114,7 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
         (itemAfter ? std::optional(itemAfter->itemID) : std::nullopt))
         IdleTransport::refreshIdleReadNowTransport(m_state);
     else
-        m_neighbors->showIdleHugeReadingForPlaylist();
+        m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
     applyWordHighlight(m_state, location);
     m_paging.syncMiniStripLiveLocation(location);
     refreshPlayer();
@@ -123,7 +124,7 @@ void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> side
 {
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
-        m_neighbors->showIdleHugeReadingForPlaylist();
+        m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
     emit playerShowRequested(sidePane);
 }
 
@@ -131,7 +132,7 @@ void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presenta
 {
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
-        m_neighbors->showIdleHugeReadingForPlaylist();
+        m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
     emit playerPresentRequested(presentation);
 }
 
@@ -161,7 +162,7 @@ void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
     if (item.segments().isEmpty())
         return;
     m_playlist.recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
-    m_neighbors->showIdleHugeReadingForPlaylist();
+    m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
 }
 
 void ReadNowTransport::previewPlaylistNavigator(qsizetype index)

@@ -21,6 +21,7 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 namespace vz {
 
@@ -204,7 +205,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
                                          const std::optional<QUuid>& restartItemID,
                                          const std::shared_ptr<BookReadingSessionControlling>& book)
 {
-    const bool builtIdleRequest = !closesPlayer && m_neighbors->refreshIdleHugeReadingRequest();
+    const bool builtIdleRequest = !closesPlayer && m_textInspection.refreshIdleHugeReadingRequest();
     m_statistics.samplePlaybackStatistics();
     emit readActionTimingAbandoned();
     m_state.readTiming().stopAwaitingReadActionTiming();

@@ -38,7 +38,8 @@ ReadNowTransport::Dependencies::fromServices(const AppStateServices& services, A
 
 ReadNowTransport::ReadNowTransport(Dependencies d)
     : m_state(d.state), m_timeline(d.parts.timeline), m_lookahead(d.parts.lookahead),
-      m_playlist(d.parts.playlist), m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
+      m_playlist(d.parts.playlist), m_textInspection(d.parts.textInspection),
+      m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
       m_coordinator(std::move(d.coordinator)), m_overlay(std::move(d.overlay)), m_statistics(d.statistics),
       m_flightRecorder(d.flightRecorder), m_paging(d.state, *m_overlay, std::move(d.measurer)),
       m_tracker(d.state, d.parts.lookahead, d.parts.playlist, *m_overlay, d.statistics, m_paging,

@@ -30,6 +30,7 @@ class QueueTimeline;
 class ReadNowOverlayPresenting;
 class ReadNowPlaybackCoordinating;
 class SpeechSynthesizing;
+class TextInspectionOperations;
 
 // The stop in flight, at most one.
 class ReadNowPendingStop {
@@ -43,11 +44,13 @@ public:
 class ReadNowTransport : public QObject {
     Q_OBJECT
 public:
-    // The parts below the transport that it steers: a seek, a stop's cancellations, Playlist steps.
+    // The parts below the transport that it steers: a seek, a stop's cancellations, Playlist steps, the
+    // idle reading view.
     struct Parts {
         QueueTimeline& timeline;
         QueueLookahead& lookahead;
         PlaylistOperations& playlist;
+        TextInspectionOperations& textInspection;
     };
     struct Dependencies {
         AppState& state;
@@ -176,6 +179,7 @@ private:
     QueueTimeline& m_timeline;
     QueueLookahead& m_lookahead;
     PlaylistOperations& m_playlist;
+    TextInspectionOperations& m_textInspection;
     std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
     std::shared_ptr<MenuBarActionFeedbackPresenting> m_notices;
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;

@@ -1,7 +1,8 @@
 #pragma once
 // What the player's transport asks of the parts around it that it does not hold: whether the floating
-// player has its panel, whether a sentence step fits, and the idle reading view. The timeline, the
-// lookahead and the Playlist's operations below it it steers directly. What it only tells (the
+// player has its panel, whether a sentence step fits, playing the idle reading and the player's settling
+// after a read. The timeline, the lookahead, the Playlist's operations and text inspection below it it
+// steers directly. What it only tells (the
 // player's presentation, Book reading, read-action timing, sentence steps, the paused voice switch) are the
 // transport's signals.
 
@@ -32,12 +33,10 @@ public:
     // Whether a whole-sentence step by `offset` lands within the read.
     virtual bool canStepSentence(qint64 offset) const = 0;
 
-    // The idle reading view and the player's settling after a read (text inspection).
+    // Playing the idle reading, and the player's settling after a read.
     virtual void playIdleHugeReadingRequest() = 0;
-    virtual bool refreshIdleHugeReadingRequest() = 0;
     virtual void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
                                                    bool keepsPlayerOpen, bool rewoundPlaylist) = 0;
-    virtual void showIdleHugeReadingForPlaylist() = 0;
 };
 
 } // namespace vz

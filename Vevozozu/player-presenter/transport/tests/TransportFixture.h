@@ -120,12 +120,10 @@ public:
 
     // The idle reading view.
     void playIdleHugeReadingRequest() override { calls << QStringLiteral("playIdle"); }
-    bool refreshIdleHugeReadingRequest() override { return false; }
     void settleReadNowOverlayAfterPlayback(bool stopped, bool keep, bool hidden, bool user) override
     {
         calls << QStringLiteral("settle %1 %2 %3 %4").arg(stopped).arg(keep).arg(hidden).arg(user);
     }
-    void showIdleHugeReadingForPlaylist() override { calls << QStringLiteral("showIdle"); }
 
     bool canStepSentence(qint64) const override { return false; }
 
@@ -202,8 +200,9 @@ protected:
                 std::make_unique<PlaybackCore>(*m_state, *m_coreServices, m_speechService, nullptr, nullptr);
             m_transport = std::make_unique<ReadNowTransport>(ReadNowTransport::Dependencies::fromServices(
                 m_state->services(), *m_state,
-                {m_core->timeline(), m_core->lookahead(), m_core->playlistOperations()}, neighbors,
-                std::make_shared<GridMeasurer>(), *m_statistics, *m_flightRecorder));
+                {m_core->timeline(), m_core->lookahead(), m_core->playlistOperations(),
+                 m_core->textInspection()},
+                neighbors, std::make_shared<GridMeasurer>(), *m_statistics, *m_flightRecorder));
             neighbors->listenTo(*m_transport);
         }
         return *m_state;
