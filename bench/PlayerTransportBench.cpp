@@ -11,6 +11,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
+#include "Vevozozu/playback-core/tests/support/HeadlessPlaybackCore.h"
 #include "Vevozozu/player-presenter/tests/support/QuietTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "platform/async/ManualExecutor.h"
@@ -60,8 +61,9 @@ struct PlayingRead {
             *state, vz::AppStatePlaybackStatistics::Dependencies{speech, nullptr, nullptr, {}});
         flightRecorder = std::make_unique<vz::AppStateFlightRecorder>(
             *state, state->services().developerPlaybackFlightRecorder);
+        core = std::make_unique<vz::test::HeadlessPlaybackCore>(*state, executor);
         transport = std::make_unique<vz::ReadNowTransport>(vz::ReadNowTransport::Dependencies::fromServices(
-            state->services(), *state, std::make_shared<vz::QuietTransportNeighbors>(),
+            state->services(), *state, core->parts(), std::make_shared<vz::QuietTransportNeighbors>(),
             std::make_shared<vz::ReadNowTextLayoutMeasurer>(
                 vz::ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())),
             *statistics, *flightRecorder));
@@ -124,6 +126,7 @@ struct PlayingRead {
     std::unique_ptr<vz::AppState> state;
     std::unique_ptr<vz::AppStatePlaybackStatistics> statistics;
     std::unique_ptr<vz::AppStateFlightRecorder> flightRecorder;
+    std::unique_ptr<vz::test::HeadlessPlaybackCore> core;
     std::unique_ptr<vz::ReadNowTransport> transport;
     QStringList texts;
     QList<vz::WordTimingTimeline> timings;

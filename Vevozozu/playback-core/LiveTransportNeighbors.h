@@ -1,9 +1,8 @@
 #pragma once
-// What the player's transport asks in the running application: the queue timeline and its lookahead, the
-// Playlist's operations, the idle reading view, and whether the floating player has
-// its panel and a sentence step fits (hooks the shell and the sentence stepper set once they exist). The
-// reading window's hooks are the timeline host's, so each has one implementation. Main thread only; every
-// collaborator outlives this.
+// What the player's transport asks in the running application: playing the idle reading, the player's
+// settling after a read, and whether the floating player has its panel and a sentence step fits (hooks
+// the shell and the sentence stepper set once they exist). The reading window's hooks are the timeline
+// host's, so each has one implementation. Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
 
@@ -15,8 +14,6 @@ namespace vz {
 class AppState;
 class LiveTimelineHost;
 class PlaylistOperations;
-class QueueLookahead;
-class QueueTimeline;
 
 // What the floating player answers, filled in by the shell.
 struct ReadNowPlayerHooks {
@@ -34,9 +31,7 @@ class LiveTransportNeighbors final : public ReadNowTransportNeighbors {
 public:
     struct Dependencies {
         AppState& state;
-        QueueTimeline& timeline;
         LiveTimelineHost& timelineHost;
-        QueueLookahead& lookahead;
         PlaylistOperations& playlist;
     };
     explicit LiveTransportNeighbors(Dependencies dependencies) : d(dependencies) {}
@@ -47,28 +42,9 @@ public:
     bool hasPlayerPanel() const override { return player.hasPanel(); }
     bool canStepSentence(qint64 offset) const override { return sentenceSteps.canStep(offset); }
 
-    void seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause) override;
-    void cancelQueueLookahead() override;
-    void scheduleQueueLookahead() override;
-    void interruptCurrentHistoryEntry() override;
-    void clearTimelinePlaybackState() override;
-    void cancelTimelineNavigation() override;
-    void setTimelineSeekPreservesPause(bool preservesPause) override;
-    void abandonTimelinePlaybackAttempts() override;
-
     void playIdleHugeReadingRequest() override;
-    bool refreshIdleHugeReadingRequest() override;
     void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,
                                            bool keepsPlayerOpen, bool rewoundPlaylist) override;
-    void showIdleHugeReadingForPlaylist() override;
-
-    void recordPlaylistLocation(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                std::optional<double> approximateElapsedSeconds, bool terminal) override;
-    Task<void> flushPlaylistCursorPersistence() override;
-    void cancelIdlePlaylistReaderHydration() override;
-    void stepPlaylistPlayback(qint64 offset) override;
-    bool canStepPlaylistItem(qint64 offset) const override;
-    void moveToPlaylistItem(qsizetype index) override;
 
 private:
     Dependencies d;

@@ -109,11 +109,11 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_timeline, *m_lookahead,
                                                          m_alive.weak(), m_playlistHost),
           views)),
-      m_neighbors(std::make_shared<LiveTransportNeighbors>(LiveTransportNeighbors::Dependencies{
-          state, m_timeline, m_timelineHost, *m_lookahead, m_playlist->operations()})),
-      m_transport(ReadNowTransport::Dependencies::fromServices(services, state, m_neighbors,
-                                                               std::make_shared<MiniStripFontMeasurer>(),
-                                                               m_statistics, m_flightRecorder)),
+      m_neighbors(std::make_shared<LiveTransportNeighbors>(
+          LiveTransportNeighbors::Dependencies{state, m_timelineHost, m_playlist->operations()})),
+      m_transport(ReadNowTransport::Dependencies::fromServices(
+          services, state, {m_timeline, *m_lookahead, m_playlist->operations(), m_textInspection},
+          m_neighbors, std::make_shared<MiniStripFontMeasurer>(), m_statistics, m_flightRecorder)),
       m_sentenceSteps({state, m_timeline, m_playlist->operations(), m_transport}),
       m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
           PausedReadConfigurationChange::Dependencies::fromServices(

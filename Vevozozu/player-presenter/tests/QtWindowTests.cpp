@@ -13,6 +13,7 @@
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/playback-core/tests/support/HeadlessPlaybackCore.h"
 #include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeInteractionRegions.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
@@ -331,7 +332,8 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
     };
     AppStatePlaybackStatistics statistics(state, {state.services().ttsService, nullptr, nullptr, {}});
     AppStateFlightRecorder flightRecorder(state, state.services().developerPlaybackFlightRecorder);
-    ReadNowTransport transport({state, std::make_shared<QuietTransportNeighbors>(),
+    test::HeadlessPlaybackCore core(state, executor);
+    ReadNowTransport transport({state, core.parts(), std::make_shared<QuietTransportNeighbors>(),
                                 std::make_shared<ReadNowTextLayoutMeasurer>(
                                     ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font())),
                                 state.services().ttsService, state.services().menuBarActionFeedbackPresenter,

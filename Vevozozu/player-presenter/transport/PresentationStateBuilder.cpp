@@ -14,6 +14,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/records/PlayerStopRecords.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 
 namespace vz {
@@ -124,8 +125,8 @@ makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
     const ReadNowTransportNeighbors& neighbors = transport.neighbors();
     s.readNowOverlayCanStepToPreviousSentence = neighbors.canStepSentence(-1);
     s.readNowOverlayCanStepToNextSentence = neighbors.canStepSentence(1);
-    s.readNowOverlayCanStepToPreviousQueueItem = neighbors.canStepPlaylistItem(-1);
-    s.readNowOverlayCanStepToNextQueueItem = neighbors.canStepPlaylistItem(1);
+    s.readNowOverlayCanStepToPreviousQueueItem = transport.playlistOperations().canStepPlaylistItem(-1);
+    s.readNowOverlayCanStepToNextQueueItem = transport.playlistOperations().canStepPlaylistItem(1);
     s.canTogglePausePlayback =
         !flags.isExplicitPlaybackStopPending() &&
         (PlaybackActivity::hasLiveReadSession(state) || transport.canPlayIdleHugeReadingRequest());

@@ -13,6 +13,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 
 namespace vz {
 
@@ -69,7 +70,7 @@ void ReadNowTransport::pauseReadNowPlayback(ControlOrigin origin)
     flags.setIsPlayingAudio(false);
     m_state.playerProgress().beginPauseFade();
     if (m_state.timeline().isTimelineSeekInProgress())
-        m_neighbors->setTimelineSeekPreservesPause(true);
+        m_timeline.setActiveTimelineSeekPreservesPause(true);
     m_state.status().setPlaybackStatus(flags.isSynthesizing()
                                            ? QStringLiteral("Playback paused while audio keeps preparing.")
                                            : QStringLiteral("Playback paused."));
@@ -103,7 +104,7 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     progress.endPauseFade();
     progress.resumeAtPausedPlaybackTextAnchor();
     emit resumeScheduledAudio();
-    m_neighbors->setTimelineSeekPreservesPause(false);
+    m_timeline.setActiveTimelineSeekPreservesPause(false);
     m_coordinator->resume();
     if (book && book == activeBook(m_state))
         emit bookReadingResumeRequested();

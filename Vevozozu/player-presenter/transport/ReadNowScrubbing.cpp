@@ -14,7 +14,10 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include <cmath>
 
@@ -91,7 +94,7 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
     setPreviewClockPair(*preview);
     updatePlayer();
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
-        m_neighbors->seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
+        m_timeline.seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
     else
         commitIdleOverlayScrub(*preview);
 }
@@ -100,9 +103,9 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
 {
     const auto itemBefore = m_state.playlist().currentPlaylistLocation();
     const ReadNowPlaybackLocation& location = preview.playbackLocation;
-    m_neighbors->recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0),
-                                        location.originalChunkIndex, preview.currentMessageElapsedSeconds,
-                                        false);
+    m_playlist.recordPlaylistLocation(location.itemID, location.sourceUTF16Index.value_or(0),
+                                      location.originalChunkIndex, preview.currentMessageElapsedSeconds,
+                                      false);
     PlayerTransport& transport = m_state.playerTransport();
     transport.setOverlayScrubPreview(std::nullopt);
     transport.setOverlayCommittedScrubPresentation(std::nullopt);
@@ -111,7 +114,7 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
         (itemAfter ? std::optional(itemAfter->itemID) : std::nullopt))
         IdleTransport::refreshIdleReadNowTransport(m_state);
     else
-        m_neighbors->showIdleHugeReadingForPlaylist();
+        m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
     applyWordHighlight(m_state, location);
     m_paging.syncMiniStripLiveLocation(location);
     refreshPlayer();
@@ -121,7 +124,7 @@ void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> side
 {
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
-        m_neighbors->showIdleHugeReadingForPlaylist();
+        m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
     emit playerShowRequested(sidePane);
 }
 
@@ -129,7 +132,7 @@ void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presenta
 {
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
-        m_neighbors->showIdleHugeReadingForPlaylist();
+        m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
     emit playerPresentRequested(presentation);
 }
 
@@ -140,10 +143,10 @@ void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
     m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
     m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
-        m_neighbors->stepPlaylistPlayback(offset);
+        m_playlist.stepPlaylistItem(offset);
         return;
     }
-    if (!m_neighbors->canStepPlaylistItem(offset))
+    if (!m_playlist.canStepPlaylistItem(offset))
         return;
     const Playlist& playlist = m_state.playlist();
     const auto& location = playlist.currentPlaylistLocation();
@@ -158,8 +161,8 @@ void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
     const PlaylistItem& item = playlist.playlistItems()[target];
     if (item.segments().isEmpty())
         return;
-    m_neighbors->recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
-    m_neighbors->showIdleHugeReadingForPlaylist();
+    m_playlist.recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
+    m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
 }
 
 void ReadNowTransport::previewPlaylistNavigator(qsizetype index)
@@ -181,7 +184,7 @@ void ReadNowTransport::commitPlaylistNavigator(qsizetype index)
     const auto& location = playlist.currentPlaylistLocation();
     const auto current = location ? playlist.playlistItemPosition(location->itemID) : std::nullopt;
     if (current != index)
-        m_neighbors->moveToPlaylistItem(index);
+        m_playlist.jumpToPlaylistItem(index);
 }
 
 } // namespace vz

@@ -17,7 +17,11 @@
 #include "Vevozozu/app-state/records/RawValues.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 namespace vz {
 
@@ -94,7 +98,7 @@ bool ReadNowTransport::rewindPlaylist(const QUuid& itemID)
         std::find_if(items.cbegin(), items.cend(), [&](const PlaylistItem& i) { return i.id() == itemID; });
     if (item == items.cend() || item->segments().isEmpty())
         return false;
-    m_neighbors->recordPlaylistLocation(item->segments().front().id, 0, 0, std::nullopt, false);
+    m_playlist.recordPlaylistLocation(item->segments().front().id, 0, 0, std::nullopt, false);
     m_state.playback().setStoppedPlaylistStartLocation(m_state.playlist().currentPlaylistLocation());
     return true;
 }
@@ -102,11 +106,11 @@ bool ReadNowTransport::rewindPlaylist(const QUuid& itemID)
 void ReadNowTransport::cancelPlaybackSideWorkForStop()
 {
     liftMemoryPressureSuspension();
-    m_neighbors->cancelQueueLookahead();
-    m_neighbors->cancelTimelineNavigation();
+    m_lookahead.cancelQueueLookahead();
+    m_timeline.cancelTimelineNavigation();
     emit pausedVoiceSwitchCancelRequested();
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
-    m_neighbors->cancelIdlePlaylistReaderHydration();
+    m_playlist.cancelIdlePlaylistReaderHydration();
 }
 
 // The reading still under way is stopped and released by its control; one already let go only stops.
@@ -201,7 +205,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
                                          const std::optional<QUuid>& restartItemID,
                                          const std::shared_ptr<BookReadingSessionControlling>& book)
 {
-    const bool builtIdleRequest = !closesPlayer && m_neighbors->refreshIdleHugeReadingRequest();
+    const bool builtIdleRequest = !closesPlayer && m_textInspection.refreshIdleHugeReadingRequest();
     m_statistics.samplePlaybackStatistics();
     emit readActionTimingAbandoned();
     m_state.readTiming().stopAwaitingReadActionTiming();
@@ -214,10 +218,10 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     if (m_state.capture().activeBookReadingSession() == book)
         m_state.capture().endActiveBookReadingSession();
     if (m_state.timeline().currentPlaybackItemID())
-        m_neighbors->interruptCurrentHistoryEntry();
-    m_neighbors->cancelQueueLookahead();
-    m_neighbors->abandonTimelinePlaybackAttempts();
-    m_neighbors->clearTimelinePlaybackState();
+        m_timeline.interruptHistoryEntry(m_state.timeline().currentPlaybackItemID());
+    m_lookahead.cancelQueueLookahead();
+    m_timeline.abandonPlaybackAttempts();
+    m_timeline.clearTimelinePlaybackState();
     flags.setIsPlayingAudio(false);
     flags.setIsSynthesizing(false);
     flags.setIsPlaybackPaused(false);

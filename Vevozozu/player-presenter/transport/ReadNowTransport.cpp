@@ -9,17 +9,23 @@
 #include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "platform/log/Log.h"
 
 namespace vz {
 
-ReadNowTransport::Dependencies ReadNowTransport::Dependencies::fromServices(
-    const AppStateServices& services, AppState& state, std::shared_ptr<ReadNowTransportNeighbors> neighbors,
-    std::shared_ptr<const ReadNowTextMeasuring> measurer, AppStatePlaybackStatistics& statistics,
-    AppStateFlightRecorder& flightRecorder)
+ReadNowTransport::Dependencies
+ReadNowTransport::Dependencies::fromServices(const AppStateServices& services, AppState& state, Parts parts,
+                                             std::shared_ptr<ReadNowTransportNeighbors> neighbors,
+                                             std::shared_ptr<const ReadNowTextMeasuring> measurer,
+                                             AppStatePlaybackStatistics& statistics,
+                                             AppStateFlightRecorder& flightRecorder)
 {
     return {state,
+            parts,
             std::move(neighbors),
             std::move(measurer),
             services.ttsService,
@@ -31,10 +37,13 @@ ReadNowTransport::Dependencies ReadNowTransport::Dependencies::fromServices(
 }
 
 ReadNowTransport::ReadNowTransport(Dependencies d)
-    : m_state(d.state), m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
+    : m_state(d.state), m_timeline(d.parts.timeline), m_lookahead(d.parts.lookahead),
+      m_playlist(d.parts.playlist), m_textInspection(d.parts.textInspection),
+      m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
       m_coordinator(std::move(d.coordinator)), m_overlay(std::move(d.overlay)), m_statistics(d.statistics),
       m_flightRecorder(d.flightRecorder), m_paging(d.state, *m_overlay, std::move(d.measurer)),
-      m_tracker(d.state, *m_neighbors, *m_overlay, d.statistics, m_paging, std::move(d.speech)),
+      m_tracker(d.state, d.parts.lookahead, d.parts.playlist, *m_overlay, d.statistics, m_paging,
+                std::move(d.speech)),
       m_flushes(d.state.executor())
 {
 }
@@ -105,7 +114,7 @@ void ReadNowTransport::logStop(const QString& line)
 void ReadNowTransport::flushPlaylistCursorSoon()
 {
     // Written at once rather than after the debounce: a pause or stop may be the last thing this run does.
-    m_flushes.spawn(m_neighbors->flushPlaylistCursorPersistence());
+    m_flushes.spawn(m_playlist.flushPlaylistCursorPersistence());
 }
 
 } // namespace vz

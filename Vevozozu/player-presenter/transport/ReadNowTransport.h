@@ -24,9 +24,13 @@ class AppStatePlaybackStatistics;
 class BookReadingSessionControlling;
 struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
+class PlaylistOperations;
+class QueueLookahead;
+class QueueTimeline;
 class ReadNowOverlayPresenting;
 class ReadNowPlaybackCoordinating;
 class SpeechSynthesizing;
+class TextInspectionOperations;
 
 // The stop in flight, at most one.
 class ReadNowPendingStop {
@@ -40,8 +44,17 @@ public:
 class ReadNowTransport : public QObject {
     Q_OBJECT
 public:
+    // The parts below the transport that it steers: a seek, a stop's cancellations, Playlist steps, the
+    // idle reading view.
+    struct Parts {
+        QueueTimeline& timeline;
+        QueueLookahead& lookahead;
+        PlaylistOperations& playlist;
+        TextInspectionOperations& textInspection;
+    };
     struct Dependencies {
         AppState& state;
+        Parts parts;
         std::shared_ptr<ReadNowTransportNeighbors> neighbors;
         std::shared_ptr<const ReadNowTextMeasuring> measurer;
         // What plays: the player follows its clock.
@@ -59,7 +72,7 @@ public:
 
         // The speech service, the notices, the coordinator and the player from the services the state
         // holds.
-        static Dependencies fromServices(const AppStateServices& services, AppState& state,
+        static Dependencies fromServices(const AppStateServices& services, AppState& state, Parts parts,
                                          std::shared_ptr<ReadNowTransportNeighbors> neighbors,
                                          std::shared_ptr<const ReadNowTextMeasuring> measurer,
                                          AppStatePlaybackStatistics& statistics,
@@ -72,6 +85,7 @@ public:
 
     AppState& state() const { return m_state; }
     ReadNowTransportNeighbors& neighbors() const { return *m_neighbors; }
+    PlaylistOperations& playlistOperations() const { return m_playlist; }
     OverlayPlaybackTracker& tracker() { return m_tracker; }
     MiniStripPaging& paging() { return m_paging; }
 
@@ -162,6 +176,10 @@ private:
     void clearScrubPreviews();
 
     AppState& m_state;
+    QueueTimeline& m_timeline;
+    QueueLookahead& m_lookahead;
+    PlaylistOperations& m_playlist;
+    TextInspectionOperations& m_textInspection;
     std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
     std::shared_ptr<MenuBarActionFeedbackPresenting> m_notices;
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;

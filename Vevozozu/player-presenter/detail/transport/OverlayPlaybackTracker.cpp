@@ -12,7 +12,8 @@
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/player-presenter/transport/MiniStripPaging.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
-#include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,13 +58,14 @@ overlayTimelineChunkRange(const StreamingPlaybackTimelineSnapshot& snapshot, dou
     return &snapshot.chunkRanges.back();
 }
 
-OverlayPlaybackTracker::OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors,
+OverlayPlaybackTracker::OverlayPlaybackTracker(AppState& state, QueueLookahead& lookahead,
+                                               PlaylistOperations& playlist,
                                                ReadNowOverlayPresenting& overlay,
                                                AppStatePlaybackStatistics& statistics,
                                                MiniStripPaging& paging,
                                                std::shared_ptr<SpeechSynthesizing> speech)
-    : m_state(state), m_neighbors(neighbors), m_overlay(overlay), m_statistics(statistics), m_paging(paging),
-      m_speech(std::move(speech))
+    : m_state(state), m_lookahead(lookahead), m_playlist(playlist), m_overlay(overlay),
+      m_statistics(statistics), m_paging(paging), m_speech(std::move(speech))
 {
 }
 
@@ -158,7 +160,7 @@ void OverlayPlaybackTracker::overlayTrackingTick(bool refreshesLabels)
     const auto refreshSet = [&] {
         player.setOverlayPlaybackClockRevision(player.overlayPlaybackClockRevision() + 1);
         refreshPlayer();
-        m_neighbors.scheduleQueueLookahead();
+        m_lookahead.scheduleQueueLookaheadIfNeeded(std::nullopt);
     };
     if (const auto snapshot = m_speech->streamingPlaybackTimelineSnapshot();
         snapshot && PlayerClock::timelineSnapshotMatchesCurrentAttempt(m_state, *snapshot)) {
@@ -312,10 +314,10 @@ void OverlayPlaybackTracker::updateOverlayWordPosition(const OverlayPlaybackChun
     if (item && inRange) {
         const qint64 chunkIndex = zeroBasedChunk(chunk.chunkIndex);
         const UTF16TextRange& word = chunk.wordRanges[wordIndex];
-        m_neighbors.recordPlaylistLocation(item->id, word.location, chunkIndex,
-                                           m_state.timeline().currentPlaybackBaseOffsetSeconds() +
-                                               PlayerClock::overlayClockElapsedSeconds(m_state),
-                                           false);
+        m_playlist.recordPlaylistLocation(item->id, word.location, chunkIndex,
+                                          m_state.timeline().currentPlaybackBaseOffsetSeconds() +
+                                              PlayerClock::overlayClockElapsedSeconds(m_state),
+                                          false);
         bool taken;
         if (timedWord)
             taken = m_paging.updateMiniStripLivePage({item->id, chunkIndex, timedWord->sourceRange.location},

@@ -19,7 +19,8 @@ class AppState;
 class MiniStripPaging;
 class AppStatePlaybackStatistics;
 class ReadNowOverlayPresenting;
-class ReadNowTransportNeighbors;
+class PlaylistOperations;
+class QueueLookahead;
 class SpeechSynthesizing;
 
 class OverlayPlaybackTracker {
@@ -28,7 +29,7 @@ public:
     static constexpr double coarseInterval = 0.12;
 
     // The overlay follows the clock of what `speech` plays.
-    OverlayPlaybackTracker(AppState& state, ReadNowTransportNeighbors& neighbors,
+    OverlayPlaybackTracker(AppState& state, QueueLookahead& lookahead, PlaylistOperations& playlist,
                            ReadNowOverlayPresenting& overlay, AppStatePlaybackStatistics& statistics,
                            MiniStripPaging& paging, std::shared_ptr<SpeechSynthesizing> speech);
     ~OverlayPlaybackTracker();
@@ -67,7 +68,8 @@ private:
     void setChunkHighlight(const OverlayPlaybackChunk& chunk, PlaybackTextHighlightKind kind);
 
     AppState& m_state;
-    ReadNowTransportNeighbors& m_neighbors;
+    QueueLookahead& m_lookahead;
+    PlaylistOperations& m_playlist;
     ReadNowOverlayPresenting& m_overlay;
     AppStatePlaybackStatistics& m_statistics;
     MiniStripPaging& m_paging;

@@ -159,6 +159,15 @@ protected:
                            {chunk(0, QStringLiteral("First."), 10), chunk(1, QStringLiteral("Second."), 5),
                             chunk(2, QStringLiteral("Third."), 4)}));
     }
+    // The timeline seeks to the chunk, the presentation held until its audio catches up.
+    void expectSeekTo(qint64 chunkIndex)
+    {
+        EXPECT_TRUE(s().timeline().isTimelineSeekInProgress());
+        const auto& committed = s().playerTransport().overlayCommittedScrubPresentation();
+        ASSERT_TRUE(committed);
+        EXPECT_EQ(committed->playbackLocation.itemID, uuid(1));
+        EXPECT_EQ(committed->playbackLocation.originalChunkIndex, chunkIndex);
+    }
 };
 
 TEST_F(ScrubTest, ADragWhilePlayingPausesAndTheReleaseSeeksOn)
@@ -173,7 +182,8 @@ TEST_F(ScrubTest, ADragWhilePlayingPausesAndTheReleaseSeeksOn)
         << "snapped to chunk 1's start";
     EXPECT_EQ(s().player().readNowOverlayPreviewRemainingText(), QStringLiteral("-0:09"));
     transport().commitOverlayScrub(12);
-    EXPECT_EQ(neighbors->calls.last(), QStringLiteral("seek 1 0")) << "resumes: it was playing";
+    expectSeekTo(1);
+    EXPECT_FALSE(core().timeline().activeTimelineSeekPreservesPause()) << "resumes: it was playing";
     EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
     EXPECT_TRUE(s().playerTransport().overlayCommittedScrubPresentation())
         << "shown until the audio catches up";
@@ -186,7 +196,9 @@ TEST_F(ScrubTest, ADragWhilePausedKeepsThePauseThroughTheSeek)
     transport().beginOverlayScrub();
     transport().previewOverlayScrub(17);
     transport().commitOverlayScrub(17);
-    EXPECT_EQ(neighbors->calls, QStringList{QStringLiteral("seek 2 1")});
+    expectSeekTo(2);
+    EXPECT_TRUE(core().timeline().activeTimelineSeekPreservesPause());
+    EXPECT_TRUE(neighbors->calls.isEmpty()) << "neither the pause nor a resume reaches the coordinator";
 }
 
 TEST_F(ScrubTest, AReleaseWithoutAPreviewResumesWhatTheDragPaused)

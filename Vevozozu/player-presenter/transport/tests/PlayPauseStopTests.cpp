@@ -17,7 +17,19 @@ namespace {
 
 using Arrange = std::function<void(AppState&, RecordingNeighbors&)>;
 
-class PlayPauseTest : public TransportTest {};
+class PlayPauseTest : public TransportTest {
+protected:
+    // A Playlist item in the store and the state, its cursor moved in the state and not yet written.
+    PlaylistPlaybackLocation placeUnwrittenPlaylistCursor()
+    {
+        const PlaylistItem item = playlistItem(uuid(10), {uuid(1)});
+        EXPECT_TRUE(playlistStore->appendItem(item));
+        s().playlist().setPlaylistItems({item});
+        const PlaylistPlaybackLocation location{uuid(10), uuid(1), 3, 0};
+        s().playlist().setCurrentPlaylistLocation(location);
+        return location;
+    }
+};
 
 TEST_F(PlayPauseTest, TheToggleDecidesFromTheStateInOrder)
 {
@@ -118,6 +130,7 @@ TEST_F(PlayPauseTest, PauseStatusFollowsSynthesisAndTheFadeCompletesThePause)
 {
     for (const bool synthesizing : {true, false}) {
         fresh();
+        const PlaylistPlaybackLocation cursor = placeUnwrittenPlaylistCursor();
         s().playback().setIsPlayingAudio(true);
         s().playback().setIsSynthesizing(synthesizing);
         transport().toggleReadNowPlayPause(ControlOrigin::menuBar);
@@ -130,12 +143,14 @@ TEST_F(PlayPauseTest, PauseStatusFollowsSynthesisAndTheFadeCompletesThePause)
         executor.runUntilIdle();
         EXPECT_FALSE(s().playerProgress().isPauseFadeInProgress());
         EXPECT_EQ(events().last(), QStringLiteral("playback_paused menuBar"));
-        EXPECT_EQ(neighbors->flushes, 1) << "the Playlist position is written at once";
+        EXPECT_TRUE(executor.runUntil([&] { return savedPlaylistLocation().has_value(); }));
+        EXPECT_EQ(savedPlaylistLocation(), cursor) << "the Playlist position is written at once";
     }
 }
 
 TEST_F(PlayPauseTest, AResumeDuringTheFadeWinsOverTheLateCompletion)
 {
+    placeUnwrittenPlaylistCursor();
     s().playback().setIsPlayingAudio(true);
     transport().toggleReadNowPlayPause(ControlOrigin::player);
     transport().toggleReadNowPlayPause(ControlOrigin::player);
@@ -143,7 +158,8 @@ TEST_F(PlayPauseTest, AResumeDuringTheFadeWinsOverTheLateCompletion)
     EXPECT_FALSE(s().playback().isPlaybackPaused());
     EXPECT_FALSE(events().contains(QStringLiteral("playback_paused player")));
     EXPECT_TRUE(events().contains(QStringLiteral("playback_resumed player")));
-    EXPECT_EQ(neighbors->flushes, 0);
+    executor.runUntilIdle();
+    EXPECT_FALSE(savedPlaylistLocation()) << "the Playlist position is not written";
 }
 
 TEST_F(PlayPauseTest, AResumeBeforeAnyAudioWaitsForTheNextChunk)
@@ -229,9 +245,12 @@ TEST_F(StopTest, TheUsersStopRewindsThePlaylistAndKeepsThePlayer)
     EXPECT_FALSE(transport().hasPendingStop());
     EXPECT_EQ(s().status().playbackStatus(), QStringLiteral("Playback stopped."));
     EXPECT_EQ(s().status().readNowSessionSummary(), QStringLiteral("Zero Zov is idle."));
-    ASSERT_FALSE(neighbors->locations.isEmpty());
-    EXPECT_EQ(neighbors->locations.last(), (RecordingNeighbors::Location{uuid(1), 0, 0}))
-        << "the start of the item's first segment";
+    const auto& location = s().playlist().currentPlaylistLocation();
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->itemID, uuid(10));
+    EXPECT_EQ(location->segmentID, uuid(1)) << "the start of the item's first segment";
+    EXPECT_EQ(location->sourceUTF16Index, 0);
+    EXPECT_EQ(location->chunkIndex, 0);
     EXPECT_EQ(neighbors->calls.last(), QStringLiteral("settle 0 1 1 1"));
 }
 
@@ -245,7 +264,7 @@ TEST_F(StopTest, AConfirmedCloseStopsWithoutRewindingAndLetsThePlayerGo)
     EXPECT_FALSE(s().player().readNowOverlayStopConfirmationContext());
     EXPECT_FALSE(s().playback().isExplicitPlaybackStopPending());
     neighbors->finishStop();
-    EXPECT_TRUE(neighbors->locations.isEmpty());
+    EXPECT_FALSE(s().playlist().currentPlaylistLocation()) << "no location is recorded";
     EXPECT_EQ(neighbors->calls.last(), QStringLiteral("settle 0 0 0 0"));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// A transport over a state on a hand-driven loop: a scripted speech service whose audio timeline the test
-// sets, neighbours and a coordinator that record what the transport asks and tells and hold the
-// coordinator's completions until the test delivers them, the stop's log lines, and a grid measurer (10
-// points a character) for the mini strip.
+// A transport over a state on a hand-driven loop and the real playback core's timeline, lookahead and
+// Playlist operations: a scripted speech service whose audio timeline the test sets, neighbours and a
+// coordinator that record what the transport asks and tells and hold the coordinator's completions until
+// the test delivers them, the stop's log lines, and a grid measurer (10 points a character) for the mini
+// strip.
 
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
@@ -13,8 +14,12 @@
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/playback-core/PlaybackCore.h"
+#include "Vevozozu/playback-core/tests/support/HeadlessPlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
+#include "Vevozozu/speech-service/TTSService.h"
+#include "platform/audio/AudioOutputHeadless.h"
 #include "platform/core/FileManager.h"
 
 #include <QFile>
@@ -81,7 +86,6 @@ public:
     std::vector<std::function<void()>> stopCompletions;
     bool acceptsStops = true;
     bool panel = false;
-    std::function<void(const QUuid&, qint64, qint64)> onRecordLocation;
 
     // The floating player.
     void update(AppState&) override { ++playerUpdates; }
@@ -109,53 +113,13 @@ public:
     bool isSynthesisSuspended() const override { return false; }
     Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
 
-    // The timeline.
-    void seekTimeline(const ReadNowPlaybackLocation& l, bool preservesPause) override
-    {
-        calls << QStringLiteral("seek %1 %2").arg(l.originalChunkIndex).arg(preservesPause);
-    }
-    void cancelQueueLookahead() override {}
-    void scheduleQueueLookahead() override {}
-    void interruptCurrentHistoryEntry() override {}
-    void clearTimelinePlaybackState() override {}
-    void cancelTimelineNavigation() override {}
-    void setTimelineSeekPreservesPause(bool) override {}
-    void abandonTimelinePlaybackAttempts() override {}
-
     // The idle reading view.
     void playIdleHugeReadingRequest() override { calls << QStringLiteral("playIdle"); }
-    bool refreshIdleHugeReadingRequest() override { return false; }
     void settleReadNowOverlayAfterPlayback(bool stopped, bool keep, bool hidden, bool user) override
     {
         calls << QStringLiteral("settle %1 %2 %3 %4").arg(stopped).arg(keep).arg(hidden).arg(user);
     }
-    void showIdleHugeReadingForPlaylist() override { calls << QStringLiteral("showIdle"); }
 
-    // The Playlist.
-    void recordPlaylistLocation(const QUuid& segment, qint64 index, qint64 chunk, std::optional<double>,
-                                bool) override
-    {
-        locations.append({segment, index, chunk});
-        if (onRecordLocation)
-            onRecordLocation(segment, index, chunk);
-    }
-    struct Location {
-        QUuid segment;
-        qint64 index = 0;
-        qint64 chunk = 0;
-        bool operator==(const Location&) const = default;
-    };
-    QList<Location> locations;
-    Task<void> flushPlaylistCursorPersistence() override
-    {
-        ++flushes;
-        co_return;
-    }
-    int flushes = 0;
-    void cancelIdlePlaylistReaderHydration() override {}
-    void stepPlaylistPlayback(qint64) override {}
-    bool canStepPlaylistItem(qint64) const override { return true; }
-    void moveToPlaylistItem(qsizetype) override {}
     bool canStepSentence(qint64) const override { return false; }
 
     // What the signals tell Book reading; the application's book-reading control stops the reading under
@@ -204,6 +168,7 @@ protected:
             env.services.ttsService = speech;
             env.services.readNowPlaybackCoordinator = neighbors;
             env.services.readNowOverlayPresenter = neighbors;
+            env.services.playlistStore = playlistStore;
             m_state = std::make_unique<AppState>(std::move(env));
             m_statistics = std::make_unique<AppStatePlaybackStatistics>(
                 *m_state, AppStatePlaybackStatistics::Dependencies{speech, nullptr, nullptr, {}});
@@ -213,9 +178,10 @@ protected:
                 std::make_shared<SystemFileManager>());
             m_flightRecorder = std::make_unique<AppStateFlightRecorder>(*m_state, m_recorder);
             m_flightRecorder->setDeveloperPlaybackFlightRecorderEnabled(true);
+            m_core = std::make_unique<HeadlessPlaybackCore>(*m_state, executor);
             m_transport = std::make_unique<ReadNowTransport>(ReadNowTransport::Dependencies::fromServices(
-                m_state->services(), *m_state, neighbors, std::make_shared<GridMeasurer>(), *m_statistics,
-                *m_flightRecorder));
+                m_state->services(), *m_state, m_core->parts(), neighbors, std::make_shared<GridMeasurer>(),
+                *m_statistics, *m_flightRecorder));
             neighbors->listenTo(*m_transport);
         }
         return *m_state;
@@ -226,6 +192,12 @@ protected:
         return *m_transport;
     }
     OverlayPlaybackTracker& tracker() { return transport().tracker(); }
+    // The real timeline, lookahead and Playlist operations the transport steers.
+    PlaybackCore& core()
+    {
+        s();
+        return m_core->core();
+    }
     // What the flight recorder kept of the controls so far ("kind origin"), once every record has reached
     // it; the session's own opening records left out.
     QStringList events()
@@ -258,6 +230,7 @@ protected:
     {
         closeTheRecorder();
         m_transport.reset();
+        m_core.reset();
         m_flightRecorder.reset();
         m_recorder.reset();
         m_recorderFolder.reset();
@@ -265,6 +238,7 @@ protected:
         m_state.reset();
         neighbors = std::make_shared<RecordingNeighbors>();
         speech = std::make_shared<ScriptedSpeech>();
+        playlistStore = std::make_shared<InMemoryPlaylistStore>();
     }
 
     // A read on the timeline: the item plays and the session is live.
@@ -278,6 +252,12 @@ protected:
 
     std::shared_ptr<ScriptedSpeech> speech = std::make_shared<ScriptedSpeech>();
     std::shared_ptr<RecordingNeighbors> neighbors = std::make_shared<RecordingNeighbors>();
+    // Where the Playlist's operations write its cursor.
+    std::shared_ptr<InMemoryPlaylistStore> playlistStore = std::make_shared<InMemoryPlaylistStore>();
+    std::optional<PlaylistPlaybackLocation> savedPlaylistLocation()
+    {
+        return playlistStore->loadSnapshot().value().currentLocation;
+    }
 
     void SetUp() override
     {
@@ -323,6 +303,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_recorderFolder;
     std::shared_ptr<DeveloperPlaybackFlightRecorder> m_recorder;
     std::unique_ptr<AppStateFlightRecorder> m_flightRecorder;
+    std::unique_ptr<HeadlessPlaybackCore> m_core;
     std::unique_ptr<ReadNowTransport> m_transport;
 };
 

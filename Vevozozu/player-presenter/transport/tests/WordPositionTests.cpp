@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 
 namespace vz::test {
 namespace {
@@ -48,6 +49,7 @@ TEST_F(WordPositionTest, ATimedWordPicksTheWordItMeetsElseTheRuleOfTheTiming)
 
 TEST_F(WordPositionTest, ANonAuthoritativeClockLeavesATimedChunksWordWhereItWas)
 {
+    s().playlist().setPlaylistItems({playlistItem(uuid(10), {uuid(1)})});
     playItem(queueItem(uuid(1)));
     const auto t = timing(13, {{{0, 3}, 0, 900}, {{4, 3}, 1000, 1900}, {{8, 5}, 2000, 2900}});
     begin(QStringLiteral("one two three"), t);
@@ -63,8 +65,11 @@ TEST_F(WordPositionTest, ANonAuthoritativeClockLeavesATimedChunksWordWhereItWas)
     ASSERT_TRUE(tracker().applyTimelineSnapshotToOverlay(snapshot));
     EXPECT_EQ(wordIndex(), 1);
     EXPECT_EQ(s().playerProgress().playbackTextHighlight()->kind, PlaybackTextHighlightKind::word({4, 3}));
-    EXPECT_EQ(neighbors->locations.last(), (RecordingNeighbors::Location{uuid(1), 4, 0}))
-        << "the Playlist follows";
+    const auto& location = s().playlist().currentPlaylistLocation();
+    ASSERT_TRUE(location) << "the Playlist follows";
+    EXPECT_EQ(location->segmentID, uuid(1));
+    EXPECT_EQ(location->sourceUTF16Index, 4);
+    EXPECT_EQ(location->chunkIndex, 0);
 }
 
 TEST_F(WordPositionTest, ThePausedAnchorIsTheLastWordTheAudioReached)
