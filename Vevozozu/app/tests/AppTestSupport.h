@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -155,5 +157,19 @@ public:
         return environment;
     }
 };
+
+// The flight recorder's interaction log under `folder`: its lines, of the one session there; none without
+// one.
+inline QStringList recordedInteractionLines(const QString& folder)
+{
+    QDirIterator it(folder, {QStringLiteral("interaction-state.jsonl")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    if (!it.hasNext())
+        return {};
+    QFile file(it.next());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 } // namespace vz::test

@@ -284,15 +284,8 @@ struct ApplicationWindowsTest : ::testing::Test, CompositionFixture {
     {
         auto refreshing = spawn(loop, recorder().refreshDeveloperPlaybackFlightRecorderSummary());
         EXPECT_TRUE(serveUntil([&] { return refreshing.isDone(); }));
-        QDirIterator it(paths().url(AppStoragePaths::Directory::developerPlaybackDiagnostics).toLocalFile(),
-                        {QStringLiteral("interaction-state.jsonl")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        if (!it.hasNext())
-            return {};
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return recordedInteractionLines(
+            paths().url(AppStoragePaths::Directory::developerPlaybackDiagnostics).toLocalFile());
     }
     static qsizetype countOf(const QStringList& events, const char* kind)
     {

@@ -44,17 +44,7 @@ struct FlightRecorderLiveTest : ::testing::Test, CompositionFixture {
         return files;
     }
     // The interaction log's lines, of the one session.
-    QStringList loggedEvents() const
-    {
-        QDirIterator it(recorderFolder(), {QStringLiteral("interaction-state.jsonl")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        if (!it.hasNext())
-            return {};
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList loggedEvents() const { return recordedInteractionLines(recorderFolder()); }
     // Everything queued so far reaches the recorder, and the launch list is read back.
     void settle()
     {
