@@ -41,6 +41,29 @@ struct PopoverScreenshots : testing::PopoverFixture {
     }
 };
 
+// A theme of fixed colours on a dark desktop: the voice selector's help shows in the light scheme.
+TEST_F(PopoverScreenshots, VoiceHelpOfAFixedThemeOnADarkDesktop)
+{
+    system.setDarkOverride(true);
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    open();
+    settle();
+    QQuickItem* selector = item(QStringLiteral("menuBarVoiceSelector"));
+    ASSERT_TRUE(selector);
+    QTest::mouseMove(&popover().window(),
+                     selector->mapToScene(QPointF(selector->width() / 2, selector->height() / 2)).toPoint());
+    settle();
+    QObject* tip = selector->findChild<QObject*>(QStringLiteral("menuBarVoiceHelp"));
+    ASSERT_TRUE(tip);
+    for (int i = 0; i < 100 && !tip->property("opened").toBool(); ++i) {
+        QTest::qWait(50);
+        settle();
+    }
+    ASSERT_TRUE(tip->property("opened").toBool());
+    shoot("voice-help-fixed-theme-dark-desktop");
+    system.setDarkOverride(std::nullopt);
+}
+
 TEST_F(PopoverScreenshots, PopoverInTwoThemes)
 {
     struct Shot {
