@@ -58,7 +58,7 @@ std::optional<PlaylistItem> PlaylistItem::make(const QUuid& id, qint64 order, co
     if (segments.isEmpty())
         return std::nullopt;
     sortSegments(segments);
-    return PlaylistItem(Fields{id, order, title, source, sourceContext, createdAt, std::move(segments)});
+    return PlaylistItem(Fields{id, title, source, sourceContext, createdAt, std::move(segments)}, order);
 }
 
 PlaylistItem PlaylistItem::appending(const PlaylistSegment& segment) const
@@ -66,7 +66,7 @@ PlaylistItem PlaylistItem::appending(const PlaylistSegment& segment) const
     Fields fields = *m_fields;
     fields.segments.append(segment);
     sortSegments(fields.segments);
-    return PlaylistItem(std::move(fields));
+    return PlaylistItem(std::move(fields), m_order);
 }
 
 PlaylistItem PlaylistItem::updatingSegment(const QUuid& segmentID, double estimatedDurationSeconds) const
@@ -75,14 +75,14 @@ PlaylistItem PlaylistItem::updatingSegment(const QUuid& segmentID, double estima
     for (auto& segment : fields.segments)
         if (segment.id == segmentID)
             segment.estimatedDurationSeconds = estimatedDurationSeconds;
-    return PlaylistItem(std::move(fields));
+    return PlaylistItem(std::move(fields), m_order);
 }
 
 PlaylistItem PlaylistItem::withOrder(qint64 order) const
 {
-    Fields fields = *m_fields;
-    fields.order = order;
-    return PlaylistItem(std::move(fields));
+    PlaylistItem moved = *this;
+    moved.m_order = order;
+    return moved;
 }
 
 QString PlaylistItem::sourceLabel() const

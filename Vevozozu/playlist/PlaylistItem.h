@@ -32,6 +32,7 @@ struct PlaylistSegment {
 size_t qHash(const PlaylistSegment& segment, size_t seed = 0);
 
 // Implicitly shared: copies (snapshots, search results, the store's own copy) share one set of fields.
+// The order is kept beside them, so that renumbering a Playlist after a move copies no fields.
 class PlaylistItem {
 public:
     // No item without segments; the segments are sorted stably by order.
@@ -41,7 +42,7 @@ public:
                                             const QDateTime& createdAt, QList<PlaylistSegment> segments);
 
     const QUuid& id() const { return m_fields->id; }
-    qint64 order() const { return m_fields->order; }
+    qint64 order() const { return m_order; }
     const QString& title() const { return m_fields->title; }
     ContentSource source() const { return m_fields->source; }
     const std::optional<ReadSourceContext>& sourceContext() const { return m_fields->sourceContext; }
@@ -60,7 +61,7 @@ public:
 
     bool operator==(const PlaylistItem& other) const
     {
-        return m_fields == other.m_fields || *m_fields == *other.m_fields;
+        return m_order == other.m_order && (m_fields == other.m_fields || *m_fields == *other.m_fields);
     }
 
     // Keys are the field names; "createdAt" is seconds since 2001-01-01, "sourceContext" left out when
@@ -71,7 +72,6 @@ public:
 private:
     struct Fields {
         QUuid id;
-        qint64 order = 0;
         QString title;
         ContentSource source = ContentSource::typedText;
         std::optional<ReadSourceContext> sourceContext;
@@ -80,9 +80,13 @@ private:
         bool operator==(const Fields&) const = default;
     };
 
-    explicit PlaylistItem(Fields fields) : m_fields(std::make_shared<const Fields>(std::move(fields))) {}
+    PlaylistItem(Fields fields, qint64 order)
+        : m_fields(std::make_shared<const Fields>(std::move(fields))), m_order(order)
+    {
+    }
 
     std::shared_ptr<const Fields> m_fields;
+    qint64 m_order = 0;
 };
 
 size_t qHash(const PlaylistItem& item, size_t seed = 0);

@@ -3,6 +3,7 @@
 #include "Vevozozu/chunking/ReadSourceCoding.h"
 #include "Vevozozu/playlist/detail/PlaylistStoreRules.h"
 #include "Vevozozu/playlist/detail/SQLiteStatement.h"
+#include "Vevozozu/playlist/detail/StoredOrderKeys.h"
 #include "platform/core/Identifiers.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 
 namespace vz {
 
+using orderkeys::StoredRows;
 using sqlite::Statement;
 using sqlite::StoreFailure;
 using sqlite::Transaction;
@@ -227,24 +229,30 @@ QHash<QByteArray, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db)
     return segments;
 }
 
-// Rows that cannot be read (an id that is no UUID, an unknown source, no readable segment) are left out;
-// the other rows load.
-QList<PlaylistItem> loadItems(sqlite3* db)
+// Rows that cannot be read (an id that is no UUID, an unknown source, no readable segment) are left out,
+// their keys noted; the other rows load, each with its position as its order.
+StoredRows loadItems(sqlite3* db)
 {
     auto segments = loadSegmentsByItem(db);
     Statement items(db, selectItems);
     SourceContextReader contexts;
-    QList<PlaylistItem> result;
+    StoredRows result;
     while (items.step()) {
+        const qint64 key = items.integer(1);
         const QUuid id = storedID(items, 0);
         const auto source = storedSource(items, 3);
-        if (id.isNull() || !source)
-            continue;
-        auto item = PlaylistItem::make(id, items.integer(1), items.isNull(2) ? QString() : items.text(2),
-                                       *source, contexts.read(items, 4), dateFromUnixSeconds(items.real(5)),
-                                       segments.take(canonicalID(id)));
-        if (item)
-            result.append(std::move(*item));
+        auto item =
+            id.isNull() || !source
+                ? std::nullopt
+                : PlaylistItem::make(id, result.items.size(), items.isNull(2) ? QString() : items.text(2),
+                                     *source, contexts.read(items, 4), dateFromUnixSeconds(items.real(5)),
+                                     segments.take(canonicalID(id)));
+        if (item) {
+            result.items.append(std::move(*item));
+            result.keys.append(key);
+        } else {
+            result.unreadableKeys.append(key);
+        }
     }
     return result;
 }
@@ -309,19 +317,10 @@ void negateAllOrders(sqlite3* db)
     sqlite::execute(db, negateOrders);
 }
 
-// After every row the file holds, those this store cannot read included: counting the rows it read would
-// collide with such a row's order, and the memory of a failed load knows no rows at all.
-qint64 nextOrder(sqlite3* db)
-{
-    Statement query(db, "SELECT COALESCE(MAX(item_order) + 1, 0) FROM playlist_items");
-    query.step();
-    return query.integer(0);
-}
-
-// After a renumbering of the readable rows to 0..count-1: the rows the store cannot read (an unknown
-// source, no readable segment) are still negated. They go after the readable ones in their former
-// order, so that the next negation cannot bring one back onto an order a readable row holds.
-void placeUnreadableRowsAfter(sqlite3* db, qint64 count)
+// After a renumbering of the readable rows: the rows the store cannot read (an unknown source, no
+// readable segment) are still negated. They go after the readable ones in their former order, so that no
+// later key and no later negation brings one onto a key a readable row holds.
+QList<qint64> placeUnreadableRowsAfter(sqlite3* db, qsizetype count)
 {
     QList<qint64> rows;
     {
@@ -329,71 +328,95 @@ void placeUnreadableRowsAfter(sqlite3* db, qint64 count)
         while (query.step())
             rows.append(query.integer(0));
     }
+    QList<qint64> keys;
     Statement update(db, "UPDATE playlist_items SET item_order = ? WHERE rowid = ?");
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        keys.append(orderkeys::renumberedKey(count + i));
         update.reset();
-        update.bind(1, count + qint64(i));
+        update.bind(1, keys.back());
         update.bind(2, rows[i]);
         update.run();
     }
+    return keys;
 }
 
-// An item whose stored order goes from one value to another.
-struct OrderMove {
-    qint64 from = 0;
-    qint64 to = 0;
-};
-
-// After the negation: every row that was stored at `from` goes to `to`. Neighbours that keep their
-// distance move together, one statement per run of them, so moving one item among ten thousand takes
-// two statements instead of one per item. Only rows whose negated order falls inside a run's range are
-// touched, and a run never spans an order that is not in the list.
-void placeNegatedRows(sqlite3* db, QList<OrderMove> moves)
+// The key each item of `finalItems` is stored at in `before`, none for an item the file does not hold.
+QList<std::optional<qint64>> storedKeysOf(const StoredRows& before, const QList<PlaylistItem>& finalItems)
 {
-    std::sort(moves.begin(), moves.end(),
-              [](const OrderMove& a, const OrderMove& b) { return a.from < b.from; });
-    Statement shift(
-        db, "UPDATE playlist_items SET item_order = -item_order - 1 + ? WHERE item_order BETWEEN ? AND ?");
-    for (qsizetype first = 0; first < moves.size();) {
-        const qint64 delta = moves[first].to - moves[first].from;
-        qsizetype last = first;
-        while (last + 1 < moves.size() && moves[last + 1].from == moves[last].from + 1 &&
-               moves[last + 1].to - moves[last + 1].from == delta)
-            ++last;
-        shift.reset();
-        shift.bind(1, delta);
-        shift.bind(2, -moves[last].from - 1);
-        shift.bind(3, -moves[first].from - 1);
-        shift.run();
-        first = last + 1;
+    QHash<QUuid, qint64> storedKey;
+    storedKey.reserve(before.items.size());
+    for (qsizetype i = 0; i < before.items.size(); ++i)
+        storedKey.insert(before.items[i].id(), before.keys[i]);
+    QList<std::optional<qint64>> current;
+    current.reserve(finalItems.size());
+    for (const auto& item : finalItems) {
+        const auto it = storedKey.constFind(item.id());
+        current.append(it != storedKey.constEnd() ? std::optional(*it) : std::nullopt);
     }
+    return current;
 }
 
-// The moves that put the stored items (with their stored orders) at their positions in finalOrder.
-QList<OrderMove> movesTo(const QList<PlaylistItem>& stored, const QList<PlaylistItem>& finalOrder)
+// Puts the items of `finalItems` (stored at `current`, see storedKeysOf) at the planned keys: the rows
+// whose key changes are updated, the items in `added` are inserted. Answers the rows as the file now
+// holds them. Without a renumbering this writes only the rows that move or are added; when a moving row
+// is to take a key another moving row still holds, they all step out of the way first (to negative keys,
+// which no stored row has).
+StoredRows storeKeys(sqlite3* db, const StoredRows& before, const QList<PlaylistItem>& finalItems,
+                     const QList<std::optional<qint64>>& current, const orderkeys::Plan& plan,
+                     const QHash<QUuid, PlaylistItem>& added)
 {
-    QHash<QUuid, qint64> storedOrder;
-    storedOrder.reserve(stored.size());
-    for (const auto& item : stored)
-        storedOrder.insert(item.id(), item.order());
-    QList<OrderMove> moves;
-    moves.reserve(finalOrder.size());
-    for (qsizetype i = 0; i < finalOrder.size(); ++i)
-        moves.append({storedOrder.value(finalOrder[i].id()), qint64(i)});
-    return moves;
-}
-
-// Each item at its position, one row at a time. The stored orders must all be negative (or above the
-// final ones) first, so that no intermediate state breaks the unique order.
-void assignPositions(sqlite3* db, const QList<PlaylistItem>& finalOrder)
-{
+    StoredRows after{finalItems, plan.keys, before.unreadableKeys};
     Statement update(db, updateOrder);
-    for (qsizetype i = 0; i < finalOrder.size(); ++i) {
+    const auto setKey = [&](const QUuid& id, qint64 key) {
         update.reset();
-        update.bind(1, qint64(i));
-        update.bind(2, finalOrder[i].id());
+        update.bind(1, key);
+        update.bind(2, id);
         update.run();
+    };
+    if (plan.renumbered) {
+        // Every row, unreadable ones too, so that no final key meets a key still stored.
+        negateAllOrders(db);
+        for (qsizetype i = 0; i < finalItems.size(); ++i) {
+            const QUuid id = finalItems[i].id();
+            if (const auto it = added.constFind(id); it != added.constEnd())
+                insertItem(db, *it, plan.keys[i]);
+            else
+                setKey(id, plan.keys[i]);
+        }
+        after.unreadableKeys = placeUnreadableRowsAfter(db, finalItems.size());
+        return after;
     }
+
+    struct Move {
+        QUuid id;
+        qint64 from;
+        qint64 to;
+    };
+    QList<Move> moves;
+    QSet<qint64> vacated;
+    for (qsizetype i = 0; i < finalItems.size(); ++i)
+        if (current[i] && *current[i] != plan.keys[i]) {
+            moves.append({finalItems[i].id(), *current[i], plan.keys[i]});
+            vacated.insert(*current[i]);
+        }
+    if (std::any_of(moves.begin(), moves.end(), [&](const Move& move) { return vacated.contains(move.to); }))
+        for (const Move& move : moves)
+            setKey(move.id, -move.from - 1);
+    for (const Move& move : moves)
+        setKey(move.id, move.to);
+    for (qsizetype i = 0; i < finalItems.size(); ++i)
+        if (const auto it = added.constFind(finalItems[i].id()); it != added.constEnd())
+            insertItem(db, *it, plan.keys[i]);
+    return after;
+}
+
+// The rows of `before` as `finalItems`, in one transaction: the items of `before` keep their keys where
+// they can, the items in `added` are new rows.
+StoredRows placeItems(sqlite3* db, const StoredRows& before, const QList<PlaylistItem>& finalItems,
+                      const QHash<QUuid, PlaylistItem>& added = {})
+{
+    const auto current = storedKeysOf(before, finalItems);
+    return storeKeys(db, before, finalItems, current, orderkeys::plan(current, before.unreadableKeys), added);
 }
 
 std::optional<PlaylistPlaybackLocation>
@@ -512,6 +535,28 @@ SQLitePlaylistStore::KnownItems SQLitePlaylistStore::storedItems(sqlite3* db)
     return *m_known;
 }
 
+qint64 SQLitePlaylistStore::keyAfterEveryRow(sqlite3* db)
+{
+    const auto highest = [db]() -> std::optional<qint64> {
+        Statement query(db, "SELECT MAX(item_order) FROM playlist_items");
+        query.step();
+        return query.isNull(0) ? std::nullopt : std::optional(query.integer(0));
+    };
+    auto last = highest();
+    if (!last)
+        return orderkeys::firstKey;
+    // No room left above (after a great many moves to the end, or keys another writer left): the rows
+    // are spaced out again first.
+    if (*last > orderkeys::highestKey - orderkeys::spacing) {
+        const auto known = storedItems(db);
+        const auto& rows = known.rows;
+        storeKeys(db, rows, rows.items, storedKeysOf(rows, rows.items),
+                  orderkeys::renumbering(rows.items.size()), {});
+        last = highest();
+    }
+    return std::max<qint64>(*last + orderkeys::spacing, 0);
+}
+
 Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::loadSnapshot()
 {
     return guarded([this](sqlite3* db) {
@@ -522,7 +567,7 @@ Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::loadSnapshot()
             ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
         } end{db};
         m_known = KnownItems{loadItems(db), dataVersion(db)};
-        return PlaylistSnapshot{m_known->items, loadLocation(db)};
+        return PlaylistSnapshot{m_known->rows.items, loadLocation(db)};
     });
 }
 
@@ -531,8 +576,9 @@ Status<PlaylistStoreError> SQLitePlaylistStore::appendItem(const PlaylistItem& i
     return guarded([&](sqlite3* db) {
         m_known.reset(); // the item as the file keeps it is read on the next need
         Transaction transaction(db);
-        insertItem(db, item, nextOrder(db));
+        insertItem(db, item, keyAfterEveryRow(db));
         transaction.commit();
+        m_known.reset();
     });
 }
 
@@ -561,7 +607,7 @@ Status<PlaylistStoreError> SQLitePlaylistStore::updateEstimatedDuration(const QU
             throwError(PlaylistStoreError::itemNotFound());
         // A double reads back exactly as it was bound.
         if (m_known)
-            for (auto& item : m_known->items)
+            for (auto& item : m_known->rows.items)
                 item = item.updatingSegment(segmentID, seconds);
     });
 }
@@ -571,17 +617,13 @@ Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::reorderItems(c
     return guarded([&](sqlite3* db) {
         Transaction transaction(db);
         const auto known = storedItems(db);
-        auto reordered = reorderedItems(known.items, itemIDs);
+        auto reordered = reorderedItems(known.rows.items, itemIDs);
         if (!reordered)
             throwError(reordered.error());
-        if (!known.items.isEmpty()) {
-            negateAllOrders(db);
-            placeNegatedRows(db, movesTo(known.items, *reordered));
-            placeUnreadableRowsAfter(db, reordered->size());
-        }
+        auto stored = placeItems(db, known.rows, *reordered);
         PlaylistSnapshot snapshot{*reordered, loadLocation(db)};
         transaction.commit();
-        m_known = KnownItems{std::move(reordered).value(), known.dataVersion};
+        m_known = KnownItems{std::move(stored), known.dataVersion};
         return snapshot;
     });
 }
@@ -593,10 +635,13 @@ SQLitePlaylistStore::removeItems(const QSet<QUuid>& itemIDs,
     return guarded([&](sqlite3* db) {
         Transaction transaction(db);
         const auto known = storedItems(db);
-        QList<PlaylistItem> remaining;
-        for (const auto& item : known.items)
-            if (!itemIDs.contains(item.id()))
-                remaining.append(item.withOrder(remaining.size()));
+        // The rows that stay keep their keys.
+        StoredRows remaining{{}, {}, known.rows.unreadableKeys};
+        for (qsizetype i = 0; i < known.rows.items.size(); ++i)
+            if (!itemIDs.contains(known.rows.items[i].id())) {
+                remaining.items.append(known.rows.items[i].withOrder(remaining.items.size()));
+                remaining.keys.append(known.rows.keys[i]);
+            }
         {
             Statement remove(db, "DELETE FROM playlist_items WHERE id = ?");
             for (const QUuid& id : itemIDs) {
@@ -605,14 +650,9 @@ SQLitePlaylistStore::removeItems(const QSet<QUuid>& itemIDs,
                 remove.run();
             }
         }
-        if (!remaining.isEmpty()) {
-            negateAllOrders(db);
-            placeNegatedRows(db, movesTo(known.items, remaining));
-            placeUnreadableRowsAfter(db, remaining.size());
-        }
         const auto location = validatedLocation(db, currentLocation);
         writeLocation(db, location);
-        PlaylistSnapshot snapshot{remaining, location};
+        PlaylistSnapshot snapshot{remaining.items, location};
         transaction.commit();
         m_known = KnownItems{std::move(remaining), known.dataVersion};
         return snapshot;
@@ -626,23 +666,18 @@ SQLitePlaylistStore::restoreItems(const QList<PlaylistItem>& items, const QList<
     return guarded([&](sqlite3* db) {
         Transaction transaction(db);
         const auto known = storedItems(db);
-        const auto& current = known.items;
-        auto merged = restoredItems(current, items, orderedItemIDs);
+        auto merged = restoredItems(known.rows.items, items, orderedItemIDs);
         if (!merged)
             throwError(merged.error());
-        // Every row, unreadable ones too, even when no readable row is left to renumber.
-        negateAllOrders(db);
-        // Above every final order while the current rows are negative: no step breaks the unique order.
-        const qint64 firstTemporaryOrder = merged->size() + 1;
-        for (qsizetype k = 0; k < items.size(); ++k)
-            insertItem(db, items[k], firstTemporaryOrder + k);
-        assignPositions(db, *merged);
-        placeUnreadableRowsAfter(db, merged->size());
+        QHash<QUuid, PlaylistItem> added;
+        for (const auto& item : items)
+            added.insert(item.id(), item);
+        placeItems(db, known.rows, *merged, added);
         const auto location = validatedLocation(db, currentLocation);
         writeLocation(db, location);
         // The restored items as the file now keeps them.
         auto stored = loadItems(db);
-        PlaylistSnapshot snapshot{stored, location};
+        PlaylistSnapshot snapshot{stored.items, location};
         transaction.commit();
         m_known = KnownItems{std::move(stored), known.dataVersion};
         return snapshot;

@@ -10,14 +10,18 @@
 // (a version stamp above schemaVersion, or a required column this version does not know), fails to open
 // and is never written to. A file the store makes gets the stamp; files from before it read as version 0.
 //
-// A new item goes after every row of the file (its highest order + 1), rows the store cannot read
-// included; a renumbering puts such rows after the readable ones, so no order it hands out collides.
+// item_order is a key that rises along the Playlist with room between neighbours (detail/StoredOrderKeys.h);
+// the items the store hands out carry their positions 0..n-1 as their orders. A move, an undo of one, a
+// removal or a restoration writes the rows that move and the rows that go, and renumbers the whole
+// Playlist only when a gap has no room left. A new item goes after every row of the file, rows the store
+// cannot read included; new keys never take the key of such a row, and a renumbering puts them after
+// the readable ones.
 //
 // Edits do not read the whole Playlist back: the store keeps the items it last read or wrote and uses
-// them while no other connection has changed the file, so moving one item of ten thousand costs the
-// renumbering alone.
+// them while no other connection has changed the file.
 
 #include "Vevozozu/playlist/PlaylistStoring.h"
+#include "Vevozozu/playlist/detail/StoredOrderKeys.h"
 
 #include <QUrl>
 #include <mutex>
@@ -60,12 +64,14 @@ private:
     template <class Fn> auto guarded(Fn&& operation);
     sqlite3* openDatabase();
     struct KnownItems {
-        QList<PlaylistItem> items;
+        orderkeys::StoredRows rows;
         qint64 dataVersion = 0; // SQLite's count of other connections' commits when they were read
     };
     // The readable items as stored, inside the caller's transaction: from the last read or edit of this
     // store while no other connection has committed since, else read anew.
     KnownItems storedItems(sqlite3* db);
+    // A key after every row of the file, with room above for moves to the end.
+    qint64 keyAfterEveryRow(sqlite3* db);
 
     QUrl m_databaseURL;
     int m_busyTimeoutMilliseconds;

@@ -204,7 +204,8 @@ TEST_F(SQLitePlaylistStoreTest, RowsItCannotReadAreLeftOut)
             << raw.error().toStdString();
     }
     RawDatabase raw(path());
-    int order = 1;
+    // After the item the store wrote.
+    qint64 order = raw.value(QStringLiteral("SELECT MAX(item_order) + 1 FROM playlist_items")).toLongLong();
     for (const auto& row : rows) {
         ASSERT_EQ(raw.exec(QStringLiteral("INSERT INTO playlist_items VALUES('%1', %2, NULL, %3, %4, 0)")
                                .arg(row.id)
@@ -575,8 +576,11 @@ TEST_F(SQLitePlaylistStoreTest, ARowItCannotReadBreaksNoLaterEdit)
 
     EXPECT_EQ(ids(store->loadSnapshot()->items), (QList<QUuid>{b, e.id()}));
     RawDatabase raw(path());
-    EXPECT_EQ(raw.rows(QStringLiteral("SELECT source, item_order FROM playlist_items ORDER BY item_order")),
-              (QList<QStringList>{{"clipboard", "0"}, {"podcast", "1"}, {"clipboard", "2"}}));
+    // No key negative, so that the negation of a renumbering (here or in an earlier version) cannot bring
+    // one row onto another.
+    EXPECT_EQ(
+        raw.rows(QStringLiteral("SELECT source, item_order >= 0 FROM playlist_items ORDER BY item_order")),
+        (QList<QStringList>{{"clipboard", "1"}, {"podcast", "1"}, {"clipboard", "1"}}));
     EXPECT_EQ(raw.value(QStringLiteral("SELECT count(*) FROM playlist_segments WHERE item_id = '%1'")
                             .arg(uuidString(unknown))),
               QStringLiteral("1"));
@@ -636,7 +640,7 @@ TEST_F(SQLitePlaylistStoreTest, AReadThatFailsMidwayFailsTheOperation)
     EXPECT_EQ(storedOrders(), ordersBefore);
 }
 
-// A statement failing after the orders were negated (here a trigger refusing one update) rolls the
+// A statement failing after other rows have moved (here a trigger refusing to move one item) rolls the
 // whole reorder back.
 TEST_F(SQLitePlaylistStoreTest, AFailedReorderLeavesTheOrdersAsTheyWere)
 {
@@ -644,7 +648,9 @@ TEST_F(SQLitePlaylistStoreTest, AFailedReorderLeavesTheOrdersAsTheyWere)
     const auto ordersBefore = storedOrders();
     ASSERT_EQ(RawDatabase(path()).exec(
                   QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF item_order ON playlist_items "
-                                 "WHEN NEW.item_order = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+                                 "WHEN NEW.id = '%1' AND NEW.item_order >= 0 BEGIN SELECT RAISE(ABORT, "
+                                 "'refused'); END")
+                      .arg(uuidString(items[2].id()))),
               SQLITE_OK);
     auto store = open();
     const auto result = store->reorderItems({items[3].id(), items[2].id(), items[1].id(), items[0].id()});
