@@ -2,6 +2,7 @@
 // locks held elsewhere, failures in the middle of an edit, and a writer killed mid-transaction.
 
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/playlist/detail/StoredOrderKeys.h"
 #include "Vevozozu/playlist/tests/PlaylistFixtures.h"
 #include "platform/core/tests/SmallDisk.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "platform/core/tests/TreePaths.h"
@@ -584,6 +586,219 @@ TEST_F(SQLitePlaylistStoreTest, ARowItCannotReadBreaksNoLaterEdit)
     EXPECT_EQ(raw.value(QStringLiteral("SELECT count(*) FROM playlist_segments WHERE item_id = '%1'")
                             .arg(uuidString(unknown))),
               QStringLiteral("1"));
+}
+
+// The Playlist's edits as its callers make them (a move to the top, a drag, the undo of either, a removal
+// and its undo, which puts items back at their places), on a file of this store and on a file of the same
+// version whose orders run 0..n-1 without room, as files written before the room existed do. After each
+// edit a fresh store reads the expected order, and the edit changed the keys of the rows it moved and of no
+// other, unless no room was left and the whole Playlist was spaced out again.
+TEST_F(SQLitePlaylistStoreTest, EditsKeepTheOrderAndRewriteOnlyTheRowsThatMove)
+{
+    enum class Op { reorder, remove, restore };
+    constexpr int respaced = -1;      // every row at renumberedKey(position)
+    constexpr int oneOrRespaced = -2; // one row moved, or the room ran out and every row did
+    struct Step {
+        Op op;
+        QString order; // the letters after the edit; for a restoration, the order before the removal
+        QString items; // removed or restored letters
+        int changed;   // rows stored before and after whose key changed, or one of the above
+    };
+    struct Case {
+        const char* name;
+        bool withoutRoom;          // the file's orders run 0..n-1
+        QString unreadableBetween; // two letters: a row the store cannot read sits between their keys
+        QList<Step> steps;
+        int respacings; // steps that spaced the Playlist out
+        int count = 6;  // items A, B, ...
+    };
+    // Each move puts an item between A and its neighbour, halving that room, until none is left.
+    QList<Step> halving;
+    for (int i = 0; i < 40; ++i)
+        halving.append({Op::reorder, i % 2 ? "ABC" : "ACB", "", oneOrRespaced});
+    const Case cases[] = {
+        {"move to the top and undo",
+         false,
+         "",
+         {{Op::reorder, "FABCDE", "", 1}, {Op::reorder, "ABCDEF", "", 1}, {Op::reorder, "FABCDE", "", 1}},
+         0},
+        {"drag down, drag to the bottom, undo both",
+         false,
+         "",
+         {{Op::reorder, "ACDBEF", "", 1},
+          {Op::reorder, "ACDEFB", "", 1},
+          {Op::reorder, "ACDBEF", "", 1},
+          {Op::reorder, "ABCDEF", "", 1}},
+         0},
+        // Each time all but the longest run of items whose keys already rise.
+        {"blocks swapped, reversed",
+         false,
+         "",
+         {{Op::reorder, "DEFABC", "", 3}, {Op::reorder, "CBAFED", "", 5}, {Op::reorder, "ABCDEF", "", 4}},
+         0},
+        {"removal and its undo",
+         false,
+         "",
+         {{Op::remove, "ACDF", "BE", 0},
+          {Op::restore, "ABCDEF", "BE", 0},
+          {Op::remove, "BCDEF", "A", 0},
+          {Op::restore, "ABCDEF", "A", 0},
+          {Op::remove, "ABCDE", "F", 0},
+          {Op::restore, "ABCDEF", "F", 0}},
+         0},
+        {"clear and its undo",
+         false,
+         "",
+         {{Op::remove, "", "ABCDEF", 0}, {Op::restore, "ABCDEF", "ABCDEF", respaced}},
+         1},
+        {"a gap runs out", false, "", halving, 1, 3},
+        {"moves next to a row it cannot read",
+         false,
+         "BC",
+         {{Op::reorder, "ABFCDE", "", 1},
+          {Op::reorder, "ABCDEF", "", 1},
+          {Op::remove, "ADEF", "BC", 0},
+          {Op::restore, "ABCDEF", "BC", 0}},
+         0},
+        {"a file without room: removal and undo, then a move",
+         true,
+         "",
+         {{Op::remove, "ABDEF", "C", 0},
+          {Op::restore, "ABCDEF", "C", 0},
+          {Op::reorder, "FABCDE", "", respaced},
+          {Op::reorder, "ABCDEF", "", 1}},
+         1},
+        {"a file without room: a drag and its undo",
+         true,
+         "",
+         {{Op::reorder, "ACBDEF", "", respaced}, {Op::reorder, "ABCDEF", "", 1}},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        QFile::remove(path() + QStringLiteral("-wal"));
+        QFile::remove(path() + QStringLiteral("-shm"));
+        const int count = c.count;
+        std::map<QChar, PlaylistItem> byLetter;
+        std::map<QUuid, QChar> letterOf;
+        {
+            auto store = open();
+            ASSERT_TRUE(store->loadSnapshot().ok());
+            RawDatabase raw(path());
+            for (int i = 0; i < count; ++i) {
+                const QChar letter(u'A' + i);
+                const auto made = item(QUuid::createUuid(), i, 1, QString(letter));
+                byLetter.emplace(letter, made);
+                letterOf.emplace(made.id(), letter);
+                if (!c.withoutRoom) {
+                    ASSERT_TRUE(store->appendItem(made).ok());
+                    continue;
+                }
+                ASSERT_EQ(
+                    raw.exec(QStringLiteral(
+                                 "INSERT INTO playlist_items VALUES('%1', %2, '%3', 'clipboard', NULL, 0)")
+                                 .arg(uuidString(made.id()))
+                                 .arg(i)
+                                 .arg(letter)),
+                    SQLITE_OK);
+                ASSERT_EQ(
+                    raw.exec(QStringLiteral("INSERT INTO playlist_segments VALUES('%1', '%2', 0, 'text', "
+                                            "NULL, 1)")
+                                 .arg(uuidString(made.segments()[0].id), uuidString(made.id()))),
+                    SQLITE_OK);
+            }
+        }
+        // Key and id text of every row, in stored order.
+        const auto storedRows = [&] {
+            return RawDatabase(path()).rows(
+                QStringLiteral("SELECT id, item_order FROM playlist_items ORDER BY item_order"));
+        };
+        const auto keyOf = [](const QList<QStringList>& rows, const QUuid& id) {
+            for (const auto& row : rows)
+                if (row[0] == uuidString(id))
+                    return row[1];
+            return QString();
+        };
+        QString unreadableKey;
+        if (!c.unreadableBetween.isEmpty()) {
+            const auto rows = storedRows();
+            const qint64 low = keyOf(rows, byLetter.at(c.unreadableBetween[0]).id()).toLongLong();
+            const qint64 high = keyOf(rows, byLetter.at(c.unreadableBetween[1]).id()).toLongLong();
+            // Where a move between the two would go.
+            unreadableKey = QString::number(low + (high - low) / 2);
+            ASSERT_EQ(
+                RawDatabase(path()).exec(
+                    QStringLiteral("INSERT INTO playlist_items VALUES('%1', %2, 'T', 'podcast', NULL, 0)")
+                        .arg(uuidString(QUuid::createUuid()), unreadableKey)),
+                SQLITE_OK);
+        }
+        const auto lettersOf = [&](const QList<PlaylistItem>& items) {
+            QString letters;
+            for (const auto& i : items)
+                letters += letterOf.at(i.id());
+            return letters;
+        };
+
+        auto store = open();
+        const auto before = storedRows();
+        ASSERT_EQ(lettersOf(store->loadSnapshot()->items), QStringView(u"ABCDEF").left(count));
+        EXPECT_EQ(storedRows(), before) << "reading rewrites nothing";
+
+        int respacings = 0;
+        for (qsizetype s = 0; s < c.steps.size(); ++s) {
+            const Step& step = c.steps[s];
+            SCOPED_TRACE(QStringLiteral("step %1 to %2").arg(s).arg(step.order).toStdString());
+            QList<PlaylistItem> named;
+            for (QChar letter : step.items)
+                named.append(byLetter.at(letter));
+            QList<QUuid> order;
+            for (QChar letter : step.order)
+                order.append(byLetter.at(letter).id());
+            const auto rowsBefore = storedRows();
+            QSet<QUuid> removed;
+            for (const auto& i : named)
+                removed.insert(i.id());
+            const auto result = step.op == Op::reorder  ? store->reorderItems(order)
+                                : step.op == Op::remove ? store->removeItems(removed, std::nullopt)
+                                                        : store->restoreItems(named, order, std::nullopt);
+            ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
+            EXPECT_EQ(lettersOf(result->items), step.order);
+
+            const auto reread = open()->loadSnapshot();
+            ASSERT_TRUE(reread.ok());
+            EXPECT_EQ(lettersOf(reread->items), step.order);
+            EXPECT_EQ(reread->items, result->items);
+            QList<qint64> positions;
+            for (qsizetype i = 0; i < step.order.size(); ++i)
+                positions.append(i);
+            EXPECT_EQ(orders(reread->items), positions);
+
+            const auto rowsAfter = storedRows();
+            int changed = 0;
+            bool spacedOut = !rowsAfter.isEmpty();
+            for (qsizetype i = 0; i < rowsAfter.size(); ++i) {
+                const QString key = keyOf(rowsBefore, parseUuid(rowsAfter[i][0]));
+                changed += !key.isEmpty() && key != rowsAfter[i][1];
+                spacedOut = spacedOut && rowsAfter[i][1].toLongLong() == orderkeys::renumberedKey(i);
+                EXPECT_GE(rowsAfter[i][1].toLongLong(), 0);
+            }
+            if (step.changed == respaced) {
+                EXPECT_TRUE(spacedOut);
+                ++respacings;
+            } else if (step.changed == oneOrRespaced) {
+                EXPECT_TRUE(changed == 1 || spacedOut) << changed << " rows changed";
+                respacings += changed > 1;
+            } else {
+                EXPECT_EQ(changed, step.changed);
+            }
+            if (!unreadableKey.isEmpty() && !spacedOut)
+                EXPECT_EQ(RawDatabase(path()).value(QStringLiteral(
+                              "SELECT item_order FROM playlist_items WHERE source = 'podcast'")),
+                          unreadableKey);
+        }
+        EXPECT_EQ(respacings, c.respacings);
+    }
 }
 
 // Another connection's commit between two edits: the next edit works on the file as it now is.
