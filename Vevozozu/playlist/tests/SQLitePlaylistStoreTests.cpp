@@ -925,3 +925,45 @@ TEST_F(SQLitePlaylistStoreTest, AKilledWriterLeavesTheLastCommittedState)
         items = snapshot->items;
     }
 }
+
+// The keys an edit plans: the longest run of rising keys stays, the others go into the room between their
+// neighbours, never onto a row the store does not read, and with no room (or nothing to keep, or a key
+// out of range) every item is renumbered.
+TEST(StoredOrderKeys, PlansKeepTheRisingRunAndAvoidUnreadRows)
+{
+    using orderkeys::renumberedKey;
+    constexpr qint64 s = orderkeys::spacing;
+    const std::optional<qint64> none;
+    struct Case {
+        const char* name;
+        QList<std::optional<qint64>> current;
+        QList<qint64> obstacles;
+        QList<qint64> keys; // empty with renumbered: renumberedKey(position)
+        bool renumbered;
+    };
+    const Case cases[] = {
+        {"unchanged", {s, 2 * s, 3 * s}, {}, {s, 2 * s, 3 * s}, false},
+        {"last to the top", {3 * s, s, 2 * s}, {}, {0, s, 2 * s}, false},
+        {"first to the bottom", {2 * s, 3 * s, s}, {}, {2 * s, 3 * s, 4 * s}, false},
+        {"into the middle of a gap", {s, 3 * s, 2 * s}, {}, {s, s + s / 2, 2 * s}, false},
+        {"two new in one gap", {s, none, none, 4 * s}, {}, {s, 2 * s, 3 * s, 4 * s}, false},
+        {"top, a row not read below", {3 * s, s, 2 * s}, {s / 2}, {s / 2 + s / 4, s, 2 * s}, false},
+        {"bottom, a row not read above", {2 * s, 3 * s, s}, {3 * s + 10}, {2 * s, 3 * s, 3 * s + 5}, false},
+        {"middle, a row not read in the gap", {s, 3 * s, 2 * s}, {s + 2}, {s, s + 1, 2 * s}, false},
+        {"no room between 0 and 1", {0, 2, 1}, {}, {}, true},
+        {"no room below 0", {5, 0, 1}, {}, {}, true},
+        {"a key below 0", {-5, 10}, {}, {}, true},
+        {"nothing to keep", {none, none}, {}, {}, true},
+        {"empty", {}, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plan = orderkeys::plan(c.current, c.obstacles);
+        EXPECT_EQ(plan.renumbered, c.renumbered);
+        QList<qint64> expected = c.keys;
+        if (c.renumbered)
+            for (qsizetype i = 0; i < c.current.size(); ++i)
+                expected.append(renumberedKey(i));
+        EXPECT_EQ(plan.keys, expected);
+    }
+}
