@@ -14,7 +14,7 @@
 namespace vz::orderkeys {
 
 // A renumbering leaves this much room between neighbours and starts this far up: about a million moves
-// to either end, and some twenty halvings of one gap, before the next one.
+// to the top (many more to the end), and some twenty halvings of one gap, before the next one.
 constexpr qint64 spacing = qint64(1) << 24;
 constexpr qint64 firstKey = qint64(1) << 44;
 // Keys stay in 0..highestKey. Never negative: a renumbering negates every key while it runs (so does an
