@@ -46,16 +46,14 @@ Plan renumbering(qsizetype count)
 Plan plan(const QList<std::optional<qint64>>& current, const QList<qint64>& obstacles)
 {
     const qsizetype count = current.size();
+    // A key another writer left outside the range: neither the room next to it nor a negated copy of it
+    // (where moving rows step aside) can be trusted.
+    for (const auto& key : current)
+        if (key && (*key < 0 || *key > highestKey))
+            return renumbering(count);
     const std::vector<bool> kept = keptItems(current);
-    bool anyKept = false;
-    for (qsizetype i = 0; i < count; ++i)
-        if (kept[i]) {
-            // A key another writer left outside the range: its neighbours' room cannot be trusted.
-            if (*current[i] < 0 || *current[i] > highestKey)
-                return renumbering(count);
-            anyKept = true;
-        }
-    // Nothing to place the others around (an empty Playlist filled again, a reversal of two).
+    const bool anyKept = std::find(kept.begin(), kept.end(), true) != kept.end();
+    // Nothing to place the others around (an emptied Playlist filled again).
     if (count > 0 && !anyKept)
         return renumbering(count);
 

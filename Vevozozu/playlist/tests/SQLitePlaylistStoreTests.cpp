@@ -953,6 +953,8 @@ TEST(StoredOrderKeys, PlansKeepTheRisingRunAndAvoidUnreadRows)
         {"no room between 0 and 1", {0, 2, 1}, {}, {}, true},
         {"no room below 0", {5, 0, 1}, {}, {}, true},
         {"a key below 0", {-5, 10}, {}, {}, true},
+        {"a moving key below 0", {10, 20, -3}, {}, {}, true},
+        {"a key above the range", {10, orderkeys::highestKey + 1}, {}, {}, true},
         {"nothing to keep", {none, none}, {}, {}, true},
         {"empty", {}, {}, {}, false},
     };
