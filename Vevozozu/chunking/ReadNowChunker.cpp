@@ -666,9 +666,11 @@ public:
         }
         if (pieces.size() >= 2)
             applyTerminalCues(pieces);
+        // Before Tindrel's own pass, which joins a slice with nothing to say to a spoken neighbour, as
+        // it does any chunk that Tindrel could not voice.
+        cutLongRuns(pieces);
         if (tindrel)
             applyTindrelTerminalCues(pieces);
-        cutLongRuns(pieces);
         return pieces;
     }
 

@@ -434,12 +434,23 @@ TEST(ReadNowChunker, RunsWithoutSpacesAreCutBetweenGraphemeClusters)
             ASSERT_GE(chunks.size(), chars(c.text) / sustained);
             EXPECT_TRUE(rejoinsToNormalizedText(chunks, c.text));
             EXPECT_EQ(chunks.front().phase, Phase::kickoff);
-            EXPECT_LE(chars(chunks.front().text), policy.kickoffHardLimit(backend, chars(c.text)));
+            if (!isTindrel)
+                EXPECT_LE(chars(chunks.front().text), policy.kickoffHardLimit(backend, chars(c.text)));
             for (const auto& chunk : chunks) {
-                EXPECT_LE(chars(chunk.text), sustained + policy.minimumTailMergeCharacterCount)
-                    << chunk.index;
                 if (!c.unit.isEmpty())
                     EXPECT_EQ(chunk.text.size() % c.unit.size(), 0) << chunk.index;
+                if (!isTindrel) {
+                    EXPECT_LE(chars(chunk.text), sustained + policy.minimumTailMergeCharacterCount)
+                        << chunk.index;
+                    continue;
+                }
+                // Tindrel joins a slice that is a single word to the next, and one with nothing to say
+                // (the family run) to the words before it, as it joins any chunk it could not voice.
+                EXPECT_TRUE(std::any_of(chunk.text.begin(), chunk.text.end(), [](QChar ch) {
+                    return ch.isLetterOrNumber();
+                })) << chunk.index;
+                if (!c.text.contains(family))
+                    EXPECT_LE(chars(chunk.text), 2 * sustained) << chunk.index;
             }
             // Phases never step back: the kickoff, bridges, then sentences.
             for (qsizetype i = 1; i < chunks.size(); ++i)
