@@ -190,6 +190,7 @@ ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& t
         line.setLineWidth(std::max(width, 1.0));
         ++result.lineCount;
         result.widestLine = std::max(result.widestLine, line.naturalTextWidth());
+        result.lines.push_back({qsizetype(line.textStart()), line.naturalTextWidth()});
     }
     layout.endLayout();
     return result;
@@ -285,10 +286,26 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
                 pageText = separator + word;
             }
         } else if (!word.isEmpty()) {
-            if (!separator.isEmpty())
-                place(separator, cursor);
-            for (const unicode::Range& cluster : unicode::graphemeClusters(word))
-                place(word.mid(cluster.location, cluster.length), wordStart + cluster.location);
+            // A word wider than the lane: one layout of the page so far with the whole word, whose lines
+            // become pages two by two (a line wider than the lane, one character, a page of its own).
+            // Filling the page a character at a time laid the page out again for every character.
+            const qsizetype base = pageStart;
+            const auto layout =
+                measurer.measure(text.mid(base, wordEnd - base), emphasizedTerms, textLaneWidth);
+            int linesOnPage = 0;
+            bool pageHasWideLine = false;
+            for (const auto& line : layout.lines) {
+                const bool wide = line.width > tolerance;
+                if (linesOnPage > 0 && (linesOnPage == 2 || wide || pageHasWideLine)) {
+                    close(base + line.start);
+                    pageStart = base + line.start;
+                    linesOnPage = 0;
+                    pageHasWideLine = false;
+                }
+                ++linesOnPage;
+                pageHasWideLine = pageHasWideLine || wide;
+            }
+            pageText = text.mid(pageStart, wordEnd - pageStart);
         } else {
             place(separator, cursor);
         }
