@@ -240,6 +240,15 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
         return pages;
     const double tolerance = textLaneWidth + 0.5;
     const auto fitsLine = [&](const QString& s) {
+        // A long run is tried by its start first: what does not fit one line cannot once longer, and the
+        // whole run need not be laid out just to learn that.
+        constexpr qsizetype probe = 1024;
+        if (s.size() > probe) {
+            const qsizetype cut = QChar::isLowSurrogate(s.at(probe).unicode()) ? probe - 1 : probe;
+            const auto start = measurer.measure(s.left(cut), emphasizedTerms, textLaneWidth);
+            if (start.lineCount > 1 || start.widestLine > tolerance)
+                return false;
+        }
         const auto layout = measurer.measure(s, emphasizedTerms, textLaneWidth);
         return layout.lineCount <= 1 && layout.widestLine <= tolerance;
     };
