@@ -1,8 +1,9 @@
 // The replay-audio cache at the size of a long-used library: 1,000 reads of 40 chunks each. Validating
 // every read, indexing the cache (the storage walk and the index), and one trim decision over it with
 // the deletions left out. Targets: index 300 ms or less, trim decision 50 ms or less. Beside it, the
-// index of a very long-used library, 300,000 rows: touching one entry (read, changed, written back)
-// takes 1 s or less.
+// index of a very long-used library, 300,000 rows: touching one entry of the kept index (one journal
+// line) takes a few milliseconds at most, and opening it afresh (the index and a journal as full as it
+// gets before a fold, once a start) 3 s or less.
 
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
@@ -228,10 +229,43 @@ void BM_TouchOneEntryOfALargeIndex(benchmark::State& state)
     state.counters["rows"] = double(rows + 1);
 }
 
+void BM_OpenALargeIndexWithAFullJournal(benchmark::State& state)
+{
+    constexpr int rows = 300'000;
+    static QTemporaryDir folder;
+    static const QList<QUuid> ids = [] {
+        PlaylistAudioCacheStore made(QUrl::fromLocalFile(folder.path()));
+        QList<QUuid> list;
+        QHash<QUuid, PlaylistAudioCacheMetadata> index;
+        index.reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            const QUuid id = QUuid::createUuid();
+            list.append(id);
+            index.insert(id, {id, QDateTime::fromSecsSinceEpoch(1'700'000'000 + r, Qt::UTC), false});
+        }
+        std::lock_guard guard(made.metadataLock());
+        if (!made.saveMetadataIndex(index))
+            qFatal("could not save the index");
+        // One line short of the fold.
+        for (int t = 0; t < rows / 4 - 1; ++t)
+            if (!made.updateLastAccessed(list[t], QDateTime::fromSecsSinceEpoch(1'800'000'000 + t, Qt::UTC)))
+                qFatal("could not touch an entry");
+        return list;
+    }();
+    qsizetype loaded = 0;
+    for (auto _ : state) {
+        PlaylistAudioCacheStore store(QUrl::fromLocalFile(folder.path()));
+        std::lock_guard guard(store.metadataLock());
+        loaded = store.loadMetadataIndex()->size();
+    }
+    state.counters["rows"] = double(loaded);
+}
+
 } // namespace
 
 BENCHMARK(BM_ValidateEveryRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IndexCache)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TrimDecision)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TouchOneEntryOfALargeIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TouchOneEntryOfALargeIndex)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_OpenALargeIndexWithAFullJournal)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

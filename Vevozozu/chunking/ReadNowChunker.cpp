@@ -558,6 +558,67 @@ public:
         pieces = std::move(spoken);
     }
 
+    // The most characters a chunk of a phase may take when it has to be cut inside a run without
+    // spaces.
+    qint64 runLimit(ReadNowChunk::Phase phase) const
+    {
+        switch (phase) {
+        case ReadNowChunk::Phase::kickoff:
+            return p.kickoffHardLimit(tindrel ? std::optional<QString>(QString(EngineIdentifier::tindrel))
+                                              : std::nullopt,
+                                      t.count());
+        case ReadNowChunk::Phase::bridge:
+            return tindrel ? p.tindrelRecoveryTargetCharacterCount : p.recoveryTargetCharacterCount;
+        case ReadNowChunk::Phase::sentence:
+            return tindrel ? p.tindrelSustainedTargetCharacterCount : p.sustainedTargetCharacterCount;
+        }
+        return 1;
+    }
+
+    // A run without spaces longer than its chunk may be (a line of emoji, a language written without
+    // spaces) is cut between characters, that is grapheme clusters, so no cut splits a cluster, a
+    // surrogate pair or a joined emoji sequence. A kickoff cut so goes on in bridges. Each slice is found
+    // by looking at most one limit ahead, so a long run is cut in linear time.
+    void cutLongRuns(std::vector<Piece>& pieces) const
+    {
+        std::vector<Piece> out;
+        out.reserve(pieces.size());
+        for (const Piece& piece : pieces) {
+            const auto tokens = t.tokens(piece.span);
+            const qint64 pieceLimit = std::max<qint64>(runLimit(piece.phase), 1);
+            if (std::none_of(tokens.begin(), tokens.end(), [&](Span w) { return w.size() > pieceLimit; })) {
+                out.push_back(piece);
+                continue;
+            }
+            ReadNowChunk::Phase phase = piece.phase;
+            Span rest = t.trimmed(piece.span);
+            while (!rest.empty()) {
+                const qint64 limit = std::max<qint64>(runLimit(phase), 1);
+                qsizetype end = rest.a;
+                for (qsizetype i = rest.a; i < rest.b;) {
+                    while (i < rest.b && t.is(i, Space))
+                        ++i;
+                    const qsizetype start = i;
+                    while (i < rest.b && !t.is(i, Space) && i - rest.a <= limit)
+                        ++i;
+                    if (i == start)
+                        break;
+                    if (i - rest.a > limit) {
+                        if (end == rest.a)
+                            end = rest.a + limit; // the run itself is too long: cut inside it
+                        break;
+                    }
+                    end = i;
+                }
+                out.push_back({t.trimmed({rest.a, end}), phase});
+                rest = t.trimmed({end, rest.b});
+                if (phase == ReadNowChunk::Phase::kickoff)
+                    phase = ReadNowChunk::Phase::bridge;
+            }
+        }
+        pieces = std::move(out);
+    }
+
     std::vector<Piece> run() const
     {
         std::vector<Piece> pieces;
@@ -605,6 +666,9 @@ public:
         }
         if (pieces.size() >= 2)
             applyTerminalCues(pieces);
+        // Before Tindrel's own pass, which joins a slice with nothing to say to a spoken neighbour, as
+        // it does any chunk that Tindrel could not voice.
+        cutLongRuns(pieces);
         if (tindrel)
             applyTindrelTerminalCues(pieces);
         return pieces;

@@ -1,7 +1,9 @@
 #pragma once
 // Cuts a prepared text into a short kickoff, medium bridges and sentence-sized chunks.
-// Every cut falls on a space of the normalised text, so the chunks joined by single
-// spaces give the normalised text back.
+// A cut falls on a space of the normalised text, except inside a run without spaces longer
+// than its chunk may be, where it falls between two grapheme clusters: the chunks joined by
+// single spaces at the first kind of cut, and by nothing at the second, give the normalised
+// text back.
 
 #include "Vevozozu/chunking/ReadNowPlaybackPolicy.h"
 

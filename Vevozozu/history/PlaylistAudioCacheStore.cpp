@@ -4,7 +4,9 @@
 #include "platform/audio/AudioFile.h"
 #include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
+#include "platform/log/Log.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,6 +38,21 @@ CacheFailure outside()
 template <class T> CacheFailure platformFailure(const Result<T, QString>& result)
 {
     return CacheFailure::platform(result.error());
+}
+
+const QLoggingCategory& indexLog()
+{
+    return logCategory("replay-cache.index");
+}
+
+QByteArray indexDigest(const QByteArray& indexFileBytes)
+{
+    return QCryptographicHash::hash(indexFileBytes, QCryptographicHash::Sha1).toHex();
+}
+
+QByteArray journalHeader(const QByteArray& digest)
+{
+    return QByteArrayLiteral("{\"indexDigest\":\"") + digest + QByteArrayLiteral("\"}");
 }
 
 QString tooLargeToKeep(const QString& file, qint64 limit)
@@ -432,20 +449,113 @@ PlaylistAudioCacheResult<PlaylistAudioCacheStorageSnapshot> PlaylistAudioCacheSt
     return snapshot;
 }
 
+QString PlaylistAudioCacheStore::metadataJournalPath() const
+{
+    return appending(cacheRootPath(), metadataJournalFileName);
+}
+
+PlaylistAudioCacheResult<PlaylistAudioCacheStore::KeptIndex*> PlaylistAudioCacheStore::keptIndex() const
+{
+    const QString path = metadataIndexURL().toLocalFile();
+    const auto indexFile = stamp(path);
+    const auto journalFile = stamp(metadataJournalPath());
+    if (m_index && m_index->indexFile == indexFile && m_index->journalFile == journalFile)
+        return &*m_index;
+    m_index.reset();
+    KeptIndex kept;
+    kept.indexFile = indexFile;
+    kept.journalFile = journalFile;
+    QByteArray bytes;
+    // Only no entry at all is no index yet; a link to nothing is refused as any other link is.
+    if (indexFile) {
+        auto data = m_fileManager->contents(path, maximumMetadataIndexBytes, m_libraryPath);
+        if (!data)
+            return fail(platformFailure(data));
+        auto rows = decodeMetadataIndex(*data);
+        if (!rows)
+            return fail(CacheFailure::platform(rows.error()));
+        kept.rows = std::move(rows).value();
+        bytes = std::move(data).value();
+    }
+    kept.digest = indexDigest(bytes);
+    applyMetadataJournal(kept);
+    m_index = std::move(kept);
+    return &*m_index;
+}
+
+void PlaylistAudioCacheStore::applyMetadataJournal(KeptIndex& kept) const
+{
+    if (!kept.journalFile)
+        return;
+    const auto data =
+        m_fileManager->contents(metadataJournalPath(), maximumMetadataIndexBytes, m_libraryPath);
+    if (!data) {
+        logWarning(indexLog(), u"cache index journal ignored",
+                   {{"reason", "unreadable"}, {"detail", redacted(data.error())}});
+        return;
+    }
+    // JSON text holds no NUL, so the zeros a lost write can leave end a line as a line break does.
+    const QList<QByteArray> lines = QByteArray(*data).replace('\0', '\n').split('\n');
+    const auto header = parseExternalJson(lines.front());
+    if (!header || !header->is_object() || !header->contains("indexDigest") ||
+        !(*header)["indexDigest"].is_string()) {
+        logWarning(indexLog(), u"cache index journal ignored", {{"reason", "damaged header"}});
+        return;
+    }
+    if (QByteArray::fromStdString((*header)["indexDigest"].get<std::string>()) != kept.digest) {
+        // Left by a fold that stopped before removing it: the index already holds its lines, or was
+        // meant to drop them.
+        logInfo(indexLog(), u"cache index journal ignored", {{"reason", "kept for an earlier index"}});
+        return;
+    }
+    qsizetype skipped = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        ++kept.journalRecords;
+        const auto json = parseExternalJson(lines[i]);
+        const auto row = json ? std::optional(PlaylistAudioCacheMetadata::fromJson(*json)) : std::nullopt;
+        if (!row || !*row) {
+            ++skipped;
+            continue;
+        }
+        kept.rows.insert((*row)->historyEntryID, **row);
+    }
+    if (skipped > 0)
+        logWarning(indexLog(), u"cache index journal lines skipped",
+                   {{"lines", skipped}, {"reason", "damaged or cut short"}});
+    kept.journalAppendable = true;
+}
+
+PlaylistAudioCacheStatusResult
+PlaylistAudioCacheStore::appendToMetadataJournal(KeptIndex& kept, const PlaylistAudioCacheMetadata& row)
+{
+    const QString path = metadataJournalPath();
+    if (!isInside(path))
+        return fail(outside());
+    // Each line starts on a new one, so a line cut short by a kill spoils no later line.
+    const QByteArray line = '\n' + QByteArray::fromStdString(row.toJson().dump());
+    // A journal of another index, or one that did not read, is replaced as an entry, never written
+    // through.
+    const auto written =
+        kept.journalAppendable
+            ? m_fileManager->appendSynced(path, line)
+            : m_fileManager->writeEntryAtomically(path, journalHeader(kept.digest) + line, false);
+    if (!written)
+        return fail(platformFailure(written));
+    kept.journalAppendable = true;
+    ++kept.journalRecords;
+    kept.journalFile = stamp(path);
+    return Unit{};
+}
+
 PlaylistAudioCacheResult<QHash<QUuid, PlaylistAudioCacheMetadata>>
 PlaylistAudioCacheStore::loadMetadataIndex() const
 {
-    const QString path = metadataIndexURL().toLocalFile();
-    // Only no entry at all is no index yet; a link to nothing is refused as any other link is.
-    if (!m_fileManager->attributes(path))
-        return QHash<QUuid, PlaylistAudioCacheMetadata>{};
-    const auto data = m_fileManager->contents(path, maximumMetadataIndexBytes, m_libraryPath);
-    if (!data)
-        return fail(platformFailure(data));
-    auto index = decodeMetadataIndex(*data);
-    if (!index)
-        return fail(CacheFailure::platform(index.error()));
-    return std::move(index).value();
+    const auto kept = keptIndex();
+    if (!kept)
+        return fail(kept.error());
+    return (*kept)->rows;
 }
 
 PlaylistAudioCacheStatusResult
@@ -460,21 +570,55 @@ PlaylistAudioCacheStore::saveMetadataIndex(const QHash<QUuid, PlaylistAudioCache
             CacheFailure::platform(tooLargeToKeep(QStringLiteral("cache index"), maximumMetadataIndexBytes)));
     if (auto created = m_fileManager->createDirectory(cacheRootPath()); !created)
         return fail(platformFailure(created));
-    if (auto written = m_fileManager->writeAtomically(path, encoded); !written)
+    const QByteArray digest = indexDigest(encoded);
+    const QString journal = metadataJournalPath();
+    const auto journalItem = m_fileManager->attributes(journal);
+    const bool removesJournal = journalItem && !journalItem->isDirectory;
+    // A journal names its index by digest: with the very bytes on disk already, its lines would apply to
+    // the new index too, so it goes before the write.
+    const auto current = keptIndex();
+    const bool sameBytes = current && (*current)->digest == digest;
+    if (removesJournal && sameBytes)
+        if (auto removed = m_fileManager->removeItem(journal); !removed)
+            return fail(platformFailure(removed));
+    if (auto written = m_fileManager->writeAtomically(path, encoded); !written) {
+        m_index.reset();
         return fail(platformFailure(written));
+    }
+    // Its lines are in the new index or meant to be gone; one that stays names the old index.
+    if (removesJournal && !sameBytes)
+        (void)m_fileManager->removeItem(journal);
+    m_index = KeptIndex{index, digest, stamp(path), stamp(journal), 0, false};
     return Unit{};
 }
 
 PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::updateLastAccessed(const QUuid& historyEntryID,
                                                                            const QDateTime& at)
 {
-    auto index = loadMetadataIndex();
-    if (!index)
-        return fail(index.error());
-    PlaylistAudioCacheMetadata row = index->value(historyEntryID, {historyEntryID, std::nullopt, false});
+    auto kept = keptIndex();
+    if (!kept)
+        return fail(kept.error());
+    KeptIndex& index = **kept;
+    PlaylistAudioCacheMetadata row = index.rows.value(historyEntryID, {historyEntryID, std::nullopt, false});
     row.lastAccessedAt = at;
-    index->insert(historyEntryID, row);
-    return saveMetadataIndex(*index);
+    // Kept as a reload will read it back.
+    if (auto decoded = PlaylistAudioCacheMetadata::fromJson(row.toJson()))
+        row = std::move(decoded).value();
+    // Folding costs the whole index, so it waits for lines in proportion to the rows: the cost of a
+    // touch stays the same however large the index grows.
+    const qsizetype rows = index.rows.size() + (index.rows.contains(historyEntryID) ? 0 : 1);
+    if (index.journalRecords < rows / 4) {
+        const auto appended = appendToMetadataJournal(index, row);
+        if (appended) {
+            index.rows.insert(historyEntryID, row);
+            return Unit{};
+        }
+        logWarning(indexLog(), u"cache index journal not written",
+                   {{"reason", redacted(appended.error().description)}, {"fallback", "whole index"}});
+    }
+    auto folded = index.rows;
+    folded.insert(historyEntryID, row);
+    return saveMetadataIndex(folded);
 }
 
 PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::removeMetadata(const QSet<QUuid>& historyEntryIDs)

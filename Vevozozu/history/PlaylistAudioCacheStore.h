@@ -6,6 +6,14 @@
 // A written chunk's record (rate, duration, word timing) is added as one line to the entry's
 // "written-chunks.jsonl" instead of rewriting the manifest, so each chunk of a long read costs the same;
 // reading a manifest applies those lines in order, and saving one folds them in and removes the file.
+//
+// The cache index is read once and kept (read again only when its files change under the store). A
+// touch of one entry adds its row as one line to "cache-index-touches.jsonl" beside the index instead of
+// rewriting it, so a touch costs the same at 300,000 rows as at ten. The journal opens with the digest of
+// the index file it belongs to; once its lines outnumber a quarter of the rows they are folded into a
+// new index (written atomically) and the journal removed. A journal of another index (a fold interrupted
+// before the removal) is ignored, and so is a line that does not decode (the end of an interrupted
+// append): a kill at any point loses at most the touch being written, never the index.
 
 #include "Vevozozu/history/PlaylistAudioCaching.h"
 #include "platform/core/FileManager.h"
@@ -62,6 +70,7 @@ public:
     static inline const QString manifestFileName = QStringLiteral("manifest.json");
     static inline const QString metadataIndexFileName = QStringLiteral("cache-index.json");
     static inline const QString writtenChunksFileName = QStringLiteral("written-chunks.jsonl");
+    static inline const QString metadataJournalFileName = QStringLiteral("cache-index-touches.jsonl");
 
     // The entry's manifest as every operation reads it: the file with the written chunks' records applied.
     PlaylistAudioCacheResult<PlaylistAudioManifest> storedManifest(const QUuid& historyEntryID) const;
@@ -113,6 +122,24 @@ private:
     };
     std::optional<FileStamp> stamp(const QString& path) const;
     std::optional<WritingEntry> m_writing;
+
+    // The index as last read or written, with its digest and the stamps of its two files then; guarded by
+    // the metadata lock.
+    struct KeptIndex {
+        QHash<QUuid, PlaylistAudioCacheMetadata> rows;
+        QByteArray digest; // of the index file's bytes (of none when there is no file)
+        std::optional<FileStamp> indexFile;
+        std::optional<FileStamp> journalFile;
+        qsizetype journalRecords = 0;
+        bool journalAppendable = false; // a readable journal of this index is on disk
+    };
+    QString metadataJournalPath() const;
+    // The kept index, read again first when either file changed since.
+    PlaylistAudioCacheResult<KeptIndex*> keptIndex() const;
+    void applyMetadataJournal(KeptIndex& kept) const;
+    PlaylistAudioCacheStatusResult appendToMetadataJournal(KeptIndex& kept,
+                                                           const PlaylistAudioCacheMetadata& row);
+    mutable std::optional<KeptIndex> m_index;
 
     QString m_libraryPath; // standardized
     std::shared_ptr<FileManaging> m_fileManager;

@@ -190,6 +190,7 @@ ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& t
         line.setLineWidth(std::max(width, 1.0));
         ++result.lineCount;
         result.widestLine = std::max(result.widestLine, line.naturalTextWidth());
+        result.lines.push_back({qsizetype(line.textStart()), line.naturalTextWidth()});
     }
     layout.endLayout();
     return result;
@@ -239,6 +240,15 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
         return pages;
     const double tolerance = textLaneWidth + 0.5;
     const auto fitsLine = [&](const QString& s) {
+        // A long run is tried by its start first: what does not fit one line cannot once longer, and the
+        // whole run need not be laid out just to learn that.
+        constexpr qsizetype probe = 1024;
+        if (s.size() > probe) {
+            const qsizetype cut = QChar::isLowSurrogate(s.at(probe).unicode()) ? probe - 1 : probe;
+            const auto start = measurer.measure(s.left(cut), emphasizedTerms, textLaneWidth);
+            if (start.lineCount > 1 || start.widestLine > tolerance)
+                return false;
+        }
         const auto layout = measurer.measure(s, emphasizedTerms, textLaneWidth);
         return layout.lineCount <= 1 && layout.widestLine <= tolerance;
     };
@@ -285,10 +295,26 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
                 pageText = separator + word;
             }
         } else if (!word.isEmpty()) {
-            if (!separator.isEmpty())
-                place(separator, cursor);
-            for (const unicode::Range& cluster : unicode::graphemeClusters(word))
-                place(word.mid(cluster.location, cluster.length), wordStart + cluster.location);
+            // A word wider than the lane: one layout of the page so far with the whole word, whose lines
+            // become pages two by two (a line wider than the lane, one character, a page of its own).
+            // Filling the page a character at a time laid the page out again for every character.
+            const qsizetype base = pageStart;
+            const auto layout =
+                measurer.measure(text.mid(base, wordEnd - base), emphasizedTerms, textLaneWidth);
+            int linesOnPage = 0;
+            bool pageHasWideLine = false;
+            for (const auto& line : layout.lines) {
+                const bool wide = line.width > tolerance;
+                if (linesOnPage > 0 && (linesOnPage == 2 || wide || pageHasWideLine)) {
+                    close(base + line.start);
+                    pageStart = base + line.start;
+                    linesOnPage = 0;
+                    pageHasWideLine = false;
+                }
+                ++linesOnPage;
+                pageHasWideLine = pageHasWideLine || wide;
+            }
+            pageText = text.mid(pageStart, wordEnd - pageStart);
         } else {
             place(separator, cursor);
         }

@@ -22,8 +22,13 @@ namespace vz {
 class ReadNowTextMeasuring {
 public:
     struct Layout {
+        struct Line {
+            qsizetype start = 0; // in UTF-16 units of the text
+            double width = 0;
+        };
         int lineCount = 0;
         double widestLine = 0;
+        std::vector<Line> lines; // one a line, in order
     };
     virtual ~ReadNowTextMeasuring() = default;
     virtual Layout measure(const QString& text, const QStringList& emphasizedTerms, double width) const = 0;

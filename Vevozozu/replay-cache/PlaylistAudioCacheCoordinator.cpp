@@ -262,12 +262,15 @@ void PlaylistAudioCacheCoordinator::markPlaylistAudioCacheEntriesAccessed(const 
     const auto& store = m_cacheStore;
     if (entryIDs.isEmpty() || !store)
         return;
-    {
-        std::lock_guard guard(store->metadataLock());
-        for (const QUuid& id : entryIDs)
-            (void)store->updateLastAccessed(id, at); // one entry's failure does not stop the others
+    std::lock_guard guard(store->metadataLock());
+    for (const QUuid& id : entryIDs) {
+        if (!store->updateLastAccessed(id, at))
+            continue; // one entry's failure does not stop the others
+        // The touched rows as the store now holds them; a whole reload would copy the whole index.
+        PlaylistAudioCacheMetadata& row = m_metadata[id];
+        row.historyEntryID = id;
+        row.lastAccessedAt = at;
     }
-    reloadMetadata(false);
 }
 
 void PlaylistAudioCacheCoordinator::discardDisabledPlaylistAudioCache(const QUuid& itemID)

@@ -1,5 +1,7 @@
 #include "platform/core/ExternalFile.h"
 
+#include "platform/core/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,8 @@ Failure<ExternalFileError> systemFailure(int error)
     if (error == ENOENT)
         return failure(Kind::missing, QStringLiteral("it does not exist"));
     // O_NOFOLLOW answers ELOOP for a link; O_DIRECTORY answers ENOTDIR for anything but a folder.
-    if (error == ELOOP || error == ENOTDIR)
+    // Opened for writing, a FIFO without a reader answers ENXIO and a folder EISDIR.
+    if (error == ELOOP || error == ENOTDIR || error == ENXIO || error == EISDIR)
         return failure(Kind::notRegularFile,
                        QStringLiteral("it is reached through a link or is not a regular file"));
     return failure(Kind::unreadable, QString::fromLocal8Bit(std::strerror(error)));
@@ -66,10 +69,9 @@ Result<qint64, ExternalFileError> regularFileSize(const Descriptor& file)
     return qint64(info.st_size);
 }
 
-} // namespace
-
-Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint64 maximumBytes,
-                                                       const QString& folder)
+// Opens the last step of `path` with `flags` (O_NOFOLLOW and O_NONBLOCK added), every folder below
+// `folder` opened without following a link.
+Result<int, ExternalFileError> openBelow(const QString& path, const QString& folder, int flags)
 {
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QString base;
@@ -97,11 +99,23 @@ Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint
             return systemFailure(errno);
         current = std::move(next);
     }
-    // Non-blocking: opening a FIFO for reading must not wait for a writer; its type is checked below.
-    const Descriptor file(::openat(current.get(), QFile::encodeName(steps.back()).constData(),
-                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0)
+    // Non-blocking: opening a FIFO must not wait for its other end; the caller checks the type.
+    const int fd = ::openat(current.get(), QFile::encodeName(steps.back()).constData(),
+                            flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return systemFailure(errno);
+    return fd;
+}
+
+} // namespace
+
+Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint64 maximumBytes,
+                                                       const QString& folder)
+{
+    const auto opened = openBelow(path, folder, O_RDONLY);
+    if (!opened)
+        return fail(opened.error());
+    const Descriptor file(*opened);
     const auto size = regularFileSize(file);
     if (!size)
         return fail(size.error());
@@ -136,6 +150,21 @@ Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint
         return tooLarge();
     bytes.truncate(total);
     return bytes;
+}
+
+Status<ExternalFileError> appendToExternalFile(const QString& path, const QByteArray& data,
+                                               const QString& folder)
+{
+    const auto opened = openBelow(path, folder, O_WRONLY | O_APPEND);
+    if (!opened)
+        return fail(opened.error());
+    const Descriptor file(*opened);
+    if (const auto size = regularFileSize(file); !size)
+        return fail(size.error());
+    // A regular file's writes never take the non-blocking path, so the flag can stay.
+    if (!writeAllToFile(file.get(), data) || ::fsync(file.get()) != 0)
+        return failure(Kind::unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+    return Unit{};
 }
 
 Result<int, ExternalFileError> openExternalFileInPlace(const QString& path)

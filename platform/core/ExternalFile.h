@@ -31,6 +31,12 @@ struct ExternalFileError {
 Result<QByteArray, ExternalFileError> readExternalFile(const QString& path, qint64 maximumBytes,
                                                        const QString& folder = {});
 
+// Adds data at the end of the existing regular file at `path` and forces it to storage, by the same rule
+// as readExternalFile: never through a link below `folder` (or, without one, at the file), never into a
+// FIFO or a device, and the open never waits.
+Status<ExternalFileError> appendToExternalFile(const QString& path, const QByteArray& data,
+                                               const QString& folder = {});
+
 // For a file read in place rather than whole (audio read in blocks, with seeks): a descriptor open for
 // reading on the regular file at `path`, which the caller owns. The same rule of no waiting on a FIFO and
 // nothing but a regular file, but links are followed, since such a file may be one the user named.

@@ -151,15 +151,10 @@ Status<QString> FileManaging::writeEntryAtomically(const QString& path, const QB
 
 Status<QString> FileManaging::appendSynced(const QString& path, const QByteArray& data)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!writeAllToFile(fd, data) || ::fsync(fd) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(fd);
-        return fail(reason);
-    }
-    ::close(fd); // a failed close loses nothing that fsync did not already keep
+    // The file itself must be a plain one: a link could lead out, a FIFO would block the writer.
+    if (auto appended = appendToExternalFile(path, data); !appended)
+        return fail(QStringLiteral("The file %1 could not be saved: %2.")
+                        .arg(quotedName(path), appended.error().reason));
     return Unit{};
 }
 

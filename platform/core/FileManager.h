@@ -49,7 +49,8 @@ public:
     // As writeAtomically, but into the directory entry itself: a link of that name is replaced, never
     // written through; with `exclusive`, any entry of that name (a dangling link too) fails the write.
     virtual Status<QString> writeEntryAtomically(const QString& path, const QByteArray& data, bool exclusive);
-    // Adds data at the end of an existing file and forces it to storage; a failed flush is an error.
+    // Adds data at the end of an existing regular file and forces it to storage; a failed flush is an
+    // error. A link, a FIFO or a device at the path is refused without waiting (ExternalFile.h).
     virtual Status<QString> appendSynced(const QString& path, const QByteArray& data);
     // A regular file's bytes into a new file; an existing destination fails the copy.
     virtual Status<QString> copyFile(const QString& from, const QString& to);

@@ -38,6 +38,30 @@ qsizetype chars(const QString& s)
     return unicode::graphemeCount(s);
 }
 
+// The chunks laid back over the normalised text: each where the last one ended, after the space of a
+// cut at a space or straight after a cut inside a run, which must fall between grapheme clusters.
+::testing::AssertionResult rejoinsToNormalizedText(const QList<ReadNowChunk>& chunks, const QString& text)
+{
+    const QString normalized = ReadNowChunker::normalizedText(text);
+    std::vector<qsizetype> boundaries;
+    for (const auto& cluster : unicode::graphemeClusters(normalized))
+        boundaries.push_back(cluster.location);
+    boundaries.push_back(normalized.size());
+    qsizetype at = 0;
+    for (const auto& chunk : chunks) {
+        if (at > 0 && at < normalized.size() && normalized.at(at) == u' ')
+            ++at;
+        else if (at > 0 && !std::binary_search(boundaries.begin(), boundaries.end(), at))
+            return ::testing::AssertionFailure() << "chunk " << chunk.index << " starts inside a cluster";
+        if (QStringView(normalized).mid(at, chunk.text.size()) != chunk.text)
+            return ::testing::AssertionFailure() << "chunk " << chunk.index << " is not the text at " << at;
+        at += chunk.text.size();
+    }
+    if (at != normalized.size())
+        return ::testing::AssertionFailure() << "the chunks end at " << at << " of " << normalized.size();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 struct WorkedCase {
@@ -361,8 +385,76 @@ TEST(ReadNowChunker, InvariantsOverACorpus)
                 EXPECT_FALSE(chunks[i].text.isEmpty());
                 EXPECT_EQ(chunks[i].text, chunks[i].text.trimmed());
             }
-            EXPECT_EQ(texts(chunks).join(' '), normalized);
+            EXPECT_TRUE(rejoinsToNormalizedText(chunks, text));
+            // Only a run longer than the smallest chunk (a long read's kickoff) may be cut inside.
+            const QStringList runs = normalized.split(u' ');
+            if (std::all_of(runs.begin(), runs.end(), [](const QString& run) { return chars(run) <= 24; }))
+                EXPECT_EQ(texts(chunks).join(' '), normalized);
             EXPECT_EQ(cut(text, backend), chunks);
+        }
+    }
+}
+
+TEST(ReadNowChunker, RunsWithoutSpacesAreCutBetweenGraphemeClusters)
+{
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    const QString flags = QStringLiteral("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EF\U0001F1F5");
+    const QString cjk = QStringLiteral("東京は大きな都市です。人々はとても親切です。");
+    const struct {
+        const char* name;
+        QString text;
+        QString unit; // the run repeats it from its start: every chunk holds whole ones
+        bool speakable;
+    } cases[] = {
+        {"an emoji run", QStringLiteral("\U0001F600").repeated(2000), QStringLiteral("\U0001F600"), false},
+        {"ZWJ family sequences", family.repeated(600), family, false},
+        {"flags", flags.repeated(300), flags.left(4), false},
+        {"skin tones", QStringLiteral("\U0001F44D\U0001F3FD").repeated(500),
+         QStringLiteral("\U0001F44D\U0001F3FD"), false},
+        {"decomposed accents", QStringLiteral("e\u0301").repeated(1000), QStringLiteral("e\u0301"), true},
+        {"CJK without spaces", cjk.repeated(40), QString(), true},
+        {"mixed",
+         QStringLiteral("Hello there. ") + family.repeated(300) + QStringLiteral(" and then ") +
+             cjk.repeated(20) + QStringLiteral(" the end of it."),
+         QString(), true},
+    };
+    const ReadNowPlaybackPolicy policy;
+    for (const auto& backend :
+         {other, tindrel, std::optional<QString>(QString(EngineIdentifier::chatterboxTurbo4Bit))}) {
+        const bool isTindrel = backend == tindrel;
+        const qint64 sustained =
+            isTindrel ? policy.tindrelSustainedTargetCharacterCount : policy.sustainedTargetCharacterCount;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " / " + backend.value_or("none").toStdString());
+            const auto chunks = cut(c.text, backend);
+            if (isTindrel && !c.speakable) { // nothing Tindrel could say, as before
+                EXPECT_TRUE(chunks.isEmpty());
+                continue;
+            }
+            ASSERT_GE(chunks.size(), chars(c.text) / sustained);
+            EXPECT_TRUE(rejoinsToNormalizedText(chunks, c.text));
+            EXPECT_EQ(chunks.front().phase, Phase::kickoff);
+            if (!isTindrel)
+                EXPECT_LE(chars(chunks.front().text), policy.kickoffHardLimit(backend, chars(c.text)));
+            for (const auto& chunk : chunks) {
+                if (!c.unit.isEmpty())
+                    EXPECT_EQ(chunk.text.size() % c.unit.size(), 0) << chunk.index;
+                if (!isTindrel) {
+                    EXPECT_LE(chars(chunk.text), sustained + policy.minimumTailMergeCharacterCount)
+                        << chunk.index;
+                    continue;
+                }
+                // Tindrel joins a slice that is a single word to the next, and one with nothing to say
+                // (the family run) to the words before it, as it joins any chunk it could not voice.
+                EXPECT_TRUE(std::any_of(chunk.text.begin(), chunk.text.end(), [](QChar ch) {
+                    return ch.isLetterOrNumber();
+                })) << chunk.index;
+                if (!c.text.contains(family))
+                    EXPECT_LE(chars(chunk.text), 2 * sustained) << chunk.index;
+            }
+            // Phases never step back: the kickoff, bridges, then sentences.
+            for (qsizetype i = 1; i < chunks.size(); ++i)
+                EXPECT_GE(int(chunks[i].phase), int(chunks[i - 1].phase)) << i;
         }
     }
 }

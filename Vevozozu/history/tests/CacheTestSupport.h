@@ -58,6 +58,15 @@ public:
             return fail(QStringLiteral("Permission denied"));
         return system.writeAtomically(p, data);
     }
+    Status<QString> writeEntryAtomically(const QString& p, const QByteArray& data, bool exclusive) override
+    {
+        ++writes;
+        if (under(p, failWritesUnder))
+            return fail(QStringLiteral("No space left on device"));
+        if (under(p, failRemovalsUnder))
+            return fail(QStringLiteral("Permission denied"));
+        return system.writeEntryAtomically(p, data, exclusive);
+    }
     Status<QString> appendSynced(const QString& p, const QByteArray& data) override
     {
         ++writes;

@@ -26,7 +26,11 @@ public:
                     advance[size_t(i)] = 12;
             }
         }
-        Layout layout{1, 0};
+        Layout layout{1, 0, {{0, 0}}};
+        const auto breakLine = [&](qsizetype at) {
+            ++layout.lineCount;
+            layout.lines.push_back({at, 0});
+        };
         double line = 0;    // width of the current line without trailing spaces
         double pending = 0; // spaces waiting before the next word
         qsizetype i = 0;
@@ -42,21 +46,24 @@ public:
             if (line + pending + word <= width || (line == 0 && word <= width)) {
                 line += pending + word;
             } else if (word <= width) {
-                ++layout.lineCount;
+                breakLine(i);
                 line = word;
             } else {
                 // Too long for any line: broken between characters.
                 for (qsizetype k = i; k < j; ++k) {
                     if (line > 0 && line + pending + advance[size_t(k)] > width) {
-                        ++layout.lineCount;
+                        breakLine(k);
                         line = 0;
                         pending = 0;
                     }
                     line += pending + advance[size_t(k)];
                     pending = 0;
+                    layout.lines.back().width = line;
+                    layout.widestLine = std::max(layout.widestLine, line);
                 }
             }
             pending = 0;
+            layout.lines.back().width = line;
             layout.widestLine = std::max(layout.widestLine, line);
             i = j;
         }
@@ -265,6 +272,53 @@ TEST(PaginatorLayoutTest, theQtLayoutKeepsEveryPageWithinTwoLinesOfTheLane)
     const auto bold = regular.measure(QStringLiteral("strip"), {QStringLiteral("STRIP")}, 466);
     const auto plain = regular.measure(QStringLiteral("strip"), {}, 466);
     EXPECT_GT(bold.widestLine, plain.widestLine) << "emphasized terms are measured bold";
+}
+
+// The layouts the strip's measurer makes, counted on the way to it.
+class CountingMeasurer final : public ReadNowTextMeasuring {
+public:
+    explicit CountingMeasurer(std::shared_ptr<const ReadNowTextMeasuring> inner) : m_inner(std::move(inner))
+    {
+    }
+    Layout measure(const QString& text, const QStringList& terms, double width) const override
+    {
+        ++layouts;
+        return m_inner->measure(text, terms, width);
+    }
+    mutable int layouts = 0;
+
+private:
+    std::shared_ptr<const ReadNowTextMeasuring> m_inner;
+};
+
+TEST(PaginatorLayoutTest, aRunWiderThanTheLaneIsLaidOutOnceNotOnceACharacter)
+{
+    // Colour emoji glyphs are images decoded on every layout: 2,000 in one run, laid out anew for each
+    // one added to the page, kept the main thread busy for seconds.
+    testing::ensureGuiApplication();
+    const auto measurer = std::make_shared<ReadNowTextLayoutMeasurer>(
+        ReadNowTextLayoutMeasurer::miniStripFont(QFont(QStringLiteral("DejaVu Sans"))));
+    for (const QString& text : {QStringLiteral("A fox: ") + QStringLiteral("\U0001F98A").repeated(2000) +
+                                    QStringLiteral(" and no more."),
+                                QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(600),
+                                QStringLiteral("東京は大きな都市です。").repeated(200)}) {
+        SCOPED_TRACE(text.left(12).toStdString());
+        CountingMeasurer counting(measurer);
+        const auto pages = Paginator::makePages(text, counting, {}, 466);
+        EXPECT_LE(counting.layouts, 12);
+        ASSERT_GE(pages.size(), 5u);
+        QString joined;
+        for (const auto& page : pages) {
+            const auto layout = measurer->measure(page.text, {}, 466);
+            EXPECT_LE(layout.lineCount, 2) << page.text.toStdString();
+            EXPECT_LE(layout.widestLine, 466.5);
+            joined += page.text;
+        }
+        EXPECT_EQ(joined, text);
+        // Every page but the last is full: it holds two lines.
+        for (size_t i = 0; i + 1 < pages.size(); ++i)
+            EXPECT_EQ(measurer->measure(pages[i].text, {}, 466).lineCount, 2) << i;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Vevozozu/player-views/ReadNowMiniStripTextPaginator.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "platform/core/tests/TreePaths.h"
 
@@ -34,6 +35,27 @@ TEST(PlayerScreenshotTest, miniStripAndLargeViewInThreeThemes)
         large.model.setState(state);
         ASSERT_TRUE(large.load(QStringLiteral("ReadNowHugeReadingView.qml"), {}, QSize(900, 560)));
         save(large, QStringLiteral("large-view-%1.png").arg(rawValue(theme)));
+    }
+}
+
+// A page from the middle of a run of colour emoji wider than the lane: two full lines, no clipped glyph.
+TEST(PlayerScreenshotTest, miniStripPageOfALongEmojiRun)
+{
+    const auto measurer = std::make_shared<ReadNowTextLayoutMeasurer>(
+        ReadNowTextLayoutMeasurer::miniStripFont(QGuiApplication::font()));
+    const QString run = QStringLiteral("A fox: ") + QStringLiteral("\U0001F98A").repeated(400) +
+                        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(100) +
+                        QStringLiteral(" and no more.");
+    const QUuid item = QUuid::createUuid();
+    const ReadNowMiniStripTextPaginator paginator(item, {{item, run, {}}}, 466, measurer, {});
+    ASSERT_GT(paginator.pages().size(), 4u);
+    for (const size_t page : {size_t(0), paginator.pages().size() / 2}) {
+        testing::ViewFixture strip;
+        auto state = testing::playingState(ReadNowBarTheme::macOSPlain);
+        state.readNowOverlayDisplayedAttributedText = AttributedText(paginator.pages()[page].text);
+        strip.model.setState(state);
+        ASSERT_TRUE(strip.load(QStringLiteral("ReadNowMiniStripView.qml")));
+        save(strip, QStringLiteral("mini-strip-emoji-run-page-%1.png").arg(page));
     }
 }
 

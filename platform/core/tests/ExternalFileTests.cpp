@@ -135,6 +135,46 @@ TEST(ExternalFile, TheFileManagerReadsByTheSameRule)
     EXPECT_FALSE(files.contents(path, 100, {}).ok());
 }
 
+TEST(ExternalFile, AppendsOnlyToARegularFileWithoutWaiting)
+{
+    QTemporaryDir dir;
+    SystemFileManager files;
+    const QString path = dir.filePath(QStringLiteral("cache/journal.jsonl"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    putFile(path, "head");
+    ASSERT_TRUE(files.appendSynced(path, "\nline"));
+    ASSERT_TRUE(appendToExternalFile(path, "\nmore", dir.filePath(QStringLiteral("cache"))));
+    EXPECT_EQ(fileBytes(path), QByteArray("head\nline\nmore"));
+    EXPECT_EQ(appendToExternalFile(dir.filePath(QStringLiteral("cache/absent")), "x").error().kind,
+              ExternalFileError::Kind::missing);
+
+    // A FIFO must not block the writer (with or without a reader), and a link is never written through.
+    for (const HostileEntry entry : allHostileEntries) {
+        if (entry == HostileEntry::overCap) // a regular file: appends have no cap
+            continue;
+        SCOPED_TRACE(hostileEntryName(entry));
+        ASSERT_TRUE(placeHostileEntry(entry, path, "good", 1024, elsewhere));
+        const Watchdog watchdog(hostileEntryName(entry));
+        const auto appended = appendToExternalFile(path, "\nx");
+        ASSERT_FALSE(appended.ok());
+        EXPECT_EQ(appended.error().kind, ExternalFileError::Kind::notRegularFile);
+        EXPECT_FALSE(files.appendSynced(path, "\nx"));
+    }
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("elsewhere/journal.jsonl"))), QByteArray("good"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere/never-made"))));
+
+    // Below a folder, a linked folder on the way is refused as well.
+    putFile(dir.filePath(QStringLiteral("outside/journal.jsonl")), "outside");
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("outside")), dir.filePath(QStringLiteral("cache/linked"))));
+    EXPECT_EQ(appendToExternalFile(dir.filePath(QStringLiteral("cache/linked/journal.jsonl")), "\nx",
+                                   dir.filePath(QStringLiteral("cache")))
+                  .error()
+                  .kind,
+              ExternalFileError::Kind::notRegularFile);
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("outside/journal.jsonl"))), QByteArray("outside"));
+}
+
 TEST(AtomicFileEntry, ReplacesALinkInsteadOfWritingThroughIt)
 {
     QTemporaryDir dir;

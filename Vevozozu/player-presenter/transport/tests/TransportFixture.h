@@ -59,18 +59,23 @@ public:
         // Greedy word wrap at 10 points a character.
         int lines = 1;
         double line = 0, widest = 0;
+        std::vector<Layout::Line> starts{{0, 0}};
+        qsizetype at = 0;
         for (const QString& word : text.split(QLatin1Char(' '))) {
             const double w = 10.0 * double(word.size());
             const double next = line == 0 ? w : line + 10 + w;
             if (line > 0 && next > width) {
                 ++lines;
                 line = w;
+                starts.push_back({at, 0});
             } else {
                 line = next;
             }
+            starts.back().width = line;
             widest = std::max(widest, line);
+            at += word.size() + 1;
         }
-        return {lines, widest};
+        return {lines, widest, std::move(starts)};
     }
 };
 
