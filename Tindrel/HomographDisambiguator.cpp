@@ -477,6 +477,27 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     return std::nullopt;
 }
 
+std::optional<QString> HomographDisambiguator::capitalReading(const HomographModel& m,
+                                                              const std::vector<MTokenPtr>& tokens, size_t at,
+                                                              size_t first)
+{
+    // How much more often the capital's reading must be written so than every other reading: the
+    // word must be a name far more often in one reading, not a title's word in all of them.
+    constexpr float kCapitalRatio = 5.0f;
+    const auto share = m.weights.constFind(capitalShareFeature());
+    const QString& text = tokens[at]->text;
+    if (share == m.weights.constEnd() || at == first || text.isEmpty() || !text.at(0).isUpper() ||
+        (text.size() > 1 && text == text.toUpper()))
+        return std::nullopt;
+    const auto most = std::max_element(share->begin(), share->end());
+    if (*most < 0.5f)
+        return std::nullopt;
+    for (auto it = share->begin(); it != share->end(); ++it)
+        if (it != most && *it * kCapitalRatio > *most)
+            return std::nullopt;
+    return m.keys.at(qsizetype(most - share->begin()));
+}
+
 std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenPtr>& tokens, size_t at) const
 {
     const QString word = tokens[at]->text.toLower();
@@ -490,6 +511,8 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
         if (const auto tense = tenseOf(tokens, at))
             return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
     const auto [first, last] = sentenceAround(tokens, at);
+    if (auto capital = capitalReading(*m, tokens, at, first))
+        return capital;
     if (auto structural = structuralReading(*m, tokens, at, first, last))
         return structural;
     const HomographModel* shared = model(sharedModelName());

@@ -260,6 +260,48 @@ TEST(HomographReadings, CapitalOnlyReadingsNeedTheCapital)
     }
 }
 
+// A capital inside a sentence selects the reading the training sentences write with one far more
+// often than every other reading; not where the readings are capitalised alike, nor where the
+// capital one is rarely written so, nor at a sentence's start or in a word written all in capitals.
+TEST(HomographReadings, ACapitalSelectsTheReadingWrittenWithOne)
+{
+    const QString share = HomographDisambiguator::capitalShareFeature();
+    auto model = [&](std::vector<float> shares) {
+        return HomographModel{{QStringLiteral("common"), QStringLiteral("name")},
+                              {{QStringLiteral("bias"), {1.0f, -1.0f}}, {share, std::move(shares)}}};
+    };
+    const HomographDisambiguator models(QHash<QString, HomographModel>{
+        {QStringLiteral("reading"), model({0.013f, 0.94f})},
+        {QStringLiteral("celtic"), model({0.97f, 0.93f})},
+        {QStringLiteral("mobile"), model({0.24f, 0.8f})},
+        {QStringLiteral("job"), model({0.011f, 0.0f})},
+    });
+    const EnglishG2P g2p(false, kUnknown,
+                         std::make_shared<const Lexicon>(vz::tindrel::testing::makeLexicon()));
+    struct Reading {
+        const char* sentence;
+        const char* word;
+        const char* key;
+    };
+    const Reading cases[] = {
+        {"She was born in Reading, Berkshire.", "reading", "name"},
+        {"She was reading a book.", "reading", "common"},
+        {"Reading is fun.", "reading", "common"},
+        {"THE READING ROOM IS OPEN.", "reading", "common"},
+        {"The fans of Celtic cheered.", "celtic", "common"},
+        {"He moved to Mobile in May.", "mobile", "common"},
+        {"The story of Job is old.", "job", "common"},
+    };
+    for (const Reading& c : cases) {
+        const auto tokens = g2p.tokenize(QString::fromUtf8(c.sentence), {});
+        size_t at = 0;
+        while (at < tokens.size() && tokens[at]->text.toLower() != QString::fromUtf8(c.word))
+            ++at;
+        ASSERT_LT(at, tokens.size()) << c.sentence;
+        EXPECT_EQ(models.reading(tokens, at), QString::fromUtf8(c.key)) << c.sentence;
+    }
+}
+
 TEST(HomographReadings, ClassNamedReadingsShareTheirFirstClass)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -304,7 +346,9 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "They console the child beside the console.\tconsole_vrb console_nou\t\t\n"
                        "The wind wound down.\twind_nou wound_vrb\t\t\n"
                        "Those who live nearby saw the live show.\tlive_vrb live_adj\t\t\n"
-                       "I did not object to the object.\tobject_vrb object_nou\t\t\n");
+                       "I did not object to the object.\tobject_vrb object_nou\t\t\n"
+                       "Trains leave for Reading every hour.\treading_geo\t\t\n"
+                       "The Blessed Virgin is shown above the door.\tblessed_adj\t\t\n");
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("sentences.tsv")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -240,6 +240,15 @@ int main(int argc, char** argv)
         if (someLower && someOnly)
             models[word].weights.insert(HomographDisambiguator::capitalOnlyFeature(), only);
     }
+    // Per reading, the share of its sentences that write the word with a capital inside the
+    // sentence, counting one more in lower case: a reading is taken for a name only on sentences
+    // that show it so (the set's words of titles and its readings without a sentence are not).
+    for (const auto& [word, counts] : casing) {
+        std::vector<float> shares;
+        for (const auto& [capitalised, lower] : counts)
+            shares.push_back(float(capitalised) / float(capitalised + lower + 1));
+        models[word].weights.insert(HomographDisambiguator::capitalShareFeature(), shares);
+    }
     const QByteArray out = HomographDisambiguator(std::move(models)).serialized();
     QString error;
     if (!vz::writeFileAtomically(args[2], out, &error)) {
