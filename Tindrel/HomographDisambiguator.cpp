@@ -358,6 +358,80 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
 
 } // namespace
 
+QString HomographDisambiguator::senseStem(QStringView word)
+{
+    // Words that occur in the glosses of every meaning alike.
+    static const QSet<QString> functionWords = {
+        "the",     "and",      "for",        "with",    "that",       "this",      "these",   "those",
+        "from",    "into",     "onto",       "upon",    "about",      "over",      "under",   "after",
+        "before",  "between",  "through",    "during",  "without",    "within",    "against", "among",
+        "around",  "off",      "out",        "not",     "but",        "nor",       "yet",     "its",
+        "his",     "her",      "hers",       "their",   "theirs",     "our",       "ours",    "your",
+        "yours",   "mine",     "him",        "she",     "they",       "them",      "you",     "who",
+        "whom",    "whose",    "which",      "what",    "when",       "where",     "while",   "why",
+        "how",     "there",    "here",       "then",    "than",       "also",      "very",    "too",
+        "just",    "only",     "even",       "still",   "much",       "many",      "more",    "most",
+        "less",    "least",    "some",       "any",     "all",        "each",      "every",   "both",
+        "either",  "neither",  "other",      "such",    "same",       "one",       "ones",    "two",
+        "was",     "were",     "are",        "been",    "being",      "has",       "have",    "had",
+        "having",  "does",     "did",        "doing",   "done",       "will",      "would",   "shall",
+        "should",  "can",      "could",      "may",     "might",      "must",      "get",     "gets",
+        "got",     "make",     "makes",      "made",    "use",        "used",      "uses",    "using",
+        "usually", "often",    "especially", "certain", "various",    "something", "someone", "thing",
+        "things",  "like",     "well",       "way",     "ways",       "because",   "whether", "however",
+        "though",  "although", "etc",        "let",     "isn",        "wasn",      "don",     "didn",
+        "doesn",   "itself",   "himself",    "herself", "themselves", "very",      "again",   "ever",
+        "never",   "now",      "back",       "down",    "away",       "along"};
+    QString w = word.toString().toLower();
+    if (w.size() < 3 || !std::all_of(w.begin(), w.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }) ||
+        functionWords.contains(w))
+        return {};
+    // A light suffix stripping: enough that "tied", "ties" and "tie", or "quarrelled" and
+    // "quarrel", meet.
+    auto ends = [&](QLatin1String suffix) { return w.endsWith(suffix); };
+    if (w.size() > 3 && (ends(QLatin1String("ies")) || ends(QLatin1String("ied"))))
+        w = w.chopped(3) + u'i';
+    else if (w.size() > 5 && ends(QLatin1String("ing")))
+        w.chop(3);
+    else if (w.size() > 4 && ends(QLatin1String("ed")))
+        w.chop(2);
+    else if (w.size() > 4 && (ends(QLatin1String("ches")) || ends(QLatin1String("shes")) ||
+                              ends(QLatin1String("sses")) || ends(QLatin1String("xes"))))
+        w.chop(2);
+    else if (w.size() > 3 && ends(QLatin1String("s")) && !ends(QLatin1String("ss")) &&
+             !ends(QLatin1String("us")) && !ends(QLatin1String("is")))
+        w.chop(1);
+    if (w.size() > 3 && w.back() == w.at(w.size() - 2) && w.back() != u's')
+        w.chop(1);
+    if (w.size() > 2 && w.back() == u'e')
+        w.chop(1);
+    if (w.size() > 2 && w.back() == u'y')
+        w.back() = u'i';
+    return w;
+}
+
+std::vector<std::pair<QString, float>>
+HomographDisambiguator::senseWords(const std::vector<MTokenPtr>& tokens, size_t at)
+{
+    const auto [first, last] = sentenceAround(tokens, at);
+    const QString self = senseStem(tokens[at]->text);
+    std::vector<std::pair<QString, float>> words;
+    const auto walk = [&](long step) {
+        float weight = 1.0f;
+        for (long i = long(at) + step, d = 1; i >= long(first) && i <= long(last); i += step, ++d) {
+            const QString& text = tokens[size_t(i)]->text;
+            if (text == u"," || text == u":" || text == u"(" || text == u")")
+                weight *= 0.5f;
+            QString stem = senseStem(text);
+            if (!stem.isEmpty() && stem != self && text.compare(tokens[at]->text, Qt::CaseInsensitive) != 0)
+                words.emplace_back(std::move(stem), weight * 4.0f / float(4 + d));
+        }
+    };
+    walk(-1);
+    walk(1);
+    return words;
+}
+
 // The word's one reading of that part of speech, or nothing when it has none or several.
 std::optional<QString> HomographDisambiguator::onlyKeyOf(const HomographModel& m, QStringView part)
 {
@@ -413,8 +487,10 @@ HomographDisambiguator::HomographDisambiguator(QHash<QString, HomographModel> mo
 {
     for (auto it = m_models.constBegin(); it != m_models.constEnd(); ++it) {
         Scoring& s = m_scoring[it.key()];
-        for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w)
+        for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w) {
             s.weights.emplace(hashOf(w.key()), *w);
+            s.senses = s.senses || w.key().startsWith(senseFeature());
+        }
     }
 }
 
@@ -535,6 +611,12 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
                 if (sharedKey[k] >= 0)
                     score[k] += it->second[size_t(sharedKey[k])];
     });
+    // The meaning the clause's content words call for, where the word's readings differ in meaning.
+    if (own.senses)
+        for (const auto& [stem, weight] : senseWords(tokens, at))
+            if (const auto it = own.weights.find(hashOf(u"sense=", stem)); it != own.weights.end())
+                for (size_t k = 0; k < score.size(); ++k)
+                    score[k] += weight * it->second[k];
     // A reading only ever written with a capital (a place, a nation, a name) is not meant by a
     // lower-case word inside a sentence that is not written all in lower case.
     if (const auto only = m->weights.constFind(capitalOnlyFeature()); only != m->weights.constEnd()) {
