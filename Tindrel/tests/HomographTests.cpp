@@ -302,6 +302,80 @@ TEST(HomographReadings, ACapitalSelectsTheReadingWrittenWithOne)
     }
 }
 
+// For the words whose readings differ in meaning, the content words around them tell which: the
+// shipped models weigh them by each reading's sense signature ("largemouth", "toxic", "pencil",
+// "book" and "gourd" are no words of the training sentences' contexts that decide).
+TEST(HomographReadings, TheClauseSaysTheMeaning)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectReadings(shippedG2P(),
+                   {
+                       {"The archer drew his bow and loosed an arrow.", "bow", "bow_nou-knot"},
+                       {"Waves broke over the bow of the ship.", "bow", "bow_nou-ship"},
+                       {"We sat in the front row of chairs.", "row", "row_1"},
+                       {"He caught a largemouth bass with a spinning lure.", "bass", "bass_corp"},
+                       {"She sings bass in the choir.", "bass", "bass"},
+                       {"The pipes contain toxic lead.", "lead", "lead_nou"},
+                       {"The pencil needs a softer lead.", "lead", "lead_nou"},
+                       {"Detectives are checking a new lead in the case.", "lead", "lead_nou-vrb"},
+                       {"A tear rolled down her cheek.", "tear", "NOUN"},
+                       {"The Book of Job tells of suffering.", "job", "job_bible"},
+                       {"A mobile of paper birds hung over the cradle.", "mobile", "mobile_nou-art"},
+                       {"A white dove is a symbol of peace.", "dove", "dove"},
+                       {"She drinks mate from a gourd.", "mate", "NOUN"},
+                       {"The nurse cleaned the wound.", "wound", "wound_nou-vrb"},
+                       {"He wound the rope around the post.", "wound", "VBD"},
+                   });
+}
+
+// A sense signature's words and the clause's meet on their stems; words that occur in every
+// meaning's glosses alike say nothing.
+TEST(HomographSenses, StemsMeetAndFunctionWordsSayNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tied", "ti"},
+        {"ties", "ti"},
+        {"tie", "ti"},
+        {"Quarrelled", "quarrel"},
+        {"quarrels", "quarrel"},
+        {"fishing", "fish"},
+        {"boxes", "box"},
+        {"box", "box"},
+        {"the", ""},
+        {"About", ""},
+        {"1990", ""},
+        {"ox", ""},
+        {"Mary's", ""},
+    };
+    for (const auto& [word, stem] : cases)
+        EXPECT_EQ(HomographDisambiguator::senseStem(QString::fromUtf8(word)), QString::fromUtf8(stem))
+            << word;
+}
+
+// The clause's content words weigh more the nearer they are and half past a comma; the word itself
+// and its other occurrences are left out.
+TEST(HomographSenses, NearerWordsWeighMoreAndTheWordItselfNot)
+{
+    const EnglishG2P g2p(false, kUnknown,
+                         std::make_shared<const Lexicon>(vz::tindrel::testing::makeLexicon()));
+    const auto tokens =
+        g2p.tokenize(QStringLiteral("A bass swam near the bass boat, far away. Fish bite."), {});
+    ASSERT_EQ(tokens[1]->text, QStringLiteral("bass"));
+    const auto words = HomographDisambiguator::senseWords(tokens, 1);
+    const std::vector<std::pair<QString, float>> wanted = {
+        {QStringLiteral("swam"), 0.8f},
+        {QStringLiteral("near"), 4.0f / 6},
+        {QStringLiteral("boat"), 4.0f / 9},
+        {QStringLiteral("far"), 0.5f * 4 / 11},
+    };
+    ASSERT_EQ(words.size(), wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        EXPECT_EQ(words[i].first, wanted[i].first);
+        EXPECT_FLOAT_EQ(words[i].second, wanted[i].second) << wanted[i].first.toStdString();
+    }
+}
+
 TEST(HomographReadings, ClassNamedReadingsShareTheirFirstClass)
 {
     const std::pair<const char*, const char*> cases[] = {

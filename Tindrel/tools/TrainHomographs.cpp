@@ -30,10 +30,12 @@ constexpr unsigned kSeed = 20261219;
 // taken as one only ever written with a capital.
 constexpr int kMinimumCapitalised = 3;
 // The sense signatures' smoothing (in units of their words' weight), the folds that choose how much
-// they count against the trained models, and the weights tried.
+// they count against the trained models, and the weights tried, in units of the word's model's
+// mean margin between its two best readings on its training sentences (its models' scores differ in
+// scale from word to word).
 constexpr float kSenseSmoothing = 0.5f;
 constexpr int kSenseFolds = 5;
-constexpr float kSenseScales[] = {0.0f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f};
+constexpr float kSenseScales[] = {0.0f, 0.025f, 0.05f, 0.1f, 0.2f, 0.4f, 0.8f, 1.6f};
 // A stem whose weights all stay below this, once scaled, changes no decision worth keeping.
 constexpr float kSmallestSenseWeight = 0.05f;
 
@@ -234,21 +236,59 @@ vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map
     return senses;
 }
 
-void addSenses(QHash<QString, HomographModel>& models, const SenseWeights& senses, float scale)
+// The mean margin between the two best readings' scores of a homograph's trained model over its
+// training sentences: how strongly its weights speak, to which the signatures are scaled.
+std::map<QString, float> marginsOf(const QHash<QString, HomographModel>& models, const Examples& data,
+                                   const SenseWeights& senses)
+{
+    const HomographModel& shared = models[HomographDisambiguator::sharedModelName()];
+    std::map<QString, std::pair<double, int>> sums;
+    for (const auto& [word, example] : data) {
+        if (!senses.count(word))
+            continue;
+        const HomographModel& m = models[word];
+        std::vector<float> score(size_t(m.keys.size()), 0.0f);
+        for (const QString& f : example.first) {
+            if (const auto it = m.weights.constFind(f); it != m.weights.constEnd())
+                for (size_t k = 0; k < score.size(); ++k)
+                    score[k] += (*it)[k];
+            if (const auto it = shared.weights.constFind(f); it != shared.weights.constEnd())
+                for (size_t k = 0; k < score.size(); ++k)
+                    if (const qsizetype s =
+                            shared.keys.indexOf(HomographDisambiguator::sharedKeyOf(m.keys[qsizetype(k)]));
+                        s >= 0)
+                        score[k] += (*it)[size_t(s)];
+        }
+        std::sort(score.begin(), score.end(), std::greater<>());
+        auto& [sum, n] = sums[word];
+        sum += score[0] - score[1];
+        ++n;
+    }
+    std::map<QString, float> margins;
+    for (const auto& [word, sum] : sums)
+        margins[word] = float(sum.first / sum.second);
+    return margins;
+}
+
+void addSenses(QHash<QString, HomographModel>& models, const SenseWeights& senses,
+               const std::map<QString, float>& margins, float scale)
 {
     if (scale <= 0)
         return;
-    for (const auto& [word, stems] : senses)
+    for (const auto& [word, stems] : senses) {
+        const auto margin = margins.find(word);
+        const float factor = scale * (margin == margins.end() ? 1.0f : margin->second);
         for (const auto& [stem, w] : stems) {
             std::vector<float> scaled;
             float largest = 0;
             for (float x : w) {
-                scaled.push_back(x * scale);
-                largest = std::max(largest, std::abs(x * scale));
+                scaled.push_back(x * factor);
+                largest = std::max(largest, std::abs(x * factor));
             }
             if (largest >= kSmallestSenseWeight)
                 models[word].weights.insert(HomographDisambiguator::senseFeature() + stem, std::move(scaled));
         }
+    }
 }
 
 } // namespace
@@ -321,9 +361,10 @@ int main(int argc, char** argv)
         Part foldShared;
         foldShared.keys = HomographDisambiguator::sharedKeys();
         const QHash<QString, HomographModel> trained = train(foldParts, foldShared, rest, epochs);
+        const std::map<QString, float> margins = marginsOf(trained, rest, *senses);
         for (size_t s = 0; s < std::size(kSenseScales); ++s) {
             QHash<QString, HomographModel> withSenses = trained;
-            addSenses(withSenses, *senses, kSenseScales[s]);
+            addSenses(withSenses, *senses, margins, kSenseScales[s]);
             const HomographDisambiguator reader(std::move(withSenses));
             for (const auto& [i, located] : senseExamples)
                 if (int(i % kSenseFolds) == fold) {
@@ -339,7 +380,7 @@ int main(int argc, char** argv)
         std::printf(" %g: %d/%zu", double(kSenseScales[s]), right[s], senseExamples.size());
     std::printf("; weight %g\n", double(kSenseScales[best]));
     QHash<QString, HomographModel> models = train(parts, shared, data, epochs);
-    addSenses(models, *senses, kSenseScales[best]);
+    addSenses(models, *senses, marginsOf(models, data, *senses), kSenseScales[best]);
     // The readings the set only ever writes with a capital inside a sentence, where another
     // reading of the word is written in lower case there.
     std::map<QString, std::vector<std::pair<int, int>>> casing;
