@@ -6,7 +6,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <unordered_set>
 
 namespace vz::tindrel {
 
@@ -358,6 +360,155 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
 
 } // namespace
 
+namespace {
+
+// A stem of a sense signature's word, built in place: reading stems every content word of a
+// sentence, so it allocates nothing.
+struct Stem {
+    static constexpr int kLongest = 32;
+    char16_t letter[kLongest];
+    int size = 0;
+    QStringView view() const { return QStringView(letter, size); }
+    bool endsWith(const char* suffix) const
+    {
+        const int n = int(std::strlen(suffix));
+        if (n > size)
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (letter[size - n + i] != char16_t(suffix[i]))
+                return false;
+        return true;
+    }
+};
+
+bool isFunctionWord(QStringView lower)
+{
+    // Words that occur in the glosses of every meaning alike.
+    static const std::unordered_set<quint64> words = [] {
+        static const char* const list[] = {
+            "the",     "and",      "for",        "with",    "that",       "this",      "these",   "those",
+            "from",    "into",     "onto",       "upon",    "about",      "over",      "under",   "after",
+            "before",  "between",  "through",    "during",  "without",    "within",    "against", "among",
+            "around",  "off",      "out",        "not",     "but",        "nor",       "yet",     "its",
+            "his",     "her",      "hers",       "their",   "theirs",     "our",       "ours",    "your",
+            "yours",   "mine",     "him",        "she",     "they",       "them",      "you",     "who",
+            "whom",    "whose",    "which",      "what",    "when",       "where",     "while",   "why",
+            "how",     "there",    "here",       "then",    "than",       "also",      "very",    "too",
+            "just",    "only",     "even",       "still",   "much",       "many",      "more",    "most",
+            "less",    "least",    "some",       "any",     "all",        "each",      "every",   "both",
+            "either",  "neither",  "other",      "such",    "same",       "one",       "ones",    "two",
+            "was",     "were",     "are",        "been",    "being",      "has",       "have",    "had",
+            "having",  "does",     "did",        "doing",   "done",       "will",      "would",   "shall",
+            "should",  "can",      "could",      "may",     "might",      "must",      "get",     "gets",
+            "got",     "make",     "makes",      "made",    "use",        "used",      "uses",    "using",
+            "usually", "often",    "especially", "certain", "various",    "something", "someone", "thing",
+            "things",  "like",     "well",       "way",     "ways",       "because",   "whether", "however",
+            "though",  "although", "etc",        "let",     "isn",        "wasn",      "don",     "didn",
+            "doesn",   "itself",   "himself",    "herself", "themselves", "again",     "ever",    "never",
+            "now",     "back",     "down",       "away",    "along"};
+        std::unordered_set<quint64> hashes;
+        for (const char* w : list)
+            hashes.insert(hashOf(QString::fromLatin1(w)));
+        return hashes;
+    }();
+    return words.count(hashOf(lower)) > 0;
+}
+
+// A light suffix stripping: enough that "tied", "ties" and "tie", or "quarrelled" and
+// "quarrel", meet. False for a word that says nothing of a meaning.
+bool stemOf(QStringView word, Stem& stem)
+{
+    if (word.size() < 3 || word.size() > Stem::kLongest)
+        return false;
+    stem.size = 0;
+    for (QChar c : word) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            stem.letter[stem.size++] = char16_t(u - u'A' + u'a');
+        else if (u >= u'a' && u <= u'z')
+            stem.letter[stem.size++] = u;
+        else
+            return false;
+    }
+    if (isFunctionWord(stem.view()))
+        return false;
+    int& n = stem.size;
+    if (n > 3 && (stem.endsWith("ies") || stem.endsWith("ied"))) {
+        n -= 3;
+        stem.letter[n++] = u'i';
+    } else if (n > 5 && stem.endsWith("ing"))
+        n -= 3;
+    else if (n > 4 && stem.endsWith("ed"))
+        n -= 2;
+    else if (n > 4 && (stem.endsWith("ches") || stem.endsWith("shes") || stem.endsWith("sses") ||
+                       stem.endsWith("xes")))
+        n -= 2;
+    else if (n > 3 && stem.endsWith("s") && !stem.endsWith("ss") && !stem.endsWith("us") &&
+             !stem.endsWith("is"))
+        n -= 1;
+    if (n > 3 && stem.letter[n - 1] == stem.letter[n - 2] && stem.letter[n - 1] != u's')
+        --n;
+    if (n > 2 && stem.letter[n - 1] == u'e')
+        --n;
+    if (n > 2 && stem.letter[n - 1] == u'y')
+        stem.letter[n - 1] = u'i';
+    return true;
+}
+
+// Calls add(hash, stem, weight) for each content word of the sentence around `at` (from `first`
+// to `last`), with the hash of its sense feature: nearer words weigh more, words past a comma less;
+// the word itself and its other occurrences (the same stem) are left out.
+template <typename Add>
+void eachSenseWord(const std::vector<MTokenPtr>& tokens, size_t at, size_t first, size_t last, Add&& add)
+{
+    static const FeatureHash prefix = [] {
+        FeatureHash h;
+        h.feed(u"sense=");
+        return h;
+    }();
+    Stem self, stem;
+    if (!stemOf(tokens[at]->text, self))
+        self.size = 0;
+    const auto walk = [&](long step) {
+        float weight = 1.0f;
+        for (long i = long(at) + step, d = 1; i >= long(first) && i <= long(last); i += step, ++d) {
+            const QString& text = tokens[size_t(i)]->text;
+            if (text.size() == 1) {
+                const char16_t c = text.front().unicode();
+                if (c == u',' || c == u':' || c == u'(' || c == u')')
+                    weight *= 0.5f;
+                continue;
+            }
+            if (stemOf(text, stem) && stem.view() != self.view()) {
+                FeatureHash h = prefix;
+                h.feed(stem.view());
+                add(h.value, stem.view(), weight * 4.0f / float(4 + d));
+            }
+        }
+    };
+    walk(-1);
+    walk(1);
+}
+
+} // namespace
+
+QString HomographDisambiguator::senseStem(QStringView word)
+{
+    Stem stem;
+    return stemOf(word, stem) ? stem.view().toString() : QString();
+}
+
+std::vector<std::pair<QString, float>>
+HomographDisambiguator::senseWords(const std::vector<MTokenPtr>& tokens, size_t at)
+{
+    std::vector<std::pair<QString, float>> words;
+    const auto [first, last] = sentenceAround(tokens, at);
+    eachSenseWord(tokens, at, first, last, [&](quint64, QStringView stem, float weight) {
+        words.emplace_back(stem.toString(), weight);
+    });
+    return words;
+}
+
 // The word's one reading of that part of speech, or nothing when it has none or several.
 std::optional<QString> HomographDisambiguator::onlyKeyOf(const HomographModel& m, QStringView part)
 {
@@ -413,8 +564,10 @@ HomographDisambiguator::HomographDisambiguator(QHash<QString, HomographModel> mo
 {
     for (auto it = m_models.constBegin(); it != m_models.constEnd(); ++it) {
         Scoring& s = m_scoring[it.key()];
-        for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w)
+        for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w) {
             s.weights.emplace(hashOf(w.key()), *w);
+            s.senses = s.senses || w.key().startsWith(senseFeature());
+        }
     }
 }
 
@@ -477,6 +630,27 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     return std::nullopt;
 }
 
+std::optional<QString> HomographDisambiguator::capitalReading(const HomographModel& m,
+                                                              const std::vector<MTokenPtr>& tokens, size_t at,
+                                                              size_t first)
+{
+    // How much more often the capital's reading must be written so than every other reading: the
+    // word must be a name far more often in one reading, not a title's word in all of them.
+    constexpr float kCapitalRatio = 5.0f;
+    const auto share = m.weights.constFind(capitalShareFeature());
+    const QString& text = tokens[at]->text;
+    if (share == m.weights.constEnd() || at == first || text.isEmpty() || !text.at(0).isUpper() ||
+        (text.size() > 1 && text == text.toUpper()))
+        return std::nullopt;
+    const auto most = std::max_element(share->begin(), share->end());
+    if (*most < 0.5f)
+        return std::nullopt;
+    for (auto it = share->begin(); it != share->end(); ++it)
+        if (it != most && *it * kCapitalRatio > *most)
+            return std::nullopt;
+    return m.keys.at(qsizetype(most - share->begin()));
+}
+
 std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenPtr>& tokens, size_t at) const
 {
     const QString word = tokens[at]->text.toLower();
@@ -490,6 +664,8 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
         if (const auto tense = tenseOf(tokens, at))
             return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
     const auto [first, last] = sentenceAround(tokens, at);
+    if (auto capital = capitalReading(*m, tokens, at, first))
+        return capital;
     if (auto structural = structuralReading(*m, tokens, at, first, last))
         return structural;
     const HomographModel* shared = model(sharedModelName());
@@ -512,6 +688,13 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
                 if (sharedKey[k] >= 0)
                     score[k] += it->second[size_t(sharedKey[k])];
     });
+    // The meaning the clause's content words call for, where the word's readings differ in meaning.
+    if (own.senses)
+        eachSenseWord(tokens, at, first, last, [&](quint64 hash, QStringView, float weight) {
+            if (const auto it = own.weights.find(hash); it != own.weights.end())
+                for (size_t k = 0; k < score.size(); ++k)
+                    score[k] += weight * it->second[k];
+        });
     // A reading only ever written with a capital (a place, a nation, a name) is not meant by a
     // lower-case word inside a sentence that is not written all in lower case.
     if (const auto only = m->weights.constFind(capitalOnlyFeature()); only != m->weights.constEnd()) {

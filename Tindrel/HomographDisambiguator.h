@@ -7,7 +7,9 @@
 //   "word" TAB <homograph> TAB <key> (TAB <key>)…     one per homograph, its readings in order
 //   <feature> TAB <weight> (TAB <weight>)…           one weight per reading of the word above
 // A feature named "bias" is always present; "capital-only" marks the readings a lower-case word
-// inside a sentence never takes. The model named "*" is shared: its keys are parts of
+// inside a sentence never takes, "capital-share" says how often each reading is written with a
+// capital inside a sentence, and "sense=<stem>" is what a content word of the clause (its stem)
+// says of the word's meaning. The model named "*" is shared: its keys are parts of
 // speech, and a homograph's reading under one of them (or named by its word and its classes, as
 // "content_adj-nou-vrb") also scores the shared weights of that part of speech.
 
@@ -55,6 +57,19 @@ public:
     // Not a feature of the context: a weight above zero marks a reading that a lower-case word
     // inside a sentence never takes.
     static QString capitalOnlyFeature() { return QStringLiteral("capital-only"); }
+    // Not a feature either: per reading, the share of its training sentences that write the word
+    // with a capital inside the sentence. Where one reading's share is far above every other's, a
+    // capital there selects it.
+    static QString capitalShareFeature() { return QStringLiteral("capital-share"); }
+    // Not a feature of the trained context either: "sense=" and a stem weigh what a content word
+    // of the word's clause says of its meaning, from each reading's sense signature.
+    static QString senseFeature() { return QStringLiteral("sense="); }
+    // The stem a word's sense weights are kept under, or nothing for a word that says nothing of a
+    // meaning (a function word, a number, a word of two letters).
+    static QString senseStem(QStringView word);
+    // The stems of the content words of the sentence around `at`, each with its weight: nearer
+    // words weigh more, words past a comma less. The word itself and its repetitions are left out.
+    static std::vector<std::pair<QString, float>> senseWords(const std::vector<MTokenPtr>& tokens, size_t at);
     const QHash<QString, HomographModel>& models() const { return m_models; }
 
 private:
@@ -63,9 +78,14 @@ private:
     static std::optional<QString> structuralReading(const HomographModel& m,
                                                     const std::vector<MTokenPtr>& tokens, size_t at,
                                                     size_t first, size_t last);
+    // The reading a capital inside the sentence selects, for a word whose readings differ in how
+    // often they are written with one.
+    static std::optional<QString>
+    capitalReading(const HomographModel& m, const std::vector<MTokenPtr>& tokens, size_t at, size_t first);
     // The weights by a hash of the feature's name, so that reading builds no strings.
     struct Scoring {
         std::unordered_map<quint64, std::vector<float>> weights;
+        bool senses = false;
     };
     QHash<QString, HomographModel> m_models;
     std::unordered_map<QString, Scoring> m_scoring;

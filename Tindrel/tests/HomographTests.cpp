@@ -260,6 +260,122 @@ TEST(HomographReadings, CapitalOnlyReadingsNeedTheCapital)
     }
 }
 
+// A capital inside a sentence selects the reading the training sentences write with one far more
+// often than every other reading; not where the readings are capitalised alike, nor where the
+// capital one is rarely written so, nor at a sentence's start or in a word written all in capitals.
+TEST(HomographReadings, ACapitalSelectsTheReadingWrittenWithOne)
+{
+    const QString share = HomographDisambiguator::capitalShareFeature();
+    auto model = [&](std::vector<float> shares) {
+        return HomographModel{{QStringLiteral("common"), QStringLiteral("name")},
+                              {{QStringLiteral("bias"), {1.0f, -1.0f}}, {share, std::move(shares)}}};
+    };
+    const HomographDisambiguator models(QHash<QString, HomographModel>{
+        {QStringLiteral("reading"), model({0.013f, 0.94f})},
+        {QStringLiteral("celtic"), model({0.97f, 0.93f})},
+        {QStringLiteral("mobile"), model({0.24f, 0.8f})},
+        {QStringLiteral("job"), model({0.011f, 0.0f})},
+    });
+    const EnglishG2P g2p(false, kUnknown,
+                         std::make_shared<const Lexicon>(vz::tindrel::testing::makeLexicon()));
+    struct Reading {
+        const char* sentence;
+        const char* word;
+        const char* key;
+    };
+    const Reading cases[] = {
+        {"She was born in Reading, Berkshire.", "reading", "name"},
+        {"She was reading a book.", "reading", "common"},
+        {"Reading is fun.", "reading", "common"},
+        {"THE READING ROOM IS OPEN.", "reading", "common"},
+        {"The fans of Celtic cheered.", "celtic", "common"},
+        {"He moved to Mobile in May.", "mobile", "common"},
+        {"The story of Job is old.", "job", "common"},
+    };
+    for (const Reading& c : cases) {
+        const auto tokens = g2p.tokenize(QString::fromUtf8(c.sentence), {});
+        size_t at = 0;
+        while (at < tokens.size() && tokens[at]->text.toLower() != QString::fromUtf8(c.word))
+            ++at;
+        ASSERT_LT(at, tokens.size()) << c.sentence;
+        EXPECT_EQ(models.reading(tokens, at), QString::fromUtf8(c.key)) << c.sentence;
+    }
+}
+
+// For the words whose readings differ in meaning, the content words around them tell which: the
+// shipped models weigh them by each reading's sense signature ("largemouth", "toxic", "pencil",
+// "book" and "gourd" are no words of the training sentences' contexts that decide).
+TEST(HomographReadings, TheClauseSaysTheMeaning)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectReadings(shippedG2P(),
+                   {
+                       {"The archer drew his bow and loosed an arrow.", "bow", "bow_nou-knot"},
+                       {"Waves broke over the bow of the ship.", "bow", "bow_nou-ship"},
+                       {"We sat in the front row of chairs.", "row", "row_1"},
+                       {"He caught a largemouth bass with a spinning lure.", "bass", "bass_corp"},
+                       {"She sings bass in the choir.", "bass", "bass"},
+                       {"The pipes contain toxic lead.", "lead", "lead_nou"},
+                       {"The pencil needs a softer lead.", "lead", "lead_nou"},
+                       {"Detectives are checking a new lead in the case.", "lead", "lead_nou-vrb"},
+                       {"A tear rolled down her cheek.", "tear", "NOUN"},
+                       {"The Book of Job tells of suffering.", "job", "job_bible"},
+                       {"A mobile of paper birds hung over the cradle.", "mobile", "mobile_nou-art"},
+                       {"A white dove is a symbol of peace.", "dove", "dove"},
+                       {"She drinks mate from a gourd.", "mate", "NOUN"},
+                       {"The nurse cleaned the wound.", "wound", "wound_nou-vrb"},
+                       {"He wound the rope around the post.", "wound", "VBD"},
+                   });
+}
+
+// A sense signature's words and the clause's meet on their stems; words that occur in every
+// meaning's glosses alike say nothing.
+TEST(HomographSenses, StemsMeetAndFunctionWordsSayNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tied", "ti"},
+        {"ties", "ti"},
+        {"tie", "ti"},
+        {"Quarrelled", "quarrel"},
+        {"quarrels", "quarrel"},
+        {"fishing", "fish"},
+        {"boxes", "box"},
+        {"box", "box"},
+        {"the", ""},
+        {"About", ""},
+        {"1990", ""},
+        {"ox", ""},
+        {"Mary's", ""},
+    };
+    for (const auto& [word, stem] : cases)
+        EXPECT_EQ(HomographDisambiguator::senseStem(QString::fromUtf8(word)), QString::fromUtf8(stem))
+            << word;
+}
+
+// The clause's content words weigh more the nearer they are and half past a comma; the word itself
+// and its other occurrences are left out.
+TEST(HomographSenses, NearerWordsWeighMoreAndTheWordItselfNot)
+{
+    const EnglishG2P g2p(false, kUnknown,
+                         std::make_shared<const Lexicon>(vz::tindrel::testing::makeLexicon()));
+    const auto tokens =
+        g2p.tokenize(QStringLiteral("A bass swam near the bass boat, far away. Fish bite."), {});
+    ASSERT_EQ(tokens[1]->text, QStringLiteral("bass"));
+    const auto words = HomographDisambiguator::senseWords(tokens, 1);
+    const std::vector<std::pair<QString, float>> wanted = {
+        {QStringLiteral("swam"), 0.8f},
+        {QStringLiteral("near"), 4.0f / 6},
+        {QStringLiteral("boat"), 4.0f / 9},
+        {QStringLiteral("far"), 0.5f * 4 / 11},
+    };
+    ASSERT_EQ(words.size(), wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        EXPECT_EQ(words[i].first, wanted[i].first);
+        EXPECT_FLOAT_EQ(words[i].second, wanted[i].second) << wanted[i].first.toStdString();
+    }
+}
+
 TEST(HomographReadings, ClassNamedReadingsShareTheirFirstClass)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -304,7 +420,9 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "They console the child beside the console.\tconsole_vrb console_nou\t\t\n"
                        "The wind wound down.\twind_nou wound_vrb\t\t\n"
                        "Those who live nearby saw the live show.\tlive_vrb live_adj\t\t\n"
-                       "I did not object to the object.\tobject_vrb object_nou\t\t\n");
+                       "I did not object to the object.\tobject_vrb object_nou\t\t\n"
+                       "Trains leave for Reading every hour.\treading_geo\t\t\n"
+                       "The Blessed Virgin is shown above the door.\tblessed_adj\t\t\n");
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("sentences.tsv")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

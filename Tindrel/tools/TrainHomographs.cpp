@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,15 @@ constexpr unsigned kSeed = 20261219;
 // How often a reading must be seen capitalised inside a sentence, and never in lower case, to be
 // taken as one only ever written with a capital.
 constexpr int kMinimumCapitalised = 3;
+// The sense signatures' smoothing (in units of their words' weight), the folds that choose how much
+// they count against the trained models, and the weights tried, in units of the word's model's
+// mean margin between its two best readings on its training sentences (its models' scores differ in
+// scale from word to word).
+constexpr float kSenseSmoothing = 0.5f;
+constexpr int kSenseFolds = 5;
+constexpr float kSenseScales[] = {0.0f, 0.025f, 0.05f, 0.1f, 0.2f, 0.4f, 0.8f, 1.6f};
+// A stem whose weights all stay below this, once scaled, changes no decision worth keeping.
+constexpr float kSmallestSenseWeight = 0.05f;
 
 // The weights of one model (a homograph's, or the shared one), with the running sums of an
 // averaged perceptron: `total` holds each weight summed over every step so far, updated lazily.
@@ -164,6 +174,123 @@ train(std::map<QString, Part>& parts, Part& shared,
     return models;
 }
 
+using Examples = std::vector<std::pair<QString, std::pair<std::vector<QString>, qsizetype>>>;
+
+// Per homograph, per stem, one weight per reading: how much more the stem belongs to the words of
+// that reading's senses than to the others' (the log of its smoothed share, less the mean over
+// the readings). Read from the signatures tools/wordnet-signatures.mjs writes.
+using SenseWeights = std::map<QString, std::map<QString, std::vector<float>>>;
+vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map<QString, QStringList>& keys)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return vz::fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    std::map<QString, std::map<QString, std::vector<float>>> counts;
+    int n = 0;
+    while (!file.atEnd()) {
+        ++n;
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList f = line.split(u'\t');
+        bool ok = false;
+        const float weight = f.size() == 4 ? f[3].toFloat(&ok) : 0.0f;
+        const auto word = keys.find(f.value(0));
+        const qsizetype key = word == keys.end() ? -1 : word->second.indexOf(f.value(1));
+        if (!ok || key < 0 || !(weight > 0))
+            return vz::fail(
+                QStringLiteral("%1: line %2: not a homograph, one of its readings, a word and a weight")
+                    .arg(path)
+                    .arg(n));
+        const QString stem = HomographDisambiguator::senseStem(f[2]);
+        if (stem.isEmpty())
+            continue;
+        auto& c = counts[f[0]][stem];
+        c.resize(size_t(word->second.size()));
+        c[size_t(key)] += weight;
+    }
+    SenseWeights senses;
+    for (const auto& [word, stems] : counts) {
+        const size_t classes = size_t(keys.at(word).size());
+        std::vector<float> total(classes, 0.0f);
+        for (const auto& [stem, c] : stems)
+            for (size_t k = 0; k < classes; ++k)
+                total[k] += c[k];
+        for (size_t k = 0; k < classes; ++k)
+            if (total[k] == 0)
+                return vz::fail(QStringLiteral("%1: no sense of \"%2\" is read as %3")
+                                    .arg(path, word, keys.at(word).at(qsizetype(k))));
+        const float vocabulary = float(stems.size());
+        for (const auto& [stem, c] : stems) {
+            std::vector<float> w(classes);
+            float mean = 0;
+            for (size_t k = 0; k < classes; ++k) {
+                w[k] = std::log((c[k] + kSenseSmoothing) / (total[k] + kSenseSmoothing * vocabulary));
+                mean += w[k] / float(classes);
+            }
+            for (float& x : w)
+                x -= mean;
+            senses[word][stem] = std::move(w);
+        }
+    }
+    return senses;
+}
+
+// The mean margin between the two best readings' scores of a homograph's trained model over its
+// training sentences: how strongly its weights speak, to which the signatures are scaled.
+std::map<QString, float> marginsOf(const QHash<QString, HomographModel>& models, const Examples& data,
+                                   const SenseWeights& senses)
+{
+    const HomographModel& shared = models[HomographDisambiguator::sharedModelName()];
+    std::map<QString, std::pair<double, int>> sums;
+    for (const auto& [word, example] : data) {
+        if (!senses.count(word))
+            continue;
+        const HomographModel& m = models[word];
+        std::vector<float> score(size_t(m.keys.size()), 0.0f);
+        for (const QString& f : example.first) {
+            if (const auto it = m.weights.constFind(f); it != m.weights.constEnd())
+                for (size_t k = 0; k < score.size(); ++k)
+                    score[k] += (*it)[k];
+            if (const auto it = shared.weights.constFind(f); it != shared.weights.constEnd())
+                for (size_t k = 0; k < score.size(); ++k)
+                    if (const qsizetype s =
+                            shared.keys.indexOf(HomographDisambiguator::sharedKeyOf(m.keys[qsizetype(k)]));
+                        s >= 0)
+                        score[k] += (*it)[size_t(s)];
+        }
+        std::sort(score.begin(), score.end(), std::greater<>());
+        auto& [sum, n] = sums[word];
+        sum += score[0] - score[1];
+        ++n;
+    }
+    std::map<QString, float> margins;
+    for (const auto& [word, sum] : sums)
+        margins[word] = float(sum.first / sum.second);
+    return margins;
+}
+
+void addSenses(QHash<QString, HomographModel>& models, const SenseWeights& senses,
+               const std::map<QString, float>& margins, float scale)
+{
+    if (scale <= 0)
+        return;
+    for (const auto& [word, stems] : senses) {
+        const auto margin = margins.find(word);
+        const float factor = scale * (margin == margins.end() ? 1.0f : margin->second);
+        for (const auto& [stem, w] : stems) {
+            std::vector<float> scaled;
+            float largest = 0;
+            for (float x : w) {
+                scaled.push_back(x * factor);
+                largest = std::max(largest, std::abs(x * factor));
+            }
+            if (largest >= kSmallestSenseWeight)
+                models[word].weights.insert(HomographDisambiguator::senseFeature() + stem, std::move(scaled));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,7 +326,14 @@ int main(int argc, char** argv)
         parts[word].keys = k;
     Part shared;
     shared.keys = HomographDisambiguator::sharedKeys();
-    std::vector<std::pair<QString, std::pair<std::vector<QString>, qsizetype>>> data;
+    auto senses = readSenses(folder.filePath(QStringLiteral("senses.tsv")), keys);
+    if (!senses) {
+        std::fprintf(stderr, "vz-train-homographs: %s\n", qPrintable(senses.error()));
+        return 1;
+    }
+    Examples data;
+    // The sentences of the homographs with sense signatures, to weigh those against the models.
+    std::vector<std::pair<size_t, LocatedExample>> senseExamples;
     size_t unlocated = 0;
     for (const HomographExample& e : *examples) {
         const LocatedExample located = locate(g2p, e);
@@ -210,8 +344,43 @@ int main(int argc, char** argv)
         data.push_back({e.homograph,
                         {HomographDisambiguator::features(located.tokens, *located.at),
                          keys[e.homograph].indexOf(keyOf.value(e.wordid))}});
+        if (senses->count(e.homograph))
+            senseExamples.emplace_back(data.size() - 1, located);
     }
+    // How much the signatures count: the weight that reads the most sentences of those homographs
+    // right, each read by models trained without its fold (the smaller weight on a tie).
+    std::vector<int> right(std::size(kSenseScales), 0);
+    for (int fold = 0; fold < kSenseFolds; ++fold) {
+        Examples rest;
+        for (size_t i = 0; i < data.size(); ++i)
+            if (int(i % kSenseFolds) != fold)
+                rest.push_back(data[i]);
+        std::map<QString, Part> foldParts;
+        for (const auto& [word, k] : keys)
+            foldParts[word].keys = k;
+        Part foldShared;
+        foldShared.keys = HomographDisambiguator::sharedKeys();
+        const QHash<QString, HomographModel> trained = train(foldParts, foldShared, rest, epochs);
+        const std::map<QString, float> margins = marginsOf(trained, rest, *senses);
+        for (size_t s = 0; s < std::size(kSenseScales); ++s) {
+            QHash<QString, HomographModel> withSenses = trained;
+            addSenses(withSenses, *senses, margins, kSenseScales[s]);
+            const HomographDisambiguator reader(std::move(withSenses));
+            for (const auto& [i, located] : senseExamples)
+                if (int(i % kSenseFolds) == fold) {
+                    const QString& word = data[i].first;
+                    right[s] +=
+                        reader.reading(located.tokens, *located.at) == keys[word].at(data[i].second.second);
+                }
+        }
+    }
+    const size_t best = size_t(std::max_element(right.begin(), right.end()) - right.begin());
+    std::printf("sense signatures:");
+    for (size_t s = 0; s < std::size(kSenseScales); ++s)
+        std::printf(" %g: %d/%zu", double(kSenseScales[s]), right[s], senseExamples.size());
+    std::printf("; weight %g\n", double(kSenseScales[best]));
     QHash<QString, HomographModel> models = train(parts, shared, data, epochs);
+    addSenses(models, *senses, marginsOf(models, data, *senses), kSenseScales[best]);
     // The readings the set only ever writes with a capital inside a sentence, where another
     // reading of the word is written in lower case there.
     std::map<QString, std::vector<std::pair<int, int>>> casing;
@@ -239,6 +408,15 @@ int main(int argc, char** argv)
         }
         if (someLower && someOnly)
             models[word].weights.insert(HomographDisambiguator::capitalOnlyFeature(), only);
+    }
+    // Per reading, the share of its sentences that write the word with a capital inside the
+    // sentence, counting one more in lower case: a reading is taken for a name only on sentences
+    // that show it so (the set's words of titles and its readings without a sentence are not).
+    for (const auto& [word, counts] : casing) {
+        std::vector<float> shares;
+        for (const auto& [capitalised, lower] : counts)
+            shares.push_back(float(capitalised) / float(capitalised + lower + 1));
+        models[word].weights.insert(HomographDisambiguator::capitalShareFeature(), shares);
     }
     const QByteArray out = HomographDisambiguator(std::move(models)).serialized();
     QString error;

@@ -1,0 +1,120 @@
+#!/usr/bin/env node
+// Writes the sense signatures of the homographs whose readings differ in meaning
+// (Tindrel/data/homographs/senses.tsv) from an installed WordNet 3.0 (Debian's wordnet-base):
+// for each reading, the words of the glosses, examples and synonyms of the WordNet senses read so,
+// and of their nearest broader and narrower senses, weighted. Which reading each sense takes is
+// the table below, decided from each sense's gloss. Run by hand when the table changes; the
+// output is committed, so neither the build nor the tests need WordNet.
+//   wordnet-signatures.mjs [WordNet dict folder] [output file]
+//   (defaults: /usr/share/wordnet and Tindrel/data/homographs/senses.tsv)
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const dict = process.argv[2] ?? '/usr/share/wordnet';
+const output = process.argv[3] ?? path.join(root, 'Tindrel/data/homographs/senses.tsv');
+
+// [homograph, reading key, part of speech, synset offsets]. Every sense of the word in the
+// parts of speech listed; for a past tense spelt like another word ("wound", "dove"), the senses
+// of the verb it is the past of.
+const senses = [
+  ['affect', 'affect', 'v', '00137313 00019448 02677097 00838061 01767967'],
+  ['affect', 'affect_nou-psy', 'n', '07479926'],
+  ['bass', 'bass', 'n', '04986796 07032292 09842528 06872354 02803349'],
+  ['bass', 'bass', 'a', '01215935'],
+  ['bass', 'bass_corp', 'n', '07777945 07777512 02565573'],
+  ['bow', 'bow_nou-knot', 'n', '02880189 02879517 02879718 13896100 02880308 00547765'],
+  ['bow', 'bow_nou-knot', 'v', '01729313'],
+  ['bow', 'bow_nou-ship', 'n', '02880008 07274425 07229341'],
+  ['bow', 'bow_nou-ship', 'v', '00898709 00878366 02040291 02062650'],
+  ['dove', 'dove', 'n', '01812337 10028123 09250551 07646403 06881494'],
+  ['dove', 'VERB', 'v', '01967391 01962883 01962689'],
+  ['job', 'job', 'n', '00582388 00719705 03599628 03599761 00584769 00576877 00576717 14410605 06572482 00782792'],
+  ['job', 'job', 'v', '02572913 02461063 02420807 02272108'],
+  ['job', 'job_bible', 'n', '11085402 10222949 06436939'],
+  ['lead', 'lead_nou', 'n', '14643467 03651265 03651084'],
+  ['lead', 'lead_nou-vrb', 'n',
+    '05157143 05826914 01256743 13893129 06270879 13596422 10648696 08592165 06651577 06271192 05051088 ' +
+    '03652932 03604843 01256270'],
+  ['lead', 'lead_nou-vrb', 'v',
+    '01999816 02635659 02635956 01999441 00771650 02685951 02440244 02687385 02555908 01732939 02686471 ' +
+    '01999236 02686625 00813808'],
+  ['mate', 'mate', 'n', '10300041 10695050 10300303 10640620 03728811 13743100 10300154 00167764'],
+  ['mate', 'mate', 'v', '01428871 01292903 01114493'],
+  ['mate', 'NOUN', 'n', '12757668 07926785'],
+  ['mobile', 'mobile', 'a', '02128085 01522376 01563494 00346103 00345694'],
+  ['mobile', 'mobile_geo', 'n', '09356639 09054480'],
+  ['mobile', 'mobile_nou-art', 'n', '03776291'],
+  ['row', 'row_1', 'n', '08431437 09417365 03120029 08433447 05045680 00445351'],
+  ['row', 'row_1', 'v', '01947014'],
+  ['row', 'row_2', 'n', '07184149'],
+  ['sake', 'sake', 'n', '05143077 05983347'],
+  ['sake', 'sake_jp', 'n', '07891433'],
+  ['sow', 'NOUN', 'n', '02396088'],
+  ['sow', 'sow', 'v', '01500891 00969388 01501365'],
+  ['tear', 'NOUN', 'n', '05405324'],
+  ['tear', 'NOUN', 'v', '00066977'],
+  ['tear', 'VERB', 'n', '09410928 00510723 00391086'],
+  ['tear', 'VERB', 'v', '01573533 01556364 02055285 01384293'],
+  ['wound', 'wound_nou-vrb', 'n', '14298815 07340249 07497122 00403783'],
+  ['wound', 'wound_nou-vrb', 'v', '00069879 01793195'],
+  ['wound', 'VBD', 'a', '02318208'],
+  ['wound', 'VBD', 'v', '01882832 02738701 01522294 01522070 01516983 01455202'],
+];
+
+const files = { n: 'data.noun', v: 'data.verb', a: 'data.adj', s: 'data.adj' };
+const cache = new Map();
+function synset(pos, offset) {
+  const file = path.join(dict, files[pos]);
+  if (!cache.has(file)) cache.set(file, fs.readFileSync(file));
+  const data = cache.get(file);
+  const start = Number(offset);
+  const end = data.indexOf(10, start);
+  const line = data.subarray(start, end).toString('latin1');
+  if (!line.startsWith(offset)) throw new Error(`${files[pos]}: no synset at ${offset}`);
+  const bar = line.indexOf(' | ');
+  const fields = line.slice(0, bar).split(' ');
+  const count = parseInt(fields[3], 16);
+  const words = [];
+  for (let i = 0; i < count; i++) words.push(fields[4 + 2 * i].replace(/\(.*\)$/, '').toLowerCase());
+  let at = 4 + 2 * count;
+  const pointers = [];
+  const pointerCount = Number(fields[at++]);
+  for (let i = 0; i < pointerCount; i++, at += 4) pointers.push([fields[at], fields[at + 2], fields[at + 1]]);
+  return { words, gloss: line.slice(bar + 3), pointers };
+}
+
+const letters = (text) => text.toLowerCase().match(/[a-z]+/g) ?? [];
+// Words of its own sense count fully, those of the broader and narrower senses half.
+const own = { words: 2, gloss: 1 };
+const related = { words: 1, gloss: 0.5 };
+const relations = new Set(['@', '@i', '~', '~i', '&']);
+const bags = new Map();
+for (const [homograph, reading, pos, offsets] of senses) {
+  const key = `${homograph}\t${reading}`;
+  if (!bags.has(key)) bags.set(key, new Map());
+  const bag = bags.get(key);
+  const add = (words, weight) => {
+    for (const w of words) if (w.length > 2 && w !== homograph) bag.set(w, (bag.get(w) ?? 0) + weight);
+  };
+  for (const offset of offsets.split(' ')) {
+    const s = synset(pos, offset);
+    add(s.words.flatMap(letters), own.words);
+    add(letters(s.gloss), own.gloss);
+    for (const [symbol, otherPos, otherOffset] of s.pointers) {
+      if (!relations.has(symbol)) continue;
+      const r = synset(otherPos, otherOffset);
+      add(r.words.flatMap(letters), related.words);
+      add(letters(r.gloss), related.gloss);
+    }
+  }
+}
+let out = '# homograph\treading\tword\tweight   (derived from WordNet 3.0; see WORDNET-LICENSE)\n';
+for (const [key, bag] of [...bags].sort(([a], [b]) => (a < b ? -1 : 1)))
+  for (const [word, weight] of [...bag].sort(([a], [b]) => (a < b ? -1 : 1)))
+    out += `${key}\t${word}\t${weight}\n`;
+const temporary = `${output}.tmp`;
+fs.writeFileSync(temporary, out);
+fs.renameSync(temporary, output);
+console.log(`${bags.size} readings, ${out.split('\n').length - 2} words -> ${output}`);
