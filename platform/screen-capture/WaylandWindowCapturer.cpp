@@ -1,0 +1,79 @@
+#include "platform/screen-capture/WaylandWindowCapturer.h"
+
+#include "platform/desktop-selection/WaylandToplevelWindows.h"
+#include "platform/screen-capture/ScreenCapturer.h"
+#include "platform/screen-capture/WaylandOutputCapturer.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace vz {
+
+WaylandWindowCapturer::WaylandWindowCapturer(WaylandToplevelWindows& windows, WaylandOutputCapturer& output)
+    : m_windows(windows), m_output(output)
+{
+}
+
+WaylandWindowCapturer::~WaylandWindowCapturer() = default;
+
+bool WaylandWindowCapturer::canCaptureWindows() const
+{
+    return m_windows.isConnected();
+}
+
+std::optional<ShareableWindowContent> WaylandWindowCapturer::shareableContent()
+{
+    if (!m_windows.isConnected())
+        return std::nullopt;
+    ShareableWindowContent content;
+    for (QScreen* screen : QGuiApplication::screens())
+        content.displays.push_back(
+            {displayIdentifier(screen), QRectF(screen->geometry()), screen->devicePixelRatio()});
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRectF covered = primary ? QRectF(primary->geometry()) : QRectF();
+    for (const WaylandToplevel& t : m_windows.toplevels())
+        content.windows.push_back({t.id, qint64(t.id), covered, 0, true});
+    return content;
+}
+
+void WaylandWindowCapturer::captureWindows(const CapturableDisplay& display,
+                                           const std::vector<quint32>& windowIDs, const QRectF& sourceRect,
+                                           QSize pixelSize, std::function<void(std::optional<QImage>)> done)
+{
+    // The screen copy names the output's own logical coordinates; one output sits at the origin.
+    const QRect outputRect = sourceRect.translated(display.bounds.topLeft()).toAlignedRect();
+    if (windowIDs.empty() || outputRect.isEmpty()) {
+        QTimer::singleShot(0, &m_context, [done] { done(std::nullopt); });
+        return;
+    }
+    const quint32 window = windowIDs.front();
+    const auto front = m_windows.activatedToplevel();
+    if (!front || front->id != window)
+        m_windows.activate(window);
+    QTimer::singleShot(0, &m_context, [this, window, outputRect, pixelSize, done] {
+        captureOnceInFront(window, outputRect, pixelSize, 0, done);
+    });
+}
+
+void WaylandWindowCapturer::captureOnceInFront(quint32 windowID, QRect outputRect, QSize pixelSize,
+                                               int waited, std::function<void(std::optional<QImage>)> done)
+{
+    const auto front = m_windows.activatedToplevel();
+    if (!front || front->id != windowID) {
+        if (waited >= activationWaitMilliseconds || !m_windows.toplevel(windowID))
+            return done(std::nullopt);
+        QTimer::singleShot(activationPollMilliseconds, &m_context,
+                           [this, windowID, outputRect, pixelSize, waited, done] {
+                               captureOnceInFront(windowID, outputRect, pixelSize,
+                                                  waited + activationPollMilliseconds, done);
+                           });
+        return;
+    }
+    std::optional<QImage> image = m_output.capture(outputRect);
+    if (image && image->size() != pixelSize && pixelSize.isValid())
+        image = image->scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    done(std::move(image));
+}
+
+} // namespace vz
