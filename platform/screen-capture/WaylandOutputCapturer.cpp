@@ -8,27 +8,33 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vz {
 
 struct WaylandOutputCapturer::Connection {
+    struct Output {
+        wl_output* output = nullptr;
+        QString name; // from the fourth version on
+    };
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_shm* shm = nullptr;
-    wl_output* output = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs;
     zwlr_screencopy_manager_v1* manager = nullptr;
 
     ~Connection()
     {
         if (manager)
             zwlr_screencopy_manager_v1_destroy(manager);
-        if (output)
-            wl_output_destroy(output);
+        for (const auto& o : outputs)
+            wl_output_destroy(o->output);
         if (shm)
             wl_shm_destroy(shm);
         if (registry)
@@ -47,19 +53,41 @@ const QLoggingCategory& outputCaptureLog()
     return logCategory("capture.ocr");
 }
 
-void outputRegistryGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+void outputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
+                    int32_t)
+{
+}
+void outputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void outputDone(void*, wl_output*) {}
+void outputScale(void*, wl_output*, int32_t) {}
+void outputName(void* data, wl_output*, const char* name)
+{
+    static_cast<Connection::Output*>(data)->name = QString::fromUtf8(name);
+}
+void outputDescription(void*, wl_output*, const char*) {}
+
+const wl_output_listener outputListener{outputGeometry, outputMode, outputDone,
+                                        outputScale,    outputName, outputDescription};
+
+void outputRegistryGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                          uint32_t version)
 {
     auto* connection = static_cast<Connection*>(data);
     const QByteArray which(interface);
-    if (which == wl_shm_interface.name && !connection->shm)
+    if (which == wl_shm_interface.name && !connection->shm) {
         connection->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-    else if (which == wl_output_interface.name && !connection->output)
-        connection->output =
-            static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
-    else if (which == zwlr_screencopy_manager_v1_interface.name && !connection->manager)
+    } else if (which == wl_output_interface.name) {
+        // The name that Qt gives the output's screen comes with the fourth version.
+        auto output = std::make_unique<Connection::Output>();
+        output->output = static_cast<wl_output*>(
+            wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 4u)));
+        wl_output_add_listener(output->output, &outputListener, output.get());
+        connection->outputs.push_back(std::move(output));
+    } else if (which == zwlr_screencopy_manager_v1_interface.name && !connection->manager) {
         // The first version: the compositor names one shared-memory buffer and copies once it is given.
         connection->manager = static_cast<zwlr_screencopy_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+    }
 }
 
 void outputRegistryRemove(void*, wl_registry*, uint32_t) {}
@@ -170,8 +198,11 @@ std::unique_ptr<WaylandOutputCapturer> WaylandOutputCapturer::connect(const QStr
         return fail(QStringLiteral("the compositor closed the connection"));
     if (!connection->manager)
         return fail(QStringLiteral("the compositor offers no screen copy"));
-    if (!connection->output || !connection->shm)
+    if (connection->outputs.empty() || !connection->shm)
         return fail(QStringLiteral("the compositor has no output"));
+    // The outputs' names.
+    if (wl_display_roundtrip(connection->display) < 0)
+        return fail(QStringLiteral("the compositor closed the connection"));
     return std::unique_ptr<WaylandOutputCapturer>(new WaylandOutputCapturer(std::move(connection)));
 }
 
@@ -182,16 +213,23 @@ WaylandOutputCapturer::WaylandOutputCapturer(std::unique_ptr<Connection> connect
 
 WaylandOutputCapturer::~WaylandOutputCapturer() = default;
 
-std::optional<QImage> WaylandOutputCapturer::capture(const QRect& region)
+std::optional<QImage> WaylandOutputCapturer::capture(const QRect& region, const QString& outputName)
 {
     Connection& c = *m_connection;
+    wl_output* output = c.outputs.front()->output;
+    if (!outputName.isEmpty() && !c.outputs.front()->name.isEmpty()) {
+        const auto named = std::find_if(c.outputs.begin(), c.outputs.end(),
+                                        [&](const auto& o) { return o->name == outputName; });
+        if (named == c.outputs.end())
+            return std::nullopt;
+        output = (*named)->output;
+    }
     const QDeadlineTimer deadline(captureTimeoutMilliseconds);
     Frame frame;
     zwlr_screencopy_frame_v1* copy =
-        region.isEmpty()
-            ? zwlr_screencopy_manager_v1_capture_output(c.manager, 0, c.output)
-            : zwlr_screencopy_manager_v1_capture_output_region(c.manager, 0, c.output, region.x(), region.y(),
-                                                               region.width(), region.height());
+        region.isEmpty() ? zwlr_screencopy_manager_v1_capture_output(c.manager, 0, output)
+                         : zwlr_screencopy_manager_v1_capture_output_region(
+                               c.manager, 0, output, region.x(), region.y(), region.width(), region.height());
     zwlr_screencopy_frame_v1_add_listener(copy, &frameListener, &frame);
     std::optional<QImage> image;
     auto finish = [&]() -> std::optional<QImage> {

@@ -28,9 +28,11 @@ public:
     WaylandOutputCapturer(const WaylandOutputCapturer&) = delete;
     WaylandOutputCapturer& operator=(const WaylandOutputCapturer&) = delete;
 
-    // `region` of the first output in its logical coordinates (the whole output when empty), in the
-    // output's pixels, the pointer left out; nothing when the compositor refuses or does not answer in time.
-    std::optional<QImage> capture(const QRect& region = {});
+    // `region` of the output named `outputName` (as its QScreen is named; the first output when empty or
+    // when the compositor names none) in that output's logical coordinates (the whole output when empty),
+    // in the output's pixels, the pointer left out; nothing when there is no such output, or the compositor
+    // refuses or does not answer in time.
+    std::optional<QImage> capture(const QRect& region = {}, const QString& outputName = {});
 
 private:
     explicit WaylandOutputCapturer(std::unique_ptr<Connection> connection);

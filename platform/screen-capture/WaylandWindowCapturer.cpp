@@ -27,11 +27,12 @@ std::optional<ShareableWindowContent> WaylandWindowCapturer::shareableContent()
     if (!m_windows.isConnected())
         return std::nullopt;
     ShareableWindowContent content;
-    for (QScreen* screen : QGuiApplication::screens())
+    QRectF covered;
+    for (QScreen* screen : QGuiApplication::screens()) {
         content.displays.push_back(
             {displayIdentifier(screen), QRectF(screen->geometry()), screen->devicePixelRatio()});
-    QScreen* primary = QGuiApplication::primaryScreen();
-    const QRectF covered = primary ? QRectF(primary->geometry()) : QRectF();
+        covered = covered.united(QRectF(screen->geometry()));
+    }
     for (const WaylandToplevel& t : m_windows.toplevels())
         content.windows.push_back({t.id, qint64(t.id), covered, 0, true});
     return content;
@@ -41,9 +42,10 @@ void WaylandWindowCapturer::captureWindows(const CapturableDisplay& display,
                                            const std::vector<quint32>& windowIDs, const QRectF& sourceRect,
                                            QSize pixelSize, std::function<void(std::optional<QImage>)> done)
 {
-    // The screen copy names the output's own logical coordinates; one output sits at the origin.
-    const QRect outputRect = sourceRect.translated(display.bounds.topLeft()).toAlignedRect();
-    if (windowIDs.empty() || outputRect.isEmpty()) {
+    // The rectangle is in the display's own coordinates, as the screen copy of its output takes it.
+    const QRect outputRect = sourceRect.toAlignedRect();
+    const QScreen* screen = screenWithIdentifier(display.displayID);
+    if (windowIDs.empty() || outputRect.isEmpty() || !screen) {
         QTimer::singleShot(0, &m_context, [done] { done(std::nullopt); });
         return;
     }
@@ -51,26 +53,27 @@ void WaylandWindowCapturer::captureWindows(const CapturableDisplay& display,
     const auto front = m_windows.activatedToplevel();
     if (!front || front->id != window)
         m_windows.activate(window);
-    QTimer::singleShot(0, &m_context, [this, window, outputRect, pixelSize, done] {
-        captureOnceInFront(window, outputRect, pixelSize, 0, done);
+    QTimer::singleShot(0, &m_context, [this, window, output = screen->name(), outputRect, pixelSize, done] {
+        captureOnceInFront(window, output, outputRect, pixelSize, 0, done);
     });
 }
 
-void WaylandWindowCapturer::captureOnceInFront(quint32 windowID, QRect outputRect, QSize pixelSize,
-                                               int waited, std::function<void(std::optional<QImage>)> done)
+void WaylandWindowCapturer::captureOnceInFront(quint32 windowID, QString output, QRect outputRect,
+                                               QSize pixelSize, int waited,
+                                               std::function<void(std::optional<QImage>)> done)
 {
     const auto front = m_windows.activatedToplevel();
     if (!front || front->id != windowID) {
         if (waited >= activationWaitMilliseconds || !m_windows.toplevel(windowID))
             return done(std::nullopt);
         QTimer::singleShot(activationPollMilliseconds, &m_context,
-                           [this, windowID, outputRect, pixelSize, waited, done] {
-                               captureOnceInFront(windowID, outputRect, pixelSize,
+                           [this, windowID, output, outputRect, pixelSize, waited, done] {
+                               captureOnceInFront(windowID, output, outputRect, pixelSize,
                                                   waited + activationPollMilliseconds, done);
                            });
         return;
     }
-    std::optional<QImage> image = m_output.capture(outputRect);
+    std::optional<QImage> image = m_output.capture(outputRect, output);
     if (image && image->size() != pixelSize && pixelSize.isValid())
         image = image->scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     done(std::move(image));

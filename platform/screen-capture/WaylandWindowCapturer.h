@@ -1,7 +1,8 @@
 #pragma once
 // The native windows of a wlroots compositor as the book capture sees them. The compositor tells neither
 // a window's place nor its program, so each window stands for a program of its own (its processID is its
-// WaylandToplevel id) and is taken to cover the primary screen; there is no stacking order. A picture is
+// WaylandToplevel id) and is taken to cover every screen; there is no stacking order. A display's
+// picture comes from the output its screen is named for. A picture is
 // what the output shows in the rectangle, taken only once the window asked for is the activated one: it
 // is activated first, and when it does not come to the front in time there is no picture. What lies on
 // top of it there (a floating window, a notification) is in the picture too.
@@ -34,7 +35,7 @@ public:
                         std::function<void(std::optional<QImage>)> done) override;
 
 private:
-    void captureOnceInFront(quint32 windowID, QRect outputRect, QSize pixelSize, int waited,
+    void captureOnceInFront(quint32 windowID, QString output, QRect outputRect, QSize pixelSize, int waited,
                             std::function<void(std::optional<QImage>)> done);
 
     WaylandToplevelWindows& m_windows;

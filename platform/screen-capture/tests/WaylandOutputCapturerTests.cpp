@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
@@ -126,6 +127,48 @@ TEST(WaylandOutputCapturer, TheRegionShowsTheWindowThereAndNothingOfItsNeighbour
     QDir().mkpath(vz::test::buildTreeRoot() + QStringLiteral("/screenshots"));
     EXPECT_TRUE(straddling->save(vz::test::buildTreeRoot() +
                                  QStringLiteral("/screenshots/wayland-screen-copy-region.png")));
+}
+
+// With a second output, a region is taken from the output named, in that output's own coordinates.
+TEST(WaylandOutputCapturer, TheRegionIsTakenFromTheOutputNamedInItsOwnCoordinates)
+{
+    if (!compositor->isRunning())
+        GTEST_SKIP() << "no Wayland compositor: " << compositor->failure().toStdString();
+    compositor->message(QStringLiteral("command"), QStringLiteral("create_output"));
+    QRect second;
+    QString secondName;
+    ASSERT_TRUE(serveUntil([&] {
+        for (const QJsonValue output : compositor->message(QStringLiteral("get_outputs")).array())
+            if (output[QStringLiteral("name")].toString() != QStringLiteral("HEADLESS-1")) {
+                secondName = output[QStringLiteral("name")].toString();
+                second = rectOf(output[QStringLiteral("rect")].toObject());
+            }
+        return second.width() > 200;
+    }));
+    const QColor page(0x60, 0x90, 0x30);
+    ColouredWindow window(QStringLiteral("Second screen page"), page.name());
+    QString failure;
+    const auto capturer = WaylandOutputCapturer::connect(compositor->socketPath(), &failure);
+    ASSERT_TRUE(capturer) << failure.toStdString();
+    QRect local;
+    std::optional<QImage> shot;
+    ASSERT_TRUE(serveUntil([&] {
+        compositor->message(QStringLiteral("command"),
+                            QStringLiteral("[title=\"Second screen page\"] move container to output ") +
+                                secondName);
+        const QRect content = contentOf(compositor->window(QStringLiteral("Second screen page")));
+        if (!second.contains(content) || content.width() < 100)
+            return false;
+        local = content.translated(-second.topLeft()).adjusted(10, 10, -10, -10);
+        shot = capturer->capture(local, secondName);
+        return shot && allOf(*shot, page);
+    })) << "the second output's region never showed the page";
+    const auto first = capturer->capture(local, QStringLiteral("HEADLESS-1"));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(allOf(*first, page));
+    EXPECT_FALSE(capturer->capture(local, QStringLiteral("NO-SUCH-OUTPUT")));
+    compositor->message(QStringLiteral("command"),
+                        QStringLiteral("output ") + secondName + QStringLiteral(" unplug"));
 }
 
 TEST(WaylandOutputCapturer, ACompositorWithoutScreenCopyOrNoneAtAllIsRefusedWithTheReason)
