@@ -5,8 +5,10 @@
 #include "platform/screen-capture/WaylandOutputCapturer.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace vz {
 
@@ -73,10 +75,28 @@ void WaylandWindowCapturer::captureOnceInFront(quint32 windowID, QString output,
                            });
         return;
     }
-    std::optional<QImage> image = m_output.capture(outputRect, output);
-    if (image && image->size() != pixelSize && pixelSize.isValid())
-        image = image->scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    done(std::move(image));
+    // This program's floating windows (the player) lie over tiled ones wherever the compositor put them,
+    // and would be read as part of the page: they are hidden while the copy is taken. Qt hands the
+    // compositor their hiding when its loop next runs.
+    QList<QPointer<QWindow>> hidden;
+    for (QWindow* own : QGuiApplication::topLevelWindows())
+        if (own->isVisible() &&
+            (own->type() == Qt::Tool || own->flags().testFlag(Qt::WindowStaysOnTopHint))) {
+            hidden.append(own);
+            own->hide();
+        }
+    auto copy = [this, output, outputRect, pixelSize, hidden, done] {
+        std::optional<QImage> image = m_output.capture(outputRect, output);
+        if (image && image->size() != pixelSize && pixelSize.isValid())
+            image = image->scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (const QPointer<QWindow>& own : hidden)
+            if (own)
+                own->show();
+        done(std::move(image));
+    };
+    if (hidden.isEmpty())
+        return copy();
+    QTimer::singleShot(ownWindowsHideMilliseconds, &m_context, std::move(copy));
 }
 
 } // namespace vz

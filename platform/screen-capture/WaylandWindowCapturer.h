@@ -4,8 +4,9 @@
 // WaylandToplevel id) and is taken to cover every screen; there is no stacking order. A display's
 // picture comes from the output its screen is named for. A picture is
 // what the output shows in the rectangle, taken only once the window asked for is the activated one: it
-// is activated first, and when it does not come to the front in time there is no picture. What lies on
-// top of it there (a floating window, a notification) is in the picture too.
+// is activated first, and when it does not come to the front in time there is no picture. This program's
+// floating windows are hidden meanwhile; another program's that lies on top of it there (a notification)
+// is in the picture too.
 
 #include "platform/screen-capture/WindowCapturer.h"
 
@@ -21,6 +22,8 @@ public:
     // How long a window may take to come to the front, and how often it is looked at meanwhile.
     static constexpr int activationWaitMilliseconds = 1500;
     static constexpr int activationPollMilliseconds = 50;
+    // How long this program's floating windows are given to leave the screen before the copy.
+    static constexpr int ownWindowsHideMilliseconds = 100;
 
     // Both must outlive the capturer.
     WaylandWindowCapturer(WaylandToplevelWindows& windows, WaylandOutputCapturer& output);

@@ -45,7 +45,11 @@ QRect contentOf(const QJsonObject& node)
 
 class WaylandBookReadingTest : public ::testing::Test, public BookReadingRig {
 protected:
-    WaylandBookReadingTest() : BookReadingRig(vz::test::treePath(VZ_TWO_PAGE_DOCUMENT_WINDOW)) {}
+    // With the floating player, which the compositor floats over the book's window.
+    WaylandBookReadingTest()
+        : BookReadingRig(vz::test::treePath(VZ_TWO_PAGE_DOCUMENT_WINDOW), Player::floating)
+    {
+    }
     ~WaylandBookReadingTest() override { release(); }
 
     void SetUp() override
