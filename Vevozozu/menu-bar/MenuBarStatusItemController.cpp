@@ -380,7 +380,8 @@ void MenuBarStatusItemController::quitApplication()
 void MenuBarStatusItemController::startBookReading(BookReadingPageLayout layout, BookPageTurnKey key,
                                                    BookReadingTextOrderMode order)
 {
-    const std::optional<MenuBarFocusTarget> target = m_handoff.frozenTarget;
+    const std::optional<MenuBarFocusTarget> target =
+        m_desktop.nativeBookSource ? m_desktop.nativeBookSource() : m_handoff.frozenTarget;
     const bool qualifies = target && target->processIdentifier != m_desktop.ownProcessIdentifier &&
                            target->windowClass != m_desktop.ownWindowClass;
     if (!qualifies) {

@@ -54,8 +54,13 @@ public:
         std::function<void()> openVoiceConfiguration;
         std::function<void()> quitApplication;
         // False where no other program's window can be named, captured or sent keys (a native Wayland
-        // client): the book's program cannot be chosen, and the refusal says why.
+        // client on a compositor that offers no window list, screen copy or virtual keyboard): the book's
+        // program cannot be chosen, and the refusal says why.
         bool reachesOtherProgramsWindows = true;
+        // A native Wayland client on a compositor that lists its windows: the window that was in front
+        // before this program's own, which is the book's program (its processIdentifier is the window's
+        // id there). Unset elsewhere: the window in front when the popover opened is.
+        std::function<std::optional<MenuBarFocusTarget>()> nativeBookSource;
         // True in a Wayland session where this application is an X11 (XWayland) client: only X11 programs
         // can be chosen and sent page turns, and with none of them in front a Wayland program may be.
         bool reachesOnlyX11Programs = false;

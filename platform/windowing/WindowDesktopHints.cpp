@@ -1,11 +1,13 @@
 #include "platform/windowing/WindowDesktopHints.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include "platform/windowing/XcbSupport_p.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -124,6 +126,21 @@ std::optional<PointerState> queryPointerState()
 bool isNativeWaylandClient()
 {
     return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
+QString ownWaylandAppID()
+{
+    QString name = QGuiApplication::desktopFileName();
+    if (name.endsWith(QLatin1String(".desktop")))
+        name.chop(8);
+    if (!name.isEmpty())
+        return name;
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    QStringList domain = QCoreApplication::organizationDomain().split(u'.', Qt::SkipEmptyParts);
+    if (domain.isEmpty())
+        return program;
+    std::reverse(domain.begin(), domain.end());
+    return domain.join(u'.') + u'.' + program;
 }
 
 bool desktopMinimizesWindows()

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -42,6 +43,9 @@ std::optional<bool> windowAcceptsInputFocus(QWindow& window);
 
 // Whether this program is a native Wayland client (Qt's "wayland" platform), which cannot place or grab.
 bool isNativeWaylandClient();
+// The app_id Qt gives this program's windows on Wayland: the desktop file name without ".desktop", else
+// the reversed organisation domain and the executable's name, else the executable's name.
+QString ownWaylandAppID();
 // Whether the desktop can minimise a window at all: on X11 only a window manager does (one that says so
 // on the root window), and tiling Wayland compositors (sway, Hyprland, river, niri) have no minimised
 // state, for their own clients and XWayland's alike. Offscreen it can.

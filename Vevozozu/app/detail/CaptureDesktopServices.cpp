@@ -10,11 +10,15 @@
 #include "Vevozozu/web-article/ReadURLArticleLoader.h"
 #include "platform/core/ProcessFacts.h"
 #include "platform/desktop-selection/DesktopWindows.h"
+#include "platform/desktop-selection/WaylandToplevelWindows.h"
 #include "platform/screen-capture/PortalScreenCapturer.h"
+#include "platform/screen-capture/WaylandOutputCapturer.h"
+#include "platform/screen-capture/WaylandWindowCapturer.h"
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
 #include "platform/web-page/WebEngineArticlePage.h"
 #include "platform/windowing/DesktopCompositing.h"
+#include "platform/windowing/WindowDesktopHints.h"
 
 namespace vz {
 
@@ -25,8 +29,21 @@ void CaptureDesktopServices::prepareApplication()
 
 CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop, ApplicationViews& views)
     : m_mainLoop(mainLoop), m_capturer(makeSessionScreenCapturer()),
-      m_windowCapturer(std::make_unique<X11WindowCapturer>()), m_keys(std::make_unique<X11DesktopWindows>())
+      m_keys(std::make_unique<X11DesktopWindows>())
 {
+    // A native Wayland client reaches other programs only through what the compositor offers: all of the
+    // window list, the screen copy and the virtual keyboard, or none of them.
+    if (isNativeWaylandClient()) {
+        m_waylandWindows = WaylandToplevelWindows::connect();
+        if (m_waylandWindows)
+            m_waylandOutput = WaylandOutputCapturer::connect();
+        if (m_waylandOutput)
+            m_windowCapturer = std::make_unique<WaylandWindowCapturer>(*m_waylandWindows, *m_waylandOutput);
+        else
+            m_waylandWindows.reset();
+    }
+    if (!m_windowCapturer)
+        m_windowCapturer = std::make_unique<X11WindowCapturer>();
     // Without a compositing manager the selection panels lie over still images of the screens.
     OCRSelectionStills stills{m_capturer.get(),
                               [&compositing = views.compositing()] { return !compositing.isComposited(); }};
@@ -43,8 +60,24 @@ std::optional<QString> CaptureDesktopServices::install(AppStateServices& service
                                                    m_selector.get(), m_windowCapturer.get());
     services.ocrCaptureService = ocr;
     services.bookOCRRecognizer = ocr;
-    // Keys reach the book only through an X server: X11, or XWayland for a book program running there.
-    // Nothing more can be asked of the desktop.
+    if (m_waylandWindows) {
+        // Each native window stands for its program: the book's "process" is the window's own id, as the
+        // window capturer lists it.
+        WaylandToplevelWindows& windows = *m_waylandWindows;
+        services.bookPageTurner = std::make_shared<BookPageTurnService>(BookPageTurnService::Operations{
+            [&windows] { return windows.isConnected(); }, [] { return false; },
+            [&windows]() -> std::optional<BookPageTurnService::FocusedWindow> {
+                const auto front = windows.activatedToplevel();
+                if (!front)
+                    return std::nullopt;
+                return BookPageTurnService::FocusedWindow{front->id, qint64(front->id), front->appID};
+            },
+            [&windows](quint32 windowID) { return windows.activate(windowID); },
+            [&windows](std::uint32_t keysym) { return windows.postKeyPress(keysym); }});
+        return installReadURL(services, resourceFolder);
+    }
+    // Otherwise keys reach the book only through an X server: X11, or XWayland for a book program running
+    // there. Nothing more can be asked of the desktop.
     X11DesktopWindows& keys = *m_keys;
     services.bookPageTurner = std::make_shared<BookPageTurnService>(BookPageTurnService::Operations{
         [&keys] { return keys.isConnected(); }, [] { return false; },
@@ -57,7 +90,12 @@ std::optional<QString> CaptureDesktopServices::install(AppStateServices& service
         },
         [&keys](quint32 windowID) { return keys.raiseAndFocusWindow(windowID); },
         [&keys](std::uint32_t keysym) { return keys.postKeyPress(keysym); }});
+    return installReadURL(services, resourceFolder);
+}
 
+std::optional<QString> CaptureDesktopServices::installReadURL(AppStateServices& services,
+                                                              const QString& resourceFolder)
+{
     const auto parser = ReadURLArticleLoader::bundledParserSource(AppResourceDirectory(resourceFolder));
     if (!parser.ok())
         return parser.error();

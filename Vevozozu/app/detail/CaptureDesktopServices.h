@@ -1,9 +1,10 @@
 #pragma once
 // The desktop side of text capture for the running program: OCR Capture's screenshot (the X11 grab, or in a
 // Wayland session the desktop portal's, chosen for the session), recognition and region selection panels,
-// book page capture from the source program's windows and its page-turn key, and Read URL's article loader on
-// an off-the-record web page. They live as long as the program; the state's services hold them through shared
-// pointers that do not own them.
+// book page capture from the source program's windows and its page-turn key (through the X server, or for a
+// native Wayland client on a wlroots compositor through its window list, screen copy and virtual keyboard),
+// and Read URL's article loader on an off-the-record web page. They live as long as the program; the state's
+// services hold them through shared pointers that do not own them.
 
 #include "Vevozozu/app-state/AppStateServices.h"
 #include "platform/async/Executor.h"
@@ -16,8 +17,10 @@ namespace vz {
 class ApplicationViews;
 class OCRRegionSelector;
 class ScreenCapturer;
+class WaylandOutputCapturer;
+class WaylandToplevelWindows;
+class WindowCapturer;
 class X11DesktopWindows;
-class X11WindowCapturer;
 
 class CaptureDesktopServices {
 public:
@@ -32,10 +35,18 @@ public:
     // Without the bundled article script Read URL keeps its stand-in and the answer says why.
     std::optional<QString> install(AppStateServices& services, const QString& resourceFolder);
 
+    // A native Wayland client's view of the compositor's windows; none on X11, and where the compositor
+    // lists no windows, copies no screen or types no keys for other programs (GNOME).
+    WaylandToplevelWindows* waylandWindows() const { return m_waylandWindows.get(); }
+
 private:
+    std::optional<QString> installReadURL(AppStateServices& services, const QString& resourceFolder);
+
     Executor& m_mainLoop;
     std::unique_ptr<ScreenCapturer> m_capturer;
-    std::unique_ptr<X11WindowCapturer> m_windowCapturer;
+    std::unique_ptr<WaylandToplevelWindows> m_waylandWindows;
+    std::unique_ptr<WaylandOutputCapturer> m_waylandOutput;
+    std::unique_ptr<WindowCapturer> m_windowCapturer;
     // The book's page turns: the keyboard focus and one key press at a time.
     std::unique_ptr<X11DesktopWindows> m_keys;
     std::unique_ptr<OCRRegionSelector> m_selector;

@@ -13,8 +13,10 @@
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
+#include "platform/desktop-selection/WaylandToplevelWindows.h"
 #include "platform/dialogs/SaveFilePanel.h"
 #include "platform/distributed-notifications/DistributedNotificationCenter.h"
+#include "platform/windowing/WindowDesktopHints.h"
 
 #include <optional>
 
@@ -118,6 +120,7 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
     if (captureProblem)
         appendStatusLine(live.state->status(), *captureProblem);
     shell.menuBarReadActions = liveMenuBarReadActions(live);
+    shell.nativeBookSource = nativeBookSource(*desktop.capture);
     shell.useServices(desktopShellServices(live));
     // The floating player follows the reads from now on, its controls ending in the transport.
     player->useTransport(live.playback->transport());
@@ -135,6 +138,20 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
         return p && p->restoreMinimizedPanel();
     };
     return live;
+}
+
+std::function<std::optional<MenuBarFocusTarget>()> nativeBookSource(const CaptureDesktopServices& capture)
+{
+    WaylandToplevelWindows* windows = capture.waylandWindows();
+    if (!windows)
+        return {};
+    // Each native window stands for its program, as the page capture and the page turns know it.
+    return [windows, own = ownWaylandAppID()]() -> std::optional<MenuBarFocusTarget> {
+        const auto before = windows->lastActivatedOtherThan(own);
+        if (!before)
+            return std::nullopt;
+        return MenuBarFocusTarget{before->id, qint64(before->id), before->appID};
+    };
 }
 
 QtShellPlatform::Services desktopShellServices(LiveAppState& live)

@@ -43,5 +43,8 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
 
 // What the shell's windows and status item use of the composed state.
 QtShellPlatform::Services desktopShellServices(LiveAppState& live);
+// The book's program for a native Wayland client whose compositor lists its windows (see
+// MenuBarStatusItemController::Desktop::nativeBookSource); unset where it does not.
+std::function<std::optional<MenuBarFocusTarget>()> nativeBookSource(const CaptureDesktopServices& capture);
 
 } // namespace vz

@@ -286,8 +286,10 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
         }
         m_services.voicePicker->present(*state, anchor, {});
     };
-    // The front window and the page captures go through Qt's X connection, which a Wayland client lacks.
-    desktop.reachesOtherProgramsWindows = !isNativeWaylandClient();
+    // The front window and the page captures go through Qt's X connection, which a Wayland client lacks,
+    // unless the compositor lists its windows, copies its screen and types keys for other programs.
+    desktop.nativeBookSource = nativeBookSource;
+    desktop.reachesOtherProgramsWindows = !isNativeWaylandClient() || nativeBookSource;
     desktop.reachesOnlyX11Programs = QGuiApplication::platformName() == QLatin1String("xcb") &&
                                      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     desktop.ownWindowClass = QCoreApplication::applicationName();

@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
+#include "Vevozozu/menu-bar/MenuBarPopoverActionRouter.h"
 #include "Vevozozu/menu-bar/MenuBarReadActions.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
@@ -98,6 +99,9 @@ public:
     // What the popover's read commands, transport and player rows call; required, set before the status
     // item is configured.
     MenuBarReadActions menuBarReadActions;
+    // A native Wayland client on a compositor that lists its windows: the book's program (see
+    // MenuBarStatusItemController::Desktop). Set before configureStatusItem().
+    std::function<std::optional<MenuBarFocusTarget>()> nativeBookSource;
     // The popover's Quit: the orderly quit of the delegate.
     std::function<void()> requestQuit;
 

@@ -32,7 +32,9 @@ struct ViewerProgram {
     QProcess process;
     QByteArray output;
 
-    bool start(const QString& program, const QString& title, QRect frame, const QStringList& pages)
+    // `platform` is Qt's for the viewer: "xcb", or "wayland" for a native Wayland window.
+    bool start(const QString& program, const QString& title, QRect frame, const QStringList& pages,
+               const QString& platform = QStringLiteral("xcb"))
     {
         process.setProgram(program);
         process.setArguments(QStringList{QStringLiteral("--title"), title, QStringLiteral("--frame"),
@@ -41,7 +43,7 @@ struct ViewerProgram {
                                              .arg(frame.y())
                                              .arg(frame.width())
                                              .arg(frame.height()),
-                                         QStringLiteral("-platform"), QStringLiteral("xcb")} +
+                                         QStringLiteral("-platform"), platform} +
                              pages);
         process.start();
         return process.waitForStarted(5000);
@@ -117,9 +119,10 @@ public:
     }
 
     // Starts a viewer and waits until it holds the focus; its window id, 0 when it did not come.
-    quint32 startViewer(ViewerProgram& viewer, const QString& title, QRect frame, const QStringList& pages)
+    quint32 startViewer(ViewerProgram& viewer, const QString& title, QRect frame, const QStringList& pages,
+                        const QString& platform = QStringLiteral("xcb"))
     {
-        if (!viewer.start(m_viewerProgram, title, frame, pages))
+        if (!viewer.start(m_viewerProgram, title, frame, pages, platform))
             return 0;
         QList<QByteArray> window;
         serve(

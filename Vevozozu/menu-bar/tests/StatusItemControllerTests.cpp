@@ -47,11 +47,13 @@ protected:
     StatusItem() { makeController(); }
 
     // A native Wayland client reaches no other program's window.
-    void makeController(bool reachesOtherProgramsWindows = true, bool reachesOnlyX11Programs = false)
+    void makeController(bool reachesOtherProgramsWindows = true, bool reachesOnlyX11Programs = false,
+                        std::function<std::optional<MenuBarFocusTarget>()> nativeBookSource = {})
     {
         controller.reset();
         MenuBarStatusItemController::Desktop desktop;
         desktop.reachesOtherProgramsWindows = reachesOtherProgramsWindows;
+        desktop.nativeBookSource = std::move(nativeBookSource);
         desktop.reachesOnlyX11Programs = reachesOnlyX11Programs;
         desktop.makePopover =
             [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
@@ -269,6 +271,43 @@ TEST_F(StatusItem, BookReadingWhereNoOtherProgramsWindowIsReachableSaysWhy)
     EXPECT_EQ(notices->onScreen()->message, message);
     EXPECT_FALSE(popover().shown);
     EXPECT_TRUE(log.empty());
+}
+
+// A native Wayland client on a compositor that lists its windows: the book's program is the window that was
+// in front before this program's, whatever the X server says is in front; with none, or this program's
+// own, the start asks for a choice.
+TEST_F(StatusItem, BookReadingOnANativeWaylandDesktopReadsTheWindowInFrontBeforeOurs)
+{
+    const struct {
+        const char* name;
+        std::optional<MenuBarFocusTarget> before;
+        std::optional<MenuBarFocusTarget> x11Front;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"a native window before ours",
+         MenuBarFocusTarget{3, 3, QStringLiteral("org.kde.okular")},
+         std::nullopt,
+         {"book 1 org.kde.okular"}},
+        {"the X server's front window is not taken",
+         std::nullopt,
+         MenuBarFocusTarget{77, 901, QStringLiteral("xterm")},
+         {}},
+        {"our own window", MenuBarFocusTarget{4, 4, QStringLiteral("vevozozu")}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        makeController(true, false, [&c] { return c.before; });
+        frontmost = c.x11Front;
+        open();
+        controller->dispatcher().dispatch(A::bookReading);
+        controller->startBookReading(BookReadingPageLayout::onePage, BookPageTurnKey::pageDown,
+                                     BookReadingTextOrderMode::standard);
+        EXPECT_EQ(log, c.log);
+        if (c.log.empty())
+            EXPECT_EQ(state.status().captureStatus(),
+                      "Choose the Book / Document app before starting Book / Document Reading.");
+    }
 }
 
 // An X11 client in a Wayland session that finds no X11 program in front: a Wayland program may be there,
