@@ -2,7 +2,8 @@
 // takes), read into a SQLite Playlist one after another as the inbox import saves each read, then the
 // Playlist opened from that file as a new run opens it. Each case reports the peak resident memory
 // while it ran (VmHWM, reset before it) and what stays resident afterwards (VmRSS), both as growth over
-// the figure before the case, in MiB. Targets: both bounded whatever the count of articles.
+// the figure before the case, in MiB, for 4 articles and for 31. Targets: both bounded whatever the
+// count of articles (the figures for 4 and 31 alike).
 //
 //   vz_playlist_memory_bench [--benchmark_filter=...]
 
@@ -131,7 +132,7 @@ void importArticlesOneAfterAnother(benchmark::State& state)
         report(state, before);
     }
 }
-BENCHMARK(importArticlesOneAfterAnother)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(importArticlesOneAfterAnother)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Argument: the number of articles in the file. The file is made first, by the same imports; the case is
 // the next run's opening of it.
@@ -147,7 +148,7 @@ void openPlaylistOfArticles(benchmark::State& state)
         report(state, before);
     }
 }
-BENCHMARK(openPlaylistOfArticles)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(openPlaylistOfArticles)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
