@@ -533,5 +533,21 @@ TEST_F(StoredPlaylistTexts, aReadWhoseTextIsGoneDoesNotPlayAndSaysWhy)
     EXPECT_TRUE(ops().playPlaylistItem(item(1), false, true, std::nullopt, false)) << "the others still play";
 }
 
+// A removal keeps the removed reads' texts in the file, so its undo puts them back without holding them.
+TEST_F(StoredPlaylistTexts, anUndoneRemovalAndClearBringTheTextsBack)
+{
+    seed(3, 2);
+    const QString expected = playlist().playlistItems()[1].segments()[1].fullText.load().value();
+    ASSERT_TRUE(run(ops().removePlaylistItems({item(1)})));
+    ASSERT_TRUE(run(ops().undoPlaylistEdit()));
+    ASSERT_TRUE(run(ops().clearPlaylist()));
+    ASSERT_TRUE(run(ops().undoPlaylistEdit()));
+    ASSERT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(1), item(2)}));
+    EXPECT_FALSE(holdsAWholeText());
+    EXPECT_EQ(playlist().playlistItems()[1].segments()[1].fullText.load().value(), expected);
+    const auto stored = store().inner().loadSnapshot().value().items;
+    EXPECT_EQ(stored[1].segments()[1].fullText.load().value(), expected);
+}
+
 } // namespace
 } // namespace vz::test
