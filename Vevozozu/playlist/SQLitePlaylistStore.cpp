@@ -55,10 +55,17 @@ constexpr const char* createState = "CREATE TABLE IF NOT EXISTS playlist_state(s
 
 constexpr const char* selectItems = "SELECT id, item_order, title, source, source_context_json, created_at "
                                     "FROM playlist_items ORDER BY item_order";
-// The texts' lengths and first characters, not the texts.
+// The texts' lengths and first characters, not the texts; short texts whole, as they cost no more.
 constexpr const char* selectSegments =
-    "SELECT item_id, id, segment_order, vz_utf16_length(full_text), substr(full_text, 1, 240), "
-    "vz_utf16_length(original_source_text), substr(original_source_text, 1, 240), "
+    "SELECT item_id, id, segment_order, "
+    "length(CAST(full_text AS BLOB)), "
+    "CASE WHEN length(CAST(full_text AS BLOB)) <= 1024 THEN full_text ELSE substr(full_text, 1, 240) END, "
+    "CASE WHEN length(CAST(full_text AS BLOB)) <= 1024 THEN NULL ELSE vz_utf16_length(full_text) END, "
+    "length(CAST(original_source_text AS BLOB)), "
+    "CASE WHEN length(CAST(original_source_text AS BLOB)) <= 1024 THEN original_source_text "
+    "ELSE substr(original_source_text, 1, 240) END, "
+    "CASE WHEN length(CAST(original_source_text AS BLOB)) <= 1024 THEN NULL "
+    "ELSE vz_utf16_length(original_source_text) END, "
     "estimated_duration_seconds FROM playlist_segments";
 constexpr const char* selectLocation = "SELECT location_json FROM playlist_state WHERE singleton = 1";
 constexpr const char* insertItemRow = "INSERT INTO playlist_items(id, item_order, title, source, "
@@ -236,21 +243,25 @@ QHash<QByteArray, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db,
 {
     Statement query(db, selectSegments);
     QHash<QByteArray, QList<PlaylistSegment>> segments;
-    const auto stored = [&](const QUuid& id, PlaylistTextField field, int column) {
-        return PlaylistText::stored(texts, id, field, query.integer(column),
-                                    query.isNull(column + 1) ? QString() : query.text(column + 1));
+    // Columns from `column` on: the byte count (NULL for no text), the text when short or its start, and
+    // the length in UTF-16 units when not short.
+    const auto text = [&](const QUuid& id, PlaylistTextField field, int column) {
+        const QString head = query.isNull(column + 1) ? QString() : query.text(column + 1);
+        if (query.isNull(column + 2))
+            return PlaylistText(head);
+        return PlaylistText::stored(texts, id, field, query.integer(column + 2), head);
     };
     while (query.step()) {
         const QUuid id = storedID(query, 1);
         if (id.isNull() || query.isNull(0))
             continue;
-        // A NULL text reads as an empty one, which needs no reading back.
-        PlaylistText full = query.isNull(3) ? PlaylistText() : stored(id, PlaylistTextField::fullText, 3);
+        // A NULL full text reads as an empty one.
+        PlaylistText full = query.isNull(3) ? PlaylistText() : text(id, PlaylistTextField::fullText, 3);
         std::optional<PlaylistText> original;
-        if (!query.isNull(5))
-            original = stored(id, PlaylistTextField::originalSourceText, 5);
+        if (!query.isNull(6))
+            original = text(id, PlaylistTextField::originalSourceText, 6);
         segments[query.utf8(0).toByteArray()].append(
-            {id, query.integer(2), std::move(full), std::move(original), query.real(7)});
+            {id, query.integer(2), std::move(full), std::move(original), query.real(9)});
     }
     return segments;
 }

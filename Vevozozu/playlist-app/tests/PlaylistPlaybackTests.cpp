@@ -474,12 +474,34 @@ class StoredPlaylistTexts : public PlaylistAppTest {
 protected:
     StoredPlaylistTexts() : PlaylistAppTest(StoreKind::sqlite) {}
     SQLitePlaylistStore& sqlite() { return static_cast<SQLitePlaylistStore&>(store().inner()); }
+    // As seed() does, with texts of a few thousand characters that the store reads back when they are read.
+    void seedLong(int count, int segments = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            QList<PlaylistSegment> list;
+            for (int s = 0; s < segments; ++s) {
+                QString text;
+                while (text.size() < 5000)
+                    text += QStringLiteral("Text %1 %2 of the read. ").arg(i).arg(s);
+                list.append({uuid(1000 + 10 * i + s), s, text, text.toUpper(), 10});
+            }
+            EXPECT_TRUE(store()
+                            .inner()
+                            .appendItem(*PlaylistItem::make(
+                                item(i), i, QStringLiteral("Read %1").arg(i), ContentSource::clipboard,
+                                std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), list))
+                            .ok());
+        }
+        run(ops().loadSavedPlaylist());
+    }
+    // Short texts are held whole: they cost no more than the first characters of a long one.
     bool holdsAWholeText()
     {
+        const auto whole = [](const PlaylistText& text) { return text.isHeldWhole() && text.size() > 1024; };
         for (const PlaylistItem& item : playlist().playlistItems())
             for (const PlaylistSegment& segment : item.segments())
-                if (segment.fullText.isHeldWhole() ||
-                    (segment.originalSourceText && segment.originalSourceText->isHeldWhole()))
+                if (whole(segment.fullText) ||
+                    (segment.originalSourceText && whole(*segment.originalSourceText)))
                     return true;
         return false;
     }
@@ -487,7 +509,7 @@ protected:
 
 TEST_F(StoredPlaylistTexts, theLoadedPlaylistAndANewReadReferToTheFileAndPlayFromIt)
 {
-    seed(3, 2);
+    seedLong(3, 2);
     EXPECT_FALSE(holdsAWholeText());
     EXPECT_EQ(sqlite().textCacheFigures().texts, 0);
 
@@ -510,7 +532,7 @@ TEST_F(StoredPlaylistTexts, theLoadedPlaylistAndANewReadReferToTheFileAndPlayFro
 
 TEST_F(StoredPlaylistTexts, aReadWhoseTextIsGoneDoesNotPlayAndSaysWhy)
 {
-    seed(2);
+    seedLong(2);
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(
@@ -536,7 +558,7 @@ TEST_F(StoredPlaylistTexts, aReadWhoseTextIsGoneDoesNotPlayAndSaysWhy)
 // A removal keeps the removed reads' texts in the file, so its undo puts them back without holding them.
 TEST_F(StoredPlaylistTexts, anUndoneRemovalAndClearBringTheTextsBack)
 {
-    seed(3, 2);
+    seedLong(3, 2);
     const QString expected = playlist().playlistItems()[1].segments()[1].fullText.load().value();
     ASSERT_TRUE(run(ops().removePlaylistItems({item(1)})));
     ASSERT_TRUE(run(ops().undoPlaylistEdit()));

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace vz::sqlite {
 
 namespace {
@@ -19,6 +21,11 @@ void utf16Length(sqlite3_context* context, int, sqlite3_value** arguments)
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
     const qsizetype size = sqlite3_value_bytes(arguments[0]);
+    // ASCII, as most texts are throughout: one unit a byte.
+    if (std::all_of(bytes, bytes + size, [](char c) { return uchar(c) < 0x80; })) {
+        sqlite3_result_int64(context, size);
+        return;
+    }
     // Decoded in pieces, as QString::fromUtf8 would decode the whole (malformed input included).
     QStringDecoder decoder(QStringDecoder::Utf8);
     constexpr qsizetype piece = 64 * 1024;

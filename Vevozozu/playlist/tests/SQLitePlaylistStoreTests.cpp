@@ -743,7 +743,8 @@ TEST_F(SQLitePlaylistStoreTest, OpensWithoutTheTextsAndReadsEachBackWhenLoaded)
     for (qsizetype i = 0; i < loaded.size(); ++i) {
         const PlaylistSegment& segment = loaded[i].segments()[0];
         const PlaylistSegment& original = written[i].segments()[0];
-        EXPECT_FALSE(segment.fullText.isHeldWhole() && !segment.fullText.isEmpty()) << i;
+        EXPECT_EQ(segment.fullText.isHeldWhole(), original.fullText.size() <= 1000)
+            << "short texts whole, " << i;
         EXPECT_EQ(segment.fullText.size(), original.fullText.size()) << i;
         EXPECT_EQ(segment.fullText.preview(), original.fullText.preview()) << i;
         EXPECT_EQ(segment.originalSourceText.has_value(), original.originalSourceText.has_value()) << i;
@@ -790,7 +791,7 @@ TEST_F(SQLitePlaylistStoreTest, TheTextCacheKeepsTheTextsReadLastWithinItsBound)
 TEST_F(SQLitePlaylistStoreTest, ATextThatCannotBeReadBackIsAnError)
 {
     auto store = open();
-    const auto gone = articleItem(article(1, 1000)), changed = articleItem(article(2, 1000));
+    const auto gone = articleItem(article(1, 5000)), changed = articleItem(article(2, 5000));
     ASSERT_TRUE(store->appendItem(gone).ok());
     ASSERT_TRUE(store->appendItem(changed).ok());
     const auto loaded = store->loadSnapshot().value().items;
