@@ -14,9 +14,8 @@
 // included; a renumbering puts such rows after the readable ones, so no order it hands out collides.
 //
 // The items it hands out refer to their segments' texts in the file, with each text's length and first
-// characters (texts of at most 1024 bytes, no larger than that, are read whole): a text is read back (on a
-// connection of its own, through a cache of the texts read last, at most textCacheBytes of them) when someone
-// loads it.
+// characters (texts of at most 1024 bytes come whole): a text is read back (on a connection of its own,
+// through a cache of the texts read last, at most textCacheBytes of them) when someone loads it.
 //
 // Edits do not read the whole Playlist back: the store keeps the items it last read or wrote and uses
 // them while no other connection has changed the file, so moving one item of ten thousand costs the
