@@ -99,7 +99,8 @@ private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
     void connectTextInspection();
 
-    QueueItem playlistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const override;
+    Result<QueueItem, PlaylistStoreError> playlistQueueItem(const PlaylistItem& item,
+                                                            const PlaylistSegment& segment) const override;
     bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
                           bool resumesSavedLocation, bool startsWhenPaused,
                           bool keepsPlayerPresentation) override;

@@ -30,7 +30,8 @@ ReadStart::HistoryGroupReplay readStartReplay(const TextInspectionHistoryReplay&
 
 } // namespace
 
-QueueItem PlaybackCore::playlistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const
+Result<QueueItem, PlaylistStoreError> PlaybackCore::playlistQueueItem(const PlaylistItem& item,
+                                                                      const PlaylistSegment& segment) const
 {
     return playlistOperations().makePlaylistQueueItem(item, segment);
 }

@@ -82,8 +82,10 @@ QList<PlaylistQueueItemCacheHydrationRequest>
 PlaylistOperations::visibleDurationRequests(const PlaylistItem& item) const
 {
     QList<PlaylistQueueItemCacheHydrationRequest> requests;
+    // A segment whose text cannot be read back has no duration to show.
     for (const PlaylistSegment& segment : item.segments())
-        requests.append(hydrationRequest(makePlaylistQueueItem(item, segment)));
+        if (const auto queueItem = makePlaylistQueueItem(item, segment))
+            requests.append(hydrationRequest(*queueItem));
     return requests;
 }
 

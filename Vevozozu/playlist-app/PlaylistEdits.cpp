@@ -567,8 +567,14 @@ void PlaylistOperations::rebuildQueueFromCurrentPlaylistItem()
         const auto& segments = items[p].segments();
         for (qsizetype s = 0; s < segments.size(); ++s) {
             const auto it = existing.constFind(segments[s].id);
-            QueueItem item =
-                it != existing.constEnd() ? *it : makeUnchunkedPlaylistQueueItem(items[p], segments[s]);
+            auto made = it != existing.constEnd() ? Result<QueueItem, PlaylistStoreError>(*it)
+                                                  : makeUnchunkedPlaylistQueueItem(items[p], segments[s]);
+            // A read whose text is gone cannot play: the queue goes on without it, and says why.
+            if (!made) {
+                m_state.status().setInteractionStatus(made.error().description());
+                continue;
+            }
+            QueueItem item = std::move(made).value();
             if (item.id != *playing) {
                 if (p == *position && s < currentSegment)
                     item.playbackState = PlaybackTimelineState::past;

@@ -316,6 +316,11 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
         finishPlaylistSubmission();
         co_return std::nullopt;
     }
+    // What the Playlist keeps refers to the texts the store now holds, rather than holding them again.
+    segment = store->referringToStoredTexts(segment);
+    if (newItem)
+        newItem = PlaylistItem::make(newItem->id(), newItem->order(), newItem->title(), newItem->source(),
+                                     newItem->sourceContext(), newItem->createdAt(), {segment});
     // The Playlist may have changed during the store call: the item is found again by its id.
     QList<PlaylistItem> items = playlist.playlistItems();
     if (newItem) {

@@ -144,8 +144,12 @@ public:
     bool playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation, bool startsWhenPaused,
                           const std::optional<ReadNowPlaybackLocation>& location,
                           bool keepsPlayerPresentation);
-    QueueItem makePlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
-    QueueItem makeUnchunkedPlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
+    // The queue item that plays the segment, with its text read back from the store; textUnavailable when
+    // it cannot be.
+    Result<QueueItem, PlaylistStoreError> makePlaylistQueueItem(const PlaylistItem& item,
+                                                                const PlaylistSegment& segment) const;
+    Result<QueueItem, PlaylistStoreError>
+    makeUnchunkedPlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
     PlaylistQueueItemCacheHydrationRequest hydrationRequest(const QueueItem& item) const;
     // Saved chunks copied into the item's playback chunks; the excluded ones are left to synthesis.
     static QueueItem hydratedQueueItem(const QueueItem& item,
@@ -213,7 +217,8 @@ private:
                                       QList<PlaylistQueueItemCacheHydrationRequest> requests,
                                       quint64 generation, std::function<void(QList<QueueItem>)> onHydrated);
     QList<PlaylistQueueItemCacheHydrationRequest> visibleDurationRequests(const PlaylistItem& item) const;
-    QueueItem makeQueueItem(const PlaylistItem& item, const PlaylistSegment& segment, bool chunked) const;
+    Result<QueueItem, PlaylistStoreError> makeQueueItem(const PlaylistItem& item,
+                                                        const PlaylistSegment& segment, bool chunked) const;
 
     AppState& m_state;
     QueueTimeline& m_timeline;

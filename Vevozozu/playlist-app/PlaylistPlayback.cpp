@@ -45,9 +45,20 @@ qint64 wholeSecondsRoundedUp(double seconds)
 
 } // namespace
 
-QueueItem PlaylistOperations::makeQueueItem(const PlaylistItem& item, const PlaylistSegment& segment,
-                                            bool chunked) const
+Result<QueueItem, PlaylistStoreError> PlaylistOperations::makeQueueItem(const PlaylistItem& item,
+                                                                        const PlaylistSegment& segment,
+                                                                        bool chunked) const
 {
+    auto text = segment.fullText.load();
+    if (!text)
+        return fail(text.error());
+    std::optional<QString> original;
+    if (segment.originalSourceText) {
+        auto loaded = segment.originalSourceText->load();
+        if (!loaded)
+            return fail(loaded.error());
+        original = std::move(loaded).value();
+    }
     const QString backendID = m_state.voices().selectedBackendID();
     // A negative or unreadable estimate counts as none.
     const double estimate = segment.estimatedDurationSeconds > 0 ? segment.estimatedDurationSeconds : 0.0;
@@ -55,18 +66,18 @@ QueueItem PlaylistOperations::makeQueueItem(const PlaylistItem& item, const Play
     const qint64 rounded = wholeSecondsRoundedUp(d);
     QueueItem queueItem;
     queueItem.id = segment.id;
-    queueItem.title = queueItemTitle(segment.fullText, item.title());
+    queueItem.title = queueItemTitle(*text, item.title());
     queueItem.source = item.source();
     queueItem.backendID = backendID;
     queueItem.voiceID = m_state.voices().selectedVoiceID();
     queueItem.modelName = VoiceSelection::backendDisplayName(m_state, backendID);
     queueItem.detail = queueItemSourceNote(item.source());
-    queueItem.fullText = segment.fullText;
-    queueItem.originalSourceText = segment.originalSourceText;
+    queueItem.fullText = *text;
+    queueItem.originalSourceText = std::move(original);
     queueItem.sourceContext = item.sourceContext();
     queueItem.estimatedDurationSeconds = std::max<qint64>(1, rounded);
     if (chunked) {
-        queueItem.playbackChunks = makePlaybackChunks(segment.fullText, backendID, d);
+        queueItem.playbackChunks = makePlaybackChunks(*text, backendID, d);
         queueItem.durationEstimate = compactDurationLabel(std::max<qint64>(1, rounded));
     } else {
         queueItem.durationEstimate = compactDurationLabel(rounded);
@@ -74,14 +85,15 @@ QueueItem PlaylistOperations::makeQueueItem(const PlaylistItem& item, const Play
     return queueItem;
 }
 
-QueueItem PlaylistOperations::makePlaylistQueueItem(const PlaylistItem& item,
-                                                    const PlaylistSegment& segment) const
+Result<QueueItem, PlaylistStoreError>
+PlaylistOperations::makePlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const
 {
     return makeQueueItem(item, segment, true);
 }
 
-QueueItem PlaylistOperations::makeUnchunkedPlaylistQueueItem(const PlaylistItem& item,
-                                                             const PlaylistSegment& segment) const
+Result<QueueItem, PlaylistStoreError>
+PlaylistOperations::makeUnchunkedPlaylistQueueItem(const PlaylistItem& item,
+                                                   const PlaylistSegment& segment) const
 {
     return makeQueueItem(item, segment, false);
 }
@@ -204,12 +216,14 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
 
     QList<QueueItem> queueItems;
     queueItems.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        queueItems.append(i == startIndex
-                              ? makePlaylistQueueItem(entries[i].item, entries[i].segment)
-                              : makeUnchunkedPlaylistQueueItem(entries[i].item, entries[i].segment));
-
     try {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            auto made = i == startIndex ? makePlaylistQueueItem(entries[i].item, entries[i].segment)
+                                        : makeUnchunkedPlaylistQueueItem(entries[i].item, entries[i].segment);
+            if (!made)
+                throw DomainError(QStringLiteral("Vevozozu.Playlist"), 3, made.error().description());
+            queueItems.append(std::move(made).value());
+        }
         const PlaylistQueueItemCacheHydrationRequest request = hydrationRequest(queueItems[startIndex]);
         std::optional<HistoryOriginalCacheValidation> cached;
         if (const auto& store = m_audioCache) {

@@ -129,8 +129,12 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
         co_return;
     QList<PlaylistQueueItemCacheHydrationRequest> again;
     const PlaylistItem current = playlist.playlistItems()[*position];
-    for (const PlaylistSegment& segment : current.segments())
-        again.append(hydrationRequest(makePlaylistQueueItem(current, segment)));
+    for (const PlaylistSegment& segment : current.segments()) {
+        const auto queueItem = makePlaylistQueueItem(current, segment);
+        if (!queueItem)
+            co_return; // its text is gone meanwhile
+        again.append(hydrationRequest(*queueItem));
+    }
     if (again != requests)
         co_return; // the text, engine, voice or settings changed while the cache was read
     QList<QueueItem> hydrated;

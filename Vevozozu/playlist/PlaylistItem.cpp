@@ -6,6 +6,7 @@
 #include "platform/core/Identifiers.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace vz {
 
@@ -19,6 +20,14 @@ void sortSegments(QList<PlaylistSegment>& segments)
                      [](const PlaylistSegment& a, const PlaylistSegment& b) { return a.order < b.order; });
 }
 
+std::string loadedText(const PlaylistText& text)
+{
+    auto loaded = text.load();
+    if (!loaded)
+        throw std::runtime_error(loaded.error().description().toStdString());
+    return loaded->toStdString();
+}
+
 } // namespace
 
 nlohmann::ordered_json PlaylistSegment::toJson() const
@@ -26,9 +35,9 @@ nlohmann::ordered_json PlaylistSegment::toJson() const
     nlohmann::ordered_json json;
     json["id"] = uuidString(id).toStdString();
     json["order"] = order;
-    json["fullText"] = fullText.toStdString();
+    json["fullText"] = loadedText(fullText);
     if (originalSourceText)
-        json["originalSourceText"] = originalSourceText->toStdString();
+        json["originalSourceText"] = loadedText(*originalSourceText);
     json["estimatedDurationSeconds"] = estimatedDurationSeconds;
     return json;
 }
@@ -37,8 +46,9 @@ Result<PlaylistSegment, QString> PlaylistSegment::fromJson(const nlohmann::json&
 {
     return pj::decode([&] {
         pj::requireObject(json, "a segment");
+        const auto original = pj::optionalString(json, "originalSourceText");
         return PlaylistSegment{pj::uuid(json, "id"), pj::integer(json, "order"), pj::string(json, "fullText"),
-                               pj::optionalString(json, "originalSourceText"),
+                               original ? std::optional<PlaylistText>(*original) : std::nullopt,
                                pj::number(json, "estimatedDurationSeconds")};
     });
 }

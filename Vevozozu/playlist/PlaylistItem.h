@@ -3,6 +3,7 @@
 // item. An item always holds at least one segment, kept in ascending segment order.
 
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
+#include "Vevozozu/playlist/PlaylistText.h"
 #include "shared-identity/Result.h"
 
 #include <QDateTime>
@@ -19,12 +20,13 @@ namespace vz {
 struct PlaylistSegment {
     QUuid id; // also the id of the queue item that plays it
     qint64 order = 0;
-    QString fullText;
-    std::optional<QString> originalSourceText;
+    PlaylistText fullText; // a store's segments refer to their texts: PlaylistText::load() reads them
+    std::optional<PlaylistText> originalSourceText;
     double estimatedDurationSeconds = 0; // at normal speed
 
     bool operator==(const PlaylistSegment&) const = default;
 
+    // With the texts read back; throws std::runtime_error when a stored text cannot be.
     nlohmann::ordered_json toJson() const;
     static Result<PlaylistSegment, QString> fromJson(const nlohmann::json& json);
 };

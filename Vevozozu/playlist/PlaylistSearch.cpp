@@ -35,21 +35,51 @@ QString folded(QStringView text)
     return out;
 }
 
-QString foldedReadingText(const QList<PlaylistSegment>& segments)
+qsizetype readingTextSize(const QList<PlaylistSegment>& segments)
 {
     qsizetype size = 0;
     for (const auto& segment : segments)
         size += segment.fullText.size() + 2;
-    QString out(std::max<qsizetype>(size - 2, 0), Qt::Uninitialized);
+    return std::max<qsizetype>(size - 2, 0);
+}
+
+// None when a text cannot be read back.
+std::optional<QString> foldedReadingText(const QList<PlaylistSegment>& segments)
+{
+    QString out(readingTextSize(segments), Qt::Uninitialized);
     char16_t* to = reinterpret_cast<char16_t*>(out.data());
     for (qsizetype i = 0; i < segments.size(); ++i) {
         if (i > 0) {
             *to++ = u'\n';
             *to++ = u'\n';
         }
-        to = appendFolded(to, segments[i].fullText);
+        const auto text = segments[i].fullText.load();
+        if (!text || text->size() != segments[i].fullText.size())
+            return std::nullopt;
+        to = appendFolded(to, *text);
     }
     return out;
+}
+
+// Whether the segments joined by "\n\n" and folded contain the folded needle, reading back and folding
+// one segment at a time: what is kept between segments is the end that a match may start in.
+bool streamedReadingTextContains(const QList<PlaylistSegment>& segments, const QString& needle)
+{
+    const QStringMatcher matcher(needle, Qt::CaseSensitive);
+    const qsizetype keep = needle.size() - 1;
+    QString window;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const auto text = segments[i].fullText.load();
+        if (!text)
+            return false;
+        if (i > 0)
+            window += QStringLiteral("\n\n");
+        window += folded(*text);
+        if (matcher.indexIn(window) >= 0)
+            return true;
+        window = window.right(keep);
+    }
+    return false;
 }
 
 // The same text, and nearly always the same shared buffer: the items change around their texts.
@@ -67,15 +97,27 @@ QList<PlaylistItem> filteredPlaylistItems(const QList<PlaylistItem>& items, cons
     return PlaylistSearchIndex(items).filtered(query);
 }
 
-PlaylistSearchIndex::PlaylistSearchIndex(QList<PlaylistItem> items, const PlaylistSearchIndex* previous)
+PlaylistSearchIndex::PlaylistSearchIndex(QList<PlaylistItem> items, const PlaylistSearchIndex* previous,
+                                         qsizetype foldedTextBudget)
     : m_items(std::move(items))
 {
     m_folded.reserve(m_items.size());
     m_indexByID.reserve(m_items.size());
+    qsizetype budget = foldedTextBudget;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         const PlaylistItem& item = m_items[i];
         const Folded* kept = previous ? previous->reusable(item) : nullptr;
-        m_folded.append(kept ? *kept : Folded{folded(item.title()), foldedReadingText(item.segments())});
+        const qsizetype size = readingTextSize(item.segments());
+        if (kept && (!kept->text || size <= budget)) {
+            m_folded.append(*kept);
+        } else {
+            Folded made{folded(item.title()), std::nullopt};
+            if (size <= budget)
+                made.text = foldedReadingText(item.segments());
+            m_folded.append(std::move(made));
+        }
+        if (m_folded.back().text)
+            budget -= size;
         m_indexByID.insert(item.id(), i);
     }
 }
@@ -89,7 +131,7 @@ const PlaylistSearchIndex::Folded* PlaylistSearchIndex::reusable(const PlaylistI
     if (!sameText(before.title(), item.title()) || before.segments().size() != item.segments().size())
         return nullptr;
     for (qsizetype s = 0; s < item.segments().size(); ++s)
-        if (!sameText(before.segments()[s].fullText, item.segments()[s].fullText))
+        if (!before.segments()[s].fullText.isSameAs(item.segments()[s].fullText))
             return nullptr;
     return &m_folded[*found];
 }
@@ -99,11 +141,16 @@ QList<PlaylistItem> PlaylistSearchIndex::filtered(const QString& query) const
     const QString needle = query.trimmed();
     if (needle.isEmpty())
         return m_items;
-    const QStringMatcher matcher(folded(needle), Qt::CaseSensitive);
+    const QString foldedNeedle = folded(needle);
+    const QStringMatcher matcher(foldedNeedle, Qt::CaseSensitive);
     QList<PlaylistItem> matches;
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        if (matcher.indexIn(m_folded[i].title) >= 0 || matcher.indexIn(m_folded[i].text) >= 0)
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const Folded& f = m_folded[i];
+        if (matcher.indexIn(f.title) >= 0 ||
+            (f.text ? matcher.indexIn(*f.text) >= 0
+                    : streamedReadingTextContains(m_items[i].segments(), foldedNeedle)))
             matches.append(m_items[i]);
+    }
     return matches;
 }
 

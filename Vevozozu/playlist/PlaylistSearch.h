@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace vz {
 
@@ -17,10 +18,16 @@ QList<PlaylistItem> filteredPlaylistItems(const QList<PlaylistItem>& items, cons
 // The same search over texts case-folded once, so that a typed character only scans (folding every text
 // again for each query was most of its time). Made again when the items change, it folds only the texts
 // that changed: an item whose title and segment texts are the ones the previous index folded keeps its
-// folded copy. It holds a folded copy of every title and reading text.
+// folded copy. It holds a folded copy of every title, and of the reading texts up to foldedTextBudget
+// code units in all; the reading texts past that (a Playlist of long articles) are read back from their
+// store for each query, one segment at a time, so the index never holds them all. A text that cannot be
+// read back matches nothing.
 class PlaylistSearchIndex {
 public:
-    explicit PlaylistSearchIndex(QList<PlaylistItem> items, const PlaylistSearchIndex* previous = nullptr);
+    static constexpr qsizetype defaultFoldedTextBudget = 16 * 1024 * 1024;
+
+    explicit PlaylistSearchIndex(QList<PlaylistItem> items, const PlaylistSearchIndex* previous = nullptr,
+                                 qsizetype foldedTextBudget = defaultFoldedTextBudget);
 
     const QList<PlaylistItem>& items() const { return m_items; }
     QList<PlaylistItem> filtered(const QString& query) const;
@@ -28,7 +35,7 @@ public:
 private:
     struct Folded {
         QString title;
-        QString text; // the segments joined by "\n\n"
+        std::optional<QString> text; // the segments joined by "\n\n"; none: read back for each query
     };
     const Folded* reusable(const PlaylistItem& item) const;
 

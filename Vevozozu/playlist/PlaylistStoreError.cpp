@@ -18,6 +18,7 @@ QString PlaylistStoreError::description() const
     case Kind::fileSystemFailed:
     case Kind::encodingFailed:
     case Kind::decodingFailed:
+    case Kind::textUnavailable:
         break;
     }
     return message;

@@ -16,6 +16,7 @@ struct PlaylistStoreError {
         fileSystemFailed, // message: the file system's reason (the folder could not be made)
         encodingFailed,   // message: why a location or source context could not be written
         decodingFailed,   // message: why the saved location could not be read
+        textUnavailable,  // message: why a segment's stored text could not be read back
     };
 
     Kind kind = Kind::statementFailed;
@@ -31,6 +32,13 @@ struct PlaylistStoreError {
     static PlaylistStoreError statementFailed(QString message, QString cause = {})
     {
         return {Kind::statementFailed, std::move(message), std::move(cause)};
+    }
+    // The sentence names the failure; the cause says why ("its row is gone").
+    static PlaylistStoreError textUnavailable(QString cause)
+    {
+        return {Kind::textUnavailable,
+                QStringLiteral("The text of this Playlist read could not be loaded: %1.").arg(cause),
+                std::move(cause)};
     }
     static PlaylistStoreError itemNotFound() { return {Kind::itemNotFound, {}, {}}; }
     static PlaylistStoreError itemAlreadyExists() { return {Kind::itemAlreadyExists, {}, {}}; }

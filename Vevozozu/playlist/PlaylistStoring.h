@@ -47,6 +47,10 @@ public:
     // None clears the cursor; a location whose item does not hold its segment changes nothing.
     virtual Status<PlaylistStoreError>
     saveLocation(const std::optional<PlaylistPlaybackLocation>& location) = 0;
+
+    // A segment this store has saved, its texts referring to the store's copy rather than held whole, for
+    // whoever keeps it after saving it; a store that keeps texts in memory gives it back unchanged.
+    virtual PlaylistSegment referringToStoredTexts(const PlaylistSegment& segment) const { return segment; }
 };
 
 } // namespace vz

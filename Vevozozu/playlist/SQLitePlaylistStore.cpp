@@ -2,6 +2,7 @@
 
 #include "Vevozozu/chunking/ReadSourceCoding.h"
 #include "Vevozozu/playlist/detail/PlaylistStoreRules.h"
+#include "Vevozozu/playlist/detail/SQLitePlaylistTexts.h"
 #include "Vevozozu/playlist/detail/SQLiteStatement.h"
 #include "Vevozozu/playlist/detail/StoredOrderKeys.h"
 #include "platform/core/Identifiers.h"
@@ -44,19 +45,43 @@ constexpr const char* createSegments =
     "    estimated_duration_seconds INTEGER NOT NULL,\n"
     "    UNIQUE(item_id, segment_order)\n"
     ")";
+// The texts of the segments removed in this run, for an undo that restores them: made by the first
+// removal, dropped when a run opens the file. Earlier versions pass the table over.
+constexpr const char* createRemovedTexts = "CREATE TABLE IF NOT EXISTS playlist_removed_texts(\n"
+                                           "    segment_id TEXT PRIMARY KEY,\n"
+                                           "    full_text TEXT,\n"
+                                           "    original_source_text TEXT\n"
+                                           ")";
 constexpr const char* createState = "CREATE TABLE IF NOT EXISTS playlist_state(singleton INTEGER PRIMARY KEY "
                                     "CHECK(singleton = 1), location_json BLOB NOT NULL)";
 
 constexpr const char* selectItems = "SELECT id, item_order, title, source, source_context_json, created_at "
                                     "FROM playlist_items ORDER BY item_order";
-constexpr const char* selectSegments = "SELECT item_id, id, segment_order, full_text, original_source_text, "
-                                       "estimated_duration_seconds FROM playlist_segments";
+// The texts' lengths and first characters, not the texts; short texts whole, as they cost no more.
+constexpr const char* selectSegments =
+    "SELECT item_id, id, segment_order, "
+    "length(CAST(full_text AS BLOB)), "
+    "CASE WHEN length(CAST(full_text AS BLOB)) <= 1024 THEN full_text ELSE substr(full_text, 1, 240) END, "
+    "CASE WHEN length(CAST(full_text AS BLOB)) <= 1024 THEN NULL ELSE vz_utf16_length(full_text) END, "
+    "length(CAST(original_source_text AS BLOB)), "
+    "CASE WHEN length(CAST(original_source_text AS BLOB)) <= 1024 THEN original_source_text "
+    "ELSE substr(original_source_text, 1, 240) END, "
+    "CASE WHEN length(CAST(original_source_text AS BLOB)) <= 1024 THEN NULL "
+    "ELSE vz_utf16_length(original_source_text) END, "
+    "estimated_duration_seconds FROM playlist_segments";
 constexpr const char* selectLocation = "SELECT location_json FROM playlist_state WHERE singleton = 1";
 constexpr const char* insertItemRow = "INSERT INTO playlist_items(id, item_order, title, source, "
                                       "source_context_json, created_at) VALUES(?, ?, ?, ?, ?, ?)";
 constexpr const char* insertSegmentRow =
     "INSERT INTO playlist_segments(id, item_id, segment_order, full_text, "
     "original_source_text, estimated_duration_seconds) VALUES(?, ?, ?, ?, ?, ?)";
+constexpr const char* keepRemovedTexts =
+    "INSERT OR REPLACE INTO playlist_removed_texts(segment_id, full_text, original_source_text) "
+    "SELECT id, full_text, original_source_text FROM playlist_segments WHERE item_id = ?";
+constexpr const char* insertSegmentRowFromRemovedTexts =
+    "INSERT INTO playlist_segments(id, item_id, segment_order, full_text, original_source_text, "
+    "estimated_duration_seconds) SELECT ?, ?, ?, full_text, original_source_text, ? "
+    "FROM playlist_removed_texts WHERE segment_id = ?";
 constexpr const char* negateOrders = "UPDATE playlist_items SET item_order = -item_order - 1";
 constexpr const char* updateOrder = "UPDATE playlist_items SET item_order = ? WHERE id = ?";
 constexpr const char* deleteLocation = "DELETE FROM playlist_state WHERE singleton = 1";
@@ -214,26 +239,40 @@ QByteArray canonicalID(const QUuid& id)
 // Every segment row in one pass, grouped by the item id text it carries: the same rows as a query per
 // item that binds the item's canonical id, without ten thousand index lookups. Rows without a valid id
 // are passed over.
-QHash<QByteArray, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db)
+// The segments refer to their texts in the file; `texts` reads them back.
+QHash<QByteArray, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db,
+                                                             const std::shared_ptr<PlaylistTextSource>& texts)
 {
     Statement query(db, selectSegments);
     QHash<QByteArray, QList<PlaylistSegment>> segments;
+    // Columns from `column` on: the byte count (NULL for no text), the text when short or its start, and
+    // the length in UTF-16 units when not short.
+    const auto text = [&](const QUuid& id, PlaylistTextField field, int column) {
+        const QString head = query.isNull(column + 1) ? QString() : query.text(column + 1);
+        if (query.isNull(column + 2))
+            return PlaylistText(head);
+        return PlaylistText::stored(texts, id, field, query.integer(column + 2), head);
+    };
     while (query.step()) {
         const QUuid id = storedID(query, 1);
         if (id.isNull() || query.isNull(0))
             continue;
+        // A NULL full text reads as an empty one.
+        PlaylistText full = query.isNull(3) ? PlaylistText() : text(id, PlaylistTextField::fullText, 3);
+        std::optional<PlaylistText> original;
+        if (!query.isNull(6))
+            original = text(id, PlaylistTextField::originalSourceText, 6);
         segments[query.utf8(0).toByteArray()].append(
-            {id, query.integer(2), query.isNull(3) ? QString() : query.text(3),
-             query.isNull(4) ? std::nullopt : std::optional(query.text(4)), query.real(5)});
+            {id, query.integer(2), std::move(full), std::move(original), query.real(9)});
     }
     return segments;
 }
 
 // Rows that cannot be read (an id that is no UUID, an unknown source, no readable segment) are left out,
 // their keys noted; the other rows load, each with its position as its order.
-StoredRows loadItems(sqlite3* db)
+StoredRows loadItems(sqlite3* db, const std::shared_ptr<PlaylistTextSource>& texts)
 {
-    auto segments = loadSegmentsByItem(db);
+    auto segments = loadSegmentsByItem(db, texts);
     Statement items(db, selectItems);
     SourceContextReader contexts;
     StoredRows result;
@@ -271,15 +310,41 @@ std::optional<PlaylistPlaybackLocation> loadLocation(sqlite3* db)
     return std::move(location).value();
 }
 
-void insertSegment(sqlite3* db, const PlaylistSegment& segment, const QUuid& itemID)
+// A text to write: a restored item's texts may refer to rows that are gone or damaged by now.
+QString textToWrite(const PlaylistText& text)
 {
+    auto loaded = text.load();
+    if (!loaded)
+        throwError(loaded.error());
+    return std::move(loaded).value();
+}
+
+void insertSegment(sqlite3* db, const PlaylistSegment& segment, const QUuid& itemID,
+                   const PlaylistTextSource* ownTexts)
+{
+    // A removed segment of this file goes back with the texts its removal kept, never through memory.
+    const auto own = [&](const PlaylistText& text) { return text.isStoredIn(ownTexts); };
+    if (own(segment.fullText) && (!segment.originalSourceText || own(*segment.originalSourceText))) {
+        sqlite::execute(db, createRemovedTexts);
+        Statement insert(db, insertSegmentRowFromRemovedTexts);
+        insert.bind(1, segment.id);
+        insert.bind(2, itemID);
+        insert.bind(3, segment.order);
+        insert.bind(4, segment.estimatedDurationSeconds);
+        insert.bind(5, segment.id);
+        insert.run();
+        if (sqlite3_changes64(db) == 1)
+            return;
+        throwError(
+            PlaylistStoreError::textUnavailable(QStringLiteral("it is no longer in the Playlist file")));
+    }
     Statement insert(db, insertSegmentRow);
     insert.bind(1, segment.id);
     insert.bind(2, itemID);
     insert.bind(3, segment.order);
-    insert.bind(4, segment.fullText);
+    insert.bind(4, textToWrite(segment.fullText));
     if (segment.originalSourceText)
-        insert.bind(5, *segment.originalSourceText);
+        insert.bind(5, textToWrite(*segment.originalSourceText));
     else
         insert.bindNull(5);
     insert.bind(6, segment.estimatedDurationSeconds);
@@ -287,7 +352,7 @@ void insertSegment(sqlite3* db, const PlaylistSegment& segment, const QUuid& ite
 }
 
 // The item row at the given order, then its segments.
-void insertItem(sqlite3* db, const PlaylistItem& item, qint64 order)
+void insertItem(sqlite3* db, const PlaylistItem& item, qint64 order, const PlaylistTextSource* ownTexts)
 {
     Statement insert(db, insertItemRow);
     insert.bind(1, item.id());
@@ -301,7 +366,7 @@ void insertItem(sqlite3* db, const PlaylistItem& item, qint64 order)
     insert.bind(6, unixSeconds(item.createdAt()));
     insert.run();
     for (const auto& segment : item.segments())
-        insertSegment(db, segment, item.id());
+        insertSegment(db, segment, item.id(), ownTexts);
 }
 
 // Changes whenever another connection commits to the file.
@@ -363,7 +428,7 @@ QList<std::optional<qint64>> storedKeysOf(const StoredRows& before, const QList<
 // which no stored row has).
 StoredRows storeKeys(sqlite3* db, const StoredRows& before, const QList<PlaylistItem>& finalItems,
                      const QList<std::optional<qint64>>& current, const orderkeys::Plan& plan,
-                     const QHash<QUuid, PlaylistItem>& added)
+                     const PlaylistTextSource* ownTexts, const QHash<QUuid, PlaylistItem>& added)
 {
     StoredRows after{finalItems, plan.keys, before.unreadableKeys};
     Statement update(db, updateOrder);
@@ -379,7 +444,7 @@ StoredRows storeKeys(sqlite3* db, const StoredRows& before, const QList<Playlist
         for (qsizetype i = 0; i < finalItems.size(); ++i) {
             const QUuid id = finalItems[i].id();
             if (const auto it = added.constFind(id); it != added.constEnd())
-                insertItem(db, *it, plan.keys[i]);
+                insertItem(db, *it, plan.keys[i], ownTexts);
             else
                 setKey(id, plan.keys[i]);
         }
@@ -406,17 +471,18 @@ StoredRows storeKeys(sqlite3* db, const StoredRows& before, const QList<Playlist
         setKey(move.id, move.to);
     for (qsizetype i = 0; i < finalItems.size(); ++i)
         if (const auto it = added.constFind(finalItems[i].id()); it != added.constEnd())
-            insertItem(db, *it, plan.keys[i]);
+            insertItem(db, *it, plan.keys[i], ownTexts);
     return after;
 }
 
 // The rows of `before` as `finalItems`, in one transaction: the items of `before` keep their keys where
 // they can, the items in `added` are new rows.
 StoredRows placeItems(sqlite3* db, const StoredRows& before, const QList<PlaylistItem>& finalItems,
-                      const QHash<QUuid, PlaylistItem>& added = {})
+                      const PlaylistTextSource* ownTexts, const QHash<QUuid, PlaylistItem>& added = {})
 {
     const auto current = storedKeysOf(before, finalItems);
-    return storeKeys(db, before, finalItems, current, orderkeys::plan(current, before.unreadableKeys), added);
+    return storeKeys(db, before, finalItems, current, orderkeys::plan(current, before.unreadableKeys),
+                     ownTexts, added);
 }
 
 std::optional<PlaylistPlaybackLocation>
@@ -448,9 +514,32 @@ void writeLocation(sqlite3* db, const std::optional<PlaylistPlaybackLocation>& l
 
 } // namespace
 
-SQLitePlaylistStore::SQLitePlaylistStore(QUrl databaseURL, int busyTimeoutMilliseconds)
-    : m_databaseURL(std::move(databaseURL)), m_busyTimeoutMilliseconds(busyTimeoutMilliseconds)
+SQLitePlaylistStore::SQLitePlaylistStore(QUrl databaseURL, int busyTimeoutMilliseconds,
+                                         qsizetype textCacheBytes)
+    : m_databaseURL(std::move(databaseURL)), m_busyTimeoutMilliseconds(busyTimeoutMilliseconds),
+      m_texts(std::make_shared<sqlite::SQLitePlaylistTexts>(m_databaseURL.toLocalFile(),
+                                                            busyTimeoutMilliseconds, textCacheBytes))
 {
+}
+
+SQLitePlaylistStore::TextCacheFigures SQLitePlaylistStore::textCacheFigures() const
+{
+    const auto figures = m_texts->cacheFigures();
+    return {figures.texts, figures.bytes};
+}
+
+PlaylistSegment SQLitePlaylistStore::referringToStoredTexts(const PlaylistSegment& segment) const
+{
+    PlaylistSegment out = segment;
+    const auto refer = [&](const PlaylistText& text, PlaylistTextField field) {
+        return text.isHeldWhole() && !text.isEmpty()
+                   ? PlaylistText::stored(m_texts, segment.id, field, text.size(), text.preview())
+                   : text;
+    };
+    out.fullText = refer(segment.fullText, PlaylistTextField::fullText);
+    if (segment.originalSourceText)
+        out.originalSourceText = refer(*segment.originalSourceText, PlaylistTextField::originalSourceText);
+    return out;
 }
 
 SQLitePlaylistStore::~SQLitePlaylistStore()
@@ -507,11 +596,14 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     // Before any statement, so that reading the schema already waits out another writer's lock.
     sqlite3_busy_timeout(db, m_busyTimeoutMilliseconds);
     try {
+        sqlite::registerTextFunctions(db);
         sqlite::execute(db, "PRAGMA foreign_keys = ON");
         const bool fresh = checkSchemaIsOurs(db);
         sqlite::execute(db, "PRAGMA journal_mode = WAL");
         for (const char* create : {createItems, createSegments, createState})
             sqlite::execute(db, create);
+        // The previous run's removals can no longer be undone.
+        sqlite::execute(db, "DROP TABLE IF EXISTS playlist_removed_texts");
         // Files from before the stamp read as version 0 and stay as they are.
         if (fresh)
             sqlite::execute(db, ("PRAGMA user_version = " + QByteArray::number(schemaVersion)).constData());
@@ -531,7 +623,7 @@ SQLitePlaylistStore::KnownItems SQLitePlaylistStore::storedItems(sqlite3* db)
 {
     const qint64 version = dataVersion(db);
     if (!m_known || m_known->dataVersion != version)
-        m_known = KnownItems{loadItems(db), version};
+        m_known = KnownItems{loadItems(db, m_texts), version};
     return *m_known;
 }
 
@@ -551,7 +643,7 @@ qint64 SQLitePlaylistStore::keyAfterEveryRow(sqlite3* db)
         const auto known = storedItems(db);
         const auto& rows = known.rows;
         storeKeys(db, rows, rows.items, storedKeysOf(rows, rows.items),
-                  orderkeys::renumbering(rows.items.size()), {});
+                  orderkeys::renumbering(rows.items.size()), m_texts.get(), {});
         last = highest();
     }
     return std::max<qint64>(*last + orderkeys::spacing, 0);
@@ -566,7 +658,7 @@ Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::loadSnapshot()
             sqlite3* db;
             ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
         } end{db};
-        m_known = KnownItems{loadItems(db), dataVersion(db)};
+        m_known = KnownItems{loadItems(db, m_texts), dataVersion(db)};
         return PlaylistSnapshot{m_known->rows.items, loadLocation(db)};
     });
 }
@@ -576,7 +668,7 @@ Status<PlaylistStoreError> SQLitePlaylistStore::appendItem(const PlaylistItem& i
     return guarded([&](sqlite3* db) {
         m_known.reset(); // the item as the file keeps it is read on the next need
         Transaction transaction(db);
-        insertItem(db, item, keyAfterEveryRow(db));
+        insertItem(db, item, keyAfterEveryRow(db), m_texts.get());
         transaction.commit();
         m_known.reset();
     });
@@ -591,7 +683,7 @@ Status<PlaylistStoreError> SQLitePlaylistStore::appendSegment(const PlaylistSegm
         if (!query.step())
             throwError(PlaylistStoreError::itemNotFound());
         m_known.reset();
-        insertSegment(db, segment, itemID);
+        insertSegment(db, segment, itemID, m_texts.get());
     });
 }
 
@@ -620,7 +712,7 @@ Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::reorderItems(c
         auto reordered = reorderedItems(known.rows.items, itemIDs);
         if (!reordered)
             throwError(reordered.error());
-        auto stored = placeItems(db, known.rows, *reordered);
+        auto stored = placeItems(db, known.rows, *reordered, m_texts.get());
         PlaylistSnapshot snapshot{*reordered, loadLocation(db)};
         transaction.commit();
         m_known = KnownItems{std::move(stored), known.dataVersion};
@@ -643,8 +735,13 @@ SQLitePlaylistStore::removeItems(const QSet<QUuid>& itemIDs,
                 remaining.keys.append(known.rows.keys[i]);
             }
         {
+            sqlite::execute(db, createRemovedTexts);
+            Statement keep(db, keepRemovedTexts);
             Statement remove(db, "DELETE FROM playlist_items WHERE id = ?");
             for (const QUuid& id : itemIDs) {
+                keep.reset();
+                keep.bind(1, id);
+                keep.run();
                 remove.reset();
                 remove.bind(1, id);
                 remove.run();
@@ -672,11 +769,11 @@ SQLitePlaylistStore::restoreItems(const QList<PlaylistItem>& items, const QList<
         QHash<QUuid, PlaylistItem> added;
         for (const auto& item : items)
             added.insert(item.id(), item);
-        placeItems(db, known.rows, *merged, added);
+        placeItems(db, known.rows, *merged, m_texts.get(), added);
         const auto location = validatedLocation(db, currentLocation);
         writeLocation(db, location);
         // The restored items as the file now keeps them.
-        auto stored = loadItems(db);
+        auto stored = loadItems(db, m_texts);
         PlaylistSnapshot snapshot{stored.items, location};
         transaction.commit();
         m_known = KnownItems{std::move(stored), known.dataVersion};

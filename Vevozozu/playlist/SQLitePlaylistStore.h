@@ -17,6 +17,10 @@
 // cannot read included; new keys never take the key of such a row, and a renumbering puts them after
 // the readable ones.
 //
+// The items it hands out refer to their segments' texts in the file, with each text's length and first
+// characters (texts of at most 1024 bytes come whole): a text is read back (on a connection of its own,
+// through a cache of the texts read last, at most textCacheBytes of them) when someone loads it.
+//
 // Edits do not read the whole Playlist back: the store keeps the items it last read or wrote and uses
 // them while no other connection has changed the file.
 
@@ -24,21 +28,28 @@
 #include "Vevozozu/playlist/detail/StoredOrderKeys.h"
 
 #include <QUrl>
+#include <memory>
 #include <mutex>
 
 struct sqlite3;
 
 namespace vz {
 
+namespace sqlite {
+class SQLitePlaylistTexts;
+}
+
 class SQLitePlaylistStore final : public PlaylistStoring {
 public:
     static constexpr int defaultBusyTimeoutMilliseconds = 5000;
     // The stamp in the file's user_version; a later version that changes the tables raises it.
     static constexpr qint64 schemaVersion = 1;
+    static constexpr qsizetype defaultTextCacheBytes = 64 * 1024 * 1024;
 
     // Opens nothing yet.
     explicit SQLitePlaylistStore(QUrl databaseURL,
-                                 int busyTimeoutMilliseconds = defaultBusyTimeoutMilliseconds);
+                                 int busyTimeoutMilliseconds = defaultBusyTimeoutMilliseconds,
+                                 qsizetype textCacheBytes = defaultTextCacheBytes);
     ~SQLitePlaylistStore() override;
     SQLitePlaylistStore(const SQLitePlaylistStore&) = delete;
     SQLitePlaylistStore& operator=(const SQLitePlaylistStore&) = delete;
@@ -59,6 +70,14 @@ public:
     restoreItems(const QList<PlaylistItem>& items, const QList<QUuid>& orderedItemIDs,
                  const std::optional<PlaylistPlaybackLocation>& currentLocation) override;
     Status<PlaylistStoreError> saveLocation(const std::optional<PlaylistPlaybackLocation>& location) override;
+    PlaylistSegment referringToStoredTexts(const PlaylistSegment& segment) const override;
+
+    // The texts read back and held for a next read.
+    struct TextCacheFigures {
+        qsizetype texts = 0;
+        qsizetype bytes = 0;
+    };
+    TextCacheFigures textCacheFigures() const;
 
 private:
     template <class Fn> auto guarded(Fn&& operation);
@@ -78,6 +97,7 @@ private:
     std::mutex m_lock;
     sqlite3* m_database = nullptr;
     std::optional<KnownItems> m_known;
+    std::shared_ptr<sqlite::SQLitePlaylistTexts> m_texts;
 };
 
 } // namespace vz

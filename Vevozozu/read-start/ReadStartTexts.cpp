@@ -13,12 +13,20 @@ ReadNowPlaybackPolicy defaultReadNowPlaybackPolicy()
     return ReadNowPlaybackPolicy{42, 52, 34, 44, 26, 34, 16, 24, 220, 520, 260, 115, 72, 240, 28};
 }
 
+// The code points walked in place: a list of every scalar of a 16 MiB article would take hundreds of MiB.
 qint64 speechWordCount(const QString& text)
 {
     qint64 words = 0;
     bool inWord = false;
-    for (const auto& scalar : unicode::scalars(text)) {
-        const bool space = unicode::isWhitespace(scalar.value);
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = units[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
+            c = QChar::surrogateToUcs4(units[i], units[i + 1]), ++i;
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD; // a lone surrogate, as unicode::scalars() reads it
+        const bool space = unicode::isWhitespace(c);
         if (!space && !inWord)
             ++words;
         inWord = !space;

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/text-inspection/detail/ReadGroups.h"
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
@@ -84,7 +85,12 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
         return TextInspectionClickNavigationOutcome::activeDestination({itemID, chunk});
     }
 
-    const QueueItem rebuilt = m_host.playlistQueueItem(*entry, *segment);
+    const auto made = m_host.playlistQueueItem(*entry, *segment);
+    if (!made) {
+        m_state.status().setInteractionStatus(made.error().description());
+        return TextInspectionClickNavigationOutcome::ignored();
+    }
+    const QueueItem& rebuilt = *made;
     if (rebuilt.playbackChunks.isEmpty())
         return TextInspectionClickNavigationOutcome::ignored();
     std::optional<ReadNowPlaybackLocation> target;

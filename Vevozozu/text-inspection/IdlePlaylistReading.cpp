@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
@@ -58,8 +59,16 @@ void TextInspectionOperations::showIdleHugeReadingForPlaylist(const std::optiona
     if (!m_state.playlist().currentPlaylistLocation() && !entry->segments().isEmpty())
         emit playlistLocationChosen(entry->segments().front().id, 0, 0, std::nullopt, false);
     QList<QueueItem> items;
-    for (const PlaylistSegment& segment : entry->segments())
-        items.append(m_host.playlistQueueItem(*entry, segment));
+    for (const PlaylistSegment& segment : entry->segments()) {
+        auto item = m_host.playlistQueueItem(*entry, segment);
+        // Nothing is shown for a read whose text is gone: the status says why.
+        if (!item) {
+            m_state.status().setInteractionStatus(item.error().description());
+            emit idleTransportCleared();
+            return;
+        }
+        items.append(std::move(item).value());
+    }
     applyIdleHugeReadingProjection(*entry, items, presentationID);
     // The hydrated items rebuild the same presentation, whose identity the first build may have made.
     const auto& built = m_state.playerTransport().idleHugeReadingRequest();

@@ -24,8 +24,10 @@ class TextInspectionHost {
 public:
     virtual ~TextInspectionHost() = default;
 
-    // Playlist: the queue item that plays a segment with the engine and voice selected now, chunked.
-    virtual QueueItem playlistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const = 0;
+    // Playlist: the queue item that plays a segment with the engine and voice selected now, chunked;
+    // textUnavailable when the segment's text cannot be read back from the Playlist's store.
+    virtual Result<QueueItem, PlaylistStoreError> playlistQueueItem(const PlaylistItem& item,
+                                                                    const PlaylistSegment& segment) const = 0;
     // False when it could not start (the Playlist has said why).
     virtual bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
                                   bool resumesSavedLocation, bool startsWhenPaused,

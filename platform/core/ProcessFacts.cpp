@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 #include <pthread.h>
@@ -107,6 +108,13 @@ std::optional<quint64> ProcessFacts::peakResidentMemoryBytes() const
             return ok ? std::optional<quint64>(kib * 1024) : std::nullopt;
         }
     return std::nullopt;
+}
+
+bool ProcessFacts::restartPeakResidentMemory() const
+{
+    malloc_trim(0);
+    QFile refs(m_root + QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 std::optional<ProcessFacts::ResidentMemory>

@@ -20,6 +20,10 @@ public:
     std::optional<quint64> residentMemoryBytes() const;
     // The high-water mark of the resident set (VmHWM of /proc/self/status).
     std::optional<quint64> peakResidentMemoryBytes() const;
+    // Hands the allocator's free memory back to the system, then starts the high-water mark again from
+    // the resident set now (5 into /proc/self/clear_refs), for a measurement of one stretch of work;
+    // false when the kernel refuses.
+    bool restartPeakResidentMemory() const;
     // The folder of the running executable, links resolved; empty when it cannot be found.
     QString executableDirectory() const;
 

@@ -317,7 +317,7 @@ TEST_F(CompositionRootTest, AReadWhoseAudioDoesNotFitSaysWhyAndWhereAndKeepsItsP
             120000));
         EXPECT_EQ(live.state->status().playbackStatus(), expected);
         ASSERT_EQ(live.state->playlist().playlistItems().size(), 1);
-        EXPECT_TRUE(live.state->playlist().playlistItems()[0].segments()[0].fullText.contains(
+        EXPECT_TRUE(live.state->playlist().playlistItems()[0].segments()[0].fullText.load()->contains(
             QStringLiteral("A long imported story.")));
         auto stopping = spawn(loop, operations->shutdown());
         ASSERT_TRUE(serveUntil([&] { return stopping.isDone() && drain.isDone(); }));
@@ -364,7 +364,7 @@ TEST_F(CompositionRootTest, TheTimelinesProgressMovesThePlaylistCursorAndMeasure
     EXPECT_EQ(live.state->playlist().currentPlaylistLocation()->chunkIndex, 1);
 
     const PlaylistItem& item = live.state->playlist().playlistItems()[0];
-    QueueItem measured = operations.makePlaylistQueueItem(item, item.segments()[0]);
+    QueueItem measured = operations.makePlaylistQueueItem(item, item.segments()[0]).value();
     for (auto& chunk : measured.playbackChunks)
         chunk.actualDurationSeconds = 12.0 / measured.playbackChunks.size();
     live.playback->replayCache().items().setSpeedMultiplier(measured.id, 1.0);
@@ -627,8 +627,10 @@ TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
     PlaylistOperations& operations = live.playlist->operations();
     auto loading = spawn(loop, operations.loadSavedPlaylist());
     ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
-    QueueItem next = operations.makePlaylistQueueItem(
-        live.state->playlist().playlistItems()[0], live.state->playlist().playlistItems()[0].segments()[0]);
+    QueueItem next = operations
+                         .makePlaylistQueueItem(live.state->playlist().playlistItems()[0],
+                                                live.state->playlist().playlistItems()[0].segments()[0])
+                         .value();
     next.playbackState = PlaybackTimelineState::upNext;
     ASSERT_EQ(next.playbackChunks.size(), 1);
     live.state->queue().setQueueItems({next});

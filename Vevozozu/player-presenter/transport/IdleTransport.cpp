@@ -31,8 +31,19 @@ void clearIdleReadNowTransport(AppState& state)
     state.playerTransport().setIdleReadNowTransport(std::nullopt);
 }
 
-QueueItem makeIdleQueueItem(const AppState& state, const PlaylistItem& item, const PlaylistSegment& segment)
+std::optional<QueueItem> makeIdleQueueItem(const AppState& state, const PlaylistItem& item,
+                                           const PlaylistSegment& segment)
 {
+    const auto text = segment.fullText.load();
+    if (!text)
+        return std::nullopt;
+    std::optional<QString> original;
+    if (segment.originalSourceText) {
+        auto loaded = segment.originalSourceText->load();
+        if (!loaded)
+            return std::nullopt;
+        original = std::move(loaded).value();
+    }
     const QString backendID = state.voices().selectedBackendID();
     double speed = backendID == EngineIdentifier::tindrel
                        ? state.speech().kokoroSpeechSettings().speedMultiplier()
@@ -45,16 +56,15 @@ QueueItem makeIdleQueueItem(const AppState& state, const PlaylistItem& item, con
     queueItem.source = item.source();
     queueItem.sourceContext = item.sourceContext();
     const QString title = item.title().trimmed();
-    queueItem.title =
-        truncatingAtWordBoundary(collapsingWhitespace(title.isEmpty() ? segment.fullText : title), 240);
+    queueItem.title = truncatingAtWordBoundary(collapsingWhitespace(title.isEmpty() ? *text : title), 240);
     queueItem.backendID = backendID;
     queueItem.voiceID = state.voices().selectedVoiceID();
     queueItem.modelName = VoiceSelection::backendDisplayName(state, backendID);
     queueItem.detail = queueItemSourceNote(item.source());
     queueItem.estimatedDurationSeconds = std::max<qint64>(1, std::isfinite(seconds) ? qint64(seconds) : 1);
     queueItem.durationEstimate = compactDurationLabel(queueItem.estimatedDurationSeconds);
-    queueItem.fullText = segment.fullText;
-    queueItem.originalSourceText = segment.originalSourceText;
+    queueItem.fullText = *text;
+    queueItem.originalSourceText = std::move(original);
     queueItem.playbackState = PlaybackTimelineState::upNext;
     return queueItem;
 }
@@ -73,7 +83,8 @@ void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
     const auto& playlistItems = state.playlist().playlistItems();
     for (qsizetype i = position + 1; i < playlistItems.size(); ++i)
         for (const PlaylistSegment& segment : playlistItems[i].segments())
-            base.append(makeIdleQueueItem(state, playlistItems[i], segment));
+            if (auto next = makeIdleQueueItem(state, playlistItems[i], segment))
+                base.append(std::move(*next));
     state.playerTransport().setIdleReadNowTransportBaseItems(std::move(base));
     refreshIdleReadNowTransport(state);
 }

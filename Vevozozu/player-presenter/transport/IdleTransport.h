@@ -19,8 +19,10 @@ void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
                                       const QList<QueueItem>& items);
 void refreshIdleReadNowTransport(AppState& state);
 void clearIdleReadNowTransport(AppState& state);
-// The queue item of one segment of a later Playlist item.
-QueueItem makeIdleQueueItem(const AppState& state, const PlaylistItem& item, const PlaylistSegment& segment);
+// The queue item of one segment of a later Playlist item; none when the segment's text cannot be read
+// back from the Playlist's store.
+std::optional<QueueItem> makeIdleQueueItem(const AppState& state, const PlaylistItem& item,
+                                           const PlaylistSegment& segment);
 // Seconds already played of an item at a Playlist location, with the location's chunk clamped to c.
 double playedSeconds(const QueueItem& item, qint64 chunkIndex, const PlaylistPlaybackLocation& location);
 

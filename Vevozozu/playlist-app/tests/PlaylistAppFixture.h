@@ -98,6 +98,10 @@ public:
     {
         return PlaylistStoreError::statementFailed(QStringLiteral("disk I/O error"));
     }
+    PlaylistSegment referringToStoredTexts(const PlaylistSegment& segment) const override
+    {
+        return m_inner->referringToStoredTexts(segment);
+    }
     PlaylistStoring& inner() { return *m_inner; }
 
 private:

@@ -16,8 +16,11 @@
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 
+#include <QFile>
+
 #include <chrono>
 #include <limits>
+#include <sqlite3.h>
 #include <thread>
 
 namespace vz::test {
@@ -184,17 +187,17 @@ TEST_F(PlaylistPlayback, aSegmentsWholeSecondsFollowTheSpeedAndStayCountable)
     segment.estimatedDurationSeconds = 10.2;
     app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
     app().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
-    const QueueItem fast = ops().makePlaylistQueueItem(source, segment);
+    const QueueItem fast = ops().makePlaylistQueueItem(source, segment).value();
     EXPECT_EQ(fast.estimatedDurationSeconds, 6) << "10.2 s at twice the speed, rounded up";
     double chunkSeconds = 0;
     for (const QueueItemPlaybackChunk& chunk : fast.playbackChunks)
         chunkSeconds += chunk.estimatedDurationSeconds;
     EXPECT_NEAR(chunkSeconds, std::max(5.1, 0.25 * double(fast.playbackChunks.size())), 1e-9);
     segment.estimatedDurationSeconds = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(ops().makePlaylistQueueItem(source, segment).estimatedDurationSeconds,
+    EXPECT_EQ(ops().makePlaylistQueueItem(source, segment).value().estimatedDurationSeconds,
               std::numeric_limits<qint64>::max());
     segment.estimatedDurationSeconds = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(ops().makePlaylistQueueItem(source, segment).estimatedDurationSeconds, 1);
+    EXPECT_EQ(ops().makePlaylistQueueItem(source, segment).value().estimatedDurationSeconds, 1);
 }
 
 TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
@@ -203,8 +206,8 @@ TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
     const PlaylistItem& source = playlist().playlistItems().front();
     PlaylistSegment silent = source.segments().front();
     silent.estimatedDurationSeconds = 0;
-    const QueueItem chunked = ops().makePlaylistQueueItem(source, silent);
-    const QueueItem unchunked = ops().makeUnchunkedPlaylistQueueItem(source, silent);
+    const QueueItem chunked = ops().makePlaylistQueueItem(source, silent).value();
+    const QueueItem unchunked = ops().makeUnchunkedPlaylistQueueItem(source, silent).value();
     EXPECT_EQ(chunked.id, silent.id);
     EXPECT_EQ(chunked.voiceID, app().voices().selectedVoiceID());
     EXPECT_EQ(chunked.detail, QStringLiteral("Added from clipboard reading."));
@@ -221,8 +224,10 @@ TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
 TEST_F(PlaylistPlayback, aMeasuredDurationIsStoredAtNormalSpeed)
 {
     seed(2);
-    QueueItem measured = ops().makePlaylistQueueItem(playlist().playlistItems()[1],
-                                                     playlist().playlistItems()[1].segments()[0]);
+    QueueItem measured =
+        ops()
+            .makePlaylistQueueItem(playlist().playlistItems()[1], playlist().playlistItems()[1].segments()[0])
+            .value();
     for (auto& c : measured.playbackChunks)
         c.actualDurationSeconds = 60.0 / measured.playbackChunks.size();
     coordinator().items().setSpeedMultiplier(measured.id, 1.5);
@@ -249,7 +254,7 @@ TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudi
     app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
     app().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
     EXPECT_EQ(ops().playlistVisibleDuration(item0()), (PlaylistDurationEstimate{5.0, true}));
-    const QueueItem q = ops().makePlaylistQueueItem(item0(), item0().segments().front());
+    const QueueItem q = ops().makePlaylistQueueItem(item0(), item0().segments().front()).value();
     QList<double> durations;
     for (qsizetype i = 0; i < q.playbackChunks.size(); ++i)
         durations.append(1.25);
@@ -271,7 +276,7 @@ TEST_F(PlaylistPlayback, aCancelledDurationPassReadsNoFurtherSavedAudio)
     seed(1, 3);
     const PlaylistItem entry = playlist().playlistItems().front();
     for (const PlaylistSegment& segment : entry.segments()) {
-        const QueueItem q = ops().makePlaylistQueueItem(entry, segment);
+        const QueueItem q = ops().makePlaylistQueueItem(entry, segment).value();
         cache->saved.insert(segment.id,
                             FakePlaylistAudioCache::complete(QList<double>(q.playbackChunks.size(), 2)));
     }
@@ -366,8 +371,10 @@ TEST_F(ReplayAudio, manifestsAreWrittenOnlyForTrustedReadsWithText)
 TEST_F(ReplayAudio, theLookaheadItemTakesItsSavedAudio)
 {
     seed(1);
-    const QueueItem next = ops().makePlaylistQueueItem(playlist().playlistItems()[0],
-                                                       playlist().playlistItems()[0].segments()[0]);
+    const QueueItem next =
+        ops()
+            .makePlaylistQueueItem(playlist().playlistItems()[0], playlist().playlistItems()[0].segments()[0])
+            .value();
     cache->saved.insert(next.id, FakePlaylistAudioCache::complete({3.0}));
     auto hydrating = spawn(executor, ops().hydratedLookaheadQueueItem(next));
     ASSERT_TRUE(executor.runUntil([&] { return hydrating.isDone(); }));
@@ -406,7 +413,7 @@ protected:
         app().playerTransport().setIdleHugeReadingRequest(makePanelRequest(TextInspectionPanelSource::queue));
         playlist().setSelectedPlaylistItemID(item(0));
         const PlaylistItem& shown = playlist().playlistItems()[0];
-        const QueueItem q = ops().makePlaylistQueueItem(shown, shown.segments()[0]);
+        const QueueItem q = ops().makePlaylistQueueItem(shown, shown.segments()[0]).value();
         QList<double> durations(q.playbackChunks.size(), 2.0);
         HistoryOriginalCacheValidation saved = FakePlaylistAudioCache::complete(durations);
         for (auto& chunk : saved.retainedChunks)
@@ -452,6 +459,116 @@ TEST_F(IdleReaderHydration, aSupersededOrStaleRunChangesNothing)
     start(items, &third);
     ASSERT_TRUE(settled());
     EXPECT_EQ(third, 0);
+}
+
+} // namespace
+} // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Over the SQLite store the Playlist holds its reads' lengths and first characters, not their texts: a
+// text is read back from the file when a read plays, and one that cannot be read back stops that play
+// with the reason.
+class StoredPlaylistTexts : public PlaylistAppTest {
+protected:
+    StoredPlaylistTexts() : PlaylistAppTest(StoreKind::sqlite) {}
+    SQLitePlaylistStore& sqlite() { return static_cast<SQLitePlaylistStore&>(store().inner()); }
+    // As seed() does, with texts of a few thousand characters that the store reads back when they are read.
+    void seedLong(int count, int segments = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            QList<PlaylistSegment> list;
+            for (int s = 0; s < segments; ++s) {
+                QString text;
+                while (text.size() < 5000)
+                    text += QStringLiteral("Text %1 %2 of the read. ").arg(i).arg(s);
+                list.append({uuid(1000 + 10 * i + s), s, text, text.toUpper(), 10});
+            }
+            EXPECT_TRUE(store()
+                            .inner()
+                            .appendItem(*PlaylistItem::make(
+                                item(i), i, QStringLiteral("Read %1").arg(i), ContentSource::clipboard,
+                                std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC), list))
+                            .ok());
+        }
+        run(ops().loadSavedPlaylist());
+    }
+    // Short texts are held whole: they cost no more than the first characters of a long one.
+    bool holdsAWholeText()
+    {
+        const auto whole = [](const PlaylistText& text) { return text.isHeldWhole() && text.size() > 1024; };
+        for (const PlaylistItem& item : playlist().playlistItems())
+            for (const PlaylistSegment& segment : item.segments())
+                if (whole(segment.fullText) ||
+                    (segment.originalSourceText && whole(*segment.originalSourceText)))
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(StoredPlaylistTexts, theLoadedPlaylistAndANewReadReferToTheFileAndPlayFromIt)
+{
+    seedLong(3, 2);
+    EXPECT_FALSE(holdsAWholeText());
+    EXPECT_EQ(sqlite().textCacheFigures().texts, 0);
+
+    QString text;
+    while (text.size() < 200'000)
+        text += QStringLiteral("An imported article, sentence after sentence. ");
+    ReadNowPlaybackRequest request;
+    request.id = uuid(7);
+    request.source = ContentSource::browserArticle;
+    ASSERT_TRUE(run(ops().addReadToPlaylist(request, text, QStringLiteral("<p>") + text, std::nullopt)));
+    EXPECT_FALSE(holdsAWholeText()) << "the saved read is not held again";
+    EXPECT_EQ(playlist().playlistItems().back().segments()[0].fullText.size(), text.size());
+
+    ASSERT_TRUE(ops().playPlaylistItem(uuid(7), false, true, std::nullopt, false));
+    ASSERT_EQ(app().queue().queueItems().size(), 1);
+    EXPECT_EQ(app().queue().queueItems()[0].fullText, text);
+    EXPECT_EQ(app().queue().queueItems()[0].originalSourceText, QStringLiteral("<p>") + text);
+    EXPECT_FALSE(app().queue().queueItems()[0].playbackChunks.isEmpty());
+}
+
+TEST_F(StoredPlaylistTexts, aReadWhoseTextIsGoneDoesNotPlayAndSaysWhy)
+{
+    seedLong(2);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(
+            sqlite3_open(QFile::encodeName(QDir(folder.path()).filePath(QStringLiteral("playlist.sqlite")))
+                             .constData(),
+                         &raw),
+            SQLITE_OK);
+        const QByteArray sql = "DELETE FROM playlist_segments WHERE id = '" +
+                               uuid(1000).toByteArray(QUuid::WithoutBraces).toUpper() + "'";
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    EXPECT_FALSE(ops().playPlaylistItem(item(0), false, true, std::nullopt, false));
+    EXPECT_TRUE(app().queue().queueItems().isEmpty());
+    EXPECT_EQ(app().status().playbackStatus(),
+              QStringLiteral("Could not prepare this Playlist item for playback."));
+    EXPECT_EQ(app().status().interactionStatus(),
+              QStringLiteral("Playlist audio preparation failed: The text of this Playlist read could not be "
+                             "loaded: its row is gone."));
+    EXPECT_TRUE(ops().playPlaylistItem(item(1), false, true, std::nullopt, false)) << "the others still play";
+}
+
+// A removal keeps the removed reads' texts in the file, so its undo puts them back without holding them.
+TEST_F(StoredPlaylistTexts, anUndoneRemovalAndClearBringTheTextsBack)
+{
+    seedLong(3, 2);
+    const QString expected = playlist().playlistItems()[1].segments()[1].fullText.load().value();
+    ASSERT_TRUE(run(ops().removePlaylistItems({item(1)})));
+    ASSERT_TRUE(run(ops().undoPlaylistEdit()));
+    ASSERT_TRUE(run(ops().clearPlaylist()));
+    ASSERT_TRUE(run(ops().undoPlaylistEdit()));
+    ASSERT_EQ(memoryOrder(), (QList<QUuid>{item(0), item(1), item(2)}));
+    EXPECT_FALSE(holdsAWholeText());
+    EXPECT_EQ(playlist().playlistItems()[1].segments()[1].fullText.load().value(), expected);
+    const auto stored = store().inner().loadSnapshot().value().items;
+    EXPECT_EQ(stored[1].segments()[1].fullText.load().value(), expected);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ QList<QString> segmentTexts(const PlaylistItem& item)
 {
     QList<QString> out;
     for (const auto& s : item.segments())
-        out.append(s.fullText);
+        out.append(s.fullText.load().value());
     return out;
 }
 

@@ -1,7 +1,10 @@
 #include "Vevozozu/playlist/PlaylistSearch.h"
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/playlist/tests/PlaylistFixtures.h"
 
+#include <QDir>
 #include <QStringMatcher>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -99,10 +102,57 @@ TEST(PlaylistSearch, TheFoldedIndexFindsWhatTheCaseInsensitiveMatcherFinds)
         QList<bool> expected, found;
         const auto matches = index.filtered(query);
         for (const PlaylistItem& item : items) {
-            expected.append(reference.indexIn(item.segments()[0].fullText) >= 0);
+            expected.append(reference.indexIn(item.segments()[0].fullText.load().value()) >= 0);
             found.append(std::any_of(matches.begin(), matches.end(),
                                      [&](const PlaylistItem& m) { return m.id() == item.id(); }));
         }
         EXPECT_EQ(found, expected) << query.toStdString();
     }
+}
+
+// Items a SQLite store read back, whose texts the index does not hold: within its folding budget it
+// reads and folds them once, past it it reads them back for each query, a segment at a time. Either way
+// it finds what the search over whole texts finds, words deep in a long article and across segments
+// included.
+TEST(PlaylistSearch, StoredTextsAreSearchedAsWholeOnesAre)
+{
+    QString longText;
+    while (longText.size() < 2'000'000)
+        longText += QStringLiteral("The tide came in over the flats and the gulls rose. ");
+    const QList<PlaylistItem> whole{
+        titled(QStringLiteral("Long"), {longText + QStringLiteral("LIGHTHOUSE keeper"),
+                                        QStringLiteral("at the start of the next page"), longText}),
+        titled(QStringLiteral("Second"), {QStringLiteral("opening"), QStringLiteral("the harbour at dawn")}),
+        titled(QStringLiteral("Spanning"), {QStringLiteral("ends here"), QStringLiteral("starts there")}),
+        titled(QStringLiteral("Wide"), {QStringLiteral("ＦＵＬＬ width \U0001F600 Ǆemal")}),
+    };
+    QTemporaryDir folder;
+    SQLitePlaylistStore store(
+        QUrl::fromLocalFile(QDir(folder.path()).filePath(SQLitePlaylistStore::fileName)));
+    for (const auto& item : whole)
+        ASSERT_TRUE(store.appendItem(item).ok());
+    const auto stored = store.loadSnapshot().value().items;
+    ASSERT_FALSE(stored[0].segments()[0].fullText.isHeldWhole());
+
+    const QString queries[] = {
+        QStringLiteral("lighthouse KEEPER"),
+        QStringLiteral("keeper\n\nat the"),
+        QStringLiteral("page\n\nThe tide"),
+        QStringLiteral("flats and the gulls"),
+        QStringLiteral("keeperat"),
+        QStringLiteral("HARBOUR AT"),
+        QStringLiteral("here\n\nstarts"),
+        QStringLiteral("ｆｕｌｌ"),
+        QStringLiteral("ǆEMAL"),
+        QStringLiteral("\U0001F600"),
+        QStringLiteral("absent words"),
+    };
+    for (const qsizetype budget : {qsizetype(0), PlaylistSearchIndex::defaultFoldedTextBudget}) {
+        const PlaylistSearchIndex index(stored, nullptr, budget);
+        for (const QString& query : queries)
+            EXPECT_EQ(titlesOf(index.filtered(query)), titlesOf(filteredPlaylistItems(whole, query)))
+                << query.toStdString() << " within a budget of " << budget;
+    }
+    EXPECT_EQ(titlesOf(PlaylistSearchIndex(stored, nullptr, 0).filtered(QStringLiteral("lighthouse"))),
+              QStringList{"Long"});
 }

@@ -969,3 +969,133 @@ TEST(StoredOrderKeys, PlansKeepTheRisingRunAndAvoidUnreadRows)
         EXPECT_EQ(plan.keys, expected);
     }
 }
+
+namespace {
+
+// A long article: numbered sentences, outside the BMP now and then, so lengths count UTF-16 units.
+QString article(int seed, qsizetype size)
+{
+    QString out;
+    for (int i = 0; out.size() < size; ++i)
+        out += QStringLiteral("Sentence %1 of article %2 \U0001F4D6 ").arg(i).arg(seed);
+    out.truncate(size);
+    return out;
+}
+
+PlaylistItem articleItem(const QString& text, const std::optional<QString>& original = std::nullopt)
+{
+    return *PlaylistItem::make(QUuid::createUuid(), 0, QStringLiteral("Article"),
+                               ContentSource::browserArticle, std::nullopt, fixedTime(),
+                               {{QUuid::createUuid(), 0, text, original, 60}});
+}
+
+} // namespace
+
+// A run that opens the file holds the segments' lengths and first characters, not their texts; each text
+// is read back, whole and exact, when it is loaded.
+TEST_F(SQLitePlaylistStoreTest, OpensWithoutTheTextsAndReadsEachBackWhenLoaded)
+{
+    const QList<PlaylistItem> written{articleItem(article(1, 300'000), article(2, 310'000)),
+                                      articleItem(article(3, 5)), articleItem(QString())};
+    {
+        auto store = open();
+        for (const auto& item : written)
+            ASSERT_TRUE(store->appendItem(item).ok());
+    }
+    auto store = open();
+    const auto loaded = store->loadSnapshot().value().items;
+    ASSERT_EQ(loaded.size(), written.size());
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        const PlaylistSegment& segment = loaded[i].segments()[0];
+        const PlaylistSegment& original = written[i].segments()[0];
+        EXPECT_EQ(segment.fullText.isHeldWhole(), original.fullText.size() <= 1000)
+            << "short texts whole, " << i;
+        EXPECT_EQ(segment.fullText.size(), original.fullText.size()) << i;
+        EXPECT_EQ(segment.fullText.preview(), original.fullText.preview()) << i;
+        EXPECT_EQ(segment.originalSourceText.has_value(), original.originalSourceText.has_value()) << i;
+    }
+    EXPECT_EQ(store->textCacheFigures().texts, 0) << "opening reads no text";
+    EXPECT_EQ(store->textCacheFigures().bytes, 0);
+
+    EXPECT_EQ(loaded[0].segments()[0].fullText.load().value(), article(1, 300'000));
+    EXPECT_EQ(loaded[0].segments()[0].originalSourceText->load().value(), article(2, 310'000));
+    EXPECT_EQ(store->textCacheFigures().texts, 2);
+    EXPECT_EQ(store->textCacheFigures().bytes, (300'000 + 310'000) * 2);
+    for (qsizetype i = 0; i < loaded.size(); ++i)
+        EXPECT_EQ(loaded[i].segments(), written[i].segments()) << "the texts as read back, " << i;
+}
+
+// The cache keeps the texts read last within its bound; one over the bound is read, never kept.
+TEST_F(SQLitePlaylistStoreTest, TheTextCacheKeepsTheTextsReadLastWithinItsBound)
+{
+    constexpr qsizetype size = 100'000; // 200,000 bytes each
+    const auto store = std::make_unique<SQLitePlaylistStore>(
+        QUrl::fromLocalFile(path()), SQLitePlaylistStore::defaultBusyTimeoutMilliseconds, 2 * size * 2 + 10);
+    QList<PlaylistItem> written;
+    for (int i = 0; i < 4; ++i) {
+        written.append(articleItem(article(i, size)));
+        ASSERT_TRUE(store->appendItem(written.back()).ok());
+    }
+    written.append(articleItem(article(9, 3 * size)));
+    ASSERT_TRUE(store->appendItem(written.back()).ok());
+    const auto loaded = store->loadSnapshot().value().items;
+    const auto read = [&](int i) { return loaded[i].segments()[0].fullText.load().value(); };
+
+    struct Step {
+        int item;
+        qsizetype texts;
+    };
+    for (const Step step : {Step{0, 1}, Step{1, 2}, Step{2, 2}, Step{0, 2}, Step{3, 2}, Step{4, 2}}) {
+        EXPECT_EQ(read(step.item), written[step.item].segments()[0].fullText.load().value()) << step.item;
+        EXPECT_EQ(store->textCacheFigures().texts, step.texts) << "after reading " << step.item;
+        EXPECT_LE(store->textCacheFigures().bytes, 2 * size * 2 + 10);
+    }
+}
+
+// A text that cannot be read back is an error that says so, never an empty text.
+TEST_F(SQLitePlaylistStoreTest, ATextThatCannotBeReadBackIsAnError)
+{
+    auto store = open();
+    const auto gone = articleItem(article(1, 5000)), changed = articleItem(article(2, 5000));
+    ASSERT_TRUE(store->appendItem(gone).ok());
+    ASSERT_TRUE(store->appendItem(changed).ok());
+    const auto loaded = store->loadSnapshot().value().items;
+    {
+        RawDatabase raw(path());
+        ASSERT_EQ(raw.exec(QStringLiteral("DELETE FROM playlist_segments WHERE id = '%1'")
+                               .arg(uuidString(gone.segments()[0].id))),
+                  SQLITE_OK);
+        ASSERT_EQ(raw.exec(QStringLiteral("UPDATE playlist_segments SET full_text = 'short' WHERE id = '%1'")
+                               .arg(uuidString(changed.segments()[0].id))),
+                  SQLITE_OK);
+    }
+    for (const auto& [item, cause] : {std::pair{loaded[0], QStringLiteral("its row is gone")},
+                                      std::pair{loaded[1], QStringLiteral("its stored row has changed")}}) {
+        const auto text = item.segments()[0].fullText.load();
+        ASSERT_FALSE(text) << cause.toStdString();
+        EXPECT_EQ(text.error().kind, Kind::textUnavailable);
+        EXPECT_EQ(text.error().description(),
+                  QStringLiteral("The text of this Playlist read could not be loaded: %1.").arg(cause));
+    }
+}
+
+// A removed item's texts stay in the file for its restoration, and only until the next run opens it.
+TEST_F(SQLitePlaylistStoreTest, ARemovalKeepsTheTextsForItsUndoUntilTheNextRun)
+{
+    const auto kept = articleItem(article(1, 50'000), article(2, 40'000));
+    {
+        auto store = open();
+        ASSERT_TRUE(store->appendItem(kept).ok());
+        const auto loaded = store->loadSnapshot().value().items;
+        ASSERT_TRUE(store->removeItems({kept.id()}, std::nullopt).ok());
+        EXPECT_EQ(loaded[0].segments()[0].fullText.load().value(), article(1, 50'000));
+        ASSERT_TRUE(store->restoreItems(loaded, {kept.id()}, std::nullopt).ok());
+        EXPECT_EQ(store->loadSnapshot().value().items, QList<PlaylistItem>{kept});
+        ASSERT_TRUE(store->removeItems({kept.id()}, std::nullopt).ok());
+    }
+    auto store = open();
+    EXPECT_TRUE(store->loadSnapshot().value().items.isEmpty());
+    EXPECT_EQ(RawDatabase(path()).value(
+                  QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'playlist_removed_texts'")),
+              QStringLiteral("0"));
+}

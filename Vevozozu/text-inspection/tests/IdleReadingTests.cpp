@@ -106,8 +106,10 @@ TEST_F(IdleReadingTest, TheSelectedEntryIsShownFromItsStartAndHydrated)
     // ... and drops it when the chunk is gone.
     operations().applyIdleHugeReadingProjection(
         state().playlist().playlistItems()[1],
-        {host().playlistQueueItem(state().playlist().playlistItems()[1],
-                                  state().playlist().playlistItems()[1].segments()[0])},
+        {host()
+             .playlistQueueItem(state().playlist().playlistItems()[1],
+                                state().playlist().playlistItems()[1].segments()[0])
+             .value()},
         std::nullopt);
     EXPECT_TRUE(idleRequest()->wordTimings.isEmpty());
 }
@@ -149,8 +151,10 @@ TEST_F(IdleReadingTest, ThePlayActionPlaysTheEntryAndNothingOnceTheHostIsGone)
 
 TEST_F(IdleReadingTest, TheCursorIsHighlightedUnlessFinishedOrPutBack)
 {
-    QueueItem shown = host().playlistQueueItem(state().playlist().playlistItems()[0],
-                                               state().playlist().playlistItems()[0].segments()[0]);
+    QueueItem shown = host()
+                          .playlistQueueItem(state().playlist().playlistItems()[0],
+                                             state().playlist().playlistItems()[0].segments()[0])
+                          .value();
     shown.playbackChunks[1].retainedWordTiming = wordTiming(shown.playbackChunks[1].text);
     cursorAt(uuid(20), uuid(1), 1, 2);
     state().playerTransport().setIdleHugeReadingRequest(makePanelRequest(TextInspectionPanelSource::queue));

@@ -68,14 +68,19 @@ class StandInTextInspectionHost final : public TextInspectionHost {
 public:
     explicit StandInTextInspectionHost(AppState& state) : m_state(state) {}
 
-    QueueItem playlistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const override
+    Result<QueueItem, PlaylistStoreError> playlistQueueItem(const PlaylistItem& item,
+                                                            const PlaylistSegment& segment) const override
     {
+        auto text = segment.fullText.load();
+        if (!text)
+            return fail(text.error());
         QueueItem q = queueItem(segment.id, PlaybackTimelineState::upNext,
-                                sentenceChunks(segment.fullText, segment.estimatedDurationSeconds));
+                                sentenceChunks(*text, segment.estimatedDurationSeconds));
         q.title = item.title();
         q.source = item.source();
-        q.fullText = segment.fullText;
-        q.originalSourceText = segment.originalSourceText;
+        q.fullText = *text;
+        if (segment.originalSourceText)
+            q.originalSourceText = segment.originalSourceText->load().value();
         q.sourceContext = item.sourceContext();
         q.modelName = QStringLiteral("Kokoro");
         q.estimatedDurationSeconds = qint64(std::ceil(segment.estimatedDurationSeconds));

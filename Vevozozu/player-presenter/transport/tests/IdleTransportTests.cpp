@@ -101,12 +101,13 @@ TEST_F(IdleTransportTest, TheActiveChunkIsClampedAndThePlayedSecondsFollowTheLoc
 TEST_F(IdleTransportTest, LaterSegmentsTakeTheirTitleAndDurationAtTheEnginesSpeed)
 {
     const PlaylistItem untitled = playlistItem(uuid(30), {uuid(7)}, QStringLiteral("   "), 0.4);
-    const QueueItem short_ = IdleTransport::makeIdleQueueItem(s(), untitled, untitled.segments().first());
+    const QueueItem short_ =
+        IdleTransport::makeIdleQueueItem(s(), untitled, untitled.segments().first()).value();
     EXPECT_EQ(short_.title, QStringLiteral("Segment 0."));
     EXPECT_EQ(short_.estimatedDurationSeconds, 1);
     s().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
-    EXPECT_EQ(IdleTransport::makeIdleQueueItem(s(), later, later.segments().first()).estimatedDurationSeconds,
-              31);
+    EXPECT_EQ(
+        IdleTransport::makeIdleQueueItem(s(), later, later.segments().first())->estimatedDurationSeconds, 31);
 }
 
 TEST_F(IdleTransportTest, WhileATimelinePlaysTheAccessorsReadTheLiveQueue)

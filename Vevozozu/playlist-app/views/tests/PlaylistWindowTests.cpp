@@ -390,7 +390,7 @@ TEST_F(PlaylistView, aRowKeepsItsExactDurationWhenAnotherItemIsRemoved)
     configureServices = [cache](AppStateServices& services) { services.playlistAudioCacheStore = cache; };
     seedTitled(3);
     for (const PlaylistItem& it : playlist().playlistItems()) {
-        const QueueItem q = ops().makePlaylistQueueItem(it, it.segments().front());
+        const QueueItem q = ops().makePlaylistQueueItem(it, it.segments().front()).value();
         cache->saved.insert(q.id, FakePlaylistAudioCache::complete(QList<double>(
                                       q.playbackChunks.size(), 83.0 / q.playbackChunks.size())));
     }

@@ -1,0 +1,161 @@
+// The memory a Playlist of large articles costs: 31 articles of 16 MiB (the largest the browser inbox
+// takes), read into a SQLite Playlist one after another as the inbox import saves each read, then the
+// Playlist opened from that file as a new run opens it. Each case reports the peak resident memory
+// while it ran (VmHWM, reset before it) and what stays resident afterwards (VmRSS), both as growth over
+// the figure before the case, in MiB, for 4 articles and for 31. Targets: both bounded whatever the
+// count of articles (the figures for 4 and 31 alike).
+//
+//   vz_playlist_memory_bench [--benchmark_filter=...]
+
+#include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "platform/async/ManualExecutor.h"
+#include "platform/core/ProcessFacts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vz;
+
+constexpr qsizetype articleBytes = 16 * 1024 * 1024;
+
+double mib(std::optional<quint64> bytes)
+{
+    return double(bytes.value_or(0)) / (1024 * 1024);
+}
+
+// Prose of `bytes` ASCII characters, different for each article so that no two share a page.
+QString article(int index, qsizetype bytes)
+{
+    static const QStringList words =
+        QStringLiteral("the river ran past the old mill where the miller kept his accounts in a ledger bound "
+                       "with cord and every evening he read aloud from the books his daughter brought home")
+            .split(u' ');
+    QString out;
+    out.reserve(bytes);
+    for (qsizetype i = 0; out.size() < bytes; ++i) {
+        out += words[(i * 7 + index) % words.size()];
+        out += (i % 17 == 16) ? QStringLiteral(".\n\n") : QStringLiteral(" ");
+    }
+    out += QStringLiteral("article%1end").arg(index);
+    out.truncate(bytes);
+    return out;
+}
+
+// A state over a SQLite Playlist in `folder`, with the Playlist's operations; the saved Playlist loaded.
+struct PlaylistRun {
+    explicit PlaylistRun(const QString& folder)
+    {
+        store = std::make_shared<SQLitePlaylistStore>(
+            QUrl::fromLocalFile(QDir(folder).filePath(SQLitePlaylistStore::fileName)));
+        AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+        environment.services.playlistStore = store;
+        state = std::make_unique<AppState>(std::move(environment));
+        below = std::make_unique<PlaylistPartsBelow>(*state);
+        operations = std::make_unique<PlaylistOperations>(
+            playlistOperationsDependencies(*state, *below, std::make_shared<StandInPlaylistAppHost>(*state)));
+        auto load = spawn(executor, operations->loadSavedPlaylist());
+        executor.runUntilIdle();
+    }
+    // Saved as the read start saves an imported article: its prepared text and the text as captured.
+    bool importArticle(const QString& text)
+    {
+        ReadNowPlaybackRequest request;
+        request.id = QUuid::createUuid();
+        request.text = text;
+        request.source = ContentSource::browserArticle;
+        bool saved = false;
+        auto save =
+            spawn(executor,
+                  [](PlaylistOperations& ops, ReadNowPlaybackRequest request, QString text,
+                     bool* out) -> Task<void> {
+                      *out = (co_await ops.addReadToPlaylist(request, text, text, std::nullopt)).has_value();
+                  }(*operations, request, text, &saved));
+        executor.runUntilIdle();
+        return saved;
+    }
+
+    ManualExecutor executor;
+    std::shared_ptr<SQLitePlaylistStore> store;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<PlaylistPartsBelow> below;
+    std::unique_ptr<PlaylistOperations> operations;
+};
+
+// Imports `count` articles into an empty Playlist, one at a time; each article's text lives only while
+// it is imported, as an inbox file's does.
+bool importArticles(const QString& folder, int count)
+{
+    PlaylistRun run(folder);
+    for (int i = 0; i < count; ++i)
+        if (!run.importArticle(article(i, articleBytes)))
+            return false;
+    return true;
+}
+
+// The peak since `before` was taken, and what is resident now once the allocator's free memory is back
+// with the system, over `before`.
+void report(benchmark::State& state, double before)
+{
+    const ProcessFacts facts;
+    state.counters["peak_MiB"] = mib(facts.peakResidentMemoryBytes()) - before;
+    (void)facts.restartPeakResidentMemory();
+    state.counters["idle_MiB"] = mib(facts.residentMemoryBytes()) - before;
+}
+
+// Resident memory now, the peak starting from it.
+double startMeasuring()
+{
+    const ProcessFacts facts;
+    (void)facts.restartPeakResidentMemory();
+    return mib(facts.residentMemoryBytes());
+}
+
+// Argument: the number of articles. The Playlist stays open after the imports: the idle figure is what it
+// keeps of them.
+void importArticlesOneAfterAnother(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const double before = startMeasuring();
+        PlaylistRun run(folder.path());
+        for (int i = 0; i < int(state.range(0)); ++i)
+            if (!run.importArticle(article(i, articleBytes)))
+                state.SkipWithError("an import was refused");
+        report(state, before);
+    }
+}
+BENCHMARK(importArticlesOneAfterAnother)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Argument: the number of articles in the file. The file is made first, by the same imports; the case is
+// the next run's opening of it.
+void openPlaylistOfArticles(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    if (!importArticles(folder.path(), int(state.range(0))))
+        state.SkipWithError("an import was refused");
+    for (auto _ : state) {
+        const double before = startMeasuring();
+        PlaylistRun run(folder.path());
+        benchmark::DoNotOptimize(run.state->playlist().playlistItems().size());
+        report(state, before);
+    }
+}
+BENCHMARK(openPlaylistOfArticles)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
