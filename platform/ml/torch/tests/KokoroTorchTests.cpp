@@ -339,6 +339,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     };
     for (const FewRows f : {FewRows{1, 768, 2304, true}, FewRows{25, 768, 2048, true},
                             FewRows{7, 2048, 770, false}, FewRows{64, 128, 768, true},
+                            // Rows three at a time, then two left over.
+                            FewRows{5, 300, 770, true},
                             // One row, as a style projection: rows of the weight left after the fours.
                             FewRows{1, 128, 1030, false}, FewRows{1, 300, 7, true}}) {
         const at::Tensor fx = at::randn({1, f.rows, f.in}, gen), fw = at::randn({f.out, f.in}, gen) * 0.05;
