@@ -1,5 +1,6 @@
 #include "platform/desktop-selection/WaylandToplevelWindows.h"
 
+#include "platform/desktop-selection/detail/WaylandEventPump.h"
 #include "platform/log/Log.h"
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
@@ -9,7 +10,6 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cstdlib>
@@ -263,45 +263,23 @@ std::unique_ptr<WaylandToplevelWindows> WaylandToplevelWindows::connect(const QS
 }
 
 WaylandToplevelWindows::WaylandToplevelWindows(std::unique_ptr<Connection> connection)
-    : m_connection(std::move(connection))
+    : m_connection(std::move(connection)), m_events(std::make_unique<WaylandEventPump>(m_connection->display))
 {
-    // The compositor speaks whenever a window changes: reading as it comes keeps its messages from piling
-    // up and keeps the order of activations.
-    m_notifier =
-        std::make_unique<QSocketNotifier>(wl_display_get_fd(m_connection->display), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { dispatch(); });
 }
 
 WaylandToplevelWindows::~WaylandToplevelWindows()
 {
-    m_notifier.reset();
-}
-
-void WaylandToplevelWindows::dispatch()
-{
-    wl_display* display = m_connection->display;
-    while (wl_display_prepare_read(display) != 0)
-        wl_display_dispatch_pending(display);
-    wl_display_flush(display);
-    if (wl_display_read_events(display) < 0) {
-        m_notifier->setEnabled(false);
-        return;
-    }
-    wl_display_dispatch_pending(display);
+    m_events.reset();
 }
 
 bool WaylandToplevelWindows::catchUp()
 {
-    if (!m_notifier->isEnabled() || wl_display_roundtrip(m_connection->display) < 0) {
-        m_notifier->setEnabled(false);
-        return false;
-    }
-    return m_connection->manager != nullptr;
+    return m_events->roundTrip() && m_connection->manager != nullptr;
 }
 
 bool WaylandToplevelWindows::isConnected() const
 {
-    return m_notifier->isEnabled() && m_connection->manager;
+    return m_events->isOpen() && m_connection->manager;
 }
 
 QList<WaylandToplevel> WaylandToplevelWindows::toplevels()
@@ -359,7 +337,7 @@ bool WaylandToplevelWindows::activate(quint32 id)
 
 bool WaylandToplevelWindows::postKeyPress(std::uint32_t keysym)
 {
-    if (!m_notifier->isEnabled())
+    if (!m_events->isOpen())
         return false;
     const std::optional<uint32_t> code = evdevKeyCode(m_connection->keymap, keysym);
     if (!code)
@@ -367,11 +345,7 @@ bool WaylandToplevelWindows::postKeyPress(std::uint32_t keysym)
     const auto time = uint32_t(m_connection->clock.elapsed());
     zwp_virtual_keyboard_v1_key(m_connection->keyboard, time, *code, WL_KEYBOARD_KEY_STATE_PRESSED);
     zwp_virtual_keyboard_v1_key(m_connection->keyboard, time + 1, *code, WL_KEYBOARD_KEY_STATE_RELEASED);
-    if (wl_display_roundtrip(m_connection->display) < 0) {
-        m_notifier->setEnabled(false);
-        return false;
-    }
-    return true;
+    return m_events->roundTrip();
 }
 
 } // namespace vz

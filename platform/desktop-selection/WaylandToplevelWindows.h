@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-class QSocketNotifier;
-
 namespace vz {
+
+class WaylandEventPump;
 
 struct WaylandToplevel {
     quint32 id = 0; // ours, never reused while the connection lasts
@@ -55,11 +55,10 @@ public:
 
 private:
     explicit WaylandToplevelWindows(std::unique_ptr<Connection> connection);
-    void dispatch();
     bool catchUp();
 
     std::unique_ptr<Connection> m_connection;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<WaylandEventPump> m_events;
 };
 
 } // namespace vz

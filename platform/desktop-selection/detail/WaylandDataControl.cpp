@@ -1,5 +1,6 @@
 #include "platform/desktop-selection/detail/WaylandDataControl.h"
 
+#include "platform/desktop-selection/detail/WaylandEventPump.h"
 #include "platform/log/Log.h"
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
@@ -7,7 +8,6 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QSocketNotifier>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -187,39 +187,19 @@ std::unique_ptr<WaylandDataControl> WaylandDataControl::connect(const QString& d
     return std::unique_ptr<WaylandDataControl>(new WaylandDataControl(std::move(state)));
 }
 
-WaylandDataControl::WaylandDataControl(std::unique_ptr<State> state) : m_state(std::move(state))
+WaylandDataControl::WaylandDataControl(std::unique_ptr<State> state)
+    : m_state(std::move(state)), m_events(std::make_unique<WaylandEventPump>(m_state->display))
 {
-    m_notifier =
-        std::make_unique<QSocketNotifier>(wl_display_get_fd(m_state->display), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { dispatch(); });
 }
 
 WaylandDataControl::~WaylandDataControl()
 {
-    m_notifier.reset();
-}
-
-void WaylandDataControl::dispatch()
-{
-    wl_display* display = m_state->display;
-    while (wl_display_prepare_read(display) != 0)
-        wl_display_dispatch_pending(display);
-    wl_display_flush(display);
-    if (wl_display_read_events(display) < 0) {
-        // The compositor went away: nothing more will come.
-        m_notifier->setEnabled(false);
-        return;
-    }
-    wl_display_dispatch_pending(display);
+    m_events.reset();
 }
 
 bool WaylandDataControl::catchUp()
 {
-    if (!m_notifier->isEnabled() || wl_display_roundtrip(m_state->display) < 0) {
-        m_notifier->setEnabled(false);
-        return false;
-    }
-    return true;
+    return m_events->roundTrip();
 }
 
 bool WaylandDataControl::offersPrimarySelection() const

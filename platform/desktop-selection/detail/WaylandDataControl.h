@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-class QSocketNotifier;
-
 namespace vz {
+
+class WaylandEventPump;
 
 class WaylandDataControl {
 public:
@@ -46,12 +46,11 @@ public:
 
 private:
     explicit WaylandDataControl(std::unique_ptr<State> state);
-    void dispatch();
     // Processes what the compositor has said up to now; false when the connection is gone.
     bool catchUp();
 
     std::unique_ptr<State> m_state;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<WaylandEventPump> m_events;
 };
 
 // The text formats programs offer, best first.
