@@ -446,6 +446,43 @@ TEST_F(AdapterTest, AServiceThatExitsOnItsOwnIsStartedAgainAtOnce)
     EXPECT_EQ(heard, 4);
 }
 
+// A synthesis or a preparation asked for while the restart after an exit is still starting the new
+// service waits for it and is served by it: one new service, not one per caller.
+TEST_F(AdapterTest, CallsDuringTheRestartAreServedByTheServiceItStarts)
+{
+    ASSERT_TRUE(synthesizeNow(request()).chunk);
+    script.holdPrepare = true;
+    clients.back().lock()->die();
+    executor.runUntilIdle();
+    ASSERT_EQ(script.clientsMade, 2) << "the restart is under way";
+
+    const auto during = start(request());
+    std::optional<bool> prepared;
+    std::exception_ptr prepareError;
+    spawn(executor,
+          [](std::shared_ptr<TindrelXPCAdapter> adapter, std::optional<bool>* done,
+             std::exception_ptr* error) -> Task<void> {
+              try {
+                  co_await adapter->prepare();
+                  done->emplace(true);
+              } catch (...) {
+                  *error = std::current_exception();
+              }
+          }(adapter, &prepared, &prepareError));
+    executor.runUntilIdle();
+    EXPECT_EQ(script.clientsMade, 2) << "a call during the restart started a service of its own";
+    EXPECT_FALSE(during->chunk || during->error);
+
+    script.prepareGate.resumeAll();
+    executor.runUntilIdle();
+    ASSERT_TRUE(during->chunk);
+    EXPECT_TRUE(prepared.value_or(false));
+    EXPECT_FALSE(prepareError);
+    EXPECT_EQ(script.clientsMade, 2);
+    EXPECT_EQ(script.invalidations, 1) << "only the exited client is closed";
+    EXPECT_TRUE(adapter->isPrepared());
+}
+
 TEST_F(AdapterTest, WordTimingOnlyWhenTheProjectionMatchesTheText)
 {
     const QString text = QStringLiteral("Hello there");
