@@ -116,6 +116,10 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
             self->m_client = nullptr;
             self->m_prepared = false;
         }
+        // The service died while we asked it: the restart its exit started serves this call.
+        co_await restartEnded(self);
+        if (self->m_prepared && self->m_client)
+            co_return;
     }
     auto fresh = self->openClient();
     logDebug(adapterLog(), u"vell_xpc prepare_begin");

@@ -59,6 +59,8 @@ struct Script {
     WaiterList<> replyGate;
     bool holdPrepare = false;
     WaiterList<> prepareGate;
+    bool holdStatus = false;
+    WaiterList<> statusGate;
     bool cancelFinds = true;
     bool cancelledInService = false;         // an acknowledged cancel makes the service answer with an error
     std::optional<double> finishedInService; // the audio of an inference that ran to its end first
@@ -77,7 +79,9 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
     Task<TindrelXPCStatus> status() override
     {
         ++script.statusCalls;
-        if (script.statusThrows)
+        if (script.holdStatus)
+            co_await script.statusGate.wait();
+        if (script.statusThrows || exited)
             throw TindrelXPCFailure(TindrelXPCError::interrupted());
         co_return TindrelXPCStatus{42, std::nullopt, script.readiness, 0};
     }
@@ -480,6 +484,30 @@ TEST_F(AdapterTest, CallsDuringTheRestartAreServedByTheServiceItStarts)
     EXPECT_FALSE(prepareError);
     EXPECT_EQ(script.clientsMade, 2);
     EXPECT_EQ(script.invalidations, 1) << "only the exited client is closed";
+    EXPECT_TRUE(adapter->isPrepared());
+
+    // A preparation that was asking the old service when it died is served by the restart too.
+    script.holdPrepare = false;
+    script.holdStatus = true;
+    std::optional<bool> asked;
+    spawn(executor, [](std::shared_ptr<TindrelXPCAdapter> adapter, std::optional<bool>* done) -> Task<void> {
+        try {
+            co_await adapter->prepare();
+            done->emplace(true);
+        } catch (...) {
+            done->emplace(false);
+        }
+    }(adapter, &asked));
+    executor.runUntilIdle();
+    ASSERT_FALSE(asked);
+    clients.back().lock()->die();
+    executor.runUntilIdle();
+    ASSERT_EQ(script.clientsMade, 3) << "the restart after the second exit";
+    script.holdStatus = false;
+    script.statusGate.resumeAll();
+    executor.runUntilIdle();
+    EXPECT_TRUE(asked.value_or(false));
+    EXPECT_EQ(script.clientsMade, 3) << "the preparation started a service beside the restarted one";
     EXPECT_TRUE(adapter->isPrepared());
 }
 
