@@ -39,17 +39,19 @@ Task<void> explicitStopEnded(PlaybackFlags& flags)
     if (!flags.isExplicitPlaybackStopPending())
         co_return;
     auto connection = std::make_shared<QMetaObject::Connection>();
-    co_await withCompletion<void>(
-        [&flags, connection](Completion<void> done) {
-            *connection = QObject::connect(&flags, &PlaybackFlags::isExplicitPlaybackStopPendingChanged,
-                                           &flags, [&flags, connection, done] {
-                                               if (flags.isExplicitPlaybackStopPending())
-                                                   return;
-                                               QObject::disconnect(*connection);
-                                               done.resume();
-                                           });
-        },
-        [connection] { QObject::disconnect(*connection); });
+    // Named, not temporaries of the await: GCC 12 destroys a closure made inside an await expression twice,
+    // and the second release of the connection's reference touches freed memory.
+    auto start = [&flags, connection](Completion<void> done) {
+        *connection = QObject::connect(&flags, &PlaybackFlags::isExplicitPlaybackStopPendingChanged, &flags,
+                                       [&flags, connection, done] {
+                                           if (flags.isExplicitPlaybackStopPending())
+                                               return;
+                                           QObject::disconnect(*connection);
+                                           done.resume();
+                                       });
+    };
+    std::function<void()> cancel = [connection] { QObject::disconnect(*connection); };
+    co_await withCompletion<void>(std::move(start), std::move(cancel));
 }
 
 const QString choosePrompt = QStringLiteral("Choose what to do with this read.");

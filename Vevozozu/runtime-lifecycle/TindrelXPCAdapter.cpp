@@ -89,7 +89,9 @@ void TindrelXPCAdapter::settle(const QUuid& cancellationID)
 
 Task<void> TindrelXPCAdapter::prepare()
 {
-    return prepareIn(shared_from_this());
+    auto self = shared_from_this();
+    co_await restartEnded(self);
+    co_await prepareIn(self);
 }
 
 Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
@@ -114,6 +116,10 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
             self->m_client = nullptr;
             self->m_prepared = false;
         }
+        // The service died while we asked it: the restart its exit started serves this call.
+        co_await restartEnded(self);
+        if (self->m_prepared && self->m_client)
+            co_return;
     }
     auto fresh = self->openClient();
     logDebug(adapterLog(), u"vell_xpc prepare_begin");
@@ -209,6 +215,21 @@ Task<void> TindrelXPCAdapter::restartIn(std::shared_ptr<TindrelXPCAdapter> self,
     logInfo(adapterLog(), u"vell_xpc service_restarted");
 }
 
+Task<void> TindrelXPCAdapter::restartEnded(std::shared_ptr<TindrelXPCAdapter> self)
+{
+    const TaskHandle<void> restart = self->m_restart;
+    if (!restart.isValid() || restart.isDone())
+        co_return;
+    const std::stop_token stop = co_await currentStopToken();
+    try {
+        co_await restart;
+    } catch (...) {
+        // The restart's own failure is the next preparation's business; our own cancellation is not.
+        if (stop.stop_requested())
+            throw CancellationError();
+    }
+}
+
 Task<PreparedAudioChunk> TindrelXPCAdapter::synthesize(EngineAdapterSynthesisRequest request)
 {
     return synthesizeIn(shared_from_this(), std::move(request));
@@ -217,6 +238,7 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesize(EngineAdapterSynthesisReq
 Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<TindrelXPCAdapter> self,
                                                          EngineAdapterSynthesisRequest request)
 {
+    co_await restartEnded(self);
     co_await prepareIn(self);
     auto client = self->m_client;
     if (!client)
@@ -260,12 +282,7 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
         else
             self->forgetExitedClient(client);
         // The restart under way when the hang-up was heard first serves this call too.
-        if (const TaskHandle<void> restart = self->m_restart; restart.isValid() && !restart.isDone()) {
-            try {
-                co_await restart;
-            } catch (...) {
-            }
-        }
+        co_await restartEnded(self);
         co_await prepareIn(self);
         client = self->m_client;
         if (!client) {

@@ -80,6 +80,9 @@ private:
     static Task<void> unloadIn(std::shared_ptr<TindrelXPCAdapter> self);
     static Task<bool> isReadyIn(std::shared_ptr<TindrelXPCAdapter> self);
     static Task<void> restartIn(std::shared_ptr<TindrelXPCAdapter> self, quint64 retirements);
+    // Returns once the restart under way after a service exit, if any, has ended (however it ended): it
+    // serves the caller too, which would otherwise start a second service beside it.
+    static Task<void> restartEnded(std::shared_ptr<TindrelXPCAdapter> self);
     void watchServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client, Executor* executor);
     void handleServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client, quint64 retirements,
                            Executor& executor);

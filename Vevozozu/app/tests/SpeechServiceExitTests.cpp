@@ -21,10 +21,18 @@
 namespace vz::test {
 namespace {
 
+// Keeps each notice with the playback status at the moment it was shown: the read's next buffering
+// event puts "Reading aloud." back while the test still polls for the new service.
 class RecordingNotices final : public vz::test::ShowsNothingPresenter {
 public:
-    void present(const MenuBarActionFeedback& feedback) override { shown.push_back(feedback); }
+    void present(const MenuBarActionFeedback& feedback) override
+    {
+        shown.push_back(feedback);
+        statusWhenShown.push_back(state ? state->status().playbackStatus() : QString());
+    }
     std::vector<MenuBarActionFeedback> shown;
+    std::vector<QString> statusWhenShown;
+    AppState* state = nullptr;
 };
 
 // The speech service processes this test process started, as ps lists its children.
@@ -49,9 +57,11 @@ struct SpeechServiceExitTest : ::testing::Test, CompositionFixture {
     {
         pacing = AudioOutputHeadless::Pacing::realTime;
         live.emplace(makeLiveAppState(notices, environment()));
+        notices->state = live->state.get();
     }
     ~SpeechServiceExitTest() override
     {
+        notices->state = nullptr;
         live.reset();
         loop.runUntilIdle();
     }
@@ -108,7 +118,7 @@ TEST_F(SpeechServiceExitTest, AKilledServiceIsAnnouncedAndRestartedAtOnceWhileTh
     ASSERT_EQ(notices->shown.size(), 1u);
     EXPECT_EQ(notices->shown.front().title, ReadinessAndPermissions::engineServiceExitTitle());
     EXPECT_EQ(notices->shown.front().message, ReadinessAndPermissions::engineServiceExitMessage());
-    EXPECT_EQ(state().status().playbackStatus(), ReadinessAndPermissions::engineServiceExitMessage());
+    EXPECT_EQ(notices->statusWhenShown.front(), ReadinessAndPermissions::engineServiceExitMessage());
 
     // The read goes on, on the new service.
     ASSERT_TRUE(serveInRealTimeUntil(
@@ -130,6 +140,7 @@ TEST_F(SpeechServiceExitTest, AStateDestroyedMidReadStopsItsServiceAtOnce)
     ASSERT_NO_FATAL_FAILURE(startLongRead());
     ASSERT_EQ(serviceProcesses().size(), 1u);
 
+    notices->state = nullptr;
     live.reset();
     // The bound only limits a failure: the process has been told to go and is reaped.
     EXPECT_TRUE(serveInRealTimeUntil([] { return serviceProcesses().empty(); }, 3000));

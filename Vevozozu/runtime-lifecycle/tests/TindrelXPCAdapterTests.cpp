@@ -59,6 +59,8 @@ struct Script {
     WaiterList<> replyGate;
     bool holdPrepare = false;
     WaiterList<> prepareGate;
+    bool holdStatus = false;
+    WaiterList<> statusGate;
     bool cancelFinds = true;
     bool cancelledInService = false;         // an acknowledged cancel makes the service answer with an error
     std::optional<double> finishedInService; // the audio of an inference that ran to its end first
@@ -77,7 +79,9 @@ struct ScriptedClient final : TindrelXPCClientProtocol {
     Task<TindrelXPCStatus> status() override
     {
         ++script.statusCalls;
-        if (script.statusThrows)
+        if (script.holdStatus)
+            co_await script.statusGate.wait();
+        if (script.statusThrows || exited)
             throw TindrelXPCFailure(TindrelXPCError::interrupted());
         co_return TindrelXPCStatus{42, std::nullopt, script.readiness, 0};
     }
@@ -444,6 +448,67 @@ TEST_F(AdapterTest, AServiceThatExitsOnItsOwnIsStartedAgainAtOnce)
     EXPECT_EQ(script.clientsMade, made);
     EXPECT_FALSE(adapter->isPrepared());
     EXPECT_EQ(heard, 4);
+}
+
+// A synthesis or a preparation asked for while the restart after an exit is still starting the new
+// service waits for it and is served by it: one new service, not one per caller.
+TEST_F(AdapterTest, CallsDuringTheRestartAreServedByTheServiceItStarts)
+{
+    ASSERT_TRUE(synthesizeNow(request()).chunk);
+    script.holdPrepare = true;
+    clients.back().lock()->die();
+    executor.runUntilIdle();
+    ASSERT_EQ(script.clientsMade, 2) << "the restart is under way";
+
+    const auto during = start(request());
+    std::optional<bool> prepared;
+    std::exception_ptr prepareError;
+    spawn(executor,
+          [](std::shared_ptr<TindrelXPCAdapter> adapter, std::optional<bool>* done,
+             std::exception_ptr* error) -> Task<void> {
+              try {
+                  co_await adapter->prepare();
+                  done->emplace(true);
+              } catch (...) {
+                  *error = std::current_exception();
+              }
+          }(adapter, &prepared, &prepareError));
+    executor.runUntilIdle();
+    EXPECT_EQ(script.clientsMade, 2) << "a call during the restart started a service of its own";
+    EXPECT_FALSE(during->chunk || during->error);
+
+    script.prepareGate.resumeAll();
+    executor.runUntilIdle();
+    ASSERT_TRUE(during->chunk);
+    EXPECT_TRUE(prepared.value_or(false));
+    EXPECT_FALSE(prepareError);
+    EXPECT_EQ(script.clientsMade, 2);
+    EXPECT_EQ(script.invalidations, 1) << "only the exited client is closed";
+    EXPECT_TRUE(adapter->isPrepared());
+
+    // A preparation that was asking the old service when it died is served by the restart too.
+    script.holdPrepare = false;
+    script.holdStatus = true;
+    std::optional<bool> asked;
+    spawn(executor, [](std::shared_ptr<TindrelXPCAdapter> adapter, std::optional<bool>* done) -> Task<void> {
+        try {
+            co_await adapter->prepare();
+            done->emplace(true);
+        } catch (...) {
+            done->emplace(false);
+        }
+    }(adapter, &asked));
+    executor.runUntilIdle();
+    ASSERT_FALSE(asked);
+    clients.back().lock()->die();
+    executor.runUntilIdle();
+    ASSERT_EQ(script.clientsMade, 3) << "the restart after the second exit";
+    script.holdStatus = false;
+    script.statusGate.resumeAll();
+    executor.runUntilIdle();
+    EXPECT_TRUE(asked.value_or(false));
+    EXPECT_EQ(script.clientsMade, 3) << "the preparation started a service beside the restarted one";
+    EXPECT_TRUE(adapter->isPrepared());
 }
 
 TEST_F(AdapterTest, WordTimingOnlyWhenTheProjectionMatchesTheText)

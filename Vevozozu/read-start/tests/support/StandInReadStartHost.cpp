@@ -17,6 +17,12 @@
 
 namespace vz {
 
+StandInReadStartHost::StandInReadStartHost(AppState& state)
+    : cache(PlaylistAudioCacheCoordinator::Dependencies::fromServices(state.services(), state)),
+      m_state(state), m_readActionTiming(std::make_shared<StandInReadActionTiming>(state))
+{
+}
+
 void StandInReadStartHost::follow(ReadStart& readStart)
 {
     QObject::connect(&readStart, &ReadStart::readActionBegan, &readStart,

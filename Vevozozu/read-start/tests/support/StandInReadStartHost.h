@@ -44,11 +44,7 @@ private:
 
 class StandInReadStartHost : public ReadStartHost, public PlaybackEventStatusHost {
 public:
-    explicit StandInReadStartHost(AppState& state)
-        : cache(PlaylistAudioCacheCoordinator::Dependencies::fromServices(state.services(), state)),
-          m_state(state), m_readActionTiming(std::make_shared<StandInReadActionTiming>(state))
-    {
-    }
+    explicit StandInReadStartHost(AppState& state);
     void setReadActionTiming(std::shared_ptr<ReadActionTimingRecording> timing)
     {
         m_readActionTiming = std::move(timing);
