@@ -66,4 +66,44 @@ Result<QHash<QUuid, PlaylistAudioCacheMetadata>, QString> decodeMetadataIndex(co
     return index;
 }
 
+QByteArray encodeMetadataJournalHeader(const QByteArray& indexDigest)
+{
+    return QByteArrayLiteral("{\"indexDigest\":\"") + indexDigest + QByteArrayLiteral("\"}");
+}
+
+QByteArray encodeMetadataJournalLine(const PlaylistAudioCacheMetadata& row)
+{
+    // Each line starts on a new one, so a line cut short by a kill spoils no later line.
+    return '\n' + QByteArray::fromStdString(row.toJson().dump());
+}
+
+PlaylistAudioCacheJournal decodeMetadataJournal(const QByteArray& data, const QByteArray& indexDigest)
+{
+    PlaylistAudioCacheJournal journal;
+    // JSON text holds no NUL, so the zeros a lost write can leave end a line as a line break does.
+    const QList<QByteArray> lines = QByteArray(data).replace('\0', '\n').split('\n');
+    const auto header = parseExternalJson(lines.front());
+    if (!header || !header->is_object() || !header->contains("indexDigest") ||
+        !(*header)["indexDigest"].is_string())
+        return journal;
+    if (QByteArray::fromStdString((*header)["indexDigest"].get<std::string>()) != indexDigest) {
+        journal.header = PlaylistAudioCacheJournal::Header::ofAnotherIndex;
+        return journal;
+    }
+    journal.header = PlaylistAudioCacheJournal::Header::ofThisIndex;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        ++journal.records;
+        const auto json = parseExternalJson(lines[i]);
+        auto row = json ? std::optional(PlaylistAudioCacheMetadata::fromJson(*json)) : std::nullopt;
+        if (!row || !*row) {
+            ++journal.skipped;
+            continue;
+        }
+        journal.rows.append(std::move(**row));
+    }
+    return journal;
+}
+
 } // namespace vz

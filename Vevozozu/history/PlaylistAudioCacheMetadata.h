@@ -35,6 +35,19 @@ QByteArray encodeMetadataIndex(const QHash<QUuid, PlaylistAudioCacheMetadata>& i
 // Fails as a whole on anything but an array of valid rows; of two rows for one entry the later wins.
 Result<QHash<QUuid, PlaylistAudioCacheMetadata>, QString> decodeMetadataIndex(const QByteArray& data);
 
+// The journal of touches beside the index: a header naming the digest of the index it belongs to, then one
+// row per line, each line begun on a new one.
+QByteArray encodeMetadataJournalHeader(const QByteArray& indexDigest);
+QByteArray encodeMetadataJournalLine(const PlaylistAudioCacheMetadata& row);
+struct PlaylistAudioCacheJournal {
+    enum class Header { damaged, ofAnotherIndex, ofThisIndex };
+    Header header = Header::damaged;
+    QList<PlaylistAudioCacheMetadata> rows; // in the order written; only with a header of this index
+    qsizetype records = 0;                  // lines that are not blank, the damaged ones too
+    qsizetype skipped = 0;                  // lines damaged or cut short
+};
+PlaylistAudioCacheJournal decodeMetadataJournal(const QByteArray& data, const QByteArray& indexDigest);
+
 struct PlaylistAudioCacheStorageEntry {
     QUuid historyEntryID;
     qint64 byteCount = 0; // the audio files, manifest left out

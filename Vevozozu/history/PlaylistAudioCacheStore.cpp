@@ -50,11 +50,6 @@ QByteArray indexDigest(const QByteArray& indexFileBytes)
     return QCryptographicHash::hash(indexFileBytes, QCryptographicHash::Sha1).toHex();
 }
 
-QByteArray journalHeader(const QByteArray& digest)
-{
-    return QByteArrayLiteral("{\"indexDigest\":\"") + digest + QByteArrayLiteral("\"}");
-}
-
 QString tooLargeToKeep(const QString& file, qint64 limit)
 {
     return QStringLiteral("The %1 would be larger than the %2 bytes it may take, so it was not saved.")
@@ -494,36 +489,25 @@ void PlaylistAudioCacheStore::applyMetadataJournal(KeptIndex& kept) const
                    {{"reason", "unreadable"}, {"detail", redacted(data.error())}});
         return;
     }
-    // JSON text holds no NUL, so the zeros a lost write can leave end a line as a line break does.
-    const QList<QByteArray> lines = QByteArray(*data).replace('\0', '\n').split('\n');
-    const auto header = parseExternalJson(lines.front());
-    if (!header || !header->is_object() || !header->contains("indexDigest") ||
-        !(*header)["indexDigest"].is_string()) {
+    const auto journal = decodeMetadataJournal(*data, kept.digest);
+    switch (journal.header) {
+    case PlaylistAudioCacheJournal::Header::damaged:
         logWarning(indexLog(), u"cache index journal ignored", {{"reason", "damaged header"}});
         return;
-    }
-    if (QByteArray::fromStdString((*header)["indexDigest"].get<std::string>()) != kept.digest) {
+    case PlaylistAudioCacheJournal::Header::ofAnotherIndex:
         // Left by a fold that stopped before removing it: the index already holds its lines, or was
         // meant to drop them.
         logInfo(indexLog(), u"cache index journal ignored", {{"reason", "kept for an earlier index"}});
         return;
+    case PlaylistAudioCacheJournal::Header::ofThisIndex:
+        break;
     }
-    qsizetype skipped = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty())
-            continue;
-        ++kept.journalRecords;
-        const auto json = parseExternalJson(lines[i]);
-        const auto row = json ? std::optional(PlaylistAudioCacheMetadata::fromJson(*json)) : std::nullopt;
-        if (!row || !*row) {
-            ++skipped;
-            continue;
-        }
-        kept.rows.insert((*row)->historyEntryID, **row);
-    }
-    if (skipped > 0)
+    kept.journalRecords += journal.records;
+    for (const auto& row : journal.rows)
+        kept.rows.insert(row.historyEntryID, row);
+    if (journal.skipped > 0)
         logWarning(indexLog(), u"cache index journal lines skipped",
-                   {{"lines", skipped}, {"reason", "damaged or cut short"}});
+                   {{"lines", journal.skipped}, {"reason", "damaged or cut short"}});
     kept.journalAppendable = true;
 }
 
@@ -533,14 +517,13 @@ PlaylistAudioCacheStore::appendToMetadataJournal(KeptIndex& kept, const Playlist
     const QString path = metadataJournalPath();
     if (!isInside(path))
         return fail(outside());
-    // Each line starts on a new one, so a line cut short by a kill spoils no later line.
-    const QByteArray line = '\n' + QByteArray::fromStdString(row.toJson().dump());
+    const QByteArray line = encodeMetadataJournalLine(row);
     // A journal of another index, or one that did not read, is replaced as an entry, never written
     // through.
-    const auto written =
-        kept.journalAppendable
-            ? m_fileManager->appendSynced(path, line)
-            : m_fileManager->writeEntryAtomically(path, journalHeader(kept.digest) + line, false);
+    const auto written = kept.journalAppendable
+                             ? m_fileManager->appendSynced(path, line)
+                             : m_fileManager->writeEntryAtomically(
+                                   path, encodeMetadataJournalHeader(kept.digest) + line, false);
     if (!written)
         return fail(platformFailure(written));
     kept.journalAppendable = true;

@@ -1,6 +1,6 @@
-// libFuzzer target: the readers of the replay-audio cache's manifest and index, files below the
-// Playlist folder that any program of the user can write (tools/fuzz runs it). Whatever the bytes, each
-// reader answers its record or an error, never an exception; a record that decodes survives the cache
+// libFuzzer target: the readers of the replay-audio cache's manifest, index and journal of touches, files
+// below the Playlist folder that any program of the user can write (tools/fuzz runs it). Whatever the bytes,
+// each reader answers its record or an error, never an exception; a record that decodes survives the cache
 // file's own layout unchanged.
 #include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
 #include "Vevozozu/history/PlaylistAudioManifest.h"
@@ -37,6 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto index = decodeMetadataIndex(bytes)) {
         const auto again = decodeMetadataIndex(encodeMetadataIndex(*index));
         if (!again || !(*again == *index))
+            std::abort();
+    }
+    // The seeds' journals name this digest.
+    const QByteArray digest = QByteArrayLiteral("fuzz");
+    const auto journal = decodeMetadataJournal(bytes, digest);
+    if (journal.rows.size() + journal.skipped != journal.records)
+        std::abort();
+    if (journal.header == PlaylistAudioCacheJournal::Header::ofThisIndex) {
+        QByteArray written = encodeMetadataJournalHeader(digest);
+        for (const auto& row : journal.rows)
+            written += encodeMetadataJournalLine(row);
+        const auto again = decodeMetadataJournal(written, digest);
+        if (again.skipped != 0 || again.rows != journal.rows)
             std::abort();
     }
     return 0;

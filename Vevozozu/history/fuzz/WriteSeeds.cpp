@@ -1,5 +1,5 @@
-// Writes a manifest with a timed chunk and an index of two rows into the folder given, as the replay
-// cache fuzzer's starting corpus.
+// Writes a manifest with a timed chunk, an index of two rows and a journal of two touches into the folder
+// given, as the replay cache fuzzer's starting corpus.
 #include "Vevozozu/history/PlaylistAudioCacheMetadata.h"
 #include "Vevozozu/history/PlaylistAudioManifest.h"
 #include "platform/core/AtomicFile.h"
@@ -49,7 +49,12 @@ int main(int argc, char** argv)
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!writeFileAtomically(folder.filePath(QStringLiteral("manifest.json")),
                              encodeCacheFile(manifest.toJson())) ||
-        !writeFileAtomically(folder.filePath(QStringLiteral("cache-index.json")), encodeMetadataIndex(index)))
+        !writeFileAtomically(folder.filePath(QStringLiteral("cache-index.json")),
+                             encodeMetadataIndex(index)) ||
+        !writeFileAtomically(folder.filePath(QStringLiteral("cache-index-touches.jsonl")),
+                             encodeMetadataJournalHeader(QByteArrayLiteral("fuzz")) +
+                                 encodeMetadataJournalLine(index.value(manifest.historyEntryID)) +
+                                 encodeMetadataJournalLine(index.value(other))))
         return 1;
     return 0;
 }
