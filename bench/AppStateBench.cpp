@@ -57,7 +57,7 @@ const Lists& lists()
             QueueItem item;
             item.id = segments.first().id;
             item.title = l.playlist.last().title();
-            item.fullText = segments.first().fullText;
+            item.fullText = segments.first().fullText.load().value();
             item.estimatedDurationSeconds = 13;
             item.playbackState = i == 0 ? PlaybackTimelineState::playing : PlaybackTimelineState::upNext;
             l.queue.append(item);
