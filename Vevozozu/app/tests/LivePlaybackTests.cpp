@@ -43,6 +43,7 @@
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <deque>
@@ -251,6 +252,13 @@ TEST_F(LivePlaybackTest, APausedReadsChangeRefreshesThePlayersLabels)
 
 // A book whose page is still being recognised: the reading stays under way until it is stopped. A
 // recognition error given ahead is answered at once.
+// Some other program's process: a reading refuses the pages of this test's own, whose number a fresh
+// system's process numbering can give any value.
+qint32 anotherProgramsProcess()
+{
+    return QCoreApplication::applicationPid() == 4242 ? 4243 : 4242;
+}
+
 struct RecognisingBook final : ObligingBook {
     std::deque<OCRCaptureError> errors;
     std::vector<Completion<Result<QString, OCRCaptureError>>> held;
@@ -295,7 +303,7 @@ TEST_F(LivePlaybackTest, AFinishedStopEndsTheBookReadingWhoeverAskedForIt)
         const auto startReading = [&] {
             BookReadingControl::StartRequest request;
             request.regions = {OCRSelectionRegion{1, QRectF(0, 0, 400, 600)}};
-            request.processIdentifier = 4242;
+            request.processIdentifier = anotherProgramsProcess();
             request.bundleIdentifier = QStringLiteral("org.example.Reader");
             control.startBookReading(request);
             auto session = state().capture().activeBookReadingSession();
@@ -428,7 +436,7 @@ TEST_F(LivePlaylistTest, ClearingThePlaylistStopsTheBookReadingUnderWay)
     state().permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::granted);
     BookReadingControl::StartRequest request;
     request.regions = {OCRSelectionRegion{1, QRectF(0, 0, 400, 600)}};
-    request.processIdentifier = 4242;
+    request.processIdentifier = anotherProgramsProcess();
     request.bundleIdentifier = QStringLiteral("org.example.Reader");
     live().playback->bookReading().startBookReading(request);
     const auto session = state().capture().activeBookReadingSession();
