@@ -64,6 +64,8 @@ void TindrelXPCAdapter::end()
     m_ended = true;
     if (m_restart.isValid())
         m_restart.cancel();
+    if (m_opening.isValid())
+        m_opening.cancel();
     logInfo(adapterLog(), u"vell_xpc end", {{"clients", qint64(m_openedClients.size())}});
     for (const auto& weak : std::exchange(m_openedClients, {}))
         if (const auto client = weak.lock())
@@ -107,20 +109,45 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
         } catch (...) {
             unhealthy = true;
         }
-        if (status && status->readiness == QLatin1String("ready"))
+        // Another call may have dropped or replaced the client while it answered: a preparation
+        // returns only with a client stored.
+        if (status && status->readiness == QLatin1String("ready") && self->m_prepared && self->m_client)
             co_return;
-        if (unhealthy)
-            logError(adapterLog(), u"vell_xpc cached_connection_unhealthy", {{"action", "replace"}});
-        cached->invalidate();
-        if (self->m_client == cached) {
-            self->m_client = nullptr;
-            self->m_prepared = false;
+        if (status && status->readiness == QLatin1String("ready")) {
+            co_await openingEnded(self);
+        } else {
+            if (unhealthy)
+                logError(adapterLog(), u"vell_xpc cached_connection_unhealthy", {{"action", "replace"}});
+            cached->invalidate();
+            if (self->m_client == cached) {
+                self->m_client = nullptr;
+                self->m_prepared = false;
+            }
+            // The service died while we asked it: the restart its exit started serves this call.
+            co_await restartEnded(self);
         }
-        // The service died while we asked it: the restart its exit started serves this call.
-        co_await restartEnded(self);
         if (self->m_prepared && self->m_client)
             co_return;
     }
+    // One service starts at a time: callers that find none together wait for the one a first caller
+    // starts, rather than each starting its own beside it.
+    // (Checked and started in one turn of the loop: awaiting a task may hand the turn to another caller.)
+    while (self->m_opening.isValid() && !self->m_opening.isDone()) {
+        co_await openingEnded(self);
+        if (self->m_prepared && self->m_client)
+            co_return;
+    }
+    Executor* executor = co_await currentExecutor();
+    if (!executor) {
+        co_await openIn(self);
+        co_return;
+    }
+    self->m_opening = spawn(*executor, openIn(self));
+    co_await TaskHandle<void>(self->m_opening);
+}
+
+Task<void> TindrelXPCAdapter::openIn(std::shared_ptr<TindrelXPCAdapter> self)
+{
     auto fresh = self->openClient();
     logDebug(adapterLog(), u"vell_xpc prepare_begin");
     std::exception_ptr failure;
@@ -145,6 +172,21 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
     self->m_prepared = true;
     self->watchServiceExit(fresh, co_await currentExecutor());
     logDebug(adapterLog(), u"vell_xpc prepare_succeeded");
+}
+
+Task<void> TindrelXPCAdapter::openingEnded(std::shared_ptr<TindrelXPCAdapter> self)
+{
+    const TaskHandle<void> opening = self->m_opening;
+    if (!opening.isValid() || opening.isDone())
+        co_return;
+    const std::stop_token stop = co_await currentStopToken();
+    try {
+        co_await opening;
+    } catch (...) {
+        // Its failure is told to the caller that started it; this one tries on its own.
+        if (stop.stop_requested())
+            throw CancellationError();
+    }
 }
 
 void TindrelXPCAdapter::setServiceExitHandler(std::function<void()> handler)

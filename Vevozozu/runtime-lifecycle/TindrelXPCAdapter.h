@@ -83,6 +83,11 @@ private:
     // Returns once the restart under way after a service exit, if any, has ended (however it ended): it
     // serves the caller too, which would otherwise start a second service beside it.
     static Task<void> restartEnded(std::shared_ptr<TindrelXPCAdapter> self);
+    // Opens and prepares a new client and stores it; spawned, so that every caller waiting for it is
+    // served when it ends.
+    static Task<void> openIn(std::shared_ptr<TindrelXPCAdapter> self);
+    // Returns once the client being opened, if any, is stored or has failed.
+    static Task<void> openingEnded(std::shared_ptr<TindrelXPCAdapter> self);
     void watchServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client, Executor* executor);
     void handleServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client, quint64 retirements,
                            Executor& executor);
@@ -112,6 +117,7 @@ private:
     // Counts the retirements asked for, so that a service ending after one is not started again.
     quint64 m_retirements = 0;
     TaskHandle<void> m_restart;
+    TaskHandle<void> m_opening;
 };
 
 } // namespace vz

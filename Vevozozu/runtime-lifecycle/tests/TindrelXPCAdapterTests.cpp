@@ -511,6 +511,47 @@ TEST_F(AdapterTest, CallsDuringTheRestartAreServedByTheServiceItStarts)
     EXPECT_TRUE(adapter->isPrepared());
 }
 
+// Calls that find no client start one service between them, whichever of them asks first, and a call
+// whose status check was answered after another call dropped the client still gets one.
+TEST_F(AdapterTest, CallsThatFindNoClientShareOneNewService)
+{
+    script.holdPrepare = true;
+    const auto first = start(request());
+    const auto second = start(request());
+    executor.runUntilIdle();
+    EXPECT_EQ(script.clientsMade, 1) << "each call started a service of its own";
+    script.holdPrepare = false;
+    script.prepareGate.resumeAll();
+    executor.runUntilIdle();
+    ASSERT_TRUE(first->chunk);
+    ASSERT_TRUE(second->chunk);
+    EXPECT_EQ(script.clientsMade, 1);
+    EXPECT_EQ(script.invalidations, 0);
+
+    // One synthesis fails and drops the client while another's status check is still out.
+    script.holdReply = true;
+    const auto failing = start(request());
+    executor.runUntilIdle();
+    script.holdStatus = true;
+    const auto checking = start(request());
+    executor.runUntilIdle();
+    script.synthError = QStringLiteral("engine exploded");
+    script.holdReply = false;
+    script.replyGate.resumeAll();
+    executor.runUntilIdle();
+    ASSERT_TRUE(failing->error);
+    ASSERT_FALSE(adapter->isPrepared());
+    script.synthError.reset();
+    script.holdStatus = false;
+    script.statusGate.resumeAll();
+    executor.runUntilIdle();
+    ASSERT_TRUE(checking->chunk) << (checking->domainError()
+                                         ? checking->domainError()->message().toStdString()
+                                         : "no chunk");
+    EXPECT_EQ(script.clientsMade, 2);
+    EXPECT_TRUE(adapter->isPrepared());
+}
+
 TEST_F(AdapterTest, WordTimingOnlyWhenTheProjectionMatchesTheText)
 {
     const QString text = QStringLiteral("Hello there");
