@@ -174,21 +174,6 @@ Task<void> TindrelXPCAdapter::openIn(std::shared_ptr<TindrelXPCAdapter> self)
     logDebug(adapterLog(), u"vell_xpc prepare_succeeded");
 }
 
-Task<void> TindrelXPCAdapter::openingEnded(std::shared_ptr<TindrelXPCAdapter> self)
-{
-    const TaskHandle<void> opening = self->m_opening;
-    if (!opening.isValid() || opening.isDone())
-        co_return;
-    const std::stop_token stop = co_await currentStopToken();
-    try {
-        co_await opening;
-    } catch (...) {
-        // Its failure is told to the caller that started it; this one tries on its own.
-        if (stop.stop_requested())
-            throw CancellationError();
-    }
-}
-
 void TindrelXPCAdapter::setServiceExitHandler(std::function<void()> handler)
 {
     m_serviceExitHandler = std::move(handler);
@@ -259,14 +244,24 @@ Task<void> TindrelXPCAdapter::restartIn(std::shared_ptr<TindrelXPCAdapter> self,
 
 Task<void> TindrelXPCAdapter::restartEnded(std::shared_ptr<TindrelXPCAdapter> self)
 {
-    const TaskHandle<void> restart = self->m_restart;
-    if (!restart.isValid() || restart.isDone())
+    return ended(self->m_restart);
+}
+
+Task<void> TindrelXPCAdapter::openingEnded(std::shared_ptr<TindrelXPCAdapter> self)
+{
+    return ended(self->m_opening);
+}
+
+Task<void> TindrelXPCAdapter::ended(TaskHandle<void> task)
+{
+    if (!task.isValid() || task.isDone())
         co_return;
     const std::stop_token stop = co_await currentStopToken();
     try {
-        co_await restart;
+        co_await task;
     } catch (...) {
-        // The restart's own failure is the next preparation's business; our own cancellation is not.
+        // Its failure is the business of the call that started it, or of the next preparation; our
+        // own cancellation is not.
         if (stop.stop_requested())
             throw CancellationError();
     }

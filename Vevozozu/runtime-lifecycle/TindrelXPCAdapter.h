@@ -88,6 +88,8 @@ private:
     static Task<void> openIn(std::shared_ptr<TindrelXPCAdapter> self);
     // Returns once the client being opened, if any, is stored or has failed.
     static Task<void> openingEnded(std::shared_ptr<TindrelXPCAdapter> self);
+    // Returns once `task` has ended, however it ended; throws only for the caller's own cancellation.
+    static Task<void> ended(TaskHandle<void> task);
     void watchServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client, Executor* executor);
     void handleServiceExit(const std::shared_ptr<TindrelXPCClientProtocol>& client, quint64 retirements,
                            Executor& executor);
