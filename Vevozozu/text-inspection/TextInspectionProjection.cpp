@@ -31,7 +31,7 @@ QList<TextInspectionItemSpan> itemSpansIn(const AppState& state, const QString& 
     QList<TextInspectionItemPlacement> items;
     items.reserve(group.items.size());
     for (const QueueItem& item : group.items)
-        items.append({item.id, item.fullText, playlistPosition(state, item.id)});
+        items.append({item.id, item.fullText.loadedOrPreview(), playlistPosition(state, item.id)});
     return textInspectionItemSpans(currentText, items);
 }
 
@@ -134,7 +134,8 @@ QList<TextInspectionItemSpan> originalItemSpans(const AppState& state, const Que
     QList<TextInspectionItemPlacement> items;
     for (const QueueItem& item : group.items)
         if (item.originalSourceText)
-            items.append({item.id, *item.originalSourceText, playlistPosition(state, item.id)});
+            items.append(
+                {item.id, item.originalSourceText->loadedOrPreview(), playlistPosition(state, item.id)});
     const auto original = queueItemGroupOriginalSourceText(group);
     if (items.size() != group.items.size() || !original)
         return {};
