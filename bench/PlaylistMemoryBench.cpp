@@ -162,7 +162,8 @@ void playFirstOfArticles(benchmark::State& state)
     if (!importArticles(folder.path(), int(state.range(0))))
         state.SkipWithError("an import was refused");
     PlaylistRun run(folder.path());
-    const QUuid first = run.state->playlist().playlistItems().value(0).id();
+    const auto& items = run.state->playlist().playlistItems();
+    const QUuid first = items.isEmpty() ? QUuid() : items.front().id();
     for (auto _ : state) {
         const double before = startMeasuring();
         if (!run.operations->playPlaylistItem(first, false, true, std::nullopt, false))
@@ -182,7 +183,8 @@ void playFirstOfArticlesShowingTheLiveReading(benchmark::State& state)
     if (!importArticles(folder.path(), int(state.range(0))))
         state.SkipWithError("an import was refused");
     PlaylistRun run(folder.path());
-    const QUuid first = run.state->playlist().playlistItems().value(0).id();
+    const auto& items = run.state->playlist().playlistItems();
+    const QUuid first = items.isEmpty() ? QUuid() : items.front().id();
     for (auto _ : state) {
         const double before = startMeasuring();
         if (!run.operations->playPlaylistItem(first, false, true, std::nullopt, false))

@@ -35,11 +35,23 @@ QList<TextInspectionItemSpan> itemSpansIn(const AppState& state, const QString& 
     return textInspectionItemSpans(currentText, items);
 }
 
+// The group with its texts read back once, so that the texts and layouts made of it share them.
+QueueItemGroup withTextsReadBack(QueueItemGroup group)
+{
+    for (QueueItem& item : group.items) {
+        item.fullText = item.fullText.loadedOrPreview();
+        if (item.originalSourceText)
+            item.originalSourceText = item.originalSourceText->loadedOrPreview();
+    }
+    return group;
+}
+
 } // namespace
 
 std::shared_ptr<TextInspectionPanelRequest>
-makeTextInspectionRequest(AppState& state, const QueueItemGroup& group, TextInspectionPanelSource source)
+makeTextInspectionRequest(AppState& state, const QueueItemGroup& stored, TextInspectionPanelSource source)
 {
+    const QueueItemGroup group = withTextsReadBack(stored);
     auto request = std::make_shared<TextInspectionPanelRequest>();
     request->snapshot = makeTextInspectionSnapshot(group, source);
     TextInspectionChunkLayout layout =
