@@ -156,7 +156,9 @@ BENCHMARK(openPlaylistOfArticles)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmar
 
 // Argument: the number of articles in the file. The next run opens it and plays its first article: the
 // queue then holds an item for every article, the first one read back and cut into chunks to play.
-void playFirstOfArticles(benchmark::State& state)
+// Showing the live reading, the large reading view's projection of the live queue is built as well: it
+// shows the whole queue as one text, and the player asks for it whenever it shows the playing queue.
+void playFirstArticle(benchmark::State& state, bool showsLiveReading)
 {
     QTemporaryDir folder;
     if (!importArticles(folder.path(), int(state.range(0))))
@@ -170,32 +172,19 @@ void playFirstOfArticles(benchmark::State& state)
             state.SkipWithError("the first article did not play");
         run.executor.runUntilIdle();
         benchmark::DoNotOptimize(run.state->queue().queueItems().size());
+        if (showsLiveReading) {
+            const auto reading = liveTextInspectionRequest(*run.state);
+            benchmark::DoNotOptimize(reading ? reading->snapshot.currentText.size() : 0);
+        }
         report(state, before);
     }
 }
-BENCHMARK(playFirstOfArticles)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The same play, then the large reading view's projection of the live queue, which shows the whole queue
-// as one text: what the player asks for whenever it shows the playing queue.
-void playFirstOfArticlesShowingTheLiveReading(benchmark::State& state)
-{
-    QTemporaryDir folder;
-    if (!importArticles(folder.path(), int(state.range(0))))
-        state.SkipWithError("an import was refused");
-    PlaylistRun run(folder.path());
-    const auto& items = run.state->playlist().playlistItems();
-    const QUuid first = items.isEmpty() ? QUuid() : items.front().id();
-    for (auto _ : state) {
-        const double before = startMeasuring();
-        if (!run.operations->playPlaylistItem(first, false, true, std::nullopt, false))
-            state.SkipWithError("the first article did not play");
-        run.executor.runUntilIdle();
-        const auto reading = liveTextInspectionRequest(*run.state);
-        benchmark::DoNotOptimize(reading ? reading->snapshot.currentText.size() : 0);
-        report(state, before);
-    }
-}
-BENCHMARK(playFirstOfArticlesShowingTheLiveReading)
+BENCHMARK_CAPTURE(playFirstArticle, queue, false)
+    ->Arg(4)
+    ->Arg(31)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playFirstArticle, queueAndLiveReading, true)
     ->Arg(4)
     ->Arg(31)
     ->Iterations(1)
