@@ -2,16 +2,20 @@
 // takes), read into a SQLite Playlist one after another as the inbox import saves each read, then the
 // Playlist opened from that file as a new run opens it. Each case reports the peak resident memory
 // while it ran (VmHWM, reset before it) and what stays resident afterwards (VmRSS), both as growth over
-// the figure before the case, in MiB, for 4 articles and for 31. Targets: both bounded whatever the
-// count of articles (the figures for 4 and 31 alike).
+// the figure before the case, in MiB, for 4 articles and for 31. A third case plays the first article of
+// the opened Playlist, which queues every later one; a fourth then builds the large reading view's
+// projection of the live queue. Targets: all bounded whatever the count of articles (the figures for 4
+// and 31 alike).
 //
 //   vz_playlist_memory_bench [--benchmark_filter=...]
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
+#include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/text-inspection/TextInspectionProjection.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/ProcessFacts.h"
 
@@ -149,6 +153,42 @@ void openPlaylistOfArticles(benchmark::State& state)
     }
 }
 BENCHMARK(openPlaylistOfArticles)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Argument: the number of articles in the file. The next run opens it and plays its first article: the
+// queue then holds an item for every article, the first one read back and cut into chunks to play.
+// Showing the live reading, the large reading view's projection of the live queue is built as well: it
+// shows the whole queue as one text, and the player asks for it whenever it shows the playing queue.
+void playFirstArticle(benchmark::State& state, bool showsLiveReading)
+{
+    QTemporaryDir folder;
+    if (!importArticles(folder.path(), int(state.range(0))))
+        state.SkipWithError("an import was refused");
+    PlaylistRun run(folder.path());
+    const auto& items = run.state->playlist().playlistItems();
+    const QUuid first = items.isEmpty() ? QUuid() : items.front().id();
+    for (auto _ : state) {
+        const double before = startMeasuring();
+        if (!run.operations->playPlaylistItem(first, false, true, std::nullopt, false))
+            state.SkipWithError("the first article did not play");
+        run.executor.runUntilIdle();
+        benchmark::DoNotOptimize(run.state->queue().queueItems().size());
+        if (showsLiveReading) {
+            const auto reading = liveTextInspectionRequest(*run.state);
+            benchmark::DoNotOptimize(reading ? reading->snapshot.currentText.size() : 0);
+        }
+        report(state, before);
+    }
+}
+BENCHMARK_CAPTURE(playFirstArticle, queue, false)
+    ->Arg(4)
+    ->Arg(31)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playFirstArticle, queueAndLiveReading, true)
+    ->Arg(4)
+    ->Arg(31)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,8 @@
 
 namespace vz {
 
-QueueItem LiveQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Result<QueueItem, PlaylistStoreError>
+LiveQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
     return d.timeline.queueItemResolvedForPlayback(item, locksSettings);
 }

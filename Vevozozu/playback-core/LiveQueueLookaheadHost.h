@@ -17,7 +17,8 @@ public:
     };
     explicit LiveQueueLookaheadHost(Dependencies dependencies) : d(std::move(dependencies)) {}
 
-    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                       bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
 
 private:

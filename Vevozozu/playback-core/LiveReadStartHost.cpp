@@ -71,7 +71,8 @@ std::optional<QString> LiveReadStartHost::loadCachedOriginalAudio(const QList<Hi
     return d.playlist.prepareReplayAudioManifests(entries, persistentCachingAllowed);
 }
 
-QueueItem LiveReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Result<QueueItem, PlaylistStoreError> LiveReadStartHost::queueItemResolvedForPlayback(const QueueItem& item,
+                                                                                      bool locksSettings)
 {
     return d.timeline.queueItemResolvedForPlayback(item, locksSettings);
 }

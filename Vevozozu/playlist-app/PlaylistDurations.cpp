@@ -85,7 +85,8 @@ PlaylistOperations::visibleDurationRequests(const PlaylistItem& item) const
     // A segment whose text cannot be read back has no duration to show.
     for (const PlaylistSegment& segment : item.segments())
         if (const auto queueItem = makePlaylistQueueItem(item, segment))
-            requests.append(hydrationRequest(*queueItem));
+            if (auto request = hydrationRequest(*queueItem))
+                requests.append(std::move(request).value());
     return requests;
 }
 

@@ -148,9 +148,12 @@ public:
     // it cannot be.
     Result<QueueItem, PlaylistStoreError> makePlaylistQueueItem(const PlaylistItem& item,
                                                                 const PlaylistSegment& segment) const;
+    // One waiting its turn: it refers to the segment's texts and reads none (its title from the item's).
     Result<QueueItem, PlaylistStoreError>
     makeUnchunkedPlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
-    PlaylistQueueItemCacheHydrationRequest hydrationRequest(const QueueItem& item) const;
+    // What cached audio the item needs; its text is read back for it.
+    Result<PlaylistQueueItemCacheHydrationRequest, PlaylistStoreError>
+    hydrationRequest(const QueueItem& item) const;
     // Saved chunks copied into the item's playback chunks; the excluded ones are left to synthesis.
     static QueueItem hydratedQueueItem(const QueueItem& item,
                                        const std::optional<HistoryOriginalCacheValidation>& cached,

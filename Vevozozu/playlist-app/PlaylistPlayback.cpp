@@ -49,15 +49,16 @@ Result<QueueItem, PlaylistStoreError> PlaylistOperations::makeQueueItem(const Pl
                                                                         const PlaylistSegment& segment,
                                                                         bool chunked) const
 {
-    auto text = segment.fullText.load();
-    if (!text)
-        return fail(text.error());
-    std::optional<QString> original;
-    if (segment.originalSourceText) {
-        auto loaded = segment.originalSourceText->load();
+    auto title = queueItemTitle(segment.fullText, item.title());
+    if (!title)
+        return fail(title.error());
+    // Only a chunked item reads its text: it is the one about to play or to show its audio.
+    std::optional<QString> text;
+    if (chunked) {
+        auto loaded = segment.fullText.load();
         if (!loaded)
             return fail(loaded.error());
-        original = std::move(loaded).value();
+        text = std::move(loaded).value();
     }
     const QString backendID = m_state.voices().selectedBackendID();
     // A negative or unreadable estimate counts as none.
@@ -66,14 +67,14 @@ Result<QueueItem, PlaylistStoreError> PlaylistOperations::makeQueueItem(const Pl
     const qint64 rounded = wholeSecondsRoundedUp(d);
     QueueItem queueItem;
     queueItem.id = segment.id;
-    queueItem.title = queueItemTitle(*text, item.title());
+    queueItem.title = std::move(title).value();
     queueItem.source = item.source();
     queueItem.backendID = backendID;
     queueItem.voiceID = m_state.voices().selectedVoiceID();
     queueItem.modelName = VoiceSelection::backendDisplayName(m_state, backendID);
     queueItem.detail = queueItemSourceNote(item.source());
-    queueItem.fullText = *text;
-    queueItem.originalSourceText = std::move(original);
+    queueItem.fullText = text ? PlaylistText(*text) : segment.fullText;
+    queueItem.originalSourceText = segment.originalSourceText;
     queueItem.sourceContext = item.sourceContext();
     queueItem.estimatedDurationSeconds = std::max<qint64>(1, rounded);
     if (chunked) {
@@ -98,10 +99,15 @@ PlaylistOperations::makeUnchunkedPlaylistQueueItem(const PlaylistItem& item,
     return makeQueueItem(item, segment, false);
 }
 
-PlaylistQueueItemCacheHydrationRequest PlaylistOperations::hydrationRequest(const QueueItem& item) const
+Result<PlaylistQueueItemCacheHydrationRequest, PlaylistStoreError>
+PlaylistOperations::hydrationRequest(const QueueItem& item) const
 {
-    return {item.id, playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, item.fullText),
-            defaultReadNowPlaybackPolicy().chunks(item.fullText, item.backendID)};
+    const auto text = item.fullText.load();
+    if (!text)
+        return fail(text.error());
+    return PlaylistQueueItemCacheHydrationRequest{
+        item.id, playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, *text),
+        defaultReadNowPlaybackPolicy().chunks(*text, item.backendID)};
 }
 
 QueueItem PlaylistOperations::hydratedQueueItem(const QueueItem& item,
@@ -224,7 +230,10 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
                 throw DomainError(QStringLiteral("Vevozozu.Playlist"), 3, made.error().description());
             queueItems.append(std::move(made).value());
         }
-        const PlaylistQueueItemCacheHydrationRequest request = hydrationRequest(queueItems[startIndex]);
+        const auto hydration = hydrationRequest(queueItems[startIndex]);
+        if (!hydration)
+            throw DomainError(QStringLiteral("Vevozozu.Playlist"), 3, hydration.error().description());
+        const PlaylistQueueItemCacheHydrationRequest& request = *hydration;
         std::optional<HistoryOriginalCacheValidation> cached;
         if (const auto& store = m_audioCache) {
             auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot,

@@ -51,7 +51,10 @@ std::optional<QString> PlaylistOperations::prepareReplayAudioManifests(const QLi
 
 Task<QueueItem> PlaylistOperations::hydratedLookaheadQueueItem(QueueItem item)
 {
-    const PlaylistQueueItemCacheHydrationRequest request = hydrationRequest(item);
+    const auto hydration = hydrationRequest(item);
+    if (!hydration)
+        throw DomainError(QStringLiteral("Vevozozu.Playlist"), 3, hydration.error().description());
+    const PlaylistQueueItemCacheHydrationRequest request = *hydration;
     const std::shared_ptr<PlaylistAudioCaching> store = m_audioCache;
     std::optional<HistoryOriginalCacheValidation> cached;
     if (store) {
@@ -77,8 +80,12 @@ void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& it
 {
     cancelIdlePlaylistReaderHydration();
     QList<PlaylistQueueItemCacheHydrationRequest> requests;
-    for (const QueueItem& queueItem : queueItems)
-        requests.append(hydrationRequest(queueItem));
+    for (const QueueItem& queueItem : queueItems) {
+        auto request = hydrationRequest(queueItem);
+        if (!request)
+            return; // its text is gone: nothing of it can be shown with audio
+        requests.append(std::move(request).value());
+    }
     m_idleReaderHydrationTask =
         m_tasks.spawn(runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
                                              m_idleReaderHydrationGeneration, std::move(onHydrated)));
@@ -133,7 +140,10 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
         const auto queueItem = makePlaylistQueueItem(current, segment);
         if (!queueItem)
             co_return; // its text is gone meanwhile
-        again.append(hydrationRequest(*queueItem));
+        auto request = hydrationRequest(*queueItem);
+        if (!request)
+            co_return;
+        again.append(std::move(request).value());
     }
     if (again != requests)
         co_return; // the text, engine, voice or settings changed while the cache was read

@@ -136,22 +136,50 @@ const PlaylistSearchIndex::Folded* PlaylistSearchIndex::reusable(const PlaylistI
     return &m_folded[*found];
 }
 
+bool PlaylistSearchIndex::matches(qsizetype item, const QStringMatcher& matcher,
+                                  const QString& foldedNeedle) const
+{
+    const Folded& f = m_folded[item];
+    return matcher.indexIn(f.title) >= 0 ||
+           (f.text ? matcher.indexIn(*f.text) >= 0
+                   : streamedReadingTextContains(m_items[item].segments(), foldedNeedle));
+}
+
 QList<PlaylistItem> PlaylistSearchIndex::filtered(const QString& query) const
 {
     const QString needle = query.trimmed();
     if (needle.isEmpty())
         return m_items;
     const QString foldedNeedle = folded(needle);
-    const QStringMatcher matcher(foldedNeedle, Qt::CaseSensitive);
-    QList<PlaylistItem> matches;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        const Folded& f = m_folded[i];
-        if (matcher.indexIn(f.title) >= 0 ||
-            (f.text ? matcher.indexIn(*f.text) >= 0
-                    : streamedReadingTextContains(m_items[i].segments(), foldedNeedle)))
-            matches.append(m_items[i]);
+    // Folding keeps lengths and maps each character alone, so containment among folded queries is
+    // containment among the texts they find.
+    enum class Verdict : char { open, found, absent };
+    QList<Verdict> verdicts(m_items.size(), Verdict::open);
+    for (const Answer& answer : std::as_const(m_answers)) {
+        const bool wider = answer.foldedNeedle.contains(foldedNeedle);    // its matches contain this one
+        const bool narrower = foldedNeedle.contains(answer.foldedNeedle); // its misses miss this one
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            if (verdicts[i] == Verdict::open) {
+                if (wider && answer.matches[i])
+                    verdicts[i] = Verdict::found;
+                else if (narrower && !answer.matches[i])
+                    verdicts[i] = Verdict::absent;
+            }
     }
-    return matches;
+    const QStringMatcher matcher(foldedNeedle, Qt::CaseSensitive);
+    Answer answer{foldedNeedle, QList<bool>(m_items.size(), false)};
+    QList<PlaylistItem> found;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        answer.matches[i] =
+            verdicts[i] == Verdict::open ? matches(i, matcher, foldedNeedle) : verdicts[i] == Verdict::found;
+        if (answer.matches[i])
+            found.append(m_items[i]);
+    }
+    m_answers.removeIf([&](const Answer& kept) { return kept.foldedNeedle == foldedNeedle; });
+    if (m_answers.size() == keptAnswers)
+        m_answers.removeFirst();
+    m_answers.append(std::move(answer));
+    return found;
 }
 
 } // namespace vz

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringMatcher>
 #include <optional>
 
 namespace vz {
@@ -20,8 +21,10 @@ QList<PlaylistItem> filteredPlaylistItems(const QList<PlaylistItem>& items, cons
 // that changed: an item whose title and segment texts are the ones the previous index folded keeps its
 // folded copy. It holds a folded copy of every title, and of the reading texts up to foldedTextBudget
 // code units in all; the reading texts past that (a Playlist of long articles) are read back from their
-// store for each query, one segment at a time, so the index never holds them all. A text that cannot be
-// read back matches nothing.
+// store when a query needs them, one segment at a time, so the index never holds them all. A text that
+// cannot be read back matches nothing. The answers to the last queries are kept: a text that contains a
+// query contains every part of it, so a character typed (or taken back) only reads the texts that those
+// answers leave open, and a query asked again reads none.
 class PlaylistSearchIndex {
 public:
     static constexpr qsizetype defaultFoldedTextBudget = 16 * 1024 * 1024;
@@ -37,11 +40,19 @@ private:
         QString title;
         std::optional<QString> text; // the segments joined by "\n\n"; none: read back for each query
     };
+    struct Answer {
+        QString foldedNeedle;
+        QList<bool> matches; // by item
+    };
+    static constexpr qsizetype keptAnswers = 32;
+
     const Folded* reusable(const PlaylistItem& item) const;
+    bool matches(qsizetype item, const QStringMatcher& matcher, const QString& foldedNeedle) const;
 
     QList<PlaylistItem> m_items;
     QList<Folded> m_folded;
     QHash<QUuid, qsizetype> m_indexByID;
+    mutable QList<Answer> m_answers; // newest last; main thread only, as the window that searches
 };
 
 } // namespace vz

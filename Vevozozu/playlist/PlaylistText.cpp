@@ -48,6 +48,12 @@ Result<QString, PlaylistStoreError> PlaylistText::load() const
     return text;
 }
 
+QString PlaylistText::loadedOrPreview() const
+{
+    auto text = load();
+    return text ? std::move(text).value() : preview();
+}
+
 bool PlaylistText::isSameAs(const PlaylistText& other) const
 {
     const auto* a = std::get_if<QString>(&m_value);

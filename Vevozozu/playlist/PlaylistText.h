@@ -46,6 +46,8 @@ public:
     bool isStoredIn(const PlaylistTextSource* source) const;
     // The text; textUnavailable when its store cannot read it back (its row gone or damaged).
     Result<QString, PlaylistStoreError> load() const;
+    // The text for a view, which shows what there is: its first characters when it cannot be read back.
+    QString loadedOrPreview() const;
 
     // The same text without reading it: the same buffer or an equal whole text, or the same stored row.
     bool isSameAs(const PlaylistText& other) const;

@@ -4,6 +4,7 @@
 // updating...() operations return changed copies and the owner replaces the old value.
 
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
+#include "Vevozozu/playlist/PlaylistText.h"
 #include "engine-contracts/PreparedAudioChunk.h"
 #include "word-timing/WordTimingTimeline.h"
 
@@ -80,8 +81,10 @@ struct QueueItem {
     QString voiceID;
     QString modelName;
     QString detail;
-    QString fullText;
-    std::optional<QString> originalSourceText;
+    // A Playlist segment's item refers to the store's texts and reads them back when it is prepared to
+    // play, so a long queue holds its rows rather than its texts; other reads hold theirs whole.
+    PlaylistText fullText;
+    std::optional<PlaylistText> originalSourceText;
     std::optional<ReadSourceContext> sourceContext;
     QString durationEstimate;
     qint64 estimatedDurationSeconds = 0;

@@ -143,7 +143,10 @@ public:
     // Keeping the player's presentation, the session's start refreshes the player instead of presenting it.
     void playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location,
                               bool keepsPlayerPresentation = false);
-    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const;
+    // The item as it plays: with its text read back whole (textUnavailable when it cannot be), re-chunked
+    // for the engine and voice selected now unless its settings are locked.
+    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                       bool locksSettings) const;
     // False when the item's cache could not be planned for its new voice (the status texts say why).
     Task<bool> resolveInvalidatedVoice(QueueItem item);
     void failTimelineSeekPlayback(const std::optional<QUuid>& handoffID, const QString& message);

@@ -54,6 +54,7 @@ template <class T> bool is(const ReadNowPlaybackEvent& event)
 
 const QString cachePlanFailure =
     QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started.");
+const QString textFailure = QStringLiteral("Could not prepare this Playlist item for playback.");
 
 } // namespace
 
@@ -81,7 +82,15 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         diagnostics.setDetailedDiagnosticsCapture(item.id,
                                                   diagnostics.developerPlaybackFlightRecorderEnabled());
 
-    const QueueItem resolved = queueItemResolvedForPlayback(item, true);
+    auto resolvedText = queueItemResolvedForPlayback(item, true);
+    if (!resolvedText) {
+        d.state.status().setPlaybackStatus(textFailure);
+        d.state.status().setInteractionStatus(QStringLiteral("Playlist audio preparation failed: ") +
+                                              resolvedText.error().description());
+        failTimelineSeekPlayback(seekHandoffID, textFailure);
+        return;
+    }
+    const QueueItem resolved = std::move(resolvedText).value();
     if (isVoiceInvalidated(item.id)) {
         m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
                                                 appendsToQueue, location, continuesTimeline, requestedAt));
@@ -133,8 +142,12 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
 }
 
-QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const
+Result<QueueItem, PlaylistStoreError> QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item,
+                                                                                  bool locksSettings) const
 {
+    auto text = item.fullText.load();
+    if (!text)
+        return fail(text.error());
     const QString& selectedBackendID = d.state.voices().selectedBackendID();
     const QString backendID = item.playbackSettingsLocked ? item.backendID : selectedBackendID;
     const QStringList available = VoiceSelection::voiceIDs(d.state, backendID);
@@ -148,6 +161,7 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
                                                             *d.state.preferences().selectedVoiceDefaults);
 
     QueueItem resolved = item;
+    resolved.fullText = *text;
     if (!item.playbackSettingsLocked) {
         double estimate = double(item.estimatedDurationSeconds);
         if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
@@ -158,7 +172,7 @@ QueueItem QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item, boo
                 speed = 1.0;
             estimate = std::max(segment->estimatedDurationSeconds, 0.0) / speed;
         }
-        resolved.playbackChunks = makePlaybackChunks(item.fullText, backendID, estimate);
+        resolved.playbackChunks = makePlaybackChunks(*text, backendID, estimate);
     }
     resolved.backendID = backendID;
     resolved.voiceID = voiceID;
@@ -172,8 +186,15 @@ Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
 {
     if (!isVoiceInvalidated(item.id))
         co_return true;
+    const auto text = item.fullText.load();
+    if (!text) {
+        d.state.status().setPlaybackStatus(textFailure);
+        d.state.status().setInteractionStatus(QStringLiteral("Queued voice resolution failed: ") +
+                                              text.error().description());
+        co_return false;
+    }
     const PlaylistSynthesisSnapshot snapshot =
-        playlistSynthesisSnapshot(d.state, item.backendID, item.voiceID, item.fullText);
+        playlistSynthesisSnapshot(d.state, item.backendID, item.voiceID, *text);
     const auto& cache = d.cacheStore;
     if (!d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed || !cache) {
         synchronizeProtectedEntries();
@@ -292,13 +313,16 @@ Result<ReadNowPlaybackPlan, QString>
 QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
                                 const ReadNowPlaybackLocation& location) const
 {
+    const auto text = item.fullText.load();
+    if (!text)
+        return fail(text.error().description());
     QList<ReadNowChunk> chunks;
     if (item.playbackSettingsLocked && !item.playbackChunks.isEmpty()) {
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
             chunks.append({chunk.id, chunk.text,
                            chunk.id == 0 ? ReadNowChunk::Phase::kickoff : ReadNowChunk::Phase::sentence});
     } else {
-        chunks = defaultReadNowPlaybackPolicy().chunks(item.fullText, item.backendID);
+        chunks = defaultReadNowPlaybackPolicy().chunks(*text, item.backendID);
     }
     const qint64 total = chunks.size();
     const qint64 start =
@@ -342,7 +366,7 @@ QueueTimeline::makePlaybackPlan(const QueueItem& item, const QUuid& requestID,
     }
 
     plan.request.id = requestID;
-    plan.request.text = item.fullText;
+    plan.request.text = *text;
     plan.request.source = item.source;
     plan.request.voiceID = item.voiceID;
     plan.request.backendID = item.backendID;

@@ -97,13 +97,17 @@ ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 c
     const auto oldChunk = std::ranges::find(item.playbackChunks, chunkIndex, &QueueItemPlaybackChunk::id);
     if (newChunks.isEmpty() || oldChunk == item.playbackChunks.end())
         return fallback;
-    const auto oldRanges = chunkTextRanges(item.playbackChunks, item.fullText);
+    // Without its text there is nothing to place the chunks in.
+    const auto fullText = item.fullText.load();
+    if (!fullText)
+        return fallback;
+    const auto oldRanges = chunkTextRanges(item.playbackChunks, *fullText);
     if (!oldRanges)
         return fallback;
     const auto oldRange = std::ranges::find(*oldRanges, chunkIndex, &ChunkTextRange::chunkID);
     if (oldRange == oldRanges->end())
         return fallback;
-    const auto newRanges = chunkTextRanges(newChunks, item.fullText);
+    const auto newRanges = chunkTextRanges(newChunks, *fullText);
     if (!newRanges)
         return fallback;
 
@@ -111,7 +115,7 @@ ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 c
     bool sourceMapped = false;
     if (sourceUTF16Index) {
         const auto pairs =
-            chunkOffsetPairs(oldChunk->text, {oldRange->location, oldRange->length}, item.fullText);
+            chunkOffsetPairs(oldChunk->text, {oldRange->location, oldRange->length}, *fullText);
         if (pairs) {
             const auto pair = std::ranges::find(*pairs, *sourceUTF16Index, &ChunkOffsetPair::chunkOffset);
             if (pair != pairs->end()) {
@@ -129,7 +133,7 @@ ReadNowPlaybackLocation resolvedPlaybackLocation(const QueueItem& item, qint64 c
             const auto newChunk =
                 std::ranges::find(newChunks, containing->chunkID, &QueueItemPlaybackChunk::id);
             const auto pairs =
-                chunkOffsetPairs(newChunk->text, {containing->location, containing->length}, item.fullText);
+                chunkOffsetPairs(newChunk->text, {containing->location, containing->length}, *fullText);
             if (pairs) {
                 const auto pair = std::ranges::find(*pairs, target, &ChunkOffsetPair::fullTextOffset);
                 if (pair != pairs->end())

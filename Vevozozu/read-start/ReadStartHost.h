@@ -49,9 +49,11 @@ public:
     virtual std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                            bool persistentCachingAllowed) = 0;
 
-    // Queue timeline: the item as it plays with the engine and voice selected now; false when its voice
-    // cannot be resolved (the timeline reports why).
-    virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
+    // Queue timeline: the item as it plays with the engine and voice selected now, its text read back
+    // (textUnavailable when it cannot be); false when its voice cannot be resolved (the timeline reports
+    // why).
+    virtual Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                               bool locksSettings) = 0;
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
 
     // Speech service: retires a resident runtime of another engine.

@@ -155,7 +155,10 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
         item.estimatedDurationSeconds = wholeSecondsOf(item.playbackChunks);
         item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
         item.playbackSettingsLocked = false;
-        QueueItem resolved = d.host->queueItemResolvedForPlayback(item, true);
+        auto resolvedText = d.host->queueItemResolvedForPlayback(item, true);
+        if (!resolvedText)
+            co_return false;
+        QueueItem resolved = std::move(resolvedText).value();
         std::optional<qint64> active;
         if (isStart) {
             active = 0;

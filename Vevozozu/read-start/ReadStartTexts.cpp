@@ -85,6 +85,17 @@ QString queueItemTitle(const QString& text, const std::optional<QString>& titleO
     }
 }
 
+Result<QString, PlaylistStoreError> queueItemTitle(const PlaylistText& text,
+                                                   const std::optional<QString>& titleOverride)
+{
+    if ((titleOverride && !titleOverride->trimmed().isEmpty()) || text.size() <= PlaylistText::previewLength)
+        return queueItemTitle(text.preview(), titleOverride);
+    auto whole = text.load();
+    if (!whole)
+        return fail(whole.error());
+    return queueItemTitle(*whole, titleOverride);
+}
+
 QString compactDurationLabel(qint64 seconds)
 {
     const qint64 minutes = seconds / 60;

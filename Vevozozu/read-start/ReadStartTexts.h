@@ -29,6 +29,9 @@ qint64 estimatedSpeechDurationSeconds(const QString& text);
 // The override when it holds more than whitespace, else the text; white space collapsed, at most 240
 // characters.
 QString queueItemTitle(const QString& text, const std::optional<QString>& titleOverride);
+// The same title of a Playlist text, read back only when the title is made of more than its preview.
+Result<QString, PlaylistStoreError> queueItemTitle(const PlaylistText& text,
+                                                   const std::optional<QString>& titleOverride);
 // "45 sec", "1:05", "12:40".
 QString compactDurationLabel(qint64 seconds);
 

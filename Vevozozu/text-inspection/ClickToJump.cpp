@@ -116,7 +116,7 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
         QueueItem whole = rebuilt;
         QueueItemPlaybackChunk all;
         all.id = 0;
-        all.text = rebuilt.fullText;
+        all.text = rebuilt.fullText.loadedOrPreview();
         all.estimatedDurationSeconds = rebuilt.resolvedDurationSeconds();
         whole.playbackChunks = {all};
         target = m_host.resolvedPlaybackLocation(whole, 0, sourceUTF16Index, rebuilt.playbackChunks,

@@ -117,9 +117,9 @@ std::optional<ReadNowPlaybackLocation> TextInspectionOperations::lastCharacterOf
         return std::nullopt;
     // As the strip pages it: one chunk of the whole text when the item has none.
     const bool chunked = !item->playbackChunks.isEmpty();
-    const QString& text = chunked ? item->playbackChunks.back().text : item->fullText;
+    const qint64 length = chunked ? item->playbackChunks.back().text.size() : item->fullText.size();
     return ReadNowPlaybackLocation{segmentID, chunked ? item->playbackChunks.back().id : 0,
-                                   std::max<qint64>(text.size() - 1, 0)};
+                                   std::max<qint64>(length - 1, 0)};
 }
 
 void TextInspectionOperations::syncIdlePlaylistHighlight(const PlaylistItem& entry)

@@ -31,15 +31,27 @@ QList<TextInspectionItemSpan> itemSpansIn(const AppState& state, const QString& 
     QList<TextInspectionItemPlacement> items;
     items.reserve(group.items.size());
     for (const QueueItem& item : group.items)
-        items.append({item.id, item.fullText, playlistPosition(state, item.id)});
+        items.append({item.id, item.fullText.loadedOrPreview(), playlistPosition(state, item.id)});
     return textInspectionItemSpans(currentText, items);
+}
+
+// The group with its texts read back once, so that the texts and layouts made of it share them.
+QueueItemGroup withTextsReadBack(QueueItemGroup group)
+{
+    for (QueueItem& item : group.items) {
+        item.fullText = item.fullText.loadedOrPreview();
+        if (item.originalSourceText)
+            item.originalSourceText = item.originalSourceText->loadedOrPreview();
+    }
+    return group;
 }
 
 } // namespace
 
 std::shared_ptr<TextInspectionPanelRequest>
-makeTextInspectionRequest(AppState& state, const QueueItemGroup& group, TextInspectionPanelSource source)
+makeTextInspectionRequest(AppState& state, const QueueItemGroup& stored, TextInspectionPanelSource source)
 {
+    const QueueItemGroup group = withTextsReadBack(stored);
     auto request = std::make_shared<TextInspectionPanelRequest>();
     request->snapshot = makeTextInspectionSnapshot(group, source);
     TextInspectionChunkLayout layout =
@@ -134,7 +146,8 @@ QList<TextInspectionItemSpan> originalItemSpans(const AppState& state, const Que
     QList<TextInspectionItemPlacement> items;
     for (const QueueItem& item : group.items)
         if (item.originalSourceText)
-            items.append({item.id, *item.originalSourceText, playlistPosition(state, item.id)});
+            items.append(
+                {item.id, item.originalSourceText->loadedOrPreview(), playlistPosition(state, item.id)});
     const auto original = queueItemGroupOriginalSourceText(group);
     if (items.size() != group.items.size() || !original)
         return {};

@@ -12,6 +12,22 @@ bool sameText(const QString& a, const QString& b)
     return ObservationEquality<QString>::equal(a, b);
 }
 
+// The same stored row is the same text unread; otherwise both are read back, and one that cannot be
+// differs from everything.
+bool sameText(const PlaylistText& a, const PlaylistText& b)
+{
+    if (a.isSameAs(b))
+        return true;
+    const auto left = a.load();
+    const auto right = b.load();
+    return left && right && sameText(*left, *right);
+}
+
+bool sameText(const std::optional<PlaylistText>& a, const std::optional<PlaylistText>& b)
+{
+    return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
+}
+
 template <class Value> void insertFirst(QHash<QUuid, Value>& index, const QUuid& key, const Value& value)
 {
     if (!index.contains(key))
@@ -34,8 +50,7 @@ bool itemsMatchForTextInspection(const QueueItem& a, const QueueItem& b)
 {
     return a.id == b.id && sameText(a.title, b.title) && a.source == b.source &&
            sameText(a.modelName, b.modelName) && a.estimatedDurationSeconds == b.estimatedDurationSeconds &&
-           sameText(a.fullText, b.fullText) &&
-           ObservationEquality<std::optional<QString>>::equal(a.originalSourceText, b.originalSourceText) &&
+           sameText(a.fullText, b.fullText) && sameText(a.originalSourceText, b.originalSourceText) &&
            a.sourceContext == b.sourceContext &&
            chunksMatchForTextInspection(a.playbackChunks, b.playbackChunks);
 }

@@ -43,7 +43,7 @@ std::optional<OverlayScrubPreview> overlayScrubPreview(const AppState& state, do
     double resumeSeconds = 0;
 
     if (item->playbackChunks.isEmpty()) {
-        preview.previewText = item->fullText;
+        preview.previewText = item->fullText.loadedOrPreview();
     } else {
         const auto& chunks = item->playbackChunks;
         qsizetype located = chunks.size() - 1;

@@ -130,7 +130,7 @@ TEST_F(BookReadingProgramTest, ReadsThePageTurnsItAndEndsOnTheUnchangedLastPageW
     QStringList heard;
     for (const QueueItem& item : state().queue().queueItems())
         if (item.source == ContentSource::bookDocument)
-            heard << item.fullText;
+            heard << item.fullText.load().value();
     ASSERT_EQ(heard.size(), 2) << heard.join(u'|').toStdString();
     EXPECT_TRUE(BookReadingRig::readsAs(heard[1], pageTwo)) << heard[1].toStdString();
 

@@ -30,6 +30,7 @@
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-core/LiveReadStartHost.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
+#include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
@@ -402,7 +403,7 @@ TEST_F(CompositionRootTest, ABookRegionsEndIsSettledByTheTimelineAndThenHandedTo
         item->id = QUuid::createUuid();
         item->title = QStringLiteral("Page");
         item->fullText = QStringLiteral("A page.");
-        item->playbackChunks = {{0, item->fullText, 1}};
+        item->playbackChunks = {{0, QStringLiteral("A page."), 1}};
         item->completionOwner = ReadNowCompletionOwner::bookReading(sessionID);
         timeline.insertQueueItem(*item, live.state->queue().queueItems().size());
         live.state->timeline().startPlaybackAttempt(item->id, QUuid::createUuid());
@@ -643,6 +644,78 @@ TEST_F(CompositionRootTest, TheLookaheadGivesTheNextPlaylistReadItsSavedAudio)
     EXPECT_EQ(restored.playbackChunks[0].retainedAudioURL,
               QUrl::fromLocalFile(QStringLiteral("/library/0.wav")));
     EXPECT_EQ(restored.playbackChunks[0].actualDurationSeconds, 3.0);
+}
+
+// A Playlist of long reads on disk: playing one queues the later ones, and so does the idle player, each
+// referring to its row; only the read that plays is read back. A queued read whose row is gone by its turn
+// fails there, saying why, and the lookahead that meets it says so too.
+TEST_F(CompositionRootTest, QueuedPlaylistReadsAreReadBackOnlyWhenTheyPlay)
+{
+    LiveAppState live = build();
+    const auto* file = as<SQLitePlaylistStore>(live.state->services().playlistStore);
+    ASSERT_TRUE(file);
+    QList<QUuid> itemIDs, segmentIDs;
+    for (int i = 0; i < 3; ++i) {
+        QString text;
+        while (text.size() < 4000)
+            text += QStringLiteral("Read %1 goes on with another sentence. ").arg(i);
+        itemIDs.append(QUuid::createUuid());
+        segmentIDs.append(QUuid::createUuid());
+        ASSERT_TRUE(live.state->services()
+                        .playlistStore
+                        ->appendItem(*PlaylistItem::make(
+                            itemIDs[i], i, QStringLiteral("Read %1").arg(i), ContentSource::browserArticle,
+                            std::nullopt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC),
+                            {{segmentIDs[i], 0, text, text, 10}}))
+                        .ok());
+    }
+    PlaylistOperations& operations = live.playlist->operations();
+    auto loading = spawn(loop, operations.loadSavedPlaylist());
+    ASSERT_TRUE(loop.runUntil([&] { return loading.isDone(); }));
+    const QList<PlaylistItem> items = live.state->playlist().playlistItems();
+    // The idle reading shows the first read: its texts are read back, and no others.
+    const qsizetype shown = file->textCacheFigures().texts;
+
+    for (int i = 1; i < 3; ++i) {
+        const auto idle = IdleTransport::makeIdleQueueItem(*live.state, items[i], items[i].segments()[0]);
+        ASSERT_TRUE(idle);
+        EXPECT_FALSE(idle->fullText.isHeldWhole());
+        EXPECT_FALSE(idle->originalSourceText->isHeldWhole());
+        EXPECT_EQ(idle->title, QStringLiteral("Read %1").arg(i));
+    }
+    EXPECT_EQ(file->textCacheFigures().texts, shown);
+
+    ASSERT_TRUE(operations.playPlaylistItem(itemIDs[1], false, true, std::nullopt, false));
+    const QList<QueueItem> queue = live.state->queue().queueItems();
+    ASSERT_EQ(queue.size(), 2);
+    EXPECT_FALSE(queue[1].fullText.isHeldWhole());
+    EXPECT_FALSE(queue[1].originalSourceText->isHeldWhole());
+    EXPECT_EQ(file->textCacheFigures().texts, shown + 1) << "the text that plays alone was read back";
+
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file->databaseURL().toLocalFile()).constData(), &raw),
+                  SQLITE_OK);
+        const QByteArray sql = "DELETE FROM playlist_segments WHERE id = '" +
+                               segmentIDs[2].toByteArray(QUuid::WithoutBraces).toUpper() + "'";
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const QString gone =
+        QStringLiteral("The text of this Playlist read could not be loaded: its row is gone.");
+    auto refresh = spawn(loop, live.playback->lookahead().refreshNextLookaheadItem());
+    ASSERT_TRUE(loop.runUntil([&] { return refresh.isDone(); }));
+    EXPECT_EQ(live.state->status().playbackStatus(),
+              QStringLiteral("Could not prepare the next Playlist item."));
+    EXPECT_EQ(live.state->status().interactionStatus(),
+              QStringLiteral("Playlist lookahead preparation failed: ") + gone);
+
+    live.playback->timeline().playQueueItem(queue[1], false, std::nullopt);
+    EXPECT_EQ(live.state->status().playbackStatus(),
+              QStringLiteral("Could not prepare this Playlist item for playback."));
+    EXPECT_EQ(live.state->status().interactionStatus(),
+              QStringLiteral("Playlist audio preparation failed: ") + gone);
+    EXPECT_FALSE(live.state->queue().queueItems()[1].fullText.isHeldWhole()) << "nothing silently empty";
 }
 
 TEST_F(CompositionRootTest, AnOlderStatisticsDatabaseMovesIntoTheStatisticsFolderBeforeTheStoreIsBuilt)

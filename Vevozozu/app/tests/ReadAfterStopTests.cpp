@@ -71,7 +71,7 @@ TEST_P(ReadAfterStopTest, AReadDuringTheStopsFadeStartsWithoutTheChooser)
         [&] {
             const auto item = QueueViews::currentQueueItem(state());
             return state().playback().isPlayingAudio() && item &&
-                   item->fullText.startsWith(QStringLiteral("The clipboard's new text"));
+                   item->fullText.preview().startsWith(QStringLiteral("The clipboard's new text"));
         },
         20000))
         << "the new read does not play";

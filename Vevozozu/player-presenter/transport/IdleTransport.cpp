@@ -34,16 +34,10 @@ void clearIdleReadNowTransport(AppState& state)
 std::optional<QueueItem> makeIdleQueueItem(const AppState& state, const PlaylistItem& item,
                                            const PlaylistSegment& segment)
 {
-    const auto text = segment.fullText.load();
-    if (!text)
+    // It refers to the segment's texts: a later item's are read only when it plays.
+    auto title = queueItemTitle(segment.fullText, item.title());
+    if (!title)
         return std::nullopt;
-    std::optional<QString> original;
-    if (segment.originalSourceText) {
-        auto loaded = segment.originalSourceText->load();
-        if (!loaded)
-            return std::nullopt;
-        original = std::move(loaded).value();
-    }
     const QString backendID = state.voices().selectedBackendID();
     double speed = backendID == EngineIdentifier::tindrel
                        ? state.speech().kokoroSpeechSettings().speedMultiplier()
@@ -55,16 +49,15 @@ std::optional<QueueItem> makeIdleQueueItem(const AppState& state, const Playlist
     queueItem.id = segment.id;
     queueItem.source = item.source();
     queueItem.sourceContext = item.sourceContext();
-    const QString title = item.title().trimmed();
-    queueItem.title = truncatingAtWordBoundary(collapsingWhitespace(title.isEmpty() ? *text : title), 240);
+    queueItem.title = std::move(title).value();
     queueItem.backendID = backendID;
     queueItem.voiceID = state.voices().selectedVoiceID();
     queueItem.modelName = VoiceSelection::backendDisplayName(state, backendID);
     queueItem.detail = queueItemSourceNote(item.source());
     queueItem.estimatedDurationSeconds = std::max<qint64>(1, std::isfinite(seconds) ? qint64(seconds) : 1);
     queueItem.durationEstimate = compactDurationLabel(queueItem.estimatedDurationSeconds);
-    queueItem.fullText = *text;
-    queueItem.originalSourceText = std::move(original);
+    queueItem.fullText = segment.fullText;
+    queueItem.originalSourceText = segment.originalSourceText;
     queueItem.playbackState = PlaybackTimelineState::upNext;
     return queueItem;
 }

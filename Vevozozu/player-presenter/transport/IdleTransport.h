@@ -19,8 +19,8 @@ void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
                                       const QList<QueueItem>& items);
 void refreshIdleReadNowTransport(AppState& state);
 void clearIdleReadNowTransport(AppState& state);
-// The queue item of one segment of a later Playlist item; none when the segment's text cannot be read
-// back from the Playlist's store.
+// The queue item of one segment of a later Playlist item, referring to the segment's texts; none when its
+// title has to come from its text and that cannot be read back from the Playlist's store.
 std::optional<QueueItem> makeIdleQueueItem(const AppState& state, const PlaylistItem& item,
                                            const PlaylistSegment& segment);
 // Seconds already played of an item at a Playlist location, with the location's chunk clamped to c.

@@ -53,20 +53,21 @@ QStringList MiniStripPaging::miniStripEmphasizedTerms(const QUuid& queueItemID) 
 namespace {
 
 // Whether the segments are the items' texts and chunks, compared in place: the live page asks on every
-// tick, a long read has thousands of chunks, and their texts are shared, so each comparison is cheap.
-bool segmentsDescribe(const QList<ReadNowMiniStripTextPaginator::Segment>& segments,
-                      const QList<QueueItem>& items)
+// tick, a long read has thousands of chunks, and their texts are shared or stored rows, so each
+// comparison is cheap.
+bool segmentsDescribe(const ReadNowMiniStripPaginatorCacheKey& key, const QList<QueueItem>& items)
 {
-    if (segments.size() != items.size())
+    const auto& segments = key.segments;
+    if (segments.size() != items.size() || key.texts.size() != items.size())
         return false;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto& segment = segments[i];
         const QueueItem& item = items[i];
-        if (segment.itemID != item.id || segment.fullText != item.fullText)
+        if (segment.itemID != item.id || !key.texts[i].isSameAs(item.fullText))
             return false;
         if (item.playbackChunks.isEmpty()) {
-            if (segment.chunks.size() != 1 || segment.chunks.front().originalChunkIndex != 0 ||
-                segment.chunks.front().text != item.fullText)
+            // Its one chunk is its text.
+            if (segment.chunks.size() != 1 || segment.chunks.front().originalChunkIndex != 0)
                 return false;
             continue;
         }
@@ -92,18 +93,19 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
     if (m_miniStripPaginator && m_miniStripPaginatorCacheKey) {
         const auto& cached = *m_miniStripPaginatorCacheKey;
         if (cached.playlistItemID == playlistItemID && cached.textLaneWidth == m_miniStripTextLaneWidth &&
-            cached.emphasizedTerms == emphasizedTerms && segmentsDescribe(cached.segments, group->items))
+            cached.emphasizedTerms == emphasizedTerms && segmentsDescribe(cached, group->items))
             return m_miniStripPaginator;
     }
     ReadNowMiniStripPaginatorCacheKey key;
     key.playlistItemID = playlistItemID;
     for (const QueueItem& item : group->items) {
-        ReadNowMiniStripTextPaginator::Segment segment{item.id, item.fullText, {}};
+        ReadNowMiniStripTextPaginator::Segment segment{item.id, item.fullText.loadedOrPreview(), {}};
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
             segment.chunks.append({chunk.id, chunk.text});
         if (segment.chunks.isEmpty())
-            segment.chunks.append({0, item.fullText});
+            segment.chunks.append({0, segment.fullText});
         key.segments.append(std::move(segment));
+        key.texts.append(item.fullText);
     }
     key.textLaneWidth = m_miniStripTextLaneWidth;
     key.emphasizedTerms = std::move(emphasizedTerms);

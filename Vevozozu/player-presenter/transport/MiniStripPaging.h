@@ -20,7 +20,8 @@ class ReadNowOverlayPresenting;
 struct ReadNowMiniStripPaginatorCacheKey {
     std::optional<QUuid> playlistItemID;
     QList<ReadNowMiniStripTextPaginator::Segment> segments;
-    double textLaneWidth = 0; // as stored, before the 1-point minimum
+    QList<PlaylistText> texts; // the items' texts the segments were read from, told apart unread
+    double textLaneWidth = 0;  // as stored, before the 1-point minimum
     QStringList emphasizedTerms;
     bool operator==(const ReadNowMiniStripPaginatorCacheKey&) const = default;
 };

@@ -216,8 +216,8 @@ TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
     EXPECT_EQ(chunked.durationEstimate, QStringLiteral("1 sec"));
     EXPECT_EQ(unchunked.durationEstimate, QStringLiteral("0 sec"));
     EXPECT_TRUE(unchunked.playbackChunks.isEmpty());
-    EXPECT_EQ(ops().hydrationRequest(chunked), ops().hydrationRequest(chunked));
-    EXPECT_EQ(ops().hydrationRequest(chunked).snapshot.chunkerVersion,
+    EXPECT_EQ(ops().hydrationRequest(chunked).value(), ops().hydrationRequest(chunked).value());
+    EXPECT_EQ(ops().hydrationRequest(chunked)->snapshot.chunkerVersion,
               ReadNowChunker::chunkerVersion(app().voices().selectedBackendID()));
 }
 
@@ -553,6 +553,29 @@ TEST_F(StoredPlaylistTexts, aReadWhoseTextIsGoneDoesNotPlayAndSaysWhy)
               QStringLiteral("Playlist audio preparation failed: The text of this Playlist read could not be "
                              "loaded: its row is gone."));
     EXPECT_TRUE(ops().playPlaylistItem(item(1), false, true, std::nullopt, false)) << "the others still play";
+}
+
+// Playing an item queues every later one; only the read that plays now is read back from the file, the
+// queued ones refer to their rows (and their originals) until their turn.
+TEST_F(StoredPlaylistTexts, playingAnItemReadsOnlyItsOwnTextAndTheQueuedOnesReferToTheFile)
+{
+    seedLong(4);
+    ASSERT_TRUE(ops().playPlaylistItem(item(1), false, true, std::nullopt, false));
+    const QList<QueueItem>& queue = app().queue().queueItems();
+    ASSERT_EQ(queue.size(), 3);
+    EXPECT_EQ(sqlite().textCacheFigures().texts, 1) << "the played text alone was read back";
+    EXPECT_TRUE(queue[0].fullText.isHeldWhole());
+    EXPECT_FALSE(queue[0].playbackChunks.isEmpty());
+    for (qsizetype i = 1; i < queue.size(); ++i) {
+        const PlaylistSegment& segment = playlist().playlistItems()[i + 1].segments()[0];
+        EXPECT_FALSE(queue[i].fullText.isHeldWhole()) << i;
+        ASSERT_TRUE(queue[i].originalSourceText);
+        EXPECT_FALSE(queue[i].originalSourceText->isHeldWhole()) << i;
+        EXPECT_TRUE(queue[i].fullText.isSameAs(segment.fullText)) << i;
+        EXPECT_EQ(queue[i].title, QStringLiteral("Read %1").arg(i + 1));
+        EXPECT_TRUE(queue[i].playbackChunks.isEmpty());
+    }
+    EXPECT_EQ(sqlite().textCacheFigures().texts, 1);
 }
 
 // A removal keeps the removed reads' texts in the file, so its undo puts them back without holding them.

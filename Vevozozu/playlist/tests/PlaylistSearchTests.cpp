@@ -156,3 +156,66 @@ TEST(PlaylistSearch, StoredTextsAreSearchedAsWholeOnesAre)
     EXPECT_EQ(titlesOf(PlaylistSearchIndex(stored, nullptr, 0).filtered(QStringLiteral("lighthouse"))),
               QStringList{"Long"});
 }
+
+namespace {
+
+// Texts kept apart from the items, as a store keeps them, counting each read back.
+class CountingTexts final : public PlaylistTextSource {
+public:
+    Result<QString, PlaylistStoreError> loadText(const QUuid& segmentID, PlaylistTextField) override
+    {
+        ++loads;
+        return texts.value(segmentID);
+    }
+    PlaylistItem item(const QString& title, const QString& text)
+    {
+        const QUuid id = QUuid::createUuid();
+        texts.insert(id, text);
+        const PlaylistText stored = PlaylistText::stored(shared, id, PlaylistTextField::fullText, text.size(),
+                                                         text.left(PlaylistText::previewLength));
+        return *PlaylistItem::make(QUuid::createUuid(), 0, title, ContentSource::clipboard, std::nullopt,
+                                   fixedTime(), {{id, 0, stored, std::nullopt, 1}});
+    }
+
+    QHash<QUuid, QString> texts;
+    int loads = 0;
+    std::shared_ptr<CountingTexts> shared;
+};
+
+} // namespace
+
+// Typing and taking characters back over texts the index does not hold: a text that contains a query
+// contains every part of it, so each step reads back only the texts the earlier answers leave open, and
+// finds what the search over whole texts finds.
+TEST(PlaylistSearch, ATypedQueryReadsBackOnlyTheTextsEarlierAnswersLeaveOpen)
+{
+    auto texts = std::make_shared<CountingTexts>();
+    texts->shared = texts;
+    const QList<PlaylistItem> stored{
+        texts->item(QStringLiteral("Alpha"), QStringLiteral("down by the river bank")),
+        texts->item(QStringLiteral("Beta"), QStringLiteral("a rival team")),
+        texts->item(QStringLiteral("Gamma"), QStringLiteral("nothing here")),
+        texts->item(QStringLiteral("River guide"), QStringLiteral("stones and a BANK")),
+    };
+    QList<PlaylistItem> whole;
+    for (const PlaylistItem& item : stored)
+        whole.append(*PlaylistItem::make(
+            item.id(), 0, item.title(), item.source(), std::nullopt, fixedTime(),
+            {{item.segments()[0].id, 0, texts->texts.value(item.segments()[0].id), std::nullopt, 1}}));
+    const PlaylistSearchIndex index(stored, nullptr, 0);
+    struct Step {
+        QString query;
+        int reads; // "River guide" matches "ri…" by its title, unread
+    } steps[] = {
+        {QStringLiteral("ri"), 3},     {QStringLiteral("riv"), 2},  {QStringLiteral("RIVE"), 2},
+        {QStringLiteral("river "), 1}, {QStringLiteral("rive"), 0}, {QStringLiteral("ri"), 0},
+        {QStringLiteral("r"), 1},      {QStringLiteral("bank"), 4}, {QStringLiteral("river bank"), 2},
+        {QStringLiteral("ban"), 2},    {QStringLiteral("x"), 4},
+    };
+    for (const Step& step : steps) {
+        const int before = texts->loads;
+        EXPECT_EQ(titlesOf(index.filtered(step.query)), titlesOf(filteredPlaylistItems(whole, step.query)))
+            << step.query.toStdString();
+        EXPECT_EQ(texts->loads - before, step.reads) << step.query.toStdString();
+    }
+}

@@ -143,6 +143,9 @@ private:
     };
     enum class RunEnding { end, pause, nothingLeft };
 
+    // The next item could not be prepared ahead (its text unreadable, its saved audio not restored).
+    void reportUnpreparedNextItem(const QString& reason);
+
     static Task<void> runQueueLookahead(QueueLookahead* self, WeakLifetime alive, quint64 generation,
                                         TaskHandle<> previousRun);
     static Task<PreparedAudioChunk>

@@ -46,7 +46,12 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     if (chosen == items.cend())
         co_return std::nullopt;
     const qsizetype index = chosen - items.cbegin();
-    const QueueItem resolved = m_host->queueItemResolvedForPlayback(*chosen, true);
+    auto resolvedText = m_host->queueItemResolvedForPlayback(*chosen, true);
+    if (!resolvedText) {
+        reportUnpreparedNextItem(resolvedText.error().description());
+        co_return std::nullopt;
+    }
+    const QueueItem resolved = std::move(resolvedText).value();
     const bool voiceResolved = co_await m_host->resolveInvalidatedVoice(resolved);
     if (!alive || !voiceResolved)
         co_return std::nullopt;

@@ -18,8 +18,10 @@ public:
     virtual ~QueueLookaheadHost() = default;
 
     // Queue timeline.
-    // The item as it plays with the engine and voice selected now, re-chunked, optionally locked.
-    virtual QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) = 0;
+    // The item as it plays with the engine and voice selected now, its text read back, re-chunked,
+    // optionally locked; textUnavailable when its text cannot be read back.
+    virtual Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                               bool locksSettings) = 0;
     // False when the item's voice cannot be resolved (the timeline reports why).
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
 };

@@ -26,6 +26,12 @@ bool QueueLookahead::queueItemNeedsLookaheadRefresh(const QueueItem& item) const
                        [](const QueueItemPlaybackChunk& chunk) { return !chunk.retainedAudioURL; });
 }
 
+void QueueLookahead::reportUnpreparedNextItem(const QString& reason)
+{
+    m_state.status().setPlaybackStatus(QStringLiteral("Could not prepare the next Playlist item."));
+    m_state.status().setInteractionStatus(QStringLiteral("Playlist lookahead preparation failed: ") + reason);
+}
+
 Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
 {
     const WeakLifetime alive = m_lifetime.weak();
@@ -39,7 +45,12 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
     // A locked item was brought up to date already; an item outside the Playlist has nothing to restore.
     if (next->playbackSettingsLocked || !m_state.playlist().playlistSegment(next->id))
         co_return QueueLookaheadRefreshResult::unchanged;
-    const QueueItem resolved = m_host->queueItemResolvedForPlayback(*next, true);
+    auto resolvedText = m_host->queueItemResolvedForPlayback(*next, true);
+    if (!resolvedText) {
+        reportUnpreparedNextItem(resolvedText.error().description());
+        co_return QueueLookaheadRefreshResult::stop;
+    }
+    const QueueItem resolved = std::move(resolvedText).value();
     const bool voiceResolved = co_await m_host->resolveInvalidatedVoice(resolved);
     if (!alive || !voiceResolved)
         co_return QueueLookaheadRefreshResult::stop;
@@ -58,9 +69,7 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
     if (!alive)
         co_return QueueLookaheadRefreshResult::stop;
     if (failure) {
-        m_state.status().setPlaybackStatus(QStringLiteral("Could not prepare the next Playlist item."));
-        m_state.status().setInteractionStatus(QStringLiteral("Playlist lookahead preparation failed: ") +
-                                              *failure);
+        reportUnpreparedNextItem(*failure);
         co_return QueueLookaheadRefreshResult::stop;
     }
     const auto& now = m_state.queue().queueItems();

@@ -33,7 +33,7 @@ TEST(QueueTimelineEndToEnd, ThreeReadsPlayAsOneTimelineAndSeeksJumpAcrossThemPla
         timeline.insertQueueItem(item, state.queue().queueItems().size());
         HistoryEntry entry;
         entry.id = item.id;
-        entry.fullText = item.fullText;
+        entry.fullText = item.fullText.load().value();
         entry.backendID = item.backendID;
         entry.estimatedDurationSeconds = item.estimatedDurationSeconds;
         entries.append(entry);

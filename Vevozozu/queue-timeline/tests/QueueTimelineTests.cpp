@@ -277,7 +277,7 @@ TEST_F(TimelineTest, PlanStartsAtTheClampedChunkAndReusesRetainedAudio)
     EXPECT_EQ(past->displayChunkOffset, 4);
     EXPECT_EQ(past->chunks.size(), 1);
     QueueItem empty = item("E", {});
-    empty.fullText.clear();
+    empty.fullText = QString();
     const auto none = timeline().makePlaybackPlan(empty, request, {empty.id, 3, std::nullopt});
     EXPECT_EQ(none->displayTotalChunks, 0);
     EXPECT_TRUE(none->chunks.isEmpty());

@@ -183,7 +183,7 @@ protected:
         entry.id = item.historySourceID.value_or(item.id);
         entry.title = item.title;
         entry.backendID = item.backendID;
-        entry.fullText = item.fullText;
+        entry.fullText = item.fullText.load().value();
         entry.estimatedDurationSeconds = estimatedSeconds;
         entry.sessionID = sessionID;
         return entry;

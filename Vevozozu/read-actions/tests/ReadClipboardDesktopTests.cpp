@@ -56,7 +56,7 @@ TEST_F(ReadClipboardDesktopTest, TheClipboardsTextReachesReadStart)
                                                     << state.status().captureStatus().toStdString();
     const QueueItem& item = state.queue().queueItems().front();
     EXPECT_EQ(item.source, ContentSource::clipboard);
-    EXPECT_TRUE(item.fullText.contains(QStringLiteral("Words copied on the desktop for reading.")));
+    EXPECT_TRUE(item.fullText.load()->contains(QStringLiteral("Words copied on the desktop for reading.")));
     EXPECT_EQ(item.originalSourceText, copied);
     EXPECT_EQ(state.draftReader().draftReaderTitleDraft(), QStringLiteral("Clipboard"));
     EXPECT_EQ(state.status().captureStatus(),

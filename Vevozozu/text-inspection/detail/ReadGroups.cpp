@@ -70,7 +70,7 @@ std::optional<QString> queueItemGroupOriginalSourceText(const QueueItemGroup& gr
     QStringList texts;
     for (const QueueItem& item : group.items)
         if (item.originalSourceText)
-            texts.push_back(*item.originalSourceText);
+            texts.push_back(item.originalSourceText->loadedOrPreview());
     if (texts.isEmpty())
         return std::nullopt;
     return texts.join(blankLine);
@@ -80,7 +80,7 @@ QString combinedFullText(const QList<QueueItem>& items)
 {
     QStringList texts;
     for (const QueueItem& item : items)
-        texts.push_back(item.fullText);
+        texts.push_back(item.fullText.loadedOrPreview());
     return texts.join(blankLine);
 }
 

@@ -22,7 +22,8 @@ std::optional<QString> historyEntryGroupOriginalSourceText(const QList<HistoryEn
 // The run in the form that a waiting History replay request carries.
 HistoryEntryGroup conflictHistoryEntryGroup(const QList<HistoryEntry>& entries);
 
-// The items' original texts in item order, a blank line between them.
+// The items' original texts in item order, a blank line between them. The texts are read back; one that
+// cannot be shows its first characters, here and in every text that places items or chunks in it.
 std::optional<QString> queueItemGroupOriginalSourceText(const QueueItemGroup& group);
 // Every item's full text in order, a blank line between them.
 QString combinedFullText(const QList<QueueItem>& items);

@@ -111,7 +111,7 @@ QList<TextInspectionChunkPlacement> textInspectionChunkPlacements(const QueueIte
         if (item.playbackChunks.isEmpty()) {
             QueueItemPlaybackChunk whole;
             whole.id = 0;
-            whole.text = item.fullText;
+            whole.text = item.fullText.loadedOrPreview();
             whole.estimatedDurationSeconds = double(item.estimatedDurationSeconds);
             chunks.append({item.id, std::move(whole)});
             continue;

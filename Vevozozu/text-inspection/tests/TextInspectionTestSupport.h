@@ -108,7 +108,7 @@ public:
         qint64 at = 0;
         const qint64 target = offset.value_or(0);
         for (const QueueItemPlaybackChunk& c : chunks) {
-            const qint64 start = item.fullText.indexOf(c.text, at);
+            const qint64 start = item.fullText.load().value().indexOf(c.text, at);
             if (start >= 0 && target < start + c.text.size())
                 return {item.id, c.id, std::max<qint64>(target - start, 0)};
             at = std::max<qint64>(start, 0) + c.text.size();

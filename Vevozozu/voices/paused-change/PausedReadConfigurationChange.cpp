@@ -122,8 +122,14 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
 
     const qint64 chunkIndex = m_timeline.currentPlaybackChunkIndex(*item);
     const std::optional<qint64> wordOffset = highlightedWordSourceOffset(item->id, chunkIndex);
+    const auto text = item->fullText.load();
+    if (!text) {
+        status.setInteractionStatus(QStringLiteral("Could not read the paused read's text back: ") +
+                                    text.error().description());
+        return;
+    }
     QList<QueueItemPlaybackChunk> chunks =
-        makePlaybackChunks(item->fullText, option.backendID, double(item->estimatedDurationSeconds));
+        makePlaybackChunks(*text, option.backendID, double(item->estimatedDurationSeconds));
     if (chunks.isEmpty()) {
         status.setInteractionStatus(QStringLiteral("Could not create replacement chunks for ") + engineName +
                                     QLatin1Char('.'));
@@ -142,7 +148,7 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     if (applySettingsChange)
         applySettingsChange();
     // After the settings change, so that it carries a new speed.
-    plan.snapshot = playlistSynthesisSnapshot(m_state, option.backendID, option.id, item->fullText);
+    plan.snapshot = playlistSynthesisSnapshot(m_state, option.backendID, option.id, *text);
     plan.replacementChunks = std::move(chunks);
     plan.resumeLocation = resume;
     plan.resumeChunkIndex = resume.originalChunkIndex;

@@ -57,9 +57,15 @@ QList<QueueItem> rewrittenQueueItems(const AppState& state, const QList<QueueIte
             item.playbackSettingsLocked = true;
             item.activeChunkIndex = plan.resumeChunkIndex;
         } else if (item.playbackState == PlaybackTimelineState::upNext) {
-            // Their own voice stays; only audio prepared ahead under the old settings goes.
-            item.playbackChunks =
-                makePlaybackChunks(item.fullText, item.backendID, double(item.estimatedDurationSeconds));
+            // Their own voice stays; only audio prepared ahead under the old settings goes. An item
+            // without chunks has none and stays so, its text unread: it is cut when it plays. One whose
+            // text is no longer there loses its chunks and fails when it plays.
+            if (!item.playbackChunks.isEmpty()) {
+                const auto text = item.fullText.load();
+                item.playbackChunks =
+                    text ? makePlaybackChunks(*text, item.backendID, double(item.estimatedDurationSeconds))
+                         : QList<QueueItemPlaybackChunk>();
+            }
             item.preparationState = QueueItemPreparationState::idle;
             item.playbackSettingsLocked = false;
             item.activeChunkIndex.reset();

@@ -62,7 +62,9 @@ TEST_F(PagingTest, PagesAreLaidOutAgainOnlyWhenTheReadsTextsOrChunksChange)
         {"a chunk's index changes", [](QueueItem& item) { item.playbackChunks[0].id = 7; }, true},
         {"the read is chunked anew",
          [](QueueItem& item) { item.playbackChunks.append(chunk(2, QStringLiteral("eta"), 1)); }, true},
-        {"the read's text changes", [](QueueItem& item) { item.fullText += QStringLiteral(" eta"); }, true},
+        {"the read's text changes",
+         [](QueueItem& item) { item.fullText = item.fullText.load().value() + QStringLiteral(" eta"); },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

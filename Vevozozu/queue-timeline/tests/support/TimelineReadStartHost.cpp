@@ -62,7 +62,8 @@ TimelineReadStartHost::repairHistoryDurations(const QHash<QUuid, double>& valida
     co_await m_timeline->repairHistoryDurations(validatedTotalDurationByEntryID);
 }
 
-QueueItem TimelineReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Result<QueueItem, PlaylistStoreError>
+TimelineReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
     return m_timeline->queueItemResolvedForPlayback(item, locksSettings);
 }

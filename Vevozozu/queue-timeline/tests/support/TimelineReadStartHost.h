@@ -42,7 +42,8 @@ public:
     void playQueueItem(const QueueItem& item, bool appendsToQueue,
                        const std::optional<ReadNowPlaybackLocation>& startingAt) override;
     Task<void> repairHistoryDurations(const QHash<QUuid, double>& validatedTotalDurationByEntryID) override;
-    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                       bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
     void setInitialPlaybackLocation(const QUuid& itemID,
                                     const std::optional<ReadNowPlaybackLocation>& location) override

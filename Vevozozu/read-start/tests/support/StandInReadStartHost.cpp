@@ -215,9 +215,14 @@ Task<void> StandInReadStartHost::retireRuntimeOfOtherBackend(const QString& keep
     co_return;
 }
 
-QueueItem StandInReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Result<QueueItem, PlaylistStoreError>
+StandInReadStartHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
+    auto text = item.fullText.load();
+    if (!text)
+        return fail(text.error());
     QueueItem resolved = item;
+    resolved.fullText = *text;
     resolved.playbackSettingsLocked = locksSettings || item.playbackSettingsLocked;
     return resolved;
 }

@@ -67,7 +67,8 @@ public:
     std::optional<QString> loadCachedOriginalAudio(const QList<HistoryEntry>& entries,
                                                    bool persistentCachingAllowed) override;
     Task<void> retireRuntimeOfOtherBackend(const QString& keepingBackendID) override;
-    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                       bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
     int retiredRuntimes = 0;
 

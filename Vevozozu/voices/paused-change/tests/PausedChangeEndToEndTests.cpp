@@ -63,7 +63,7 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     timeline.insertQueueItem(read, 0);
     HistoryEntry entry;
     entry.id = read.id;
-    entry.fullText = read.fullText;
+    entry.fullText = read.fullText.load().value();
     entry.backendID = read.backendID;
     entry.voiceID = read.voiceID;
     entry.estimatedDurationSeconds = read.estimatedDurationSeconds;

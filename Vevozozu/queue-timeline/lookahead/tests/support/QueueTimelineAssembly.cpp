@@ -4,7 +4,8 @@
 
 namespace vz {
 
-QueueItem TimelineQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Result<QueueItem, PlaylistStoreError>
+TimelineQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
     return m_timelineHost.queueItemResolvedForPlayback(item, locksSettings);
 }

@@ -26,7 +26,8 @@ public:
         : StateQueueLookaheadHost(state, timelineHost), m_timelineHost(*timelineHost)
     {
     }
-    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                       bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
 
 private:

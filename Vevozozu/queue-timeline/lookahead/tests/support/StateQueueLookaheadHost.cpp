@@ -7,7 +7,8 @@
 
 namespace vz {
 
-QueueItem StateQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Result<QueueItem, PlaylistStoreError>
+StateQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
     // The stand-in's resolution, not the timeline's: the items of these tests keep their chunks.
     return m_readStart->StandInReadStartHost::queueItemResolvedForPlayback(item, locksSettings);

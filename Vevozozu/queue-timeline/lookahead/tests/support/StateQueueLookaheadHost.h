@@ -22,7 +22,8 @@ public:
     {
     }
 
-    QueueItem queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) override;
+    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                       bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
     // The lookahead's restore of saved Playlist audio: nothing is found.
     static Task<QueueItem> restoreNothing(QueueItem item) { co_return item; }
