@@ -180,6 +180,30 @@ std::optional<Tense> tenseOf(const std::vector<MTokenPtr>& tokens, size_t at)
     return std::nullopt;
 }
 
+// The possessives that are never an object ("her" is both).
+const QSet<QString>& possessives()
+{
+    static const QSet<QString> words = {"my", "our", "your", "their", "its", "his"};
+    return words;
+}
+
+// Whether a determiner or a possessive stands before the token, past any adjectives ("a blazing
+// row", "the old man's"): the token heads a noun phrase.
+bool afterDeterminer(const std::vector<MTokenPtr>& tokens, size_t at, size_t first)
+{
+    for (size_t i = at; i-- > first;) {
+        const QString& tag = tokens[i]->fineTag;
+        // A possessive before a noun is one, whatever the tagger says ("Their" opening a sentence).
+        const QString lower = tokens[i]->text.toLower();
+        if (tag == u"DT" || tag == u"PRP$" || tag == u"POS" || possessives().contains(lower) ||
+            lower == u"her")
+            return true;
+        if (!tag.startsWith(QLatin1String("JJ")) && tag != u"VBG")
+            return false;
+    }
+    return false;
+}
+
 enum class Complement { none, subject, object };
 
 // Whether the word can describe the subject, after a linking verb with nothing but adverbs between
@@ -602,14 +626,9 @@ std::optional<QString> HomographDisambiguator::framedReading(const HomographMode
         if (self.compare(QStringView(f.word), Qt::CaseInsensitive) != 0 || !f.prepositions.contains(next) ||
             !m.keys.contains(QStringView(f.key)))
             continue;
-        // Only a noun: a determiner before it, past any adjectives ("a blazing row").
-        for (size_t i = at; i-- > first;) {
-            const QString& tag = tokens[i]->fineTag;
-            if (tag == u"DT" || tag == u"PRP$" || tag == u"POS")
-                return QString::fromUtf16(f.key);
-            if (!tag.startsWith(QLatin1String("JJ")) && tag != u"VBG")
-                break;
-        }
+        // Only a noun ("a blazing row").
+        if (afterDeterminer(tokens, at, first))
+            return QString::fromUtf16(f.key);
     }
     return std::nullopt;
 }
@@ -634,11 +653,10 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     if (at == first)
         return std::nullopt;
     const MToken& before = *tokens[at - 1];
-    const auto isDeterminer = [](const MToken& t) { return t.fineTag == u"DT" || t.fineTag == u"PRP$"; };
     // A word repeated right after its first occurrence, which follows a determiner, is that noun's
-    // verb ("the dove dove into"): the tagger reads the pair as a compound.
+    // verb ("the dove dove into", "a frightened dove dove"): the tagger reads the pair as a compound.
     if (at >= first + 2 && before.text.compare(tokens[at]->text, Qt::CaseInsensitive) == 0 &&
-        isDeterminer(*tokens[at - 2]))
+        afterDeterminer(tokens, at - 1, first))
         if (auto verb = onlyKeyOf(m, u"VERB"))
             return verb;
     if (auto framed = framedReading(m, tokens, at, first, last))
@@ -651,12 +669,12 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     static const QSet<QString> quantities = {"more", "less", "much", "enough"};
     // After a possessive that is never an object ("our", "their"), the word opens a noun phrase:
     // whatever the tagger made of it, it is not a verb.
-    static const QSet<QString> possessives = {"my", "our", "your", "their", "its", "his"};
-    if (!meanings && possessives.contains(before.text.toLower()) && tag.startsWith(QLatin1String("VB")))
+    if (!meanings && possessives().contains(before.text.toLower()) && tag.startsWith(QLatin1String("VB")))
         if (onlyKeyOf(m, u"VERB"))
             if (auto noun = onlyKeyOf(m, u"NOUN"))
                 return noun;
-    if (!meanings && (isDeterminer(before) || quantities.contains(before.text.toLower()))) {
+    if (!meanings && (before.fineTag == u"DT" || before.fineTag == u"PRP$" ||
+                      quantities.contains(before.text.toLower()))) {
         static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
         const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
                                  next.startsWith(QLatin1String("JJ")) || nominal.contains(next);

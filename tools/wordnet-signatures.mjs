@@ -95,10 +95,15 @@ const bags = new Map();
 // Per reading, how many of its senses there are and how many write the word with a capital (a
 // name: "Job", "Mobile").
 const names = new Map();
+// Per reading, how many of its senses each part of speech has: a reading named for one ("VERB" for
+// "tear") may hold another's senses too (a tear in the cloth).
+const parts = new Map();
 for (const [homograph, reading, pos, offsets] of senses) {
   const key = `${homograph}\t${reading}`;
   if (!bags.has(key)) bags.set(key, new Map());
   if (!names.has(key)) names.set(key, [0, 0]);
+  if (!parts.has(key)) parts.set(key, new Map());
+  parts.get(key).set(pos, (parts.get(key).get(pos) ?? 0) + offsets.split(' ').length);
   const bag = bags.get(key);
   const add = (words, weight) => {
     for (const w of words) if (w.length > 2 && w !== homograph) bag.set(w, (bag.get(w) ?? 0) + weight);
@@ -124,6 +129,8 @@ for (const [key, bag] of [...bags].sort(([a], [b]) => (a < b ? -1 : 1)))
     out += `${key}\t${word}\t${weight}\n`;
 for (const [key, [capitalised, all]] of [...names].sort(([a], [b]) => (a < b ? -1 : 1)))
   if (capitalised > 0) out += `${key}\t*name\t${capitalised / all}\n`;
+for (const [key, counts] of [...parts].sort(([a], [b]) => (a < b ? -1 : 1)))
+  for (const [pos, n] of [...counts].sort(([a], [b]) => (a < b ? -1 : 1))) out += `${key}\t*${pos}\t${n}\n`;
 const temporary = `${output}.tmp`;
 fs.writeFileSync(temporary, out);
 fs.renameSync(temporary, output);

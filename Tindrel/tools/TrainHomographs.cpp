@@ -190,10 +190,12 @@ using Examples = std::vector<std::pair<QString, std::pair<std::vector<QString>, 
 // that reading's senses than to the others' (the log of its smoothed share, less the mean over
 // the readings). Read from the signatures tools/wordnet-signatures.mjs writes.
 using SenseWeights = std::map<QString, std::map<QString, std::vector<float>>>;
-// The rows whose word is "*name" give, per reading, the share of its senses that are names.
+// The rows whose word is "*name" give, per reading, the share of its senses that are names; those
+// whose word is "*n", "*v" or "*a" the parts of speech its senses have.
 using NameShares = std::map<QString, std::vector<float>>;
+using SenseParts = std::map<QString, std::map<QString, std::set<QString>>>;
 vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map<QString, QStringList>& keys,
-                                             NameShares& names)
+                                             NameShares& names, SenseParts& parts)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -215,11 +217,16 @@ vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map
                 QStringLiteral("%1: line %2: not a homograph, one of its readings, a word and a weight")
                     .arg(path)
                     .arg(n));
-        // Not a word: the share of the reading's senses that are names.
+        // Not words: the share of the reading's senses that are names, and how many it has of a
+        // part of speech.
         if (f[2] == u"*name") {
             auto& shares = names[f[0]];
             shares.resize(size_t(word->second.size()));
             shares[size_t(key)] = weight;
+            continue;
+        }
+        if (f[2].startsWith(u'*')) {
+            parts[f[0]][f[1]].insert(f[2].mid(1));
             continue;
         }
         const QString stem = HomographDisambiguator::senseStem(f[2]);
@@ -349,14 +356,23 @@ int main(int argc, char** argv)
     Part shared;
     shared.keys = HomographDisambiguator::sharedKeys();
     NameShares names;
-    auto senses = readSenses(folder.filePath(QStringLiteral("senses.tsv")), keys, names);
+    SenseParts senseParts;
+    auto senses = readSenses(folder.filePath(QStringLiteral("senses.tsv")), keys, names, senseParts);
     if (!senses) {
         std::fprintf(stderr, "vz-train-homographs: %s\n", qPrintable(senses.error()));
         return 1;
     }
+    // The words with a reading named for a part of speech whose senses are of another too ("tear"
+    // read as its verb is also the noun of a rip) are not read by their part of speech.
     std::set<QString> meanings;
-    for (const auto& [word, stems] : *senses)
-        meanings.insert(word);
+    for (const auto& [word, readingParts] : senseParts)
+        for (const auto& [key, partsOfSpeech] : readingParts) {
+            const QString shared = HomographDisambiguator::sharedKeyOf(key);
+            const QString part = shared == u"NOUN" ? "n" : shared == u"ADJ" ? "a" : "v";
+            if (!shared.isEmpty() && std::any_of(partsOfSpeech.begin(), partsOfSpeech.end(),
+                                                 [&](const QString& p) { return p != part; }))
+                meanings.insert(word);
+        }
     Examples data;
     // The sentences of the homographs with sense signatures, to weigh those against the models.
     std::vector<std::pair<size_t, LocatedExample>> senseExamples;
