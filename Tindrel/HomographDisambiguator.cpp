@@ -661,18 +661,19 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
             return verb;
     if (auto framed = framedReading(m, tokens, at, first, last))
         return framed;
-    // Right after a determiner (or a quantity), a word the tagger took for a verb or an adjective
-    // heads its noun phrase when no noun or object follows ("the suspect is", "for the invalid.",
-    // "more refuse."), and takes the noun reading; a participle before the noun is the adjective
-    // ("a learned man"). Not for a word whose readings differ in meaning: there a noun can take
-    // either ("a tear in the sleeve").
-    static const QSet<QString> quantities = {"more", "less", "much", "enough"};
+    // Neither rule below is for a word whose verb or noun reading also holds the other part of
+    // speech's meaning: there a noun can take either reading ("a tear in the sleeve").
     // After a possessive that is never an object ("our", "their"), the word opens a noun phrase:
     // whatever the tagger made of it, it is not a verb.
     if (!meanings && possessives().contains(before.text.toLower()) && tag.startsWith(QLatin1String("VB")))
         if (onlyKeyOf(m, u"VERB"))
             if (auto noun = onlyKeyOf(m, u"NOUN"))
                 return noun;
+    // Right after a determiner (or a quantity), a word the tagger took for a verb or an adjective
+    // heads its noun phrase when no noun or object follows ("the suspect is", "for the invalid.",
+    // "more refuse."), and takes the noun reading; a participle before the noun is the adjective
+    // ("a learned man").
+    static const QSet<QString> quantities = {"more", "less", "much", "enough"};
     if (!meanings && (before.fineTag == u"DT" || before.fineTag == u"PRP$" ||
                       quantities.contains(before.text.toLower()))) {
         static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
@@ -712,7 +713,12 @@ std::optional<QString> HomographDisambiguator::capitalReading(const HomographMod
     constexpr float kCapitalRatio = 5.0f;
     const auto share = m.weights.constFind(capitalShareFeature());
     const QString& text = tokens[at]->text;
-    if (at == first || text.isEmpty() || !text.at(0).isUpper() || (text.size() > 1 && text == text.toUpper()))
+    // A sentence's first word, after any opening quotes or brackets, is capitalised whatever it is.
+    const bool opening =
+        std::all_of(tokens.begin() + long(first), tokens.begin() + long(at), [](const MTokenPtr& t) {
+            return t->text.isEmpty() || !t->text.front().isLetterOrNumber();
+        });
+    if (opening || text.isEmpty() || !text.at(0).isUpper() || (text.size() > 1 && text == text.toUpper()))
         return std::nullopt;
     // A capitalised word standing alone, not inside a name of several ("Windows Mobile"), is the
     // reading the dictionary writes with a capital, where only one is ("the story of Job").
@@ -760,8 +766,7 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
     for (const QString& key : m->keys)
         sharedKey.push_back(shared ? shared->keys.indexOf(sharedKeyOf(key)) : -1);
     const auto sharedScoring = m_scoring.find(sharedModelName());
-    // A word whose readings differ in meaning is not read by its part of speech: its noun can take
-    // either reading.
+    // Nor is such a word read by its part of speech in the shared model.
     const Scoring* common =
         shared && sharedScoring != m_scoring.end() && !own.meanings ? &sharedScoring->second : nullptr;
     std::vector<float> score(size_t(m->keys.size()), 0.0f);

@@ -8,8 +8,9 @@
 //   <feature> TAB <weight> (TAB <weight>)…           one weight per reading of the word above
 // A feature named "bias" is always present; "capital-only" marks the readings a lower-case word
 // inside a sentence never takes, "capital-share" says how often each reading is written with a
-// capital inside a sentence, and "sense=<stem>" is what a content word of the clause (its stem)
-// says of the word's meaning. The model named "*" is shared: its keys are parts of
+// capital inside a sentence, "name-share" how many of each reading's dictionary senses are names,
+// "meanings" marks a word the shared model leaves alone, and "sense=<stem>" is what a content word
+// of the clause (its stem) says of the word's meaning. The model named "*" is shared: its keys are parts of
 // speech, and a homograph's reading under one of them (or named by its word and its classes, as
 // "content_adj-nou-vrb") also scores the shared weights of that part of speech.
 
@@ -68,8 +69,9 @@ public:
     // Not a feature of the trained context either: "sense=" and a stem weigh what a content word
     // of the word's clause says of its meaning, from each reading's sense signature.
     static QString senseFeature() { return QStringLiteral("sense="); }
-    // Not a feature either: marks a word whose readings differ in meaning, not only in part of
-    // speech, which the shared model and the readings by part of speech leave alone.
+    // Not a feature either: marks a word with a reading named for one part of speech that also
+    // holds another's meaning (tear's "VERB" is the noun of a rip too), which the shared model and
+    // the readings by part of speech leave alone.
     static QString meaningsFeature() { return QStringLiteral("meanings"); }
     // The stem a word's sense weights are kept under, or nothing for a word that says nothing of a
     // meaning (a function word, a number, a word of two letters).

@@ -2,7 +2,9 @@
 // Writes the sense signatures of the homographs whose readings differ in meaning
 // (Tindrel/data/homographs/senses.tsv) from an installed WordNet 3.0 (Debian's wordnet-base):
 // for each reading, the words of the glosses, examples and synonyms of the WordNet senses read so,
-// and of their nearest broader and narrower senses, weighted. Which reading each sense takes is
+// and of their nearest broader and narrower senses, weighted; then per reading the share of its
+// senses that write the word with a capital ("*name") and how many it has of each part of speech
+// ("*n", "*v", "*a"). Which reading each sense takes is
 // the table below, decided from each sense's gloss. Run by hand when the table changes; the
 // output is committed, so neither the build nor the tests need WordNet.
 //   wordnet-signatures.mjs [WordNet dict folder] [output file]

@@ -326,6 +326,8 @@ TEST(HomographReadings, ACapitalSelectsTheReadingWrittenWithOne)
         {"She was reading a book.", "reading", "common"},
         {"Reading is fun.", "reading", "common"},
         {"THE READING ROOM IS OPEN.", "reading", "common"},
+        {"\"Reading is fun,\" she said.", "reading", "common"},
+        {"(Reading is fun.)", "reading", "common"},
         {"The fans of Celtic cheered.", "celtic", "common"},
         {"He moved to Mobile in May.", "mobile", "common"},
         {"The story of Job is old.", "job", "common"},
