@@ -180,6 +180,30 @@ std::optional<Tense> tenseOf(const std::vector<MTokenPtr>& tokens, size_t at)
     return std::nullopt;
 }
 
+// The possessives that are never an object ("her" is both).
+const QSet<QString>& possessives()
+{
+    static const QSet<QString> words = {"my", "our", "your", "their", "its", "his"};
+    return words;
+}
+
+// Whether a determiner or a possessive stands before the token, past any adjectives ("a blazing
+// row", "the old man's"): the token heads a noun phrase.
+bool afterDeterminer(const std::vector<MTokenPtr>& tokens, size_t at, size_t first)
+{
+    for (size_t i = at; i-- > first;) {
+        const QString& tag = tokens[i]->fineTag;
+        // A possessive before a noun is one, whatever the tagger says ("Their" opening a sentence).
+        const QString lower = tokens[i]->text.toLower();
+        if (tag == u"DT" || tag == u"PRP$" || tag == u"POS" || possessives().contains(lower) ||
+            lower == u"her")
+            return true;
+        if (!tag.startsWith(QLatin1String("JJ")) && tag != u"VBG")
+            return false;
+    }
+    return false;
+}
+
 enum class Complement { none, subject, object };
 
 // Whether the word can describe the subject, after a linking verb with nothing but adverbs between
@@ -567,6 +591,7 @@ HomographDisambiguator::HomographDisambiguator(QHash<QString, HomographModel> mo
         for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w) {
             s.weights.emplace(hashOf(w.key()), *w);
             s.senses = s.senses || w.key().startsWith(senseFeature());
+            s.meanings = s.meanings || w.key() == meaningsFeature();
         }
     }
 }
@@ -577,9 +602,41 @@ const HomographModel* HomographDisambiguator::model(const QString& homograph) co
     return it == m_models.constEnd() ? nullptr : &*it;
 }
 
+std::optional<QString> HomographDisambiguator::framedReading(const HomographModel& m,
+                                                             const std::vector<MTokenPtr>& tokens, size_t at,
+                                                             size_t first, size_t last)
+{
+    // Nouns whose meaning the preposition after them tells, as dictionaries give their
+    // constructions: a quarrel is had "with" someone, "about", "over" or "between"; one does
+    // something "for the sake of" it.
+    struct Frame {
+        const char16_t* word;
+        const char16_t* key;
+        QSet<QString> prepositions;
+    };
+    static const Frame frames[] = {
+        {u"row", u"row_2", {"with", "about", "over", "between", "among"}},
+        {u"sake", u"sake", {"of"}},
+    };
+    if (at >= last)
+        return std::nullopt;
+    const QString& self = tokens[at]->text;
+    const QString next = tokens[at + 1]->text.toLower();
+    for (const Frame& f : frames) {
+        if (self.compare(QStringView(f.word), Qt::CaseInsensitive) != 0 || !f.prepositions.contains(next) ||
+            !m.keys.contains(QStringView(f.key)))
+            continue;
+        // Only a noun ("a blazing row").
+        if (afterDeterminer(tokens, at, first))
+            return QString::fromUtf16(f.key);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> HomographDisambiguator::structuralReading(const HomographModel& m,
                                                                  const std::vector<MTokenPtr>& tokens,
-                                                                 size_t at, size_t first, size_t last)
+                                                                 size_t at, size_t first, size_t last,
+                                                                 bool meanings)
 {
     const QString& tag = tokens[at]->fineTag;
     const QString next = at < last ? tokens[at + 1]->fineTag : QString();
@@ -596,12 +653,29 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     if (at == first)
         return std::nullopt;
     const MToken& before = *tokens[at - 1];
+    // A word repeated right after its first occurrence, which follows a determiner, is that noun's
+    // verb ("the dove dove into", "a frightened dove dove"): the tagger reads the pair as a compound.
+    if (at >= first + 2 && before.text.compare(tokens[at]->text, Qt::CaseInsensitive) == 0 &&
+        afterDeterminer(tokens, at - 1, first))
+        if (auto verb = onlyKeyOf(m, u"VERB"))
+            return verb;
+    if (auto framed = framedReading(m, tokens, at, first, last))
+        return framed;
+    // Neither rule below is for a word whose verb or noun reading also holds the other part of
+    // speech's meaning: there a noun can take either reading ("a tear in the sleeve").
+    // After a possessive that is never an object ("our", "their"), the word opens a noun phrase:
+    // whatever the tagger made of it, it is not a verb.
+    if (!meanings && possessives().contains(before.text.toLower()) && tag.startsWith(QLatin1String("VB")))
+        if (onlyKeyOf(m, u"VERB"))
+            if (auto noun = onlyKeyOf(m, u"NOUN"))
+                return noun;
     // Right after a determiner (or a quantity), a word the tagger took for a verb or an adjective
     // heads its noun phrase when no noun or object follows ("the suspect is", "for the invalid.",
     // "more refuse."), and takes the noun reading; a participle before the noun is the adjective
     // ("a learned man").
     static const QSet<QString> quantities = {"more", "less", "much", "enough"};
-    if (before.fineTag == u"DT" || before.fineTag == u"PRP$" || quantities.contains(before.text.toLower())) {
+    if (!meanings && (before.fineTag == u"DT" || before.fineTag == u"PRP$" ||
+                      quantities.contains(before.text.toLower()))) {
         static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
         const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
                                  next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
@@ -632,15 +706,33 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
 
 std::optional<QString> HomographDisambiguator::capitalReading(const HomographModel& m,
                                                               const std::vector<MTokenPtr>& tokens, size_t at,
-                                                              size_t first)
+                                                              size_t first, size_t last)
 {
     // How much more often the capital's reading must be written so than every other reading: the
     // word must be a name far more often in one reading, not a title's word in all of them.
     constexpr float kCapitalRatio = 5.0f;
     const auto share = m.weights.constFind(capitalShareFeature());
     const QString& text = tokens[at]->text;
-    if (share == m.weights.constEnd() || at == first || text.isEmpty() || !text.at(0).isUpper() ||
-        (text.size() > 1 && text == text.toUpper()))
+    // A sentence's first word, after any opening quotes or brackets, is capitalised whatever it is.
+    const bool opening =
+        std::all_of(tokens.begin() + long(first), tokens.begin() + long(at), [](const MTokenPtr& t) {
+            return t->text.isEmpty() || !t->text.front().isLetterOrNumber();
+        });
+    if (opening || text.isEmpty() || !text.at(0).isUpper() || (text.size() > 1 && text == text.toUpper()))
+        return std::nullopt;
+    // A capitalised word standing alone, not inside a name of several ("Windows Mobile"), is the
+    // reading the dictionary writes with a capital, where only one is ("the story of Job").
+    const auto capitalised = [&](size_t i) {
+        const QString& t = tokens[i]->text;
+        return !t.isEmpty() && t.at(0).isUpper();
+    };
+    const bool alone = !capitalised(at - 1) && (at == last || !capitalised(at + 1));
+    if (const auto name = m.weights.constFind(nameShareFeature()); alone && name != m.weights.constEnd()) {
+        const auto most = std::max_element(name->begin(), name->end());
+        if (*most >= 0.5f && std::count(name->begin(), name->end(), 0.0f) + 1 == qsizetype(name->size()))
+            return m.keys.at(qsizetype(most - name->begin()));
+    }
+    if (share == m.weights.constEnd())
         return std::nullopt;
     const auto most = std::max_element(share->begin(), share->end());
     if (*most < 0.5f)
@@ -664,17 +756,19 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
         if (const auto tense = tenseOf(tokens, at))
             return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
     const auto [first, last] = sentenceAround(tokens, at);
-    if (auto capital = capitalReading(*m, tokens, at, first))
+    if (auto capital = capitalReading(*m, tokens, at, first, last))
         return capital;
-    if (auto structural = structuralReading(*m, tokens, at, first, last))
+    const Scoring& own = m_scoring.find(word)->second;
+    if (auto structural = structuralReading(*m, tokens, at, first, last, own.meanings))
         return structural;
     const HomographModel* shared = model(sharedModelName());
     std::vector<qsizetype> sharedKey;
     for (const QString& key : m->keys)
         sharedKey.push_back(shared ? shared->keys.indexOf(sharedKeyOf(key)) : -1);
-    const Scoring& own = m_scoring.find(word)->second;
     const auto sharedScoring = m_scoring.find(sharedModelName());
-    const Scoring* common = shared && sharedScoring != m_scoring.end() ? &sharedScoring->second : nullptr;
+    // Nor is such a word read by its part of speech in the shared model.
+    const Scoring* common =
+        shared && sharedScoring != m_scoring.end() && !own.meanings ? &sharedScoring->second : nullptr;
     std::vector<float> score(size_t(m->keys.size()), 0.0f);
     eachFeature(tokens, at, [&](QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {}) {
         const quint64 h = hashOf(a, b, c, d);

@@ -8,8 +8,9 @@
 //   <feature> TAB <weight> (TAB <weight>)…           one weight per reading of the word above
 // A feature named "bias" is always present; "capital-only" marks the readings a lower-case word
 // inside a sentence never takes, "capital-share" says how often each reading is written with a
-// capital inside a sentence, and "sense=<stem>" is what a content word of the clause (its stem)
-// says of the word's meaning. The model named "*" is shared: its keys are parts of
+// capital inside a sentence, "name-share" how many of each reading's dictionary senses are names,
+// "meanings" marks a word the shared model leaves alone, and "sense=<stem>" is what a content word
+// of the clause (its stem) says of the word's meaning. The model named "*" is shared: its keys are parts of
 // speech, and a homograph's reading under one of them (or named by its word and its classes, as
 // "content_adj-nou-vrb") also scores the shared weights of that part of speech.
 
@@ -61,9 +62,17 @@ public:
     // with a capital inside the sentence. Where one reading's share is far above every other's, a
     // capital there selects it.
     static QString capitalShareFeature() { return QStringLiteral("capital-share"); }
+    // Not a feature either: per reading, the share of its dictionary senses that write the word
+    // with a capital (a name). A capital on the word alone inside a sentence selects the one
+    // reading that has such senses.
+    static QString nameShareFeature() { return QStringLiteral("name-share"); }
     // Not a feature of the trained context either: "sense=" and a stem weigh what a content word
     // of the word's clause says of its meaning, from each reading's sense signature.
     static QString senseFeature() { return QStringLiteral("sense="); }
+    // Not a feature either: marks a word with a reading named for one part of speech that also
+    // holds another's meaning (tear's "VERB" is the noun of a rip too), which the shared model and
+    // the readings by part of speech leave alone.
+    static QString meaningsFeature() { return QStringLiteral("meanings"); }
     // The stem a word's sense weights are kept under, or nothing for a word that says nothing of a
     // meaning (a function word, a number, a word of two letters).
     static QString senseStem(QStringView word);
@@ -77,15 +86,20 @@ private:
     // The reading the sentence's structure and the tags around the word call for, before any weights.
     static std::optional<QString> structuralReading(const HomographModel& m,
                                                     const std::vector<MTokenPtr>& tokens, size_t at,
-                                                    size_t first, size_t last);
+                                                    size_t first, size_t last, bool meanings);
+    // The meaning a noun's construction calls for, from the preposition after it.
+    static std::optional<QString> framedReading(const HomographModel& m, const std::vector<MTokenPtr>& tokens,
+                                                size_t at, size_t first, size_t last);
     // The reading a capital inside the sentence selects, for a word whose readings differ in how
     // often they are written with one.
-    static std::optional<QString>
-    capitalReading(const HomographModel& m, const std::vector<MTokenPtr>& tokens, size_t at, size_t first);
+    static std::optional<QString> capitalReading(const HomographModel& m,
+                                                 const std::vector<MTokenPtr>& tokens, size_t at,
+                                                 size_t first, size_t last);
     // The weights by a hash of the feature's name, so that reading builds no strings.
     struct Scoring {
         std::unordered_map<quint64, std::vector<float>> weights;
         bool senses = false;
+        bool meanings = false;
     };
     QHash<QString, HomographModel> m_models;
     std::unordered_map<QString, Scoring> m_scoring;

@@ -2,7 +2,9 @@
 // Writes the sense signatures of the homographs whose readings differ in meaning
 // (Tindrel/data/homographs/senses.tsv) from an installed WordNet 3.0 (Debian's wordnet-base):
 // for each reading, the words of the glosses, examples and synonyms of the WordNet senses read so,
-// and of their nearest broader and narrower senses, weighted. Which reading each sense takes is
+// and of their nearest broader and narrower senses, weighted; then per reading the share of its
+// senses that write the word with a capital ("*name") and how many it has of each part of speech
+// ("*n", "*v", "*a"). Which reading each sense takes is
 // the table below, decided from each sense's gloss. Run by hand when the table changes; the
 // output is committed, so neither the build nor the tests need WordNet.
 //   wordnet-signatures.mjs [WordNet dict folder] [output file]
@@ -76,13 +78,14 @@ function synset(pos, offset) {
   const bar = line.indexOf(' | ');
   const fields = line.slice(0, bar).split(' ');
   const count = parseInt(fields[3], 16);
-  const words = [];
-  for (let i = 0; i < count; i++) words.push(fields[4 + 2 * i].replace(/\(.*\)$/, '').toLowerCase());
+  const written = [];
+  for (let i = 0; i < count; i++) written.push(fields[4 + 2 * i].replace(/\(.*\)$/, ''));
+  const words = written.map((w) => w.toLowerCase());
   let at = 4 + 2 * count;
   const pointers = [];
   const pointerCount = Number(fields[at++]);
   for (let i = 0; i < pointerCount; i++, at += 4) pointers.push([fields[at], fields[at + 2], fields[at + 1]]);
-  return { words, gloss: line.slice(bar + 3), pointers };
+  return { words, written, gloss: line.slice(bar + 3), pointers };
 }
 
 const letters = (text) => text.toLowerCase().match(/[a-z]+/g) ?? [];
@@ -91,15 +94,27 @@ const own = { words: 2, gloss: 1 };
 const related = { words: 1, gloss: 0.5 };
 const relations = new Set(['@', '@i', '~', '~i', '&']);
 const bags = new Map();
+// Per reading, how many of its senses there are and how many write the word with a capital (a
+// name: "Job", "Mobile").
+const names = new Map();
+// Per reading, how many of its senses each part of speech has: a reading named for one ("VERB" for
+// "tear") may hold another's senses too (a tear in the cloth).
+const parts = new Map();
 for (const [homograph, reading, pos, offsets] of senses) {
   const key = `${homograph}\t${reading}`;
   if (!bags.has(key)) bags.set(key, new Map());
+  if (!names.has(key)) names.set(key, [0, 0]);
+  if (!parts.has(key)) parts.set(key, new Map());
+  parts.get(key).set(pos, (parts.get(key).get(pos) ?? 0) + offsets.split(' ').length);
   const bag = bags.get(key);
   const add = (words, weight) => {
     for (const w of words) if (w.length > 2 && w !== homograph) bag.set(w, (bag.get(w) ?? 0) + weight);
   };
   for (const offset of offsets.split(' ')) {
     const s = synset(pos, offset);
+    const counts = names.get(key);
+    counts[1] += 1;
+    if (s.written.some((w) => w.toLowerCase() === homograph && w !== homograph)) counts[0] += 1;
     add(s.words.flatMap(letters), own.words);
     add(letters(s.gloss), own.gloss);
     for (const [symbol, otherPos, otherOffset] of s.pointers) {
@@ -114,6 +129,10 @@ let out = '# homograph\treading\tword\tweight   (derived from WordNet 3.0; see W
 for (const [key, bag] of [...bags].sort(([a], [b]) => (a < b ? -1 : 1)))
   for (const [word, weight] of [...bag].sort(([a], [b]) => (a < b ? -1 : 1)))
     out += `${key}\t${word}\t${weight}\n`;
+for (const [key, [capitalised, all]] of [...names].sort(([a], [b]) => (a < b ? -1 : 1)))
+  if (capitalised > 0) out += `${key}\t*name\t${capitalised / all}\n`;
+for (const [key, counts] of [...parts].sort(([a], [b]) => (a < b ? -1 : 1)))
+  for (const [pos, n] of [...counts].sort(([a], [b]) => (a < b ? -1 : 1))) out += `${key}\t*${pos}\t${n}\n`;
 const temporary = `${output}.tmp`;
 fs.writeFileSync(temporary, out);
 fs.renameSync(temporary, output);

@@ -86,6 +86,44 @@ void expectReadings(EnglishG2P& g2p, std::initializer_list<Case> cases)
     }
 }
 
+// Each homograph of each sentence of the table (rows of sentence, reading ids, kind and source) is
+// read as the row says by the shipped phonemizer.
+void expectSentenceReadings(const QString& rowsOfTable)
+{
+    auto rows = readHomographReadings(homographData() + QStringLiteral("/readings.tsv"));
+    ASSERT_TRUE(rows.ok());
+    QHash<QString, QString> keyOf;
+    for (const HomographReadingRow& r : *rows)
+        keyOf.insert(r.wordid, r.key);
+    const QString table = QStringLiteral("sentence\treadings\tkind\tsource\n") + rowsOfTable;
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("sentences.tsv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(table.toUtf8());
+    file.close();
+    const auto sentences = readHomographSentences(file.fileName(), *rows);
+    ASSERT_TRUE(sentences.ok()) << sentences.error().toStdString();
+    EnglishG2P& g2p = shippedG2P();
+    const auto readings = readingsByKey(g2p.lexicon());
+    for (const HomographSentence& s : *sentences) {
+        const auto [out, tokens] = g2p.phonemize(s.sentence, true);
+        for (const HomographExample& e : s.homographs) {
+            const auto at = locateIn(tokens, e);
+            ASSERT_TRUE(at && tokens[*at]->phonemes) << s.sentence.toStdString();
+            std::vector<QString> spelled;
+            size_t wanted = 0;
+            for (const auto& [key, phonemes] : readings.at(e.homograph)) {
+                if (key == keyOf.value(e.wordid))
+                    wanted = spelled.size();
+                spelled.push_back(phonemes);
+            }
+            EXPECT_EQ(closestReading(*tokens[*at]->phonemes, spelled), wanted)
+                << s.sentence.toStdString() << " → " << out.toStdString() << " (wanted "
+                << e.wordid.toStdString() << ")";
+        }
+    }
+}
+
 } // namespace homograph_tests
 
 using namespace homograph_tests;
@@ -288,6 +326,8 @@ TEST(HomographReadings, ACapitalSelectsTheReadingWrittenWithOne)
         {"She was reading a book.", "reading", "common"},
         {"Reading is fun.", "reading", "common"},
         {"THE READING ROOM IS OPEN.", "reading", "common"},
+        {"\"Reading is fun,\" she said.", "reading", "common"},
+        {"(Reading is fun.)", "reading", "common"},
         {"The fans of Celtic cheered.", "celtic", "common"},
         {"He moved to Mobile in May.", "mobile", "common"},
         {"The story of Job is old.", "job", "common"},
@@ -395,14 +435,8 @@ TEST(HomographReadings, TheSentencesStructureDecides)
 {
     if (shippedDataMissing())
         GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
-    auto rows = readHomographReadings(homographData() + QStringLiteral("/readings.tsv"));
-    ASSERT_TRUE(rows.ok());
-    QHash<QString, QString> keyOf;
-    for (const HomographReadingRow& r : *rows)
-        keyOf.insert(r.wordid, r.key);
-    const QString table =
-        QStringLiteral("sentence\treadings\tkind\tsource\n"
-                       "Let's record the song tonight.\trecord_vrb\t\t\n"
+    expectSentenceReadings(
+        QStringLiteral("Let's record the song tonight.\trecord_vrb\t\t\n"
                        "Please polish the silver.\tpolish\t\t\n"
                        "The shoes need a good polish.\tpolish\t\t\n"
                        "An august body of scholars met.\taugust_adj\t\t\n"
@@ -422,33 +456,31 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "Those who live nearby saw the live show.\tlive_vrb live_adj\t\t\n"
                        "I did not object to the object.\tobject_vrb object_nou\t\t\n"
                        "Trains leave for Reading every hour.\treading_geo\t\t\n"
-                       "The Blessed Virgin is shown above the door.\tblessed_adj\t\t\n");
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("sentences.tsv")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(table.toUtf8());
-    file.close();
-    const auto sentences = readHomographSentences(file.fileName(), *rows);
-    ASSERT_TRUE(sentences.ok()) << sentences.error().toStdString();
-    EnglishG2P& g2p = shippedG2P();
-    const auto readings = readingsByKey(g2p.lexicon());
-    for (const HomographSentence& s : *sentences) {
-        const auto [out, tokens] = g2p.phonemize(s.sentence, true);
-        for (const HomographExample& e : s.homographs) {
-            const auto at = locateIn(tokens, e);
-            ASSERT_TRUE(at && tokens[*at]->phonemes) << s.sentence.toStdString();
-            std::vector<QString> spelled;
-            size_t wanted = 0;
-            for (const auto& [key, phonemes] : readings.at(e.homograph)) {
-                if (key == keyOf.value(e.wordid))
-                    wanted = spelled.size();
-                spelled.push_back(phonemes);
-            }
-            EXPECT_EQ(closestReading(*tokens[*at]->phonemes, spelled), wanted)
-                << s.sentence.toStdString() << " → " << out.toStdString() << " (wanted "
-                << e.wordid.toStdString() << ")";
-        }
-    }
+                       "The Blessed Virgin is shown above the door.\tblessed_adj\t\t\n"
+                       "He bought a Windows Mobile phone.\tmobile\t\t\n"
+                       "We sat in a row of chairs.\trow_1\t\t\n"));
+}
+
+// A name the dictionary writes with a capital, standing alone inside a sentence; a noun whose meaning
+// the preposition after it tells; a noun of a word whose readings differ in meaning, which its part
+// of speech does not decide; a word repeated after a determiner as its noun's verb; and a word after
+// a possessive, which is no verb.
+TEST(HomographReadings, NamesConstructionsAndRepeatedWords)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectSentenceReadings(QStringLiteral("The patience of Job is famous.\tjob_bible\t\t\n"
+                                          "Ships sailed from Mobile to Havana.\tmobile_geo\t\t\n"
+                                          "She grew up near Mobile and moved north.\tmobile_geo\t\t\n"
+                                          "They had a bitter row over the will.\trow_2\t\t\n"
+                                          "Her row with the landlord lasted a week.\trow_2\t\t\n"
+                                          "Their row over money ended the friendship.\trow_2\t\t\n"
+                                          "We found a tear in the tent.\ttear_vrb\t\t\n"
+                                          "The tear on the sail grew wider.\ttear_vrb\t\t\n"
+                                          "Startled, the dove dove under the hedge.\tdove dove_vrb\t\t\n"
+                                          "The dove dove into the pond.\tdove dove_vrb\t\t\n"
+                                          "Their refuse piles up in the yard.\trefuse_nou\t\t\n"
+                                          "Our produce stays fresh.\tproduce_nou\t\t\n"));
 }
 
 // Our evaluation sentences: each names readings the table knows, at words the sentence holds, and

@@ -17,6 +17,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 
 using namespace vz::tindrel;
 
@@ -107,9 +108,12 @@ struct Sample {
 // Trains every homograph's model together with the shared one: a homograph read by its part of
 // speech learns the cues that all such homographs have in common ("to" before a verb) from all of
 // their sentences, and its own model only what is particular to it.
+// The words whose readings differ in meaning take no part in the shared model: a key named for a
+// part of speech ("VERB" for "tear") also holds a noun there.
 QHash<QString, HomographModel>
 train(std::map<QString, Part>& parts, Part& shared,
-      const std::vector<std::pair<QString, std::pair<std::vector<QString>, qsizetype>>>& data, int epochs)
+      const std::vector<std::pair<QString, std::pair<std::vector<QString>, qsizetype>>>& data, int epochs,
+      const std::set<QString>& meanings)
 {
     QHash<QString, int> sharedCounts;
     std::map<QString, QHash<QString, int>> counts;
@@ -122,14 +126,15 @@ train(std::map<QString, Part>& parts, Part& shared,
     for (const auto& [word, example] : data) {
         Part& part = parts[word];
         Sample s{&part, {}, {}, example.second, {}};
+        const bool alone = meanings.count(word) > 0;
         for (const QString& f : example.first) {
             if (counts[word][f] >= kMinimumCount || f == u"bias")
                 s.own.push_back(part.feature(f));
-            if (sharedCounts[f] >= kMinimumCount)
+            if (sharedCounts[f] >= kMinimumCount && !alone)
                 s.shared.push_back(shared.feature(f));
         }
         for (const QString& key : part.keys)
-            s.sharedKey.push_back(shared.keys.indexOf(HomographDisambiguator::sharedKeyOf(key)));
+            s.sharedKey.push_back(alone ? -1 : shared.keys.indexOf(HomographDisambiguator::sharedKeyOf(key)));
         samples.push_back(std::move(s));
     }
     std::mt19937 rng(kSeed);
@@ -168,8 +173,13 @@ train(std::map<QString, Part>& parts, Part& shared,
         }
     }
     QHash<QString, HomographModel> models;
-    for (const auto& [word, part] : parts)
-        models.insert(word, part.averaged(step));
+    for (const auto& [word, part] : parts) {
+        HomographModel m = part.averaged(step);
+        if (meanings.count(word))
+            m.weights.insert(HomographDisambiguator::meaningsFeature(),
+                             std::vector<float>(size_t(m.keys.size()), 1.0f));
+        models.insert(word, std::move(m));
+    }
     models.insert(HomographDisambiguator::sharedModelName(), shared.averaged(step));
     return models;
 }
@@ -180,7 +190,12 @@ using Examples = std::vector<std::pair<QString, std::pair<std::vector<QString>, 
 // that reading's senses than to the others' (the log of its smoothed share, less the mean over
 // the readings). Read from the signatures tools/wordnet-signatures.mjs writes.
 using SenseWeights = std::map<QString, std::map<QString, std::vector<float>>>;
-vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map<QString, QStringList>& keys)
+// The rows whose word is "*name" give, per reading, the share of its senses that are names; those
+// whose word is "*n", "*v" or "*a" the parts of speech its senses have.
+using NameShares = std::map<QString, std::vector<float>>;
+using SenseParts = std::map<QString, std::map<QString, std::set<QString>>>;
+vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map<QString, QStringList>& keys,
+                                             NameShares& names, SenseParts& parts)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -202,6 +217,18 @@ vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map
                 QStringLiteral("%1: line %2: not a homograph, one of its readings, a word and a weight")
                     .arg(path)
                     .arg(n));
+        // Not words: the share of the reading's senses that are names, and how many it has of a
+        // part of speech.
+        if (f[2] == u"*name") {
+            auto& shares = names[f[0]];
+            shares.resize(size_t(word->second.size()));
+            shares[size_t(key)] = weight;
+            continue;
+        }
+        if (f[2].startsWith(u'*')) {
+            parts[f[0]][f[1]].insert(f[2].mid(1));
+            continue;
+        }
         const QString stem = HomographDisambiguator::senseStem(f[2]);
         if (stem.isEmpty())
             continue;
@@ -252,7 +279,9 @@ std::map<QString, float> marginsOf(const QHash<QString, HomographModel>& models,
             if (const auto it = m.weights.constFind(f); it != m.weights.constEnd())
                 for (size_t k = 0; k < score.size(); ++k)
                     score[k] += (*it)[k];
-            if (const auto it = shared.weights.constFind(f); it != shared.weights.constEnd())
+            if (const auto it = shared.weights.constFind(f);
+                it != shared.weights.constEnd() &&
+                !m.weights.contains(HomographDisambiguator::meaningsFeature()))
                 for (size_t k = 0; k < score.size(); ++k)
                     if (const qsizetype s =
                             shared.keys.indexOf(HomographDisambiguator::sharedKeyOf(m.keys[qsizetype(k)]));
@@ -326,11 +355,24 @@ int main(int argc, char** argv)
         parts[word].keys = k;
     Part shared;
     shared.keys = HomographDisambiguator::sharedKeys();
-    auto senses = readSenses(folder.filePath(QStringLiteral("senses.tsv")), keys);
+    NameShares names;
+    SenseParts senseParts;
+    auto senses = readSenses(folder.filePath(QStringLiteral("senses.tsv")), keys, names, senseParts);
     if (!senses) {
         std::fprintf(stderr, "vz-train-homographs: %s\n", qPrintable(senses.error()));
         return 1;
     }
+    // The words with a reading named for a part of speech whose senses are of another too ("tear"
+    // read as its verb is also the noun of a rip) are not read by their part of speech.
+    std::set<QString> meanings;
+    for (const auto& [word, readingParts] : senseParts)
+        for (const auto& [key, partsOfSpeech] : readingParts) {
+            const QString shared = HomographDisambiguator::sharedKeyOf(key);
+            const QString part = shared == u"NOUN" ? "n" : shared == u"ADJ" ? "a" : "v";
+            if (!shared.isEmpty() && std::any_of(partsOfSpeech.begin(), partsOfSpeech.end(),
+                                                 [&](const QString& p) { return p != part; }))
+                meanings.insert(word);
+        }
     Examples data;
     // The sentences of the homographs with sense signatures, to weigh those against the models.
     std::vector<std::pair<size_t, LocatedExample>> senseExamples;
@@ -360,7 +402,7 @@ int main(int argc, char** argv)
             foldParts[word].keys = k;
         Part foldShared;
         foldShared.keys = HomographDisambiguator::sharedKeys();
-        const QHash<QString, HomographModel> trained = train(foldParts, foldShared, rest, epochs);
+        const QHash<QString, HomographModel> trained = train(foldParts, foldShared, rest, epochs, meanings);
         const std::map<QString, float> margins = marginsOf(trained, rest, *senses);
         for (size_t s = 0; s < std::size(kSenseScales); ++s) {
             QHash<QString, HomographModel> withSenses = trained;
@@ -379,7 +421,7 @@ int main(int argc, char** argv)
     for (size_t s = 0; s < std::size(kSenseScales); ++s)
         std::printf(" %g: %d/%zu", double(kSenseScales[s]), right[s], senseExamples.size());
     std::printf("; weight %g\n", double(kSenseScales[best]));
-    QHash<QString, HomographModel> models = train(parts, shared, data, epochs);
+    QHash<QString, HomographModel> models = train(parts, shared, data, epochs, meanings);
     addSenses(models, *senses, marginsOf(models, data, *senses), kSenseScales[best]);
     // The readings the set only ever writes with a capital inside a sentence, where another
     // reading of the word is written in lower case there.
@@ -418,6 +460,8 @@ int main(int argc, char** argv)
             shares.push_back(float(capitalised) / float(capitalised + lower + 1));
         models[word].weights.insert(HomographDisambiguator::capitalShareFeature(), shares);
     }
+    for (const auto& [word, shares] : names)
+        models[word].weights.insert(HomographDisambiguator::nameShareFeature(), shares);
     const QByteArray out = HomographDisambiguator(std::move(models)).serialized();
     QString error;
     if (!vz::writeFileAtomically(args[2], out, &error)) {
