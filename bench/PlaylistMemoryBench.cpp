@@ -157,7 +157,8 @@ BENCHMARK(openPlaylistOfArticles)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmar
 // Argument: the number of articles in the file. The next run opens it and plays its first article: the
 // queue then holds an item for every article, the first one read back and cut into chunks to play.
 // Showing the live reading, the large reading view's projection of the live queue is built as well: it
-// shows the whole queue as one text, and the player asks for it whenever it shows the playing queue.
+// shows the queue as one text, whole within its budget around the playing article, and the player asks
+// for it whenever it shows the playing queue.
 void playFirstArticle(benchmark::State& state, bool showsLiveReading)
 {
     QTemporaryDir folder;

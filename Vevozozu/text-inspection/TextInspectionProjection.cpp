@@ -4,10 +4,12 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/text-inspection/detail/ReadGroups.h"
 #include "Vevozozu/text-inspection/detail/TextInspectionLayout.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace vz {
 
@@ -35,23 +37,102 @@ QList<TextInspectionItemSpan> itemSpansIn(const AppState& state, const QString& 
     return textInspectionItemSpans(currentText, items);
 }
 
-// The group with its texts read back once, so that the texts and layouts made of it share them.
+// The item with its texts read back once, so that the texts and layouts made of it share them.
+QueueItem withTextsReadBack(QueueItem item)
+{
+    item.fullText = item.fullText.loadedOrPreview();
+    if (item.originalSourceText)
+        item.originalSourceText = item.originalSourceText->loadedOrPreview();
+    return item;
+}
+
 QueueItemGroup withTextsReadBack(QueueItemGroup group)
 {
-    for (QueueItem& item : group.items) {
-        item.fullText = item.fullText.loadedOrPreview();
-        if (item.originalSourceText)
-            item.originalSourceText = item.originalSourceText->loadedOrPreview();
-    }
+    for (QueueItem& item : group.items)
+        item = withTextsReadBack(std::move(item));
     return group;
 }
 
-} // namespace
-
-std::shared_ptr<TextInspectionPanelRequest>
-makeTextInspectionRequest(AppState& state, const QueueItemGroup& stored, TextInspectionPanelSource source)
+QString elidedText(const PlaylistText& text)
 {
-    const QueueItemGroup group = withTextsReadBack(stored);
+    QString preview = text.preview();
+    if (text.size() <= preview.size())
+        return preview;
+    if (!preview.isEmpty() && preview.back().isHighSurrogate())
+        preview.chop(1);
+    return preview + QChar(0x2026);
+}
+
+// An item out of the projection's reach, as its first characters: one chunk, so that a click in it
+// starts the item, and nothing read back.
+QueueItem elided(QueueItem item)
+{
+    item.fullText = elidedText(item.fullText);
+    if (item.originalSourceText)
+        item.originalSourceText = elidedText(*item.originalSourceText);
+    item.playbackChunks.clear();
+    item.activeChunkIndex.reset();
+    return item;
+}
+
+qsizetype projectedSize(const QueueItem& item)
+{
+    return item.fullText.size() + (item.originalSourceText ? item.originalSourceText->size() : 0);
+}
+
+bool fitsWhole(const QList<QueueItem>& queue)
+{
+    qsizetype total = 0;
+    for (const QueueItem& item : queue)
+        total += projectedSize(item);
+    return total <= liveTextInspectionCharacterBudget;
+}
+
+// The read the player shows: the timeline's current one, else the first playing, else the next up, else
+// the last.
+qsizetype currentIndex(const AppState& state, const QList<QueueItem>& queue)
+{
+    const QueueTransportMetrics& metrics = state.queue().queueTransportMetrics();
+    for (const auto& id :
+         {state.timeline().currentPlaybackItemID(), metrics.firstPlayingItemID, metrics.nextQueuedItemID}) {
+        if (!id)
+            continue;
+        const auto found =
+            std::find_if(queue.cbegin(), queue.cend(), [&](const QueueItem& item) { return item.id == *id; });
+        if (found != queue.cend())
+            return found - queue.cbegin();
+    }
+    return queue.size() - 1;
+}
+
+// The queue as the live reading shows it: whole from the current read outwards while the budget lasts,
+// later reads first, elided beyond.
+QueueItemGroup projectedAround(const QList<QueueItem>& queue, qsizetype current)
+{
+    qsizetype first = current;
+    qsizetype last = current;
+    qsizetype used = projectedSize(queue[current]);
+    const auto fits = [&](qsizetype i) {
+        if (used + projectedSize(queue[i]) > liveTextInspectionCharacterBudget)
+            return false;
+        used += projectedSize(queue[i]);
+        return true;
+    };
+    while (last + 1 < queue.size() && fits(last + 1))
+        ++last;
+    while (first > 0 && fits(first - 1))
+        --first;
+    QueueItemGroup group{queue.front().id, {}};
+    group.items.reserve(queue.size());
+    for (qsizetype i = 0; i < queue.size(); ++i)
+        group.items.append(i >= first && i <= last ? withTextsReadBack(queue[i]) : elided(queue[i]));
+    return group;
+}
+
+// The request of a group whose texts are in hand.
+std::shared_ptr<TextInspectionPanelRequest> requestOf(AppState& state, const QueueItemGroup& group,
+                                                      TextInspectionPanelSource source)
+{
     auto request = std::make_shared<TextInspectionPanelRequest>();
     request->snapshot = makeTextInspectionSnapshot(group, source);
     TextInspectionChunkLayout layout =
@@ -67,6 +148,14 @@ makeTextInspectionRequest(AppState& state, const QueueItemGroup& stored, TextIns
     return request;
 }
 
+} // namespace
+
+std::shared_ptr<TextInspectionPanelRequest>
+makeTextInspectionRequest(AppState& state, const QueueItemGroup& stored, TextInspectionPanelSource source)
+{
+    return requestOf(state, withTextsReadBack(stored), source);
+}
+
 TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state)
 {
     TextInspection& inspection = state.textInspection();
@@ -75,12 +164,17 @@ TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state)
         inspection.dropLiveProjection();
         return nullptr;
     }
-    const LiveTextInspectionProjectionCacheKey key = inspection.liveProjectionKey();
+    LiveTextInspectionProjectionCacheKey key = inspection.liveProjectionKey();
+    const bool whole = fitsWhole(queue);
+    const qsizetype current = whole ? 0 : currentIndex(state, queue);
+    if (!whole)
+        key.projectedAroundItemID = queue[current].id;
     if (auto cached = inspection.liveProjection(key))
         return cached;
 
-    const QueueItemGroup group{queue.front().id, queue};
-    auto request = makeTextInspectionRequest(state, group, TextInspectionPanelSource::readNow);
+    const QueueItemGroup group =
+        whole ? withTextsReadBack(QueueItemGroup{queue.front().id, queue}) : projectedAround(queue, current);
+    auto request = requestOf(state, group, TextInspectionPanelSource::readNow);
     request->presentationID = key.presentationID.value_or(QUuid::createUuid());
     inspection.keepLiveProjection(key, request);
     return request;

@@ -1,6 +1,6 @@
 #pragma once
-// The live queue as one text inspection request: the whole queue's text with every chunk and read
-// placed in it. The request is cached with the playback timeline it was built for and the projection
+// The live queue as one text inspection request: the queue's text with every chunk and read placed in
+// it. The request is cached with the playback timeline it was built for and the projection
 // revision (which grows whenever something the request shows changes without a new timeline), so a
 // view asking again gets the very same object until one of the two moves. Also the snapshot and read
 // spans of a group of queue items, which the idle reading of the Playlist builds as well. Main thread.
@@ -11,6 +11,13 @@
 namespace vz {
 
 class AppState;
+
+// The live reading joins its reads into one text that the view lays out whole, so a queue of long
+// articles would cost their whole texts several times over. Up to this many characters (current and
+// original texts) the reads are projected whole, from the current one outwards, later reads first; the
+// current read always is. The others show their stored first characters and an ellipsis, one chunk each,
+// so a click still starts them; they are read back when they come within reach.
+inline constexpr qsizetype liveTextInspectionCharacterBudget = 4'000'000;
 
 // None when the queue is empty (and then the cache is dropped).
 TextInspectionPanelRequestHandle liveTextInspectionRequest(AppState& state);

@@ -140,6 +140,8 @@ using TextInspectionPanelRequestHandle = std::shared_ptr<const TextInspectionPan
 struct LiveTextInspectionProjectionCacheKey {
     std::optional<QUuid> presentationID;
     quint64 revision = 0;
+    // The item a queue too long to project whole was projected around; none when it was whole.
+    std::optional<QUuid> projectedAroundItemID;
     bool operator==(const LiveTextInspectionProjectionCacheKey&) const = default;
 };
 

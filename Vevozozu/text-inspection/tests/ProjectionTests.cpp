@@ -1,11 +1,15 @@
 // The live queue's request: the cache by timeline and revision, the presentation identity, the panel
-// snapshot's metadata line and the read spans with their Playlist positions.
+// snapshot's metadata line, the read spans with their Playlist positions, and a queue of long stored
+// texts projected within its budget around the current read.
 
 #include "TextInspectionTestSupport.h"
 
+#include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
+#include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 
 namespace vz::test {
@@ -141,6 +145,186 @@ TEST_F(ProjectionTest, OriginalSpansNeedAnOriginalTextOfEveryRead)
     EXPECT_TRUE(originalItemSpans(state(), oneMissing).isEmpty());
     EXPECT_EQ(makeTextInspectionSnapshot(oneMissing, TextInspectionPanelSource::readNow).originalText,
               QStringLiteral("A\n\nC"));
+}
+
+// Texts kept apart from the items, as the Playlist store keeps them, counting each read back.
+class CountingTexts final : public PlaylistTextSource {
+public:
+    Result<QString, PlaylistStoreError> loadText(const QUuid& segmentID, PlaylistTextField) override
+    {
+        ++loads;
+        return texts.value(segmentID);
+    }
+    QHash<QUuid, QString> texts;
+    int loads = 0;
+};
+
+// Sentences of article n up to at least `size` code units.
+QString article(int n, qsizetype size)
+{
+    QString text;
+    text.reserve(size + 64);
+    for (int k = 0; text.size() < size; ++k)
+        text += QStringLiteral("Article %1 says thing number %2. ").arg(n).arg(k);
+    text.chop(1);
+    return text;
+}
+
+class LongQueueProjectionTest : public ProjectionTest {
+protected:
+    // A read whose text is in the store only, as queued Playlist reads are.
+    QueueItem stored(int n, qsizetype size)
+    {
+        const QString text = article(n, size);
+        m_texts->texts.insert(uuid(n), text);
+        QueueItem item = queueItem(uuid(n));
+        item.fullText = PlaylistText::stored(m_texts, uuid(n), PlaylistTextField::fullText, text.size(),
+                                             text.left(PlaylistText::previewLength));
+        return item;
+    }
+    // A read held whole with its chunks, as the playing, prepared and played ones are.
+    QueueItem held(int n, qsizetype size, PlaybackTimelineState state)
+    {
+        const QString text = article(n, size);
+        QueueItem item = queueItem(uuid(n), state, sentenceChunks(text));
+        item.fullText = text;
+        return item;
+    }
+    void play(QList<QueueItem> items, const QUuid& current)
+    {
+        queue(std::move(items));
+        state().timeline().setCurrentPlaybackItemID(current);
+    }
+    const TextInspectionItemSpan& spanOf(const TextInspectionPanelRequest& request, const QUuid& id)
+    {
+        const auto& spans = request.currentItemSpans;
+        const auto found =
+            std::find_if(spans.cbegin(), spans.cend(),
+                         [&](const TextInspectionItemSpan& span) { return span.itemID == id; });
+        EXPECT_NE(found, spans.cend());
+        return *found;
+    }
+    static const TextInspectionChunkSpan* chunkAt(const TextInspectionPanelRequest& request, qint64 location)
+    {
+        for (const TextInspectionChunkSpan& span : request.chunkSpans)
+            if (span.range.location <= location && location < span.range.upperBound())
+                return &span;
+        return nullptr;
+    }
+    int loads() const { return m_texts->loads; }
+
+private:
+    std::shared_ptr<CountingTexts> m_texts = std::make_shared<CountingTexts>();
+};
+
+// Reads of 2/5 of the budget: the playing read and the next fit, the read after them and the played
+// ones do not.
+TEST_F(LongQueueProjectionTest, ALongQueueIsProjectedWithinTheBudgetAroundThePlayingRead)
+{
+    const qsizetype size = liveTextInspectionCharacterBudget * 2 / 5;
+    QueueItem playing = held(3, size, PlaybackTimelineState::playing);
+    playing.playbackChunks[2].retainedWordTiming = wordTiming(playing.playbackChunks[2].text);
+    const QueueItemPlaybackChunk& spoken = playing.playbackChunks[2];
+
+    // The playing read alone, where everything fits.
+    play({playing}, playing.id);
+    const auto alone = liveTextInspectionRequest(state());
+    ASSERT_TRUE(alone);
+    ASSERT_EQ(alone->chunkSpans.size(), playing.playbackChunks.size());
+
+    play({held(1, size, PlaybackTimelineState::past), held(2, size, PlaybackTimelineState::past), playing,
+          stored(4, size), stored(5, size)},
+         playing.id);
+    const auto request = liveTextInspectionRequest(state());
+    ASSERT_TRUE(request);
+    EXPECT_EQ(loads(), 1) << "only the next read is read back";
+    const qsizetype previews = 3 * (PlaylistText::previewLength + 1) + 4 * 2;
+    EXPECT_LE(request->snapshot.currentText.size(), liveTextInspectionCharacterBudget + previews);
+    EXPECT_TRUE(request->snapshot.metadataText.endsWith(u"50 sec \u2022 5 selections"));
+
+    ASSERT_EQ(request->currentItemSpans.size(), 5) << "every read keeps its span";
+    const qint64 start = spanOf(*request, playing.id).range.location;
+    EXPECT_TRUE(spanOf(*request, uuid(4)).text == article(4, size)) << "the next read is whole";
+    for (const int n : {1, 2, 5}) {
+        SCOPED_TRACE(n);
+        const TextInspectionItemSpan& span = spanOf(*request, uuid(n));
+        EXPECT_TRUE(span.text == article(n, size).left(PlaylistText::previewLength) + QChar(0x2026));
+        // A click in it lands in its first chunk, at the offset clicked.
+        const TextInspectionChunkSpan* clicked = chunkAt(*request, span.range.location + 3);
+        ASSERT_TRUE(clicked);
+        EXPECT_EQ(clicked->id(), (TextInspectionChunkID{uuid(n), 0}));
+        EXPECT_EQ(clicked->chunkTextLocation(span.range.location + 3), 3);
+    }
+
+    // The playing read's chunks, clicks, word timings and highlight, measured from its start, are those
+    // of the playing read alone.
+    const qsizetype length = playing.fullText.size();
+    for (const qsizetype offset : {qsizetype(0), qsizetype(40), length / 2, length - 1}) {
+        SCOPED_TRACE(offset);
+        const TextInspectionChunkSpan* here = chunkAt(*request, start + offset);
+        const TextInspectionChunkSpan* there = chunkAt(*alone, offset);
+        ASSERT_TRUE(here && there);
+        EXPECT_EQ(here->id(), there->id());
+        EXPECT_EQ(here->range.location - start, there->range.location);
+        EXPECT_EQ(here->chunkTextLocation(start + offset), there->chunkTextLocation(offset));
+    }
+    const TextInspectionChunkID spokenID{playing.id, spoken.id};
+    ASSERT_TRUE(request->wordTimings.contains(spokenID) && alone->wordTimings.contains(spokenID));
+    EXPECT_EQ(request->wordTimings.find(spokenID).value(), alone->wordTimings.find(spokenID).value());
+    state().playerProgress().setPlaybackTextHighlight(
+        PlaybackTextHighlight{playing.id, spoken.id, PlaybackTextHighlightKind::word({8, 2})});
+    const auto at = [](const QueueItem& item) { return item.activeChunkIndex.value_or(0); };
+    queue({playing.updatingPlaybackState(PlaybackTimelineState::playing, spoken.id)});
+    const auto highlighted = textInspectionPlaybackHighlight(state(), request->chunkSpans, at);
+    const auto highlightedAlone = textInspectionPlaybackHighlight(state(), alone->chunkSpans, at);
+    ASSERT_TRUE(highlighted.activeWordRange && highlightedAlone.activeWordRange);
+    EXPECT_EQ(highlighted.activeChunkID, spokenID);
+    EXPECT_EQ(highlighted.activeWordRange->location - start, highlightedAlone.activeWordRange->location);
+    EXPECT_EQ(highlighted.activeWordRange->length, highlightedAlone.activeWordRange->length);
+}
+
+// Reads of 3/5 of the budget: only the current one fits, and whichever read becomes current is
+// projected whole, although the queue's texts did not change.
+TEST_F(LongQueueProjectionTest, TheReadThatBecomesCurrentIsProjectedWhole)
+{
+    const qsizetype size = liveTextInspectionCharacterBudget * 3 / 5;
+    const QueueItem first = held(1, size, PlaybackTimelineState::playing);
+    const QueueItem prepared = held(2, size, PlaybackTimelineState::upNext);
+    const QueueItem last = stored(3, size);
+    // Whole, or its first characters and an ellipsis.
+    const auto shows = [&](const TextInspectionPanelRequest& request, const QueueItem& item) {
+        return spanOf(request, item.id).text.size() == item.fullText.size();
+    };
+
+    play({first, prepared, last}, first.id);
+    const auto before = liveTextInspectionRequest(state());
+    EXPECT_TRUE(shows(*before, first));
+    EXPECT_FALSE(shows(*before, prepared));
+    EXPECT_FALSE(shows(*before, last));
+
+    const quint64 revision = inspection().liveTextInspectionProjectionRevision();
+    play({first.updatingPlaybackState(PlaybackTimelineState::past, std::nullopt),
+          prepared.updatingPlaybackState(PlaybackTimelineState::playing, 0), last},
+         prepared.id);
+    EXPECT_EQ(inspection().liveTextInspectionProjectionRevision(), revision) << "nothing shown changed";
+    const auto after = liveTextInspectionRequest(state());
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(shows(*after, first)) << "the played read is elided";
+    EXPECT_TRUE(shows(*after, prepared));
+    EXPECT_EQ(std::count_if(after->chunkSpans.cbegin(), after->chunkSpans.cend(),
+                            [&](const TextInspectionChunkSpan& span) { return span.itemID == prepared.id; }),
+              prepared.playbackChunks.size());
+    EXPECT_EQ(liveTextInspectionRequest(state()), after) << "cached while the current read stays";
+
+    // The stored read, once it is the current one, is read back for the projection.
+    play({first.updatingPlaybackState(PlaybackTimelineState::past, std::nullopt),
+          prepared.updatingPlaybackState(PlaybackTimelineState::past, std::nullopt),
+          last.updatingPlaybackState(PlaybackTimelineState::playing, std::nullopt)},
+         last.id);
+    const auto end = liveTextInspectionRequest(state());
+    EXPECT_TRUE(shows(*end, last));
+    EXPECT_FALSE(shows(*end, prepared));
+    EXPECT_EQ(loads(), 1);
 }
 
 } // namespace
