@@ -576,6 +576,46 @@ const WinogradTransforms& winogradTransforms(int taps)
     return taps == 3 ? three : four;
 }
 
+// A weight [C_out, C_in, k], float or float16, transformed as the tiles read it: for each point a,
+// [C_out/4][C_in][pieces][4] of Σ_j G[a][j]·w[o][c][4s + j] (zero beyond the kernel), in one pass on
+// the threads, block by block of four outputs.
+Tensor winogradWeights(const Tensor& weight, const WinogradTransforms& transform, std::int64_t pieces)
+{
+    const Tensor w = weight.contiguous();
+    const std::int64_t outputs = w.size(0), channels = w.size(1), kernel = w.size(2), per = channels * kernel;
+    const int n = transform.points, q = transform.taps;
+    const bool half = w.scalar_type() == at::kHalf;
+    Tensor out = at::empty({n, outputs * channels * pieces}, w.options().dtype(at::kFloat));
+    float* to = out.data_ptr<float>();
+    at::parallel_for(0, outputs / 4, 1, [&](std::int64_t begin, std::int64_t end) {
+        thread_local std::vector<float> rows;
+        rows.resize(std::size_t(4 * per));
+        for (std::int64_t b = begin; b < end; ++b) {
+            const float* from = rows.data();
+            if (half)
+                rowKernels().half(reinterpret_cast<const std::uint16_t*>(w.data_ptr<c10::Half>()) +
+                                      4 * b * per,
+                                  rows.data(), 4 * per);
+            else
+                from = w.data_ptr<float>() + 4 * b * per;
+            for (int a = 0; a < n; ++a) {
+                const float* g = transform.weight + a * q;
+                float* block = to + a * outputs * channels * pieces + 4 * b * channels * pieces;
+                for (std::int64_t c = 0; c < channels; ++c)
+                    for (std::int64_t s = 0; s < pieces; ++s)
+                        for (std::int64_t r = 0; r < 4; ++r) {
+                            const float* taps = from + r * per + c * kernel + s * q;
+                            float sum = 0;
+                            for (std::int64_t j = 0; j < std::min<std::int64_t>(q, kernel - s * q); ++j)
+                                sum += g[j] * taps[j];
+                            block[(c * pieces + s) * 4 + r] = sum;
+                        }
+            }
+        }
+    });
+    return out;
+}
+
 // A convolution through Winograd's F(4, 3) (three taps) or F(4, 4) (more, as pieces of four taps, the
 // last one padded with zero taps): per output and input channel 1.5 products against 3, or 1.75 per four
 // taps against 4. A dilation d runs on its phases: the tiles are 4d frames apart, each a tile of every
@@ -585,27 +625,17 @@ const WinogradTransforms& winogradTransforms(int taps)
 // and transforms those back, all within its thread's level-2 cache.
 template <typename In, typename Out>
 void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length,
-                         const RowActivation& activate, const Tensor& floatWeight, const float* bias,
+                         const RowActivation& activate, const Tensor& weight, const float* bias,
                          std::int64_t padding, std::int64_t dilation, Out* y, std::int64_t outLength,
                          bool add)
 {
     const ConvolutionTiles& tiles = convolutionTiles();
-    const std::int64_t outputs = floatWeight.size(0), kernel = floatWeight.size(2);
+    const std::int64_t outputs = weight.size(0), kernel = weight.size(2);
     const WinogradTransforms& transform = winogradTransforms(kernel == 3 ? 3 : 4);
     const int n = transform.points, q = transform.taps;
     const std::int64_t pieces = (kernel + q - 1) / q, period = 4 * dilation, nr = tiles.frames;
-    // The weight's transform, [n][C_out][C_in][pieces], each point's part packed for the tiles.
-    const Tensor g =
-        at::from_blob(const_cast<float*>(transform.weight), {n, q}, at::TensorOptions().dtype(at::kFloat));
-    const Tensor u =
-        at::matmul(
-            at::constant_pad_nd(floatWeight, {0, pieces * q - kernel}).view({outputs, channels, pieces, q}),
-            g.t())
-            .permute({3, 0, 1, 2})
-            .contiguous();
-    std::vector<Tensor> packedWeights;
-    for (int a = 0; a < n; ++a)
-        packedWeights.push_back(TileWeights(u[a]).packed());
+    const Tensor packed = winogradWeights(weight, transform, pieces);
+    const float* packedWeights = packed.data_ptr<float>();
     const std::int64_t perBlock = 4 * channels * pieces, blocks = outputs / 4;
 
     // About 48 kB of transformed input per point a task (four tiles of columns at 128 channels), so that it
@@ -662,7 +692,7 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
                     return sums.data() + ((a * blockRun + (b - r0)) * columns + col) * 4;
                 };
                 for (int a = 0; a < n; ++a) {
-                    const float* weights = packedWeights[std::size_t(a)].data_ptr<float>();
+                    const float* weights = packedWeights + a * outputs * channels * pieces;
                     const float* points = tiled.data() + a * plane;
                     for (std::int64_t c = 0; c < channels; c += channelBlock)
                         for (std::int64_t b = r0; b < r1; ++b)
@@ -795,10 +825,9 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
         const float* bp = b.defined() ? b.data_ptr<float>() : nullptr;
         const bool add = into.defined();
         const bool winograd = winogradPays(channels, weight.size(0), weight.size(2));
-        const Tensor floats = winograd ? floatWeight(weight) : Tensor();
         const auto run = [&](const auto* in, auto* out) {
             if (winograd)
-                winogradConvolution(in, channels, length, RowActivation{&norms, alphas}, floats, bp, padding,
+                winogradConvolution(in, channels, length, RowActivation{&norms, alphas}, weight, bp, padding,
                                     dilation, out, outLength, add);
             else
                 tiledConvolution(in, channels, length, RowActivation{&norms, alphas}, TileWeights(weight),

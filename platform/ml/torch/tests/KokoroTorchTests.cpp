@@ -425,6 +425,12 @@ TEST(KokoroKernels, TransformedConvolutionsMatchFloat64)
                 << s.channels << "/" << s.outputs << "/" << s.kernel << "/" << s.dilation << "/" << s.length
                 << "/" << threads;
         }
+        // float16 weights, as the payload keeps them, transformed as they are converted.
+        const at::Tensor half = w.to(at::kHalf);
+        EXPECT_TRUE(withinRounding(
+            snakeConvolution(x, h, alpha, half, b, s.padding, s.dilation),
+            convolutionExact(snakeExact(x, h, alpha), half.to(at::kFloat), b, s.padding, s.dilation)))
+            << s.kernel << "/" << s.dilation;
         // Added into a sum, and bfloat16 in and out, as the last stage keeps its activations.
         const at::Tensor base = at::randn(reference.value.sizes(), gen), sum = base.clone();
         snakeConvolution(x, h, alpha, w, b, s.padding, s.dilation, sum);
