@@ -114,6 +114,9 @@ struct RowKernels {
     void (*half)(const std::uint16_t*, float*, std::int64_t);
     void (*rowProducts)(const float*, std::int64_t, const float*, const float*, float*, std::int64_t,
                         std::int64_t, std::int64_t);
+    void (*winogradInput)(const float*, std::int64_t, std::int64_t, const float*, int, float*, float*,
+                          std::int64_t);
+    void (*winogradOutput)(const float*, std::int64_t, const float*, int, std::int64_t, float*, std::int64_t);
 };
 
 const RowKernels& rowKernels()
@@ -122,20 +125,20 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{&avx512::rowMoments,   &avx512::rowMomentsBf16, &avx512::snakeRow,
-                              &avx512::snakeRowBf16, &avx512::leakyRow,       &avx512::halfRow,
-                              &avx512::rowProducts};
+            return RowKernels{&avx512::rowMoments,   &avx512::rowMomentsBf16,   &avx512::snakeRow,
+                              &avx512::snakeRowBf16, &avx512::leakyRow,         &avx512::halfRow,
+                              &avx512::rowProducts,  &avx512::winogradInputRow, &avx512::winogradOutputRow};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments,   &avx2::rowMomentsBf16, &avx2::snakeRow,
-                              &avx2::snakeRowBf16, &avx2::leakyRow,       &avx2::halfRow,
-                              &avx2::rowProducts};
+            return RowKernels{&avx2::rowMoments,   &avx2::rowMomentsBf16,   &avx2::snakeRow,
+                              &avx2::snakeRowBf16, &avx2::leakyRow,         &avx2::halfRow,
+                              &avx2::rowProducts,  &avx2::winogradInputRow, &avx2::winogradOutputRow};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{&baseline::rowMoments,   &baseline::rowMomentsBf16, &baseline::snakeRow,
-                          &baseline::snakeRowBf16, &baseline::leakyRow,       &baseline::halfRow,
-                          &baseline::rowProducts};
+        return RowKernels{&baseline::rowMoments,   &baseline::rowMomentsBf16,   &baseline::snakeRow,
+                          &baseline::snakeRowBf16, &baseline::leakyRow,         &baseline::halfRow,
+                          &baseline::rowProducts,  &baseline::winogradInputRow, &baseline::winogradOutputRow};
     }();
     return chosen;
 }
@@ -506,6 +509,233 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
     });
 }
 
+// Winograd's F(4, q): four outputs of a q-tap correlation from n = q + 3 inputs in n products,
+//   y = Aᵀ[(G g) ⊙ (Bᵀ d)],
+// from the points 0, ±1, ±2 (and ½ for q = 4) and infinity; the transpose of Toom-Cook's product of two
+// polynomials (G and Aᵀ evaluate, Bᵀ interpolates). Each row of Bᵀ is scaled to a largest entry of one,
+// its inverse moved into G's row, which keeps the input's transform within a few times its magnitude.
+struct WinogradTransforms {
+    int taps = 0, points = 0;
+    float output[4 * 7] = {}, input[7 * 7] = {}, weight[7 * 4] = {}; // Aᵀ [4][n], Bᵀ [n][n], G [n][q]
+};
+
+WinogradTransforms makeWinogradTransforms(int taps)
+{
+    WinogradTransforms t;
+    t.taps = taps;
+    const int n = t.points = taps + 3;
+    const double all[] = {0.0, 1.0, -1.0, 2.0, -2.0, 0.5};
+    const auto power = [](double v, int k) {
+        double p = 1;
+        for (int i = 0; i < k; ++i)
+            p *= v;
+        return p;
+    };
+    // The evaluation matrix of a polynomial of degree n − 1 at the points, infinity its leading
+    // coefficient; its inverse interpolates, by Gauss-Jordan elimination with partial pivoting.
+    double v[7][14] = {};
+    for (int a = 0; a < n; ++a) {
+        for (int k = 0; k < n; ++k)
+            v[a][k] = a + 1 < n ? power(all[a], k) : double(k == n - 1);
+        v[a][n + a] = 1;
+    }
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r)
+            if (std::abs(v[r][col]) > std::abs(v[pivot][col]))
+                pivot = r;
+        std::swap(v[col], v[pivot]);
+        const double d = v[col][col];
+        for (int k = 0; k < 2 * n; ++k)
+            v[col][k] /= d;
+        for (int r = 0; r < n; ++r)
+            if (r != col && v[r][col] != 0) {
+                const double f = v[r][col];
+                for (int k = 0; k < 2 * n; ++k)
+                    v[r][k] -= f * v[col][k];
+            }
+    }
+    // Bᵀ[a][k] is the inverse's [k][a].
+    for (int a = 0; a < n; ++a) {
+        double largest = 0;
+        for (int k = 0; k < n; ++k)
+            largest = std::max(largest, std::abs(v[k][n + a]));
+        for (int k = 0; k < n; ++k) // what elimination leaves of an exact zero is a zero
+            t.input[a * n + k] = std::abs(v[k][n + a]) < 1e-12 ? 0.0f : float(v[k][n + a] / largest);
+        for (int j = 0; j < taps; ++j)
+            t.weight[a * taps + j] = float((a + 1 < n ? power(all[a], j) : double(j == taps - 1)) * largest);
+        for (int i = 0; i < 4; ++i)
+            t.output[i * n + a] = float(a + 1 < n ? power(all[a], i) : double(i == 3));
+    }
+    return t;
+}
+
+const WinogradTransforms& winogradTransforms(int taps)
+{
+    static const WinogradTransforms three = makeWinogradTransforms(3), four = makeWinogradTransforms(4);
+    return taps == 3 ? three : four;
+}
+
+// A weight [C_out, C_in, k], float or float16, transformed as the tiles read it: for each point a,
+// [C_out/4][C_in][pieces][4] of Σ_j G[a][j]·w[o][c][4s + j] (zero beyond the kernel), in one pass on
+// the threads, block by block of four outputs.
+Tensor winogradWeights(const Tensor& weight, const WinogradTransforms& transform, std::int64_t pieces)
+{
+    const Tensor w = weight.contiguous();
+    const std::int64_t outputs = w.size(0), channels = w.size(1), kernel = w.size(2), per = channels * kernel;
+    const int n = transform.points, q = transform.taps;
+    const bool half = w.scalar_type() == at::kHalf;
+    Tensor out = at::empty({n, outputs * channels * pieces}, w.options().dtype(at::kFloat));
+    float* to = out.data_ptr<float>();
+    at::parallel_for(0, outputs / 4, 1, [&](std::int64_t begin, std::int64_t end) {
+        thread_local std::vector<float> rows;
+        rows.resize(std::size_t(4 * per));
+        for (std::int64_t b = begin; b < end; ++b) {
+            const float* from = rows.data();
+            if (half)
+                rowKernels().half(reinterpret_cast<const std::uint16_t*>(w.data_ptr<c10::Half>()) +
+                                      4 * b * per,
+                                  rows.data(), 4 * per);
+            else
+                from = w.data_ptr<float>() + 4 * b * per;
+            for (int a = 0; a < n; ++a) {
+                const float* g = transform.weight + a * q;
+                float* block = to + a * outputs * channels * pieces + 4 * b * channels * pieces;
+                for (std::int64_t c = 0; c < channels; ++c)
+                    for (std::int64_t s = 0; s < pieces; ++s)
+                        for (std::int64_t r = 0; r < 4; ++r) {
+                            const float* taps = from + r * per + c * kernel + s * q;
+                            float sum = 0;
+                            for (std::int64_t j = 0; j < std::min<std::int64_t>(q, kernel - s * q); ++j)
+                                sum += g[j] * taps[j];
+                            block[(c * pieces + s) * 4 + r] = sum;
+                        }
+            }
+        }
+    });
+    return out;
+}
+
+// A convolution through Winograd's F(4, 3) (three taps) or F(4, 4) (more, as pieces of four taps, the
+// last one padded with zero taps): per output and input channel 1.5 products against 3, or 1.75 per four
+// taps against 4. A dilation d runs on its phases: the tiles are 4d frames apart, each a tile of every
+// residue below d, and a piece s of the weight is the tile s groups on, so the pieces are the taps of a
+// convolution over the transformed tiles, which our tiles compute as they compute any other. Each task
+// activates its window, transforms it, runs each point's products over every group of output channels
+// and transforms those back, all within its thread's level-2 cache.
+template <typename In, typename Out>
+void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length,
+                         const RowActivation& activate, const Tensor& weight, const float* bias,
+                         std::int64_t padding, std::int64_t dilation, Out* y, std::int64_t outLength,
+                         bool add)
+{
+    const ConvolutionTiles& tiles = convolutionTiles();
+    const std::int64_t outputs = weight.size(0), kernel = weight.size(2);
+    const WinogradTransforms& transform = winogradTransforms(kernel == 3 ? 3 : 4);
+    const int n = transform.points, q = transform.taps;
+    const std::int64_t pieces = (kernel + q - 1) / q, period = 4 * dilation, nr = tiles.frames;
+    const Tensor packed = winogradWeights(weight, transform, pieces);
+    const float* packedWeights = packed.data_ptr<float>();
+    const std::int64_t perBlock = 4 * channels * pieces, blocks = outputs / 4;
+
+    // About 48 kB of transformed input per point a task (four tiles of columns at 128 channels), so that it
+    // and the sums stay in the level-2 cache; as many groups per phase as that leaves after the pieces' halo.
+    const std::int64_t colTiles = std::max<std::int64_t>(2, (std::int64_t(12) << 10) / (channels * nr));
+    const std::int64_t halo = pieces - 1;
+    const std::int64_t groupsPerPhase = std::max<std::int64_t>(1, colTiles * nr / dilation - halo);
+    const std::int64_t span = groupsPerPhase * period;
+    const std::int64_t spans = (outLength + span - 1) / span;
+    const std::int64_t threads = std::max(at::get_num_threads(), 1);
+    const std::int64_t outputGroups =
+        std::clamp<std::int64_t>((4 * threads + spans - 1) / spans, 1, std::max<std::int64_t>(1, blocks / 8));
+    const std::int64_t perGroup = (blocks + outputGroups - 1) / outputGroups, tasks = spans * outputGroups;
+    // Eight blocks of four outputs at a time: their sums of every point stay in the level-2 cache.
+    const std::int64_t blockRun = std::min<std::int64_t>(8, perGroup);
+    const std::int64_t columns = ((dilation * (groupsPerPhase + halo) + nr - 1) / nr) * nr;
+    const std::int64_t rowLength = columns + halo, plane = channels * rowLength;
+    const std::int64_t width = (groupsPerPhase + halo + 1) * period;
+    const std::int64_t channelBlock =
+        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((columns + halo) * 4), 8, channels);
+
+    std::atomic<std::int64_t> next{0};
+    at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
+        thread_local std::vector<float> window, residues, tiled, sums, back;
+        window.resize(std::size_t(width));
+        residues.resize(std::size_t(width + period));
+        tiled.resize(std::size_t(n * plane));
+        sums.resize(std::size_t(n * blockRun * columns * 4));
+        back.resize(std::size_t(4 * columns));
+        for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
+            const std::int64_t spanIndex = task / outputGroups, group = task % outputGroups;
+            const std::int64_t first = spanIndex * span, frames = std::min(span, outLength - first);
+            const std::int64_t used = (frames + period - 1) / period; // groups with outputs
+            const std::int64_t groups = used + halo;
+            // Input frames [first − padding, first − padding + width), zero outside the input.
+            const std::int64_t source = first - padding;
+            const std::int64_t lo = std::clamp<std::int64_t>(-source, 0, width);
+            const std::int64_t hi = std::clamp<std::int64_t>(length - source, lo, width);
+            for (std::int64_t c = 0; c < channels; ++c) {
+                float* row = window.data();
+                std::fill(row, row + lo, 0.0f);
+                activate(c, x + c * length + source + lo, row + lo, hi - lo);
+                std::fill(row + hi, row + width, 0.0f);
+                float* to = tiled.data() + c * rowLength;
+                rowKernels().winogradInput(row, dilation, groups, transform.input, n, residues.data(), to,
+                                           plane);
+                for (int a = 0; a < n; ++a)
+                    std::fill(to + a * plane + dilation * groups, to + a * plane + rowLength, 0.0f);
+            }
+            const std::int64_t b0 = group * perGroup, b1 = std::min(blocks, b0 + perGroup);
+            for (std::int64_t r0 = b0; r0 < b1; r0 += blockRun) {
+                const std::int64_t r1 = std::min(b1, r0 + blockRun);
+                const auto sumsOf = [&](int a, std::int64_t b, std::int64_t col) {
+                    return sums.data() + ((a * blockRun + (b - r0)) * columns + col) * 4;
+                };
+                for (int a = 0; a < n; ++a) {
+                    const float* weights = packedWeights + a * outputs * channels * pieces;
+                    const float* points = tiled.data() + a * plane;
+                    for (std::int64_t c = 0; c < channels; c += channelBlock)
+                        for (std::int64_t b = r0; b < r1; ++b)
+                            for (std::int64_t col = 0; col < columns; col += nr)
+                                tiles.run(points + c * rowLength + col, rowLength,
+                                          weights + b * perBlock + c * pieces * 4,
+                                          std::min(channelBlock, channels - c), pieces, 1, sumsOf(a, b, col),
+                                          c > 0);
+                }
+                for (std::int64_t b = r0; b < r1; ++b)
+                    for (std::int64_t r = 0; r < 4; ++r) {
+                        for (std::int64_t col = 0; col < columns; col += nr)
+                            rowKernels().winogradOutput(sumsOf(0, b, col) + r * nr, blockRun * columns * 4,
+                                                        transform.output, n, nr, back.data() + col, columns);
+                        // Tile (p, g)'s output i is frame g·4d + p + d·i.
+                        const float bo = bias ? bias[4 * b + r] : 0.0f;
+                        Out* out = y + (4 * b + r) * outLength + first;
+                        for (std::int64_t p = 0; p < dilation; ++p)
+                            for (std::int64_t i = 0; i < 4; ++i) {
+                                const std::int64_t at = p + dilation * i;
+                                const std::int64_t count =
+                                    std::min(used, (frames - at + period - 1) / period);
+                                const float* from = back.data() + i * columns + p * groups;
+                                Out* to = out + at;
+                                if (add)
+                                    for (std::int64_t g = 0; g < count; ++g)
+                                        toOutput(fromOutput(to[g * period]) + (from[g] + bo), to[g * period]);
+                                else
+                                    for (std::int64_t g = 0; g < count; ++g)
+                                        toOutput(from[g] + bo, to[g * period]);
+                            }
+                    }
+            }
+        }
+    });
+}
+
+// Where the transformed products win on this machine: the generator's widths and kernels.
+bool winogradPays(std::int64_t channels, std::int64_t outputs, std::int64_t kernel)
+{
+    return kernel >= 3 && kernel <= 12 && channels >= 32 && outputs >= 32 && outputs % 4 == 0;
+}
+
 // The adaptive norm's scale and shift of every channel of x [1, C, L], float or bfloat16.
 std::vector<std::pair<float, float>> channelNorms(const Tensor& x, const Tensor& styleProjection)
 {
@@ -594,9 +824,14 @@ Tensor snakeConvolution(const Tensor& input, const Tensor& styleProjection, cons
         const Tensor b = floatBias(bias);
         const float* bp = b.defined() ? b.data_ptr<float>() : nullptr;
         const bool add = into.defined();
+        const bool winograd = winogradPays(channels, weight.size(0), weight.size(2));
         const auto run = [&](const auto* in, auto* out) {
-            tiledConvolution(in, channels, length, RowActivation{&norms, alphas}, TileWeights(weight),
-                             weight.size(0), weight.size(2), bp, padding, dilation, out, outLength, add);
+            if (winograd)
+                winogradConvolution(in, channels, length, RowActivation{&norms, alphas}, weight, bp, padding,
+                                    dilation, out, outLength, add);
+            else
+                tiledConvolution(in, channels, length, RowActivation{&norms, alphas}, TileWeights(weight),
+                                 weight.size(0), weight.size(2), bp, padding, dilation, out, outLength, add);
         };
         if (compact && y.scalar_type() == at::kBFloat16)
             run(x.data_ptr<c10::BFloat16>(), y.data_ptr<c10::BFloat16>());

@@ -397,6 +397,53 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
                                at::cat({forwardBound, backwardBound}, 1).unsqueeze(0)));
 }
 
+// The generator's widths run their convolutions on transformed tiles: against float64 over lengths the
+// tiles do not divide, every dilation's phases, padding beyond the kernel's reach and none, a short input
+// whose tasks split the output channels, and a weight in pieces of four taps, within the rounding a direct
+// sum of the same terms allows.
+TEST(KokoroKernels, TransformedConvolutionsMatchFloat64)
+{
+    using namespace vz::ml::kokoro::test;
+    c10::InferenceMode guard;
+    auto gen = at::make_generator<at::CPUGeneratorImpl>(23);
+    struct Shape {
+        std::int64_t channels, outputs, kernel, dilation, padding, length;
+    };
+    for (const Shape s :
+         {Shape{64, 32, 3, 1, 1, 1001}, Shape{48, 36, 3, 5, 5, 997}, Shape{40, 32, 3, 3, 0, 203},
+          Shape{128, 64, 7, 3, 9, 1203}, Shape{36, 40, 7, 1, 3, 7}, Shape{40, 32, 11, 5, 25, 613},
+          Shape{32, 32, 11, 1, 5, 50}, Shape{96, 128, 11, 3, 15, 4001}, Shape{32, 32, 5, 2, 6, 333}}) {
+        const at::Tensor x = at::randn({1, s.channels, s.length}, gen) * 2.0 + 1.0;
+        const at::Tensor h = at::randn({1, 2 * s.channels}, gen) * 0.5,
+                         alpha = at::rand({1, s.channels, 1}, gen) + 0.3;
+        const at::Tensor w = at::randn({s.outputs, s.channels, s.kernel}, gen) * 0.05,
+                         b = at::randn({s.outputs}, gen);
+        const Exact reference = convolutionExact(snakeExact(x, h, alpha), w, b, s.padding, s.dilation);
+        for (const int threads : {1, 3}) {
+            at::set_num_threads(threads);
+            EXPECT_TRUE(withinRounding(snakeConvolution(x, h, alpha, w, b, s.padding, s.dilation), reference))
+                << s.channels << "/" << s.outputs << "/" << s.kernel << "/" << s.dilation << "/" << s.length
+                << "/" << threads;
+        }
+        // float16 weights, as the payload keeps them, transformed as they are converted.
+        const at::Tensor half = w.to(at::kHalf);
+        EXPECT_TRUE(withinRounding(
+            snakeConvolution(x, h, alpha, half, b, s.padding, s.dilation),
+            convolutionExact(snakeExact(x, h, alpha), half.to(at::kFloat), b, s.padding, s.dilation)))
+            << s.kernel << "/" << s.dilation;
+        // Added into a sum, and bfloat16 in and out, as the last stage keeps its activations.
+        const at::Tensor base = at::randn(reference.value.sizes(), gen), sum = base.clone();
+        snakeConvolution(x, h, alpha, w, b, s.padding, s.dilation, sum);
+        EXPECT_TRUE(withinRounding(sum, plus(base, reference))) << s.kernel << "/" << s.dilation;
+        const at::Tensor compact = x.to(at::kBFloat16);
+        const at::Tensor out = snakeConvolution(compact, h, alpha, w, b, s.padding, s.dilation);
+        ASSERT_EQ(out.scalar_type(), at::kBFloat16);
+        EXPECT_TRUE(withinRounding(
+            out, convolutionExact(snakeExact(compact.to(at::kFloat), h, alpha), w, b, s.padding, s.dilation)))
+            << s.kernel << "/" << s.dilation;
+    }
+}
+
 TEST_F(KokoroTorch, FrontendAndBackendShapesAndSixHundredSamplesPerFrame)
 {
     const KokoroConfig config = tinyConfig();
