@@ -59,8 +59,12 @@ struct WaylandToplevelWindows::Connection {
             zwp_virtual_keyboard_v1_destroy(keyboard);
         if (keyboardManager)
             zwp_virtual_keyboard_manager_v1_destroy(keyboardManager);
-        if (manager)
+        // The finished event that would end the manager never comes once we disconnect, so its proxy
+        // goes now.
+        if (manager) {
             zwlr_foreign_toplevel_manager_v1_stop(manager);
+            zwlr_foreign_toplevel_manager_v1_destroy(manager);
+        }
         if (seat)
             wl_seat_destroy(seat);
         if (registry)

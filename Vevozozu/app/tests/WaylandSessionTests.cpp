@@ -20,6 +20,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -76,6 +77,11 @@ protected:
         QProcessEnvironment environment = s.compositor.clientEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), s.bus.address());
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+        // The program found by name, as an installed one is: its shortcut guidance then names no path, so
+        // the popover's rows lie where the pointer test expects them wherever the build tree is.
+        environment.insert(QStringLiteral("PATH"),
+                           QFileInfo(vz::test::treePath(VEVOZOZU_PROGRAM)).absolutePath() + u':' +
+                               environment.value(QStringLiteral("PATH")));
         s.rig = std::make_unique<TrayApplicationRig>(s.bus.connect(QStringLiteral("rig")), environment,
                                                      vz::test::treePath(VEVOZOZU_PROGRAM),
                                                      TrayApplicationRig::Platform::session);

@@ -2,7 +2,8 @@
 // first byte picks the reader (0 and 3: manifests and catalogues, 1: receipts and active versions,
 // 2: the Chatterbox registry, 4: the Pocket registry, 5: a prepared Pocket voice's metadata). Whatever the
 // bytes, each answers a record or an error, never an exception; a record that decodes keeps its rules (safe
-// paths, digests) and survives its own encoding unchanged, with the same canonical digest.
+// paths where a path is opened, digests) and survives its own encoding unchanged, with the same canonical
+// digest. The Pocket registry's asset path is text it carries, never opened, so any path passes there.
 #include "Vevozozu/engine-assets/AssetPackageCoding.h"
 #include "Vevozozu/engine-assets/ChatterboxClonedVoice.h"
 #include "Vevozozu/engine-assets/PocketCustomVoice.h"
@@ -38,17 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const int reader = data[0] % 6;
-    const auto checkVoices = [](const auto& voices) {
+    const auto checkVoices = [](const auto& voices, bool opensAssetPath) {
         if (voices)
             for (const auto& voice : *voices)
-                require(vz::AssetPackageFileDescriptor::isSafeRelativePath(voice.assetRelativePath) &&
+                require((!opensAssetPath ||
+                         vz::AssetPackageFileDescriptor::isSafeRelativePath(voice.assetRelativePath)) &&
                         voice.createdAt.isValid() && voice.updatedAt.isValid());
         return 0;
     };
     if (reader == 2)
-        return checkVoices(vz::ChatterboxClonedVoice::decodeRegistry(bytes));
+        return checkVoices(vz::ChatterboxClonedVoice::decodeRegistry(bytes), true);
     if (reader == 4)
-        return checkVoices(vz::PocketCustomVoice::decodeRegistry(bytes));
+        return checkVoices(vz::PocketCustomVoice::decodeRegistry(bytes), false);
     if (reader == 5) {
         if (const auto metadata = vz::PocketPreparedVoiceArtifactMetadata::decode(bytes)) {
             const auto again = vz::PocketPreparedVoiceArtifactMetadata::decode(bytes);
