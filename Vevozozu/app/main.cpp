@@ -193,12 +193,13 @@ int main(int argc, char** argv)
                      [&app] { app.requestQuit(); });
     app.applicationDidFinishLaunching();
     // The desktop's own shortcuts run "vevozozu --read-clipboard" and the like, which end up here.
-    ApplicationCommandReceiver commands(QDBusConnection::sessionBus(), [&app](const QString& name) {
-        const auto given = desktopShortcutCommands::fromName(name);
-        if (given)
-            app.runDesktopShortcutCommand(*given);
-        return given.has_value();
-    });
+    ApplicationCommandReceiver commands(
+        QDBusConnection::sessionBus(),
+        [](const QString& name) { return desktopShortcutCommands::fromName(name).has_value(); },
+        [&app](const QString& name) {
+            if (const auto given = desktopShortcutCommands::fromName(name))
+                app.runDesktopShortcutCommand(*given);
+        });
     const int status = QApplication::exec();
     return status;
 }

@@ -2,15 +2,17 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QMetaObject>
 
 #include <unistd.h>
 
 namespace vz {
 
 ApplicationCommandReceiver::ApplicationCommandReceiver(QDBusConnection bus,
-                                                       std::function<bool(const QString&)> run,
+                                                       std::function<bool(const QString&)> knows,
+                                                       std::function<void(const QString&)> run,
                                                        QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_run(std::move(run))
+    : QObject(parent), m_bus(std::move(bus)), m_knows(std::move(knows)), m_run(std::move(run))
 {
     m_listening = m_bus.isConnected() && m_bus.registerObject(QLatin1String(applicationCommands::objectPath),
                                                               this, QDBusConnection::ExportScriptableSlots);
@@ -31,7 +33,16 @@ bool ApplicationCommandReceiver::Run(const QString& command)
         if (!uid.isValid() || uid.value() != uint(::getuid()))
             return false;
     }
-    return m_run && m_run(command);
+    if (!m_knows || !m_knows(command))
+        return false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, command] {
+            if (m_run)
+                m_run(command);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 CommandHandOff handCommandToRunningInstance(const QString& applicationIdentifier, const QString& command,

@@ -22,9 +22,11 @@ class ApplicationCommandReceiver final : public QObject, protected QDBusContext 
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.vevozozu.app.Commands")
 public:
-    // `run` answers whether it knew the command.
-    ApplicationCommandReceiver(QDBusConnection bus, std::function<bool(const QString&)> run,
-                               QObject* parent = nullptr);
+    // `knows` answers whether a command is one of the instance's; `run` runs a known one on the loop's next
+    // turn, after the caller has had its answer, so a command whose work holds the loop a while is not
+    // reported as refused.
+    ApplicationCommandReceiver(QDBusConnection bus, std::function<bool(const QString&)> knows,
+                               std::function<void(const QString&)> run, QObject* parent = nullptr);
     ~ApplicationCommandReceiver() override;
     bool isListening() const { return m_listening; }
 
@@ -34,7 +36,8 @@ public slots:
 
 private:
     QDBusConnection m_bus;
-    std::function<bool(const QString&)> m_run;
+    std::function<bool(const QString&)> m_knows;
+    std::function<void(const QString&)> m_run;
     bool m_listening = false;
 };
 
