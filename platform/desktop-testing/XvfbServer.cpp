@@ -3,8 +3,22 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <sys/prctl.h>
+#include <xcb/xcb.h>
 
 namespace vz::testing {
+
+namespace {
+
+bool acceptsClients(const QString& display)
+{
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const bool accepted = connection && !xcb_connection_has_error(connection);
+    if (connection)
+        xcb_disconnect(connection);
+    return accepted;
+}
+
+} // namespace
 
 XvfbServer::XvfbServer(const QString& screenGeometry)
 {
@@ -13,6 +27,24 @@ XvfbServer::XvfbServer(const QString& screenGeometry)
         m_failure = QStringLiteral("Xvfb is not installed");
         return;
     }
+    // Servers that tests start side by side sometimes report a display a client then cannot reach: such a
+    // server is let go and another started.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_failure.clear();
+        const QString display = start(program, screenGeometry);
+        if (display.isEmpty())
+            return;
+        if (acceptsClients(display)) {
+            m_display = display;
+            return;
+        }
+        m_failure = QStringLiteral("Xvfb reported ") + display + QStringLiteral(" but took no client there");
+        stop();
+    }
+}
+
+QString XvfbServer::start(const QString& program, const QString& screenGeometry)
+{
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setStandardErrorFile(QProcess::nullDevice());
@@ -24,7 +56,7 @@ XvfbServer::XvfbServer(const QString& screenGeometry)
                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screenGeometry});
     if (!m_process->waitForStarted(5000)) {
         m_failure = QStringLiteral("Xvfb did not start: ") + m_process->errorString();
-        return;
+        return {};
     }
     QByteArray line;
     while (!line.contains('\n') && m_process->state() == QProcess::Running) {
@@ -38,12 +70,12 @@ XvfbServer::XvfbServer(const QString& screenGeometry)
         m_failure = QStringLiteral("Xvfb did not report a display");
         m_process->kill();
         m_process->waitForFinished(2000);
-        return;
+        return {};
     }
-    m_display = u':' + QString::number(number);
+    return u':' + QString::number(number);
 }
 
-XvfbServer::~XvfbServer()
+void XvfbServer::stop()
 {
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->terminate();
@@ -52,6 +84,11 @@ XvfbServer::~XvfbServer()
             m_process->waitForFinished(2000);
         }
     }
+}
+
+XvfbServer::~XvfbServer()
+{
+    stop();
 }
 
 void XvfbServer::exportToQt() const
