@@ -21,10 +21,6 @@ public:
     void exportToQt() const;
 
 private:
-    // Starts one server and returns the display it reports, or empty with the failure set.
-    QString start(const QString& program, const QString& screenGeometry);
-    void stop();
-
     std::unique_ptr<QProcess> m_process;
     QString m_display;
     QString m_failure;
