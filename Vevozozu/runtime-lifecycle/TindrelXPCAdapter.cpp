@@ -110,12 +110,11 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
             unhealthy = true;
         }
         // Another call may have dropped or replaced the client while it answered: a preparation
-        // returns only with a client stored.
-        if (status && status->readiness == QLatin1String("ready") && self->m_prepared && self->m_client)
+        // returns only with a client stored (else it waits for, or starts, the opening below).
+        const bool ready = status && status->readiness == QLatin1String("ready");
+        if (ready && self->m_prepared && self->m_client)
             co_return;
-        if (status && status->readiness == QLatin1String("ready")) {
-            co_await openingEnded(self);
-        } else {
+        if (!ready) {
             if (unhealthy)
                 logError(adapterLog(), u"vell_xpc cached_connection_unhealthy", {{"action", "replace"}});
             cached->invalidate();
@@ -125,9 +124,9 @@ Task<void> TindrelXPCAdapter::prepareIn(std::shared_ptr<TindrelXPCAdapter> self)
             }
             // The service died while we asked it: the restart its exit started serves this call.
             co_await restartEnded(self);
+            if (self->m_prepared && self->m_client)
+                co_return;
         }
-        if (self->m_prepared && self->m_client)
-            co_return;
     }
     // One service starts at a time: callers that find none together wait for the one a first caller
     // starts, rather than each starting its own beside it.
