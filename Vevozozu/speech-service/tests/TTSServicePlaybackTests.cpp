@@ -905,7 +905,9 @@ struct RealTimeService {
     AudioOutputHeadless* output = nullptr;
     AudioOutputHeadless* previewOutput = nullptr;
     std::unique_ptr<TTSService> service;
-    static constexpr std::uint64_t chunkFrames = 1200; // 50 ms at 24 kHz
+    // A second at 24 kHz: long enough that a loaded machine is still playing the buffers when the loop
+    // or the service goes.
+    static constexpr std::uint64_t chunkFrames = 24000;
     static constexpr int chunks = 4;
 
     RealTimeService()
@@ -938,7 +940,7 @@ struct RealTimeService {
         runTask(*loop, service->startStreamingPlaybackSession(id, 24000, {}));
         for (int i = 0; i < chunks; ++i) {
             PreparedAudioChunk chunk{
-                id, i, QUrl::fromLocalFile(clip(i)), 24000, 0.05, std::nullopt, std::nullopt, std::nullopt};
+                id, i, QUrl::fromLocalFile(clip(i)), 24000, 1.0, std::nullopt, std::nullopt, std::nullopt};
             runTask(*loop, service->schedulePreparedChunk(chunk, std::nullopt));
         }
     }
