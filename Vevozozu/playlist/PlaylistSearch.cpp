@@ -63,12 +63,13 @@ std::optional<QString> foldedReadingText(const QList<PlaylistSegment>& segments)
 
 // Whether the segments joined by "\n\n" and folded contain the folded needle, reading back and folding
 // one segment at a time: what is kept between segments is the end that a match may start in.
-bool streamedReadingTextContains(const QList<PlaylistSegment>& segments, const QString& needle)
+bool streamedReadingTextContains(const QList<PlaylistSegment>& segments, const QString& needle,
+                                 const std::stop_token& stop)
 {
     const QStringMatcher matcher(needle, Qt::CaseSensitive);
     const qsizetype keep = needle.size() - 1;
     QString window;
-    for (qsizetype i = 0; i < segments.size(); ++i) {
+    for (qsizetype i = 0; i < segments.size() && !stop.stop_requested(); ++i) {
         const auto text = segments[i].fullText.load();
         if (!text)
             return false;
@@ -136,28 +137,25 @@ const PlaylistSearchIndex::Folded* PlaylistSearchIndex::reusable(const PlaylistI
     return &m_folded[*found];
 }
 
-bool PlaylistSearchIndex::matches(qsizetype item, const QStringMatcher& matcher,
-                                  const QString& foldedNeedle) const
-{
-    const Folded& f = m_folded[item];
-    return matcher.indexIn(f.title) >= 0 ||
-           (f.text ? matcher.indexIn(*f.text) >= 0
-                   : streamedReadingTextContains(m_items[item].segments(), foldedNeedle));
-}
-
 QList<PlaylistItem> PlaylistSearchIndex::filtered(const QString& query) const
 {
-    const QString needle = query.trimmed();
-    if (needle.isEmpty())
+    if (query.trimmed().isEmpty())
         return m_items;
-    const QString foldedNeedle = folded(needle);
+    Pending pending = begin(query);
+    const auto unreadMatches = searchUnread(pending);
+    return finish(std::move(pending), *unreadMatches);
+}
+
+PlaylistSearchIndex::Pending PlaylistSearchIndex::begin(const QString& query) const
+{
+    Pending pending{folded(query.trimmed()), QList<bool>(m_items.size(), false), {}, {}};
     // Folding keeps lengths and maps each character alone, so containment among folded queries is
     // containment among the texts they find.
     enum class Verdict : char { open, found, absent };
     QList<Verdict> verdicts(m_items.size(), Verdict::open);
     for (const Answer& answer : std::as_const(m_answers)) {
-        const bool wider = answer.foldedNeedle.contains(foldedNeedle);    // its matches contain this one
-        const bool narrower = foldedNeedle.contains(answer.foldedNeedle); // its misses miss this one
+        const bool wider = answer.foldedNeedle.contains(pending.foldedNeedle); // its matches hold this one's
+        const bool narrower = pending.foldedNeedle.contains(answer.foldedNeedle); // its misses miss this one
         for (qsizetype i = 0; i < m_items.size(); ++i)
             if (verdicts[i] == Verdict::open) {
                 if (wider && answer.matches[i])
@@ -166,19 +164,58 @@ QList<PlaylistItem> PlaylistSearchIndex::filtered(const QString& query) const
                     verdicts[i] = Verdict::absent;
             }
     }
-    const QStringMatcher matcher(foldedNeedle, Qt::CaseSensitive);
-    Answer answer{foldedNeedle, QList<bool>(m_items.size(), false)};
-    QList<PlaylistItem> found;
+    const QStringMatcher matcher(pending.foldedNeedle, Qt::CaseSensitive);
     for (qsizetype i = 0; i < m_items.size(); ++i) {
-        answer.matches[i] =
-            verdicts[i] == Verdict::open ? matches(i, matcher, foldedNeedle) : verdicts[i] == Verdict::found;
-        if (answer.matches[i])
-            found.append(m_items[i]);
+        if (verdicts[i] != Verdict::open) {
+            pending.matches[i] = verdicts[i] == Verdict::found;
+            continue;
+        }
+        const Folded& f = m_folded[i];
+        if (matcher.indexIn(f.title) >= 0) {
+            pending.matches[i] = true;
+        } else if (f.text) {
+            pending.matches[i] = matcher.indexIn(*f.text) >= 0;
+        } else {
+            pending.unread.append(i);
+            pending.unreadTexts.append(m_items[i].segments());
+        }
     }
-    m_answers.removeIf([&](const Answer& kept) { return kept.foldedNeedle == foldedNeedle; });
+    return pending;
+}
+
+std::optional<QList<bool>> PlaylistSearchIndex::searchUnread(const Pending& pending, std::stop_token stop)
+{
+    QList<bool> found;
+    found.reserve(pending.unreadTexts.size());
+    for (const auto& segments : pending.unreadTexts) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        found.append(streamedReadingTextContains(segments, pending.foldedNeedle, stop));
+    }
+    if (stop.stop_requested())
+        return std::nullopt;
+    return found;
+}
+
+QList<PlaylistItem> PlaylistSearchIndex::known(const Pending& pending) const
+{
+    QList<PlaylistItem> found;
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        if (pending.matches[i])
+            found.append(m_items[i]);
+    return found;
+}
+
+QList<PlaylistItem> PlaylistSearchIndex::finish(Pending pending, const QList<bool>& unreadMatches) const
+{
+    Q_ASSERT(unreadMatches.size() == pending.unread.size());
+    for (qsizetype k = 0; k < pending.unread.size(); ++k)
+        pending.matches[pending.unread[k]] = unreadMatches[k];
+    QList<PlaylistItem> found = known(pending);
+    m_answers.removeIf([&](const Answer& kept) { return kept.foldedNeedle == pending.foldedNeedle; });
     if (m_answers.size() == keptAnswers)
         m_answers.removeFirst();
-    m_answers.append(std::move(answer));
+    m_answers.append(Answer{std::move(pending.foldedNeedle), std::move(pending.matches)});
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringMatcher>
 #include <optional>
+#include <stop_token>
 
 namespace vz {
 
@@ -35,6 +36,23 @@ public:
     const QList<PlaylistItem>& items() const { return m_items; }
     QList<PlaylistItem> filtered(const QString& query) const;
 
+    // The same answer in steps, so that the texts read back from their store are searched off the
+    // window's thread: begin() decides what the titles, the folded texts and the kept answers tell;
+    // searchUnread() reads back the rest, on any thread; finish() answers and keeps the answer.
+    struct Pending {
+        QString foldedNeedle;
+        QList<bool> matches;                       // by item, as far as known
+        QList<qsizetype> unread;                   // the items whose stored texts decide them
+        QList<QList<PlaylistSegment>> unreadTexts; // theirs, in that order
+    };
+    // For a query that is not empty once trimmed.
+    Pending begin(const QString& query) const;
+    // Whether each unread item's texts contain the needle; none when stopped first.
+    static std::optional<QList<bool>> searchUnread(const Pending& pending, std::stop_token stop = {});
+    // The items known to match before the unread ones are searched.
+    QList<PlaylistItem> known(const Pending& pending) const;
+    QList<PlaylistItem> finish(Pending pending, const QList<bool>& unreadMatches) const;
+
 private:
     struct Folded {
         QString title;
@@ -47,7 +65,6 @@ private:
     static constexpr qsizetype keptAnswers = 32;
 
     const Folded* reusable(const PlaylistItem& item) const;
-    bool matches(qsizetype item, const QStringMatcher& matcher, const QString& foldedNeedle) const;
 
     QList<PlaylistItem> m_items;
     QList<Folded> m_folded;

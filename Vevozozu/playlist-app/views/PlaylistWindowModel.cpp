@@ -6,6 +6,7 @@
 #include "Vevozozu/playlist/PlaylistRowDuration.h"
 #include "Vevozozu/playlist/PlaylistSearch.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"
+#include "platform/async/Threads.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -122,8 +123,10 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const
 
 // The window.
 
-PlaylistWindowModel::PlaylistWindowModel(PlaylistOperations& operations, bool standalone, QObject* parent)
-    : QObject(parent), m_ops(operations), m_state(operations.state()), m_standalone(standalone), m_rows(*this)
+PlaylistWindowModel::PlaylistWindowModel(PlaylistOperations& operations, bool standalone, QObject* parent,
+                                         qsizetype searchFoldedTextBudget)
+    : QObject(parent), m_ops(operations), m_state(operations.state()), m_standalone(standalone),
+      m_rows(*this), m_searchFoldedTextBudget(searchFoldedTextBudget)
 {
     Playlist& playlist = m_state.playlist();
     connect(&playlist, &Playlist::playlistItemsChanged, this, &PlaylistWindowModel::onPlaylistItemsChanged);
@@ -178,16 +181,49 @@ QList<PlaylistItem> PlaylistWindowModel::displayBase() const
 
 void PlaylistWindowModel::rebuildDisplayedRows(bool baseChanged)
 {
-    // Each typed character searches the same folded texts; when the rows change, only the texts that
-    // changed are folded again.
+    ++m_searchGeneration;
+    m_searchStop.request_stop();
+    m_searchingStoredTexts = false;
     if (!searchActive()) {
         m_searchIndex.reset();
-        m_displayed = displayBase();
-    } else {
-        if (!m_searchIndex || baseChanged)
-            m_searchIndex = PlaylistSearchIndex(displayBase(), m_searchIndex ? &*m_searchIndex : nullptr);
-        m_displayed = m_searchIndex->filtered(m_searchQuery);
+        showDisplayedRows(displayBase());
+        return;
     }
+    // Each typed character searches the same folded texts; when the rows change, only the texts that
+    // changed are folded again.
+    if (!m_searchIndex || baseChanged)
+        m_searchIndex = PlaylistSearchIndex(displayBase(), m_searchIndex ? &*m_searchIndex : nullptr,
+                                            m_searchFoldedTextBudget);
+    PlaylistSearchIndex::Pending pending = m_searchIndex->begin(m_searchQuery);
+    if (pending.unread.isEmpty()) {
+        showDisplayedRows(m_searchIndex->finish(std::move(pending), {}));
+        return;
+    }
+    // Long texts past the folded budget are read back from the store: off this thread, so that typing
+    // stays live; what the titles and folded texts already show comes first.
+    m_searchingStoredTexts = true;
+    m_searchStop = std::stop_source();
+    showDisplayedRows(m_searchIndex->known(pending));
+    m_ops.start(runStoredTextSearch(this, m_searchGeneration, std::move(pending), m_searchStop.get_token()));
+}
+
+Task<void> PlaylistWindowModel::runStoredTextSearch(QPointer<PlaylistWindowModel> self, quint64 generation,
+                                                    PlaylistSearchIndex::Pending pending,
+                                                    std::stop_token stop)
+{
+    auto pendingShared = std::make_shared<const PlaylistSearchIndex::Pending>(std::move(pending));
+    auto searching = runOnThreadPool(
+        [pendingShared, stop] { return PlaylistSearchIndex::searchUnread(*pendingShared, stop); });
+    const std::optional<QList<bool>> found = co_await searching;
+    if (!found || !self || self->m_searchGeneration != generation || !self->m_searchIndex)
+        co_return;
+    self->m_searchingStoredTexts = false;
+    self->showDisplayedRows(self->m_searchIndex->finish(*pendingShared, *found));
+}
+
+void PlaylistWindowModel::showDisplayedRows(QList<PlaylistItem> displayed)
+{
+    m_displayed = std::move(displayed);
     m_displayedRowByID.clear();
     m_displayedRowByID.reserve(m_displayed.size());
     for (qsizetype i = 0; i < m_displayed.size(); ++i)

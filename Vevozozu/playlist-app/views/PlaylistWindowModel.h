@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <stop_token>
 
 namespace vz {
 
@@ -87,7 +88,11 @@ class PlaylistWindowModel final : public QObject {
 
 public:
     // Without a close action the window is the standalone form.
-    PlaylistWindowModel(PlaylistOperations& operations, bool standalone, QObject* parent = nullptr);
+    // searchFoldedTextBudget: how much reading text the search keeps folded in memory; past it the texts
+    // are read back from the store, off this thread, for each query that needs them.
+    PlaylistWindowModel(PlaylistOperations& operations, bool standalone, QObject* parent = nullptr,
+                        qsizetype searchFoldedTextBudget = PlaylistSearchIndex::defaultFoldedTextBudget);
+    ~PlaylistWindowModel() override { m_searchStop.request_stop(); }
 
     struct RemovalRequest {
         QUuid id;
@@ -116,7 +121,8 @@ public:
     bool isEmpty() const;
     bool searchActive() const;
     bool showsClearSearch() const { return !m_searchQuery.isEmpty(); }
-    bool showsNoMatches() const { return !isEmpty() && m_displayed.isEmpty(); }
+    // Not while texts read back from the store are still being searched.
+    bool showsNoMatches() const { return !isEmpty() && m_displayed.isEmpty() && !m_searchingStoredTexts; }
     QString undoTitle() const { return m_ops.playlistUndoActionTitle(); }
     QString redoTitle() const { return m_ops.playlistRedoActionTitle(); }
     bool canUndo() const { return m_ops.canUndoPlaylistEdit(); }
@@ -184,6 +190,9 @@ private:
     QList<PlaylistItem> displayBase() const;
     // baseChanged: the Playlist or the pending order changed, not only the query.
     void rebuildDisplayedRows(bool baseChanged);
+    void showDisplayedRows(QList<PlaylistItem> displayed);
+    static Task<void> runStoredTextSearch(QPointer<PlaylistWindowModel> self, quint64 generation,
+                                          PlaylistSearchIndex::Pending pending, std::stop_token stop);
     void refresh();
     void onPlaylistItemsChanged();
     void onHistorySelectionChange();
@@ -199,6 +208,11 @@ private:
     QString m_searchQuery;
     QList<PlaylistItem> m_displayed;
     std::optional<PlaylistSearchIndex> m_searchIndex; // while a search is active
+    const qsizetype m_searchFoldedTextBudget;
+    // Each rebuild of the rows supersedes the search of stored texts under way.
+    quint64 m_searchGeneration = 0;
+    std::stop_source m_searchStop;
+    bool m_searchingStoredTexts = false;
     QHash<QUuid, qsizetype> m_displayedRowByID;
     QSet<QUuid> m_selected;
     std::optional<QUuid> m_selectionAnchor;

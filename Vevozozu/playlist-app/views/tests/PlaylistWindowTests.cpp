@@ -90,6 +90,34 @@ TEST_F(PlaylistWindow, aSearchFiltersRowsKeepsTheirNumbersAndStopsReordering)
     EXPECT_TRUE(model().showsNoMatches());
 }
 
+// Reading texts past the folded budget are read back and searched off the window's thread: the rows the
+// titles decide show at once, the rest once their texts are searched; a query typed meanwhile supersedes
+// the search under way, whose late answer is dropped.
+TEST_F(PlaylistWindow, textsPastTheFoldedBudgetAreSearchedOffTheWindowsThread)
+{
+    seedTitled(6);
+    m_model = std::make_unique<PlaylistWindowModel>(ops(), true, nullptr, 0);
+    model().setSearchQuery(QStringLiteral("rivers"));
+    EXPECT_EQ(displayed(), (QList<QUuid>{item(1), item(3), item(5)}));
+
+    model().setSearchQuery(QStringLiteral("of read 4"));
+    EXPECT_TRUE(displayed().isEmpty());
+    EXPECT_FALSE(model().showsNoMatches()); // still searching
+    EXPECT_TRUE(executor.runUntil([&] { return displayed() == QList<QUuid>{item(4)}; }));
+
+    // The first rows to show are the later query's: the earlier one's answer never shows.
+    model().setSearchQuery(QStringLiteral("of read 2"));
+    model().setSearchQuery(QStringLiteral("of read 3"));
+    EXPECT_TRUE(executor.runUntil([&] { return !displayed().isEmpty(); }));
+    EXPECT_EQ(displayed(), QList<QUuid>{item(3)});
+    executor.runUntilIdle();
+    EXPECT_EQ(displayed(), QList<QUuid>{item(3)});
+
+    model().setSearchQuery(QStringLiteral("nothing like this"));
+    EXPECT_FALSE(model().showsNoMatches());
+    EXPECT_TRUE(executor.runUntil([&] { return model().showsNoMatches(); }));
+}
+
 struct TitleCase {
     std::string name;
     QString itemTitle;
