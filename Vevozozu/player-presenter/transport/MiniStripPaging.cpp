@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vz {
 
@@ -18,6 +19,38 @@ MiniStripPaging::MiniStripPaging(AppState& state, ReadNowOverlayPresenting& over
                                  std::shared_ptr<const ReadNowTextMeasuring> measurer)
     : m_state(state), m_overlay(overlay), m_measurer(std::move(measurer))
 {
+}
+
+MiniStripPaging::~MiniStripPaging()
+{
+    if (m_paginationSlice)
+        m_state.executor().cancel(*m_paginationSlice);
+}
+
+void MiniStripPaging::schedulePaginationSlice()
+{
+    if (m_paginationSlice || !m_miniStripPaginator || m_miniStripPaginator->isPaginated())
+        return;
+    // A timer, not a post: posted work runs in batches that input and the bus wait behind.
+    m_paginationSlice = m_state.executor().postAfter(0, [this, alive = m_lifetime.weak()] {
+        if (!alive)
+            return;
+        m_paginationSlice.reset();
+        paginateNextSlice();
+    });
+}
+
+void MiniStripPaging::paginateNextSlice()
+{
+    if (!m_miniStripPaginator)
+        return;
+    m_miniStripPaginator->paginateSlice(layoutsPerSlice);
+    if (const auto pending = std::exchange(m_pendingLivePage, std::nullopt))
+        updateMiniStripLivePage(pending->location, pending->kind, pending->highlightsCoarseChunk);
+    if (m_state.playerTransport().displayedOverlayScrubPreview() &&
+        !m_state.playerProgress().miniStripScrubPresentation())
+        refreshMiniStripScrubPresentation();
+    schedulePaginationSlice();
 }
 
 void MiniStripPaging::updateMiniStripTextLaneWidth(double width, bool refreshesOverlay)
@@ -110,10 +143,13 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
     key.textLaneWidth = m_miniStripTextLaneWidth;
     key.emphasizedTerms = std::move(emphasizedTerms);
     auto paginator = std::make_shared<ReadNowMiniStripTextPaginator>(
-        key.playlistItemID, key.segments, std::max(key.textLaneWidth, 1.0), m_measurer, key.emphasizedTerms);
+        key.playlistItemID, key.segments, std::max(key.textLaneWidth, 1.0), m_measurer, key.emphasizedTerms,
+        ReadNowMiniStripTextPaginator::Pagination::inSlices);
+    paginator->paginateSlice(layoutsPerSlice);
     ++m_paginations;
     m_miniStripPaginatorCacheKey = std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
     m_miniStripPaginator = paginator;
+    schedulePaginationSlice();
     return paginator;
 }
 
@@ -158,8 +194,12 @@ bool MiniStripPaging::updateMiniStripLivePage(const ReadNowPlaybackLocation& loc
                              stored->originalChunkIndex == location.originalChunkIndex;
     const ReadNowPlaybackLocation resolvedAt = keepsStored ? *stored : location;
     const auto resolved = resolveMiniStripPresentation(resolvedAt, kind, highlightsCoarseChunk);
-    if (!resolved)
+    if (!resolved) {
+        if (m_miniStripPaginator && !m_miniStripPaginator->isPaginated())
+            m_pendingLivePage = LivePageRequest{location, kind, highlightsCoarseChunk};
         return false;
+    }
+    m_pendingLivePage.reset();
     if (!keepsStored)
         m_miniStripLiveLocation = location;
     m_miniStripLiveHighlightKind = kind;
@@ -208,6 +248,7 @@ void MiniStripPaging::resetMiniStripPaging(bool keepingScrubPresentation)
     m_miniStripLiveHighlightsCoarseChunk = false;
     m_miniStripLivePageIndex.reset();
     m_miniStripLivePlaylistItemID.reset();
+    m_pendingLivePage.reset();
     if (!keepingScrubPresentation)
         progress.setMiniStripScrubPresentation(std::nullopt);
 }

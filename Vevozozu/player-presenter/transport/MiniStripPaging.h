@@ -1,12 +1,17 @@
 #pragma once
 // The mini strip's paging on the state's side: one cached paginator for the queue group being read, the
 // page of the live playback location (or of the displayed scrub preview) with its highlight, published
-// through the player's text fields. Pagination runs only when the cache key changes.
+// through the player's text fields. Pagination runs only when the cache key changes, and in slices: the
+// first on the call that needs the paginator, the rest on later turns of the loop, so a text of millions
+// of characters does not hold the loop while it is laid out. A page not laid out yet resolves to nothing;
+// the live page asked for meanwhile, and the scrub preview's, are shown once their slice is laid out.
 
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
 #include "Vevozozu/chunking/PlaybackTextHighlight.h"
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 #include "Vevozozu/player-views/ReadNowMiniStripTextPaginator.h"
+#include "platform/async/Executor.h"
+#include "platform/async/Lifetime.h"
 
 #include <QStringList>
 #include <memory>
@@ -31,6 +36,9 @@ public:
     // The measurer lays pages out in the strip's font (15 points, semibold).
     MiniStripPaging(AppState& state, ReadNowOverlayPresenting& overlay,
                     std::shared_ptr<const ReadNowTextMeasuring> measurer);
+    ~MiniStripPaging();
+    MiniStripPaging(const MiniStripPaging&) = delete;
+    MiniStripPaging& operator=(const MiniStripPaging&) = delete;
 
     void updateMiniStripTextLaneWidth(double width, bool refreshesOverlay);
     bool updateMiniStripLivePage(const ReadNowPlaybackLocation& location,
@@ -56,7 +64,18 @@ public:
     }
     std::optional<qsizetype> miniStripLivePageIndex() const { return m_miniStripLivePageIndex; }
 
+    // Text layouts in one slice of pagination: a few milliseconds' worth.
+    static constexpr int layoutsPerSlice = 256;
+
 private:
+    struct LivePageRequest {
+        ReadNowPlaybackLocation location;
+        PlaybackTextHighlightKind kind;
+        bool highlightsCoarseChunk = false;
+    };
+    void schedulePaginationSlice();
+    void paginateNextSlice();
+
     AppState& m_state;
     ReadNowOverlayPresenting& m_overlay;
     std::shared_ptr<const ReadNowTextMeasuring> m_measurer;
@@ -69,6 +88,10 @@ private:
     bool m_miniStripLiveHighlightsCoarseChunk = false;
     std::optional<qsizetype> m_miniStripLivePageIndex;
     std::optional<QUuid> m_miniStripLivePlaylistItemID;
+    // A live page whose page was not laid out yet when it was asked for.
+    std::optional<LivePageRequest> m_pendingLivePage;
+    std::optional<TimerId> m_paginationSlice;
+    Lifetime m_lifetime;
 };
 
 } // namespace vz

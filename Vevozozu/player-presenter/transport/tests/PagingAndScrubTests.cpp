@@ -126,6 +126,54 @@ TEST_F(PagingTest, ACoarseChunkHighlightCoversTheChunkOnItsPage)
     EXPECT_FALSE(s().player().readNowOverlayActiveWordRange());
 }
 
+// A read too long to lay out in one turn of the loop is paged in slices on the turns after: the loop runs
+// between them, a live page asked for before its slice is shown once it is laid out, and the pages are
+// those of the whole layout.
+TEST_F(PagingTest, ALongReadIsPagedInSlicesWithTheLoopRunningBetweenThem)
+{
+    QStringList words;
+    for (int i = 0; i < 6000; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    QueueItem item = queueItem(uuid(1), PlaybackTimelineState::playing);
+    item.fullText = words.join(u' ');
+    playItem(item);
+    paging().updateMiniStripTextLaneWidth(300, false);
+    ASSERT_TRUE(
+        paging().updateMiniStripLivePage({uuid(1), 0, 0}, PlaybackTextHighlightKind::word({0, 2}), false));
+    EXPECT_EQ(paging().miniStripLivePageIndex(), 0) << "the first page is laid out at once";
+    const qint64 last = words.join(u' ').size() - 5;
+    EXPECT_FALSE(paging().updateMiniStripLivePage({uuid(1), 0, last},
+                                                  PlaybackTextHighlightKind::word({last, 5}), false))
+        << "the last page is not laid out yet";
+
+    // A timer that comes back at every turn counts the turns until the last page is shown.
+    int turns = 0;
+    std::optional<int> shownAt;
+    std::function<void()> tick = [&] {
+        ++turns;
+        if (paging().miniStripLivePageIndex() != 0)
+            shownAt = turns;
+        else
+            executor.postAfter(0, tick);
+    };
+    executor.postAfter(0, tick);
+    executor.runUntilIdle();
+    ASSERT_TRUE(shownAt) << "the live page asked for is shown once laid out";
+    EXPECT_GT(*shownAt, 2) << "the loop had turns while the text was laid out";
+
+    const auto paginator = paging().miniStripPaginator(uuid(1));
+    ASSERT_TRUE(paginator && paginator->isPaginated());
+    const auto whole = ReadNowMiniStripTextPaginator::makePages(paginator->documentText(), GridMeasurer(), {},
+                                                                paging().miniStripTextLaneWidth());
+    EXPECT_EQ(paginator->pages(), whole);
+    EXPECT_EQ(paging().miniStripLivePageIndex(), qsizetype(whole.size() - 1));
+    const QString text = s().player().readNowOverlayText();
+    const auto range = s().player().readNowOverlayActiveWordRange();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(text.mid(range->location, range->length), QStringLiteral("w5999"));
+    EXPECT_EQ(paging().paginationCount(), 1) << "the slices lay out one paginator";
+}
+
 TEST_F(PagingTest, AnItemInNoGroupHasNoPageAndAnUnchunkedItemIsOneChunk)
 {
     EXPECT_FALSE(paging().updateMiniStripLivePage({uuid(7), 0, std::nullopt},
