@@ -101,10 +101,10 @@ int main(int argc, char** argv)
 
     StallMeter stalls;
     LiveAppState next = makeLiveAppState(std::make_shared<Presenter>(), environment(loop, home));
-    serveUntil([&] { return next.state->playlist().hasLoadedPersistedPlaylist(); }, 60);
-    std::printf("the next run: %lld Playlist items\n",
-                qlonglong(next.state->playlist().playlistItems().size()));
     serveFor(seconds);
+    std::printf("the next run: %lld Playlist items; %s\n",
+                qlonglong(next.state->playlist().playlistItems().size()),
+                qPrintable(next.state->status().interactionStatus()));
     report("the next run's start", stalls);
     return 0;
 }

@@ -126,40 +126,38 @@ TEST_F(PagingTest, ACoarseChunkHighlightCoversTheChunkOnItsPage)
     EXPECT_FALSE(s().player().readNowOverlayActiveWordRange());
 }
 
-// A read too long to lay out in one turn of the loop is paged in slices on the turns after: the loop runs
-// between them, a live page asked for before its slice is shown once it is laid out, and the pages are
-// those of the whole layout.
-TEST_F(PagingTest, ALongReadIsPagedInSlicesWithTheLoopRunningBetweenThem)
+// A read too long to page in one turn of the loop: its document is built off the loop and its pages laid
+// out in slices on the turns after, the loop running between them; the live page asked for meanwhile is
+// shown once laid out, and the pages are those of the whole layout.
+TEST_F(PagingTest, ALongReadIsPagedOffTheLoopAndInSlicesWithTheLoopRunningBetweenThem)
 {
     QStringList words;
-    for (int i = 0; i < 6000; ++i)
+    for (int i = 0; i < 20'000; ++i)
         words << QStringLiteral("w%1").arg(i);
+    const QString text = words.join(u' ');
+    ASSERT_GE(text.size(), MiniStripPaging::documentOffTheLoopLength);
     QueueItem item = queueItem(uuid(1), PlaybackTimelineState::playing);
-    item.fullText = words.join(u' ');
+    item.fullText = text;
     playItem(item);
     paging().updateMiniStripTextLaneWidth(300, false);
-    ASSERT_TRUE(
-        paging().updateMiniStripLivePage({uuid(1), 0, 0}, PlaybackTextHighlightKind::word({0, 2}), false));
-    EXPECT_EQ(paging().miniStripLivePageIndex(), 0) << "the first page is laid out at once";
-    const qint64 last = words.join(u' ').size() - 5;
+    const qint64 last = text.size() - 6;
     EXPECT_FALSE(paging().updateMiniStripLivePage({uuid(1), 0, last},
-                                                  PlaybackTextHighlightKind::word({last, 5}), false))
-        << "the last page is not laid out yet";
+                                                  PlaybackTextHighlightKind::word({last, 6}), false))
+        << "nothing is laid out yet";
 
-    // A timer that comes back at every turn counts the turns until the last page is shown.
-    int turns = 0;
-    std::optional<int> shownAt;
+    // A timer that comes back at every turn notes the turns it found the layout under way.
+    int turnsMidLayout = 0;
+    bool shown = false;
     std::function<void()> tick = [&] {
-        ++turns;
-        if (paging().miniStripLivePageIndex() != 0)
-            shownAt = turns;
-        else
+        if (const auto built = paging().miniStripPaginator(uuid(1)); built && !built->isPaginated())
+            ++turnsMidLayout;
+        shown = paging().miniStripLivePageIndex().has_value();
+        if (!shown)
             executor.postAfter(0, tick);
     };
     executor.postAfter(0, tick);
-    executor.runUntilIdle();
-    ASSERT_TRUE(shownAt) << "the live page asked for is shown once laid out";
-    EXPECT_GT(*shownAt, 2) << "the loop had turns while the text was laid out";
+    ASSERT_TRUE(executor.runUntil([&] { return shown; }, 30)) << "the live page asked for is shown";
+    EXPECT_GT(turnsMidLayout, 2) << "the loop had turns while the pages were laid out";
 
     const auto paginator = paging().miniStripPaginator(uuid(1));
     ASSERT_TRUE(paginator && paginator->isPaginated());
@@ -167,11 +165,11 @@ TEST_F(PagingTest, ALongReadIsPagedInSlicesWithTheLoopRunningBetweenThem)
                                                                 paging().miniStripTextLaneWidth());
     EXPECT_EQ(paginator->pages(), whole);
     EXPECT_EQ(paging().miniStripLivePageIndex(), qsizetype(whole.size() - 1));
-    const QString text = s().player().readNowOverlayText();
+    const QString page = s().player().readNowOverlayText();
     const auto range = s().player().readNowOverlayActiveWordRange();
     ASSERT_TRUE(range);
-    EXPECT_EQ(text.mid(range->location, range->length), QStringLiteral("w5999"));
-    EXPECT_EQ(paging().paginationCount(), 1) << "the slices lay out one paginator";
+    EXPECT_EQ(page.mid(range->location, range->length), QStringLiteral("w19999"));
+    EXPECT_EQ(paging().paginationCount(), 1) << "one paginator, laid out in slices";
 }
 
 TEST_F(PagingTest, AnItemInNoGroupHasNoPageAndAnUnchunkedItemIsOneChunk)
