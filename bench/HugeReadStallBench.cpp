@@ -11,6 +11,8 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "bench/LiveAppRig.h"
 #include "bench/LoadAverage.h"
@@ -72,13 +74,8 @@ int main(int argc, char** argv)
             spawn(loop, live.readStart->startReadNow(text, ContentSource::clipboard, std::nullopt,
                                                      std::nullopt, std::nullopt, ReadActionOrigin::menuBar));
         };
-        // The engine is warm and the loop quiet before the read.
-        read(QStringLiteral("Warming up the engine before the long read."));
-        if (!serveUntil(playing, 60) || !serveUntil([&] { return !playing(); }, 60)) {
-            std::fprintf(stderr, "the warm-up read did not play: %s\n",
-                         qPrintable(state.status().playbackStatus()));
-            return 1;
-        }
+        // No read before it: the next run's Playlist holds this read alone, so its idle reading view is
+        // this read's.
         serveFor(2);
 
         const QString text = textOfSize(characters);
@@ -95,12 +92,16 @@ int main(int argc, char** argv)
                     double(started.elapsed()) / 1000);
         serveFor(seconds);
         report("the read", stalls);
+        std::printf("the Playlist holds %lld items\n", qlonglong(state.playlist().playlistItems().size()));
         live.state->services().readNowPlaybackCoordinator->interruptActiveSession();
         serveFor(2); // the Playlist's cursor is written
     }
 
     StallMeter stalls;
     LiveAppState next = makeLiveAppState(std::make_shared<Presenter>(), environment(loop, home));
+    // As the application's start does: the saved Playlist is loaded, and the idle reading view of its
+    // current item follows.
+    spawn(loop, next.playlist->operations().loadSavedPlaylist());
     serveFor(seconds);
     std::printf("the next run: %lld Playlist items; %s\n",
                 qlonglong(next.state->playlist().playlistItems().size()),
