@@ -8,15 +8,12 @@
 //
 //   vz_huge_read_stall_bench [seconds] [--characters=2600000]
 
-#include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
-#include "Vevozozu/read-start/ReadStart.h"
 #include "bench/LiveAppRig.h"
 #include "bench/LoadAverage.h"
-#include "platform/async/Async.h"
 #include "platform/async/QtExecutor.h"
 
 #include <QGuiApplication>
@@ -68,31 +65,21 @@ int main(int argc, char** argv)
     QtExecutor loop;
     {
         LiveAppState live = makeLiveAppState(std::make_shared<Presenter>(), environment(loop, home));
-        AppState& state = *live.state;
-        const auto playing = [&] { return state.playback().isPlayingAudio(); };
-        const auto read = [&](const QString& text) {
-            spawn(loop, live.readStart->startReadNow(text, ContentSource::clipboard, std::nullopt,
-                                                     std::nullopt, std::nullopt, ReadActionOrigin::menuBar));
-        };
         // No read before it: the next run's Playlist holds this read alone, so its idle reading view is
         // this read's.
         serveFor(2);
 
         const QString text = textOfSize(characters);
         StallMeter stalls;
-        QElapsedTimer started;
-        started.start();
-        read(text);
-        if (!serveUntil(playing, 120)) {
-            std::fprintf(stderr, "the long read did not start: %s\n",
-                         qPrintable(state.status().playbackStatus()));
+        const auto sounded = readUntilItSounds(loop, live, text);
+        if (!sounded)
             return 1;
-        }
         std::printf("a read of %lld characters: first sound after %.2f s\n", qlonglong(text.size()),
-                    double(started.elapsed()) / 1000);
+                    *sounded);
         serveFor(seconds);
         report("the read", stalls);
-        std::printf("the Playlist holds %lld items\n", qlonglong(state.playlist().playlistItems().size()));
+        std::printf("the Playlist holds %lld items\n",
+                    qlonglong(live.state->playlist().playlistItems().size()));
         live.state->services().readNowPlaybackCoordinator->interruptActiveSession();
         serveFor(2); // the Playlist's cursor is written
     }

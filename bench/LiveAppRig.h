@@ -3,11 +3,15 @@
 // environment over a temporary home with the speech service on a real-time headless output, a meter of
 // the main loop's stalls, the loop served for a while, and a text of the benchmark passages of any size.
 
+#include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 #include "Vevozozu/chunking/ReadNowBenchmarkDraftPreset.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
+#include "Vevozozu/read-start/ReadStart.h"
+#include "platform/async/Async.h"
 #include "platform/audio/AudioOutputHeadless.h"
 #include "platform/core/ProcessFacts.h"
 #include "platform/core/tests/TreePaths.h"
@@ -25,8 +29,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -195,6 +201,22 @@ private:
     double m_worst = 0;
     std::vector<Stall> m_stalls;
 };
+
+// Starts a read of `text` as a read of the clipboard does and serves the loop until it sounds: the seconds
+// that took, or none (said on stderr) when it does not within two minutes.
+inline std::optional<double> readUntilItSounds(Executor& loop, LiveAppState& live, const QString& text)
+{
+    QElapsedTimer started;
+    started.start();
+    spawn(loop, live.readStart->startReadNow(text, ContentSource::clipboard, std::nullopt, std::nullopt,
+                                             std::nullopt, ReadActionOrigin::menuBar));
+    if (!serveUntil([&] { return live.state->playback().isPlayingAudio(); }, 120)) {
+        std::fprintf(stderr, "the read did not start: %s\n",
+                     qPrintable(live.state->status().playbackStatus()));
+        return std::nullopt;
+    }
+    return double(started.elapsed()) / 1000;
+}
 
 // The speech service runs the built kestrine with the test payload (tones without the Kokoro weights).
 inline void speakWithTheTestPayload()

@@ -62,15 +62,11 @@ int main(int argc, char** argv)
     AppState& state = *live.state;
     std::printf("load average %s\n", loadAverage().constData());
 
-    const auto read = [&](const QString& text) {
-        spawn(loop, live.readStart->startReadNow(text, ContentSource::clipboard, std::nullopt, std::nullopt,
-                                                 std::nullopt, ReadActionOrigin::menuBar));
-    };
     const auto playing = [&] { return state.playback().isPlayingAudio(); };
 
     // The engine is warm and the loop quiet before the idle figure is taken.
-    read(QStringLiteral("Warming up the engine before the long read."));
-    if (!serveUntil(playing, 60) || !serveUntil([&] { return !playing(); }, 60)) {
+    if (!readUntilItSounds(loop, live, QStringLiteral("Warming up the engine before the long read.")) ||
+        !serveUntil([&] { return !playing(); }, 60)) {
         std::fprintf(stderr, "the warm-up read did not play: %s\n",
                      qPrintable(state.status().playbackStatus()));
         return 1;
@@ -79,15 +75,10 @@ int main(int argc, char** argv)
     const double idle = residentMB();
 
     const QString text = textOfSize(qsizetype(megabytes * 1024 * 1024));
-    QElapsedTimer started;
-    started.start();
-    read(text);
-    if (!serveUntil(playing, 120)) {
-        std::fprintf(stderr, "the long read did not start: %s\n",
-                     qPrintable(state.status().playbackStatus()));
+    const auto sounded = readUntilItSounds(loop, live, text);
+    if (!sounded)
         return 1;
-    }
-    const double startSeconds = double(started.elapsed()) / 1000;
+    const double startSeconds = *sounded;
     const auto& items = state.queue().queueItems();
     const qsizetype total = items.isEmpty() ? 0 : items.front().playbackChunks.size();
     std::printf("%.2f MB read of %lld chunks: first sound after %.1f s; idle %.0f MB\n", megabytes,
