@@ -694,18 +694,37 @@ QString ReadNowChunker::normalizedText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    const auto all = unicode::scalars(text);
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    // Scalar by scalar as unicode::scalars() reads them (a lone surrogate is U+FFFD), each run between
+    // whitespace copied whole: a list of every scalar of a text of millions of characters cost more than
+    // the cut itself.
+    qsizetype runStart = 0;
     bool pendingSpace = false;
-    for (const auto& s : all) {
-        if (unicode::isWhitespace(s.value)) {
-            pendingSpace = !out.isEmpty();
-            continue;
-        }
+    const auto closeRun = [&](qsizetype end) {
+        if (runStart >= end)
+            return;
         if (pendingSpace)
             out.append(QChar(u' '));
-        pendingSpace = false;
-        out.append(text.constData() + s.offset, s.width);
+        out.append(text.constData() + runStart, end - runStart);
+    };
+    for (qsizetype i = 0; i < n;) {
+        char32_t value = units[i];
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            value = QChar::surrogateToUcs4(units[i], units[i + 1]);
+            width = 2;
+        } else if (QChar::isSurrogate(units[i])) {
+            value = U'\uFFFD';
+        }
+        if (unicode::isWhitespace(value)) {
+            closeRun(i);
+            pendingSpace = !out.isEmpty();
+            runStart = i + width;
+        }
+        i += width;
     }
+    closeRun(n);
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
 
 namespace vz {
 namespace {
@@ -200,12 +201,22 @@ ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& t
 
 ReadNowMiniStripTextPaginator::ReadNowMiniStripTextPaginator(
     std::optional<QUuid> playlistItemID, const QList<Segment>& segments, double textLaneWidth,
-    std::shared_ptr<const ReadNowTextMeasuring> measurer, QStringList emphasizedTerms)
+    std::shared_ptr<const ReadNowTextMeasuring> measurer, QStringList emphasizedTerms, Pagination pagination)
     : m_playlistItemID(std::move(playlistItemID)), m_textLaneWidth(std::max(textLaneWidth, 1.0)),
       m_measurer(std::move(measurer)), m_emphasizedTerms(std::move(emphasizedTerms))
 {
     std::tie(m_documentText, m_spans) = makeDocument(segments);
-    m_pages = makePages(m_documentText, *m_measurer, m_emphasizedTerms, m_textLaneWidth);
+    if (pagination == Pagination::whole)
+        m_pages = makePages(m_documentText, *m_measurer, m_emphasizedTerms, m_textLaneWidth);
+    m_cut.done = pagination == Pagination::whole;
+}
+
+int ReadNowMiniStripTextPaginator::paginateSlice(int layoutBudget)
+{
+    if (m_cut.done)
+        return 0;
+    return cutPages(m_cut, m_pages, m_documentText, *m_measurer, m_emphasizedTerms, m_textLaneWidth,
+                    std::max(layoutBudget, 1));
 }
 
 std::pair<QString, std::vector<ReadNowMiniStripTextPaginator::Span>>
@@ -236,29 +247,47 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
                                          const QStringList& emphasizedTerms, double textLaneWidth)
 {
     std::vector<Page> pages;
-    if (text.isEmpty())
-        return pages;
+    PageCut cut;
+    while (!cut.done)
+        cutPages(cut, pages, text, measurer, emphasizedTerms, textLaneWidth, std::numeric_limits<int>::max());
+    return pages;
+}
+
+int ReadNowMiniStripTextPaginator::cutPages(PageCut& cut, std::vector<Page>& pages, const QString& text,
+                                            const ReadNowTextMeasuring& measurer,
+                                            const QStringList& emphasizedTerms, double textLaneWidth,
+                                            int layoutBudget)
+{
+    int layouts = 0;
+    const auto measure = [&](const QString& s) {
+        ++layouts;
+        return measurer.measure(s, emphasizedTerms, textLaneWidth);
+    };
+    if (text.isEmpty()) {
+        cut.done = true;
+        return layouts;
+    }
     const double tolerance = textLaneWidth + 0.5;
     const auto fitsLine = [&](const QString& s) {
         // A long run is tried by its start first: what does not fit one line cannot once longer, and the
         // whole run need not be laid out just to learn that.
         constexpr qsizetype probe = 1024;
         if (s.size() > probe) {
-            const qsizetype cut = QChar::isLowSurrogate(s.at(probe).unicode()) ? probe - 1 : probe;
-            const auto start = measurer.measure(s.left(cut), emphasizedTerms, textLaneWidth);
+            const qsizetype at = QChar::isLowSurrogate(s.at(probe).unicode()) ? probe - 1 : probe;
+            const auto start = measure(s.left(at));
             if (start.lineCount > 1 || start.widestLine > tolerance)
                 return false;
         }
-        const auto layout = measurer.measure(s, emphasizedTerms, textLaneWidth);
+        const auto layout = measure(s);
         return layout.lineCount <= 1 && layout.widestLine <= tolerance;
     };
     const auto fitsPage = [&](const QString& s) {
-        const auto layout = measurer.measure(s, emphasizedTerms, textLaneWidth);
+        const auto layout = measure(s);
         return layout.lineCount <= 2 && layout.widestLine <= tolerance;
     };
 
-    qsizetype pageStart = 0;
-    QString pageText;
+    qsizetype& pageStart = cut.pageStart;
+    QString& pageText = cut.pageText;
     const auto close = [&](qsizetype x) {
         if (pageStart < x)
             pages.push_back({{pageStart, x - pageStart}, text.mid(pageStart, x - pageStart)});
@@ -276,8 +305,10 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
     };
 
     const qsizetype n = text.size();
-    qsizetype cursor = 0;
-    while (true) {
+    qsizetype& cursor = cut.cursor;
+    // A word at a time; the budget is looked at between words, so a slice ends where the whole layout
+    // would have gone on.
+    while (layouts < layoutBudget) {
         const qsizetype wordStart = skipWhitespace(text, cursor, n);
         const qsizetype wordEnd = skipNonWhitespace(text, wordStart, n);
         const QString separator = text.mid(cursor, wordStart - cursor);
@@ -299,8 +330,7 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
             // become pages two by two (a line wider than the lane, one character, a page of its own).
             // Filling the page a character at a time laid the page out again for every character.
             const qsizetype base = pageStart;
-            const auto layout =
-                measurer.measure(text.mid(base, wordEnd - base), emphasizedTerms, textLaneWidth);
+            const auto layout = measure(text.mid(base, wordEnd - base));
             int linesOnPage = 0;
             bool pageHasWideLine = false;
             for (const auto& line : layout.lines) {
@@ -321,9 +351,12 @@ ReadNowMiniStripTextPaginator::makePages(const QString& text, const ReadNowTextM
         cursor = wordEnd;
         if (cursor >= n) {
             close(n);
-            return pages;
+            cut.done = true;
+            pageText.clear();
+            break;
         }
     }
+    return layouts;
 }
 
 const ReadNowMiniStripTextPaginator::Span*
@@ -370,10 +403,14 @@ std::optional<qsizetype> ReadNowMiniStripTextPaginator::pageIndex(qint64 documen
 {
     if (m_pages.empty())
         return std::nullopt;
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i].documentRange.contains(documentUTF16Index))
-            return qsizetype(i);
-    if (documentUTF16Index == m_documentText.size())
+    // The pages are contiguous from the document's start: the one holding an index is the last that
+    // starts at or before it.
+    const auto after =
+        std::upper_bound(m_pages.begin(), m_pages.end(), documentUTF16Index,
+                         [](qint64 index, const Page& page) { return index < page.documentRange.location; });
+    if (after != m_pages.begin() && std::prev(after)->documentRange.contains(documentUTF16Index))
+        return qsizetype(std::prev(after) - m_pages.begin());
+    if (isPaginated() && documentUTF16Index == m_documentText.size())
         return qsizetype(m_pages.size() - 1);
     return std::nullopt;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The mini strip's paged text: the texts of one Playlist group joined into one whitespace-normalised
 // document, where each synthesised chunk lies in it, and the document cut into pages of at most two lines
-// at the strip's lane width. Built once, never changed; every lookup answers absent rather than failing.
+// at the strip's lane width. The document is built once and never changed; the pages are laid out whole
+// at construction or, for a text too long to lay out in one turn of the loop, in slices from its start,
+// which give exactly the pages of the whole layout. Every lookup answers absent rather than failing.
 
 #include "Vevozozu/chunking/ReadNowPlaybackLocation.h"
 #include "word-timing/SynthesisTextProjection.h"
@@ -79,9 +81,11 @@ public:
         bool operator==(const Page&) const = default;
     };
 
+    enum class Pagination { whole, inSlices };
+
     ReadNowMiniStripTextPaginator(std::optional<QUuid> playlistItemID, const QList<Segment>& segments,
                                   double textLaneWidth, std::shared_ptr<const ReadNowTextMeasuring> measurer,
-                                  QStringList emphasizedTerms);
+                                  QStringList emphasizedTerms, Pagination pagination = Pagination::whole);
 
     static std::pair<QString, std::vector<Span>> makeDocument(const QList<Segment>& segments);
     static std::vector<Page> makePages(const QString& text, const ReadNowTextMeasuring& measurer,
@@ -90,17 +94,34 @@ public:
     const std::optional<QUuid>& playlistItemID() const { return m_playlistItemID; }
     const QString& documentText() const { return m_documentText; }
     const std::vector<Span>& spans() const { return m_spans; }
+    // The pages laid out so far, in document order: all of them once isPaginated().
     const std::vector<Page>& pages() const { return m_pages; }
+    bool isPaginated() const { return m_cut.done; }
+    // Lays out the next pages, ending at the first word boundary after `layoutBudget` text layouts; returns
+    // the layouts it made.
+    int paginateSlice(int layoutBudget);
     double textLaneWidth() const { return m_textLaneWidth; }
     const QStringList& emphasizedTerms() const { return m_emphasizedTerms; }
 
     const Span* span(const ReadNowPlaybackLocation& location) const;
     std::optional<UTF16TextRange> documentRange(const ReadNowPlaybackLocation& location) const;
+    // Absent, too, for an index past the pages laid out so far.
     std::optional<qsizetype> pageIndex(qint64 documentUTF16Index) const;
     std::optional<UTF16TextRange> pageLocalRange(const UTF16TextRange& documentRange,
                                                  qsizetype pageIndex) const;
 
 private:
+    // Where the layout of the pages stands between slices.
+    struct PageCut {
+        qsizetype cursor = 0;
+        qsizetype pageStart = 0;
+        QString pageText;
+        bool done = false;
+    };
+    static int cutPages(PageCut& cut, std::vector<Page>& pages, const QString& text,
+                        const ReadNowTextMeasuring& measurer, const QStringList& emphasizedTerms,
+                        double textLaneWidth, int layoutBudget);
+
     std::optional<QUuid> m_playlistItemID;
     QString m_documentText;
     std::vector<Span> m_spans;
@@ -108,6 +129,7 @@ private:
     double m_textLaneWidth = 1;
     std::shared_ptr<const ReadNowTextMeasuring> m_measurer;
     QStringList m_emphasizedTerms;
+    PageCut m_cut;
 };
 
 // Whitespace runs of any kind become one space; no leading or trailing whitespace.

@@ -216,9 +216,18 @@ private:
     void applyRestoredPlaylistSnapshot(const PlaylistSnapshot& snapshot,
                                        const QList<PlaylistItem>& restoredItems);
     Task<void> runVisibleDurationHydration(QUuid itemID);
+    // A request before its chunks are cut, with the text and engine they are cut for: its snapshot signs
+    // the text, so equal snapshots mean equal chunks.
+    struct UncutHydrationRequest {
+        PlaylistQueueItemCacheHydrationRequest request;
+        QString text;
+        QString backendID;
+        bool operator==(const UncutHydrationRequest&) const = default;
+    };
+    Result<UncutHydrationRequest, PlaylistStoreError> uncutHydrationRequest(const QueueItem& item) const;
     Task<void> runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
-                                      QList<PlaylistQueueItemCacheHydrationRequest> requests,
-                                      quint64 generation, std::function<void(QList<QueueItem>)> onHydrated);
+                                      QList<UncutHydrationRequest> requests, quint64 generation,
+                                      std::function<void(QList<QueueItem>)> onHydrated);
     QList<PlaylistQueueItemCacheHydrationRequest> visibleDurationRequests(const PlaylistItem& item) const;
     Result<QueueItem, PlaylistStoreError> makeQueueItem(const PlaylistItem& item,
                                                         const PlaylistSegment& segment, bool chunked) const;

@@ -99,15 +99,26 @@ PlaylistOperations::makeUnchunkedPlaylistQueueItem(const PlaylistItem& item,
     return makeQueueItem(item, segment, false);
 }
 
+Result<PlaylistOperations::UncutHydrationRequest, PlaylistStoreError>
+PlaylistOperations::uncutHydrationRequest(const QueueItem& item) const
+{
+    auto text = item.fullText.load();
+    if (!text)
+        return fail(text.error());
+    return UncutHydrationRequest{
+        {item.id, playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, *text), {}},
+        std::move(text).value(),
+        item.backendID};
+}
+
 Result<PlaylistQueueItemCacheHydrationRequest, PlaylistStoreError>
 PlaylistOperations::hydrationRequest(const QueueItem& item) const
 {
-    const auto text = item.fullText.load();
-    if (!text)
-        return fail(text.error());
-    return PlaylistQueueItemCacheHydrationRequest{
-        item.id, playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, *text),
-        defaultReadNowPlaybackPolicy().chunks(*text, item.backendID)};
+    auto uncut = uncutHydrationRequest(item);
+    if (!uncut)
+        return fail(uncut.error());
+    uncut->request.expectedChunks = defaultReadNowPlaybackPolicy().chunks(uncut->text, uncut->backendID);
+    return std::move(uncut->request);
 }
 
 QueueItem PlaylistOperations::hydratedQueueItem(const QueueItem& item,

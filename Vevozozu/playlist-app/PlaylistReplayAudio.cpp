@@ -79,9 +79,9 @@ void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& it
                                                           std::function<void(QList<QueueItem>)> onHydrated)
 {
     cancelIdlePlaylistReaderHydration();
-    QList<PlaylistQueueItemCacheHydrationRequest> requests;
+    QList<UncutHydrationRequest> requests;
     for (const QueueItem& queueItem : queueItems) {
-        auto request = hydrationRequest(queueItem);
+        auto request = uncutHydrationRequest(queueItem);
         if (!request)
             return; // its text is gone: nothing of it can be shown with audio
         requests.append(std::move(request).value());
@@ -92,7 +92,7 @@ void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& it
 }
 
 Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
-                                                      QList<PlaylistQueueItemCacheHydrationRequest> requests,
+                                                      QList<UncutHydrationRequest> requests,
                                                       quint64 generation,
                                                       std::function<void(QList<QueueItem>)> onHydrated)
 {
@@ -101,11 +101,15 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     if (!store)
         co_return;
     using Answers = QHash<QUuid, HistoryOriginalCacheValidation>;
+    // The chunks are cut here too: a text of millions of characters takes the chunker seconds.
     auto reading = runOnThreadPool([store, requests]() -> Answers {
         Answers answers;
-        for (const auto& request : requests) {
-            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot,
-                                                       request.expectedChunks, request.queueItemID);
+        for (const auto& uncut : requests) {
+            const QList<ReadNowChunk> chunks =
+                defaultReadNowPlaybackPolicy().chunks(uncut.text, uncut.backendID);
+            const auto& request = uncut.request;
+            auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot, chunks,
+                                                       request.queueItemID);
             if (answer && answer.value())
                 answers.insert(request.queueItemID, *answer.value());
         }
@@ -134,15 +138,15 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     const auto position = playlist.playlistItemPosition(itemID);
     if (!position)
         co_return;
-    QList<PlaylistQueueItemCacheHydrationRequest> again;
+    QList<UncutHydrationRequest> again;
     const PlaylistItem current = playlist.playlistItems()[*position];
     for (const PlaylistSegment& segment : current.segments()) {
-        const auto queueItem = makePlaylistQueueItem(current, segment);
+        const auto queueItem = makeUnchunkedPlaylistQueueItem(current, segment);
         if (!queueItem)
-            co_return; // its text is gone meanwhile
-        auto request = hydrationRequest(*queueItem);
-        if (!request)
             co_return;
+        auto request = uncutHydrationRequest(*queueItem);
+        if (!request)
+            co_return; // its text is gone meanwhile
         again.append(std::move(request).value());
     }
     if (again != requests)

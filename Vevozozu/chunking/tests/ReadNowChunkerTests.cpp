@@ -289,6 +289,10 @@ TEST(ReadNowChunker, NormalisationMatchesTheWhitespaceExpression)
         QStringLiteral("\r\nline\r\n\r\nnext\t"),
         QStringLiteral("no-space"),
         QString(),
+        QStringLiteral("\U0001F98A fox \U0001F98A\u2003\U0001F98A"),
+        // Lone surrogates are kept as they stand, never read as whitespace.
+        QString::fromUtf16(u"a \xD83D b\xDE00  \xD83D") + QChar(0xDE00) + QStringLiteral("\t\xD800"),
+        QStringLiteral("   "),
     };
     for (const auto& s : samples) {
         const QString viaExpression = expression.replaceTemplate(s, QStringLiteral(" ")).trimmed();

@@ -8,16 +8,96 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"
 #include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
+#include "platform/async/Threads.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vz {
 
 MiniStripPaging::MiniStripPaging(AppState& state, ReadNowOverlayPresenting& overlay,
                                  std::shared_ptr<const ReadNowTextMeasuring> measurer)
-    : m_state(state), m_overlay(overlay), m_measurer(std::move(measurer))
+    : m_state(state), m_overlay(overlay), m_measurer(std::move(measurer)), m_tasks(state.executor())
 {
+}
+
+MiniStripPaging::~MiniStripPaging()
+{
+    if (m_paginationSlice)
+        m_state.executor().cancel(*m_paginationSlice);
+}
+
+void MiniStripPaging::schedulePaginationSlice()
+{
+    if (m_paginationSlice || !m_miniStripPaginator || m_miniStripPaginator->isPaginated())
+        return;
+    // A timer, not a post: posted work runs in batches that input and the bus wait behind.
+    m_paginationSlice = m_state.executor().postAfter(0, [this, alive = m_lifetime.weak()] {
+        if (!alive)
+            return;
+        m_paginationSlice.reset();
+        paginateNextSlice();
+    });
+}
+
+void MiniStripPaging::paginateNextSlice()
+{
+    if (!m_miniStripPaginator)
+        return;
+    m_miniStripPaginator->paginateSlice(layoutsPerSlice);
+    showWhatWaited();
+    schedulePaginationSlice();
+}
+
+void MiniStripPaging::showWhatWaited()
+{
+    if (const auto pending = std::exchange(m_pendingLivePage, std::nullopt))
+        updateMiniStripLivePage(pending->location, pending->kind, pending->highlightsCoarseChunk);
+    if (m_state.playerTransport().displayedOverlayScrubPreview() &&
+        !m_state.playerProgress().miniStripScrubPresentation())
+        refreshMiniStripScrubPresentation();
+}
+
+bool MiniStripPaging::isPaginating() const
+{
+    return m_buildingKey || (m_miniStripPaginator && !m_miniStripPaginator->isPaginated());
+}
+
+void MiniStripPaging::dropPaginator()
+{
+    m_miniStripPaginatorCacheKey.reset();
+    m_miniStripPaginator.reset();
+    m_buildingKey.reset(); // a build under way is not installed
+}
+
+void MiniStripPaging::install(std::shared_ptr<const ReadNowMiniStripPaginatorCacheKey> key,
+                              std::shared_ptr<ReadNowMiniStripTextPaginator> paginator)
+{
+    paginator->paginateSlice(layoutsPerSlice);
+    ++m_paginations;
+    m_miniStripPaginatorCacheKey = std::move(key);
+    m_miniStripPaginator = std::move(paginator);
+    schedulePaginationSlice();
+}
+
+Task<void> MiniStripPaging::buildOffTheLoop(std::shared_ptr<const ReadNowMiniStripPaginatorCacheKey> key)
+{
+    const auto alive = m_lifetime.weak();
+    const std::shared_ptr<const ReadNowTextMeasuring> measurer = m_measurer;
+    // Laid out in slices, the paginator measures nothing while it is made: the worker only builds the
+    // document.
+    auto building = runOnThreadPool([key, measurer] {
+        return std::make_shared<ReadNowMiniStripTextPaginator>(
+            key->playlistItemID, key->segments, std::max(key->textLaneWidth, 1.0), measurer,
+            key->emphasizedTerms, ReadNowMiniStripTextPaginator::Pagination::inSlices);
+    });
+    auto paginator = co_await building;
+    if (!alive || m_buildingKey != key)
+        co_return;
+    m_buildingKey.reset();
+    install(std::move(key), std::move(paginator));
+    showWhatWaited();
 }
 
 void MiniStripPaging::updateMiniStripTextLaneWidth(double width, bool refreshesOverlay)
@@ -25,8 +105,7 @@ void MiniStripPaging::updateMiniStripTextLaneWidth(double width, bool refreshesO
     if (!std::isfinite(width) || width <= 0 || std::abs(width - m_miniStripTextLaneWidth) < 0.25)
         return;
     m_miniStripTextLaneWidth = width;
-    m_miniStripPaginatorCacheKey.reset();
-    m_miniStripPaginator.reset();
+    dropPaginator();
     if (m_miniStripLiveLocation && m_miniStripLiveHighlightKind)
         updateMiniStripLivePage(*m_miniStripLiveLocation, *m_miniStripLiveHighlightKind,
                                 m_miniStripLiveHighlightsCoarseChunk);
@@ -83,6 +162,14 @@ bool segmentsDescribe(const ReadNowMiniStripPaginatorCacheKey& key, const QList<
 
 } // namespace
 
+bool MiniStripPaging::describes(const ReadNowMiniStripPaginatorCacheKey& key,
+                                const std::optional<QUuid>& playlistItemID,
+                                const QStringList& emphasizedTerms, const QList<QueueItem>& items) const
+{
+    return key.playlistItemID == playlistItemID && key.textLaneWidth == m_miniStripTextLaneWidth &&
+           key.emphasizedTerms == emphasizedTerms && segmentsDescribe(key, items);
+}
+
 std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginator(const QUuid& queueItemID)
 {
     const QueueItemGroup* group = QueueViews::displayedQueueItemGrouping(m_state).group(queueItemID);
@@ -90,12 +177,11 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
         return nullptr;
     const std::optional<QUuid> playlistItemID = m_state.playlist().playlistItemID(queueItemID);
     QStringList emphasizedTerms = miniStripEmphasizedTerms(queueItemID);
-    if (m_miniStripPaginator && m_miniStripPaginatorCacheKey) {
-        const auto& cached = *m_miniStripPaginatorCacheKey;
-        if (cached.playlistItemID == playlistItemID && cached.textLaneWidth == m_miniStripTextLaneWidth &&
-            cached.emphasizedTerms == emphasizedTerms && segmentsDescribe(cached, group->items))
-            return m_miniStripPaginator;
-    }
+    if (m_miniStripPaginator && m_miniStripPaginatorCacheKey &&
+        describes(*m_miniStripPaginatorCacheKey, playlistItemID, emphasizedTerms, group->items))
+        return m_miniStripPaginator;
+    if (m_buildingKey && describes(*m_buildingKey, playlistItemID, emphasizedTerms, group->items))
+        return nullptr;
     ReadNowMiniStripPaginatorCacheKey key;
     key.playlistItemID = playlistItemID;
     for (const QueueItem& item : group->items) {
@@ -109,12 +195,21 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
     }
     key.textLaneWidth = m_miniStripTextLaneWidth;
     key.emphasizedTerms = std::move(emphasizedTerms);
-    auto paginator = std::make_shared<ReadNowMiniStripTextPaginator>(
-        key.playlistItemID, key.segments, std::max(key.textLaneWidth, 1.0), m_measurer, key.emphasizedTerms);
-    ++m_paginations;
-    m_miniStripPaginatorCacheKey = std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
-    m_miniStripPaginator = paginator;
-    return paginator;
+    qsizetype length = 0;
+    for (const auto& segment : key.segments)
+        length += segment.fullText.size();
+    auto shared = std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
+    dropPaginator();
+    if (length >= documentOffTheLoopLength) {
+        m_buildingKey = shared;
+        m_tasks.spawn(buildOffTheLoop(std::move(shared)));
+        return nullptr;
+    }
+    install(shared,
+            std::make_shared<ReadNowMiniStripTextPaginator>(
+                shared->playlistItemID, shared->segments, std::max(shared->textLaneWidth, 1.0), m_measurer,
+                shared->emphasizedTerms, ReadNowMiniStripTextPaginator::Pagination::inSlices));
+    return m_miniStripPaginator;
 }
 
 std::optional<ReadNowMiniStripResolvedPresentation>
@@ -158,8 +253,12 @@ bool MiniStripPaging::updateMiniStripLivePage(const ReadNowPlaybackLocation& loc
                              stored->originalChunkIndex == location.originalChunkIndex;
     const ReadNowPlaybackLocation resolvedAt = keepsStored ? *stored : location;
     const auto resolved = resolveMiniStripPresentation(resolvedAt, kind, highlightsCoarseChunk);
-    if (!resolved)
+    if (!resolved) {
+        if (isPaginating())
+            m_pendingLivePage = LivePageRequest{location, kind, highlightsCoarseChunk};
         return false;
+    }
+    m_pendingLivePage.reset();
     if (!keepsStored)
         m_miniStripLiveLocation = location;
     m_miniStripLiveHighlightKind = kind;
@@ -201,13 +300,13 @@ void MiniStripPaging::refreshMiniStripScrubPresentation()
 void MiniStripPaging::resetMiniStripPaging(bool keepingScrubPresentation)
 {
     PlayerProgress& progress = m_state.playerProgress();
-    m_miniStripPaginatorCacheKey.reset();
-    m_miniStripPaginator.reset();
+    dropPaginator();
     m_miniStripLiveLocation.reset();
     m_miniStripLiveHighlightKind.reset();
     m_miniStripLiveHighlightsCoarseChunk = false;
     m_miniStripLivePageIndex.reset();
     m_miniStripLivePlaylistItemID.reset();
+    m_pendingLivePage.reset();
     if (!keepingScrubPresentation)
         progress.setMiniStripScrubPresentation(std::nullopt);
 }

@@ -291,6 +291,60 @@ private:
     std::shared_ptr<const ReadNowTextMeasuring> m_inner;
 };
 
+// Laid out in slices, from any budget, the pages are those of the whole layout; a slice stops soon after
+// its budget, and until the last one the lookups past the pages laid out answer absent.
+TEST(PaginatorSlicesTest, slicesGiveThePagesOfTheWholeLayout)
+{
+    QStringList prose;
+    for (int i = 0; i < 400; ++i)
+        prose << QStringLiteral("word%1").arg(i % 37) + (i % 9 == 8 ? QStringLiteral(".") : QString());
+    const struct {
+        const char* name;
+        QString text;
+        QStringList terms;
+    } texts[] = {
+        {"prose", prose.join(u' '), {}},
+        {"prose with an emphasised term", prose.join(u' '), {QStringLiteral("word7")}},
+        {"words wider than the lane",
+         QStringLiteral("ab ") + QString(250, u'x') + QStringLiteral(" cd ") + QString(95, u'y') +
+             QStringLiteral(" ef"),
+         {}},
+        {"one word", QStringLiteral("alone"), {}},
+    };
+    const GridMeasurer grid;
+    for (const auto& t : texts) {
+        const auto whole = Paginator::makePages(t.text, grid, t.terms, 100);
+        for (const int budget : {1, 2, 3, 7, 64, 100'000}) {
+            SCOPED_TRACE(std::string(t.name) + ", budget " + std::to_string(budget));
+            Paginator sliced(itemA, {{itemA, t.text, {}}}, 100, std::make_shared<GridMeasurer>(), t.terms,
+                             Paginator::Pagination::inSlices);
+            EXPECT_TRUE(sliced.pages().empty());
+            EXPECT_FALSE(sliced.pageIndex(0)) << "nothing is laid out before the first slice";
+            int slices = 0;
+            while (!sliced.isPaginated()) {
+                const auto before = sliced.pages().size();
+                const int layouts = sliced.paginateSlice(budget);
+                ++slices;
+                // A word costs at most three layouts past the budget; a word wider than the lane one more.
+                EXPECT_LE(layouts, budget + 4);
+                if (!sliced.isPaginated()) {
+                    EXPECT_FALSE(sliced.pageIndex(sliced.documentText().size()))
+                        << "the document's end belongs to no page before the last slice";
+                    if (!sliced.pages().empty())
+                        EXPECT_FALSE(sliced.pageIndex(sliced.pages().back().documentRange.upperBound()));
+                }
+                EXPECT_GE(sliced.pages().size(), before);
+            }
+            EXPECT_EQ(sliced.pages(), whole);
+            if (budget < 10 && whole.size() > 3)
+                EXPECT_GT(slices, 1);
+            for (size_t i = 0; i < whole.size(); ++i)
+                EXPECT_EQ(sliced.pageIndex(whole[i].documentRange.location), qsizetype(i));
+            EXPECT_EQ(sliced.pageIndex(sliced.documentText().size()), qsizetype(whole.size() - 1));
+        }
+    }
+}
+
 TEST(PaginatorLayoutTest, aRunWiderThanTheLaneIsLaidOutOnceNotOnceACharacter)
 {
     // Colour emoji glyphs are images decoded on every layout: 2,000 in one run, laid out anew for each

@@ -13,6 +13,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/chunking/ReadNowChunker.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+#include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 
@@ -441,6 +442,41 @@ TEST_F(IdleReaderHydration, handsTheTimedAudioBackAndPublishesTheMeasuredDuratio
     EXPECT_EQ(calls, 1);
     EXPECT_NEAR(playlist().playlistSegment(segment(0))->estimatedDurationSeconds,
                 2.0 * items.front().playbackChunks.size(), 1e-9);
+}
+
+// The idle reader's chunks are cut off the loop, with the lookup: they are those a read of the text cuts.
+TEST_F(IdleReaderHydration, looksTheSavedAudioUpWithTheChunksOfTheWholeText)
+{
+    const auto items = showItem0();
+    int calls = 0;
+    start(items, &calls);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(calls, 1);
+    const QueueItem& shown = items.front();
+    const auto cut = defaultReadNowPlaybackPolicy().chunks(shown.fullText.load().value(), shown.backendID);
+    ASSERT_FALSE(cut.isEmpty());
+    EXPECT_EQ(cache->lookedUpChunks(shown.id), cut);
+    EXPECT_EQ(cut, ops().hydrationRequest(shown)->expectedChunks);
+}
+
+// A text edited while its saved audio was read signs otherwise: what was read for the old text is dropped.
+TEST_F(IdleReaderHydration, aTextEditedWhileTheAudioWasReadIsNotHydrated)
+{
+    const auto items = showItem0();
+    int calls = 0;
+    cache->holdsLookups = true;
+    start(items, &calls);
+    ASSERT_TRUE(executor.runUntil([&] { return cache->lookups > 0; }));
+    QList<PlaylistItem> edited = playlist().playlistItems();
+    const PlaylistItem& was = edited[0];
+    QList<PlaylistSegment> segments = was.segments();
+    segments[0].fullText = PlaylistText(segments[0].fullText.load().value() + QStringLiteral(" More."));
+    edited[0] = *PlaylistItem::make(was.id(), was.order(), was.title(), was.source(), was.sourceContext(),
+                                    was.createdAt(), segments);
+    playlist().setPlaylistItems(edited);
+    cache->holdsLookups = false;
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(IdleReaderHydration, aSupersededOrStaleRunChangesNothing)

@@ -1,11 +1,12 @@
 #pragma once
 // A replay-audio cache in memory: saved answers per entry, a lookup that can fail or be held, a count of
-// lookups and of storage scans (taken off the loop) that can fail or be held, deletions that can fail, and
-// the access stamps.
+// lookups with the chunks each entry was last looked up with, and of storage scans (taken off the loop) that
+// can fail or be held, deletions that can fail, and the access stamps.
 
 #include "Vevozozu/history/PlaylistAudioCaching.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace vz::test {
@@ -28,6 +29,11 @@ public:
     // Lookups of saved audio so far; one waits while `holdsLookups` is set.
     mutable std::atomic<int> lookups{0};
     std::atomic<bool> holdsLookups{false};
+    QList<ReadNowChunk> lookedUpChunks(const QUuid& id) const
+    {
+        std::lock_guard lock(m_lookedUpMutex);
+        return m_lookedUpChunks.value(id);
+    }
 
     QUrl libraryURL() const override { return QUrl::fromLocalFile(QStringLiteral("/library")); }
     QUrl originalAudioRootURL() const override { return {}; }
@@ -60,10 +66,14 @@ public:
         return Unit{};
     }
     PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>>
-    validateOriginalCache(const QUuid& id, const PlaylistSynthesisSnapshot&, const QList<ReadNowChunk>&,
-                          const QUuid&) override
+    validateOriginalCache(const QUuid& id, const PlaylistSynthesisSnapshot&,
+                          const QList<ReadNowChunk>& chunks, const QUuid&) override
     {
         ++lookups;
+        {
+            std::lock_guard lock(m_lookedUpMutex);
+            m_lookedUpChunks.insert(id, chunks);
+        }
         while (holdsLookups)
             std::this_thread::yield();
         if (lookupFails)
@@ -136,6 +146,8 @@ public:
 private:
     std::mutex m_manifest;
     std::mutex m_metadata;
+    mutable std::mutex m_lookedUpMutex;
+    mutable QHash<QUuid, QList<ReadNowChunk>> m_lookedUpChunks;
 };
 
 } // namespace vz::test

@@ -126,6 +126,52 @@ TEST_F(PagingTest, ACoarseChunkHighlightCoversTheChunkOnItsPage)
     EXPECT_FALSE(s().player().readNowOverlayActiveWordRange());
 }
 
+// A read too long to page in one turn of the loop: its document is built off the loop and its pages laid
+// out in slices on the turns after, the loop running between them; the live page asked for meanwhile is
+// shown once laid out, and the pages are those of the whole layout.
+TEST_F(PagingTest, ALongReadIsPagedOffTheLoopAndInSlicesWithTheLoopRunningBetweenThem)
+{
+    QStringList words;
+    for (int i = 0; i < 20'000; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    const QString text = words.join(u' ');
+    ASSERT_GE(text.size(), MiniStripPaging::documentOffTheLoopLength);
+    QueueItem item = queueItem(uuid(1), PlaybackTimelineState::playing);
+    item.fullText = text;
+    playItem(item);
+    paging().updateMiniStripTextLaneWidth(300, false);
+    const qint64 last = text.size() - 6;
+    EXPECT_FALSE(paging().updateMiniStripLivePage({uuid(1), 0, last},
+                                                  PlaybackTextHighlightKind::word({last, 6}), false))
+        << "nothing is laid out yet";
+
+    // A timer that comes back at every turn notes the turns it found the layout under way.
+    int turnsMidLayout = 0;
+    bool shown = false;
+    std::function<void()> tick = [&] {
+        if (const auto built = paging().miniStripPaginator(uuid(1)); built && !built->isPaginated())
+            ++turnsMidLayout;
+        shown = paging().miniStripLivePageIndex().has_value();
+        if (!shown)
+            executor.postAfter(0, tick);
+    };
+    executor.postAfter(0, tick);
+    ASSERT_TRUE(executor.runUntil([&] { return shown; }, 30)) << "the live page asked for is shown";
+    EXPECT_GT(turnsMidLayout, 2) << "the loop had turns while the pages were laid out";
+
+    const auto paginator = paging().miniStripPaginator(uuid(1));
+    ASSERT_TRUE(paginator && paginator->isPaginated());
+    const auto whole = ReadNowMiniStripTextPaginator::makePages(paginator->documentText(), GridMeasurer(), {},
+                                                                paging().miniStripTextLaneWidth());
+    EXPECT_EQ(paginator->pages(), whole);
+    EXPECT_EQ(paging().miniStripLivePageIndex(), qsizetype(whole.size() - 1));
+    const QString page = s().player().readNowOverlayText();
+    const auto range = s().player().readNowOverlayActiveWordRange();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(page.mid(range->location, range->length), QStringLiteral("w19999"));
+    EXPECT_EQ(paging().paginationCount(), 1) << "one paginator, laid out in slices";
+}
+
 TEST_F(PagingTest, AnItemInNoGroupHasNoPageAndAnUnchunkedItemIsOneChunk)
 {
     EXPECT_FALSE(paging().updateMiniStripLivePage({uuid(7), 0, std::nullopt},
