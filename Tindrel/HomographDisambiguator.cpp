@@ -681,7 +681,11 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
                                  next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
         const bool verbOrAdjective =
             tag.startsWith(QLatin1String("VB")) || tag.startsWith(QLatin1String("JJ"));
-        if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD"))
+        // So is a lower-case word the tagger takes for an adjective there ("the minute details"):
+        // a noun reading would make it a compound's first noun, which the tagger would have said.
+        // A capitalised one may be a name's ("some Celtic symbols").
+        const bool lowerAdjective = tag == u"JJ" && tokens[at]->text.front().isLower();
+        if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD" || lowerAdjective))
             return onlyKeyOf(m, u"ADJ");
         if (!nominalNext && at < last && verbOrAdjective && (onlyKeyOf(m, u"VERB") || onlyKeyOf(m, u"ADJ")))
             return onlyKeyOf(m, u"NOUN");
@@ -698,8 +702,14 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
             if (auto noun = onlyKeyOf(m, u"NOUN"))
                 return noun;
     // A base-form verb right after a subject pronoun ("someone I suspect", "those who live").
+    // After one that is never an object, whatever the tagger made of the word ("We import tea"):
+    // no noun or adjective stands there.
     static const QSet<QString> subjects = {"i", "we", "they", "you", "who"};
-    if ((tag == u"VBP" || tag == u"VB") && subjects.contains(before.text.toLower()))
+    static const QSet<QString> nominatives = {"i", "we", "they"};
+    const QString pronoun = before.text.toLower();
+    const bool nominal = tag.startsWith(QLatin1String("NN")) || tag.startsWith(QLatin1String("JJ"));
+    if (((tag == u"VBP" || tag == u"VB") && subjects.contains(pronoun)) ||
+        (!meanings && nominal && nominatives.contains(pronoun)))
         return onlyKeyOf(m, u"VERB");
     return std::nullopt;
 }

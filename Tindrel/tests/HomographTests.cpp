@@ -483,6 +483,24 @@ TEST(HomographReadings, NamesConstructionsAndRepeatedWords)
                                           "Our produce stays fresh.\tproduce_nou\t\t\n"));
 }
 
+// Right after "I", "we" or "they", which are never objects, a word is the verb whatever the tagger
+// made of it; a lower-case word tagged as an adjective between a determiner and its noun is the
+// adjective. A capitalised one and a compound's first noun stay as they were.
+TEST(HomographReadings, AfterANominativePronounAndBeforeItsNoun)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectSentenceReadings(
+        QStringLiteral("We present awards each year.\tpresent_vrb\t\t\n"
+                       "We import tea from India.\timport_vrb\t\t\n"
+                       "We transport goods by rail.\ttransport_vrb\t\t\n"
+                       "The suspect said they suspect nobody.\tsuspect_adj-nou suspect_vrb\t\t\n"
+                       "We export wheat, and the export pays well.\texport_vrb export_nou\t\t\n"
+                       "The minute details matter.\tminute_adj\t\t\n"
+                       "The minute hand moved.\tminute\t\t\n"
+                       "She studied the Celtic languages.\tceltic\t\t\n"));
+}
+
 // Our evaluation sentences: each names readings the table knows, at words the sentence holds, and
 // the reader says which line is at fault otherwise.
 TEST(HomographSentences, TheEvaluationSetReadsAndBadLinesAreNamed)
