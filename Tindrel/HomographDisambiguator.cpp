@@ -701,6 +701,20 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
         if (onlyKeyOf(m, u"VERB"))
             if (auto noun = onlyKeyOf(m, u"NOUN"))
                 return noun;
+    // After a verb that takes an object and a bare verb ("made him", "let them", "saw us"), a word is
+    // that verb whatever the tagger made of it ("the defect made him defect"). Only pronouns that
+    // are never possessives stand as the object, so "saw her record" stays a noun.
+    static const QSet<QString> bareObjects = {"him", "them", "us", "me"};
+    static const QSet<QString> objectAndBareVerb = {
+        "make",   "makes",   "made",  "making", "let",     "lets",    "letting", "help",  "helps",
+        "helped", "helping", "have",  "has",    "had",     "see",     "sees",    "saw",   "seen",
+        "hear",   "hears",   "heard", "watch",  "watches", "watched", "feel",    "feels", "felt"};
+    if (!meanings && at >= first + 2 && bareObjects.contains(before.text.toLower()) &&
+        objectAndBareVerb.contains(tokens[at - 2]->text.toLower()) &&
+        (tag.startsWith(QLatin1String("NN")) || tag.startsWith(QLatin1String("JJ")) ||
+         tag.startsWith(QLatin1String("VB"))))
+        if (auto verb = onlyKeyOf(m, u"VERB"))
+            return verb;
     // A base-form verb right after a subject pronoun ("someone I suspect", "those who live").
     // After one that is never an object, whatever the tagger made of the word ("We import tea"):
     // no noun or adjective stands there.

@@ -483,10 +483,11 @@ TEST(HomographReadings, NamesConstructionsAndRepeatedWords)
                                           "Our produce stays fresh.\tproduce_nou\t\t\n"));
 }
 
-// Right after "I", "we" or "they", which are never objects, a word is the verb whatever the tagger
-// made of it; a lower-case word tagged as an adjective between a determiner and its noun is the
-// adjective. A capitalised one and a compound's first noun stay as they were.
-TEST(HomographReadings, AfterANominativePronounAndBeforeItsNoun)
+// Right after "I", "we" or "they", which are never objects, and after the object of a verb that
+// takes a bare verb ("made him"), a word is the verb whatever the tagger made of it; a lower-case
+// word tagged as an adjective between a determiner and its noun is the adjective. A capitalised one,
+// a compound's first noun and a noun after a possessive "her" stay as they were.
+TEST(HomographReadings, AfterASubjectOrABareVerbsObjectAndBeforeItsNoun)
 {
     if (shippedDataMissing())
         GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
@@ -498,7 +499,11 @@ TEST(HomographReadings, AfterANominativePronounAndBeforeItsNoun)
                        "We export wheat, and the export pays well.\texport_vrb export_nou\t\t\n"
                        "The minute details matter.\tminute_adj\t\t\n"
                        "The minute hand moved.\tminute\t\t\n"
-                       "She studied the Celtic languages.\tceltic\t\t\n"));
+                       "She studied the Celtic languages.\tceltic\t\t\n"
+                       "The defect made him defect to the enemy.\tdefect_nou defect_vrb\t\t\n"
+                       "Her abuse made him abuse others.\tabuse_nou abuse_vrb\t\t\n"
+                       "The coach let them rebel a little.\trebel_vrb\t\t\n"
+                       "I saw her record on the shelf.\trecord_nou\t\t\n"));
 }
 
 // Our evaluation sentences: each names readings the table knows, at words the sentence holds, and
