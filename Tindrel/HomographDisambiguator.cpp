@@ -653,6 +653,8 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     if (at == first)
         return std::nullopt;
     const MToken& before = *tokens[at - 1];
+    // Lowered once: the rules below look it up in several lists.
+    const QString beforeLower = before.text.toLower();
     // A word repeated right after its first occurrence, which follows a determiner, is that noun's
     // verb ("the dove dove into", "a frightened dove dove"): the tagger reads the pair as a compound.
     if (at >= first + 2 && before.text.compare(tokens[at]->text, Qt::CaseInsensitive) == 0 &&
@@ -665,7 +667,7 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     // speech's meaning: there a noun can take either reading ("a tear in the sleeve").
     // After a possessive that is never an object ("our", "their"), the word opens a noun phrase:
     // whatever the tagger made of it, it is not a verb.
-    if (!meanings && possessives().contains(before.text.toLower()) && tag.startsWith(QLatin1String("VB")))
+    if (!meanings && possessives().contains(beforeLower) && tag.startsWith(QLatin1String("VB")))
         if (onlyKeyOf(m, u"VERB"))
             if (auto noun = onlyKeyOf(m, u"NOUN"))
                 return noun;
@@ -674,8 +676,8 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     // "more refuse."), and takes the noun reading; a participle before the noun is the adjective
     // ("a learned man").
     static const QSet<QString> quantities = {"more", "less", "much", "enough"};
-    if (!meanings && (before.fineTag == u"DT" || before.fineTag == u"PRP$" ||
-                      quantities.contains(before.text.toLower()))) {
+    if (!meanings &&
+        (before.fineTag == u"DT" || before.fineTag == u"PRP$" || quantities.contains(beforeLower))) {
         static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
         const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
                                  next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
@@ -695,8 +697,7 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     // verb's object ("to produce produce."); verbs that take a bare verb ("help clean") aside.
     static const QSet<QString> bareVerbTakers = {"go",  "come", "help",  "let",  "make",
                                                  "see", "hear", "watch", "dare", "need"};
-    if ((tag == u"VB" || tag == u"VBP") && before.fineTag == u"VB" &&
-        !bareVerbTakers.contains(before.text.toLower()) &&
+    if ((tag == u"VB" || tag == u"VBP") && before.fineTag == u"VB" && !bareVerbTakers.contains(beforeLower) &&
         (at == last || isSentenceEnd(*tokens[at + 1]) || tokens[at + 1]->fineTag == u","))
         if (onlyKeyOf(m, u"VERB"))
             if (auto noun = onlyKeyOf(m, u"NOUN"))
@@ -709,7 +710,7 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
         "make",   "makes",   "made",  "making", "let",     "lets",    "letting", "help",  "helps",
         "helped", "helping", "have",  "has",    "had",     "see",     "sees",    "saw",   "seen",
         "hear",   "hears",   "heard", "watch",  "watches", "watched", "feel",    "feels", "felt"};
-    if (!meanings && at >= first + 2 && bareObjects.contains(before.text.toLower()) &&
+    if (!meanings && at >= first + 2 && bareObjects.contains(beforeLower) &&
         objectAndBareVerb.contains(tokens[at - 2]->text.toLower()) &&
         (tag.startsWith(QLatin1String("NN")) || tag.startsWith(QLatin1String("JJ")) ||
          tag.startsWith(QLatin1String("VB"))))
@@ -720,10 +721,10 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     // no noun or adjective stands there.
     static const QSet<QString> subjects = {"i", "we", "they", "you", "who"};
     static const QSet<QString> nominatives = {"i", "we", "they"};
-    const QString pronoun = before.text.toLower();
-    const bool nominal = tag.startsWith(QLatin1String("NN")) || tag.startsWith(QLatin1String("JJ"));
-    if (((tag == u"VBP" || tag == u"VB") && subjects.contains(pronoun)) ||
-        (!meanings && nominal && nominatives.contains(pronoun)))
+    const bool baseForm = tag == u"VBP" || tag == u"VB";
+    const bool nominal =
+        !meanings && (tag.startsWith(QLatin1String("NN")) || tag.startsWith(QLatin1String("JJ")));
+    if ((baseForm && subjects.contains(beforeLower)) || (nominal && nominatives.contains(beforeLower)))
         return onlyKeyOf(m, u"VERB");
     return std::nullopt;
 }
