@@ -514,6 +514,19 @@ void eachSenseWord(const std::vector<MTokenPtr>& tokens, size_t at, size_t first
     walk(1);
 }
 
+// The key a fixed expression is found under: which side of the homograph its neighbour stands on
+// and the neighbour's first three letters in lower case, so that its inflections ("gassed") meet it.
+quint64 neighbourKey(bool after, QStringView word)
+{
+    char16_t letters[4] = {after ? u'>' : u'<'};
+    const qsizetype n = std::min<qsizetype>(3, word.size());
+    for (qsizetype i = 0; i < n; ++i)
+        letters[i + 1] = word[i].toLower().unicode();
+    FeatureHash h;
+    h.feed(QStringView(letters, n + 1));
+    return h.value;
+}
+
 } // namespace
 
 QString HomographDisambiguator::senseStem(QStringView word)
@@ -590,6 +603,17 @@ HomographDisambiguator::HomographDisambiguator(QHash<QString, HomographModel> mo
         Scoring& s = m_scoring[it.key()];
         for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w) {
             s.weights.emplace(hashOf(w.key()), *w);
+            if (w.key().startsWith(phraseFeature())) {
+                Phrase p{w.key().mid(phraseFeature().size()).split(u' '), 0, 0};
+                p.self = p.words.indexOf(it.key());
+                p.reading = qsizetype(std::max_element(w->begin(), w->end()) - w->begin());
+                if (p.self >= 0 && p.words.size() > 1) {
+                    const bool after = p.self + 1 < p.words.size();
+                    s.phrasesByNeighbour.emplace(
+                        neighbourKey(after, p.words[after ? p.self + 1 : p.self - 1]), s.phrases.size());
+                    s.phrases.push_back(std::move(p));
+                }
+            }
             s.senses = s.senses || w.key().startsWith(senseFeature());
             s.meanings = s.meanings || w.key() == meaningsFeature();
         }
@@ -631,6 +655,52 @@ std::optional<QString> HomographDisambiguator::framedReading(const HomographMode
             return QString::fromUtf16(f.key);
     }
     return std::nullopt;
+}
+
+std::optional<QString> HomographDisambiguator::phraseReading(const HomographModel& m, const Scoring& own,
+                                                             const std::vector<MTokenPtr>& tokens, size_t at,
+                                                             size_t first, size_t last)
+{
+    if (own.phrases.empty())
+        return std::nullopt;
+    // The other words must stand as the expression has them; the last may be inflected ("tear
+    // gassed", "bow windows").
+    const auto matches = [&](const QString& word, const QString& text, bool inflectable) {
+        if (text.compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+        if (!inflectable || text.size() <= word.size() || !text.startsWith(word, Qt::CaseInsensitive))
+            return false;
+        QStringView ending = QStringView(text).mid(word.size());
+        // A doubled last letter before "-ed" or "-ing" ("gassed").
+        if (ending.size() > 2 && ending.front().toLower() == word.back())
+            ending = ending.mid(1);
+        for (const char16_t* e : {u"s", u"es", u"d", u"ed", u"ing"})
+            if (ending.compare(QStringView(e), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    const auto tried = [&](bool after) -> std::optional<QString> {
+        if (after ? at >= last : at <= first)
+            return std::nullopt;
+        const auto [from, to] =
+            own.phrasesByNeighbour.equal_range(neighbourKey(after, tokens[after ? at + 1 : at - 1]->text));
+        for (auto it = from; it != to; ++it) {
+            const Phrase& p = own.phrases[it->second];
+            const long start = long(at) - long(p.self);
+            if (start < long(first) || start + long(p.words.size()) - 1 > long(last))
+                continue;
+            bool all = true;
+            for (qsizetype i = 0; all && i < p.words.size(); ++i)
+                all = i == p.self ||
+                      matches(p.words[i], tokens[size_t(start + i)]->text, i + 1 == p.words.size());
+            if (all)
+                return m.keys.at(p.reading);
+        }
+        return std::nullopt;
+    };
+    if (auto reading = tried(true))
+        return reading;
+    return tried(false);
 }
 
 std::optional<QString> HomographDisambiguator::structuralReading(const HomographModel& m,
@@ -781,9 +851,11 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
         if (const auto tense = tenseOf(tokens, at))
             return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
     const auto [first, last] = sentenceAround(tokens, at);
+    const Scoring& own = m_scoring.find(word)->second;
+    if (auto phrase = phraseReading(*m, own, tokens, at, first, last))
+        return phrase;
     if (auto capital = capitalReading(*m, tokens, at, first, last))
         return capital;
-    const Scoring& own = m_scoring.find(word)->second;
     if (auto structural = structuralReading(*m, tokens, at, first, last, own.meanings))
         return structural;
     const HomographModel* shared = model(sharedModelName());

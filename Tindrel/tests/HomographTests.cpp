@@ -506,6 +506,22 @@ TEST(HomographReadings, AfterASubjectOrABareVerbsObjectAndBeforeItsNoun)
                        "I saw her record on the shelf.\trecord_nou\t\t\n"));
 }
 
+// A noun of several words that holds the homograph, as the dictionary has it, takes the reading it
+// has there, inflected too ("bow windows"); a preposition after the word is not a verb's particle
+// ("a tear rolled down").
+TEST(HomographReadings, AFixedExpressionSaysTheMeaning)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectSentenceReadings(QStringLiteral("Lead poisoning harms children.\tlead_nou\t\t\n"
+                                          "The red lead on the gate had faded.\tlead_nou\t\t\n"
+                                          "He wore a bow tie to the dinner.\tbow_nou-knot\t\t\n"
+                                          "The house had two bow windows.\tbow_nou-knot\t\t\n"
+                                          "Police fired tear gas at the crowd.\ttear_nou\t\t\n"
+                                          "A tear rolled down her cheek.\ttear_nou\t\t\n"
+                                          "Our team was in the lead at half time.\tlead_nou-vrb\t\t\n"));
+}
+
 // Our evaluation sentences: each names readings the table knows, at words the sentence holds, and
 // the reader says which line is at fault otherwise.
 TEST(HomographSentences, TheEvaluationSetReadsAndBadLinesAreNamed)
