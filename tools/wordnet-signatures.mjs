@@ -126,6 +126,19 @@ for (const [homograph, reading, pos, offsets] of senses) {
     }
   }
 }
+// A signature's words met in the clause in their irregular forms too ("drank" for "drink", "strung"
+// for "string"), from WordNet's exception lists: the reader's stemming only strips regular endings.
+const irregular = new Map();
+for (const file of ['verb.exc', 'noun.exc'])
+  for (const line of fs.readFileSync(path.join(dict, file), 'latin1').split('\n')) {
+    const [form, base] = line.split(' ');
+    if (!form || !base || form.includes('_')) continue;
+    if (!irregular.has(base)) irregular.set(base, []);
+    irregular.get(base).push(form);
+  }
+for (const bag of bags.values())
+  for (const [word, weight] of [...bag])
+    for (const form of irregular.get(word) ?? []) if (!bag.has(form)) bag.set(form, weight);
 // The nouns and adjectives of several words WordNet holds with the homograph as one of them ("lead
 // poisoning", "sea bass", "in the lead"), each with the reading it takes there, decided by hand from
 // its gloss ("-": neither, as in the Latin "primum mobile"). Every such expression must be in the

@@ -366,6 +366,8 @@ TEST(HomographReadings, TheClauseSaysTheMeaning)
                        {"She drinks mate from a gourd.", "mate", "NOUN"},
                        {"The nurse cleaned the wound.", "wound", "wound_nou-vrb"},
                        {"He wound the rope around the post.", "wound", "VBD"},
+                       // "strung" meets the signature's "string" by WordNet's irregular forms.
+                       {"The archer strung his bow.", "bow", "bow_nou-knot"},
                    });
 }
 
