@@ -141,24 +141,27 @@ for (const bag of bags.values())
     for (const form of irregular.get(word) ?? []) if (!bag.has(form)) bag.set(form, weight);
 // The nouns and adjectives of several words WordNet holds with the homograph as one of them ("lead
 // poisoning", "sea bass", "in the lead"), each with the reading it takes there, decided by hand from
-// its gloss ("-": neither, as in the Latin "primum mobile"). Every such expression must be in the
+// its gloss ("-": none, where the words are as often read each by itself, "the rock bass player",
+// "the company's lead plant", or in Latin, "primum mobile"). Every such expression must be in the
 // table. Its verbs are left out: their particles are prepositions after a noun as often ("a tear
 // down her cheek").
 const phraseReadings = {
   lead: {
-    lead_nou: 'antimonial_lead black_lead green_lead_ore hard_lead lead_acetate lead_arsenate lead_carbonate ' +
-      'lead_chromate lead_colic lead_glass lead_line lead_ore lead_pencil lead_plant lead_poisoning ' +
-      'lead_tetraethyl lead_tree pencil_lead pig_lead red_lead sounding_lead sugar_of_lead tetraethyl_lead ' +
+    lead_nou: 'antimonial_lead black_lead green_lead_ore lead_acetate lead_arsenate lead_carbonate ' +
+      'lead_chromate lead_colic lead_glass lead_ore lead_pencil lead_poisoning lead_tetraethyl ' +
+      'pencil_lead pig_lead red_lead sounding_lead sugar_of_lead tetraethyl_lead ' +
       'white_lead white_lead_ore',
+    '-': 'hard_lead lead_line lead_plant lead_tree',
     'lead_nou-vrb': 'clip_lead jumper_lead lead_bank lead_sheet lead_story lead_time in_the_lead',
   },
   bass: {
     bass: 'bass_clarinet bass_clef bass_drum bass_fiddle bass_guitar bass_horn bass_part bass_viol bass_voice ' +
       'double_bass figured_bass ground_bass string_bass thorough_bass',
     bass_corp: 'black_bass black_sea_bass blackmouth_bass channel_bass freshwater_bass kentucky_black_bass ' +
-      'largemouth_bass largemouth_black_bass largemouthed_bass largemouthed_black_bass rock_bass rock_sea_bass ' +
+      'largemouth_bass largemouth_black_bass largemouthed_bass largemouthed_black_bass rock_sea_bass ' +
       'sea_bass smallmouth_bass smallmouth_black_bass smallmouthed_bass smallmouthed_black_bass ' +
       'spotted_black_bass stone_bass striped_bass yellow_bass',
+    '-': 'rock_bass',
   },
   bow: {
     'bow_nou-knot': 'bow_and_arrow bow_leg bow_legs bow_tie bow_window bow_wood mouth_bow sound_bow violin_bow',

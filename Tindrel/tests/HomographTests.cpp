@@ -510,7 +510,8 @@ TEST(HomographReadings, AfterASubjectOrABareVerbsObjectAndBeforeItsNoun)
 
 // A noun of several words that holds the homograph, as the dictionary has it, takes the reading it
 // has there, inflected too ("bow windows"); a preposition after the word is not a verb's particle
-// ("a tear rolled down").
+// ("a tear rolled down"), and an expression whose words are as often read each by itself decides
+// nothing ("rock bass").
 TEST(HomographReadings, AFixedExpressionSaysTheMeaning)
 {
     if (shippedDataMissing())
@@ -521,7 +522,9 @@ TEST(HomographReadings, AFixedExpressionSaysTheMeaning)
                                           "The house had two bow windows.\tbow_nou-knot\t\t\n"
                                           "Police fired tear gas at the crowd.\ttear_nou\t\t\n"
                                           "A tear rolled down her cheek.\ttear_nou\t\t\n"
-                                          "Our team was in the lead at half time.\tlead_nou-vrb\t\t\n"));
+                                          "Our team was in the lead at half time.\tlead_nou-vrb\t\t\n"
+                                          "He plays rock bass in a band.\tbass\t\t\n"
+                                          "The lead line of the article was short.\tlead_nou-vrb\t\t\n"));
 }
 
 // Our evaluation sentences: each names readings the table knows, at words the sentence holds, and
