@@ -514,6 +514,19 @@ void eachSenseWord(const std::vector<MTokenPtr>& tokens, size_t at, size_t first
     walk(1);
 }
 
+// The key a fixed expression is found under: which side of the homograph its neighbour stands on
+// and the neighbour's first three letters in lower case, so that its inflections ("gassed") meet it.
+quint64 neighbourKey(bool after, QStringView word)
+{
+    char16_t letters[4] = {after ? u'>' : u'<'};
+    const qsizetype n = std::min<qsizetype>(3, word.size());
+    for (qsizetype i = 0; i < n; ++i)
+        letters[i + 1] = word[i].toLower().unicode();
+    FeatureHash h;
+    h.feed(QStringView(letters, n + 1));
+    return h.value;
+}
+
 } // namespace
 
 QString HomographDisambiguator::senseStem(QStringView word)
@@ -590,6 +603,17 @@ HomographDisambiguator::HomographDisambiguator(QHash<QString, HomographModel> mo
         Scoring& s = m_scoring[it.key()];
         for (auto w = it->weights.constBegin(); w != it->weights.constEnd(); ++w) {
             s.weights.emplace(hashOf(w.key()), *w);
+            if (w.key().startsWith(phraseFeature())) {
+                Phrase p{w.key().mid(phraseFeature().size()).split(u' '), 0, 0};
+                p.self = p.words.indexOf(it.key());
+                p.reading = qsizetype(std::max_element(w->begin(), w->end()) - w->begin());
+                if (p.self >= 0 && p.words.size() > 1) {
+                    const bool after = p.self + 1 < p.words.size();
+                    s.phrasesByNeighbour.emplace(
+                        neighbourKey(after, p.words[after ? p.self + 1 : p.self - 1]), s.phrases.size());
+                    s.phrases.push_back(std::move(p));
+                }
+            }
             s.senses = s.senses || w.key().startsWith(senseFeature());
             s.meanings = s.meanings || w.key() == meaningsFeature();
         }
@@ -633,6 +657,52 @@ std::optional<QString> HomographDisambiguator::framedReading(const HomographMode
     return std::nullopt;
 }
 
+std::optional<QString> HomographDisambiguator::phraseReading(const HomographModel& m, const Scoring& own,
+                                                             const std::vector<MTokenPtr>& tokens, size_t at,
+                                                             size_t first, size_t last)
+{
+    if (own.phrases.empty())
+        return std::nullopt;
+    // The other words must stand as the expression has them; the last may be inflected ("tear
+    // gassed", "bow windows").
+    const auto matches = [&](const QString& word, const QString& text, bool inflectable) {
+        if (text.compare(word, Qt::CaseInsensitive) == 0)
+            return true;
+        if (!inflectable || text.size() <= word.size() || !text.startsWith(word, Qt::CaseInsensitive))
+            return false;
+        QStringView ending = QStringView(text).mid(word.size());
+        // A doubled last letter before "-ed" or "-ing" ("gassed").
+        if (ending.size() > 2 && ending.front().toLower() == word.back())
+            ending = ending.mid(1);
+        for (const char16_t* e : {u"s", u"es", u"d", u"ed", u"ing"})
+            if (ending.compare(QStringView(e), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    const auto tried = [&](bool after) -> std::optional<QString> {
+        if (after ? at >= last : at <= first)
+            return std::nullopt;
+        const auto [from, to] =
+            own.phrasesByNeighbour.equal_range(neighbourKey(after, tokens[after ? at + 1 : at - 1]->text));
+        for (auto it = from; it != to; ++it) {
+            const Phrase& p = own.phrases[it->second];
+            const long start = long(at) - long(p.self);
+            if (start < long(first) || start + long(p.words.size()) - 1 > long(last))
+                continue;
+            bool all = true;
+            for (qsizetype i = 0; all && i < p.words.size(); ++i)
+                all = i == p.self ||
+                      matches(p.words[i], tokens[size_t(start + i)]->text, i + 1 == p.words.size());
+            if (all)
+                return m.keys.at(p.reading);
+        }
+        return std::nullopt;
+    };
+    if (auto reading = tried(true))
+        return reading;
+    return tried(false);
+}
+
 std::optional<QString> HomographDisambiguator::structuralReading(const HomographModel& m,
                                                                  const std::vector<MTokenPtr>& tokens,
                                                                  size_t at, size_t first, size_t last,
@@ -653,6 +723,8 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     if (at == first)
         return std::nullopt;
     const MToken& before = *tokens[at - 1];
+    // Lowered once: the rules below look it up in several lists.
+    const QString beforeLower = before.text.toLower();
     // A word repeated right after its first occurrence, which follows a determiner, is that noun's
     // verb ("the dove dove into", "a frightened dove dove"): the tagger reads the pair as a compound.
     if (at >= first + 2 && before.text.compare(tokens[at]->text, Qt::CaseInsensitive) == 0 &&
@@ -665,7 +737,7 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     // speech's meaning: there a noun can take either reading ("a tear in the sleeve").
     // After a possessive that is never an object ("our", "their"), the word opens a noun phrase:
     // whatever the tagger made of it, it is not a verb.
-    if (!meanings && possessives().contains(before.text.toLower()) && tag.startsWith(QLatin1String("VB")))
+    if (!meanings && possessives().contains(beforeLower) && tag.startsWith(QLatin1String("VB")))
         if (onlyKeyOf(m, u"VERB"))
             if (auto noun = onlyKeyOf(m, u"NOUN"))
                 return noun;
@@ -674,14 +746,18 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     // "more refuse."), and takes the noun reading; a participle before the noun is the adjective
     // ("a learned man").
     static const QSet<QString> quantities = {"more", "less", "much", "enough"};
-    if (!meanings && (before.fineTag == u"DT" || before.fineTag == u"PRP$" ||
-                      quantities.contains(before.text.toLower()))) {
+    if (!meanings &&
+        (before.fineTag == u"DT" || before.fineTag == u"PRP$" || quantities.contains(beforeLower))) {
         static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
         const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
                                  next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
         const bool verbOrAdjective =
             tag.startsWith(QLatin1String("VB")) || tag.startsWith(QLatin1String("JJ"));
-        if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD"))
+        // So is a lower-case word the tagger takes for an adjective there ("the minute details"):
+        // a noun reading would make it a compound's first noun, which the tagger would have said.
+        // A capitalised one may be a name's ("some Celtic symbols").
+        const bool lowerAdjective = tag == u"JJ" && tokens[at]->text.front().isLower();
+        if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD" || lowerAdjective))
             return onlyKeyOf(m, u"ADJ");
         if (!nominalNext && at < last && verbOrAdjective && (onlyKeyOf(m, u"VERB") || onlyKeyOf(m, u"ADJ")))
             return onlyKeyOf(m, u"NOUN");
@@ -691,15 +767,34 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     // verb's object ("to produce produce."); verbs that take a bare verb ("help clean") aside.
     static const QSet<QString> bareVerbTakers = {"go",  "come", "help",  "let",  "make",
                                                  "see", "hear", "watch", "dare", "need"};
-    if ((tag == u"VB" || tag == u"VBP") && before.fineTag == u"VB" &&
-        !bareVerbTakers.contains(before.text.toLower()) &&
+    if ((tag == u"VB" || tag == u"VBP") && before.fineTag == u"VB" && !bareVerbTakers.contains(beforeLower) &&
         (at == last || isSentenceEnd(*tokens[at + 1]) || tokens[at + 1]->fineTag == u","))
         if (onlyKeyOf(m, u"VERB"))
             if (auto noun = onlyKeyOf(m, u"NOUN"))
                 return noun;
+    // After a verb that takes an object and a bare verb ("made him", "let them", "saw us"), a word is
+    // that verb whatever the tagger made of it ("the defect made him defect"). Only pronouns that
+    // are never possessives stand as the object, so "saw her record" stays a noun.
+    static const QSet<QString> bareObjects = {"him", "them", "us", "me"};
+    static const QSet<QString> objectAndBareVerb = {
+        "make",   "makes",   "made",  "making", "let",     "lets",    "letting", "help",  "helps",
+        "helped", "helping", "have",  "has",    "had",     "see",     "sees",    "saw",   "seen",
+        "hear",   "hears",   "heard", "watch",  "watches", "watched", "feel",    "feels", "felt"};
+    if (!meanings && at >= first + 2 && bareObjects.contains(beforeLower) &&
+        objectAndBareVerb.contains(tokens[at - 2]->text.toLower()) &&
+        (tag.startsWith(QLatin1String("NN")) || tag.startsWith(QLatin1String("JJ")) ||
+         tag.startsWith(QLatin1String("VB"))))
+        if (auto verb = onlyKeyOf(m, u"VERB"))
+            return verb;
     // A base-form verb right after a subject pronoun ("someone I suspect", "those who live").
+    // After one that is never an object, whatever the tagger made of the word ("We import tea"):
+    // no noun or adjective stands there.
     static const QSet<QString> subjects = {"i", "we", "they", "you", "who"};
-    if ((tag == u"VBP" || tag == u"VB") && subjects.contains(before.text.toLower()))
+    static const QSet<QString> nominatives = {"i", "we", "they"};
+    const bool baseForm = tag == u"VBP" || tag == u"VB";
+    const bool nominal =
+        !meanings && (tag.startsWith(QLatin1String("NN")) || tag.startsWith(QLatin1String("JJ")));
+    if ((baseForm && subjects.contains(beforeLower)) || (nominal && nominatives.contains(beforeLower)))
         return onlyKeyOf(m, u"VERB");
     return std::nullopt;
 }
@@ -756,9 +851,11 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
         if (const auto tense = tenseOf(tokens, at))
             return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
     const auto [first, last] = sentenceAround(tokens, at);
+    const Scoring& own = m_scoring.find(word)->second;
+    if (auto phrase = phraseReading(*m, own, tokens, at, first, last))
+        return phrase;
     if (auto capital = capitalReading(*m, tokens, at, first, last))
         return capital;
-    const Scoring& own = m_scoring.find(word)->second;
     if (auto structural = structuralReading(*m, tokens, at, first, last, own.meanings))
         return structural;
     const HomographModel* shared = model(sharedModelName());

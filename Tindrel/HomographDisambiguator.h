@@ -69,6 +69,9 @@ public:
     // Not a feature of the trained context either: "sense=" and a stem weigh what a content word
     // of the word's clause says of its meaning, from each reading's sense signature.
     static QString senseFeature() { return QStringLiteral("sense="); }
+    // Not a feature either: "phrase=" and the words of a fixed expression that holds the word
+    // ("lead poisoning", "sea bass"), with the weight 1 at the reading it takes there.
+    static QString phraseFeature() { return QStringLiteral("phrase="); }
     // Not a feature either: marks a word with a reading named for one part of speech that also
     // holds another's meaning (tear's "VERB" is the noun of a rip too), which the shared model and
     // the readings by part of speech leave alone.
@@ -96,8 +99,23 @@ private:
                                                  const std::vector<MTokenPtr>& tokens, size_t at,
                                                  size_t first, size_t last);
     // The weights by a hash of the feature's name, so that reading builds no strings.
+    // A fixed expression: its words, lower case, the word's place among them and its reading.
+    struct Phrase {
+        QStringList words;
+        qsizetype self = 0;
+        qsizetype reading = 0;
+    };
+    // The reading a fixed expression around the word calls for.
+    struct Scoring;
+    static std::optional<QString> phraseReading(const HomographModel& m, const Scoring& own,
+                                                const std::vector<MTokenPtr>& tokens, size_t at, size_t first,
+                                                size_t last);
     struct Scoring {
         std::unordered_map<quint64, std::vector<float>> weights;
+        std::vector<Phrase> phrases;
+        // The phrases by the first letters of the word next to the homograph in them, so that a
+        // decision tries only those whose neighbour could stand there.
+        std::unordered_multimap<quint64, size_t> phrasesByNeighbour;
         bool senses = false;
         bool meanings = false;
     };

@@ -4,8 +4,9 @@
 // for each reading, the words of the glosses, examples and synonyms of the WordNet senses read so,
 // and of their nearest broader and narrower senses, weighted; then per reading the share of its
 // senses that write the word with a capital ("*name") and how many it has of each part of speech
-// ("*n", "*v", "*a"). Which reading each sense takes is
-// the table below, decided from each sense's gloss. Run by hand when the table changes; the
+// ("*n", "*v", "*a"), and the fixed expressions that hold the word, with the reading each takes
+// ("*phrase=lead poisoning"). Which reading each sense and each expression takes is our own table
+// below, decided from its gloss. Run by hand when the table changes; the
 // output is committed, so neither the build nor the tests need WordNet.
 //   wordnet-signatures.mjs [WordNet dict folder] [output file]
 //   (defaults: /usr/share/wordnet and Tindrel/data/homographs/senses.tsv)
@@ -125,6 +126,81 @@ for (const [homograph, reading, pos, offsets] of senses) {
     }
   }
 }
+// A signature's words met in the clause in their irregular forms too ("drank" for "drink", "strung"
+// for "string"), from WordNet's exception lists: the reader's stemming only strips regular endings.
+const irregular = new Map();
+for (const file of ['verb.exc', 'noun.exc'])
+  for (const line of fs.readFileSync(path.join(dict, file), 'latin1').split('\n')) {
+    const [form, base] = line.split(' ');
+    if (!form || !base || form.includes('_')) continue;
+    if (!irregular.has(base)) irregular.set(base, []);
+    irregular.get(base).push(form);
+  }
+for (const bag of bags.values())
+  for (const [word, weight] of [...bag])
+    for (const form of irregular.get(word) ?? []) if (!bag.has(form)) bag.set(form, weight);
+// The nouns and adjectives of several words WordNet holds with the homograph as one of them ("lead
+// poisoning", "sea bass", "in the lead"), each with the reading it takes there, decided by hand from
+// its gloss ("-": none, where the words are as often read each by itself, "the rock bass player",
+// "the company's lead plant", or in Latin, "primum mobile"). Every such expression must be in the
+// table. Its verbs are left out: their particles are prepositions after a noun as often ("a tear
+// down her cheek").
+const phraseReadings = {
+  lead: {
+    lead_nou: 'antimonial_lead black_lead green_lead_ore lead_acetate lead_arsenate lead_carbonate ' +
+      'lead_chromate lead_colic lead_glass lead_ore lead_pencil lead_poisoning lead_tetraethyl ' +
+      'pencil_lead pig_lead red_lead sounding_lead sugar_of_lead tetraethyl_lead ' +
+      'white_lead white_lead_ore',
+    '-': 'hard_lead lead_line lead_plant lead_tree',
+    'lead_nou-vrb': 'clip_lead jumper_lead lead_bank lead_sheet lead_story lead_time in_the_lead',
+  },
+  bass: {
+    bass: 'bass_clarinet bass_clef bass_drum bass_fiddle bass_guitar bass_horn bass_part bass_viol bass_voice ' +
+      'double_bass figured_bass ground_bass string_bass thorough_bass',
+    bass_corp: 'black_bass black_sea_bass blackmouth_bass channel_bass freshwater_bass kentucky_black_bass ' +
+      'largemouth_bass largemouth_black_bass largemouthed_bass largemouthed_black_bass rock_sea_bass ' +
+      'sea_bass smallmouth_bass smallmouth_black_bass smallmouthed_bass smallmouthed_black_bass ' +
+      'spotted_black_bass stone_bass striped_bass yellow_bass',
+    '-': 'rock_bass',
+  },
+  bow: {
+    'bow_nou-knot': 'bow_and_arrow bow_leg bow_legs bow_tie bow_window bow_wood mouth_bow sound_bow violin_bow',
+  },
+  row: { row_1: 'death_row row_house row_of_bricks skid_row' },
+  tear: {
+    NOUN: 'tear_duct tear_gas tear_gland tear_sac',
+    VERB: 'tear_sheet wear_and_tear',
+  },
+  wound: { 'wound_nou-vrb': 'blighty_wound flesh_wound raw_wound wound_tumor_virus', VBD: 'wound_up' },
+  dove: { dove: 'mourning_dove rock_dove' },
+  sow: { NOUN: 'sow_bug sow_thistle' },
+  mate: { mate: 'first_mate running_mate soul_mate sparring_mate' },
+  job: {
+    job: 'coaching_job federal_job_safety_law hand_job hatchet_job inside_job job_action job_application ' +
+      'job_candidate job_control job_description job_interview job_lot nose_job snow_job on_the_job',
+    job_bible: 'book_of_job',
+  },
+  mobile: { mobile: 'mobile_canteen mobile_home mobile_phone', mobile_geo: 'mobile_bay mobile_river', '-': 'primum_mobile' },
+};
+const phraseReading = new Map();
+for (const [homograph, readings] of Object.entries(phraseReadings))
+  for (const [reading, lemmas] of Object.entries(readings))
+    for (const lemma of lemmas.split(' ')) phraseReading.set(lemma, [homograph, reading]);
+const phrases = [];
+{
+  const homographs = new Set(senses.map(([h]) => h));
+  const seen = new Set();
+  for (const file of ['index.noun', 'index.adj'])
+    for (const line of fs.readFileSync(path.join(dict, file), 'latin1').split('\n')) {
+      const lemma = line.split(' ')[0];
+      if (line.startsWith('  ') || !lemma.includes('_') || /[^a-z_-]/.test(lemma) || seen.has(lemma)) continue;
+      if (!lemma.split('_').some((w) => homographs.has(w))) continue;
+      seen.add(lemma);
+      if (!phraseReading.has(lemma)) throw new Error(`${file}: no reading for the expression "${lemma}"`);
+      const [homograph, reading] = phraseReading.get(lemma);
+      if (reading !== '-') phrases.push(`${homograph}\t${reading}\t*phrase=${lemma.replaceAll('_', ' ')}\t1\n`);
+    }
+}
 let out = '# homograph\treading\tword\tweight   (derived from WordNet 3.0; see WORDNET-LICENSE)\n';
 for (const [key, bag] of [...bags].sort(([a], [b]) => (a < b ? -1 : 1)))
   for (const [word, weight] of [...bag].sort(([a], [b]) => (a < b ? -1 : 1)))
@@ -133,6 +209,7 @@ for (const [key, [capitalised, all]] of [...names].sort(([a], [b]) => (a < b ? -
   if (capitalised > 0) out += `${key}\t*name\t${capitalised / all}\n`;
 for (const [key, counts] of [...parts].sort(([a], [b]) => (a < b ? -1 : 1)))
   for (const [pos, n] of [...counts].sort(([a], [b]) => (a < b ? -1 : 1))) out += `${key}\t*${pos}\t${n}\n`;
+for (const row of phrases.sort()) out += row;
 const temporary = `${output}.tmp`;
 fs.writeFileSync(temporary, out);
 fs.renameSync(temporary, output);

@@ -366,6 +366,8 @@ TEST(HomographReadings, TheClauseSaysTheMeaning)
                        {"She drinks mate from a gourd.", "mate", "NOUN"},
                        {"The nurse cleaned the wound.", "wound", "wound_nou-vrb"},
                        {"He wound the rope around the post.", "wound", "VBD"},
+                       // "strung" meets the signature's "string" by WordNet's irregular forms.
+                       {"The archer strung his bow.", "bow", "bow_nou-knot"},
                    });
 }
 
@@ -481,6 +483,48 @@ TEST(HomographReadings, NamesConstructionsAndRepeatedWords)
                                           "The dove dove into the pond.\tdove dove_vrb\t\t\n"
                                           "Their refuse piles up in the yard.\trefuse_nou\t\t\n"
                                           "Our produce stays fresh.\tproduce_nou\t\t\n"));
+}
+
+// Right after "I", "we" or "they", which are never objects, and after the object of a verb that
+// takes a bare verb ("made him"), a word is the verb whatever the tagger made of it; a lower-case
+// word tagged as an adjective between a determiner and its noun is the adjective. A capitalised one,
+// a compound's first noun and a noun after a possessive "her" stay as they were.
+TEST(HomographReadings, AfterASubjectOrABareVerbsObjectAndBeforeItsNoun)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectSentenceReadings(
+        QStringLiteral("We present awards each year.\tpresent_vrb\t\t\n"
+                       "We import tea from India.\timport_vrb\t\t\n"
+                       "We transport goods by rail.\ttransport_vrb\t\t\n"
+                       "The suspect said they suspect nobody.\tsuspect_adj-nou suspect_vrb\t\t\n"
+                       "We export wheat, and the export pays well.\texport_vrb export_nou\t\t\n"
+                       "The minute details matter.\tminute_adj\t\t\n"
+                       "The minute hand moved.\tminute\t\t\n"
+                       "She studied the Celtic languages.\tceltic\t\t\n"
+                       "The defect made him defect to the enemy.\tdefect_nou defect_vrb\t\t\n"
+                       "Her abuse made him abuse others.\tabuse_nou abuse_vrb\t\t\n"
+                       "The coach let them rebel a little.\trebel_vrb\t\t\n"
+                       "I saw her record on the shelf.\trecord_nou\t\t\n"));
+}
+
+// A noun of several words that holds the homograph, as the dictionary has it, takes the reading it
+// has there, inflected too ("bow windows"); a preposition after the word is not a verb's particle
+// ("a tear rolled down"), and an expression whose words are as often read each by itself decides
+// nothing ("rock bass").
+TEST(HomographReadings, AFixedExpressionSaysTheMeaning)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectSentenceReadings(QStringLiteral("Lead poisoning harms children.\tlead_nou\t\t\n"
+                                          "The red lead on the gate had faded.\tlead_nou\t\t\n"
+                                          "He wore a bow tie to the dinner.\tbow_nou-knot\t\t\n"
+                                          "The house had two bow windows.\tbow_nou-knot\t\t\n"
+                                          "Police fired tear gas at the crowd.\ttear_nou\t\t\n"
+                                          "A tear rolled down her cheek.\ttear_nou\t\t\n"
+                                          "Our team was in the lead at half time.\tlead_nou-vrb\t\t\n"
+                                          "He plays rock bass in a band.\tbass\t\t\n"
+                                          "The lead line of the article was short.\tlead_nou-vrb\t\t\n"));
 }
 
 // Our evaluation sentences: each names readings the table knows, at words the sentence holds, and

@@ -194,8 +194,10 @@ using SenseWeights = std::map<QString, std::map<QString, std::vector<float>>>;
 // whose word is "*n", "*v" or "*a" the parts of speech its senses have.
 using NameShares = std::map<QString, std::vector<float>>;
 using SenseParts = std::map<QString, std::map<QString, std::set<QString>>>;
+// The rows whose word is "*phrase=" and words give the fixed expressions that hold the homograph, with
+// the reading each takes.
 vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map<QString, QStringList>& keys,
-                                             NameShares& names, SenseParts& parts)
+                                             NameShares& names, SenseParts& parts, SenseWeights& phrases)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -223,6 +225,13 @@ vz::Result<SenseWeights, QString> readSenses(const QString& path, const std::map
             auto& shares = names[f[0]];
             shares.resize(size_t(word->second.size()));
             shares[size_t(key)] = weight;
+            continue;
+        }
+        // A fixed expression that holds the word, read as the reading named.
+        if (f[2].startsWith(u"*phrase=")) {
+            auto& reading = phrases[f[0]][HomographDisambiguator::phraseFeature() + f[2].mid(8)];
+            reading.resize(size_t(word->second.size()));
+            reading[size_t(key)] = 1.0f;
             continue;
         }
         if (f[2].startsWith(u'*')) {
@@ -320,6 +329,13 @@ void addSenses(QHash<QString, HomographModel>& models, const SenseWeights& sense
     }
 }
 
+void addPhrases(QHash<QString, HomographModel>& models, const SenseWeights& phrases)
+{
+    for (const auto& [word, expressions] : phrases)
+        for (const auto& [name, reading] : expressions)
+            models[word].weights.insert(name, reading);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -357,7 +373,8 @@ int main(int argc, char** argv)
     shared.keys = HomographDisambiguator::sharedKeys();
     NameShares names;
     SenseParts senseParts;
-    auto senses = readSenses(folder.filePath(QStringLiteral("senses.tsv")), keys, names, senseParts);
+    SenseWeights phrases;
+    auto senses = readSenses(folder.filePath(QStringLiteral("senses.tsv")), keys, names, senseParts, phrases);
     if (!senses) {
         std::fprintf(stderr, "vz-train-homographs: %s\n", qPrintable(senses.error()));
         return 1;
@@ -407,6 +424,7 @@ int main(int argc, char** argv)
         for (size_t s = 0; s < std::size(kSenseScales); ++s) {
             QHash<QString, HomographModel> withSenses = trained;
             addSenses(withSenses, *senses, margins, kSenseScales[s]);
+            addPhrases(withSenses, phrases);
             const HomographDisambiguator reader(std::move(withSenses));
             for (const auto& [i, located] : senseExamples)
                 if (int(i % kSenseFolds) == fold) {
@@ -462,6 +480,7 @@ int main(int argc, char** argv)
     }
     for (const auto& [word, shares] : names)
         models[word].weights.insert(HomographDisambiguator::nameShareFeature(), shares);
+    addPhrases(models, phrases);
     const QByteArray out = HomographDisambiguator(std::move(models)).serialized();
     QString error;
     if (!vz::writeFileAtomically(args[2], out, &error)) {
