@@ -586,7 +586,7 @@ const WinogradTransforms& winogradTransforms(int taps)
 // [C_out/4][C_in][pieces][4] of Σ_j G[a][j]·w[o][c][4s + j] (zero beyond the kernel), in one pass on
 // the threads, block by block of four outputs. Each block's taps are first laid out as quads of its four
 // outputs, a piece's q of them side by side, so that every point's sums are one vector loop over them:
-// done for every layer each chunk, the scalar form took a fifth of a short chunk's convolution time.
+// done for every layer each chunk, the scalar form took a sixth of a short chunk's convolution time.
 Tensor winogradWeights(const Tensor& weight, const WinogradTransforms& transform, std::int64_t pieces)
 {
     const Tensor w = weight.contiguous();
