@@ -136,9 +136,7 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
 
     const QDir models(modelDirectory);
     // The networks' runtime loads while the vocabulary and voices are read and checked.
-    (void)detail::startDetachedThread([front = models.filePath(QStringLiteral("kokoro_frontend.mlmodelc"))] {
-        ml::CompiledModel::loadRuntime(front);
-    });
+    startLoadingRuntime(modelDirectory);
     if (resourceDirectory) {
         if (auto valid = validateRuntimeResources(*resourceDirectory); !valid)
             return fail(valid.error());
@@ -187,6 +185,14 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
                                : std::make_shared<EnglishG2P>(false, unknownWordMarker, resourceDirectory,
                                                               nullptr, engine->m_neuralFallback);
     return engine;
+}
+
+void KokoroEngine::startLoadingRuntime(const QString& modelDirectory)
+{
+    (void)detail::startDetachedThread(
+        [front = QDir(modelDirectory).filePath(QStringLiteral("kokoro_frontend.mlmodelc"))] {
+            ml::CompiledModel::loadRuntime(front);
+        });
 }
 
 Status<KokoroEngineError> KokoroEngine::validateRuntimeResources(const QString& directory)

@@ -78,6 +78,12 @@ public:
            std::shared_ptr<Phonemizer> britishPhonemizer = nullptr, bool forceCPU = false,
            const std::optional<QString>& resourceDirectory = std::nullopt, WarmUp warmUp = WarmUp::atLoad);
 
+    // Starts loading the networks' runtime for the models in modelDirectory on a thread of its own and
+    // returns: a caller that will create the engine once its checks pass starts it first, as create()
+    // does, since it is the longest part of a cold start (half a second and more). Nothing when the
+    // models need no runtime module (the test model) or it is loaded already.
+    static void startLoadingRuntime(const QString& modelDirectory);
+
     KokoroEngine(Private, std::shared_ptr<Phonemizer> phonemizer,
                  std::shared_ptr<Phonemizer> britishPhonemizer, std::optional<QString> resourceDirectory,
                  bool forceCPU);

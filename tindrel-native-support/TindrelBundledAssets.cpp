@@ -32,6 +32,28 @@ bool isSafeFile(const QString& path)
     return !info.isSymLink() && info.isFile();
 }
 
+// Whether the file is one JSON document that is an object with at least one member.
+bool isNonEmptyJSONObject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError || !nlohmann::json::accept(data.constBegin(), data.constEnd()))
+        return false;
+    // A valid document whose first token is "{" is an object; it is empty when "}" follows.
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    qsizetype i = 0;
+    while (i < data.size() && isSpace(data[i]))
+        ++i;
+    if (i == data.size() || data[i] != '{')
+        return false;
+    ++i;
+    while (i < data.size() && isSpace(data[i]))
+        ++i;
+    return i < data.size() && data[i] != '}';
+}
+
 TindrelBundledAssetError unavailable(QString message)
 {
     return {std::move(message)};
@@ -244,17 +266,20 @@ Result<QString, TindrelRuntimeResourceError> validatedDirectoryURL(const QString
     }
     for (const QString& name : requiredFileNames) {
         const TindrelRuntimeResourceError malformed{Kind::malformedFile, name, folder};
+        if (name != QLatin1String("vocab_index.json")) {
+            // The lexicons are megabytes: their grammar is checked without building the document,
+            // which took a fifth of a cold start (their loader reads them again).
+            if (!isNonEmptyJSONObject(folder + QLatin1Char('/') + name))
+                return fail(malformed);
+            continue;
+        }
         auto json = readJSON(folder + QLatin1Char('/') + name);
         if (!json)
             return fail(malformed);
-        if (name == QLatin1String("vocab_index.json")) {
-            const bool nested =
-                json->is_object() && json->contains("vocab") && isNonEmptyIntegerMap((*json)["vocab"]);
-            if (!nested && !isNonEmptyIntegerMap(*json))
-                return fail(malformed);
-        } else if (!json->is_object() || json->empty()) {
+        const bool nested =
+            json->is_object() && json->contains("vocab") && isNonEmptyIntegerMap((*json)["vocab"]);
+        if (!nested && !isNonEmptyIntegerMap(*json))
             return fail(malformed);
-        }
     }
     return folder;
 }

@@ -1,5 +1,6 @@
 #include "Kestrine/detail/KestrineEndpoint.h"
 
+#include "Tindrel/KokoroEngine.h"
 #include "platform/core/ProcessFacts.h"
 #include "platform/log/Log.h"
 #include "tindrel-native-support/KestrineProtocol.h"
@@ -93,6 +94,8 @@ Task<void> KestrineEndpoint::runPrepare(std::weak_ptr<KestrineEndpoint> weak, En
         auto payload = TindrelBundledAssetResolver::payloadURL(root);
         if (!payload)
             return fail(payload.error().localizedDescription());
+        // The runtime the engine's networks need loads while the payload is checked.
+        tindrel::KokoroEngine::startLoadingRuntime(*payload);
         auto voices = TindrelBundledAssetResolver::validatedVoiceTokens(*payload);
         if (!voices)
             return fail(voices.error().localizedDescription());

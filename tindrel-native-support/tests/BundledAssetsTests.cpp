@@ -191,6 +191,34 @@ TEST(TindrelBundledAssets, RefusalsCarryTheFirstFailureInCheckOrder)
              return QStringLiteral("Kokoro bundled resource us_gold.json is malformed in ") + f.payload() +
                     advice;
          }},
+        // The lexicons' grammar is checked without building the document: each way a file can fail it.
+        {"empty lexicon between blank space",
+         [](PayloadFixture& f) { write(f.at(QStringLiteral("gb_gold.json")), " \n{ \t\r\n}\n"); },
+         [](const PayloadFixture& f) {
+             return QStringLiteral("Kokoro bundled resource gb_gold.json is malformed in ") + f.payload() +
+                    advice;
+         }},
+        {"lexicon as an array",
+         [](PayloadFixture& f) { write(f.at(QStringLiteral("us_silver.json")), "[{}]"); },
+         [](const PayloadFixture& f) {
+             return QStringLiteral("Kokoro bundled resource us_silver.json is malformed in ") + f.payload() +
+                    advice;
+         }},
+        {"cut-off lexicon",
+         [](PayloadFixture& f) { write(f.at(QStringLiteral("us_gold.json")), R"({"a":["x"],"b":)"); },
+         [](const PayloadFixture& f) {
+             return QStringLiteral("Kokoro bundled resource us_gold.json is malformed in ") + f.payload() +
+                    advice;
+         }},
+        {"lexicon followed by more",
+         [](PayloadFixture& f) { write(f.at(QStringLiteral("gb_silver.json")), R"({"a":"x"} {"b":"y"})"); },
+         [](const PayloadFixture& f) {
+             return QStringLiteral("Kokoro bundled resource gb_silver.json is malformed in ") + f.payload() +
+                    advice;
+         }},
+        {"lexicon in blank space is accepted",
+         [](PayloadFixture& f) { write(f.at(QStringLiteral("us_gold.json")), "\n  {\"a\": \"x\"}  \n"); },
+         text(QString())},
         {"vocabulary with an empty vocab member",
          [](PayloadFixture& f) { write(f.at(QStringLiteral("vocab_index.json")), R"({"vocab":{}})"); },
          [](const PayloadFixture& f) {

@@ -117,6 +117,7 @@ struct RowKernels {
     void (*winogradInput)(const float*, std::int64_t, std::int64_t, const float*, int, float*, float*,
                           std::int64_t);
     void (*winogradOutput)(const float*, std::int64_t, const float*, int, std::int64_t, float*, std::int64_t);
+    void (*winogradWeight)(const float*, std::int64_t, const float*, int, float*);
 };
 
 const RowKernels& rowKernels()
@@ -125,20 +126,25 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{&avx512::rowMoments,   &avx512::rowMomentsBf16,   &avx512::snakeRow,
-                              &avx512::snakeRowBf16, &avx512::leakyRow,         &avx512::halfRow,
-                              &avx512::rowProducts,  &avx512::winogradInputRow, &avx512::winogradOutputRow};
+            return RowKernels{&avx512::rowMoments,        &avx512::rowMomentsBf16,
+                              &avx512::snakeRow,          &avx512::snakeRowBf16,
+                              &avx512::leakyRow,          &avx512::halfRow,
+                              &avx512::rowProducts,       &avx512::winogradInputRow,
+                              &avx512::winogradOutputRow, &avx512::winogradWeightRow};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments,   &avx2::rowMomentsBf16,   &avx2::snakeRow,
-                              &avx2::snakeRowBf16, &avx2::leakyRow,         &avx2::halfRow,
-                              &avx2::rowProducts,  &avx2::winogradInputRow, &avx2::winogradOutputRow};
+            return RowKernels{&avx2::rowMoments,       &avx2::rowMomentsBf16,   &avx2::snakeRow,
+                              &avx2::snakeRowBf16,     &avx2::leakyRow,         &avx2::halfRow,
+                              &avx2::rowProducts,      &avx2::winogradInputRow, &avx2::winogradOutputRow,
+                              &avx2::winogradWeightRow};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{&baseline::rowMoments,   &baseline::rowMomentsBf16,   &baseline::snakeRow,
-                          &baseline::snakeRowBf16, &baseline::leakyRow,         &baseline::halfRow,
-                          &baseline::rowProducts,  &baseline::winogradInputRow, &baseline::winogradOutputRow};
+        return RowKernels{&baseline::rowMoments,        &baseline::rowMomentsBf16,
+                          &baseline::snakeRow,          &baseline::snakeRowBf16,
+                          &baseline::leakyRow,          &baseline::halfRow,
+                          &baseline::rowProducts,       &baseline::winogradInputRow,
+                          &baseline::winogradOutputRow, &baseline::winogradWeightRow};
     }();
     return chosen;
 }
@@ -578,18 +584,22 @@ const WinogradTransforms& winogradTransforms(int taps)
 
 // A weight [C_out, C_in, k], float or float16, transformed as the tiles read it: for each point a,
 // [C_out/4][C_in][pieces][4] of Σ_j G[a][j]·w[o][c][4s + j] (zero beyond the kernel), in one pass on
-// the threads, block by block of four outputs.
+// the threads, block by block of four outputs. Each block's taps are first laid out as quads of its four
+// outputs, a piece's q of them side by side, so that every point's sums are one vector loop over them:
+// done for every layer each chunk, the scalar form took a sixth of a short chunk's convolution time.
 Tensor winogradWeights(const Tensor& weight, const WinogradTransforms& transform, std::int64_t pieces)
 {
     const Tensor w = weight.contiguous();
     const std::int64_t outputs = w.size(0), channels = w.size(1), kernel = w.size(2), per = channels * kernel;
     const int n = transform.points, q = transform.taps;
+    const std::int64_t padded = pieces * q;
     const bool half = w.scalar_type() == at::kHalf;
     Tensor out = at::empty({n, outputs * channels * pieces}, w.options().dtype(at::kFloat));
     float* to = out.data_ptr<float>();
     at::parallel_for(0, outputs / 4, 1, [&](std::int64_t begin, std::int64_t end) {
-        thread_local std::vector<float> rows;
+        thread_local std::vector<float> rows, quads;
         rows.resize(std::size_t(4 * per));
+        quads.resize(std::size_t(4 * channels * padded));
         for (std::int64_t b = begin; b < end; ++b) {
             const float* from = rows.data();
             if (half)
@@ -598,19 +608,15 @@ Tensor winogradWeights(const Tensor& weight, const WinogradTransforms& transform
                                   rows.data(), 4 * per);
             else
                 from = w.data_ptr<float>() + 4 * b * per;
-            for (int a = 0; a < n; ++a) {
-                const float* g = transform.weight + a * q;
-                float* block = to + a * outputs * channels * pieces + 4 * b * channels * pieces;
-                for (std::int64_t c = 0; c < channels; ++c)
-                    for (std::int64_t s = 0; s < pieces; ++s)
-                        for (std::int64_t r = 0; r < 4; ++r) {
-                            const float* taps = from + r * per + c * kernel + s * q;
-                            float sum = 0;
-                            for (std::int64_t j = 0; j < std::min<std::int64_t>(q, kernel - s * q); ++j)
-                                sum += g[j] * taps[j];
-                            block[(c * pieces + s) * 4 + r] = sum;
-                        }
+            for (std::int64_t c = 0; c < channels; ++c) {
+                float* quad = quads.data() + c * padded * 4;
+                for (std::int64_t k = 0; k < padded; ++k)
+                    for (std::int64_t r = 0; r < 4; ++r)
+                        quad[k * 4 + r] = k < kernel ? from[r * per + c * kernel + k] : 0.0f;
             }
+            for (int a = 0; a < n; ++a)
+                rowKernels().winogradWeight(quads.data(), channels * pieces, transform.weight + a * q, q,
+                                            to + a * outputs * channels * pieces + 4 * b * channels * pieces);
         }
     });
     return out;
