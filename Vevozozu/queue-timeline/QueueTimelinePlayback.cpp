@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vz {
 
@@ -643,15 +644,15 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     d.state.playerProgress().clearPausedPlaybackTextAnchor();
     auto items = d.state.queue().queueItems();
     const qsizetype target = indexOfItem(items, requested.itemID);
-    // A read that played and went back to its stored text is cut again and plays from its start.
+    // A read that played and went back to its stored text is cut again, with the engine it played with and
+    // so into the same chunks: the place asked for in its first cut is its place in the new one.
     if (target < 0 || (items[target].playbackChunks.isEmpty() && items[target].fullText.isHeldWhole()))
         return;
     const QueueItem& targetItem = items[target];
-    const qint64 chunk = std::clamp<qint64>(requested.originalChunkIndex, 0,
-                                            std::max<qint64>(targetItem.playbackChunks.size() - 1, 0));
-    const ReadNowPlaybackLocation location{requested.itemID, chunk,
-                                           targetItem.playbackChunks.isEmpty() ? std::nullopt
-                                                                               : requested.sourceUTF16Index};
+    const qint64 lastChunk = targetItem.playbackChunks.isEmpty() ? std::numeric_limits<qint64>::max()
+                                                                 : targetItem.playbackChunks.size() - 1;
+    const qint64 chunk = std::clamp<qint64>(requested.originalChunkIndex, 0, lastChunk);
+    const ReadNowPlaybackLocation location{requested.itemID, chunk, requested.sourceUTF16Index};
     forgetSentenceStep();
     if (const auto& committed = d.state.playerTransport().overlayCommittedScrubPresentation();
         !(committed && committed->playbackLocation == location))

@@ -576,31 +576,35 @@ TEST_F(TimelineTest, APlayedPlaylistReadLetsGoOfItsTextAndIsReadBackWhenItPlaysA
     const struct {
         const char* way;
         std::function<void()> goBack;
+        qsizetype fromChunk;
+        std::optional<qint64> fromPosition;
     } ways[] = {
-        {"a seek back",
+        {"a seek back to a place in its first cut",
          [&] {
-             timeline().seekTimeline({a.id, 3, 40}, false); // its old cut's place is gone
+             timeline().seekTimeline({a.id, 3, 40}, false);
              executor.advance(0.2);
-         }},
-        {"playing it again", [&] { timeline().playQueueItem(live(a.id), false, std::nullopt); }},
+         },
+         3, 40},
+        {"playing it again", [&] { timeline().playQueueItem(live(a.id), false, std::nullopt); }, 0,
+         std::nullopt},
     };
     for (const auto& way : ways) {
         const int loadsBefore = source->loads[a.id];
         const qsizetype plansBefore = coordinator->enqueued.size();
         way.goBack();
         ASSERT_EQ(coordinator->enqueued.size(), plansBefore + 1) << way.way;
-        const auto& plan = coordinator->enqueued.back().plan;
+        const auto plan = coordinator->enqueued.back().plan;
         EXPECT_EQ(plan.request.titleOverride, a.title) << way.way;
         EXPECT_EQ(plan.request.text, source->texts[a.id]) << way.way;
-        EXPECT_EQ(chunkTexts(plan), firstCut) << way.way << ": from its start";
-        EXPECT_FALSE(plan.initialChunkSourceUTF16Index) << way.way;
+        EXPECT_EQ(chunkTexts(plan), firstCut.mid(way.fromChunk)) << way.way << ": cut as the first time";
+        EXPECT_EQ(plan.initialChunkSourceUTF16Index, way.fromPosition) << way.way;
         EXPECT_GT(source->loads[a.id], loadsBefore) << way.way << ": its text was read back";
-        send(ReadNowPlaybackEvents::SessionStarting{qint64(firstCut.size())});
+        send(ReadNowPlaybackEvents::SessionStarting{qint64(plan.chunks.size())});
         EXPECT_EQ(state->timeline().currentPlaybackItemID(), a.id) << way.way;
         EXPECT_TRUE(live(a.id).fullText.isHeldWhole()) << way.way;
         EXPECT_EQ(live(a.id).playbackChunks.size(), firstChunks) << way.way;
         // It plays through and lets go again once the next read starts.
-        send(ReadNowPlaybackEvents::SessionCompleted{qint64(firstCut.size())});
+        send(ReadNowPlaybackEvents::SessionCompleted{qint64(plan.chunks.size())});
         send(ReadNowPlaybackEvents::SessionStarting{1});
         EXPECT_EQ(state->timeline().currentPlaybackItemID(), b.id) << way.way;
         EXPECT_FALSE(live(a.id).fullText.isHeldWhole()) << way.way;
