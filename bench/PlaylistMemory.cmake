@@ -1,3 +1,3 @@
 vz_bench(vz_playlist_memory_bench
   SOURCES PlaylistMemoryBench.cpp
-  LIBS vz_playlist_app vz_playlist_app_test_support vz_text_inspection)
+  LIBS vz_playlist_app vz_playlist_app_test_support vz_text_inspection vz_queue_timeline_test_support)

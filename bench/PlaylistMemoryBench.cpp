@@ -4,20 +4,25 @@
 // while it ran (VmHWM, reset before it) and what stays resident afterwards (VmRSS), both as growth over
 // the figure before the case, in MiB, for 4 articles and for 31. A third case plays the first article of
 // the opened Playlist, which queues every later one; a fourth then builds the large reading view's
-// projection of the live queue. Targets: all bounded whatever the count of articles (the figures for 4
+// projection of the live queue; a fifth plays every article of the opened Playlist one after another on
+// the queue timeline. Targets: all bounded whatever the count of articles (the figures for 4
 // and 31 alike).
 //
 //   vz_playlist_memory_bench [--benchmark_filter=...]
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
+#include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/ProcessFacts.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,12 +60,15 @@ QString article(int index, qsizetype bytes)
 
 // A state over a SQLite Playlist in `folder`, with the Playlist's operations; the saved Playlist loaded.
 struct PlaylistRun {
-    explicit PlaylistRun(const QString& folder)
+    explicit PlaylistRun(const QString& folder,
+                         std::shared_ptr<ReadNowPlaybackCoordinating> coordinator = nullptr)
     {
         store = std::make_shared<SQLitePlaylistStore>(
             QUrl::fromLocalFile(QDir(folder).filePath(SQLitePlaylistStore::fileName)));
         AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
         environment.services.playlistStore = store;
+        if (coordinator)
+            environment.services.readNowPlaybackCoordinator = std::move(coordinator);
         state = std::make_unique<AppState>(std::move(environment));
         below = std::make_unique<PlaylistPartsBelow>(*state);
         operations = std::make_unique<PlaylistOperations>(
@@ -190,6 +198,73 @@ BENCHMARK_CAPTURE(playFirstArticle, queueAndLiveReading, true)
     ->Arg(31)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Keeps the handler of the latest plan, through which the case plays the speech service's part.
+class LatestPlanCoordinator final : public ReadNowPlaybackCoordinating {
+public:
+    ReadNowPlaybackEventHandler onEvent;
+    qint64 chunks = 0;
+
+    void enqueue(ReadNowPlaybackPlan plan, bool, ReadNowPlaybackEventHandler handler) override
+    {
+        chunks = plan.chunks.size();
+        onEvent = std::move(handler);
+    }
+    bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion) override { return false; }
+    void interruptActiveSession() override {}
+    void discardQueuedRequests() override {}
+    void pause(std::optional<std::uint64_t>, std::function<void()>) override {}
+    void resume() override {}
+    void resumeSynthesisAfterSuspension() override {}
+    bool isSynthesisSuspended() const override { return false; }
+    Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
+};
+
+// Argument: the number of articles in the file. The next run opens it, queues every article on the queue
+// timeline as the Playlist queues them (each referring to its row) and plays them one after another to
+// the last: each is read back and cut as its turn comes. The peak is what the session reaches; the idle
+// figure what it keeps while the last one plays.
+void playArticlesInARow(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    if (!importArticles(folder.path(), int(state.range(0))))
+        state.SkipWithError("an import was refused");
+    const auto coordinator = std::make_shared<LatestPlanCoordinator>();
+    PlaylistRun run(folder.path(), coordinator);
+    run.state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+    run.state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    TimelineReadStartHost host(*run.state);
+    QueueTimeline& timeline = host.timeline();
+    for (auto _ : state) {
+        const double before = startMeasuring();
+        for (const PlaylistItem& item : run.state->playlist().playlistItems()) {
+            const PlaylistSegment& segment = item.segments().front();
+            QueueItem queued;
+            queued.id = segment.id;
+            queued.title = item.title();
+            queued.source = item.source();
+            queued.backendID = EngineIdentifier::tindrel;
+            queued.fullText = segment.fullText;
+            queued.originalSourceText = segment.originalSourceText;
+            queued.estimatedDurationSeconds = qint64(segment.estimatedDurationSeconds);
+            timeline.insertQueueItem(queued, run.state->queue().queueItems().size());
+        }
+        if (run.state->queue().queueItems().isEmpty())
+            state.SkipWithError("nothing was queued");
+        else
+            timeline.playQueueItem(run.state->queue().queueItems().front(), false, std::nullopt);
+        for (qsizetype played = 0; coordinator->onEvent && played < state.range(0); ++played) {
+            const ReadNowPlaybackEventHandler handler = coordinator->onEvent;
+            handler(ReadNowPlaybackEvents::SessionStarting{coordinator->chunks});
+            run.executor.runUntilIdle();
+            if (played + 1 < state.range(0))
+                handler(ReadNowPlaybackEvents::SessionCompleted{coordinator->chunks});
+            run.executor.runUntilIdle();
+        }
+        report(state, before);
+    }
+}
+BENCHMARK(playArticlesInARow)->Arg(4)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

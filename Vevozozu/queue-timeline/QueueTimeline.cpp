@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
@@ -345,6 +346,7 @@ void QueueTimeline::beginTimelineItem(const QueueItem& item, const ReadNowPlayba
         } else if (started >= 0 && i < started) {
             queued.playbackState = PlaybackTimelineState::past;
             queued.preparationState = QueueItemPreparationState::idle;
+            releasePlayedText(queued);
         } else {
             queued.playbackState = PlaybackTimelineState::upNext;
             queued.activeChunkIndex.reset();
@@ -575,6 +577,23 @@ void QueueTimeline::refreshHistoryReadSession(const QUuid& id, std::optional<His
         return store.updateSession(session.id, session.status, session.completedAtDate,
                                    session.estimatedDurationSeconds, session.actualDurationSeconds);
     });
+}
+
+// A Playlist read behind the one that plays goes back to referring to its stored text, so a session of
+// many long reads holds only the one that plays and the next; it is read back and cut again if it plays
+// again. Its measured length stays as its estimate, so the timeline keeps its positions.
+void QueueTimeline::releasePlayedText(QueueItem& item) const
+{
+    if (!item.fullText.isHeldWhole() || item.fullText.size() <= PlaylistText::previewLength)
+        return;
+    const auto segment = d.state.playlist().playlistSegment(item.id);
+    if (!segment || segment->fullText.isHeldWhole() || segment->fullText.size() != item.fullText.size())
+        return;
+    item.estimatedDurationSeconds = std::llround(item.resolvedDurationSeconds());
+    item.fullText = segment->fullText;
+    item.originalSourceText = segment->originalSourceText;
+    item.playbackChunks.clear();
+    item.activeChunkIndex.reset();
 }
 
 void QueueTimeline::markQueueItemPlayed(const QUuid& itemID)

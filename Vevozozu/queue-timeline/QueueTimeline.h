@@ -225,6 +225,7 @@ public:
     void interruptHistoryEntry(const std::optional<QUuid>& itemID);
     void refreshHistoryReadSession(const QUuid& id, std::optional<HistoryReadSessionStatus> status,
                                    const std::optional<QDateTime>& startedAt);
+    void releasePlayedText(QueueItem& item) const;
     void markQueueItemPlayed(const QUuid& itemID);
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
     void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID);

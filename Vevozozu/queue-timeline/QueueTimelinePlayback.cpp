@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vz {
 
@@ -162,7 +163,8 @@ Result<QueueItem, PlaylistStoreError> QueueTimeline::queueItemResolvedForPlaybac
 
     QueueItem resolved = item;
     resolved.fullText = *text;
-    if (!item.playbackSettingsLocked) {
+    // A read that played and went back to its stored text is cut again with the engine it played with.
+    if (!item.playbackSettingsLocked || (item.playbackChunks.isEmpty() && !item.fullText.isHeldWhole())) {
         double estimate = double(item.estimatedDurationSeconds);
         if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
             double speed = backendID == EngineIdentifier::tindrel
@@ -642,11 +644,14 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     d.state.playerProgress().clearPausedPlaybackTextAnchor();
     auto items = d.state.queue().queueItems();
     const qsizetype target = indexOfItem(items, requested.itemID);
-    if (target < 0 || items[target].playbackChunks.isEmpty())
+    // A read that played and went back to its stored text is cut again, with the engine it played with and
+    // so into the same chunks: the place asked for in its first cut is its place in the new one.
+    if (target < 0 || (items[target].playbackChunks.isEmpty() && items[target].fullText.isHeldWhole()))
         return;
     const QueueItem& targetItem = items[target];
-    const qint64 chunk =
-        std::clamp<qint64>(requested.originalChunkIndex, 0, targetItem.playbackChunks.size() - 1);
+    const qint64 lastChunk = targetItem.playbackChunks.isEmpty() ? std::numeric_limits<qint64>::max()
+                                                                 : targetItem.playbackChunks.size() - 1;
+    const qint64 chunk = std::clamp<qint64>(requested.originalChunkIndex, 0, lastChunk);
     const ReadNowPlaybackLocation location{requested.itemID, chunk, requested.sourceUTF16Index};
     forgetSentenceStep();
     if (const auto& committed = d.state.playerTransport().overlayCommittedScrubPresentation();
@@ -708,7 +713,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
 
     m_navigation.cancel();
     m_navigation = m_tasks.spawn(
-        runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, requested.sourceUTF16Index));
+        runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, location.sourceUTF16Index));
     refreshPlayer();
 }
 

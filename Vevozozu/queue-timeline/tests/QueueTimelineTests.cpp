@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/groups/History.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
@@ -491,8 +492,123 @@ TEST_F(TimelineTest, ASentenceStepHoldsThePlayingOffsetUntilItsSessionPlaysAChun
     timeline().rememberSentenceStep({b.id, {b.id, 0, 0}, 0.5, QUuid::createUuid(), false});
     send(ReadNowPlaybackEvents::ChunkPlaying{2, 2, b.playbackChunks[1].text, 2});
     EXPECT_TRUE(timeline().pendingSentenceStepTarget());
-    timeline().seekTimeline({a.id, 0, std::nullopt}, false);
+    timeline().seekTimeline({a.id, 3, 40}, false); // its old cut's place is gone
     EXPECT_FALSE(timeline().pendingSentenceStepTarget());
+}
+
+// The Playlist's texts as its store keeps them, counting each read back.
+class CountingTextSource final : public PlaylistTextSource {
+public:
+    QHash<QUuid, QString> texts;
+    QHash<QUuid, int> loads;
+    Result<QString, PlaylistStoreError> loadText(const QUuid& segmentID, PlaylistTextField field) override
+    {
+        ++loads[segmentID];
+        const QString& text = texts[segmentID];
+        return field == PlaylistTextField::fullText ? text : QStringLiteral("<p>") + text;
+    }
+};
+
+// Playlist reads that played go back to referring to their stored texts once the next read starts, so a
+// session of long reads holds the one that plays, not every one it played; going back to one, by a seek or
+// by playing it again, reads it back and cuts it as it was cut the first time.
+TEST_F(TimelineTest, APlayedPlaylistReadLetsGoOfItsTextAndIsReadBackWhenItPlaysAgain)
+{
+    const auto source = std::make_shared<CountingTextSource>();
+    QList<PlaylistItem> playlistItems;
+    QList<QueueItem> items;
+    for (int i = 0; i < 3; ++i) {
+        QueueItem queued = lockedKokoroItem(QStringLiteral("Read %1").arg(i));
+        queued.playbackSettingsLocked = false;
+        QString text;
+        while (text.size() < 3000)
+            text += QStringLiteral("Read %1 goes on with one more sentence. ").arg(i);
+        source->texts.insert(queued.id, text);
+        const PlaylistText full =
+            PlaylistText::stored(source, queued.id, PlaylistTextField::fullText, text.size(), text.left(240));
+        const PlaylistText original = PlaylistText::stored(
+            source, queued.id, PlaylistTextField::originalSourceText, text.size() + 3, text.left(240));
+        queued.fullText = full;
+        queued.originalSourceText = original;
+        queued.estimatedDurationSeconds = 30;
+        items.append(queued);
+        playlistItems.append(*PlaylistItem::make(QUuid::createUuid(), i, queued.title,
+                                                 ContentSource::clipboard, std::nullopt, executor.wallClock(),
+                                                 {{queued.id, 0, full, original, 30}}));
+    }
+    state->playlist().setPlaylistItems(playlistItems);
+    queue(items);
+    const QueueItem &a = items[0], &b = items[1], &c = items[2];
+    const auto chunkTexts = [](const ReadNowPlaybackPlan& plan) {
+        QStringList texts;
+        for (const ReadNowChunk& chunk : plan.chunks)
+            texts.append(chunk.text);
+        return texts;
+    };
+
+    timeline().playQueueItem(a, false, std::nullopt);
+    ASSERT_EQ(coordinator->enqueued.size(), 1);
+    const QStringList firstCut = chunkTexts(coordinator->enqueued[0].plan);
+    send(ReadNowPlaybackEvents::SessionStarting{qint64(firstCut.size())});
+    const qsizetype firstChunks = live(a.id).playbackChunks.size();
+    ASSERT_GT(firstChunks, 1);
+    EXPECT_TRUE(live(a.id).fullText.isHeldWhole());
+    send(ReadNowPlaybackEvents::SessionCompleted{qint64(firstCut.size())});
+    send(ReadNowPlaybackEvents::SessionStarting{1});
+    send(ReadNowPlaybackEvents::SessionCompleted{1});
+    ASSERT_EQ(coordinator->enqueued.size(), 3);
+    send(ReadNowPlaybackEvents::SessionStarting{1});
+    ASSERT_EQ(state->timeline().currentPlaybackItemID(), c.id);
+
+    EXPECT_EQ(states(state->queue().queueItems()), (QList<PlaybackTimelineState>{past, past, playing}));
+    for (const QueueItem* played : {&a, &b}) {
+        const QueueItem& item = live(played->id);
+        EXPECT_FALSE(item.fullText.isHeldWhole()) << qPrintable(item.title);
+        EXPECT_TRUE(item.fullText.isSameAs(played->fullText)) << qPrintable(item.title);
+        ASSERT_TRUE(item.originalSourceText);
+        EXPECT_FALSE(item.originalSourceText->isHeldWhole()) << qPrintable(item.title);
+        EXPECT_TRUE(item.playbackChunks.isEmpty()) << qPrintable(item.title);
+        EXPECT_GT(item.resolvedDurationSeconds(), 0)
+            << qPrintable(item.title) << ": the timeline keeps its length";
+    }
+    EXPECT_TRUE(live(c.id).fullText.isHeldWhole()) << "the read that plays holds its text";
+
+    const struct {
+        const char* way;
+        std::function<void()> goBack;
+        qsizetype fromChunk;
+        std::optional<qint64> fromPosition;
+    } ways[] = {
+        {"a seek back to a place in its first cut",
+         [&] {
+             timeline().seekTimeline({a.id, 3, 40}, false);
+             executor.advance(0.2);
+         },
+         3, 40},
+        {"playing it again", [&] { timeline().playQueueItem(live(a.id), false, std::nullopt); }, 0,
+         std::nullopt},
+    };
+    for (const auto& way : ways) {
+        const int loadsBefore = source->loads[a.id];
+        const qsizetype plansBefore = coordinator->enqueued.size();
+        way.goBack();
+        ASSERT_EQ(coordinator->enqueued.size(), plansBefore + 1) << way.way;
+        const auto plan = coordinator->enqueued.back().plan;
+        EXPECT_EQ(plan.request.titleOverride, a.title) << way.way;
+        EXPECT_EQ(plan.request.text, source->texts[a.id]) << way.way;
+        EXPECT_EQ(chunkTexts(plan), firstCut.mid(way.fromChunk)) << way.way << ": cut as the first time";
+        EXPECT_EQ(plan.initialChunkSourceUTF16Index, way.fromPosition) << way.way;
+        EXPECT_GT(source->loads[a.id], loadsBefore) << way.way << ": its text was read back";
+        send(ReadNowPlaybackEvents::SessionStarting{qint64(plan.chunks.size())});
+        EXPECT_EQ(state->timeline().currentPlaybackItemID(), a.id) << way.way;
+        EXPECT_TRUE(live(a.id).fullText.isHeldWhole()) << way.way;
+        EXPECT_EQ(live(a.id).playbackChunks.size(), firstChunks) << way.way;
+        // It plays through and lets go again once the next read starts.
+        send(ReadNowPlaybackEvents::SessionCompleted{qint64(plan.chunks.size())});
+        send(ReadNowPlaybackEvents::SessionStarting{1});
+        EXPECT_EQ(state->timeline().currentPlaybackItemID(), b.id) << way.way;
+        EXPECT_FALSE(live(a.id).fullText.isHeldWhole()) << way.way;
+    }
 }
 
 } // namespace
