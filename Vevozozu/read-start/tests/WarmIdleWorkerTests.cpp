@@ -183,14 +183,7 @@ TEST_F(WarmIdleWorkerTest, AReadCancelsTheWarmUpAndStartsAfterItEnded)
 TEST_F(WarmIdleWorkerTest, AReadAdmittedBeforeTheServicesStartedIsNotWarmedUnder)
 {
     state->hasStartedServices = false;
-    std::optional<ReadNowPlaybackAdmission> admission;
-    auto handle =
-        spawn(executor,
-              store(readStart->startReadNow(QStringLiteral("A read."), ContentSource::clipboard, std::nullopt,
-                                            std::nullopt, std::nullopt, ReadActionOrigin::menuBar),
-                    &admission));
-    executor.runUntilIdle();
-    ASSERT_EQ(admission, ReadNowPlaybackAdmission::admitted);
+    ASSERT_EQ(read(QStringLiteral("A read."), ReadActionOrigin::menuBar), ReadNowPlaybackAdmission::admitted);
 
     state->hasStartedServices = true;
     worker->scheduleWarmIdleWorker();
