@@ -86,6 +86,12 @@ void WarmIdleWorker::scheduleWarmIdleWorker()
     auto& unload = m_state.runtimeUnload();
     if (unload.memoryPressureLookaheadSuspended())
         return;
+    // Idle time only: the warm-up's preparation would supersede the synthesis of a read or a preview
+    // that holds the engine (a read started before the services did, a voice chosen during a read).
+    if (unload.hasInteractiveRuntimeActivity()) {
+        cancelWarmUp();
+        return;
+    }
     const IdleRuntimeUnloadPreference idle = unload.idleRuntimeUnloadPreference();
     if (!idle.isNever() && std::max<qint64>(idle.minutes, 0) == 0) {
         cancelWarmUp();

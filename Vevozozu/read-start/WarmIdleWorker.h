@@ -3,7 +3,8 @@
 // an engine or voice change and after an engine installation, it prepares the engine and synthesises one
 // short throwaway chunk, whose file it deletes at once. The task and the engine and voice it warms are its
 // own, and the state reaches them as its IdleEngineWarmUp while the worker exists; a superseded task finds
-// them changed and ends without touching them. Main thread only.
+// them changed and ends without touching them. Nothing is warmed while a read or a preview holds the
+// engine. Main thread only.
 
 #include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "engine-contracts/PreparedAudioChunk.h"

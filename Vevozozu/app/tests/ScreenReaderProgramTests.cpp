@@ -15,12 +15,14 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
-#include <deque>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -70,45 +72,39 @@ public:
 
     std::vector<Element> children(const Element& element) const
     {
-        std::vector<Element> out;
-        const QDBusMessage reply =
-            call(element, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return out;
-        const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            Element child;
-            QDBusObjectPath path;
-            argument.beginStructure();
-            argument >> child.service >> path;
-            argument.endStructure();
-            child.path = path.path();
-            out.push_back(child);
-        }
-        argument.endArray();
-        return out;
+        return childrenIn(
+            call(element, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren")));
     }
 
-    // Every element below the application that is showing, with its role and name.
+    // Every element below the application, with its role and name. Each call waits for the program's
+    // loop, which a read keeps busy (under the sanitizers a turn takes tens of milliseconds): the calls
+    // of one level of the tree are sent together and answered in a few turns, not one turn each.
     std::vector<Element> walk(const Element& root) const
     {
         std::vector<Element> found;
-        std::deque<Element> pending{root};
-        while (!pending.empty() && found.size() < 5000) {
-            Element element = pending.front();
-            pending.pop_front();
-            element.role =
-                call(element, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"))
-                    .arguments()
-                    .value(0)
-                    .toString();
-            element.name =
-                property(element, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name"))
-                    .toString();
-            found.push_back(element);
-            for (const Element& child : children(element))
-                pending.push_back(child);
+        std::vector<Element> level{root};
+        while (!level.empty() && found.size() < 5000) {
+            std::vector<std::array<QDBusPendingCall, 3>> asked;
+            for (const Element& element : level)
+                asked.push_back(
+                    {send(element, QStringLiteral("org.a11y.atspi.Accessible"),
+                          QStringLiteral("GetRoleName")),
+                     send(element, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                          {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")}),
+                     send(element, QStringLiteral("org.a11y.atspi.Accessible"),
+                          QStringLiteral("GetChildren"))});
+            waitForAll(asked);
+            std::vector<Element> next;
+            for (std::size_t i = 0; i < level.size(); ++i) {
+                Element element = level[i];
+                element.role = replyOf(asked[i][0]).arguments().value(0).toString();
+                element.name =
+                    replyOf(asked[i][1]).arguments().value(0).value<QDBusVariant>().variant().toString();
+                found.push_back(element);
+                for (const Element& child : childrenIn(replyOf(asked[i][2])))
+                    next.push_back(child);
+            }
+            level = std::move(next);
         }
         return found;
     }
@@ -153,13 +149,54 @@ public:
     }
 
 private:
-    QDBusMessage call(const Element& element, const QString& interface, const QString& method,
-                      const QVariantList& arguments = {}) const
+    static QDBusMessage message(const Element& element, const QString& interface, const QString& method,
+                                const QVariantList& arguments)
     {
         QDBusMessage message =
             QDBusMessage::createMethodCall(element.service, element.path, interface, method);
         message.setArguments(arguments);
-        return m_bus->call(message, QDBus::BlockWithGui, 3000);
+        return message;
+    }
+    QDBusMessage call(const Element& element, const QString& interface, const QString& method,
+                      const QVariantList& arguments = {}) const
+    {
+        return m_bus->call(message(element, interface, method, arguments), QDBus::BlockWithGui, 3000);
+    }
+    QDBusPendingCall send(const Element& element, const QString& interface, const QString& method,
+                          const QVariantList& arguments = {}) const
+    {
+        return m_bus->asyncCall(message(element, interface, method, arguments), 3000);
+    }
+    // With the event loop running, as a blocking call waits.
+    static void waitForAll(const std::vector<std::array<QDBusPendingCall, 3>>& calls)
+    {
+        for (const auto& element : calls)
+            for (const QDBusPendingCall& call : element)
+                while (!call.isFinished()) {
+                    // A reply posts nothing to this thread: looked at between turns.
+                    QCoreApplication::processEvents();
+                    QThread::usleep(200);
+                }
+    }
+    static QDBusMessage replyOf(const QDBusPendingCall& call) { return QDBusPendingReply<>(call).reply(); }
+    static std::vector<Element> childrenIn(const QDBusMessage& reply)
+    {
+        std::vector<Element> out;
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return out;
+        const QDBusArgument argument = reply.arguments().value(0).value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            Element child;
+            QDBusObjectPath path;
+            argument.beginStructure();
+            argument >> child.service >> path;
+            argument.endStructure();
+            child.path = path.path();
+            out.push_back(child);
+        }
+        argument.endArray();
+        return out;
     }
 
     std::optional<QDBusConnection> m_bus;

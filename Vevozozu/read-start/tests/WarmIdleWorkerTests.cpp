@@ -124,6 +124,13 @@ TEST_F(WarmIdleWorkerTest, NothingIsWarmedWhereNothingMayBe)
          [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::chatterboxTurbo4Bit)); },
          true},
         {"no voice", [](AppState& s) { s.voices().setSelectedVoiceID(QString()); }, true},
+        {"a read holds the engine", [](AppState& s) { s.runtimeUnload().beginReadNowRuntimeActivity(); },
+         true},
+        {"a preview holds the engine",
+         [](AppState& s) {
+             s.runtimeUnload().beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind::preview);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +176,22 @@ TEST_F(WarmIdleWorkerTest, AReadCancelsTheWarmUpAndStartsAfterItEnded)
     EXPECT_TRUE(running.isDone());
     EXPECT_TRUE(speech->synthesized.isEmpty());
     EXPECT_FALSE(state->status().playbackStatus().startsWith(QStringLiteral("Finishing ")));
+}
+
+// A read chosen as soon as the tray icon shows can be admitted before the services start: the warm-up
+// their start asks for would then prepare the engine under the read and supersede its synthesis.
+TEST_F(WarmIdleWorkerTest, AReadAdmittedBeforeTheServicesStartedIsNotWarmedUnder)
+{
+    state->hasStartedServices = false;
+    ASSERT_EQ(read(QStringLiteral("A read."), ReadActionOrigin::menuBar), ReadNowPlaybackAdmission::admitted);
+
+    state->hasStartedServices = true;
+    worker->scheduleWarmIdleWorker();
+    executor.advance(1);
+    executor.runUntilIdle();
+    EXPECT_TRUE(speech->prepared.isEmpty());
+    EXPECT_TRUE(speech->synthesized.isEmpty());
+    EXPECT_FALSE(worker->warmUpTask().isValid());
 }
 
 TEST_F(WarmIdleWorkerTest, OnlyFilesOfTheServicesFolderAreDiscarded)
