@@ -644,14 +644,25 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     d.state.playerProgress().clearPausedPlaybackTextAnchor();
     auto items = d.state.queue().queueItems();
     const qsizetype target = indexOfItem(items, requested.itemID);
-    // A read that played and went back to its stored text is cut again, with the engine it played with and
-    // so into the same chunks: the place asked for in its first cut is its place in the new one.
     if (target < 0 || (items[target].playbackChunks.isEmpty() && items[target].fullText.isHeldWhole()))
         return;
+    // A read that played and went back to its stored text is read back and cut again here, with the engine
+    // it played with and so into the same chunks: the place asked for in its first cut is its place now.
+    if (items[target].playbackChunks.isEmpty()) {
+        auto resolved = queueItemResolvedForPlayback(items[target], true);
+        if (!resolved) {
+            d.state.status().setPlaybackStatus(textFailure);
+            d.state.status().setInteractionStatus(QStringLiteral("Playlist audio preparation failed: ") +
+                                                  resolved.error().description());
+            return;
+        }
+        if (resolved->playbackChunks.isEmpty())
+            return;
+        items[target] = std::move(resolved).value();
+    }
     const QueueItem& targetItem = items[target];
-    const qint64 lastChunk = targetItem.playbackChunks.isEmpty() ? std::numeric_limits<qint64>::max()
-                                                                 : targetItem.playbackChunks.size() - 1;
-    const qint64 chunk = std::clamp<qint64>(requested.originalChunkIndex, 0, lastChunk);
+    const qint64 chunk =
+        std::clamp<qint64>(requested.originalChunkIndex, 0, targetItem.playbackChunks.size() - 1);
     const ReadNowPlaybackLocation location{requested.itemID, chunk, requested.sourceUTF16Index};
     forgetSentenceStep();
     if (const auto& committed = d.state.playerTransport().overlayCommittedScrubPresentation();

@@ -171,15 +171,15 @@ public:
     {
         const QUuid id = QUuid::createUuid();
         texts.insert(id, text);
-        const PlaylistText stored = PlaylistText::stored(shared, id, PlaylistTextField::fullText, text.size(),
-                                                         text.left(PlaylistText::previewLength));
+        const PlaylistText stored = PlaylistText::stored(self.lock(), id, PlaylistTextField::fullText,
+                                                         text.size(), text.left(PlaylistText::previewLength));
         return *PlaylistItem::make(QUuid::createUuid(), 0, title, ContentSource::clipboard, std::nullopt,
                                    fixedTime(), {{id, 0, stored, std::nullopt, 1}});
     }
 
     QHash<QUuid, QString> texts;
     int loads = 0;
-    std::shared_ptr<CountingTexts> shared;
+    std::weak_ptr<CountingTexts> self; // the texts it makes hold it, not itself
 };
 
 } // namespace
@@ -190,7 +190,7 @@ public:
 TEST(PlaylistSearch, ATypedQueryReadsBackOnlyTheTextsEarlierAnswersLeaveOpen)
 {
     auto texts = std::make_shared<CountingTexts>();
-    texts->shared = texts;
+    texts->self = texts;
     const QList<PlaylistItem> stored{
         texts->item(QStringLiteral("Alpha"), QStringLiteral("down by the river bank")),
         texts->item(QStringLiteral("Beta"), QStringLiteral("a rival team")),
