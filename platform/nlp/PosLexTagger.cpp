@@ -701,6 +701,12 @@ NLTag lexicalClass(int tag, const QString& lower, int nextTag)
     }
 }
 
+const QSet<QString>& possessiveDeterminers()
+{
+    static const QSet<QString> words = {"my", "your", "its", "our", "their"};
+    return words;
+}
+
 QString pennName(int tag, QStringView text)
 {
     switch (tag) {
@@ -889,6 +895,11 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
             });
             r.tag = numeric ? NLTag::Number : lexicalClass(t, lowers[k], next);
             r.pennTag = numeric ? QStringLiteral("CD") : pennName(t, word);
+            // The newspaper model writes possessive determiners as personal pronouns; the Penn tag
+            // keeps them apart. "her" stays a pronoun: it is as often an object ("saw her record").
+            if (t == PRP &&
+                (possessiveDeterminers().contains(lowers[k]) || (lowers[k] == u"his" && next != PUNC)))
+                r.pennTag = QStringLiteral("PRP$");
         }
         opensQuote =
             seg.kind == Kind::Punctuation && (r.tag == NLTag::OpenParenthesis || r.tag == NLTag::OpenQuote);

@@ -104,6 +104,11 @@ TEST(PosLexTagger, TellsApartTheHeteronymContexts)
         {"She knelt and read the letter.", "knelt", NLTag::Verb, "VBD"},
         {"She knelt and read the letter.", "read", NLTag::Verb, "VBD"},
         {"He had swum the river twice.", "swum", NLTag::Verb, "VBN"},
+        // The model's pronoun tag, told apart where the word is a possessive determiner.
+        {"They sold their house.", "their", NLTag::Pronoun, "PRP$"},
+        {"The archer strung his bow.", "his", NLTag::Pronoun, "PRP$"},
+        {"The book is his.", "his", NLTag::Pronoun, "PRP"},
+        {"They sold their house.", "They", NLTag::Pronoun, "PRP"},
     };
     for (const HeteronymCase& c : cases) {
         const auto tokens = tagged(tagger(), QString::fromUtf8(c.sentence));
