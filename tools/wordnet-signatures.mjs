@@ -182,11 +182,38 @@ const phraseReadings = {
   },
   mobile: { mobile: 'mobile_canteen mobile_home mobile_phone', mobile_geo: 'mobile_bay mobile_river', '-': 'primum_mobile' },
 };
+const phrases = [];
+// Expressions WordNet lacks, our own: idioms and set compounds whose reading a listener knows at
+// once ("get the lead out", "three days in a row", "a stab wound"). None may be in WordNet's
+// nouns and adjectives, whose expressions the table above decides.
+const idiomReadings = {
+  lead: {
+    lead_nou: 'get_the_lead_out got_the_lead_out lead_balloon lead_paint lead_pipe lead_weight lead_crystal',
+    'lead_nou-vrb': 'lead_singer lead_guitar lead_guitarist lead_vocalist lead_role lead_actor lead_actress ' +
+      'take_the_lead takes_the_lead took_the_lead taking_the_lead',
+  },
+  bass: {
+    bass: 'bass_player bass_line bass_guitarist bass_note bass_singer bass_solo',
+    bass_corp: 'bass_fishing bass_boat bass_fisherman',
+  },
+  bow: { 'bow_nou-ship': 'take_a_bow takes_a_bow took_a_bow taking_a_bow across_the_bow' },
+  row: { row_1: 'in_a_row front_row back_row' },
+  tear: { VERB: 'tear_apart tear_open', NOUN: 'shed_a_tear' },
+  wound: { 'wound_nou-vrb': 'stab_wound gunshot_wound knife_wound bullet_wound', VBD: 'wound_down' },
+  sow: { sow: 'sow_the_seeds sow_the_seed' },
+  sake: { sake_jp: 'hot_sake warm_sake cold_sake' },
+};
 const phraseReading = new Map();
+for (const [homograph, readings] of Object.entries(idiomReadings))
+  for (const [reading, lemmas] of Object.entries(readings))
+    for (const lemma of lemmas.split(' ')) {
+      phraseReading.set(lemma, [homograph, reading]);
+      phrases.push(`${homograph}\t${reading}\t*phrase=${lemma.replaceAll('_', ' ')}\t1\n`);
+    }
+const idioms = new Set(phraseReading.keys());
 for (const [homograph, readings] of Object.entries(phraseReadings))
   for (const [reading, lemmas] of Object.entries(readings))
     for (const lemma of lemmas.split(' ')) phraseReading.set(lemma, [homograph, reading]);
-const phrases = [];
 {
   const homographs = new Set(senses.map(([h]) => h));
   const seen = new Set();
@@ -196,6 +223,7 @@ const phrases = [];
       if (line.startsWith('  ') || !lemma.includes('_') || /[^a-z_-]/.test(lemma) || seen.has(lemma)) continue;
       if (!lemma.split('_').some((w) => homographs.has(w))) continue;
       seen.add(lemma);
+      if (idioms.has(lemma)) throw new Error(`${file}: "${lemma}" is WordNet's; move it to its table`);
       if (!phraseReading.has(lemma)) throw new Error(`${file}: no reading for the expression "${lemma}"`);
       const [homograph, reading] = phraseReading.get(lemma);
       if (reading !== '-') phrases.push(`${homograph}\t${reading}\t*phrase=${lemma.replaceAll('_', ' ')}\t1\n`);

@@ -527,6 +527,19 @@ TEST(HomographReadings, AFixedExpressionSaysTheMeaning)
                                           "The lead line of the article was short.\tlead_nou-vrb\t\t\n"));
 }
 
+// Idioms and set compounds WordNet lacks, from our own table.
+TEST(HomographReadings, AnIdiomSaysTheMeaning)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectSentenceReadings(QStringLiteral("The joke went over like a lead balloon.\tlead_nou\t\t\n"
+                                          "Old houses still have lead pipes.\tlead_nou\t\t\n"
+                                          "Come on, get the lead out!\tlead_nou\t\t\n"
+                                          "She is the lead singer of the band.\tlead_nou-vrb\t\t\n"
+                                          "They won five games in a row.\trow_1\t\t\n"
+                                          "The actor took a bow.\tbow_nou-ship\t\t\n"));
+}
+
 // Our evaluation sentences: each names readings the table knows, at words the sentence holds, and
 // the reader says which line is at fault otherwise.
 TEST(HomographSentences, TheEvaluationSetReadsAndBadLinesAreNamed)

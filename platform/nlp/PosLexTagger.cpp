@@ -1,6 +1,7 @@
 #include "platform/nlp/PosLexTagger.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -465,6 +466,41 @@ bool endsWith(const QString& s, const char* suffix)
     return s.endsWith(QLatin1String(suffix));
 }
 
+// The past forms and participles of English's irregular verbs, which no ending tells: the
+// newspaper lexicon lacks the rarer ones ("swam", "knelt", "strode"), which would be guessed nouns.
+const QSet<QString>& irregularPasts()
+{
+    static const QSet<QString> words = {
+        "arose",  "awoke",   "bade",  "beheld", "bent",  "besought", "bid",   "bled",   "blew",    "bore",
+        "bound",  "bred",    "broke", "built",  "burnt", "clung",    "crept", "dealt",  "dove",    "drank",
+        "dreamt", "drew",    "drove", "dug",    "dwelt", "fled",     "flew",  "flung",  "forbade", "forgave",
+        "forgot", "forsook", "froze", "ground", "grew",  "hid",      "hung",  "knelt",  "knew",    "leant",
+        "leapt",  "learnt",  "lit",   "rang",   "rode",  "rose",     "sang",  "sank",   "shone",   "shook",
+        "shrank", "slew",    "slid",  "slung",  "slunk", "smelt",    "smote", "sped",   "spelt",   "spilt",
+        "spoke",  "sprang",  "spun",  "spat",   "stank", "stole",    "stood", "strode", "strove",  "struck",
+        "strung", "stung",   "swam",  "swept",  "swore", "swung",    "threw", "throve", "tore",    "trod",
+        "wept",   "woke",    "wore",  "wove",   "wrang", "wrote",    "wrung"};
+    return words;
+}
+
+const QSet<QString>& irregularParticiples()
+{
+    static const QSet<QString> words = {
+        "arisen",  "awoken", "beheld", "bent",      "bidden",   "bitten",    "bled",     "blown",
+        "borne",   "bound",  "bred",   "broken",    "built",    "burnt",     "chosen",   "clung",
+        "crept",   "dealt",  "drawn",  "dreamt",    "driven",   "drunk",     "dug",      "dwelt",
+        "fled",    "flown",  "flung",  "forbidden", "forgiven", "forgotten", "forsaken", "frozen",
+        "ground",  "grown",  "hewn",   "hidden",    "hung",     "knelt",     "known",    "lain",
+        "leant",   "leapt",  "learnt", "lit",       "mown",     "ridden",    "risen",    "rung",
+        "sawn",    "sewn",   "shaken", "shone",     "shorn",    "shrunk",    "slain",    "slid",
+        "slung",   "slunk",  "smelt",  "smitten",   "sown",     "sped",      "spelt",    "spilt",
+        "spoken",  "sprung", "spun",   "stolen",    "stood",    "stricken",  "stridden", "striven",
+        "struck",  "strung", "stung",  "stunk",     "sunk",     "sung",      "swept",    "sworn",
+        "swollen", "swum",   "swung",  "thriven",   "thrown",   "torn",      "trodden",  "woken",
+        "worn",    "woven",  "wept",   "written",   "wrung"};
+    return words;
+}
+
 void guess(const QString& word, const QString& lower, bool sentenceStart, std::vector<Candidate>& out)
 {
     constexpr float base = -11.5f;
@@ -496,6 +532,15 @@ void guess(const QString& word, const QString& lower, bool sentenceStart, std::v
             out.push_back({NNPS, base - 1});
     }
     auto add = [&](int tag, float score) { out.push_back({tag, base + score}); };
+    const bool past = irregularPasts().contains(lower), participle = irregularParticiples().contains(lower);
+    if (past || participle) {
+        if (past)
+            add(VBD, 0);
+        if (participle)
+            add(VBN, past ? 0 : 0.3f);
+        add(JJ, -2);
+        return;
+    }
     if (endsWith(lower, "ing")) {
         add(VBG, 0), add(NN, -1.5f), add(JJ, -2);
     } else if (endsWith(lower, "ed")) {
@@ -654,6 +699,12 @@ NLTag lexicalClass(int tag, const QString& lower, int nextTag)
     default:
         return NLTag::OtherWord;
     }
+}
+
+const QSet<QString>& possessiveDeterminers()
+{
+    static const QSet<QString> words = {"my", "your", "its", "our", "their"};
+    return words;
 }
 
 QString pennName(int tag, QStringView text)
@@ -844,6 +895,11 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
             });
             r.tag = numeric ? NLTag::Number : lexicalClass(t, lowers[k], next);
             r.pennTag = numeric ? QStringLiteral("CD") : pennName(t, word);
+            // The newspaper model writes possessive determiners as personal pronouns; the Penn tag
+            // keeps them apart. "her" stays a pronoun: it is as often an object ("saw her record").
+            if (t == PRP &&
+                (possessiveDeterminers().contains(lowers[k]) || (lowers[k] == u"his" && next != PUNC)))
+                r.pennTag = QStringLiteral("PRP$");
         }
         opensQuote =
             seg.kind == Kind::Punctuation && (r.tag == NLTag::OpenParenthesis || r.tag == NLTag::OpenQuote);

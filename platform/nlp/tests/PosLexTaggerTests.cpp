@@ -99,6 +99,16 @@ TEST(PosLexTagger, TellsApartTheHeteronymContexts)
         {"Yesterday I wanted to read it.", "read", NLTag::Verb, "VB"},
         {"Yesterday I didn't read it.", "read", NLTag::Verb, "VB"},
         {"It fell to -5 today.", "-5", NLTag::Number, "CD"},
+        // Irregular past forms the lexicon lacks are verbs, not nouns guessed from their shape.
+        {"The fish swam past the boat.", "swam", NLTag::Verb, "VBD"},
+        {"She knelt and read the letter.", "knelt", NLTag::Verb, "VBD"},
+        {"She knelt and read the letter.", "read", NLTag::Verb, "VBD"},
+        {"He had swum the river twice.", "swum", NLTag::Verb, "VBN"},
+        // The model's pronoun tag, told apart where the word is a possessive determiner.
+        {"They sold their house.", "their", NLTag::Pronoun, "PRP$"},
+        {"The archer strung his bow.", "his", NLTag::Pronoun, "PRP$"},
+        {"The book is his.", "his", NLTag::Pronoun, "PRP"},
+        {"They sold their house.", "They", NLTag::Pronoun, "PRP"},
     };
     for (const HeteronymCase& c : cases) {
         const auto tokens = tagged(tagger(), QString::fromUtf8(c.sentence));
