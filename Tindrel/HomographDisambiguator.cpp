@@ -887,16 +887,24 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
                     score[k] += weight * it->second[k];
         });
     // A reading only ever written with a capital (a place, a nation, a name) is not meant by a
-    // lower-case word inside a sentence that is not written all in lower case.
-    if (const auto only = m->weights.constFind(capitalOnlyFeature()); only != m->weights.constEnd()) {
-        const QString& text = tokens[at]->text;
-        const bool lowerInside = at > first && !text.isEmpty() && text.at(0).isLower();
-        const QString& opening = tokens[first]->text;
-        if (lowerInside && !opening.isEmpty() && opening.at(0).isUpper() &&
-            std::any_of(only->begin(), only->end(), [](float w) { return w <= 0; }))
+    // lower-case word inside a sentence that is not written all in lower case: one the training
+    // sentences only write so, or one whose dictionary senses are all names where another's are
+    // none (Job, Mobile, Nice).
+    const QString& text = tokens[at]->text;
+    const QString& opening = tokens[first]->text;
+    if (at > first && !text.isEmpty() && text.at(0).isLower() && !opening.isEmpty() &&
+        opening.at(0).isUpper()) {
+        const auto exclude = [&](const std::vector<float>& only, float least) {
+            if (std::none_of(only.begin(), only.end(), [](float w) { return w <= 0; }))
+                return;
             for (size_t k = 0; k < score.size(); ++k)
-                if ((*only)[k] > 0)
+                if (only[k] >= least)
                     score[k] = -std::numeric_limits<float>::infinity();
+        };
+        if (const auto only = m->weights.constFind(capitalOnlyFeature()); only != m->weights.constEnd())
+            exclude(*only, std::numeric_limits<float>::min());
+        if (const auto names = m->weights.constFind(nameShareFeature()); names != m->weights.constEnd())
+            exclude(*names, 1.0f);
     }
     return m->keys.at(qsizetype(std::max_element(score.begin(), score.end()) - score.begin()));
 }

@@ -186,7 +186,7 @@ TEST(HomographReadings, EveryPronunciationOfTheSetIsAReadingOfTheLexicon)
     ASSERT_TRUE(model.ok()) << model.error().toStdString();
     for (bool british : {false, true}) {
         const auto readings = readingsByKey(shippedG2P(british).lexicon());
-        EXPECT_EQ(readings.size(), 162u);
+        EXPECT_EQ(readings.size(), 163u);
         for (const auto& [word, keyed] : readings) {
             std::set<QString> distinct;
             for (const auto& [key, phonemes] : keyed) {
@@ -474,6 +474,9 @@ TEST(HomographReadings, NamesConstructionsAndRepeatedWords)
     expectSentenceReadings(QStringLiteral("The patience of Job is famous.\tjob_bible\t\t\n"
                                           "Ships sailed from Mobile to Havana.\tmobile_geo\t\t\n"
                                           "She grew up near Mobile and moved north.\tmobile_geo\t\t\n"
+                                          "We spent a week in Nice in spring.\tnice_geo\t\t\n"
+                                          "Paris is a nice city.\tnice\t\t\n"
+                                          "She lost a good job in the city.\tjob\t\t\n"
                                           "They had a bitter row over the will.\trow_2\t\t\n"
                                           "Her row with the landlord lasted a week.\trow_2\t\t\n"
                                           "Their row over money ended the friendship.\trow_2\t\t\n"
