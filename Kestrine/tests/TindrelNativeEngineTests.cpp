@@ -46,15 +46,19 @@ void copyTree(const QString& from, const QString& to, bool lexicons = true)
             continue;
         const QString target = to + file.mid(from.size());
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
+        // A copy that fails (a full disk) would otherwise pass for a damaged payload.
+        QFile in(file);
+        if (!in.copy(target))
+            ADD_FAILURE() << "could not copy " << file.toStdString() << ": "
+                          << in.errorString().toStdString();
     }
 }
 
 void write(const QString& path, const QByteArray& data)
 {
     QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(data);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush())
+        ADD_FAILURE() << "could not write " << path.toStdString() << ": " << f.errorString().toStdString();
 }
 
 struct Outcome {
