@@ -621,6 +621,58 @@ Tensor winogradWeights(const Tensor& weight, const WinogradTransforms& transform
     return out;
 }
 
+// One task of a transformed convolution: a span of time and a group of output blocks [first, last).
+struct SpanTask {
+    std::int64_t spanNumber, first, last;
+};
+
+// How a transformed convolution's spans (the last one `lastShare` of a full one) are shared out among the
+// threads, which take the tasks in turn: a first part of the spans whole (every output block), the rest each
+// split into a number of groups of output blocks, as found best of a few such plans for the threads' count.
+// Each task transforms its span's input again, a share of a whole span's time that splitting does not
+// divide; a few spans over four threads left a quarter of them idle for the last span or two.
+std::vector<SpanTask> shareOutSpans(std::int64_t spans, double lastShare, std::int64_t blocks,
+                                    std::int64_t threads)
+{
+    constexpr double inputShare = 0.15;
+    const std::int64_t mostGroups = std::max<std::int64_t>(1, blocks / 8);
+    const auto tasksOf = [&](std::int64_t whole, std::int64_t groups) {
+        std::vector<SpanTask> tasks;
+        for (std::int64_t s = 0; s < spans; ++s) {
+            const std::int64_t g = s < whole ? 1 : groups;
+            for (std::int64_t j = 0; j < g; ++j)
+                tasks.push_back({s, blocks * j / g, blocks * (j + 1) / g});
+        }
+        return tasks;
+    };
+    // When the last thread finishes, each task going to the one that is free first.
+    const auto finish = [&](const std::vector<SpanTask>& tasks) {
+        std::vector<double> busy(std::size_t(threads), 0.0);
+        for (const SpanTask& t : tasks) {
+            const double share = t.spanNumber + 1 == spans ? lastShare : 1.0;
+            *std::min_element(busy.begin(), busy.end()) +=
+                share * (inputShare + (1.0 - inputShare) * double(t.last - t.first) / double(blocks));
+        }
+        return *std::max_element(busy.begin(), busy.end());
+    };
+    // Some four tasks a thread, every span split alike: a thread the system runs late takes fewer of them.
+    const std::int64_t even = std::clamp<std::int64_t>((4 * threads + spans - 1) / spans, 1, mostGroups);
+    std::vector<SpanTask> best = tasksOf(0, even);
+    double bestFinish = finish(best);
+    if (spans >= 8 * threads)
+        return best;
+    for (std::int64_t rounds = spans / threads; rounds >= 0 && rounds + 2 >= spans / threads; --rounds)
+        for (std::int64_t groups = 1; groups <= mostGroups; ++groups) {
+            std::vector<SpanTask> tasks = tasksOf(rounds * threads, groups);
+            const double f = finish(tasks);
+            if (f < bestFinish * 0.99) {
+                best = std::move(tasks);
+                bestFinish = f;
+            }
+        }
+    return best;
+}
+
 // A convolution through Winograd's F(4, 3) (three taps) or F(4, 4) (more, as pieces of four taps, the
 // last one padded with zero taps): per output and input channel 1.5 products against 3, or 1.75 per four
 // taps against 4. A dilation d runs on its phases: the tiles are 4d frames apart, each a tile of every
@@ -651,11 +703,14 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
     const std::int64_t span = groupsPerPhase * period;
     const std::int64_t spans = (outLength + span - 1) / span;
     const std::int64_t threads = std::max(at::get_num_threads(), 1);
-    const std::int64_t outputGroups =
-        std::clamp<std::int64_t>((4 * threads + spans - 1) / spans, 1, std::max<std::int64_t>(1, blocks / 8));
-    const std::int64_t perGroup = (blocks + outputGroups - 1) / outputGroups, tasks = spans * outputGroups;
+    const std::vector<SpanTask> plan =
+        shareOutSpans(spans, double(outLength - (spans - 1) * span) / double(span), blocks, threads);
+    const std::int64_t tasks = std::int64_t(plan.size());
+    std::int64_t largestGroup = 1;
+    for (const SpanTask& t : plan)
+        largestGroup = std::max(largestGroup, t.last - t.first);
     // Eight blocks of four outputs at a time: their sums of every point stay in the level-2 cache.
-    const std::int64_t blockRun = std::min<std::int64_t>(8, perGroup);
+    const std::int64_t blockRun = std::min<std::int64_t>(8, largestGroup);
     const std::int64_t columns = ((dilation * (groupsPerPhase + halo) + nr - 1) / nr) * nr;
     const std::int64_t rowLength = columns + halo, plane = channels * rowLength;
     const std::int64_t width = (groupsPerPhase + halo + 1) * period;
@@ -673,8 +728,8 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
         back.resize(std::size_t(4 * columns));
         index.resize(std::size_t(span));
         for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
-            const std::int64_t spanIndex = task / outputGroups, group = task % outputGroups;
-            const std::int64_t first = spanIndex * span, frames = std::min(span, outLength - first);
+            const SpanTask& planned = plan[std::size_t(task)];
+            const std::int64_t first = planned.spanNumber * span, frames = std::min(span, outLength - first);
             const std::int64_t used = (frames + period - 1) / period; // groups with outputs
             const std::int64_t groups = used + halo;
             // Frame g·4d + p + d·i is output i of tile (p, g), column p·groups + g of its row of `back`.
@@ -697,7 +752,7 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
                 for (int a = 0; a < n; ++a)
                     std::fill(to + a * plane + dilation * groups, to + a * plane + rowLength, 0.0f);
             }
-            const std::int64_t b0 = group * perGroup, b1 = std::min(blocks, b0 + perGroup);
+            const std::int64_t b0 = planned.first, b1 = planned.last;
             for (std::int64_t r0 = b0; r0 < b1; r0 += blockRun) {
                 const std::int64_t r1 = std::min(b1, r0 + blockRun);
                 const auto sumsOf = [&](int a, std::int64_t b, std::int64_t col) {
