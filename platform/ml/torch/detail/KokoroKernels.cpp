@@ -118,8 +118,6 @@ struct RowKernels {
                           std::int64_t);
     void (*winogradOutput)(const float*, std::int64_t, const float*, int, std::int64_t, float*, std::int64_t);
     void (*winogradWeight)(const float*, std::int64_t, const float*, int, float*);
-    void (*winogradStore)(const float*, const std::int32_t*, std::int64_t, float, float*, bool);
-    void (*winogradStoreBf16)(const float*, const std::int32_t*, std::int64_t, float, std::uint16_t*, bool);
 };
 
 const RowKernels& rowKernels()
@@ -128,25 +126,25 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{
-                &avx512::rowMoments,        &avx512::rowMomentsBf16,   &avx512::snakeRow,
-                &avx512::snakeRowBf16,      &avx512::leakyRow,         &avx512::halfRow,
-                &avx512::rowProducts,       &avx512::winogradInputRow, &avx512::winogradOutputRow,
-                &avx512::winogradWeightRow, &avx512::winogradStoreRow, &avx512::winogradStoreRowBf16};
+            return RowKernels{&avx512::rowMoments,        &avx512::rowMomentsBf16,
+                              &avx512::snakeRow,          &avx512::snakeRowBf16,
+                              &avx512::leakyRow,          &avx512::halfRow,
+                              &avx512::rowProducts,       &avx512::winogradInputRow,
+                              &avx512::winogradOutputRow, &avx512::winogradWeightRow};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments,        &avx2::rowMomentsBf16,   &avx2::snakeRow,
-                              &avx2::snakeRowBf16,      &avx2::leakyRow,         &avx2::halfRow,
-                              &avx2::rowProducts,       &avx2::winogradInputRow, &avx2::winogradOutputRow,
-                              &avx2::winogradWeightRow, &avx2::winogradStoreRow, &avx2::winogradStoreRowBf16};
+            return RowKernels{&avx2::rowMoments,       &avx2::rowMomentsBf16,   &avx2::snakeRow,
+                              &avx2::snakeRowBf16,     &avx2::leakyRow,         &avx2::halfRow,
+                              &avx2::rowProducts,      &avx2::winogradInputRow, &avx2::winogradOutputRow,
+                              &avx2::winogradWeightRow};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{
-            &baseline::rowMoments,        &baseline::rowMomentsBf16,   &baseline::snakeRow,
-            &baseline::snakeRowBf16,      &baseline::leakyRow,         &baseline::halfRow,
-            &baseline::rowProducts,       &baseline::winogradInputRow, &baseline::winogradOutputRow,
-            &baseline::winogradWeightRow, &baseline::winogradStoreRow, &baseline::winogradStoreRowBf16};
+        return RowKernels{&baseline::rowMoments,        &baseline::rowMomentsBf16,
+                          &baseline::snakeRow,          &baseline::snakeRowBf16,
+                          &baseline::leakyRow,          &baseline::halfRow,
+                          &baseline::rowProducts,       &baseline::winogradInputRow,
+                          &baseline::winogradOutputRow, &baseline::winogradWeightRow};
     }();
     return chosen;
 }
@@ -331,7 +329,10 @@ private:
 // A float as bfloat16 bits, rounded to nearest even as c10 rounds it.
 inline std::uint16_t bfloat16Bits(float v)
 {
-    return baseline::narrowed(v);
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
+    if (v != v)
+        return 0x7FC0;
+    return std::uint16_t((u + 0x7FFFu + ((u >> 16) & 1u)) >> 16);
 }
 
 inline float fromOutput(float v)
@@ -720,23 +721,16 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
         thread_local std::vector<float> window, residues, tiled, sums, back;
-        thread_local std::vector<std::int32_t> index;
         window.resize(std::size_t(width));
         residues.resize(std::size_t(width + period));
         tiled.resize(std::size_t(n * plane));
         sums.resize(std::size_t(n * blockRun * columns * 4));
         back.resize(std::size_t(4 * columns));
-        index.resize(std::size_t(span));
         for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
             const SpanTask& planned = plan[std::size_t(task)];
             const std::int64_t first = planned.spanNumber * span, frames = std::min(span, outLength - first);
             const std::int64_t used = (frames + period - 1) / period; // groups with outputs
             const std::int64_t groups = used + halo;
-            // Frame g·4d + p + d·i is output i of tile (p, g), column p·groups + g of its row of `back`.
-            for (std::int64_t f = 0; f < frames; ++f) {
-                const std::int64_t g = f / period, p = f % period % dilation, i = f % period / dilation;
-                index[std::size_t(f)] = std::int32_t(i * columns + p * groups + g);
-            }
             // Input frames [first − padding, first − padding + width), zero outside the input.
             const std::int64_t source = first - padding;
             const std::int64_t lo = std::clamp<std::int64_t>(-source, 0, width);
@@ -774,13 +768,23 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
                         for (std::int64_t col = 0; col < columns; col += nr)
                             rowKernels().winogradOutput(sumsOf(0, b, col) + r * nr, blockRun * columns * 4,
                                                         transform.output, n, nr, back.data() + col, columns);
+                        // Tile (p, g)'s output i is frame g·4d + p + d·i.
                         const float bo = bias ? bias[4 * b + r] : 0.0f;
                         Out* out = y + (4 * b + r) * outLength + first;
-                        if constexpr (std::is_same_v<Out, float>)
-                            rowKernels().winogradStore(back.data(), index.data(), frames, bo, out, add);
-                        else
-                            rowKernels().winogradStoreBf16(back.data(), index.data(), frames, bo,
-                                                           reinterpret_cast<std::uint16_t*>(out), add);
+                        for (std::int64_t p = 0; p < dilation; ++p)
+                            for (std::int64_t i = 0; i < 4; ++i) {
+                                const std::int64_t at = p + dilation * i;
+                                const std::int64_t count =
+                                    std::min(used, (frames - at + period - 1) / period);
+                                const float* from = back.data() + i * columns + p * groups;
+                                Out* to = out + at;
+                                if (add)
+                                    for (std::int64_t g = 0; g < count; ++g)
+                                        toOutput(fromOutput(to[g * period]) + (from[g] + bo), to[g * period]);
+                                else
+                                    for (std::int64_t g = 0; g < count; ++g)
+                                        toOutput(from[g] + bo, to[g * period]);
+                            }
                     }
             }
         }
