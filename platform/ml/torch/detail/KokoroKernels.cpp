@@ -118,6 +118,8 @@ struct RowKernels {
                           std::int64_t);
     void (*winogradOutput)(const float*, std::int64_t, const float*, int, std::int64_t, float*, std::int64_t);
     void (*winogradWeight)(const float*, std::int64_t, const float*, int, float*);
+    void (*winogradStore)(const float*, std::int64_t, std::int64_t, float, float*, bool);
+    void (*winogradStoreBf16)(const float*, std::int64_t, std::int64_t, float, std::uint16_t*, bool);
 };
 
 const RowKernels& rowKernels()
@@ -126,25 +128,25 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{&avx512::rowMoments,        &avx512::rowMomentsBf16,
-                              &avx512::snakeRow,          &avx512::snakeRowBf16,
-                              &avx512::leakyRow,          &avx512::halfRow,
-                              &avx512::rowProducts,       &avx512::winogradInputRow,
-                              &avx512::winogradOutputRow, &avx512::winogradWeightRow};
+            return RowKernels{
+                &avx512::rowMoments,        &avx512::rowMomentsBf16,   &avx512::snakeRow,
+                &avx512::snakeRowBf16,      &avx512::leakyRow,         &avx512::halfRow,
+                &avx512::rowProducts,       &avx512::winogradInputRow, &avx512::winogradOutputRow,
+                &avx512::winogradWeightRow, &avx512::winogradStoreRow, &avx512::winogradStoreRowBf16};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments,       &avx2::rowMomentsBf16,   &avx2::snakeRow,
-                              &avx2::snakeRowBf16,     &avx2::leakyRow,         &avx2::halfRow,
-                              &avx2::rowProducts,      &avx2::winogradInputRow, &avx2::winogradOutputRow,
-                              &avx2::winogradWeightRow};
+            return RowKernels{&avx2::rowMoments,        &avx2::rowMomentsBf16,   &avx2::snakeRow,
+                              &avx2::snakeRowBf16,      &avx2::leakyRow,         &avx2::halfRow,
+                              &avx2::rowProducts,       &avx2::winogradInputRow, &avx2::winogradOutputRow,
+                              &avx2::winogradWeightRow, &avx2::winogradStoreRow, &avx2::winogradStoreRowBf16};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{&baseline::rowMoments,        &baseline::rowMomentsBf16,
-                          &baseline::snakeRow,          &baseline::snakeRowBf16,
-                          &baseline::leakyRow,          &baseline::halfRow,
-                          &baseline::rowProducts,       &baseline::winogradInputRow,
-                          &baseline::winogradOutputRow, &baseline::winogradWeightRow};
+        return RowKernels{
+            &baseline::rowMoments,        &baseline::rowMomentsBf16,   &baseline::snakeRow,
+            &baseline::snakeRowBf16,      &baseline::leakyRow,         &baseline::halfRow,
+            &baseline::rowProducts,       &baseline::winogradInputRow, &baseline::winogradOutputRow,
+            &baseline::winogradWeightRow, &baseline::winogradStoreRow, &baseline::winogradStoreRowBf16};
     }();
     return chosen;
 }
@@ -329,10 +331,7 @@ private:
 // A float as bfloat16 bits, rounded to nearest even as c10 rounds it.
 inline std::uint16_t bfloat16Bits(float v)
 {
-    const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
-    if (v != v)
-        return 0x7FC0;
-    return std::uint16_t((u + 0x7FFFu + ((u >> 16) & 1u)) >> 16);
+    return baseline::narrowed(v);
 }
 
 inline float fromOutput(float v)
@@ -768,9 +767,19 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
                         for (std::int64_t col = 0; col < columns; col += nr)
                             rowKernels().winogradOutput(sumsOf(0, b, col) + r * nr, blockRun * columns * 4,
                                                         transform.output, n, nr, back.data() + col, columns);
-                        // Tile (p, g)'s output i is frame g·4d + p + d·i.
+                        // Tile (p, g)'s output i is frame g·4d + p + d·i. At dilation one (four calls in
+                        // six) the frames are written in order, tile by tile; at the others, gathered into
+                        // order they were slower than this scatter.
                         const float bo = bias ? bias[4 * b + r] : 0.0f;
                         Out* out = y + (4 * b + r) * outLength + first;
+                        if (dilation == 1) {
+                            if constexpr (std::is_same_v<Out, float>)
+                                rowKernels().winogradStore(back.data(), columns, frames, bo, out, add);
+                            else
+                                rowKernels().winogradStoreBf16(back.data(), columns, frames, bo,
+                                                               reinterpret_cast<std::uint16_t*>(out), add);
+                            continue;
+                        }
                         for (std::int64_t p = 0; p < dilation; ++p)
                             for (std::int64_t i = 0; i < 4; ++i) {
                                 const std::int64_t at = p + dilation * i;
