@@ -118,6 +118,8 @@ struct RowKernels {
                           std::int64_t);
     void (*winogradOutput)(const float*, std::int64_t, const float*, int, std::int64_t, float*, std::int64_t);
     void (*winogradWeight)(const float*, std::int64_t, const float*, int, float*);
+    void (*winogradStore)(const float*, std::int64_t, std::int64_t, float, float*, bool);
+    void (*winogradStoreBf16)(const float*, std::int64_t, std::int64_t, float, std::uint16_t*, bool);
 };
 
 const RowKernels& rowKernels()
@@ -126,25 +128,25 @@ const RowKernels& rowKernels()
 #ifdef VZ_ROW_LEVELS
         switch (vectorLevel()) {
         case VectorLevel::avx512:
-            return RowKernels{&avx512::rowMoments,        &avx512::rowMomentsBf16,
-                              &avx512::snakeRow,          &avx512::snakeRowBf16,
-                              &avx512::leakyRow,          &avx512::halfRow,
-                              &avx512::rowProducts,       &avx512::winogradInputRow,
-                              &avx512::winogradOutputRow, &avx512::winogradWeightRow};
+            return RowKernels{
+                &avx512::rowMoments,        &avx512::rowMomentsBf16,   &avx512::snakeRow,
+                &avx512::snakeRowBf16,      &avx512::leakyRow,         &avx512::halfRow,
+                &avx512::rowProducts,       &avx512::winogradInputRow, &avx512::winogradOutputRow,
+                &avx512::winogradWeightRow, &avx512::winogradStoreRow, &avx512::winogradStoreRowBf16};
         case VectorLevel::avx2:
-            return RowKernels{&avx2::rowMoments,       &avx2::rowMomentsBf16,   &avx2::snakeRow,
-                              &avx2::snakeRowBf16,     &avx2::leakyRow,         &avx2::halfRow,
-                              &avx2::rowProducts,      &avx2::winogradInputRow, &avx2::winogradOutputRow,
-                              &avx2::winogradWeightRow};
+            return RowKernels{&avx2::rowMoments,        &avx2::rowMomentsBf16,   &avx2::snakeRow,
+                              &avx2::snakeRowBf16,      &avx2::leakyRow,         &avx2::halfRow,
+                              &avx2::rowProducts,       &avx2::winogradInputRow, &avx2::winogradOutputRow,
+                              &avx2::winogradWeightRow, &avx2::winogradStoreRow, &avx2::winogradStoreRowBf16};
         case VectorLevel::baseline:
             break;
         }
 #endif
-        return RowKernels{&baseline::rowMoments,        &baseline::rowMomentsBf16,
-                          &baseline::snakeRow,          &baseline::snakeRowBf16,
-                          &baseline::leakyRow,          &baseline::halfRow,
-                          &baseline::rowProducts,       &baseline::winogradInputRow,
-                          &baseline::winogradOutputRow, &baseline::winogradWeightRow};
+        return RowKernels{
+            &baseline::rowMoments,        &baseline::rowMomentsBf16,   &baseline::snakeRow,
+            &baseline::snakeRowBf16,      &baseline::leakyRow,         &baseline::halfRow,
+            &baseline::rowProducts,       &baseline::winogradInputRow, &baseline::winogradOutputRow,
+            &baseline::winogradWeightRow, &baseline::winogradStoreRow, &baseline::winogradStoreRowBf16};
     }();
     return chosen;
 }
@@ -329,10 +331,7 @@ private:
 // A float as bfloat16 bits, rounded to nearest even as c10 rounds it.
 inline std::uint16_t bfloat16Bits(float v)
 {
-    const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
-    if (v != v)
-        return 0x7FC0;
-    return std::uint16_t((u + 0x7FFFu + ((u >> 16) & 1u)) >> 16);
+    return baseline::narrowed(v);
 }
 
 inline float fromOutput(float v)
@@ -622,6 +621,58 @@ Tensor winogradWeights(const Tensor& weight, const WinogradTransforms& transform
     return out;
 }
 
+// One task of a transformed convolution: a span of time and a group of output blocks [first, last).
+struct SpanTask {
+    std::int64_t spanNumber, first, last;
+};
+
+// How a transformed convolution's spans (the last one `lastShare` of a full one) are shared out among the
+// threads, which take the tasks in turn: a first part of the spans whole (every output block), the rest each
+// split into a number of groups of output blocks, as found best of a few such plans for the threads' count.
+// Each task transforms its span's input again, a share of a whole span's time that splitting does not
+// divide; a few spans over four threads left a quarter of them idle for the last span or two.
+std::vector<SpanTask> shareOutSpans(std::int64_t spans, double lastShare, std::int64_t blocks,
+                                    std::int64_t threads)
+{
+    constexpr double inputShare = 0.15;
+    const std::int64_t mostGroups = std::max<std::int64_t>(1, blocks / 8);
+    const auto tasksOf = [&](std::int64_t whole, std::int64_t groups) {
+        std::vector<SpanTask> tasks;
+        for (std::int64_t s = 0; s < spans; ++s) {
+            const std::int64_t g = s < whole ? 1 : groups;
+            for (std::int64_t j = 0; j < g; ++j)
+                tasks.push_back({s, blocks * j / g, blocks * (j + 1) / g});
+        }
+        return tasks;
+    };
+    // When the last thread finishes, each task going to the one that is free first.
+    const auto finish = [&](const std::vector<SpanTask>& tasks) {
+        std::vector<double> busy(std::size_t(threads), 0.0);
+        for (const SpanTask& t : tasks) {
+            const double share = t.spanNumber + 1 == spans ? lastShare : 1.0;
+            *std::min_element(busy.begin(), busy.end()) +=
+                share * (inputShare + (1.0 - inputShare) * double(t.last - t.first) / double(blocks));
+        }
+        return *std::max_element(busy.begin(), busy.end());
+    };
+    // Some four tasks a thread, every span split alike: a thread the system runs late takes fewer of them.
+    const std::int64_t even = std::clamp<std::int64_t>((4 * threads + spans - 1) / spans, 1, mostGroups);
+    std::vector<SpanTask> best = tasksOf(0, even);
+    double bestFinish = finish(best);
+    if (spans >= 8 * threads)
+        return best;
+    for (std::int64_t rounds = spans / threads; rounds >= 0 && rounds + 2 >= spans / threads; --rounds)
+        for (std::int64_t groups = 1; groups <= mostGroups; ++groups) {
+            std::vector<SpanTask> tasks = tasksOf(rounds * threads, groups);
+            const double f = finish(tasks);
+            if (f < bestFinish * 0.99) {
+                best = std::move(tasks);
+                bestFinish = f;
+            }
+        }
+    return best;
+}
+
 // A convolution through Winograd's F(4, 3) (three taps) or F(4, 4) (more, as pieces of four taps, the
 // last one padded with zero taps): per output and input channel 1.5 products against 3, or 1.75 per four
 // taps against 4. A dilation d runs on its phases: the tiles are 4d frames apart, each a tile of every
@@ -652,11 +703,14 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
     const std::int64_t span = groupsPerPhase * period;
     const std::int64_t spans = (outLength + span - 1) / span;
     const std::int64_t threads = std::max(at::get_num_threads(), 1);
-    const std::int64_t outputGroups =
-        std::clamp<std::int64_t>((4 * threads + spans - 1) / spans, 1, std::max<std::int64_t>(1, blocks / 8));
-    const std::int64_t perGroup = (blocks + outputGroups - 1) / outputGroups, tasks = spans * outputGroups;
+    const std::vector<SpanTask> plan =
+        shareOutSpans(spans, double(outLength - (spans - 1) * span) / double(span), blocks, threads);
+    const std::int64_t tasks = std::int64_t(plan.size());
+    std::int64_t largestGroup = 1;
+    for (const SpanTask& t : plan)
+        largestGroup = std::max(largestGroup, t.last - t.first);
     // Eight blocks of four outputs at a time: their sums of every point stay in the level-2 cache.
-    const std::int64_t blockRun = std::min<std::int64_t>(8, perGroup);
+    const std::int64_t blockRun = std::min<std::int64_t>(8, largestGroup);
     const std::int64_t columns = ((dilation * (groupsPerPhase + halo) + nr - 1) / nr) * nr;
     const std::int64_t rowLength = columns + halo, plane = channels * rowLength;
     const std::int64_t width = (groupsPerPhase + halo + 1) * period;
@@ -672,8 +726,8 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
         sums.resize(std::size_t(n * blockRun * columns * 4));
         back.resize(std::size_t(4 * columns));
         for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
-            const std::int64_t spanIndex = task / outputGroups, group = task % outputGroups;
-            const std::int64_t first = spanIndex * span, frames = std::min(span, outLength - first);
+            const SpanTask& planned = plan[std::size_t(task)];
+            const std::int64_t first = planned.spanNumber * span, frames = std::min(span, outLength - first);
             const std::int64_t used = (frames + period - 1) / period; // groups with outputs
             const std::int64_t groups = used + halo;
             // Input frames [first − padding, first − padding + width), zero outside the input.
@@ -691,7 +745,7 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
                 for (int a = 0; a < n; ++a)
                     std::fill(to + a * plane + dilation * groups, to + a * plane + rowLength, 0.0f);
             }
-            const std::int64_t b0 = group * perGroup, b1 = std::min(blocks, b0 + perGroup);
+            const std::int64_t b0 = planned.first, b1 = planned.last;
             for (std::int64_t r0 = b0; r0 < b1; r0 += blockRun) {
                 const std::int64_t r1 = std::min(b1, r0 + blockRun);
                 const auto sumsOf = [&](int a, std::int64_t b, std::int64_t col) {
@@ -713,9 +767,19 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
                         for (std::int64_t col = 0; col < columns; col += nr)
                             rowKernels().winogradOutput(sumsOf(0, b, col) + r * nr, blockRun * columns * 4,
                                                         transform.output, n, nr, back.data() + col, columns);
-                        // Tile (p, g)'s output i is frame g·4d + p + d·i.
+                        // Tile (p, g)'s output i is frame g·4d + p + d·i. At dilation one (four calls in
+                        // six) the frames are written in order, tile by tile; at the others, gathered into
+                        // order they were slower than this scatter.
                         const float bo = bias ? bias[4 * b + r] : 0.0f;
                         Out* out = y + (4 * b + r) * outLength + first;
+                        if (dilation == 1) {
+                            if constexpr (std::is_same_v<Out, float>)
+                                rowKernels().winogradStore(back.data(), columns, frames, bo, out, add);
+                            else
+                                rowKernels().winogradStoreBf16(back.data(), columns, frames, bo,
+                                                               reinterpret_cast<std::uint16_t*>(out), add);
+                            continue;
+                        }
                         for (std::int64_t p = 0; p < dilation; ++p)
                             for (std::int64_t i = 0; i < 4; ++i) {
                                 const std::int64_t at = p + dilation * i;
