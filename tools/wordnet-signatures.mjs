@@ -205,17 +205,18 @@ const idiomReadings = {
   sow: { sow: 'sow_the_seeds sow_the_seed' },
   sake: { sake_jp: 'hot_sake warm_sake cold_sake' },
 };
+// A table's expressions as [lemma, homograph, reading], and an expression's row of the output.
+const entriesOf = (table) =>
+  Object.entries(table).flatMap(([homograph, readings]) =>
+    Object.entries(readings).flatMap(([reading, lemmas]) => lemmas.split(' ').map((l) => [l, homograph, reading])));
+const phraseRow = (homograph, reading, lemma) => `${homograph}\t${reading}\t*phrase=${lemma.replaceAll('_', ' ')}\t1\n`;
 const phraseReading = new Map();
-for (const [homograph, readings] of Object.entries(idiomReadings))
-  for (const [reading, lemmas] of Object.entries(readings))
-    for (const lemma of lemmas.split(' ')) {
-      phraseReading.set(lemma, [homograph, reading]);
-      phrases.push(`${homograph}\t${reading}\t*phrase=${lemma.replaceAll('_', ' ')}\t1\n`);
-    }
+for (const [lemma, homograph, reading] of entriesOf(idiomReadings)) {
+  phraseReading.set(lemma, [homograph, reading]);
+  phrases.push(phraseRow(homograph, reading, lemma));
+}
 const idioms = new Set(phraseReading.keys());
-for (const [homograph, readings] of Object.entries(phraseReadings))
-  for (const [reading, lemmas] of Object.entries(readings))
-    for (const lemma of lemmas.split(' ')) phraseReading.set(lemma, [homograph, reading]);
+for (const [lemma, homograph, reading] of entriesOf(phraseReadings)) phraseReading.set(lemma, [homograph, reading]);
 {
   const homographs = new Set(senses.map(([h]) => h));
   const seen = new Set();
@@ -228,7 +229,7 @@ for (const [homograph, readings] of Object.entries(phraseReadings))
       if (idioms.has(lemma)) throw new Error(`${file}: "${lemma}" is WordNet's; move it to its table`);
       if (!phraseReading.has(lemma)) throw new Error(`${file}: no reading for the expression "${lemma}"`);
       const [homograph, reading] = phraseReading.get(lemma);
-      if (reading !== '-') phrases.push(`${homograph}\t${reading}\t*phrase=${lemma.replaceAll('_', ' ')}\t1\n`);
+      if (reading !== '-') phrases.push(phraseRow(homograph, reading, lemma));
     }
 }
 let out = '# homograph\treading\tword\tweight   (derived from WordNet 3.0; see WORDNET-LICENSE)\n';
