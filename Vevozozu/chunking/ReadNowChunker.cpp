@@ -694,11 +694,9 @@ QString ReadNowChunker::normalizedText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
-    // Scalar by scalar as unicode::scalars() reads them (a lone surrogate is U+FFFD), each run between
-    // whitespace copied whole: a list of every scalar of a text of millions of characters cost more than
-    // the cut itself.
+    // Scalar by scalar (a lone surrogate is no whitespace), each run between whitespace copied whole: a
+    // list of every scalar of a text of millions of characters cost more than the cut itself.
     qsizetype runStart = 0;
     bool pendingSpace = false;
     const auto closeRun = [&](qsizetype end) {
@@ -709,14 +707,8 @@ QString ReadNowChunker::normalizedText(const QString& text)
         out.append(text.constData() + runStart, end - runStart);
     };
     for (qsizetype i = 0; i < n;) {
-        char32_t value = units[i];
-        qsizetype width = 1;
-        if (QChar::isHighSurrogate(units[i]) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
-            value = QChar::surrogateToUcs4(units[i], units[i + 1]);
-            width = 2;
-        } else if (QChar::isSurrogate(units[i])) {
-            value = U'\uFFFD';
-        }
+        const char32_t value = unicode::codePointAt(text, i);
+        const qsizetype width = value > 0xFFFF ? 2 : 1;
         if (unicode::isWhitespace(value)) {
             closeRun(i);
             pendingSpace = !out.isEmpty();

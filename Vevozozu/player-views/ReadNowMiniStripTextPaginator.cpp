@@ -1,5 +1,6 @@
 #include "Vevozozu/player-views/ReadNowMiniStripTextPaginator.h"
 
+#include "Vevozozu/chunking/ReadNowChunker.h"
 #include "Vevozozu/text-inspection/TextUtilities.h"
 #include "platform/unicode/Unicode.h"
 
@@ -68,7 +69,7 @@ std::vector<qsizetype> clusterStarts(const QString& text)
 std::pair<QString, std::vector<LocalSpan>>
 makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
 {
-    QString text = readNowNormalizedWhitespace(segment.fullText);
+    QString text = ReadNowChunker::normalizedText(segment.fullText);
     if (text.isEmpty())
         return {};
     const std::vector<qsizetype> starts = clusterStarts(text);
@@ -76,7 +77,7 @@ makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
     std::vector<LocalSpan> spans;
     qsizetype searchStart = 0;
     for (const auto& chunk : segment.chunks) {
-        const QString pattern = readNowNormalizedWhitespace(chunk.text);
+        const QString pattern = ReadNowChunker::normalizedText(chunk.text);
         if (pattern.isEmpty() || searchStart >= text.size())
             continue;
         auto position = std::lower_bound(starts.begin(), starts.end(), searchStart);
@@ -118,21 +119,6 @@ makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
 }
 
 } // namespace
-
-QString readNowNormalizedWhitespace(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    qsizetype i = skipWhitespace(text, 0, text.size());
-    while (i < text.size()) {
-        const qsizetype end = skipNonWhitespace(text, i, text.size());
-        if (!result.isEmpty())
-            result.append(QLatin1Char(' '));
-        result.append(QStringView(text).mid(i, end - i));
-        i = skipWhitespace(text, end, text.size());
-    }
-    return result;
-}
 
 // ReadNowTextLayoutMeasurer
 

@@ -132,7 +132,4 @@ private:
     PageCut m_cut;
 };
 
-// Whitespace runs of any kind become one space; no leading or trailing whitespace.
-QString readNowNormalizedWhitespace(const QString& text);
-
 } // namespace vz
