@@ -16,6 +16,20 @@
 
 namespace vz {
 
+namespace {
+
+// Laid out in slices, the paginator measures nothing while it is made.
+std::shared_ptr<ReadNowMiniStripTextPaginator>
+slicedPaginator(const ReadNowMiniStripPaginatorCacheKey& key,
+                std::shared_ptr<const ReadNowTextMeasuring> measurer)
+{
+    return std::make_shared<ReadNowMiniStripTextPaginator>(
+        key.playlistItemID, key.segments, std::max(key.textLaneWidth, 1.0), std::move(measurer),
+        key.emphasizedTerms, ReadNowMiniStripTextPaginator::Pagination::inSlices);
+}
+
+} // namespace
+
 MiniStripPaging::MiniStripPaging(AppState& state, ReadNowOverlayPresenting& overlay,
                                  std::shared_ptr<const ReadNowTextMeasuring> measurer)
     : m_state(state), m_overlay(overlay), m_measurer(std::move(measurer)), m_tasks(state.executor())
@@ -85,13 +99,8 @@ Task<void> MiniStripPaging::buildOffTheLoop(std::shared_ptr<const ReadNowMiniStr
 {
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<const ReadNowTextMeasuring> measurer = m_measurer;
-    // Laid out in slices, the paginator measures nothing while it is made: the worker only builds the
-    // document.
-    auto building = runOnThreadPool([key, measurer] {
-        return std::make_shared<ReadNowMiniStripTextPaginator>(
-            key->playlistItemID, key->segments, std::max(key->textLaneWidth, 1.0), measurer,
-            key->emphasizedTerms, ReadNowMiniStripTextPaginator::Pagination::inSlices);
-    });
+    // The worker only builds the document.
+    auto building = runOnThreadPool([key, measurer] { return slicedPaginator(*key, measurer); });
     auto paginator = co_await building;
     if (!alive || m_buildingKey != key)
         co_return;
@@ -184,20 +193,19 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
         return nullptr;
     ReadNowMiniStripPaginatorCacheKey key;
     key.playlistItemID = playlistItemID;
+    qsizetype length = 0;
     for (const QueueItem& item : group->items) {
         ReadNowMiniStripTextPaginator::Segment segment{item.id, item.fullText.loadedOrPreview(), {}};
         for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
             segment.chunks.append({chunk.id, chunk.text});
         if (segment.chunks.isEmpty())
             segment.chunks.append({0, segment.fullText});
+        length += segment.fullText.size();
         key.segments.append(std::move(segment));
         key.texts.append(item.fullText);
     }
     key.textLaneWidth = m_miniStripTextLaneWidth;
     key.emphasizedTerms = std::move(emphasizedTerms);
-    qsizetype length = 0;
-    for (const auto& segment : key.segments)
-        length += segment.fullText.size();
     auto shared = std::make_shared<const ReadNowMiniStripPaginatorCacheKey>(std::move(key));
     dropPaginator();
     if (length >= documentOffTheLoopLength) {
@@ -205,10 +213,7 @@ std::shared_ptr<ReadNowMiniStripTextPaginator> MiniStripPaging::miniStripPaginat
         m_tasks.spawn(buildOffTheLoop(std::move(shared)));
         return nullptr;
     }
-    install(shared,
-            std::make_shared<ReadNowMiniStripTextPaginator>(
-                shared->playlistItemID, shared->segments, std::max(shared->textLaneWidth, 1.0), m_measurer,
-                shared->emphasizedTerms, ReadNowMiniStripTextPaginator::Pagination::inSlices));
+    install(shared, slicedPaginator(*shared, m_measurer));
     return m_miniStripPaginator;
 }
 
