@@ -181,7 +181,7 @@ QList<PlaylistItem> PlaylistWindowModel::displayBase() const
 
 void PlaylistWindowModel::rebuildDisplayedRows(bool baseChanged)
 {
-    ++m_searchGeneration;
+    // A search under way is superseded: its late answer is dropped.
     m_searchStop.request_stop();
     m_searchingStoredTexts = false;
     if (!searchActive()) {
@@ -204,10 +204,10 @@ void PlaylistWindowModel::rebuildDisplayedRows(bool baseChanged)
     m_searchingStoredTexts = true;
     m_searchStop = std::stop_source();
     showDisplayedRows(m_searchIndex->known(pending));
-    m_ops.start(runStoredTextSearch(this, m_searchGeneration, std::move(pending), m_searchStop.get_token()));
+    m_ops.start(runStoredTextSearch(this, std::move(pending), m_searchStop.get_token()));
 }
 
-Task<void> PlaylistWindowModel::runStoredTextSearch(QPointer<PlaylistWindowModel> self, quint64 generation,
+Task<void> PlaylistWindowModel::runStoredTextSearch(QPointer<PlaylistWindowModel> self,
                                                     PlaylistSearchIndex::Pending pending,
                                                     std::stop_token stop)
 {
@@ -215,7 +215,7 @@ Task<void> PlaylistWindowModel::runStoredTextSearch(QPointer<PlaylistWindowModel
     auto searching = runOnThreadPool(
         [pendingShared, stop] { return PlaylistSearchIndex::searchUnread(*pendingShared, stop); });
     const std::optional<QList<bool>> found = co_await searching;
-    if (!found || !self || self->m_searchGeneration != generation || !self->m_searchIndex)
+    if (!found || stop.stop_requested() || !self || !self->m_searchIndex)
         co_return;
     self->m_searchingStoredTexts = false;
     self->showDisplayedRows(self->m_searchIndex->finish(*pendingShared, *found));

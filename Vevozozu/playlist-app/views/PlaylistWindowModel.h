@@ -191,7 +191,7 @@ private:
     // baseChanged: the Playlist or the pending order changed, not only the query.
     void rebuildDisplayedRows(bool baseChanged);
     void showDisplayedRows(QList<PlaylistItem> displayed);
-    static Task<void> runStoredTextSearch(QPointer<PlaylistWindowModel> self, quint64 generation,
+    static Task<void> runStoredTextSearch(QPointer<PlaylistWindowModel> self,
                                           PlaylistSearchIndex::Pending pending, std::stop_token stop);
     void refresh();
     void onPlaylistItemsChanged();
@@ -209,8 +209,7 @@ private:
     QList<PlaylistItem> m_displayed;
     std::optional<PlaylistSearchIndex> m_searchIndex; // while a search is active
     const qsizetype m_searchFoldedTextBudget;
-    // Each rebuild of the rows supersedes the search of stored texts under way.
-    quint64 m_searchGeneration = 0;
+    // Each rebuild of the rows stops the search of stored texts under way, which then drops its answer.
     std::stop_source m_searchStop;
     bool m_searchingStoredTexts = false;
     QHash<QUuid, qsizetype> m_displayedRowByID;
