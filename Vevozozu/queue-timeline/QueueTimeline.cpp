@@ -596,6 +596,11 @@ void QueueTimeline::releasePlayedText(QueueItem& item) const
     item.activeChunkIndex.reset();
 }
 
+bool QueueTimeline::releasedItsText(const QueueItem& item)
+{
+    return item.playbackChunks.isEmpty() && !item.fullText.isHeldWhole();
+}
+
 void QueueTimeline::markQueueItemPlayed(const QUuid& itemID)
 {
     auto items = d.state.queue().queueItems();

@@ -226,6 +226,8 @@ public:
     void refreshHistoryReadSession(const QUuid& id, std::optional<HistoryReadSessionStatus> status,
                                    const std::optional<QDateTime>& startedAt);
     void releasePlayedText(QueueItem& item) const;
+    // Whether the read went back to its stored text, with no chunks, as releasePlayedText leaves it.
+    static bool releasedItsText(const QueueItem& item);
     void markQueueItemPlayed(const QUuid& itemID);
     void addMeasuredPlaybackDuration(double seconds, const QUuid& itemID);
     void setMeasuredPlaybackDuration(double seconds, const QUuid& itemID);

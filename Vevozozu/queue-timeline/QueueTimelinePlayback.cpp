@@ -57,6 +57,13 @@ const QString cachePlanFailure =
     QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started.");
 const QString textFailure = QStringLiteral("Could not prepare this Playlist item for playback.");
 
+void reportTextFailure(AppState& state, const PlaylistStoreError& error)
+{
+    state.status().setPlaybackStatus(textFailure);
+    state.status().setInteractionStatus(QStringLiteral("Playlist audio preparation failed: ") +
+                                        error.description());
+}
+
 } // namespace
 
 // Starting -----------------------------------------------------------------------------------------
@@ -85,9 +92,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
 
     auto resolvedText = queueItemResolvedForPlayback(item, true);
     if (!resolvedText) {
-        d.state.status().setPlaybackStatus(textFailure);
-        d.state.status().setInteractionStatus(QStringLiteral("Playlist audio preparation failed: ") +
-                                              resolvedText.error().description());
+        reportTextFailure(d.state, resolvedText.error());
         failTimelineSeekPlayback(seekHandoffID, textFailure);
         return;
     }
@@ -164,7 +169,7 @@ Result<QueueItem, PlaylistStoreError> QueueTimeline::queueItemResolvedForPlaybac
     QueueItem resolved = item;
     resolved.fullText = *text;
     // A read that played and went back to its stored text is cut again with the engine it played with.
-    if (!item.playbackSettingsLocked || (item.playbackChunks.isEmpty() && !item.fullText.isHeldWhole())) {
+    if (!item.playbackSettingsLocked || releasedItsText(item)) {
         double estimate = double(item.estimatedDurationSeconds);
         if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
             double speed = backendID == EngineIdentifier::tindrel
@@ -644,16 +649,14 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     d.state.playerProgress().clearPausedPlaybackTextAnchor();
     auto items = d.state.queue().queueItems();
     const qsizetype target = indexOfItem(items, requested.itemID);
-    if (target < 0 || (items[target].playbackChunks.isEmpty() && items[target].fullText.isHeldWhole()))
+    if (target < 0 || (items[target].playbackChunks.isEmpty() && !releasedItsText(items[target])))
         return;
     // A read that played and went back to its stored text is read back and cut again here, with the engine
     // it played with and so into the same chunks: the place asked for in its first cut is its place now.
-    if (items[target].playbackChunks.isEmpty()) {
+    if (releasedItsText(items[target])) {
         auto resolved = queueItemResolvedForPlayback(items[target], true);
         if (!resolved) {
-            d.state.status().setPlaybackStatus(textFailure);
-            d.state.status().setInteractionStatus(QStringLiteral("Playlist audio preparation failed: ") +
-                                                  resolved.error().description());
+            reportTextFailure(d.state, resolved.error());
             return;
         }
         if (resolved->playbackChunks.isEmpty())
