@@ -32,15 +32,24 @@ bool isSafeFile(const QString& path)
     return !info.isSymLink() && info.isFile();
 }
 
-// Whether the file is one JSON document that is an object with at least one member.
-bool isNonEmptyJSONObject(const QString& path)
+Result<QByteArray, QString> readBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return data;
+}
+
+// Whether the file is one JSON document that is an object with at least one member.
+bool isNonEmptyJSONObject(const QString& path)
+{
+    const auto read = readBytes(path);
+    if (!read || !nlohmann::json::accept(read->constBegin(), read->constEnd()))
         return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError || !nlohmann::json::accept(data.constBegin(), data.constEnd()))
-        return false;
+    const QByteArray& data = *read;
     // A valid document whose first token is "{" is an object; it is empty when "}" follows.
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     qsizetype i = 0;
@@ -61,14 +70,11 @@ TindrelBundledAssetError unavailable(QString message)
 
 Result<nlohmann::json, QString> readJSON(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    const auto data = readBytes(path);
+    if (!data)
+        return fail(data.error());
     try {
-        return nlohmann::json::parse(data.constBegin(), data.constEnd());
+        return nlohmann::json::parse(data->constBegin(), data->constEnd());
     } catch (const nlohmann::json::exception& e) {
         return fail(QStringLiteral("The data couldn't be read because it isn't in the correct format (%1)")
                         .arg(QString::fromUtf8(e.what())));
