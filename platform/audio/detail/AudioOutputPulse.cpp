@@ -55,6 +55,7 @@ struct PulseConnection {
     PlaybackStallWatch watch;
 
     std::atomic<std::int64_t> playedFrames{-1};
+    std::atomic<int> underflows{0};
     QString serverName;
 
     ~PulseConnection()
@@ -139,6 +140,7 @@ struct PulseConnection {
         if (stream) {
             pa_stream_set_state_callback(stream, nullptr, nullptr);
             pa_stream_set_write_callback(stream, nullptr, nullptr);
+            pa_stream_set_underflow_callback(stream, nullptr, nullptr);
             pa_stream_disconnect(stream);
             pa_stream_unref(stream);
             stream = nullptr;
@@ -181,6 +183,8 @@ struct PulseConnection {
             c.reportFailure(AudioOutputPulse::lostMessage());
         pa_threaded_mainloop_signal(c.loop, 0);
     }
+
+    static void underflowed(pa_stream*, void* self) { ++static_cast<PulseConnection*>(self)->underflows; }
 
     // The server asks for `length` bytes: the engine renders them in place.
     static void writeRequested(pa_stream* stream, std::size_t length, void* self)
@@ -307,8 +311,10 @@ Status<AudioError> AudioOutputPulse::start(AudioRenderSource& source, const Audi
     c.consumedFrames = 0;
     c.failureReported = false;
     c.playedFrames.store(-1);
+    c.underflows.store(0);
     pa_stream_set_state_callback(c.stream, &detail::PulseConnection::streamChanged, &c);
     pa_stream_set_write_callback(c.stream, &detail::PulseConnection::writeRequested, &c);
+    pa_stream_set_underflow_callback(c.stream, &detail::PulseConnection::underflowed, &c);
 
     pa_buffer_attr requested;
     requested.maxlength = std::uint32_t(-1);
@@ -389,6 +395,11 @@ std::optional<std::uint64_t> AudioOutputPulse::playedFrames() const
     if (played < 0)
         return std::nullopt;
     return std::uint64_t(played);
+}
+
+int AudioOutputPulse::underflows() const
+{
+    return m_pulse ? m_pulse->underflows.load() : 0;
 }
 
 std::optional<AudioOutputPulse::GrantedBuffer> AudioOutputPulse::grantedBuffer() const

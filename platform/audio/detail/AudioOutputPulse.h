@@ -45,6 +45,8 @@ public:
     QString description() const override;
     std::optional<std::uint64_t> playedFrames() const override;
     std::optional<GrantedBuffer> grantedBuffer() const;
+    // How often since the last start the server ran out of audio: the render thread fell behind.
+    int underflows() const;
 
     // Whether a sound server answers within the timeout: the one PULSE_SERVER names, or the session's.
     static bool serverAnswers(double timeoutSeconds = 2.0);

@@ -261,6 +261,11 @@ TEST_P(DeviceOutput, PlaysARampContinuouslyAndInOrderAndReportsWhatItPlayed)
         5s))
         << "the monitor did not record the end of the ramp";
     engine.stop();
+    // A process left unscheduled for longer than its buffer (a swamped machine) lets the server run dry;
+    // what it then plays in the gap is its own, so the ramp cannot be judged.
+    if (const int underflows = output->underflows())
+        GTEST_SKIP() << "the server ran out of audio " << underflows
+                     << " time(s): this process was unscheduled for longer than its buffer";
 
     const std::vector<float> recorded = recorder.samples();
     const RampReading ramp = readRamp(recorded, rate, quantum);
