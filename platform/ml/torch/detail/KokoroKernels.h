@@ -81,12 +81,14 @@ at::Tensor rowConvolution(const at::Tensor& x, const at::Tensor& weight, const a
 
 // Scaled dot-product self-attention of every head, from the packed projections qkv [N, 3·heads·d]
 // (queries, keys, values side by side, queries already scaled by 1/√d) → [N, heads·d]: for head h,
-// softmax(q_h k_hᵀ) v_h. The heads run side by side on the threads, each on the BLAS's own thread.
+// softmax(q_h k_hᵀ) v_h. The heads run side by side on the threads: up to 64 tokens on the few-row products,
+// more through the library's products, each on the BLAS's own thread.
 at::Tensor multiHeadSelfAttention(const at::Tensor& qkv, std::int64_t heads);
 
 // A bidirectional single-layer LSTM with zero initial state over x [1, L, in] → [1, L, 2H]. Gate
 // order i, f, g, o; each direction's weights as {w_ih [4H, in], w_hh [4H, H], b_ih + b_hh [4H]}.
-// The two directions run side by side when there are threads for them.
+// The two directions run side by side when there are threads for them, from four threads on each direction's
+// hidden units shared out among two or more of them.
 struct LstmDirection {
     at::Tensor inputWeight, hiddenWeight, bias;
 };
