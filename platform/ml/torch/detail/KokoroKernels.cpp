@@ -692,7 +692,10 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
     const WinogradTransforms& transform = winogradTransforms(kernel == 3 ? 3 : 4);
     const int n = transform.points, q = transform.taps;
     const std::int64_t pieces = (kernel + q - 1) / q, period = 4 * dilation, nr = tiles.frames;
-    const Tensor packed = winogradWeights(weight, transform, pieces);
+    Tensor packed;
+    {
+        packed = winogradWeights(weight, transform, pieces);
+    }
     const float* packedWeights = packed.data_ptr<float>();
     const std::int64_t perBlock = 4 * channels * pieces, blocks = outputs / 4;
 
@@ -1168,6 +1171,34 @@ Tensor multiHeadSelfAttention(const Tensor& qkv, std::int64_t heads)
         }
     });
     return context;
+}
+
+Tensor harmonicSource(const Tensor& sines, const Tensor& noise, const Tensor& f0, std::int64_t upsample,
+                      const Tensor& weight, const Tensor& bias)
+{
+    const Tensor s = sines.contiguous(), z = noise.contiguous(), f = f0.contiguous();
+    const Tensor w = weight.contiguous(), b = bias.contiguous();
+    const std::int64_t harmonics = s.size(1), length = s.size(2);
+    TORCH_CHECK(s.scalar_type() == at::kFloat && z.numel() == harmonics * length &&
+                    f.numel() * upsample == length && w.numel() == harmonics && b.numel() == 1,
+                "harmonic source: sines [1, H, L], noise [1, L, H], f0 [1, L / upsample], weight [1, H]");
+    Tensor y = at::empty({1, length}, s.options());
+    const float *sp = s.data_ptr<float>(), *zp = z.data_ptr<float>(), *fp = f.data_ptr<float>();
+    const float *wp = w.data_ptr<float>(), bp = b.data_ptr<float>()[0];
+    float* out = y.data_ptr<float>();
+    // What the library's operations gave, one tensor of the source's length after the other: a dozen passes
+    // over it, some on one thread, and a product of nine inputs through the BLAS.
+    at::parallel_for(0, length, 4096, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t n = begin; n < end; ++n) {
+            const float voiced = fp[n / upsample] > 10.0f ? 1.0f : 0.0f;
+            const float amplitude = voiced * 0.003f + (1.0f - voiced) * float(0.1 / 3);
+            float sum = 0;
+            for (std::int64_t h = 0; h < harmonics; ++h)
+                sum += wp[h] * (sp[h * length + n] * 0.1f * voiced + amplitude * zp[n * harmonics + h]);
+            out[n] = std::tanh(sum + bp);
+        }
+    });
+    return y;
 }
 
 namespace {

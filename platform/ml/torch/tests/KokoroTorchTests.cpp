@@ -367,6 +367,24 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
             << rc.frames << "/" << rc.in << "/" << rc.kernel << "/" << rc.padding;
     }
 
+    {
+        // The source merged sample by sample, on frames voiced and not (10 Hz itself is not, as in the
+        // comparison it replaces), against the excitation and its projection in float64.
+        const std::int64_t upsample = 300;
+        const at::Tensor f0 = at::tensor({0.0f, 10.0f, 10.5f, 180.0f, 5.0f, 320.0f, 10.0001f}).view({1, -1});
+        const std::int64_t length = f0.size(1) * upsample;
+        const at::Tensor sines = at::sin(at::randn({1, 9, length}, gen) * 50.0),
+                         noise = at::randn({1, length, 9}, gen), w = at::randn({1, 9}, gen),
+                         b = at::randn({1}, gen);
+        const at::Tensor voiced = f64(at::repeat_interleave(f0, upsample, 1) > 10.0).unsqueeze(1);
+        const at::Tensor amplitude = voiced * 0.003 + (1 - voiced) * (0.1 / 3);
+        const at::Tensor terms =
+            f64(w).view({1, 9, 1}) * (f64(sines) * 0.1 * voiced + amplitude * f64(noise).transpose(1, 2));
+        const at::Tensor sum = terms.sum(1) + f64(b);
+        EXPECT_TRUE(withinRounding(harmonicSource(sines, noise, f0, upsample, w, b),
+                                   Exact{at::tanh(sum), terms.abs().sum(1) + f64(b).abs() + 1.0, 13}));
+    }
+
     // Heads over a chunk's few tokens (loops of our own) and over many (the library's operations), against
     // the textbook form on separate q, k, v.
     struct Attention {
