@@ -121,6 +121,8 @@ struct RowKernels {
     void (*winogradWeight)(const float*, std::int64_t, const float*, int, float*);
     void (*winogradStore)(const float*, std::int64_t, std::int64_t, float, float*, bool);
     void (*winogradStoreBf16)(const float*, std::int64_t, std::int64_t, float, std::uint16_t*, bool);
+    void (*quads)(const float*, std::int64_t, std::int64_t, float*);
+    void (*quadsHalf)(const std::uint16_t*, std::int64_t, std::int64_t, float*);
 };
 
 const RowKernels& rowKernels()
@@ -133,12 +135,14 @@ const RowKernels& rowKernels()
                 &avx512::rowMoments,        &avx512::rowMomentsBf16,   &avx512::snakeRow,
                 &avx512::snakeRowBf16,      &avx512::leakyRow,         &avx512::halfRow,
                 &avx512::rowProducts,       &avx512::winogradInputRow, &avx512::winogradOutputRow,
-                &avx512::winogradWeightRow, &avx512::winogradStoreRow, &avx512::winogradStoreRowBf16};
+                &avx512::winogradWeightRow, &avx512::winogradStoreRow, &avx512::winogradStoreRowBf16,
+                &avx512::quadRows,          &avx512::quadRowsHalf};
         case VectorLevel::avx2:
             return RowKernels{&avx2::rowMoments,        &avx2::rowMomentsBf16,   &avx2::snakeRow,
                               &avx2::snakeRowBf16,      &avx2::leakyRow,         &avx2::halfRow,
                               &avx2::rowProducts,       &avx2::winogradInputRow, &avx2::winogradOutputRow,
-                              &avx2::winogradWeightRow, &avx2::winogradStoreRow, &avx2::winogradStoreRowBf16};
+                              &avx2::winogradWeightRow, &avx2::winogradStoreRow, &avx2::winogradStoreRowBf16,
+                              &avx2::quadRows,          &avx2::quadRowsHalf};
         case VectorLevel::baseline:
             break;
         }
@@ -147,7 +151,8 @@ const RowKernels& rowKernels()
             &baseline::rowMoments,        &baseline::rowMomentsBf16,   &baseline::snakeRow,
             &baseline::snakeRowBf16,      &baseline::leakyRow,         &baseline::halfRow,
             &baseline::rowProducts,       &baseline::winogradInputRow, &baseline::winogradOutputRow,
-            &baseline::winogradWeightRow, &baseline::winogradStoreRow, &baseline::winogradStoreRowBf16};
+            &baseline::winogradWeightRow, &baseline::winogradStoreRow, &baseline::winogradStoreRowBf16,
+            &baseline::quadRows,          &baseline::quadRowsHalf};
     }();
     return chosen;
 }
@@ -296,20 +301,14 @@ public:
     void pack(std::int64_t first, std::int64_t last, float* to) const
     {
         const bool half = m_weight.scalar_type() == at::kHalf;
-        const auto* halves =
-            half ? reinterpret_cast<const std::uint16_t*>(m_weight.data_ptr<c10::Half>()) : nullptr;
-        const float* floats = half ? nullptr : m_weight.data_ptr<float>();
-        thread_local std::vector<float> rows;
-        if (half && rows.size() < std::size_t(4 * m_per))
-            rows.resize(std::size_t(4 * m_per));
         for (std::int64_t b = first; b < last; ++b) {
-            const float* from = floats ? floats + 4 * b * m_per : rows.data();
-            if (half)
-                rowKernels().half(halves + 4 * b * m_per, rows.data(), 4 * m_per);
             float* block = to + (b - first) * 4 * m_per;
-            for (std::int64_t i = 0; i < m_per; ++i)
-                for (std::int64_t r = 0; r < 4; ++r)
-                    block[4 * i + r] = from[r * m_per + i];
+            if (half)
+                rowKernels().quadsHalf(
+                    reinterpret_cast<const std::uint16_t*>(m_weight.data_ptr<c10::Half>()) + 4 * b * m_per,
+                    m_per, m_per, block);
+            else
+                rowKernels().quads(m_weight.data_ptr<float>() + 4 * b * m_per, m_per, m_per, block);
         }
     }
 
