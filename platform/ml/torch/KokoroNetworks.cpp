@@ -284,8 +284,9 @@ struct AdainResBlk1d {
     }
     Tensor operator()(const Tensor& x, const Tensor& style) const
     {
-        // A 1×1 convolution commutes with repeating frames, so it runs before the upsampling.
-        Tensor shortcut = learnedShortcut ? conv1x1(x) : x;
+        // A 1×1 convolution commutes with repeating frames, so it runs before the upsampling. On the tiles:
+        // the library's convolution converted the float16 weight whole and reordered it on every call.
+        Tensor shortcut = learnedShortcut ? conv1x1.leaky(x, {}, 1.0) : x;
         if (upsample)
             shortcut = at::repeat_interleave(shortcut, 2, 2);
         // The norms and activations run inside the convolutions, as they read their input.
@@ -469,11 +470,9 @@ struct KokoroFrontendNet::Impl {
         const Tensor phase = at::cumsum(increments, 2) * (2 * M_PI * double(upsample));
         const Tensor samplePhase = at::upsample_linear1d(phase, at::IntArrayRef{length}, false,
                                                          c10::optional<double>(double(upsample)));
-        const Tensor voiced = (at::repeat_interleave(f0, upsample, 1) > 10.0).to(at::kFloat).unsqueeze(1);
-        const Tensor noiseAmp = voiced * 0.003 + (1 - voiced) * (0.1 / 3);
-        const Tensor noise = noiseAmp * at::randn({1, length, 9}, generator, f0.options()).transpose(1, 2);
-        const Tensor excitation = at::sin(samplePhase) * 0.1 * voiced + noise;
-        const Tensor source = at::tanh(sourceLinear(excitation.transpose(1, 2))).view({1, length});
+        const Tensor noise = at::randn({1, length, 9}, generator, f0.options());
+        const Tensor source =
+            harmonicSource(at::sin(samplePhase), noise, f0, upsample, sourceLinear.w, sourceLinear.b);
         const Tensor spectrum = at::stft(source, c.istftNFFT, c.istftHop, c.istftNFFT, window, true,
                                          "reflect", false, true, true);
         return at::cat({at::abs(spectrum), at::angle(spectrum)}, 1);

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -120,6 +121,8 @@ struct RowKernels {
     void (*winogradWeight)(const float*, std::int64_t, const float*, int, float*);
     void (*winogradStore)(const float*, std::int64_t, std::int64_t, float, float*, bool);
     void (*winogradStoreBf16)(const float*, std::int64_t, std::int64_t, float, std::uint16_t*, bool);
+    void (*quads)(const float*, std::int64_t, std::int64_t, float*);
+    void (*quadsHalf)(const std::uint16_t*, std::int64_t, std::int64_t, float*);
 };
 
 const RowKernels& rowKernels()
@@ -132,12 +135,14 @@ const RowKernels& rowKernels()
                 &avx512::rowMoments,        &avx512::rowMomentsBf16,   &avx512::snakeRow,
                 &avx512::snakeRowBf16,      &avx512::leakyRow,         &avx512::halfRow,
                 &avx512::rowProducts,       &avx512::winogradInputRow, &avx512::winogradOutputRow,
-                &avx512::winogradWeightRow, &avx512::winogradStoreRow, &avx512::winogradStoreRowBf16};
+                &avx512::winogradWeightRow, &avx512::winogradStoreRow, &avx512::winogradStoreRowBf16,
+                &avx512::quadRows,          &avx512::quadRowsHalf};
         case VectorLevel::avx2:
             return RowKernels{&avx2::rowMoments,        &avx2::rowMomentsBf16,   &avx2::snakeRow,
                               &avx2::snakeRowBf16,      &avx2::leakyRow,         &avx2::halfRow,
                               &avx2::rowProducts,       &avx2::winogradInputRow, &avx2::winogradOutputRow,
-                              &avx2::winogradWeightRow, &avx2::winogradStoreRow, &avx2::winogradStoreRowBf16};
+                              &avx2::winogradWeightRow, &avx2::winogradStoreRow, &avx2::winogradStoreRowBf16,
+                              &avx2::quadRows,          &avx2::quadRowsHalf};
         case VectorLevel::baseline:
             break;
         }
@@ -146,7 +151,8 @@ const RowKernels& rowKernels()
             &baseline::rowMoments,        &baseline::rowMomentsBf16,   &baseline::snakeRow,
             &baseline::snakeRowBf16,      &baseline::leakyRow,         &baseline::halfRow,
             &baseline::rowProducts,       &baseline::winogradInputRow, &baseline::winogradOutputRow,
-            &baseline::winogradWeightRow, &baseline::winogradStoreRow, &baseline::winogradStoreRowBf16};
+            &baseline::winogradWeightRow, &baseline::winogradStoreRow, &baseline::winogradStoreRowBf16,
+            &baseline::quadRows,          &baseline::quadRowsHalf};
     }();
     return chosen;
 }
@@ -295,20 +301,14 @@ public:
     void pack(std::int64_t first, std::int64_t last, float* to) const
     {
         const bool half = m_weight.scalar_type() == at::kHalf;
-        const auto* halves =
-            half ? reinterpret_cast<const std::uint16_t*>(m_weight.data_ptr<c10::Half>()) : nullptr;
-        const float* floats = half ? nullptr : m_weight.data_ptr<float>();
-        thread_local std::vector<float> rows;
-        if (half && rows.size() < std::size_t(4 * m_per))
-            rows.resize(std::size_t(4 * m_per));
         for (std::int64_t b = first; b < last; ++b) {
-            const float* from = floats ? floats + 4 * b * m_per : rows.data();
-            if (half)
-                rowKernels().half(halves + 4 * b * m_per, rows.data(), 4 * m_per);
             float* block = to + (b - first) * 4 * m_per;
-            for (std::int64_t i = 0; i < m_per; ++i)
-                for (std::int64_t r = 0; r < 4; ++r)
-                    block[4 * i + r] = from[r * m_per + i];
+            if (half)
+                rowKernels().quadsHalf(
+                    reinterpret_cast<const std::uint16_t*>(m_weight.data_ptr<c10::Half>()) + 4 * b * m_per,
+                    m_per, m_per, block);
+            else
+                rowKernels().quads(m_weight.data_ptr<float>() + 4 * b * m_per, m_per, m_per, block);
         }
     }
 
@@ -691,7 +691,10 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
     const WinogradTransforms& transform = winogradTransforms(kernel == 3 ? 3 : 4);
     const int n = transform.points, q = transform.taps;
     const std::int64_t pieces = (kernel + q - 1) / q, period = 4 * dilation, nr = tiles.frames;
-    const Tensor packed = winogradWeights(weight, transform, pieces);
+    Tensor packed;
+    {
+        packed = winogradWeights(weight, transform, pieces);
+    }
     const float* packedWeights = packed.data_ptr<float>();
     const std::int64_t perBlock = 4 * channels * pieces, blocks = outputs / 4;
 
@@ -1102,15 +1105,61 @@ Tensor rowConvolution(const Tensor& x, const Tensor& weight, const Tensor& bias,
     return parallelLinear(frames, weight.reshape({weight.size(0), -1}), bias);
 }
 
+namespace {
+
+// One head's attention over a few tokens on the few-row products, without the library's operations, whose
+// calls cost more than their sums: for 22 tokens, 12 heads and 12 layers, some two milliseconds on one
+// thread. The head's queries and keys are copied out as rows, its values as columns; the context goes into
+// its place in `context` [N, width].
+void attentionOfFewTokens(const float* packed, std::int64_t n, std::int64_t width, std::int64_t d,
+                          std::int64_t head, float* context)
+{
+    thread_local std::vector<float> buffer;
+    buffer.resize(std::size_t(3 * n * d + n * n));
+    float* q = buffer.data();
+    float* k = q + n * d;
+    float* columns = k + n * d; // [d, N]
+    float* p = columns + n * d; // [N, N]
+    for (std::int64_t i = 0; i < n; ++i) {
+        const float* row = packed + i * 3 * width + head * d;
+        std::copy(row, row + d, q + i * d);
+        std::copy(row + width, row + width + d, k + i * d);
+        for (std::int64_t t = 0; t < d; ++t)
+            columns[t * n + i] = row[2 * width + t];
+    }
+    rowKernels().rowProducts(q, n, k, nullptr, p, n, d, n);
+    for (std::int64_t i = 0; i < n; ++i) {
+        float* r = p + i * n;
+        const float largest = *std::max_element(r, r + n);
+        float sum = 0;
+        for (std::int64_t j = 0; j < n; ++j) {
+            r[j] = std::exp(r[j] - largest);
+            sum += r[j];
+        }
+        for (std::int64_t j = 0; j < n; ++j)
+            r[j] /= sum;
+    }
+    rowKernels().rowProducts(p, n, columns, nullptr, context + head * d, d, n, width);
+}
+
+} // namespace
+
 Tensor multiHeadSelfAttention(const Tensor& qkv, std::int64_t heads)
 {
     TORCH_CHECK(qkv.dim() == 2 && qkv.size(1) % (3 * heads) == 0, "attention expects [N, 3·heads·d]");
     const Tensor packed = qkv.contiguous();
-    const std::int64_t width = packed.size(1) / 3, d = width / heads;
-    Tensor context = at::empty({packed.size(0), width}, packed.options());
-    // A short chunk's heads are too small to share out.
-    const std::int64_t grain = packed.size(0) < 64 ? heads : 1;
-    at::parallel_for(0, heads, grain, [&](std::int64_t begin, std::int64_t end) {
+    const std::int64_t n = packed.size(0), width = packed.size(1) / 3, d = width / heads;
+    Tensor context = at::empty({n, width}, packed.options());
+    if (n <= 64 && packed.scalar_type() == at::kFloat) {
+        const float* in = packed.data_ptr<float>();
+        float* out = context.data_ptr<float>();
+        at::parallel_for(0, heads, 1, [&](std::int64_t begin, std::int64_t end) {
+            for (std::int64_t h = begin; h < end; ++h)
+                attentionOfFewTokens(in, n, width, d, h, out);
+        });
+        return context;
+    }
+    at::parallel_for(0, heads, 1, [&](std::int64_t begin, std::int64_t end) {
         c10::InferenceMode guard;
         for (std::int64_t h = begin; h < end; ++h) {
             const Tensor q = packed.slice(1, h * d, (h + 1) * d);
@@ -1123,35 +1172,86 @@ Tensor multiHeadSelfAttention(const Tensor& qkv, std::int64_t heads)
     return context;
 }
 
+Tensor harmonicSource(const Tensor& sines, const Tensor& noise, const Tensor& f0, std::int64_t upsample,
+                      const Tensor& weight, const Tensor& bias)
+{
+    const Tensor s = sines.contiguous(), z = noise.contiguous(), f = f0.contiguous();
+    const Tensor w = weight.contiguous(), b = bias.contiguous();
+    const std::int64_t harmonics = s.size(1), length = s.size(2);
+    TORCH_CHECK(s.scalar_type() == at::kFloat && z.numel() == harmonics * length &&
+                    f.numel() * upsample == length && w.numel() == harmonics && b.numel() == 1,
+                "harmonic source: sines [1, H, L], noise [1, L, H], f0 [1, L / upsample], weight [1, H]");
+    Tensor y = at::empty({1, length}, s.options());
+    const float *sp = s.data_ptr<float>(), *zp = z.data_ptr<float>(), *fp = f.data_ptr<float>();
+    const float *wp = w.data_ptr<float>(), bp = b.data_ptr<float>()[0];
+    float* out = y.data_ptr<float>();
+    // What the library's operations gave, one tensor of the source's length after the other: a dozen passes
+    // over it, some on one thread, and a product of nine inputs through the BLAS.
+    at::parallel_for(0, length, 4096, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t n = begin; n < end; ++n) {
+            const float voiced = fp[n / upsample] > 10.0f ? 1.0f : 0.0f;
+            const float amplitude = voiced * 0.003f + (1.0f - voiced) * float(0.1 / 3);
+            float sum = 0;
+            for (std::int64_t h = 0; h < harmonics; ++h)
+                sum += wp[h] * (sp[h * length + n] * 0.1f * voiced + amplitude * zp[n * harmonics + h]);
+            out[n] = std::tanh(sum + bp);
+        }
+    });
+    return y;
+}
+
 namespace {
 
-// One direction's recurrence over its input contributions `projected` [L, 4H] (bias included).
-void lstmDirection(const Tensor& projected, const Tensor& hiddenWeight, bool reverse, float* out,
-                   std::int64_t outStride)
+// One direction of an LSTM's recurrence over its input contributions `projected` [L, 4H] (bias included),
+// its state h kept twice, for the step that reads it and the step that writes it.
+struct LstmRecurrence {
+    const float* projected;
+    const float* hiddenWeight; // [4H, H]
+    bool reverse;
+    float* out; // step t's h at out + t·outStride
+    std::int64_t outStride, steps, hidden;
+    float* state; // [2, H]
+};
+
+// Step s of hidden units [first, last) of a direction: their gates from the whole of the last step's h,
+// their cells (`cell`, theirs alone) and their share of the next h. `gates` holds 4·(last − first).
+void lstmUnits(const LstmRecurrence& d, std::int64_t s, std::int64_t first, std::int64_t last, float* gates,
+               float* cell)
 {
-    const std::int64_t steps = projected.size(0), hidden = hiddenWeight.size(1);
-    const float* p = projected.data_ptr<float>();
-    const float* w = hiddenWeight.data_ptr<float>();
+    const std::int64_t hidden = d.hidden, n = last - first, t = d.reverse ? d.steps - 1 - s : s;
+    const float* h = d.state + (s % 2) * hidden;
+    float* next = d.state + ((s + 1) % 2) * hidden;
     // The state starts at zero, so the first step's recurrent contributions are zero too.
-    std::vector<float> h(static_cast<std::size_t>(hidden), 0.0f), cell(h.size(), 0.0f),
-        gates(std::size_t(4 * hidden), 0.0f);
-    float* g = gates.data();
-    for (std::int64_t s = 0; s < steps; ++s) {
-        const std::int64_t t = reverse ? steps - 1 - s : s;
-        if (s > 0)
-            rowKernels().rowProducts(h.data(), 1, w, nullptr, g, 4 * hidden, hidden, 4 * hidden);
-        const float* pt = p + t * 4 * hidden;
-        float* ot = out + t * outStride;
-        for (std::int64_t j = 0; j < hidden; ++j) {
-            const float i = sigmoid(g[j] + pt[j]);
-            const float f = sigmoid(g[hidden + j] + pt[hidden + j]);
-            const float candidate = std::tanh(g[2 * hidden + j] + pt[2 * hidden + j]);
-            const float o = sigmoid(g[3 * hidden + j] + pt[3 * hidden + j]);
-            float& c = cell[std::size_t(j)];
-            c = f * c + i * candidate;
-            h[std::size_t(j)] = o * std::tanh(c);
-            ot[j] = h[std::size_t(j)];
+    if (s > 0)
+        for (std::int64_t gate = 0; gate < 4; ++gate)
+            rowKernels().rowProducts(h, 1, d.hiddenWeight + (gate * hidden + first) * hidden, nullptr,
+                                     gates + gate * n, n, hidden, n);
+    else
+        std::fill(gates, gates + 4 * n, 0.0f);
+    const float* pt = d.projected + t * 4 * hidden + first;
+    float* ot = d.out + t * d.outStride + first;
+    for (std::int64_t j = 0; j < n; ++j) {
+        const float i = sigmoid(gates[j] + pt[j]);
+        const float f = sigmoid(gates[n + j] + pt[hidden + j]);
+        const float candidate = std::tanh(gates[2 * n + j] + pt[2 * hidden + j]);
+        const float o = sigmoid(gates[3 * n + j] + pt[3 * hidden + j]);
+        cell[j] = f * cell[j] + i * candidate;
+        next[first + j] = o * std::tanh(cell[j]);
+        ot[j] = next[first + j];
+    }
+}
+
+// Until `count` reaches `target`: the threads of one parallel loop, all running, so the wait is short.
+void waitUntil(const std::atomic<std::int64_t>& count, std::int64_t target)
+{
+    for (int spins = 0; count.load(std::memory_order_acquire) < target; ++spins) {
+#if defined(__x86_64__)
+        if (spins < 4096) {
+            _mm_pause();
+            continue;
         }
+#endif
+        std::this_thread::yield();
     }
 }
 
@@ -1167,11 +1267,36 @@ Tensor bidirectionalLstm(const Tensor& input, const LstmDirection& forward, cons
                                 parallelLinear(x, backward.inputWeight, backward.bias).contiguous()};
     const Tensor hiddenWeights[] = {forward.hiddenWeight.contiguous(), backward.hiddenWeight.contiguous()};
     Tensor y = at::empty({1, steps, 2 * hidden}, x.options());
-    float* out = y.data_ptr<float>();
-    at::parallel_for(0, 2, 1, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t direction = begin; direction < end; ++direction)
-            lstmDirection(projected[direction], hiddenWeights[direction], direction == 1,
-                          out + direction * hidden, 2 * hidden);
+    std::vector<float> state(std::size_t(4 * hidden), 0.0f);
+    const LstmRecurrence directions[] = {
+        {projected[0].data_ptr<float>(), hiddenWeights[0].data_ptr<float>(), false, y.data_ptr<float>(),
+         2 * hidden, steps, hidden, state.data()},
+        {projected[1].data_ptr<float>(), hiddenWeights[1].data_ptr<float>(), true,
+         y.data_ptr<float>() + hidden, 2 * hidden, steps, hidden, state.data() + 2 * hidden}};
+    // With four threads or more, each direction's hidden units are shared out among some of them (in
+    // fours, as the products take them), which then meet after every step: a short chunk's recurrences
+    // ran on two threads while the others waited, and a share's weight rows stay in its core's cache.
+    const std::int64_t most = std::clamp<std::int64_t>(hidden / 4, 1, 4);
+    const std::int64_t shares =
+        at::in_parallel_region() ? 1 : std::clamp<std::int64_t>(at::get_num_threads() / 2, 1, most);
+    const std::int64_t parts = 2 * shares;
+    const auto unitsOf = [&](std::int64_t share) { return hidden / 4 * share / shares * 4; };
+    std::atomic<std::int64_t> arrived{0};
+    at::parallel_for(0, parts, 1, [&](std::int64_t begin, std::int64_t end) {
+        std::vector<float> gates(std::size_t(4 * hidden)), cells(std::size_t(2 * hidden), 0.0f);
+        for (std::int64_t s = 0; s < steps; ++s) {
+            for (std::int64_t part = begin; part < end; ++part) {
+                const std::int64_t share = part % shares, first = unitsOf(share), last = unitsOf(share + 1);
+                const std::int64_t direction = part / shares;
+                lstmUnits(directions[direction], s, first, last, gates.data() + 4 * first,
+                          cells.data() + direction * hidden + first);
+            }
+            if (shares > 1) {
+                // Every share of both directions has written its h for step s before any reads it.
+                arrived.fetch_add(end - begin, std::memory_order_acq_rel);
+                waitUntil(arrived, parts * (s + 1));
+            }
+        }
     });
     return y;
 }

@@ -81,12 +81,21 @@ at::Tensor rowConvolution(const at::Tensor& x, const at::Tensor& weight, const a
 
 // Scaled dot-product self-attention of every head, from the packed projections qkv [N, 3·heads·d]
 // (queries, keys, values side by side, queries already scaled by 1/√d) → [N, heads·d]: for head h,
-// softmax(q_h k_hᵀ) v_h. The heads run side by side on the threads, each on the BLAS's own thread.
+// softmax(q_h k_hᵀ) v_h. The heads run side by side on the threads: up to 64 tokens on the few-row products,
+// more through the library's products, each on the BLAS's own thread.
 at::Tensor multiHeadSelfAttention(const at::Tensor& qkv, std::int64_t heads);
+
+// The harmonic-plus-noise source merged sample by sample, in one pass on the threads: tanh(b + Σ_h w_h·e_h)
+// of the excitation e_h = 0.1·sin_h·uv + (uv ? 0.003 : 0.1/3)·noise_h, uv = 1 where the sample's frame has
+// f0 > 10 Hz, else 0. sines [1, H, L] (of the sample phases), noise [1, L, H], f0 [1, L / upsample], weight
+// [1, H], bias [1] → [1, L].
+at::Tensor harmonicSource(const at::Tensor& sines, const at::Tensor& noise, const at::Tensor& f0,
+                          std::int64_t upsample, const at::Tensor& weight, const at::Tensor& bias);
 
 // A bidirectional single-layer LSTM with zero initial state over x [1, L, in] → [1, L, 2H]. Gate
 // order i, f, g, o; each direction's weights as {w_ih [4H, in], w_hh [4H, H], b_ih + b_hh [4H]}.
-// The two directions run side by side when there are threads for them.
+// The two directions run side by side when there are threads for them, from four threads on each direction's
+// hidden units shared out among two or more of them.
 struct LstmDirection {
     at::Tensor inputWeight, hiddenWeight, bias;
 };

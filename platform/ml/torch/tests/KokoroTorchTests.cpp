@@ -367,34 +367,78 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
             << rc.frames << "/" << rc.in << "/" << rc.kernel << "/" << rc.padding;
     }
 
-    // Three heads of width four over seven tokens, against the textbook form on separate q, k, v.
-    const at::Tensor q = at::randn({7, 12}, gen), k = at::randn({7, 12}, gen),
-                     values = at::randn({7, 12}, gen);
-    const auto [attention, attentionBound] = attentionExact(q / 2.0, k, values, 3);
-    EXPECT_TRUE(withinRounding(multiHeadSelfAttention(at::cat({q / 2.0, k, values}, 1), 3), attention,
-                               attentionBound));
-
-    std::vector<at::Tensor> params;
-    LstmDirection forward, backward;
-    for (LstmDirection* d : {&forward, &backward}) {
-        const at::Tensor ih = at::randn({16, 5}, gen) * 0.5, hh = at::randn({16, 4}, gen) * 0.5;
-        const at::Tensor bih = at::randn({16}, gen) * 0.5, bhh = at::randn({16}, gen) * 0.5;
-        params.insert(params.end(), {ih, hh, bih, bhh});
-        *d = LstmDirection{ih, hh, bih + bhh};
+    {
+        // The source merged sample by sample, on frames voiced and not (10 Hz itself is not, as in the
+        // comparison it replaces), against the excitation and its projection in float64.
+        const std::int64_t upsample = 300;
+        const at::Tensor f0 = at::tensor({0.0f, 10.0f, 10.5f, 180.0f, 5.0f, 320.0f, 10.0001f}).view({1, -1});
+        const std::int64_t length = f0.size(1) * upsample;
+        const at::Tensor sines = at::sin(at::randn({1, 9, length}, gen) * 50.0),
+                         noise = at::randn({1, length, 9}, gen), w = at::randn({1, 9}, gen),
+                         b = at::randn({1}, gen);
+        const at::Tensor voiced = f64(at::repeat_interleave(f0, upsample, 1) > 10.0).unsqueeze(1);
+        const at::Tensor amplitude = voiced * 0.003 + (1 - voiced) * (0.1 / 3);
+        const at::Tensor terms =
+            f64(w).view({1, 9, 1}) * (f64(sines) * 0.1 * voiced + amplitude * f64(noise).transpose(1, 2));
+        const at::Tensor sum = terms.sum(1) + f64(b);
+        EXPECT_TRUE(withinRounding(harmonicSource(sines, noise, f0, upsample, w, b),
+                                   Exact{at::tanh(sum), terms.abs().sum(1) + f64(b).abs() + 1.0, 13}));
     }
-    const at::Tensor sequence = at::randn({1, 9, 5}, gen);
-    std::vector<at::Tensor> exactParams;
-    for (const at::Tensor& p : params)
-        exactParams.push_back(f64(p));
-    const at::Tensor h0 = at::zeros({2, 1, 4}, at::kDouble);
-    const at::Tensor exactLstm =
-        std::get<0>(at::lstm(f64(sequence), {h0, h0}, exactParams, true, 1, 0.0, false, true, true));
-    const auto forwardBound =
-        lstmDirectionExact(sequence[0], params[0], params[1], params[2], params[3], false).second;
-    const auto backwardBound =
-        lstmDirectionExact(sequence[0], params[4], params[5], params[6], params[7], true).second;
-    EXPECT_TRUE(withinRounding(bidirectionalLstm(sequence, forward, backward), exactLstm,
-                               at::cat({forwardBound, backwardBound}, 1).unsqueeze(0)));
+
+    // Heads over a chunk's few tokens (loops of our own) and over many (the library's operations), against
+    // the textbook form on separate q, k, v.
+    struct Attention {
+        std::int64_t tokens, heads, width;
+    };
+    for (const Attention a : {Attention{7, 3, 4}, Attention{70, 2, 8}}) {
+        const at::Tensor q = at::randn({a.tokens, a.heads * a.width}, gen),
+                         k = at::randn({a.tokens, a.heads * a.width}, gen),
+                         values = at::randn({a.tokens, a.heads * a.width}, gen);
+        const auto [attention, attentionBound] = attentionExact(q / 2.0, k, values, a.heads);
+        EXPECT_TRUE(withinRounding(multiHeadSelfAttention(at::cat({q / 2.0, k, values}, 1), a.heads),
+                                   attention, attentionBound))
+            << a.tokens << " tokens";
+    }
+
+    // One quad of hidden units per direction, and three, which four threads or more share out within each
+    // direction (unevenly): every thread count gives the one-thread numbers exactly, and those are within
+    // rounding of float64.
+    struct Lstm {
+        std::int64_t in, hidden, steps;
+    };
+    for (const Lstm l : {Lstm{5, 4, 9}, Lstm{6, 12, 11}}) {
+        std::vector<at::Tensor> params;
+        LstmDirection forward, backward;
+        for (LstmDirection* d : {&forward, &backward}) {
+            const at::Tensor ih = at::randn({4 * l.hidden, l.in}, gen) * 0.5,
+                             hh = at::randn({4 * l.hidden, l.hidden}, gen) * 0.5;
+            const at::Tensor bih = at::randn({4 * l.hidden}, gen) * 0.5,
+                             bhh = at::randn({4 * l.hidden}, gen) * 0.5;
+            params.insert(params.end(), {ih, hh, bih, bhh});
+            *d = LstmDirection{ih, hh, bih + bhh};
+        }
+        const at::Tensor sequence = at::randn({1, l.steps, l.in}, gen);
+        std::vector<at::Tensor> exactParams;
+        for (const at::Tensor& p : params)
+            exactParams.push_back(f64(p));
+        const at::Tensor h0 = at::zeros({2, 1, l.hidden}, at::kDouble);
+        const at::Tensor exactLstm =
+            std::get<0>(at::lstm(f64(sequence), {h0, h0}, exactParams, true, 1, 0.0, false, true, true));
+        const auto forwardBound =
+            lstmDirectionExact(sequence[0], params[0], params[1], params[2], params[3], false).second;
+        const auto backwardBound =
+            lstmDirectionExact(sequence[0], params[4], params[5], params[6], params[7], true).second;
+        at::set_num_threads(1);
+        const at::Tensor one = bidirectionalLstm(sequence, forward, backward);
+        EXPECT_TRUE(withinRounding(one, exactLstm, at::cat({forwardBound, backwardBound}, 1).unsqueeze(0)))
+            << l.hidden << " units";
+        for (const int threads : {2, 3, 4, 5, 8}) {
+            at::set_num_threads(threads);
+            EXPECT_TRUE(at::equal(bidirectionalLstm(sequence, forward, backward), one))
+                << l.hidden << " units, " << threads << " threads";
+        }
+        at::set_num_threads(2);
+    }
 }
 
 // The generator's widths run their convolutions on transformed tiles: against float64 over lengths the
