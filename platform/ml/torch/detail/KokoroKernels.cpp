@@ -691,10 +691,7 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
     const WinogradTransforms& transform = winogradTransforms(kernel == 3 ? 3 : 4);
     const int n = transform.points, q = transform.taps;
     const std::int64_t pieces = (kernel + q - 1) / q, period = 4 * dilation, nr = tiles.frames;
-    Tensor packed;
-    {
-        packed = winogradWeights(weight, transform, pieces);
-    }
+    const Tensor packed = winogradWeights(weight, transform, pieces);
     const float* packedWeights = packed.data_ptr<float>();
     const std::int64_t perBlock = 4 * channels * pieces, blocks = outputs / 4;
 
