@@ -14,11 +14,13 @@
 
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
+#include <c10/core/CPUAllocator.h>
 #include <c10/core/InferenceMode.h>
 #include <torch/csrc/jit/serialization/pickle.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -572,6 +574,10 @@ TEST_F(KokoroTorch, WithoutAThreadCountTheModelsUseTheCoresOffered)
 // through it predict exactly what the linked runtime's do.
 TEST_F(KokoroTorch, TheRuntimeModulePredictsWhatTheLinkedRuntimeDoes)
 {
+    // The module's own copy of the buffer cache becomes the CPU allocator as its models load; the tests
+    // after this one in the same process read the linked copy's counts, so the allocator goes back.
+    c10::Allocator* const allocator = c10::GetCPUAllocator();
+    const auto restore = qScopeGuard([allocator] { c10::SetCPUAllocator(allocator, 1); });
     const auto entry = vz::ml::detail::loadRuntimeModule(vz::test::treePath(KOKORO_TORCH_MODULE));
     ASSERT_TRUE(entry.ok()) << qPrintable(entry.error().message);
     EXPECT_EQ(entry->name, QString::fromLatin1(torchRuntimeName));
