@@ -123,7 +123,8 @@ void BM_Phonemize10kWords(benchmark::State& state)
 BENCHMARK(BM_Phonemize10kWords)->Unit(benchmark::kMillisecond);
 
 // One homograph decision (its features and both models' scores) on a typical sentence of the
-// labelled set, tokens already tagged.
+// labelled set, tokens already tagged. No fixed expression holds the homograph: one ("lead pipes")
+// decides before any score is taken.
 void BM_HomographDecision(benchmark::State& state)
 {
     EnglishG2P g2p(false, QStringLiteral("❓"), kPayload);
@@ -131,8 +132,9 @@ void BM_HomographDecision(benchmark::State& state)
         state.SkipWithError("no homograph models in the payload");
         return;
     }
-    const auto tokens = g2p.tokenize(
-        QStringLiteral("During the war the company had to produce lead pipes for the navy's new ships."), {});
+    const auto tokens = g2p.tokenize(QStringLiteral("In 2014, annual global production of lead was about ten "
+                                                    "million tonnes, over half of which was from recycling."),
+                                     {});
     size_t at = 0;
     while (at < tokens.size() && tokens[at]->text != u"lead")
         ++at;
