@@ -1277,7 +1277,10 @@ Tensor bidirectionalLstm(const Tensor& input, const LstmDirection& forward, cons
     const std::int64_t shares =
         at::in_parallel_region() ? 1 : std::clamp<std::int64_t>(at::get_num_threads() / 2, 1, most);
     const std::int64_t parts = 2 * shares;
-    const auto unitsOf = [&](std::int64_t share) { return hidden / 4 * share / shares * 4; };
+    // The last share ends at the last unit, whatever the count's remainder by four.
+    const auto unitsOf = [&](std::int64_t share) {
+        return share == shares ? hidden : hidden / 4 * share / shares * 4;
+    };
     std::atomic<std::int64_t> arrived{0};
     at::parallel_for(0, parts, 1, [&](std::int64_t begin, std::int64_t end) {
         std::vector<float> gates(std::size_t(4 * hidden)), cells(std::size_t(2 * hidden), 0.0f);

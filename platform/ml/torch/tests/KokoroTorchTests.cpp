@@ -402,13 +402,13 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
             << a.tokens << " tokens";
     }
 
-    // One quad of hidden units per direction, and three, which four threads or more share out within each
-    // direction (unevenly): every thread count gives the one-thread numbers exactly, and those are within
-    // rounding of float64.
+    // One quad of hidden units per direction, three, which four threads or more share out within each
+    // direction (unevenly), and counts that are no multiple of four, whose last share takes the rest: every
+    // thread count gives the one-thread numbers exactly, and those are within rounding of float64.
     struct Lstm {
         std::int64_t in, hidden, steps;
     };
-    for (const Lstm l : {Lstm{5, 4, 9}, Lstm{6, 12, 11}}) {
+    for (const Lstm l : {Lstm{5, 4, 9}, Lstm{6, 12, 11}, Lstm{5, 6, 7}, Lstm{4, 14, 8}}) {
         std::vector<at::Tensor> params;
         LstmDirection forward, backward;
         for (LstmDirection* d : {&forward, &backward}) {
