@@ -1,6 +1,7 @@
 #include "platform/ml/torch/KokoroNetworks.h"
 
 #include "platform/ml/torch/detail/KokoroKernels.h"
+#include "platform/ml/torch/detail/KokoroSignal.h"
 #include "platform/ml/torch/detail/TorchArchive.h"
 
 #include <ATen/CPUGeneratorImpl.h>
@@ -9,6 +10,7 @@
 #include <torch/csrc/jit/serialization/pickle.h>
 
 #include <cmath>
+#include <mutex>
 #include <set>
 
 namespace vz::ml::kokoro {
@@ -462,20 +464,17 @@ struct KokoroFrontendNet::Impl {
         const std::int64_t frames = f0.size(1);
         const std::int64_t upsample = product(c.upsampleRates, 0) * c.istftHop;
         const std::int64_t length = frames * upsample;
-        const Tensor h = at::arange(1, 10, f0.options()).view({1, 9, 1});
-        // The frame-rate phase increments equal the linear downsampling of the per-sample ones,
-        // since f0 is constant within a frame. The initial random phase only touches sample 0,
-        // which that downsampling never reads, so it cannot change the output.
-        const Tensor increments = at::remainder(f0.unsqueeze(1) * h / double(sampleRate), 1.0);
-        const Tensor phase = at::cumsum(increments, 2) * (2 * M_PI * double(upsample));
-        const Tensor samplePhase = at::upsample_linear1d(phase, at::IntArrayRef{length}, false,
-                                                         c10::optional<double>(double(upsample)));
-        const Tensor noise = at::randn({1, length, 9}, generator, f0.options());
-        const Tensor source =
-            harmonicSource(at::sin(samplePhase), noise, f0, upsample, sourceLinear.w, sourceLinear.b);
-        const Tensor spectrum = at::stft(source, c.istftNFFT, c.istftHop, c.istftNFFT, window, true,
-                                         "reflect", false, true, true);
-        return at::cat({at::abs(spectrum), at::angle(spectrum)}, 1);
+        // The phases at the frame rate equal the linear downsampling of the per-sample ones, since f0 is
+        // constant within a frame; the initial random phase only touches sample 0, which that downsampling
+        // never reads, so it cannot change the output.
+        std::uint64_t seed = 0;
+        {
+            std::lock_guard lock(generator.mutex());
+            seed = at::check_generator<at::CPUGeneratorImpl>(generator)->random64();
+        }
+        const Tensor source = harmonicSource(f0, excitationNoise(length, 9, seed), upsample, double(sampleRate),
+                                             sourceLinear.w, sourceLinear.b);
+        return shortTimeMagnitudeAndPhase(source, window, c.istftNFFT, c.istftHop);
     }
 };
 
@@ -702,8 +701,8 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
         const Tensor audio = stage("post conv and iSTFT", [&] {
             const Tensor y = m->convPost.leaky(x, {}, 0.01);
             const std::int64_t bins = c.istftNFFT / 2 + 1;
-            const Tensor spectrum = at::polar(at::exp(y.slice(1, 0, bins)), at::sin(y.slice(1, bins)));
-            return at::istft(spectrum, c.istftNFFT, c.istftHop, c.istftNFFT, m->window, true, false, true);
+            return inverseShortTimeSpectrum(at::exp(y.slice(1, 0, bins)), at::sin(y.slice(1, bins)), m->window,
+                                            c.istftNFFT, c.istftHop);
         });
         return audio.unsqueeze(1).contiguous();
     } catch (const std::exception& e) {

@@ -123,6 +123,7 @@ struct RowKernels {
     void (*winogradStoreBf16)(const float*, std::int64_t, std::int64_t, float, std::uint16_t*, bool);
     void (*quads)(const float*, std::int64_t, std::int64_t, float*);
     void (*quadsHalf)(const std::uint16_t*, std::int64_t, std::int64_t, float*);
+    void (*turnSines)(double, double, std::int64_t, float*);
 };
 
 const RowKernels& rowKernels()
@@ -136,13 +137,13 @@ const RowKernels& rowKernels()
                 &avx512::snakeRowBf16,      &avx512::leakyRow,         &avx512::halfRow,
                 &avx512::rowProducts,       &avx512::winogradInputRow, &avx512::winogradOutputRow,
                 &avx512::winogradWeightRow, &avx512::winogradStoreRow, &avx512::winogradStoreRowBf16,
-                &avx512::quadRows,          &avx512::quadRowsHalf};
+                &avx512::quadRows,          &avx512::quadRowsHalf,     &avx512::turnSinesRow};
         case VectorLevel::avx2:
             return RowKernels{&avx2::rowMoments,        &avx2::rowMomentsBf16,   &avx2::snakeRow,
                               &avx2::snakeRowBf16,      &avx2::leakyRow,         &avx2::halfRow,
                               &avx2::rowProducts,       &avx2::winogradInputRow, &avx2::winogradOutputRow,
                               &avx2::winogradWeightRow, &avx2::winogradStoreRow, &avx2::winogradStoreRowBf16,
-                              &avx2::quadRows,          &avx2::quadRowsHalf};
+                              &avx2::quadRows,          &avx2::quadRowsHalf,     &avx2::turnSinesRow};
         case VectorLevel::baseline:
             break;
         }
@@ -152,7 +153,7 @@ const RowKernels& rowKernels()
             &baseline::snakeRowBf16,      &baseline::leakyRow,         &baseline::halfRow,
             &baseline::rowProducts,       &baseline::winogradInputRow, &baseline::winogradOutputRow,
             &baseline::winogradWeightRow, &baseline::winogradStoreRow, &baseline::winogradStoreRowBf16,
-            &baseline::quadRows,          &baseline::quadRowsHalf};
+            &baseline::quadRows,          &baseline::quadRowsHalf,     &baseline::turnSinesRow};
     }();
     return chosen;
 }
@@ -1169,29 +1170,75 @@ Tensor multiHeadSelfAttention(const Tensor& qkv, std::int64_t heads)
     return context;
 }
 
-Tensor harmonicSource(const Tensor& sines, const Tensor& noise, const Tensor& f0, std::int64_t upsample,
+Tensor harmonicSource(const Tensor& f0, const Tensor& noise, std::int64_t upsample, double sampleRate,
                       const Tensor& weight, const Tensor& bias)
 {
-    const Tensor s = sines.contiguous(), z = noise.contiguous(), f = f0.contiguous();
-    const Tensor w = weight.contiguous(), b = bias.contiguous();
-    const std::int64_t harmonics = s.size(1), length = s.size(2);
-    TORCH_CHECK(s.scalar_type() == at::kFloat && z.numel() == harmonics * length &&
-                    f.numel() * upsample == length && w.numel() == harmonics && b.numel() == 1,
-                "harmonic source: sines [1, H, L], noise [1, L, H], f0 [1, L / upsample], weight [1, H]");
-    Tensor y = at::empty({1, length}, s.options());
-    const float *sp = s.data_ptr<float>(), *zp = z.data_ptr<float>(), *fp = f.data_ptr<float>();
+    const Tensor z = noise.contiguous(), f = f0.contiguous(), w = weight.contiguous(), b = bias.contiguous();
+    const std::int64_t harmonics = w.numel(), frames = f.numel(), length = frames * upsample;
+    TORCH_CHECK(f.scalar_type() == at::kFloat && z.scalar_type() == at::kFloat && frames >= 1 && upsample >= 1 &&
+                    z.numel() == harmonics * length && b.numel() == 1,
+                "harmonic source: f0 [1, F], noise [1, F·upsample, H], weight [1, H], bias [1]");
+    const float *zp = z.data_ptr<float>(), *fp = f.data_ptr<float>();
     const float *wp = w.data_ptr<float>(), bp = b.data_ptr<float>()[0];
+    // Per frame and harmonic, in turns: the phase at the frame's point (its fraction; whole turns do not
+    // change a sine) and its step from the frame before, the frame's increment times the upsampling.
+    std::vector<double> phase(std::size_t(frames * harmonics)), step(phase.size());
+    for (std::int64_t h = 0; h < harmonics; ++h) {
+        double turn = 0;
+        for (std::int64_t t = 0; t < frames; ++t) {
+            const double increment = double(fp[t]) * double(h + 1) / sampleRate;
+            const double d = double(upsample) * (increment - std::floor(increment));
+            turn += d;
+            turn -= std::floor(turn);
+            phase[std::size_t(t * harmonics + h)] = turn;
+            step[std::size_t(t * harmonics + h)] = d;
+        }
+    }
+    // Sample n sits at frame position (n + ½)/upsample − ½ (before the first frame's point: the first
+    // frame's phase; from the last frame's point on, the last's), between frames g and g + 1 linear in n.
+    const double up = double(upsample);
+    const auto firstOf = [&](std::int64_t g) { // the first sample at or after frame g's point
+        return std::clamp<std::int64_t>(std::int64_t(std::ceil(up * (double(g) + 0.5) - 0.5)), 0, length);
+    };
+    Tensor y = at::empty({1, length}, f.options());
     float* out = y.data_ptr<float>();
     // What the library's operations gave, one tensor of the source's length after the other: a dozen passes
     // over it, some on one thread, and a product of nine inputs through the BLAS.
     at::parallel_for(0, length, 4096, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t n = begin; n < end; ++n) {
-            const float voiced = fp[n / upsample] > 10.0f ? 1.0f : 0.0f;
-            const float amplitude = voiced * 0.003f + (1.0f - voiced) * float(0.1 / 3);
-            float sum = 0;
-            for (std::int64_t h = 0; h < harmonics; ++h)
-                sum += wp[h] * (sp[h * length + n] * 0.1f * voiced + amplitude * zp[n * harmonics + h]);
-            out[n] = std::tanh(sum + bp);
+        constexpr std::int64_t block = 512;
+        std::vector<float> sines(std::size_t(harmonics * block));
+        for (std::int64_t from = begin; from < end; from += block) {
+            const std::int64_t to = std::min(end, from + block);
+            for (std::int64_t g = std::max<std::int64_t>(-1, std::int64_t(std::floor((double(from) + 0.5) / up - 0.5)));
+                 g < frames; ++g) {
+                const std::int64_t first = std::max(from, g < 0 ? 0 : firstOf(g));
+                const std::int64_t last = std::min(to, g + 1 < frames ? firstOf(g + 1) : length);
+                if (first >= to)
+                    break;
+                if (first >= last)
+                    continue;
+                const std::int64_t held = std::clamp<std::int64_t>(g, 0, frames - 1);
+                for (std::int64_t h = 0; h < harmonics; ++h) {
+                    const double at = phase[std::size_t(held * harmonics + h)];
+                    double start = at, perSample = 0;
+                    if (g >= 0 && g + 1 < frames) {
+                        const double d = step[std::size_t((g + 1) * harmonics + h)];
+                        start = at + ((double(first) + 0.5) / up - 0.5 - double(g)) * d;
+                        perSample = d / up;
+                    }
+                    rowKernels().turnSines(start, perSample, last - first,
+                                           sines.data() + h * block + (first - from));
+                }
+            }
+            for (std::int64_t n = from; n < to; ++n) {
+                const float voiced = fp[n / upsample] > 10.0f ? 1.0f : 0.0f;
+                const float amplitude = voiced * 0.003f + (1.0f - voiced) * float(0.1 / 3);
+                float sum = 0;
+                for (std::int64_t h = 0; h < harmonics; ++h)
+                    sum += wp[h] * (sines[std::size_t(h * block + n - from)] * 0.1f * voiced +
+                                    amplitude * zp[n * harmonics + h]);
+                out[n] = std::tanh(sum + bp);
+            }
         }
     });
     return y;

@@ -86,11 +86,13 @@ at::Tensor rowConvolution(const at::Tensor& x, const at::Tensor& weight, const a
 at::Tensor multiHeadSelfAttention(const at::Tensor& qkv, std::int64_t heads);
 
 // The harmonic-plus-noise source merged sample by sample, in one pass on the threads: tanh(b + Σ_h w_h·e_h)
-// of the excitation e_h = 0.1·sin_h·uv + (uv ? 0.003 : 0.1/3)·noise_h, uv = 1 where the sample's frame has
-// f0 > 10 Hz, else 0. sines [1, H, L] (of the sample phases), noise [1, L, H], f0 [1, L / upsample], weight
-// [1, H], bias [1] → [1, L].
-at::Tensor harmonicSource(const at::Tensor& sines, const at::Tensor& noise, const at::Tensor& f0,
-                          std::int64_t upsample, const at::Tensor& weight, const at::Tensor& bias);
+// of the excitation e_h = 0.1·sin(φ_h)·uv + (uv ? 0.003 : 0.1/3)·noise_h, uv = 1 where the sample's frame
+// has f0 > 10 Hz, else 0. φ_h is harmonic h's phase: per frame the running sum of upsample·frac(h·f0/rate)
+// turns, linearly interpolated to the samples (half-sample centres, held beyond the first and last frames'
+// points), kept in double and reduced to a turn before its sine. f0 [1, F], noise [1, F·upsample, H],
+// weight [1, H], bias [1] → [1, F·upsample].
+at::Tensor harmonicSource(const at::Tensor& f0, const at::Tensor& noise, std::int64_t upsample, double sampleRate,
+                          const at::Tensor& weight, const at::Tensor& bias);
 
 // A bidirectional single-layer LSTM with zero initial state over x [1, L, in] → [1, L, 2H]. Gate
 // order i, f, g, o; each direction's weights as {w_ih [4H, in], w_hh [4H, H], b_ih + b_hh [4H]}.

@@ -8,6 +8,7 @@
 #include "platform/ml/torch/TensorBufferCache.h"
 #include "platform/ml/torch/detail/ActivationChoice.h"
 #include "platform/ml/torch/detail/KokoroKernels.h"
+#include "platform/ml/torch/detail/KokoroSignal.h"
 #include "platform/ml/torch/tests/RandomKokoroWeights.h"
 #include "platform/ml/torch/tests/RoundingBound.h"
 #include "platform/ml/torch/tests/TorchSaveWriter.h"
@@ -371,20 +372,37 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
 
     {
         // The source merged sample by sample, on frames voiced and not (10 Hz itself is not, as in the
-        // comparison it replaces), against the excitation and its projection in float64.
-        const std::int64_t upsample = 300;
-        const at::Tensor f0 = at::tensor({0.0f, 10.0f, 10.5f, 180.0f, 5.0f, 320.0f, 10.0001f}).view({1, -1});
-        const std::int64_t length = f0.size(1) * upsample;
-        const at::Tensor sines = at::sin(at::randn({1, 9, length}, gen) * 50.0),
-                         noise = at::randn({1, length, 9}, gen), w = at::randn({1, 9}, gen),
-                         b = at::randn({1}, gen);
-        const at::Tensor voiced = f64(at::repeat_interleave(f0, upsample, 1) > 10.0).unsqueeze(1);
-        const at::Tensor amplitude = voiced * 0.003 + (1 - voiced) * (0.1 / 3);
-        const at::Tensor terms =
-            f64(w).view({1, 9, 1}) * (f64(sines) * 0.1 * voiced + amplitude * f64(noise).transpose(1, 2));
-        const at::Tensor sum = terms.sum(1) + f64(b);
-        EXPECT_TRUE(withinRounding(harmonicSource(sines, noise, f0, upsample, w, b),
-                                   Exact{at::tanh(sum), terms.abs().sum(1) + f64(b).abs() + 1.0, 13}));
+        // comparison it replaces), against the phases, their interpolation, the excitation and its
+        // projection in float64, with thousands of turns; the sines' own
+        // rounding (a few float epsilons of a turn) counted in.
+        for (const std::int64_t upsample : {300, 7}) {
+            const at::Tensor f0 = at::cat({at::tensor({0.0f, 10.0f, 10.5f, 180.0f, 5.0f, 320.0f, 10.0001f}),
+                                           at::rand({40}, gen) * 400.0f})
+                                      .view({1, -1});
+            const std::int64_t frames = f0.size(1), length = frames * upsample;
+            const double rate = 24000;
+            const at::Tensor noise = at::randn({1, length, 9}, gen), w = at::randn({1, 9}, gen),
+                             b = at::randn({1}, gen);
+            const at::Tensor h = at::arange(1, 10, at::kDouble).view({1, 9, 1});
+            const at::Tensor increments = at::remainder(f64(f0).unsqueeze(1) * h / rate, 1.0);
+            const at::Tensor turns = at::cumsum(increments, 2) * double(upsample);
+            const at::Tensor sampleTurns = at::upsample_linear1d(turns, at::IntArrayRef{length}, false,
+                                                                 c10::optional<double>(double(upsample)));
+            const at::Tensor sines = at::sin(2 * M_PI * at::remainder(sampleTurns, 1.0));
+            const at::Tensor voiced = f64(at::repeat_interleave(f0, upsample, 1) > 10.0).unsqueeze(1);
+            const at::Tensor amplitude = voiced * 0.003 + (1 - voiced) * (0.1 / 3);
+            const at::Tensor terms =
+                f64(w).view({1, 9, 1}) * (sines * 0.1 * voiced + amplitude * f64(noise).transpose(1, 2));
+            const at::Tensor sum = terms.sum(1) + f64(b);
+            const at::Tensor magnitude = terms.abs().sum(1) + f64(b).abs() + 1.0 + f64(w).abs().sum() * 0.1 * 4;
+            for (const int threads : {1, 3}) {
+                at::set_num_threads(threads);
+                EXPECT_TRUE(withinRounding(harmonicSource(f0, noise, upsample, rate, w, b),
+                                           Exact{at::tanh(sum), magnitude, 13}))
+                    << upsample << " samples a frame, " << threads << " threads";
+            }
+            at::set_num_threads(2);
+        }
     }
 
     // Heads over a chunk's few tokens (loops of our own) and over many (the library's operations), against
@@ -488,6 +506,88 @@ TEST(KokoroKernels, TransformedConvolutionsMatchFloat64)
             out, convolutionExact(snakeExact(compact.to(at::kFloat), h, alpha), w, b, s.padding, s.dilation)))
             << s.kernel << "/" << s.dilation;
     }
+}
+
+// The source's spectrum and the audio's inverse against the library's transforms in float64, with the
+// model's frames (twenty samples every five) and others, on one thread and several; the noise the same
+// on any thread count, and standard normal.
+TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
+{
+    using namespace vz::ml::kokoro::test;
+    c10::InferenceMode guard;
+    auto gen = at::make_generator<at::CPUGeneratorImpl>(29);
+    struct Frames {
+        std::int64_t nfft, hop, length;
+    };
+    for (const Frames s : {Frames{20, 5, 3000}, Frames{20, 5, 11}, Frames{16, 4, 4097}, Frames{8, 3, 500}}) {
+        const at::Tensor window = at::hann_window(s.nfft, true, at::kFloat);
+        const at::Tensor signal = at::randn({1, s.length}, gen) * 0.3;
+        const auto stft = [&](const at::Tensor& x, const at::Tensor& w) {
+            return at::stft(x, s.nfft, s.hop, s.nfft, w, true, "reflect", false, true, true);
+        };
+        const at::Tensor exact = stft(f64(signal), f64(window));
+        const at::Tensor exactSpectrum = at::cat({at::abs(exact), at::angle(exact)}, 1);
+        // Each bin of a frame sums the frame's windowed samples, turned: Σ|x·w| is the DC bin of |x|, |w|.
+        // A phase's error is its bin's over the bin's magnitude, and the arctangent's own.
+        const at::Tensor sums =
+            double(s.nfft + 2) * floatEpsilon * at::real(stft(f64(signal).abs(), f64(window).abs())).select(1, 0);
+        const at::Tensor spectrumBound =
+            at::cat({sums.unsqueeze(1).expand_as(exact), sums.unsqueeze(1) / at::abs(exact) + 4 * floatEpsilon * M_PI},
+                    1);
+
+        const std::int64_t bins = s.nfft / 2 + 1, frames = s.length / s.hop + 1;
+        const at::Tensor magnitude = at::rand({1, bins, frames}, gen) * 2, phase = at::randn({1, bins, frames}, gen) * 3;
+        const auto istft = [&](const at::Tensor& X, const at::Tensor& w) {
+            return at::istft(X, s.nfft, s.hop, s.nfft, w, true, false, true);
+        };
+        const at::Tensor audio = istft(at::polar(f64(magnitude), f64(phase)), f64(window));
+        // An output's terms: every frame's bins (both parts; the imaginary parts of DC and Nyquist left out)
+        // through the frame's window, as the DC bin of a spectrum of those magnitudes gives them.
+        const at::Tensor perFrame = f64(magnitude).select(1, 0) + f64(magnitude).select(1, bins - 1) +
+                                    2 * std::sqrt(2.0) * f64(magnitude).slice(1, 1, bins - 1).sum(1);
+        const at::Tensor magnitudes = at::zeros({1, bins, frames}, at::kComplexDouble);
+        magnitudes.select(1, 0).copy_(perFrame);
+        const at::Tensor audioBound = double(2 * bins + 12) * floatEpsilon * istft(magnitudes, f64(window));
+
+        for (const int threads : {1, 3}) {
+            at::set_num_threads(threads);
+            // A phase of π and one of −π are one angle: a frame symmetric about its middle (the first, the
+            // signal reflected) has real bins, whose phases rounding puts on either side.
+            const at::Tensor got = f64(shortTimeMagnitudeAndPhase(signal, window, s.nfft, s.hop));
+            const at::Tensor phases = got.slice(1, bins), exactPhases = exactSpectrum.slice(1, bins);
+            phases.copy_(exactPhases + at::remainder(phases - exactPhases + M_PI, 2 * M_PI) - M_PI);
+            EXPECT_TRUE(withinRounding(got, exactSpectrum, spectrumBound))
+                << s.nfft << "/" << s.hop << "/" << s.length << ", " << threads << " threads";
+            EXPECT_TRUE(withinRounding(inverseShortTimeSpectrum(magnitude, phase, window, s.nfft, s.hop), audio,
+                                       audioBound))
+                << s.nfft << "/" << s.hop << "/" << s.length << ", " << threads << " threads";
+        }
+    }
+    // What the library refuses, refused: a signal shorter than half a frame, a window whose overlap leaves
+    // samples uncovered, an odd frame.
+    const at::Tensor hann = at::hann_window(20, true, at::kFloat);
+    EXPECT_THROW(shortTimeMagnitudeAndPhase(at::randn({1, 10}, gen), hann, 20, 5), c10::Error);
+    const at::Tensor magnitude = at::rand({1, 11, 30}, gen), phase = at::randn({1, 11, 30}, gen);
+    EXPECT_THROW(inverseShortTimeSpectrum(magnitude, phase, at::zeros({20}), 20, 5), c10::Error);
+    EXPECT_THROW(inverseShortTimeSpectrum(magnitude, phase, hann.narrow(0, 0, 19).contiguous(), 19, 5), c10::Error);
+
+    // Seven blocks of the noise's generators and a part of one.
+    const std::int64_t frames = 25000;
+    at::set_num_threads(1);
+    const at::Tensor noise = excitationNoise(frames, 9, 42);
+    ASSERT_EQ(noise.sizes(), (at::IntArrayRef{1, frames, 9}));
+    for (const int threads : {2, 5}) {
+        at::set_num_threads(threads);
+        EXPECT_TRUE(at::equal(excitationNoise(frames, 9, 42), noise)) << threads << " threads";
+    }
+    at::set_num_threads(2);
+    const double n = double(noise.numel());
+    EXPECT_NEAR(noise.mean().item<double>(), 0.0, 5 / std::sqrt(n));
+    EXPECT_NEAR(noise.to(at::kDouble).var().item<double>(), 1.0, 5 * std::sqrt(2 / n));
+    const at::Tensor flat = noise.flatten();
+    const std::int64_t block = std::int64_t(1) << 15;
+    EXPECT_FALSE(at::equal(flat.narrow(0, 0, 1000), flat.narrow(0, block, 1000))); // each block its own
+    EXPECT_FALSE(at::equal(excitationNoise(frames, 9, 43), noise));
 }
 
 TEST_F(KokoroTorch, FrontendAndBackendShapesAndSixHundredSamplesPerFrame)
