@@ -472,8 +472,8 @@ struct KokoroFrontendNet::Impl {
             std::lock_guard lock(generator.mutex());
             seed = at::check_generator<at::CPUGeneratorImpl>(generator)->random64();
         }
-        const Tensor source = harmonicSource(f0, excitationNoise(length, 9, seed), upsample, double(sampleRate),
-                                             sourceLinear.w, sourceLinear.b);
+        const Tensor source = harmonicSource(f0, excitationNoise(length, 9, seed), upsample,
+                                             double(sampleRate), sourceLinear.w, sourceLinear.b);
         return shortTimeMagnitudeAndPhase(source, window, c.istftNFFT, c.istftHop);
     }
 };
@@ -701,8 +701,8 @@ Result<Tensor, ModelError> KokoroBackendNet::run(const Tensor& asr, const Tensor
         const Tensor audio = stage("post conv and iSTFT", [&] {
             const Tensor y = m->convPost.leaky(x, {}, 0.01);
             const std::int64_t bins = c.istftNFFT / 2 + 1;
-            return inverseShortTimeSpectrum(at::exp(y.slice(1, 0, bins)), at::sin(y.slice(1, bins)), m->window,
-                                            c.istftNFFT, c.istftHop);
+            return inverseShortTimeSpectrum(at::exp(y.slice(1, 0, bins)), at::sin(y.slice(1, bins)),
+                                            m->window, c.istftNFFT, c.istftHop);
         });
         return audio.unsqueeze(1).contiguous();
     } catch (const std::exception& e) {

@@ -1175,8 +1175,8 @@ Tensor harmonicSource(const Tensor& f0, const Tensor& noise, std::int64_t upsamp
 {
     const Tensor z = noise.contiguous(), f = f0.contiguous(), w = weight.contiguous(), b = bias.contiguous();
     const std::int64_t harmonics = w.numel(), frames = f.numel(), length = frames * upsample;
-    TORCH_CHECK(f.scalar_type() == at::kFloat && z.scalar_type() == at::kFloat && frames >= 1 && upsample >= 1 &&
-                    z.numel() == harmonics * length && b.numel() == 1,
+    TORCH_CHECK(f.scalar_type() == at::kFloat && z.scalar_type() == at::kFloat && frames >= 1 &&
+                    upsample >= 1 && z.numel() == harmonics * length && b.numel() == 1,
                 "harmonic source: f0 [1, F], noise [1, F·upsample, H], weight [1, H], bias [1]");
     const float *zp = z.data_ptr<float>(), *fp = f.data_ptr<float>();
     const float *wp = w.data_ptr<float>(), bp = b.data_ptr<float>()[0];
@@ -1209,7 +1209,8 @@ Tensor harmonicSource(const Tensor& f0, const Tensor& noise, std::int64_t upsamp
         std::vector<float> sines(std::size_t(harmonics * block));
         for (std::int64_t from = begin; from < end; from += block) {
             const std::int64_t to = std::min(end, from + block);
-            for (std::int64_t g = std::max<std::int64_t>(-1, std::int64_t(std::floor((double(from) + 0.5) / up - 0.5)));
+            for (std::int64_t g =
+                     std::max<std::int64_t>(-1, std::int64_t(std::floor((double(from) + 0.5) / up - 0.5)));
                  g < frames; ++g) {
                 const std::int64_t first = std::max(from, g < 0 ? 0 : firstOf(g));
                 const std::int64_t last = std::min(to, g + 1 < frames ? firstOf(g + 1) : length);

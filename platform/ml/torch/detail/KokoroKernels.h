@@ -91,8 +91,8 @@ at::Tensor multiHeadSelfAttention(const at::Tensor& qkv, std::int64_t heads);
 // turns, linearly interpolated to the samples (half-sample centres, held beyond the first and last frames'
 // points), kept in double and reduced to a turn before its sine. f0 [1, F], noise [1, F·upsample, H],
 // weight [1, H], bias [1] → [1, F·upsample].
-at::Tensor harmonicSource(const at::Tensor& f0, const at::Tensor& noise, std::int64_t upsample, double sampleRate,
-                          const at::Tensor& weight, const at::Tensor& bias);
+at::Tensor harmonicSource(const at::Tensor& f0, const at::Tensor& noise, std::int64_t upsample,
+                          double sampleRate, const at::Tensor& weight, const at::Tensor& bias);
 
 // A bidirectional single-layer LSTM with zero initial state over x [1, L, in] → [1, L, 2H]. Gate
 // order i, f, g, o; each direction's weights as {w_ih [4H, in], w_hh [4H, H], b_ih + b_hh [4H]}.

@@ -58,9 +58,10 @@ float angleOf(float x, float y)
     const float t = hi > 0 ? lo / hi : 0.0f;
     const bool turned = t > 0.414213562f;
     const float u = turned ? (t - 1) / (t + 1) : t, z = u * u;
-    float r = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) *
-                  z * u +
-              u;
+    float r =
+        (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z *
+            u +
+        u;
     if (turned)
         r += float(M_PI / 4);
     if (ay > ax)
@@ -78,9 +79,11 @@ void sinCos(float phi, float& sine, float& cosine)
     constexpr float part1 = 1.5703125f, part2 = 4.83751297e-4f, part3 = 7.54978995e-8f;
     const float q = (phi * twoOverPi + roundBias) - roundBias;
     const float t = ((phi - q * part1) - q * part2) - q * part3, t2 = t * t;
-    const float s = t + t * t2 * (-1.6666667e-1f + t2 * (8.3333333e-3f + t2 * (-1.9841270e-4f + t2 * 2.7557319e-6f)));
+    const float s =
+        t + t * t2 * (-1.6666667e-1f + t2 * (8.3333333e-3f + t2 * (-1.9841270e-4f + t2 * 2.7557319e-6f)));
     const float c =
-        1 + t2 * (-0.5f + t2 * (4.1666667e-2f + t2 * (-1.3888889e-3f + t2 * (2.4801587e-5f + t2 * -2.7557319e-7f))));
+        1 + t2 * (-0.5f +
+                  t2 * (4.1666667e-2f + t2 * (-1.3888889e-3f + t2 * (2.4801587e-5f + t2 * -2.7557319e-7f))));
     switch (std::int64_t(q) & 3) {
     case 0:
         sine = s, cosine = c;
@@ -121,7 +124,8 @@ Tensor excitationNoise(std::int64_t frames, std::int64_t width, std::uint64_t se
     return z;
 }
 
-Tensor shortTimeMagnitudeAndPhase(const Tensor& signal, const Tensor& window, std::int64_t nfft, std::int64_t hop)
+Tensor shortTimeMagnitudeAndPhase(const Tensor& signal, const Tensor& window, std::int64_t nfft,
+                                  std::int64_t hop)
 {
     checkFrames(window, nfft, hop);
     const Tensor x = signal.contiguous(), w = window.contiguous();
@@ -150,7 +154,8 @@ Tensor shortTimeMagnitudeAndPhase(const Tensor& signal, const Tensor& window, st
                     re += v[n] * c[n];
                     im += v[n] * s[n];
                 }
-                const float imaginary = 0.0f - im; // +0, not −0, where the bin has none: the phase is π, not −π
+                const float imaginary =
+                    0.0f - im; // +0, not −0, where the bin has none: the phase is π, not −π
                 out[k * frames + f] = std::sqrt(re * re + im * im);
                 out[(bins + k) * frames + f] = angleOf(re, imaginary);
             }
@@ -164,10 +169,11 @@ Tensor inverseShortTimeSpectrum(const Tensor& magnitude, const Tensor& phase, co
 {
     checkFrames(window, nfft, hop);
     const std::int64_t half = nfft / 2, bins = half + 1;
-    TORCH_CHECK(magnitude.scalar_type() == at::kFloat && phase.scalar_type() == at::kFloat &&
-                    magnitude.dim() == 3 && magnitude.size(0) == 1 && magnitude.size(1) == bins &&
-                    magnitude.size(2) >= 2 && phase.sizes() == magnitude.sizes(),
-                "inverse short-time spectrum: magnitudes and phases [1, nfft/2 + 1, frames], two frames or more");
+    TORCH_CHECK(
+        magnitude.scalar_type() == at::kFloat && phase.scalar_type() == at::kFloat && magnitude.dim() == 3 &&
+            magnitude.size(0) == 1 && magnitude.size(1) == bins && magnitude.size(2) >= 2 &&
+            phase.sizes() == magnitude.sizes(),
+        "inverse short-time spectrum: magnitudes and phases [1, nfft/2 + 1, frames], two frames or more");
     const Tensor m = magnitude.contiguous(), a = phase.contiguous(), w = window.contiguous();
     const std::int64_t frames = m.size(2), length = hop * (frames - 1);
     Tensor audio = at::empty({1, length}, at::kFloat);
@@ -177,7 +183,8 @@ Tensor inverseShortTimeSpectrum(const Tensor& magnitude, const Tensor& phase, co
     float* out = audio.data_ptr<float>();
     std::atomic<bool> uncovered{false};
     at::parallel_for(0, length, 8192, [&](std::int64_t begin, std::int64_t end) {
-        // Output sample m is padded position m + nfft/2, which frames f·hop ≤ m + nfft/2 < f·hop + nfft reach.
+        // Output sample m is padded position m + nfft/2, which frames f·hop ≤ m + nfft/2 < f·hop + nfft
+        // reach.
         const std::int64_t first = std::max<std::int64_t>(0, (begin + half - nfft + hop) / hop);
         const std::int64_t last = std::min(frames - 1, (end - 1 + half) / hop);
         std::vector<float> sum(std::size_t(end - begin), 0.0f), envelope(std::size_t(end - begin), 0.0f);
@@ -221,7 +228,8 @@ Tensor inverseShortTimeSpectrum(const Tensor& magnitude, const Tensor& phase, co
             out[m] = sum[std::size_t(m - begin)] / e;
         }
     });
-    TORCH_CHECK(!uncovered.load(), "inverse short-time spectrum: the window's overlap leaves samples at zero");
+    TORCH_CHECK(!uncovered.load(),
+                "inverse short-time spectrum: the window's overlap leaves samples at zero");
     return audio;
 }
 

@@ -22,7 +22,7 @@ at::Tensor shortTimeMagnitudeAndPhase(const at::Tensor& signal, const at::Tensor
 // at::istft(at::polar(magnitude, phase), nfft, hop, nfft, window, center = true, normalized = false,
 // onesided = true) of magnitude and phase [1, nfft/2 + 1, frames] → [1, hop·(frames − 1)]: each output
 // sample from the frames that overlap it, divided by their window's summed squares, on the threads.
-at::Tensor inverseShortTimeSpectrum(const at::Tensor& magnitude, const at::Tensor& phase, const at::Tensor& window,
-                                    std::int64_t nfft, std::int64_t hop);
+at::Tensor inverseShortTimeSpectrum(const at::Tensor& magnitude, const at::Tensor& phase,
+                                    const at::Tensor& window, std::int64_t nfft, std::int64_t hop);
 
 } // namespace vz::ml::kokoro

@@ -394,7 +394,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
             const at::Tensor terms =
                 f64(w).view({1, 9, 1}) * (sines * 0.1 * voiced + amplitude * f64(noise).transpose(1, 2));
             const at::Tensor sum = terms.sum(1) + f64(b);
-            const at::Tensor magnitude = terms.abs().sum(1) + f64(b).abs() + 1.0 + f64(w).abs().sum() * 0.1 * 4;
+            const at::Tensor magnitude =
+                terms.abs().sum(1) + f64(b).abs() + 1.0 + f64(w).abs().sum() * 0.1 * 4;
             for (const int threads : {1, 3}) {
                 at::set_num_threads(threads);
                 EXPECT_TRUE(withinRounding(harmonicSource(f0, noise, upsample, rate, w, b),
@@ -529,14 +530,16 @@ TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
         const at::Tensor exactSpectrum = at::cat({at::abs(exact), at::angle(exact)}, 1);
         // Each bin of a frame sums the frame's windowed samples, turned: Σ|x·w| is the DC bin of |x|, |w|.
         // A phase's error is its bin's over the bin's magnitude, and the arctangent's own.
-        const at::Tensor sums =
-            double(s.nfft + 2) * floatEpsilon * at::real(stft(f64(signal).abs(), f64(window).abs())).select(1, 0);
+        const at::Tensor sums = double(s.nfft + 2) * floatEpsilon *
+                                at::real(stft(f64(signal).abs(), f64(window).abs())).select(1, 0);
         const at::Tensor spectrumBound =
-            at::cat({sums.unsqueeze(1).expand_as(exact), sums.unsqueeze(1) / at::abs(exact) + 4 * floatEpsilon * M_PI},
+            at::cat({sums.unsqueeze(1).expand_as(exact),
+                     sums.unsqueeze(1) / at::abs(exact) + 4 * floatEpsilon * M_PI},
                     1);
 
         const std::int64_t bins = s.nfft / 2 + 1, frames = s.length / s.hop + 1;
-        const at::Tensor magnitude = at::rand({1, bins, frames}, gen) * 2, phase = at::randn({1, bins, frames}, gen) * 3;
+        const at::Tensor magnitude = at::rand({1, bins, frames}, gen) * 2,
+                         phase = at::randn({1, bins, frames}, gen) * 3;
         const auto istft = [&](const at::Tensor& X, const at::Tensor& w) {
             return at::istft(X, s.nfft, s.hop, s.nfft, w, true, false, true);
         };
@@ -558,8 +561,8 @@ TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
             phases.copy_(exactPhases + at::remainder(phases - exactPhases + M_PI, 2 * M_PI) - M_PI);
             EXPECT_TRUE(withinRounding(got, exactSpectrum, spectrumBound))
                 << s.nfft << "/" << s.hop << "/" << s.length << ", " << threads << " threads";
-            EXPECT_TRUE(withinRounding(inverseShortTimeSpectrum(magnitude, phase, window, s.nfft, s.hop), audio,
-                                       audioBound))
+            EXPECT_TRUE(withinRounding(inverseShortTimeSpectrum(magnitude, phase, window, s.nfft, s.hop),
+                                       audio, audioBound))
                 << s.nfft << "/" << s.hop << "/" << s.length << ", " << threads << " threads";
         }
     }
@@ -569,7 +572,8 @@ TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
     EXPECT_THROW(shortTimeMagnitudeAndPhase(at::randn({1, 10}, gen), hann, 20, 5), c10::Error);
     const at::Tensor magnitude = at::rand({1, 11, 30}, gen), phase = at::randn({1, 11, 30}, gen);
     EXPECT_THROW(inverseShortTimeSpectrum(magnitude, phase, at::zeros({20}), 20, 5), c10::Error);
-    EXPECT_THROW(inverseShortTimeSpectrum(magnitude, phase, hann.narrow(0, 0, 19).contiguous(), 19, 5), c10::Error);
+    EXPECT_THROW(inverseShortTimeSpectrum(magnitude, phase, hann.narrow(0, 0, 19).contiguous(), 19, 5),
+                 c10::Error);
 
     // Seven blocks of the noise's generators and a part of one.
     const std::int64_t frames = 25000;
