@@ -464,9 +464,8 @@ struct KokoroFrontendNet::Impl {
         const std::int64_t frames = f0.size(1);
         const std::int64_t upsample = product(c.upsampleRates, 0) * c.istftHop;
         const std::int64_t length = frames * upsample;
-        // The phases at the frame rate equal the linear downsampling of the per-sample ones, since f0 is
-        // constant within a frame; the initial random phase only touches sample 0, which that downsampling
-        // never reads, so it cannot change the output.
+        // One draw of the generator seeds the noise's blocks: the same inputs give the same noise on any
+        // thread count (not at::randn's stream for that generator).
         std::uint64_t seed = 0;
         {
             std::lock_guard lock(generator.mutex());

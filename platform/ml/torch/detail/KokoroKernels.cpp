@@ -1,6 +1,7 @@
 #include "platform/ml/torch/detail/KokoroKernels.h"
 
 #include "platform/core/VectorLevel.h"
+#include "platform/ml/torch/detail/FloatSeries.h"
 
 #include <ATen/Parallel.h>
 #include <c10/core/InferenceMode.h>
@@ -123,7 +124,7 @@ struct RowKernels {
     void (*winogradStoreBf16)(const float*, std::int64_t, std::int64_t, float, std::uint16_t*, bool);
     void (*quads)(const float*, std::int64_t, std::int64_t, float*);
     void (*quadsHalf)(const std::uint16_t*, std::int64_t, std::int64_t, float*);
-    void (*turnSines)(double, double, std::int64_t, float*);
+    void (*turnSines)(double, double, std::int64_t, std::int64_t, float*);
 };
 
 const RowKernels& rowKernels()
@@ -1219,15 +1220,16 @@ Tensor harmonicSource(const Tensor& f0, const Tensor& noise, std::int64_t upsamp
                 if (first >= last)
                     continue;
                 const std::int64_t held = std::clamp<std::int64_t>(g, 0, frames - 1);
+                const std::int64_t origin = g < 0 ? 0 : firstOf(g); // the segment's first sample
                 for (std::int64_t h = 0; h < harmonics; ++h) {
-                    const double at = phase[std::size_t(held * harmonics + h)];
-                    double start = at, perSample = 0;
+                    const double base = phase[std::size_t(held * harmonics + h)];
+                    double start = base, perSample = 0;
                     if (g >= 0 && g + 1 < frames) {
                         const double d = step[std::size_t((g + 1) * harmonics + h)];
-                        start = at + ((double(first) + 0.5) / up - 0.5 - double(g)) * d;
+                        start = base + ((double(origin) + 0.5) / up - 0.5 - double(g)) * d;
                         perSample = d / up;
                     }
-                    rowKernels().turnSines(start, perSample, last - first,
+                    rowKernels().turnSines(start, perSample, first - origin, last - first,
                                            sines.data() + h * block + (first - from));
                 }
             }

@@ -89,8 +89,10 @@ at::Tensor multiHeadSelfAttention(const at::Tensor& qkv, std::int64_t heads);
 // of the excitation e_h = 0.1·sin(φ_h)·uv + (uv ? 0.003 : 0.1/3)·noise_h, uv = 1 where the sample's frame
 // has f0 > 10 Hz, else 0. φ_h is harmonic h's phase: per frame the running sum of upsample·frac(h·f0/rate)
 // turns, linearly interpolated to the samples (half-sample centres, held beyond the first and last frames'
-// points), kept in double and reduced to a turn before its sine. f0 [1, F], noise [1, F·upsample, H],
-// weight [1, H], bias [1] → [1, F·upsample].
+// points), kept in double and reduced to a turn before its sine. Computed at the frame rate, the phases
+// equal the linear downsampling of the per-sample ones, since f0 is constant within a frame; an initial
+// random phase would only touch sample 0, which that downsampling never reads, so there is none.
+// f0 [1, F], noise [1, F·upsample, H], weight [1, H], bias [1] → [1, F·upsample].
 at::Tensor harmonicSource(const at::Tensor& f0, const at::Tensor& noise, std::int64_t upsample,
                           double sampleRate, const at::Tensor& weight, const at::Tensor& bias);
 

@@ -1,5 +1,7 @@
 #include "platform/ml/torch/detail/KokoroSignal.h"
 
+#include "platform/ml/torch/detail/FloatSeries.h"
+
 #include <ATen/CPUGeneratorImpl.h>
 #include <ATen/Parallel.h>
 #include <c10/core/InferenceMode.h>
@@ -21,6 +23,15 @@ std::uint64_t mixed(std::uint64_t x)
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     return x ^ (x >> 31);
+}
+
+// A one-to-one mix of 32 bits: the library's generator keeps only a seed's low 32 bits, so blocks stay apart
+// by giving each its own 32-bit value before mixing.
+std::uint32_t mixed32(std::uint32_t x)
+{
+    x = (x ^ (x >> 16)) * 0x7feb352du;
+    x = (x ^ (x >> 15)) * 0x846ca68bu;
+    return x ^ (x >> 16);
 }
 
 // cos and sin of 2πkn/N, [bins][N], exact where they are 0 or ±1: an FFT's DC and Nyquist bins have no
@@ -49,8 +60,8 @@ Twiddles twiddles(std::int64_t nfft)
     return t;
 }
 
-// The angle of (x, y) in float, within 3·10⁻⁷ of atan2's: the ratio of the smaller side to the larger,
-// past tan(π/8) turned by π/4, through the odd series of the arctangent on [−tan(π/8), tan(π/8)].
+// The angle of (x, y) in float, within a few float roundings of π: the ratio of the smaller side to the
+// larger, past tan(π/8) turned by π/4, through the odd series of the arctangent on [−tan(π/8), tan(π/8)].
 float angleOf(float x, float y)
 {
     const float ax = std::abs(x), ay = std::abs(y);
@@ -72,18 +83,14 @@ float angleOf(float x, float y)
 }
 
 // sin and cos of φ in float: φ less the nearest multiple of π/2 (π/2 in three parts, exact for |φ| up to
-// about 10⁵), then the Taylor series on [−π/4, π/4], within 10⁻⁷, turned by the quarter.
+// about 10⁵), then the series on [−π/4, π/4], turned by the quarter.
 void sinCos(float phi, float& sine, float& cosine)
 {
     constexpr float twoOverPi = 0.636619772f, roundBias = 12582912.0f; // 1.5·2²³
     constexpr float part1 = 1.5703125f, part2 = 4.83751297e-4f, part3 = 7.54978995e-8f;
     const float q = (phi * twoOverPi + roundBias) - roundBias;
-    const float t = ((phi - q * part1) - q * part2) - q * part3, t2 = t * t;
-    const float s =
-        t + t * t2 * (-1.6666667e-1f + t2 * (8.3333333e-3f + t2 * (-1.9841270e-4f + t2 * 2.7557319e-6f)));
-    const float c =
-        1 + t2 * (-0.5f +
-                  t2 * (4.1666667e-2f + t2 * (-1.3888889e-3f + t2 * (2.4801587e-5f + t2 * -2.7557319e-7f))));
+    const float t = ((phi - q * part1) - q * part2) - q * part3;
+    const float s = series::sine(t), c = series::cosine(t);
     switch (std::int64_t(q) & 3) {
     case 0:
         sine = s, cosine = c;
@@ -117,7 +124,8 @@ Tensor excitationNoise(std::int64_t frames, std::int64_t width, std::uint64_t se
     at::parallel_for(0, blocks, 1, [&](std::int64_t begin, std::int64_t end) {
         c10::InferenceMode guard; // the pool's threads do not inherit the caller's mode
         for (std::int64_t b = begin; b < end; ++b) {
-            auto generator = at::make_generator<at::CPUGeneratorImpl>(mixed(seed ^ mixed(std::uint64_t(b))));
+            auto generator = at::make_generator<at::CPUGeneratorImpl>(
+                mixed32(std::uint32_t(mixed(seed)) + std::uint32_t(b)));
             values.narrow(0, b * block, std::min(block, total - b * block)).normal_(0.0, 1.0, generator);
         }
     });
@@ -154,8 +162,8 @@ Tensor shortTimeMagnitudeAndPhase(const Tensor& signal, const Tensor& window, st
                     re += v[n] * c[n];
                     im += v[n] * s[n];
                 }
-                const float imaginary =
-                    0.0f - im; // +0, not −0, where the bin has none: the phase is π, not −π
+                // +0, not −0, where the bin has none: a negative bin's phase is π, not −π.
+                const float imaginary = 0.0f - im;
                 out[k * frames + f] = std::sqrt(re * re + im * im);
                 out[(bins + k) * frames + f] = angleOf(re, imaginary);
             }

@@ -10,7 +10,7 @@
 namespace vz::ml::kokoro {
 
 // Standard normal noise [1, frames, width], from `seed` alone: it is drawn in fixed blocks, each from a
-// generator of its own, so the thread count never changes it.
+// generator of its own (32-bit seeds, one apart before mixing), so the thread count never changes it.
 at::Tensor excitationNoise(std::int64_t frames, std::int64_t width, std::uint64_t seed);
 
 // The magnitudes and then the phases of at::stft(signal, nfft, hop, nfft, window, center = true, "reflect",

@@ -375,33 +375,45 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
         // comparison it replaces), against the phases, their interpolation, the excitation and its
         // projection in float64, with thousands of turns; the sines' own
         // rounding (a few float epsilons of a turn) counted in.
-        for (const std::int64_t upsample : {300, 7}) {
-            const at::Tensor f0 = at::cat({at::tensor({0.0f, 10.0f, 10.5f, 180.0f, 5.0f, 320.0f, 10.0001f}),
-                                           at::rand({40}, gen) * 400.0f})
-                                      .view({1, -1});
-            const std::int64_t frames = f0.size(1), length = frames * upsample;
+        struct Source {
+            std::int64_t upsample;
+            at::Tensor f0;
+        };
+        const at::Tensor f0 = at::cat({at::tensor({0.0f, 10.0f, 10.5f, 180.0f, 5.0f, 320.0f, 10.0001f}),
+                                       at::rand({40}, gen) * 400.0f})
+                                  .view({1, -1});
+        // Voiced first and last frames, so that the samples before the first frame's point and after the
+        // last's (their phases held) count; one frame alone.
+        const at::Tensor voicedEnds =
+            at::cat({at::tensor({180.0f}), f0.flatten(), at::tensor({240.0f})}).view({1, -1});
+        for (const Source& source : {Source{300, f0}, Source{7, voicedEnds}, Source{2, voicedEnds},
+                                     Source{1, voicedEnds}, Source{300, at::full({1, 1}, 150.0f)}}) {
+            const std::int64_t upsample = source.upsample, frames = source.f0.size(1),
+                               length = frames * upsample;
             const double rate = 24000;
             const at::Tensor noise = at::randn({1, length, 9}, gen), w = at::randn({1, 9}, gen),
                              b = at::randn({1}, gen);
             const at::Tensor h = at::arange(1, 10, at::kDouble).view({1, 9, 1});
-            const at::Tensor increments = at::remainder(f64(f0).unsqueeze(1) * h / rate, 1.0);
+            const at::Tensor increments = at::remainder(f64(source.f0).unsqueeze(1) * h / rate, 1.0);
             const at::Tensor turns = at::cumsum(increments, 2) * double(upsample);
             const at::Tensor sampleTurns = at::upsample_linear1d(turns, at::IntArrayRef{length}, false,
                                                                  c10::optional<double>(double(upsample)));
             const at::Tensor sines = at::sin(2 * M_PI * at::remainder(sampleTurns, 1.0));
-            const at::Tensor voiced = f64(at::repeat_interleave(f0, upsample, 1) > 10.0).unsqueeze(1);
+            const at::Tensor voiced = f64(at::repeat_interleave(source.f0, upsample, 1) > 10.0).unsqueeze(1);
             const at::Tensor amplitude = voiced * 0.003 + (1 - voiced) * (0.1 / 3);
             const at::Tensor terms =
                 f64(w).view({1, 9, 1}) * (sines * 0.1 * voiced + amplitude * f64(noise).transpose(1, 2));
             const at::Tensor sum = terms.sum(1) + f64(b);
-            const at::Tensor magnitude =
-                terms.abs().sum(1) + f64(b).abs() + 1.0 + f64(w).abs().sum() * 0.1 * 4;
-            for (const int threads : {1, 3}) {
-                at::set_num_threads(threads);
-                EXPECT_TRUE(withinRounding(harmonicSource(f0, noise, upsample, rate, w, b),
-                                           Exact{at::tanh(sum), magnitude, 13}))
-                    << upsample << " samples a frame, " << threads << " threads";
-            }
+            // The sines' own error, a few roundings of 1 each, besides the sum's roundings.
+            const at::Tensor bound = 13 * floatEpsilon * (terms.abs().sum(1) + f64(b).abs() + 1.0) +
+                                     0.1 * 3 * floatEpsilon * f64(w).abs().sum();
+            at::set_num_threads(1);
+            const at::Tensor one = harmonicSource(source.f0, noise, upsample, rate, w, b);
+            EXPECT_TRUE(withinRounding(one, at::tanh(sum), bound))
+                << upsample << " samples a frame, " << frames;
+            at::set_num_threads(3);
+            EXPECT_TRUE(at::equal(harmonicSource(source.f0, noise, upsample, rate, w, b), one))
+                << upsample << " samples a frame, " << frames;
             at::set_num_threads(2);
         }
     }
@@ -510,8 +522,8 @@ TEST(KokoroKernels, TransformedConvolutionsMatchFloat64)
 }
 
 // The source's spectrum and the audio's inverse against the library's transforms in float64, with the
-// model's frames (twenty samples every five) and others, on one thread and several; the noise the same
-// on any thread count, and standard normal.
+// model's frames (twenty samples every five) and others, the same on any thread count; the noise the
+// same on any thread count too, and standard normal.
 TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
 {
     using namespace vz::ml::kokoro::test;
@@ -520,7 +532,8 @@ TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
     struct Frames {
         std::int64_t nfft, hop, length;
     };
-    for (const Frames s : {Frames{20, 5, 3000}, Frames{20, 5, 11}, Frames{16, 4, 4097}, Frames{8, 3, 500}}) {
+    for (const Frames s : {Frames{20, 5, 3000}, Frames{20, 5, 11}, Frames{16, 4, 4097}, Frames{8, 3, 500},
+                           Frames{20, 5, 50000}, Frames{8, 3, 30001}}) {
         const at::Tensor window = at::hann_window(s.nfft, true, at::kFloat);
         const at::Tensor signal = at::randn({1, s.length}, gen) * 0.3;
         const auto stft = [&](const at::Tensor& x, const at::Tensor& w) {
@@ -532,10 +545,8 @@ TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
         // A phase's error is its bin's over the bin's magnitude, and the arctangent's own.
         const at::Tensor sums = double(s.nfft + 2) * floatEpsilon *
                                 at::real(stft(f64(signal).abs(), f64(window).abs())).select(1, 0);
-        const at::Tensor spectrumBound =
-            at::cat({sums.unsqueeze(1).expand_as(exact),
-                     sums.unsqueeze(1) / at::abs(exact) + 4 * floatEpsilon * M_PI},
-                    1);
+        const at::Tensor spectrumBound = at::cat(
+            {sums.unsqueeze(1).expand_as(exact), sums.unsqueeze(1) / at::abs(exact) + 4 * floatEpsilon}, 1);
 
         const std::int64_t bins = s.nfft / 2 + 1, frames = s.length / s.hop + 1;
         const at::Tensor magnitude = at::rand({1, bins, frames}, gen) * 2,
@@ -552,19 +563,37 @@ TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
         magnitudes.select(1, 0).copy_(perFrame);
         const at::Tensor audioBound = double(2 * bins + 12) * floatEpsilon * istft(magnitudes, f64(window));
 
-        for (const int threads : {1, 3}) {
-            at::set_num_threads(threads);
-            // A phase of π and one of −π are one angle: a frame symmetric about its middle (the first, the
-            // signal reflected) has real bins, whose phases rounding puts on either side.
-            const at::Tensor got = f64(shortTimeMagnitudeAndPhase(signal, window, s.nfft, s.hop));
-            const at::Tensor phases = got.slice(1, bins), exactPhases = exactSpectrum.slice(1, bins);
-            phases.copy_(exactPhases + at::remainder(phases - exactPhases + M_PI, 2 * M_PI) - M_PI);
-            EXPECT_TRUE(withinRounding(got, exactSpectrum, spectrumBound))
-                << s.nfft << "/" << s.hop << "/" << s.length << ", " << threads << " threads";
-            EXPECT_TRUE(withinRounding(inverseShortTimeSpectrum(magnitude, phase, window, s.nfft, s.hop),
-                                       audio, audioBound))
-                << s.nfft << "/" << s.hop << "/" << s.length << ", " << threads << " threads";
+        // A phase of π and one of −π are one angle, and a frame symmetric about its middle (the first, the
+        // signal reflected) has real bins, whose phases rounding puts on either side; those within rounding
+        // of ±π are compared as angles. Every phase lies in [−π, π], and a DC or Nyquist bin, which has no
+        // imaginary part, has +π where it is negative, as an FFT's.
+        at::set_num_threads(1);
+        const at::Tensor spectrum = shortTimeMagnitudeAndPhase(signal, window, s.nfft, s.hop);
+        const at::Tensor got = f64(spectrum);
+        const at::Tensor phases = got.slice(1, bins), exactPhases = exactSpectrum.slice(1, bins);
+        EXPECT_TRUE(phases.abs().le(float(M_PI)).all().item<bool>())
+            << s.nfft << "/" << s.hop << "/" << s.length;
+        for (const std::int64_t edge : {std::int64_t(0), bins - 1}) {
+            const at::Tensor negative = at::real(exact.select(1, edge)).lt(0);
+            EXPECT_TRUE(
+                at::equal(phases.select(1, edge).masked_select(negative),
+                          at::full({negative.sum().item<std::int64_t>()}, double(float(M_PI)), at::kDouble)))
+                << s.nfft << "/" << s.hop << "/" << s.length << ", bin " << edge;
         }
+        const at::Tensor nearTurn = exactPhases.abs().gt(M_PI - spectrumBound.slice(1, bins));
+        phases.copy_(at::where(
+            nearTurn, exactPhases + at::remainder(phases - exactPhases + M_PI, 2 * M_PI) - M_PI, phases));
+        EXPECT_TRUE(withinRounding(got, exactSpectrum, spectrumBound))
+            << s.nfft << "/" << s.hop << "/" << s.length;
+        const at::Tensor inverse = inverseShortTimeSpectrum(magnitude, phase, window, s.nfft, s.hop);
+        EXPECT_TRUE(withinRounding(inverse, audio, audioBound)) << s.nfft << "/" << s.hop << "/" << s.length;
+        // The long signals split over the threads, which change nothing.
+        at::set_num_threads(3);
+        EXPECT_TRUE(at::equal(shortTimeMagnitudeAndPhase(signal, window, s.nfft, s.hop), spectrum))
+            << s.length;
+        EXPECT_TRUE(at::equal(inverseShortTimeSpectrum(magnitude, phase, window, s.nfft, s.hop), inverse))
+            << s.length;
+        at::set_num_threads(2);
     }
     // What the library refuses, refused: a signal shorter than half a frame, a window whose overlap leaves
     // samples uncovered, an odd frame.
@@ -575,7 +604,7 @@ TEST(KokoroKernels, SignalStepsMatchTheLibrarysTransformsInFloat64)
     EXPECT_THROW(inverseShortTimeSpectrum(magnitude, phase, hann.narrow(0, 0, 19).contiguous(), 19, 5),
                  c10::Error);
 
-    // Seven blocks of the noise's generators and a part of one.
+    // Six blocks of the noise's generators and a part of a seventh.
     const std::int64_t frames = 25000;
     at::set_num_threads(1);
     const at::Tensor noise = excitationNoise(frames, 9, 42);
