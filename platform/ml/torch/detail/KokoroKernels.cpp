@@ -1213,14 +1213,14 @@ Tensor harmonicSource(const Tensor& f0, const Tensor& noise, std::int64_t upsamp
             for (std::int64_t g =
                      std::max<std::int64_t>(-1, std::int64_t(std::floor((double(from) + 0.5) / up - 0.5)));
                  g < frames; ++g) {
-                const std::int64_t first = std::max(from, g < 0 ? 0 : firstOf(g));
+                const std::int64_t origin = g < 0 ? 0 : firstOf(g); // the segment's first sample
+                const std::int64_t first = std::max(from, origin);
                 const std::int64_t last = std::min(to, g + 1 < frames ? firstOf(g + 1) : length);
                 if (first >= to)
                     break;
                 if (first >= last)
                     continue;
-                const std::int64_t held = std::clamp<std::int64_t>(g, 0, frames - 1);
-                const std::int64_t origin = g < 0 ? 0 : firstOf(g); // the segment's first sample
+                const std::int64_t held = std::max<std::int64_t>(g, 0); // g < frames throughout
                 for (std::int64_t h = 0; h < harmonics; ++h) {
                     const double base = phase[std::size_t(held * harmonics + h)];
                     double start = base, perSample = 0;

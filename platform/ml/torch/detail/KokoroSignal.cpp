@@ -222,18 +222,18 @@ Tensor inverseShortTimeSpectrum(const Tensor& magnitude, const Tensor& phase, co
                     v[n] += re * c[n] - im * s[n];
             }
             for (std::int64_t n = 0; n < nfft; ++n) {
-                const std::int64_t m = f * hop + n - half;
-                if (m < begin || m >= end)
+                const std::int64_t sample = f * hop + n - half;
+                if (sample < begin || sample >= end)
                     continue;
-                sum[std::size_t(m - begin)] += v[n] / float(nfft) * wp[n];
-                envelope[std::size_t(m - begin)] += wp[n] * wp[n];
+                sum[std::size_t(sample - begin)] += v[n] / float(nfft) * wp[n];
+                envelope[std::size_t(sample - begin)] += wp[n] * wp[n];
             }
         }
-        for (std::int64_t m = begin; m < end; ++m) {
-            const float e = envelope[std::size_t(m - begin)];
+        for (std::int64_t sample = begin; sample < end; ++sample) {
+            const float e = envelope[std::size_t(sample - begin)];
             if (!(std::abs(e) >= 1e-11f))
                 uncovered = true;
-            out[m] = sum[std::size_t(m - begin)] / e;
+            out[sample] = sum[std::size_t(sample - begin)] / e;
         }
     });
     TORCH_CHECK(!uncovered.load(),

@@ -373,8 +373,8 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     {
         // The source merged sample by sample, on frames voiced and not (10 Hz itself is not, as in the
         // comparison it replaces), against the phases, their interpolation, the excitation and its
-        // projection in float64, with thousands of turns; the sines' own
-        // rounding (a few float epsilons of a turn) counted in.
+        // projection in float64, with thousands of turns; the sines' own rounding (a few float epsilons of
+        // a turn) counted in.
         struct Source {
             std::int64_t upsample;
             at::Tensor f0;
