@@ -47,8 +47,12 @@ ReadNowPlaybackCoordinator::ReadNowPlaybackCoordinator(Dependencies dependencies
 {
 }
 
-// A session that is running holds the private part until it ends, as it always held the coordinator.
-ReadNowPlaybackCoordinator::~ReadNowPlaybackCoordinator() = default;
+// A running session holds the private part until its run ends: cancelled here, it lets go of it (and of
+// the speech service, whose drain it may wait for) on the loop's next turn.
+ReadNowPlaybackCoordinator::~ReadNowPlaybackCoordinator()
+{
+    d->endWithOwner();
+}
 
 void ReadNowPlaybackCoordinator::enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue,
                                          ReadNowPlaybackEventHandler onEvent)
@@ -207,10 +211,12 @@ ReadNowPlaybackCoordinatorPrivate::makeTraceRecorder(const ReadNowPlaybackPlan& 
                                                      ReadNowPlaybackEventHandler onEvent) const
 {
     Executor* loop = &executor;
+    std::weak_ptr<const ReadNowPlaybackCoordinatorPrivate> weak = weak_from_this();
     return DetailedPlaybackTraceRecorder::make(
         plan.request, plan.chunks.size(), detailedDiagnosticsMemoryPressureProvider,
-        [onEvent = std::move(onEvent)](const ReadNowPlaybackDiagnosticTrace& trace) {
-            if (onEvent)
+        [weak, onEvent = std::move(onEvent)](const ReadNowPlaybackDiagnosticTrace& trace) {
+            const auto self = weak.lock();
+            if (self && !self->ownerGone && onEvent)
                 onEvent(ReadNowPlaybackEvents::DetailedTraceUpdated{trace});
         },
         [loop] { return loop->wallClock(); });

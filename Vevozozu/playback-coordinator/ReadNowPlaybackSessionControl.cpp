@@ -190,6 +190,24 @@ void ReadNowPlaybackCoordinatorPrivate::interruptActiveSession()
         activeSessionTask->cancel();
 }
 
+void ReadNowPlaybackCoordinatorPrivate::endWithOwner()
+{
+    ownerGone = true;
+    queuedRequests.clear();
+    pendingNormalTermination.reset(); // its completion is the owner's
+    activeSessionOnEvent = {};
+    activeSessionGeneration.reset(); // the session's events and its teardown's no longer reach a caller
+    ttsService->setFirstAudibleOutputHandler({});
+    ttsService->setPlaybackBufferStateHandler({});
+    ttsService->setPlaybackFailureHandler({});
+    if (activeSessionTask) {
+        ttsService->stopInteractivePlayback(true);
+        activeSessionTask->cancel();
+    }
+    if (normalTerminationBackstopTask)
+        normalTerminationBackstopTask->cancel();
+}
+
 void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,
                                               std::function<void()> completion)
 {

@@ -132,7 +132,7 @@ TEST_F(SpeechServiceExitTest, AKilledServiceIsAnnouncedAndRestartedAtOnceWhileTh
 }
 
 // The state destroyed in the middle of a read takes its service process with it, whatever read work
-// is still out.
+// is still out, and its speech service with the audio it was playing: nothing of it calls back later.
 TEST_F(SpeechServiceExitTest, AStateDestroyedMidReadStopsItsServiceAtOnce)
 {
     if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
@@ -140,10 +140,40 @@ TEST_F(SpeechServiceExitTest, AStateDestroyedMidReadStopsItsServiceAtOnce)
     ASSERT_NO_FATAL_FAILURE(startLongRead());
     ASSERT_EQ(serviceProcesses().size(), 1u);
 
+    const std::weak_ptr<TTSService> speech = live->speechService;
     notices->state = nullptr;
     live.reset();
     // The bound only limits a failure: the process has been told to go and is reaped.
     EXPECT_TRUE(serveInRealTimeUntil([] { return serviceProcesses().empty(); }, 3000));
+    EXPECT_TRUE(serveInRealTimeUntil([&] { return speech.expired(); }, 3000))
+        << "the speech service outlives the state";
+}
+
+// A short read has all its audio on the player and waits for its last sample: the state destroyed then
+// still lets go of its speech service at once, before that audio has played, so nothing of it (the
+// first-sound measurement above all) reaches the state's parts after they are gone.
+TEST_F(SpeechServiceExitTest, AStateDestroyedWhileItsLastChunkPlaysLetsGoOfItsSpeechService)
+{
+    if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
+        GTEST_SKIP() << "no speech engine is ready in this build";
+    auto start = spawn(loop, live->readStart->startReadNow(
+                                 QStringLiteral("One sentence, read to its end while the state goes."),
+                                 ContentSource::clipboard, std::nullopt, std::nullopt, std::nullopt,
+                                 ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
+    // Every chunk synthesised and playing; a moment more puts the last on the player, seconds from its end.
+    ASSERT_TRUE(serveInRealTimeUntil([&] {
+        return state().playback().isPlayingAudio() && !state().playback().isSynthesizing();
+    })) << describe();
+    serveInRealTimeUntil([] { return false; }, 100);
+    ASSERT_TRUE(state().playback().isPlayingAudio()) << describe();
+
+    const std::weak_ptr<TTSService> speech = live->speechService;
+    notices->state = nullptr;
+    live.reset();
+    loop.runUntilIdle();
+    EXPECT_TRUE(speech.expired())
+        << "the speech service, waiting for the read's last sample, outlives the state";
 }
 
 } // namespace

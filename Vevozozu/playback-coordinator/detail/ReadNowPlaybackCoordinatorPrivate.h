@@ -77,11 +77,14 @@ public:
     std::optional<PendingNormalTermination> pendingNormalTermination;
     std::optional<QDateTime> latestCancellationProgressAt;
     std::shared_ptr<DetailedPlaybackTraceRecorder> activeSessionTraceRecorder;
+    bool ownerGone = false; // set once by endWithOwner; nothing reaches a caller after it
 
     // ---- Session control: the public operations (ReadNowPlaybackCoordinating) and their steps.
     void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue, ReadNowPlaybackEventHandler onEvent);
     bool requestNormalTermination(SessionTerminationReason reason, ReadNowStopCompletion onCompletion);
     void interruptActiveSession();
+    // The public object is gone: its session, stop and timers end, and nothing more reaches a caller.
+    void endWithOwner();
     void pause(std::optional<std::uint64_t> fadeDurationNanoseconds, std::function<void()> completion);
     void resume();
     void resumeSynthesisAfterSuspension();

@@ -64,7 +64,8 @@ struct SessionFixture {
     ~SessionFixture()
     {
         // Every path gives back its engine work.
-        EXPECT_EQ(internals().activeSessionModelWorkCount, 0);
+        if (coordinator)
+            EXPECT_EQ(internals().activeSessionModelWorkCount, 0);
     }
 
     ReadNowPlaybackPlan plan(int chunks, bool detailed = false,
@@ -535,6 +536,48 @@ TEST(SessionStop, TheDrainAtTheEndOfTheRead)
         EXPECT_EQ(f.eventsOf<Events::SessionFailed>(id).size(), c.error ? 1u : 0u) << c.name;
         EXPECT_EQ(stopped, c.stop ? std::optional(ReadNowStopResult::stopped) : std::nullopt) << c.name;
         EXPECT_TRUE(f.idleCoordinator()) << c.name;
+    }
+}
+
+// The application lets go of the coordinator as it quits, with a read synthesising, waiting for its last
+// sample or fading out under a stop: the read ends there, nothing more reaches its caller, and on the loop's
+// next turn the coordinator lets go of the speech service, whose playback would otherwise keep it.
+TEST(SessionStop, ACoordinatorThatGoesEndsItsReadSilently)
+{
+    enum class Point { synthesis, drain, stopFade };
+    for (Point point : {Point::synthesis, Point::drain, Point::stopFade}) {
+        SCOPED_TRACE(int(point));
+        SessionFixture f;
+        f.speech->holdFinish = true;
+        const QUuid id = f.enqueue(f.plan(2, true));
+        const QUuid queued = f.enqueue(f.plan(1));
+        if (point != Point::synthesis) {
+            f.speech->finish(0, 1.0);
+            f.settle();
+            f.speech->finish(1, 1.0);
+            f.settle();
+            ASSERT_TRUE(f.speech->pendingFinish.has_value());
+        }
+        int stopCompletions = 0;
+        if (point == Point::stopFade)
+            f.coordinator->requestNormalTermination(SessionTerminationReason::stopped,
+                                                    [&](ReadNowStopResult) { ++stopCompletions; });
+        const auto heard = f.events[id].size();
+        const std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> internals = f.internals().weak_from_this();
+        f.coordinator.reset();
+        f.speech->completeFades();
+        f.idle(10);
+
+        EXPECT_TRUE(internals.expired());
+        EXPECT_EQ(f.speech.use_count(), 1);
+        EXPECT_EQ(f.events[id].size(), heard);
+        EXPECT_EQ(f.names(queued), std::vector<std::string>{"queued"}) << "the queued read never starts";
+        EXPECT_EQ(stopCompletions, 0);
+        EXPECT_FALSE(f.speech->firstAudibleHandler);
+        EXPECT_FALSE(f.speech->failureHandler);
+        EXPECT_FALSE(f.speech->bufferStateHandler);
+        EXPECT_TRUE(f.speech->pendingSyntheses.empty());
+        EXPECT_FALSE(f.speech->stopCalls.empty()) << "its audio ends with it";
     }
 }
 
