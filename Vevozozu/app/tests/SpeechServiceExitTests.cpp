@@ -156,10 +156,13 @@ TEST_F(SpeechServiceExitTest, AStateDestroyedWhileItsLastChunkPlaysLetsGoOfItsSp
 {
     if (!state().engines().readyBackendIDs().contains(state().voices().selectedBackendID()))
         GTEST_SKIP() << "no speech engine is ready in this build";
-    auto start = spawn(loop, live->readStart->startReadNow(
-                                 QStringLiteral("One sentence, read to its end while the state goes."),
-                                 ContentSource::clipboard, std::nullopt, std::nullopt, std::nullopt,
-                                 ReadActionOrigin::menuBar));
+    // Some ten seconds of audio, synthesised in a fraction of that: the read still plays when the state goes.
+    const QString text = QStringLiteral("A short read, played to its end while the state goes. It has a few "
+                                        "sentences, so that its audio lasts well beyond its synthesis. The "
+                                        "last of them is on the player long before it is heard.");
+    auto start =
+        spawn(loop, live->readStart->startReadNow(text, ContentSource::clipboard, std::nullopt, std::nullopt,
+                                                  std::nullopt, ReadActionOrigin::menuBar));
     ASSERT_TRUE(serveInRealTimeUntil([&] { return start.isDone(); }));
     // Every chunk synthesised and playing; a moment more puts the last on the player, seconds from its end.
     ASSERT_TRUE(serveInRealTimeUntil([&] {

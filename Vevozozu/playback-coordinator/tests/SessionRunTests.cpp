@@ -559,9 +559,11 @@ TEST(SessionStop, ACoordinatorThatGoesEndsItsReadSilently)
             ASSERT_TRUE(f.speech->pendingFinish.has_value());
         }
         int stopCompletions = 0;
-        if (point == Point::stopFade)
+        if (point == Point::stopFade) {
             f.coordinator->requestNormalTermination(SessionTerminationReason::stopped,
                                                     [&](ReadNowStopResult) { ++stopCompletions; });
+            f.idle(0.1); // the fade under way
+        }
         const auto heard = f.events[id].size();
         const std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> internals = f.internals().weak_from_this();
         f.coordinator.reset();
@@ -577,7 +579,8 @@ TEST(SessionStop, ACoordinatorThatGoesEndsItsReadSilently)
         EXPECT_FALSE(f.speech->failureHandler);
         EXPECT_FALSE(f.speech->bufferStateHandler);
         EXPECT_TRUE(f.speech->pendingSyntheses.empty());
-        EXPECT_FALSE(f.speech->stopCalls.empty()) << "its audio ends with it";
+        // Its audio ends with it: stopped, or fading out under the stop already under way.
+        EXPECT_TRUE(!f.speech->stopCalls.empty() || !f.speech->fadeDurations.empty());
     }
 }
 
