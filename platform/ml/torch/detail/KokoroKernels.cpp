@@ -1049,6 +1049,97 @@ Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type, doub
 
 namespace {
 
+// Outputs [first, first + width) of a linear layer's weight [n, k] as the tiles read them, [k][width], zero
+// past n: four of its rows at a time as quads, set side by side.
+void packPanel(const float* weight, std::int64_t k, std::int64_t n, std::int64_t first, std::int64_t width,
+               float* panel, std::vector<float>& quads)
+{
+    const std::int64_t valid = std::clamp<std::int64_t>(n - first, 0, width);
+    quads.resize(std::size_t(4 * k));
+    for (std::int64_t j = 0; j < width; j += 4) {
+        if (j + 4 <= valid) {
+            rowKernels().quads(weight + (first + j) * k, k, k, quads.data());
+            for (std::int64_t i = 0; i < k; ++i)
+                std::copy(quads.data() + 4 * i, quads.data() + 4 * i + 4, panel + i * width + j);
+            continue;
+        }
+        for (std::int64_t i = 0; i < k; ++i)
+            for (std::int64_t r = 0; r < 4; ++r)
+                panel[i * width + j + r] = j + r < valid ? weight[(first + j + r) * k + i] : 0.0f;
+    }
+}
+
+// Rows [4q, 4q + 4) of x [m, k] as quads, [k][4], zero rows past m.
+void packQuad(const float* x, std::int64_t m, std::int64_t k, std::int64_t q, float* to)
+{
+    if (4 * q + 4 <= m) {
+        rowKernels().quads(x + 4 * q * k, k, k, to);
+        return;
+    }
+    for (std::int64_t i = 0; i < k; ++i)
+        for (std::int64_t r = 0; r < 4; ++r)
+            to[4 * i + r] = 4 * q + r < m ? x[(4 * q + r) * k + i] : 0.0f;
+}
+
+// The sums the tiles run over before they are added: one running sum over two thousand inputs lost five
+// times what oneDNN's blocked sums do.
+constexpr std::int64_t productBlock = 256;
+
+// y [m, n] = x [m, k] · weightᵀ (+ bias [n]) for a linear layer's weight [n, k], on the convolutions'
+// tiles: each task one or two panels of the tile's width of outputs, packed into its thread's level-2
+// cache and run against every quad of rows, which it reads once for both. A long chunk's ALBERT took some
+// 6 % less time on one thread than on oneDNN's inner product, and as long on four.
+void tiledLinear(const float* x, std::int64_t m, std::int64_t k, const float* weight, std::int64_t n,
+                 const float* bias, float* y)
+{
+    const ConvolutionTiles& tiles = convolutionTiles();
+    const std::int64_t width = tiles.frames, quadCount = (m + 3) / 4, panels = (n + width - 1) / width;
+    const Tensor packed = at::empty({quadCount * 4 * k}, at::kFloat);
+    float* quads = packed.data_ptr<float>();
+    at::parallel_for(0, quadCount, std::max<std::int64_t>(1, 8192 / k),
+                     [&](std::int64_t begin, std::int64_t end) {
+                         for (std::int64_t q = begin; q < end; ++q)
+                             packQuad(x, m, k, q, quads + q * 4 * k);
+                     });
+    // Two panels a task where that still leaves four tasks a thread.
+    const std::int64_t threads = std::max(at::get_num_threads(), 1);
+    const std::int64_t together = panels >= 8 * threads ? 2 : 1, tasks = (panels + together - 1) / together;
+    std::atomic<std::int64_t> next{0};
+    at::parallel_for(0, std::min(tasks, threads), 1, [&](std::int64_t, std::int64_t) {
+        thread_local std::vector<float> panel, scratch, sums;
+        panel.resize(std::size_t(together * k * width));
+        sums.resize(std::size_t((together + 1) * 4 * width));
+        float* part = sums.data() + together * 4 * width;
+        for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
+            const std::int64_t p0 = task * together, p1 = std::min(panels, p0 + together);
+            for (std::int64_t p = p0; p < p1; ++p)
+                packPanel(weight, k, n, p * width, width, panel.data() + (p - p0) * k * width, scratch);
+            for (std::int64_t q = 0; q < quadCount; ++q)
+                for (std::int64_t p = p0; p < p1; ++p) {
+                    float* tile = sums.data() + (p - p0) * 4 * width;
+                    const float* weights = panel.data() + (p - p0) * k * width;
+                    for (std::int64_t i = 0; i < k; i += productBlock) {
+                        tiles.run(weights + i * width, width, quads + q * 4 * k + 4 * i,
+                                  std::min(productBlock, k - i), 1, 1, i ? part : tile, false);
+                        if (i)
+                            for (std::int64_t t = 0; t < 4 * width; ++t)
+                                tile[t] += part[t];
+                    }
+                    const std::int64_t first = p * width, valid = std::min(width, n - first);
+                    for (std::int64_t r = 0; r < 4 && 4 * q + r < m; ++r) {
+                        const float* from = tile + r * width;
+                        float* to = y + (4 * q + r) * n + first;
+                        if (bias)
+                            for (std::int64_t t = 0; t < valid; ++t)
+                                to[t] = from[t] + bias[first + t];
+                        else
+                            std::copy(from, from + valid, to);
+                    }
+                }
+        }
+    });
+}
+
 // A short chunk's few rows (a style projection's one): the products on the weight as it is stored, each
 // thread taking a block of output features and writing them into place.
 Tensor linearOfFewRows(const Tensor& x, const Tensor& weight, const Tensor& bias)
@@ -1085,8 +1176,16 @@ Tensor parallelLinear(const Tensor& input, const Tensor& weight, const Tensor& b
     // thread or through oneDNN's format changes, they took most of the frontend's time.
     if (rows <= 64 && weight.scalar_type() == at::kFloat && x.scalar_type() == at::kFloat)
         return linearOfFewRows(x, weight, bias).view(shape);
-    // Below a few million products, or for a short chunk's few rows, the format changes and the
-    // threads' start around oneDNN do not pay.
+    if (convolutionTiles().run && weight.scalar_type() == at::kFloat && x.scalar_type() == at::kFloat) {
+        const Tensor v = x.contiguous(), w = weight.contiguous();
+        const Tensor b = bias.defined() ? bias.contiguous().to(at::kFloat) : Tensor();
+        Tensor y = at::empty({rows, out}, v.options());
+        tiledLinear(v.data_ptr<float>(), rows, in, w.data_ptr<float>(), out,
+                    b.defined() ? b.data_ptr<float>() : nullptr, y.data_ptr<float>());
+        return y.view(shape);
+    }
+    // Below AVX2, or for another type: below a few million products the format changes and the threads'
+    // start around oneDNN do not pay.
     if (!at::hasMKLDNN() || rows * in <= 20480 || rows * in * out < (std::int64_t(1) << 22))
         return at::linear(input, weight, bias);
     return at::mkldnn_linear(x.contiguous().to_mkldnn(), weight, bias).to_dense().view(shape);

@@ -334,18 +334,21 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     const at::Tensor features = at::randn({1, 80, 300}, gen), lw = at::randn({500, 300}, gen) * 0.1,
                      lb = at::randn({500}, gen);
     EXPECT_TRUE(withinRounding(parallelLinear(features, lw, lb), linearExact(features, lw, lb)));
-    // A short chunk's few rows, whose output features the threads share out in blocks (one that the
-    // blocks do not divide evenly), with and without a bias.
-    struct FewRows {
+    struct Product {
         std::int64_t rows, in, out;
         bool bias;
     };
-    for (const FewRows f : {FewRows{1, 768, 2304, true}, FewRows{25, 768, 2048, true},
-                            FewRows{7, 2048, 770, false}, FewRows{64, 128, 768, true},
+    for (const Product f : {// A short chunk's few rows, whose output features the threads share out in blocks
+                            // (one that the blocks do not divide evenly), with and without a bias.
+                            Product{1, 768, 2304, true}, Product{25, 768, 2048, true},
+                            Product{7, 2048, 770, false}, Product{64, 128, 768, true},
                             // Rows three at a time, then two left over.
-                            FewRows{5, 300, 770, true},
+                            Product{5, 300, 770, true},
                             // One row, as a style projection: rows of the weight left after the fours.
-                            FewRows{1, 128, 1030, false}, FewRows{1, 300, 7, true}}) {
+                            Product{1, 128, 1030, false}, Product{1, 300, 7, true},
+                            // A long chunk's many rows, by quads against panels of outputs: rows and outputs
+                            // that neither divides, inputs over several blocks of sums, and no bias.
+                            Product{450, 700, 770, false}, Product{97, 128, 2304, true}}) {
         const at::Tensor fx = at::randn({1, f.rows, f.in}, gen), fw = at::randn({f.out, f.in}, gen) * 0.05;
         const at::Tensor fb = f.bias ? at::randn({f.out}, gen) : at::Tensor();
         const at::Tensor out = parallelLinear(fx, fw, fb);
