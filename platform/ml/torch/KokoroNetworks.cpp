@@ -225,7 +225,7 @@ struct Conv {
         TORCH_CHECK(stride == 1, "leaky convolution: stride 1 only");
         return leakyConvolution(x, styleProjection, slope, w, b, pad, dilation);
     }
-    // This convolution of x laid out frame by frame, [L, C_in] → [L', C_out], as the few-row products run it.
+    // This convolution of x laid out frame by frame, [L, C_in] → [L', C_out], as the row products run it.
     Tensor rows(const Tensor& x) const
     {
         TORCH_CHECK(stride == 1 && dilation == 1, "row convolution: stride and dilation 1 only");

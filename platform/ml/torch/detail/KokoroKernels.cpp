@@ -1081,13 +1081,13 @@ void packQuad(const float* x, std::int64_t m, std::int64_t k, std::int64_t q, fl
             to[4 * i + r] = 4 * q + r < m ? x[(4 * q + r) * k + i] : 0.0f;
 }
 
-// The sums the tiles run over before they are added: one running sum over two thousand inputs lost five
-// times what oneDNN's blocked sums do.
+// Inputs summed per tile before the partial sums are added: one running sum over two thousand inputs
+// erred five times as much as oneDNN's blocked sums.
 constexpr std::int64_t productBlock = 256;
 
 // y [m, n] = x [m, k] · weightᵀ (+ bias [n]) for a linear layer's weight [n, k], on the convolutions'
 // tiles: each task one or two panels of the tile's width of outputs, packed into its thread's level-2
-// cache and run against every quad of rows, which it reads once for both. A long chunk's ALBERT took some
+// cache and run against the quads of rows, which it reads once for both. A long chunk's ALBERT took some
 // 6 % less time on one thread than on oneDNN's inner product, and as long on four.
 void tiledLinear(const float* x, std::int64_t m, std::int64_t k, const float* weight, std::int64_t n,
                  const float* bias, float* y)
@@ -1101,9 +1101,16 @@ void tiledLinear(const float* x, std::int64_t m, std::int64_t k, const float* we
                          for (std::int64_t q = begin; q < end; ++q)
                              packQuad(x, m, k, q, quads + q * 4 * k);
                      });
-    // Two panels a task where that still leaves four tasks a thread.
+    // Two panels a task where that still leaves four tasks a thread and both fit a quarter of a megabyte.
+    // Too few panels for that (a few outputs), and the rows are split too, in parts of eight quads or more:
+    // each part packs its panel again, an eighth of a part's products or less.
     const std::int64_t threads = std::max(at::get_num_threads(), 1);
-    const std::int64_t together = panels >= 8 * threads ? 2 : 1, tasks = (panels + together - 1) / together;
+    const bool pairFits = 2 * k * width * std::int64_t(sizeof(float)) <= (std::int64_t(1) << 18);
+    const std::int64_t together = panels >= 8 * threads && pairFits ? 2 : 1;
+    const std::int64_t panelTasks = (panels + together - 1) / together;
+    const std::int64_t parts = std::clamp<std::int64_t>((4 * threads + panelTasks - 1) / panelTasks, 1,
+                                                        std::max<std::int64_t>(1, quadCount / 8));
+    const std::int64_t tasks = panelTasks * parts;
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(tasks, threads), 1, [&](std::int64_t, std::int64_t) {
         thread_local std::vector<float> panel, scratch, sums;
@@ -1111,10 +1118,11 @@ void tiledLinear(const float* x, std::int64_t m, std::int64_t k, const float* we
         sums.resize(std::size_t((together + 1) * 4 * width));
         float* part = sums.data() + together * 4 * width;
         for (std::int64_t task; (task = next.fetch_add(1)) < tasks;) {
-            const std::int64_t p0 = task * together, p1 = std::min(panels, p0 + together);
+            const std::int64_t p0 = task / parts * together, p1 = std::min(panels, p0 + together);
+            const std::int64_t share = task % parts;
             for (std::int64_t p = p0; p < p1; ++p)
                 packPanel(weight, k, n, p * width, width, panel.data() + (p - p0) * k * width, scratch);
-            for (std::int64_t q = 0; q < quadCount; ++q)
+            for (std::int64_t q = quadCount * share / parts; q < quadCount * (share + 1) / parts; ++q)
                 for (std::int64_t p = p0; p < p1; ++p) {
                     float* tile = sums.data() + (p - p0) * 4 * width;
                     const float* weights = panel.data() + (p - p0) * k * width;

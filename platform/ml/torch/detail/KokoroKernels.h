@@ -68,9 +68,9 @@ private:
 
 // at::linear on every thread: up to 64 rows of float32 (a short chunk's tokens, a style projection's one
 // row) on our own products over the weight as it is stored, more rows on the convolutions' tiles from AVX2
-// on. Below AVX2, large products go to oneDNN's inner product (its threads, its kernels for the level):
-// LibTorch leaves matrix products to the BLAS, whose own threads are kept to one (they would spin beside
-// OpenMP's) and which is several times slower than oneDNN even on one thread.
+// on. Below AVX2, or for other types, large products go to oneDNN's inner product (its threads, its kernels
+// for the level): LibTorch leaves matrix products to the BLAS, whose own threads are kept to one (they would
+// spin beside OpenMP's) and which is several times slower than oneDNN even on one thread.
 at::Tensor parallelLinear(const at::Tensor& x, const at::Tensor& weight, const at::Tensor& bias);
 
 // conv1d of x laid out frame by frame, [L, C_in] → [L + 2·padding − k + 1, C_out] (stride and dilation 1;

@@ -348,7 +348,9 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
                             Product{1, 128, 1030, false}, Product{1, 300, 7, true},
                             // A long chunk's many rows, by quads against panels of outputs: rows and outputs
                             // that neither divides, inputs over several blocks of sums, and no bias.
-                            Product{450, 700, 770, false}, Product{97, 128, 2304, true}}) {
+                            Product{450, 700, 770, false}, Product{97, 128, 2304, true},
+                            // Outputs for a few panels only: the rows split among the tasks too.
+                            Product{450, 512, 50, true}}) {
         const at::Tensor fx = at::randn({1, f.rows, f.in}, gen), fw = at::randn({f.out, f.in}, gen) * 0.05;
         const at::Tensor fb = f.bias ? at::randn({f.out}, gen) : at::Tensor();
         const at::Tensor out = parallelLinear(fx, fw, fb);
@@ -358,7 +360,7 @@ TEST(KokoroKernels, MatchTheATenOperationsTheyReplace)
     }
 
     // A chunk's tokens through a convolution, frame by frame: few frames (the few-row products), many
-    // (the library's), a kernel wider than the input, and no padding.
+    // (the tiles', with fewer outputs than a panel holds), a kernel wider than the input, and no padding.
     struct RowConvolution {
         std::int64_t frames, in, out, kernel, padding;
     };
