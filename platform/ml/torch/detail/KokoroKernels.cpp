@@ -1049,26 +1049,6 @@ Tensor PhaseUpsampler::operator()(const Tensor& input, at::ScalarType type, doub
 
 namespace {
 
-// Outputs [first, first + width) of a linear layer's weight [n, k] as the tiles read them, [k][width], zero
-// past n: four of its rows at a time as quads, set side by side.
-void packPanel(const float* weight, std::int64_t k, std::int64_t n, std::int64_t first, std::int64_t width,
-               float* panel, std::vector<float>& quads)
-{
-    const std::int64_t valid = std::clamp<std::int64_t>(n - first, 0, width);
-    quads.resize(std::size_t(4 * k));
-    for (std::int64_t j = 0; j < width; j += 4) {
-        if (j + 4 <= valid) {
-            rowKernels().quads(weight + (first + j) * k, k, k, quads.data());
-            for (std::int64_t i = 0; i < k; ++i)
-                std::copy(quads.data() + 4 * i, quads.data() + 4 * i + 4, panel + i * width + j);
-            continue;
-        }
-        for (std::int64_t i = 0; i < k; ++i)
-            for (std::int64_t r = 0; r < 4; ++r)
-                panel[i * width + j + r] = j + r < valid ? weight[(first + j + r) * k + i] : 0.0f;
-    }
-}
-
 // Rows [4q, 4q + 4) of x [m, k] as quads, [k][4], zero rows past m.
 void packQuad(const float* x, std::int64_t m, std::int64_t k, std::int64_t q, float* to)
 {
@@ -1079,6 +1059,19 @@ void packQuad(const float* x, std::int64_t m, std::int64_t k, std::int64_t q, fl
     for (std::int64_t i = 0; i < k; ++i)
         for (std::int64_t r = 0; r < 4; ++r)
             to[4 * i + r] = 4 * q + r < m ? x[(4 * q + r) * k + i] : 0.0f;
+}
+
+// Outputs [first, first + width) of a linear layer's weight [n, k] as the tiles read them, [k][width], zero
+// past n: four of its rows at a time as quads, set side by side.
+void packPanel(const float* weight, std::int64_t k, std::int64_t n, std::int64_t first, std::int64_t width,
+               float* panel, std::vector<float>& quads)
+{
+    quads.resize(std::size_t(4 * k));
+    for (std::int64_t j = 0; j < width; j += 4) {
+        packQuad(weight, n, k, (first + j) / 4, quads.data());
+        for (std::int64_t i = 0; i < k; ++i)
+            std::copy(quads.data() + 4 * i, quads.data() + 4 * i + 4, panel + i * width + j);
+    }
 }
 
 // Inputs summed per tile before the partial sums are added: one running sum over two thousand inputs
@@ -1154,7 +1147,7 @@ Tensor linearOfFewRows(const Tensor& x, const Tensor& weight, const Tensor& bias
 {
     const std::int64_t rows = x.size(0), in = weight.size(1), out = weight.size(0);
     const Tensor w = weight.contiguous(), v = x.contiguous();
-    const Tensor b = bias.defined() ? bias.contiguous().to(at::kFloat) : Tensor();
+    const Tensor b = floatBias(bias);
     Tensor y = at::empty({rows, out}, v.options());
     const float* wp = w.data_ptr<float>();
     const float* vp = v.data_ptr<float>();
@@ -1186,7 +1179,7 @@ Tensor parallelLinear(const Tensor& input, const Tensor& weight, const Tensor& b
         return linearOfFewRows(x, weight, bias).view(shape);
     if (convolutionTiles().run && weight.scalar_type() == at::kFloat && x.scalar_type() == at::kFloat) {
         const Tensor v = x.contiguous(), w = weight.contiguous();
-        const Tensor b = bias.defined() ? bias.contiguous().to(at::kFloat) : Tensor();
+        const Tensor b = floatBias(bias);
         Tensor y = at::empty({rows, out}, v.options());
         tiledLinear(v.data_ptr<float>(), rows, in, w.data_ptr<float>(), out,
                     b.defined() ? b.data_ptr<float>() : nullptr, y.data_ptr<float>());
