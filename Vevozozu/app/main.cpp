@@ -161,6 +161,7 @@ int main(int argc, char** argv)
     desktop.capture = &capture;
     desktop.conflictChooser = &conflictChooser;
     desktop.privacy = privacy;
+    desktop.network = &network;
     if (notifications.isConnected())
         desktop.notifications = &notifications;
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {

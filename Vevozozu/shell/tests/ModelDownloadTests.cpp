@@ -2,6 +2,7 @@
 #include "Vevozozu/shell/detail/KokoroModelDownload.h"
 
 #include "LoopbackHttpsServer.h"
+#include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/TestApplication.h"
 #include "tindrel-native-support/KokoroUserPayload.h"
 
@@ -94,7 +95,7 @@ void write(const QString& path, const QByteArray& content)
 
 TEST(KokoroWeightsRecord, theShippedRecordParsesWithTheCheckpointFirst)
 {
-    QFile shipped(QStringLiteral(VZ_SHELL_RESOURCES "/kokoro-weights.json"));
+    QFile shipped(vz::test::treePath(VZ_SHELL_RESOURCES "/kokoro-weights.json"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     auto sources = parseKokoroWeightsSources(shipped.readAll());
     ASSERT_TRUE(sources.ok()) << sources.error().toStdString();
