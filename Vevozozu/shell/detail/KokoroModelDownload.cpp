@@ -12,13 +12,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vz {
 namespace {
@@ -151,12 +150,12 @@ struct KokoroModelDownloader::Run {
     std::size_t sourceIndex = 0;
     QStringList notServed; // why each earlier source gave way
     std::vector<KokoroWeightsFile> plan;
-    std::size_t next = 0;      // the plan's next file
-    std::size_t mainFiles = 0; // the plan's first files, before its voices
+    std::size_t next = 0; // the plan's next file
+    QSet<QString> voicePaths;
     qint64 totalBytes = 0;
     qint64 doneBytes = 0;
     int lastPercent = -1;
-    int part = -1; // the file being written
+    std::unique_ptr<QFile> part; // the file being written
     QString partPath;
     QCryptographicHash hash{QCryptographicHash::Sha256};
     qint64 written = 0;
@@ -167,12 +166,7 @@ struct KokoroModelDownloader::Run {
     {
         return sourceIndex < settings.sources.size() ? &settings.sources[sourceIndex] : nullptr;
     }
-    void closePart()
-    {
-        if (part >= 0)
-            ::close(part);
-        part = -1;
-    }
+    void closePart() { part.reset(); }
     void report(qint64 extra)
     {
         if (!progress || totalBytes <= 0)
@@ -310,8 +304,6 @@ void KokoroModelDownloader::fetchVoiceListing()
 void KokoroModelDownloader::planSource(std::vector<KokoroWeightsFile> listedVoices)
 {
     const KokoroWeightsSource& source = *m_run->source(m_settings);
-    std::vector<KokoroWeightsFile> plan = source.files;
-    m_run->mainFiles = plan.size();
     std::vector<KokoroWeightsFile> voices = source.voices;
     // The record's own digests stand; the listing only adds the voices it does not record.
     for (KokoroWeightsFile& listed : listedVoices) {
@@ -320,7 +312,14 @@ void KokoroModelDownloader::planSource(std::vector<KokoroWeightsFile> listedVoic
         if (!recorded)
             voices.push_back(std::move(listed));
     }
-    plan.insert(plan.end(), voices.begin(), voices.end());
+    // Small files first, the largest network last: a source that does not serve its voices here is
+    // found out before hundreds of megabytes are fetched.
+    std::vector<KokoroWeightsFile> plan = source.files;
+    std::stable_sort(plan.begin(), plan.end(), [](const auto& a, const auto& b) { return a.size < b.size; });
+    plan.insert(plan.empty() ? plan.end() : plan.end() - 1, voices.begin(), voices.end());
+    m_run->voicePaths.clear();
+    for (const KokoroWeightsFile& voice : voices)
+        m_run->voicePaths.insert(voice.path);
 
     // What an earlier run left: a file already complete with its digest is kept, anything else goes.
     QStringList keep;
@@ -375,11 +374,12 @@ void KokoroModelDownloader::fetchNext()
     const QString target = QDir(run.work).filePath(file.path);
     QDir().mkpath(QFileInfo(target).absolutePath());
     run.partPath = target + QStringLiteral(".part");
-    run.part =
-        ::open(QFile::encodeName(run.partPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (run.part < 0)
-        return finish(fail(QStringLiteral("The voice could not be saved: ") +
-                           writeFailureReason(QFileInfo(target).absolutePath(), errno)));
+    run.part = std::make_unique<QFile>(run.partPath);
+    errno = 0;
+    if (!run.part->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return finish(
+            fail(QStringLiteral("The voice could not be saved: ") +
+                 writeFailureReason(QFileInfo(target).absolutePath(), errno, run.part->errorString())));
     run.hash.reset();
     run.written = 0;
     run.writeFailure.clear();
@@ -397,7 +397,7 @@ void KokoroModelDownloader::fetchNext()
         const QByteArray chunk = reply->readAll();
         run.hash.addData(chunk);
         run.written += chunk.size();
-        if (!writeAllToFile(run.part, chunk)) {
+        if (!writeAllToFile(run.part->handle(), chunk)) {
             run.writeFailure = writeFailureReason(QFileInfo(run.partPath).absolutePath(), errno);
             reply->abort();
             return;
@@ -409,7 +409,7 @@ void KokoroModelDownloader::fetchNext()
         Run& run = *m_run;
         const KokoroWeightsSource& source = *run.source(m_settings);
         const KokoroWeightsFile file = run.plan[run.next];
-        if (run.part >= 0 && run.writeFailure.isEmpty() && ::fsync(run.part) != 0)
+        if (run.part && run.writeFailure.isEmpty() && !syncToDisk(run.part->handle()))
             run.writeFailure = writeFailureReason(QFileInfo(run.partPath).absolutePath(), errno);
         run.closePart();
         const auto discardPart = [&run] {
@@ -423,10 +423,9 @@ void KokoroModelDownloader::fetchNext()
         const int status = httpStatus(*reply);
         if (isNotServed(status)) {
             discardPart();
-            if (run.next >= run.mainFiles) {
+            if (run.voicePaths.contains(file.path)) {
                 const QString why =
-                    QStringLiteral(
-                        "the model hub serves the networks of %1 but not its voices (%2: status %3)")
+                    QStringLiteral("the model hub serves %1 but not its voices (%2: status %3)")
                         .arg(source.repository, file.path)
                         .arg(status);
                 if (run.sourceIndex + 1 == m_settings.sources.size())

@@ -2,6 +2,7 @@
 #include "Vevozozu/shell/detail/KokoroModelDownload.h"
 
 #include "LoopbackHttpsServer.h"
+#include "platform/core/tests/SmallDisk.h"
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/TestApplication.h"
 #include "tindrel-native-support/KokoroUserPayload.h"
@@ -16,9 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace vz {
 namespace {
@@ -243,9 +241,8 @@ TEST_F(DownloadTest, eachFailureSaysWhatHappenedAndLeavesThePreviousWeights)
              t.server.serve("/test/onnx/resolve/rev2/voices/af_sarah.bin", "no", 404);
          },
          standard,
-         {"The voice cannot be installed from the model hub here: the model hub serves the networks of "
-          "test/onnx "
-          "but not its voices (voices/af_sarah.bin: status 404)."}},
+         {"The voice cannot be installed from the model hub here: the model hub serves test/onnx but not its "
+          "voices (voices/af_sarah.bin: status 404)."}},
         {"nothing served",
          [](DownloadTest& t) {
              t.server.serve("/api/models/test/checkpoint/tree/rev1/voices", "denied", 403);
@@ -301,6 +298,9 @@ TEST_F(DownloadTest, eachFailureSaysWhatHappenedAndLeavesThePreviousWeights)
             EXPECT_TRUE(outcome.error().contains(part)) << outcome.error().toStdString();
         }
         expectUntouched();
+        if (QLatin1String(c.name) == QLatin1String("voices not served"))
+            EXPECT_EQ(server.requestCount("/test/onnx/resolve/rev2/onnx/model.onnx"), 0)
+                << "the largest network comes last";
         if (QLatin1String(c.name) == QLatin1String("full disk"))
             EXPECT_EQ(server.requestCount("/test/checkpoint/resolve/rev1/kokoro-v1_0.pth"), requestsBefore)
                 << "nothing is fetched that cannot fit";
@@ -308,21 +308,17 @@ TEST_F(DownloadTest, eachFailureSaysWhatHappenedAndLeavesThePreviousWeights)
     }
 }
 
-TEST_F(DownloadTest, aFailedWriteIsReportedAndLeavesNoPartialFile)
+TEST_F(DownloadTest, aDiskThatFillsIsReportedAndLeavesNoPartialFile)
 {
-    // Files may grow to 100 kB: the checkpoint's 200 kB fail as a full disk does.
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 100'000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    // The free-space figure said nothing; the disk fills at the checkpoint's 200 kB.
+    test::SmallDisk small(100, work.filePath("models"));
+    if (!small.isMounted())
+        GTEST_SKIP() << "a small disk needs root";
+    write(destination() + "/previous.txt", "the installed weights");
     const auto outcome = download();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
     ASSERT_FALSE(outcome.ok());
-    EXPECT_TRUE(outcome.error().startsWith("The voice could not be saved: "))
-        << outcome.error().toStdString();
+    EXPECT_EQ(outcome.error(), "The voice could not be saved: no space is left on the disk that holds " +
+                                   KokoroModelDownloader::workFolder(destination()));
     expectUntouched();
 }
 
