@@ -62,6 +62,17 @@ QString megabytes(qint64 bytes)
     return QString::number((bytes + 999'999) / 1'000'000);
 }
 
+// A regular file of the recorded size and digest.
+bool matches(const QString& path, const KokoroWeightsFile& file)
+{
+    const QFileInfo info(path);
+    QFile existing(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != file.size || !existing.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&existing) && hash.result().toHex() == file.sha256;
+}
+
 int httpStatus(QNetworkReply& reply)
 {
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -326,15 +337,9 @@ void KokoroModelDownloader::planSource(std::vector<KokoroWeightsFile> listedVoic
     qint64 total = 0, done = 0;
     for (const KokoroWeightsFile& file : plan) {
         total += file.size;
-        const QString path = QDir(m_run->work).filePath(file.path);
-        QFile existing(path);
-        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && existing.size() == file.size &&
-            existing.open(QIODevice::ReadOnly)) {
-            QCryptographicHash hash(QCryptographicHash::Sha256);
-            if (hash.addData(&existing) && hash.result().toHex() == file.sha256) {
-                keep << file.path;
-                done += file.size;
-            }
+        if (matches(QDir(m_run->work).filePath(file.path), file)) {
+            keep << file.path;
+            done += file.size;
         }
     }
     QDirIterator leftovers(m_run->work, QDir::Files | QDir::Hidden | QDir::System,
@@ -353,6 +358,20 @@ void KokoroModelDownloader::planSource(std::vector<KokoroWeightsFile> listedVoic
                                 "%2, and %3 MB are free. Free some space and try again.")
                      .arg(megabytes(needed), QFileInfo(m_run->destination).absolutePath(),
                           megabytes(*available))));
+
+    // The files of the weights in place that match are copied rather than fetched again (a retry after
+    // the payload could not be built, a repair).
+    for (const KokoroWeightsFile& file : plan) {
+        const QString target = QDir(m_run->work).filePath(file.path);
+        const QString installed = QDir(m_run->destination).filePath(file.path);
+        if (keep.contains(file.path) || !matches(installed, file))
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFile::copy(installed, target) && matches(target, file))
+            done += file.size;
+        else
+            QFile::remove(target);
+    }
 
     m_run->plan = std::move(plan);
     m_run->totalBytes = total;

@@ -206,6 +206,13 @@ TEST_F(DownloadTest, theFirstServedSourceReplacesTheFolderWithItsCheckedFilesAnd
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+
+    // Again (a retry after the payload could not be built): the matching files in place are not fetched.
+    ASSERT_TRUE(download().ok());
+    EXPECT_EQ(server.requestCount("/test/checkpoint/resolve/rev1/kokoro-v1_0.pth"), 1);
+    EXPECT_EQ(server.requestCount("/test/checkpoint/resolve/rev1/voices/af_sarah.pt"), 1);
+    EXPECT_EQ(readAll(destination() + "/kokoro-v1_0.pth"), checkpoint);
+    EXPECT_EQ(modelsFolder(), QStringList{"Kokoro-82M"});
 }
 
 TEST_F(DownloadTest, aSourceTheHubDoesNotServeGivesWayToTheNext)
