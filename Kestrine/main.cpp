@@ -5,7 +5,6 @@
 #include "platform/core/ProcessFacts.h"
 #include "platform/ipc/ServiceHost.h"
 #include "platform/log/Log.h"
-#include "shared-identity/AppStoragePaths.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
 
@@ -43,10 +42,10 @@ int main(int argc, char** argv)
     environment.serviceResourceRoot = TindrelBundledAssetResolver::serviceResourceRoot(
         qEnvironmentVariable(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData()),
         executableDirectory);
-    if (auto storage = AppStoragePaths::appOwned()) {
-        environment.userPayloadFolder = storage->kokoroPayloadFolder();
-        environment.userWeightsFolder = storage->kokoroWeightsFolder();
-    }
+    environment.userPayloadFolder =
+        qEnvironmentVariable(KestrineIdentity::userPayloadVariable().toLatin1().constData());
+    environment.userWeightsFolder =
+        qEnvironmentVariable(KestrineIdentity::userWeightsVariable().toLatin1().constData());
     environment.terminateProcess = [] { ProcessFacts::killCurrentProcess(); };
     environment.residentMemoryBytes = [] { return ProcessFacts().residentMemoryBytes(); };
     auto endpoint = KestrineEndpoint::create(environment);

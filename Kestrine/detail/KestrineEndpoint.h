@@ -20,7 +20,7 @@ struct KestrineEndpointEnvironment {
     KestrineEngineFactory engineFactory;
     QString serviceResourceRoot; // holds TindrelNativeAssets/model.tindrel-vell
     // The payload laid out from the user's downloaded weights, loaded in place of the shipped models
-    // and voices while it is current for the weights folder; empty when there is no user storage.
+    // and voices while it is current for the weights folder; empty: the shipped payload only.
     QString userPayloadFolder;
     QString userWeightsFolder;
     // Ends the service's own process; retire calls it 100 ms after its reply.

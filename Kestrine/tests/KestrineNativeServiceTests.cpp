@@ -6,7 +6,6 @@
 #include "word-timing/tests/CueCoverage.h"
 
 #include "platform/core/tests/TreePaths.h"
-#include "shared-identity/AppStoragePaths.h"
 #include "tindrel-native-support/KokoroUserPayload.h"
 
 #include <QDir>
@@ -93,11 +92,11 @@ TEST(KestrineNativeService, APayloadInstalledAfterTheServiceStartedIsUsedAtItsNe
     qunsetenv(KestrineIdentity::engineScriptVariable().toLatin1().constData());
     qputenv(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData(),
             QFile::encodeName(vz::test::treePath(VZ_SERVICE_RESOURCE_ROOT)));
-    qputenv("VEVOZOZU_STORAGE_ROOT", QFile::encodeName(storage.path()));
-    auto paths = AppStoragePaths::appOwned();
-    ASSERT_TRUE(paths.ok());
-    const QString weights = paths->kokoroWeightsFolder();
-    const QString payload = paths->kokoroPayloadFolder();
+    const QString weights = storage.filePath("models/Kokoro-82M");
+    const QString payload = storage.filePath("models/Kokoro-82M.payload");
+    // As the application starts its services.
+    qputenv(KestrineIdentity::userPayloadVariable().toLatin1().constData(), QFile::encodeName(payload));
+    qputenv(KestrineIdentity::userWeightsVariable().toLatin1().constData(), QFile::encodeName(weights));
     executor();
     const auto start = [] {
         return TindrelXPCClient::create(KestrineIdentity::serviceName(),
@@ -147,5 +146,6 @@ TEST(KestrineNativeService, APayloadInstalledAfterTheServiceStartedIsUsedAtItsNe
     auto third = start();
     EXPECT_FALSE(speaksTheUsersVoice(third)) << "a payload of other weights is not loaded";
     awaitOnQtLoop(executor(), third->retire(QStringLiteral("test finished")), 10000);
-    qunsetenv("VEVOZOZU_STORAGE_ROOT");
+    qunsetenv(KestrineIdentity::userPayloadVariable().toLatin1().constData());
+    qunsetenv(KestrineIdentity::userWeightsVariable().toLatin1().constData());
 }
