@@ -42,6 +42,10 @@ int main(int argc, char** argv)
     environment.serviceResourceRoot = TindrelBundledAssetResolver::serviceResourceRoot(
         qEnvironmentVariable(KestrineIdentity::resourceRootOverrideVariable().toLatin1().constData()),
         executableDirectory);
+    environment.userPayloadFolder =
+        qEnvironmentVariable(KestrineIdentity::userPayloadVariable().toLatin1().constData());
+    environment.userWeightsFolder =
+        qEnvironmentVariable(KestrineIdentity::userWeightsVariable().toLatin1().constData());
     environment.terminateProcess = [] { ProcessFacts::killCurrentProcess(); };
     environment.residentMemoryBytes = [] { return ProcessFacts().residentMemoryBytes(); };
     auto endpoint = KestrineEndpoint::create(environment);

@@ -140,8 +140,11 @@ KokoroEngine::create(const QString& modelDirectory, std::shared_ptr<Phonemizer> 
     if (resourceDirectory) {
         if (auto valid = validateRuntimeResources(*resourceDirectory); !valid)
             return fail(valid.error());
-        auto tokenizer =
-            Tokenizer::load(QDir(*resourceDirectory).filePath(QStringLiteral("vocab_index.json")));
+        // The weights' own vocabulary, laid out beside their networks, wins over the shipped one.
+        const QString own = models.filePath(QStringLiteral("vocab_index.json"));
+        auto tokenizer = Tokenizer::load(
+            QFileInfo::exists(own) ? own
+                                   : QDir(*resourceDirectory).filePath(QStringLiteral("vocab_index.json")));
         if (!tokenizer)
             return fail(fromTokenizer(tokenizer.error()));
         engine->m_tokenizer = std::move(tokenizer).value();

@@ -104,6 +104,16 @@ QUrl AppStoragePaths::url(Directory directory) const
     return appendingDirectory(root, QString::fromLatin1(p.name));
 }
 
+QString AppStoragePaths::kokoroWeightsFolder() const
+{
+    return path(Directory::downloadedModels) + QStringLiteral("/Kokoro-82M");
+}
+
+QString AppStoragePaths::kokoroPayloadFolder() const
+{
+    return path(Directory::downloadedModels) + QStringLiteral("/Kokoro-82M.payload");
+}
+
 Result<QUrl, QString> AppStoragePaths::ensureDirectoryExists(Directory directory) const
 {
     const QUrl folder = url(directory);

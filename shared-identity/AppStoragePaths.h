@@ -67,6 +67,11 @@ public:
     // Creates the folder and its missing parents; an existing folder is no error.
     Result<QUrl, QString> ensureDirectoryExists(Directory directory) const;
 
+    // The downloaded Kokoro-82M weights, as the download puts them (the published checkpoint's files or
+    // the ONNX export's), and the speech service's payload laid out from them.
+    QString kokoroWeightsFolder() const;
+    QString kokoroPayloadFolder() const;
+
     const QUrl& applicationSupportRootURL() const { return m_applicationSupportRootURL; }
     const QUrl& cachesRootURL() const { return m_cachesRootURL; }
 

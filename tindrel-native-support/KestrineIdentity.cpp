@@ -19,6 +19,16 @@ QString resourceRootOverrideVariable()
     return ProductIdentity::environmentVariable(u"KESTRINE_RESOURCE_ROOT");
 }
 
+QString userPayloadVariable()
+{
+    return ProductIdentity::environmentVariable(u"KOKORO_USER_PAYLOAD");
+}
+
+QString userWeightsVariable()
+{
+    return ProductIdentity::environmentVariable(u"KOKORO_USER_WEIGHTS");
+}
+
 QString engineScriptVariable()
 {
     return ProductIdentity::environmentVariable(u"KESTRINE_ENGINE_SCRIPT");

@@ -11,6 +11,10 @@ QString serviceName();
 // the resource root holding TindrelNativeAssets.
 QString executableOverrideVariable();
 QString resourceRootOverrideVariable();
+// The payload laid out from the user's downloaded Kokoro weights, and those weights: the application sets
+// both for the services it starts; a service started without them loads only its shipped payload.
+QString userPayloadVariable();
+QString userWeightsVariable();
 // When set, the service serves the scripted engine with this JSON script, whatever engine is linked.
 QString engineScriptVariable();
 // The subsystem of the service's log lines.

@@ -205,6 +205,14 @@ Result<QString, TindrelBundledAssetError> payloadURL(const QString& serviceResou
     if (!isSafeFolder(payload))
         return fail(
             unavailable(QStringLiteral("the signed app is missing TindrelNativeAssets/model.tindrel-vell")));
+    return checkedModelFolder(payload);
+}
+
+Result<QString, TindrelBundledAssetError> checkedModelFolder(const QString& folder)
+{
+    const QString payload = standardized(folder);
+    if (!isSafeFolder(payload))
+        return fail(unavailable(QStringLiteral("the model folder %1 is missing or unsafe").arg(payload)));
     for (const char* name : {"kokoro_frontend.mlmodelc", "kokoro_backend.mlmodelc", "voices"}) {
         if (!isSafeFolder(payload + QLatin1Char('/') + QLatin1String(name)))
             return fail(unavailable(

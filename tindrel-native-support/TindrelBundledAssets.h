@@ -45,6 +45,8 @@ inline const QString bundleDirectoryName = QStringLiteral("TindrelNativeAssets")
 QString serviceResourceRoot(const QString& overrideRoot, const QString& executableDirectory);
 // resourceRoot/TindrelNativeAssets/model.tindrel-vell, checked with its models, voices and catalogue.
 Result<QString, TindrelBundledAssetError> payloadURL(const QString& serviceResourceRoot);
+// A folder with the two models, the voices and the catalogue (the shipped payload or the user's).
+Result<QString, TindrelBundledAssetError> checkedModelFolder(const QString& folder);
 // Voice identifier → voice token (the .bin file name without its extension).
 Result<QMap<QString, QString>, TindrelBundledAssetError> validatedVoiceTokens(const QString& payloadURL);
 } // namespace TindrelBundledAssetResolver

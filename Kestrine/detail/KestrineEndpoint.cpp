@@ -4,6 +4,7 @@
 #include "platform/core/ProcessFacts.h"
 #include "platform/log/Log.h"
 #include "tindrel-native-support/KestrineProtocol.h"
+#include "tindrel-native-support/KokoroUserPayload.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
 
@@ -28,6 +29,37 @@ QString describe(const std::exception& error)
     if (auto domain = dynamic_cast<const DomainError*>(&error))
         return domain->message();
     return QString::fromUtf8(error.what());
+}
+
+struct PreparedPayload {
+    QString modelFolder;    // the networks and voices
+    QString resourceFolder; // the lexicons and the fallback, always the shipped payload's
+    QMap<QString, QString> voiceTokens;
+};
+
+// The user's payload when it is current and complete, else the shipped one.
+QString modelFolder(const KestrineEndpointEnvironment& environment, const QString& shippedPayload)
+{
+    if (environment.userPayloadFolder.isEmpty())
+        return shippedPayload;
+    using State = KokoroUserPayload::Inspection::State;
+    const auto inspection =
+        KokoroUserPayload::inspect(environment.userPayloadFolder, environment.userWeightsFolder);
+    if (inspection.state == State::absent)
+        return shippedPayload;
+    if (inspection.state != State::current) {
+        logWarning(serviceLog(), u"vell_xpc_service user_payload_skipped",
+                   {{"folder", environment.userPayloadFolder}, {"reason", inspection.reason}});
+        return shippedPayload;
+    }
+    auto checked = TindrelBundledAssetResolver::checkedModelFolder(environment.userPayloadFolder);
+    if (!checked) {
+        logWarning(serviceLog(), u"vell_xpc_service user_payload_skipped",
+                   {{"folder", environment.userPayloadFolder}, {"reason", checked.error().message}});
+        return shippedPayload;
+    }
+    logInfo(serviceLog(), u"vell_xpc_service user_payload", {{"folder", *checked}});
+    return *checked;
 }
 
 } // namespace
@@ -89,28 +121,28 @@ Task<void> KestrineEndpoint::runPrepare(std::weak_ptr<KestrineEndpoint> weak, En
     QMap<QString, QString> tokens;
     // The checks read the file system; they stay off the loop so status and replies keep flowing.
     // The job is a named local: this compiler destroys capturing temporaries of a co_await twice.
-    auto checks = [root = environment->serviceResourceRoot]()
-        -> Result<std::pair<QString, QMap<QString, QString>>, QString> {
-        auto payload = TindrelBundledAssetResolver::payloadURL(root);
+    auto checks = [environment]() -> Result<PreparedPayload, QString> {
+        auto payload = TindrelBundledAssetResolver::payloadURL(environment->serviceResourceRoot);
         if (!payload)
             return fail(payload.error().localizedDescription());
+        const QString models = modelFolder(*environment, *payload);
         // The runtime the engine's networks need loads while the payload is checked.
-        tindrel::KokoroEngine::startLoadingRuntime(*payload);
-        auto voices = TindrelBundledAssetResolver::validatedVoiceTokens(*payload);
+        tindrel::KokoroEngine::startLoadingRuntime(models);
+        auto voices = TindrelBundledAssetResolver::validatedVoiceTokens(models);
         if (!voices)
             return fail(voices.error().localizedDescription());
         auto runtime = TindrelRuntimeResources::validatedDirectoryURL(*payload);
         if (!runtime)
             return fail(runtime.error().localizedDescription());
-        return std::pair{*payload, *voices};
+        return PreparedPayload{models, *payload, *voices};
     };
     auto offLoop = runOnThreadPool(std::move(checks));
     auto checked = co_await offLoop;
     if (!checked) {
         failure = checked.error();
     } else {
-        tokens = checked->second;
-        engine = environment->engineFactory(checked->first, checked->first);
+        tokens = checked->voiceTokens;
+        engine = environment->engineFactory(checked->modelFolder, checked->resourceFolder);
         try {
             co_await engine->prepare();
         } catch (const std::exception& error) {

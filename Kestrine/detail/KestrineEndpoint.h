@@ -19,6 +19,10 @@ struct KestrineEndpointEnvironment {
     Executor* executor = nullptr;
     KestrineEngineFactory engineFactory;
     QString serviceResourceRoot; // holds TindrelNativeAssets/model.tindrel-vell
+    // The payload laid out from the user's downloaded weights, loaded in place of the shipped models
+    // and voices while it is current for the weights folder; empty: the shipped payload only.
+    QString userPayloadFolder;
+    QString userWeightsFolder;
     // Ends the service's own process; retire calls it 100 ms after its reply.
     std::function<void()> terminateProcess;
     std::function<std::optional<quint64>()> residentMemoryBytes;

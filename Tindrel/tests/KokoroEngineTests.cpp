@@ -63,12 +63,16 @@ TEST(KokoroEngineConstructionTest, Failures)
               "Failed to load Kokoro model: gb_silver.json not found in runtime resources");
     writeFile(resources + "/gb_silver.json", "{\"a\": \"b\"}");
     writeFile(resources + "/vocab_index.json", "{\"vocab\": [1], \"a\": 1}");
+    // The vocabulary laid out beside the networks, from their weights, wins over the shipped one.
+    auto ownVocab = KokoroEngine::create(good.models(), std::make_shared<ScriptedPhonemizer>(), nullptr,
+                                         false, resources);
+    EXPECT_TRUE(ownVocab.ok());
+    QFile::remove(good.models() + "/vocab_index.json");
     auto badVocab = KokoroEngine::create(good.models(), std::make_shared<ScriptedPhonemizer>(), nullptr,
                                          false, resources);
     ASSERT_FALSE(badVocab.ok());
     EXPECT_EQ(text(badVocab.error()), "Failed to load Kokoro model: Invalid vocab_index.json format");
 
-    QFile::remove(good.models() + "/vocab_index.json");
     auto noBundle = KokoroEngine::create(good.models(), std::make_shared<ScriptedPhonemizer>());
     ASSERT_FALSE(noBundle.ok());
     EXPECT_EQ(text(noBundle.error()), "Failed to load Kokoro model: vocab_index.json not found in bundle");

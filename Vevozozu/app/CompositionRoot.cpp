@@ -55,8 +55,11 @@
 #include "shared-identity/ProductIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
 
+#include "Vevozozu/shell/KokoroVoiceInstaller.h"
+#include "tindrel-native-support/KokoroUserPayload.h"
 #include <QCoreApplication>
 #include <QDir>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -87,7 +90,13 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
     };
     environment.temporaryFolder = QDir::tempPath();
     environment.speaksWithTestModel = [] {
-        return payloadHoldsTestModel(ApplicationResourceBundle::shared().folder());
+        if (!payloadHoldsTestModel(ApplicationResourceBundle::shared().folder()))
+            return false;
+        // The voice the user installed is loaded in place of the shipped test model.
+        const auto paths = AppStoragePaths::appOwned();
+        return !paths ||
+               KokoroUserPayload::inspect(paths->kokoroPayloadFolder(), paths->kokoroWeightsFolder()).state !=
+                   KokoroUserPayload::Inspection::State::current;
     };
     return environment;
 }

@@ -27,6 +27,8 @@ class QQmlEngine;
 
 namespace vz {
 
+class KokoroVoiceInstaller;
+
 class TTSService;
 class StatusTexts;
 class AppShortcuts;
@@ -180,6 +182,8 @@ struct LiveAppState {
     std::shared_ptr<LiveSupportCapture> supportCapture;
     // The settings' support-capture switch over it, whose changes read start waits for.
     std::shared_ptr<SupportCaptureSwitch> supportCaptureSwitch;
+    // Gets the Kokoro voice and builds its payload; on the desktop with app storage only. It goes first.
+    std::unique_ptr<KokoroVoiceInstaller> kokoroVoice;
 
     LiveAppState();
     LiveAppState(LiveAppState&&) noexcept;

@@ -28,9 +28,12 @@
 #include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/privacy-access/AccessibilityBusProbe.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
+#include "shared-identity/AppStoragePaths.h"
 #include "shared-identity/ProductIdentity.h"
+#include "tindrel-native-support/KestrineIdentity.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QNetworkAccessManager>
@@ -105,6 +108,13 @@ int main(int argc, char** argv)
     // rasteriser's compiler included, and its teardown on quit). Without X11's OpenGL nothing loads it.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The speech services it starts load the Kokoro voice the user installed, from where it installs it.
+    if (const auto storage = AppStoragePaths::appOwned()) {
+        qputenv(KestrineIdentity::userPayloadVariable().toLatin1().constData(),
+                QFile::encodeName(storage->kokoroPayloadFolder()));
+        qputenv(KestrineIdentity::userWeightsVariable().toLatin1().constData(),
+                QFile::encodeName(storage->kokoroWeightsFolder()));
+    }
     // Qt asks the accessibility bus whether accessibility is on with blocking calls of 25 s each, at start
     // and whenever the bus appears: a bus that hangs, now or once it appears, would stop the whole program.
     // Unless the bus answers now, the views are exposed to assistive technology always instead, and Qt only
@@ -161,6 +171,7 @@ int main(int argc, char** argv)
     desktop.capture = &capture;
     desktop.conflictChooser = &conflictChooser;
     desktop.privacy = privacy;
+    desktop.network = &network;
     if (notifications.isConnected())
         desktop.notifications = &notifications;
     deps.composeState = [&](std::shared_ptr<ConflictAndFeedbackPresenting> presenter) {

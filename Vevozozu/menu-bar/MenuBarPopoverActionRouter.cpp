@@ -204,6 +204,8 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
         break;
     case A::chooseVoiceConfiguration:
         m_navigation.setSelectedAction(std::nullopt);
+        if (host->getMissingVoice())
+            break;
         throughTransition(onHost(&MenuBarPopoverHost::openVoiceConfiguration));
         break;
     case A::openSettings:

@@ -58,6 +58,9 @@ public:
     virtual void openSettingsWindow() = 0;
     // The voice picker, or the lock notice while the voice cannot change, anchored at the status item.
     virtual void openVoiceConfiguration() = 0;
+    // Without the Kokoro voice: starts getting it and returns true; the popover stays open, its voice row
+    // showing the progress. False when the voice is there (or cannot be got here).
+    virtual bool getMissingVoice() = 0;
     virtual void quitApplication() = 0;
 };
 

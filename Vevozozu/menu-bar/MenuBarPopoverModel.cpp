@@ -443,7 +443,7 @@ QString MenuBarPopoverModel::voiceAccessibilityText() const
     if (!m_state)
         return {};
     if (speaksWithTestModel())
-        return EngineSetup::testModelNotice();
+        return EngineSetup::testModelNotice() + u' ' + voiceActionTitle();
     const auto indicator = selectedVoiceLanguageIndicator(*m_state);
     return menuBarVoiceAccessibilityText(
         voiceName(), indicator ? indicator->accessibilityText : QString(), engineName(),
@@ -453,7 +453,7 @@ QString MenuBarPopoverModel::voiceAccessibilityText() const
 QString MenuBarPopoverModel::voiceAccessibilityHint() const
 {
     if (speaksWithTestModel())
-        return QStringLiteral("Shows how to install the Kokoro voice.");
+        return QStringLiteral("Downloads and installs the Kokoro voice.");
     return voiceLocked() ? voiceHelpText() : QStringLiteral("Choose an engine and voice.");
 }
 
@@ -464,15 +464,45 @@ QString MenuBarPopoverModel::playlistNotice() const
 
 QString MenuBarPopoverModel::voiceNotice() const
 {
+    if (!speaksWithTestModel())
+        return {};
+    using Phase = KokoroVoiceInstall::Phase;
+    const KokoroVoiceInstall& install = m_state->engines().kokoroVoiceInstall();
+    switch (install.phase) {
+    case Phase::downloading:
+        return QStringLiteral(
+                   "Downloading the Kokoro voice: %1 %. Reads play test tones until it is installed.")
+            .arg(int(install.fraction * 100));
+    case Phase::preparing:
+        return QStringLiteral("Preparing the Kokoro voice for the speech service…");
+    case Phase::failed:
+        return install.message;
+    case Phase::idle:
+        break;
+    }
     // Said once: not again under a status line that already says it.
-    if (!speaksWithTestModel() || status().contains(EngineSetup::testModelNotice()))
+    if (status().contains(EngineSetup::testModelNotice()))
         return {};
     return EngineSetup::testModelNotice();
 }
 
 QString MenuBarPopoverModel::voiceActionTitle() const
 {
-    return speaksWithTestModel() ? QStringLiteral("Get the Voice…") : QString();
+    if (!speaksWithTestModel())
+        return {};
+    using Phase = KokoroVoiceInstall::Phase;
+    const KokoroVoiceInstall& install = m_state->engines().kokoroVoiceInstall();
+    switch (install.phase) {
+    case Phase::downloading:
+        return QStringLiteral("%1 %").arg(int(install.fraction * 100));
+    case Phase::preparing:
+        return QStringLiteral("Preparing…");
+    case Phase::failed:
+        return QStringLiteral("Try Again");
+    case Phase::idle:
+        break;
+    }
+    return QStringLiteral("Get the Voice…");
 }
 
 QString MenuBarPopoverModel::address() const

@@ -358,6 +358,18 @@ void MenuBarStatusItemController::openSettingsWindow()
         m_openSettings();
 }
 
+bool MenuBarStatusItemController::getMissingVoice()
+{
+    if (!m_state || !m_state->engines().speaksWithTestModel() || !m_desktop.getKokoroVoice)
+        return false;
+    using Phase = KokoroVoiceInstall::Phase;
+    const Phase phase = m_state->engines().kokoroVoiceInstall().phase;
+    if (phase != Phase::downloading && phase != Phase::preparing)
+        m_desktop.getKokoroVoice();
+    refitToContent();
+    return true;
+}
+
 void MenuBarStatusItemController::openVoiceConfiguration()
 {
     // Without the weights there is no voice to choose: the notice says how to install it.

@@ -52,6 +52,8 @@ public:
         std::function<QList<QRect>()> availableScreens; // primary first
         std::function<void()> activateApplication;
         std::function<void()> openVoiceConfiguration;
+        // Downloads and installs the Kokoro voice; unset where it cannot be got (no app storage).
+        std::function<void()> getKokoroVoice;
         std::function<void()> quitApplication;
         // False where no other program's window can be named, captured or sent keys (a native Wayland
         // client on a compositor that offers no window list, screen copy or virtual keyboard): the book's
@@ -123,6 +125,7 @@ public:
     void activateApplication() override;
     void openSettingsWindow() override;
     void openVoiceConfiguration() override;
+    bool getMissingVoice() override;
     void quitApplication() override;
 
 private:

@@ -78,6 +78,15 @@ bool failed(QString* error, int code)
 
 } // namespace
 
+bool syncToDisk(int fd)
+{
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 bool writeAllToFile(int fd, const QByteArray& data)
 {
     qsizetype written = 0;

@@ -9,6 +9,8 @@ namespace vz {
 // Writes all of data to an open descriptor, again after interruptions; false with errno set (ENOSPC for
 // a write that takes nothing).
 bool writeAllToFile(int fd, const QByteArray& data);
+// Puts what was written to the descriptor on the disk before it is renamed into place; false with errno.
+bool syncToDisk(int fd);
 
 // Why a write into folder failed, for a sentence: the causes a user can act on name the folder (no space
 // left, a read-only disk, no permission), the rest are the system's words (systemText when it says more

@@ -130,4 +130,6 @@ TEST(KestrineIdentity, ServiceNameAndOverridesFollowTheProductIdentity)
     EXPECT_EQ(KestrineIdentity::executableOverrideVariable(), QStringLiteral("VEVOZOZU_KESTRINE_EXECUTABLE"));
     EXPECT_EQ(KestrineIdentity::resourceRootOverrideVariable(),
               QStringLiteral("VEVOZOZU_KESTRINE_RESOURCE_ROOT"));
+    EXPECT_EQ(KestrineIdentity::userPayloadVariable(), QStringLiteral("VEVOZOZU_KOKORO_USER_PAYLOAD"));
+    EXPECT_EQ(KestrineIdentity::userWeightsVariable(), QStringLiteral("VEVOZOZU_KOKORO_USER_WEIGHTS"));
 }

@@ -35,10 +35,10 @@ const QString& EngineSetup::testModelNotice()
 
 const QString& EngineSetup::kokoroVoiceInstructions()
 {
-    static const QString instructions =
-        QStringLiteral("To install it, run tools/get-kokoro-weights && tools/run in the Vevozozu source "
-                       "folder: it downloads the "
-                       "public Kokoro-82M weights, checks them and builds them into the speech service.");
+    static const QString instructions = QStringLiteral(
+        "To install it, click the Vevozozu icon in the panel and choose Get the Voice… on the "
+        "voice row. It downloads the public Kokoro-82M voice (about 330 MB), checks it and installs "
+        "it.");
     return instructions;
 }
 

@@ -12,6 +12,15 @@ namespace vz {
 
 using BackendIDSet = QSet<QString>;
 
+// Getting the Kokoro voice from the popover: the download, then the payload laid out from it.
+struct KokoroVoiceInstall {
+    enum class Phase { idle, downloading, preparing, failed };
+    Phase phase = Phase::idle;
+    double fraction = 0; // downloading
+    QString message;     // failed: why, for the user
+    bool operator==(const KokoroVoiceInstall&) const = default;
+};
+
 class EngineSetup : public QObject {
     Q_OBJECT
     VZ_OBSERVABLE(BackendIDSet, readyBackendIDs, setReadyBackendIDs)
@@ -19,6 +28,8 @@ class EngineSetup : public QObject {
     VZ_OBSERVABLE(std::optional<BackendSetupFeedback>, backendSetupFeedback, setBackendSetupFeedback)
     // The speech service's payload holds the deterministic test model instead of the Kokoro weights.
     VZ_OBSERVABLE(bool, speaksWithTestModel, setSpeaksWithTestModel)
+    // Written by the voice installer of the composition root.
+    VZ_OBSERVABLE(KokoroVoiceInstall, kokoroVoiceInstall, setKokoroVoiceInstall)
 
 public:
     explicit EngineSetup(QList<BackendDefinition> backends, QObject* parent = nullptr)

@@ -1,5 +1,7 @@
 #include "Vevozozu/app/detail/DesktopCompositionRoot.h"
 
+#include "Vevozozu/app/detail/LiveKokoroVoice.h"
+
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app/detail/ApplicationViews.h"
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
@@ -122,6 +124,11 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
     shell.menuBarReadActions = liveMenuBarReadActions(live);
     shell.nativeBookSource = nativeBookSource(*desktop.capture);
     shell.useServices(desktopShellServices(live));
+    if (live.storage.paths && desktop.network) {
+        live.kokoroVoice = makeLiveKokoroVoiceInstaller(*live.storage.paths, *desktop.network);
+        connectKokoroVoiceInstaller(*live.kokoroVoice, *live.state, live.speechService);
+        shell.getKokoroVoice = [installer = live.kokoroVoice.get()] { installer->getVoice(); };
+    }
     // The floating player follows the reads from now on, its controls ending in the transport.
     player->useTransport(live.playback->transport());
     player->useFlightRecorder(live.playback->flightRecorder());

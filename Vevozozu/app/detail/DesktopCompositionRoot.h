@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
+
 namespace vz {
 
 class ApplicationViews;
@@ -26,6 +28,8 @@ struct DesktopPlatform {
     CaptureDesktopServices* capture = nullptr;                     // required
     ReadNowPlaybackConflictApplication* conflictChooser = nullptr; // required
     std::shared_ptr<PrivacyAccess> privacy;                        // required
+    // For the download of the Kokoro voice; none (tests): the voice is not offered for download.
+    QNetworkAccessManager* network = nullptr;
     // The session bus's notifications; none when the bus is not connected.
     DistributedNotificationCenter* notifications = nullptr;
 };

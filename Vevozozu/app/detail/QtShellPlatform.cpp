@@ -263,6 +263,10 @@ void QtShellPlatform::configureStatusItem(AppState& state, std::function<void()>
         return screens;
     };
     desktop.activateApplication = [this] { activate(); };
+    desktop.getKokoroVoice = [this] {
+        if (getKokoroVoice)
+            getKokoroVoice();
+    };
     desktop.quitApplication = [this] {
         if (requestQuit)
             requestQuit();

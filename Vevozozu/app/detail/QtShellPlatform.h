@@ -104,6 +104,8 @@ public:
     std::function<std::optional<MenuBarFocusTarget>()> nativeBookSource;
     // The popover's Quit: the orderly quit of the delegate.
     std::function<void()> requestQuit;
+    // Downloads and installs the Kokoro voice; unset without app storage.
+    std::function<void()> getKokoroVoice;
 
     MenuBarStatusItemController* statusItemController() const { return m_statusItem.get(); }
 

@@ -23,6 +23,7 @@
 #include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
+#include "Vevozozu/app/detail/LiveKokoroVoice.h"
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/SilentSpeechService.h"
@@ -859,6 +860,43 @@ TEST_F(CompositionRootTest, TheTestModelIsStateNamesTheEngineAndFollowsAStorageM
     EXPECT_TRUE(status.startsWith("Closed-app shortcut storage is unavailable.")) << status.toStdString();
     EXPECT_TRUE(status.endsWith(QStringLiteral(") ") + EngineSetup::testModelNotice()))
         << status.toStdString();
+}
+
+// Weights fetched by hand after the program was built: at start the payload is laid out from them, the
+// state stops speaking with the test model, and the service is restarted for the next read.
+TEST_F(CompositionRootTest, AVoicePayloadBuiltAtStartEndsTheTestTonesAndRestartsTheService)
+{
+    testModel = true;
+    LiveAppState live = build();
+    ASSERT_TRUE(live.state->engines().speaksWithTestModel());
+    const QString weights = paths().kokoroWeightsFolder();
+    for (const char* file : {"kokoro-v1_0.pth", "config.json", "voices/af_sarah.pt"}) {
+        QDir().mkpath(QFileInfo(weights + "/" + file).absolutePath());
+        QFile f(weights + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("w");
+    }
+    const QString program = dir.filePath("kokoro-payload");
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nmkdir -p \"$2/voices\" && echo v > \"$2/voices/af_sarah.bin\"\n");
+    }
+    QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    KokoroVoiceInstaller installer({weights, paths().kokoroPayloadFolder(), program},
+                                   []() -> Result<std::unique_ptr<KokoroModelDownloader>, QString> {
+                                       return fail(QStringLiteral("no network in this test"));
+                                   });
+    const auto epoch = live.speechService->interactiveRuntimeEpochClock().currentEpoch();
+    connectKokoroVoiceInstaller(installer, *live.state, live.speechService);
+    EXPECT_EQ(live.state->engines().kokoroVoiceInstall().phase, KokoroVoiceInstall::Phase::preparing);
+    ASSERT_TRUE(serveUntil([&] { return !live.state->engines().speaksWithTestModel(); }, 20000));
+    EXPECT_EQ(live.state->engines().kokoroVoiceInstall(), KokoroVoiceInstall{});
+    EXPECT_EQ(live.state->status().interactionStatus(), QStringLiteral("The Kokoro voice is installed."));
+    EXPECT_TRUE(serveUntil(
+        [&] { return !(live.speechService->interactiveRuntimeEpochClock().currentEpoch() == epoch); }, 5000))
+        << "the service is restarted";
+    EXPECT_TRUE(installer.hasCurrentPayload());
 }
 
 TEST(TestModelPayload, TheGeneratorsMarkerIsTheTestModel)

@@ -112,6 +112,7 @@ public:
     void activateApplication() override { calls.push_back(QStringLiteral("activateApplication")); }
     void openSettingsWindow() override { calls.push_back(QStringLiteral("settingsWindow")); }
     void openVoiceConfiguration() override { calls.push_back(QStringLiteral("voicePicker")); }
+    bool getMissingVoice() override { return false; }
     void quitApplication() override { calls.push_back(QStringLiteral("quit")); }
 };
 

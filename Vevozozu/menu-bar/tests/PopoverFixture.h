@@ -43,6 +43,7 @@ protected:
         desktop.frontmostWindow = [] { return MenuBarFocusTarget{7, 70, QStringLiteral("okular")}; };
         desktop.availableScreens = [] { return QList<QRect>{QRect(0, 0, 1440, 900)}; };
         desktop.pointer = [] { return QPoint(900, 10); };
+        desktop.getKokoroVoice = [this] { ++voiceRequests; };
         controller = std::make_unique<MenuBarStatusItemController>(executor, std::move(desktop));
         MenuBarReadActions actions = vz::test::quietMenuBarReadActions();
         actions.readClipboard = [this](AppState&, ReadActionOrigin origin) {
@@ -89,6 +90,7 @@ protected:
     AppState state{AppStateEnvironment::inMemory(executor)};
     std::unique_ptr<MenuBarStatusItemController> controller;
     bool stepsForward = false;
+    int voiceRequests = 0; // Get the Voice… asked for
     std::vector<std::string> log;
 };
 

@@ -93,6 +93,25 @@ TEST_F(PopoverScreenshots, PopoverWithoutTheKokoroVoice)
     shoot("popover-without-voice");
 }
 
+// Get the Voice… under way, then failed.
+TEST_F(PopoverScreenshots, PopoverGettingTheKokoroVoice)
+{
+    state.look().setReadNowOverlayBarTheme(ReadNowBarTheme::hearth);
+    state.engines().setSpeaksWithTestModel(true);
+    state.status().setPlaybackStatus(EngineSetup::testModelNotice());
+    state.engines().setKokoroVoiceInstall({KokoroVoiceInstall::Phase::downloading, 0.42, {}});
+    open();
+    shoot("popover-voice-downloading");
+    state.engines().setKokoroVoiceInstall(
+        {KokoroVoiceInstall::Phase::failed, 0,
+         QStringLiteral(
+             "There is not enough free disk space for the voice: it needs 663 MB in "
+             "/home/ada/.local/share/com.vevozozu.app/production/models, and 120 MB are free. Free "
+             "some space and try again.")});
+    controller->refitToContent();
+    shoot("popover-voice-failed");
+}
+
 // The Playlist file did not open: the header says that new reads are not being saved, and why.
 TEST_F(PopoverScreenshots, PopoverWhileNewReadsAreNotSaved)
 {

@@ -295,7 +295,42 @@ TEST_F(Popover, WithoutTheKokoroWeightsTheHeaderAndTheVoiceSelectorSaySoAndOffer
     QQuickItem* action = item(QStringLiteral("menuBarVoiceAction"));
     ASSERT_TRUE(action && action->isVisible());
     EXPECT_EQ(action->property("text").toString(), QStringLiteral("Get the Voice…"));
-    EXPECT_EQ(popover().model().voiceAccessibilityText(), EngineSetup::testModelNotice());
+    EXPECT_EQ(popover().model().voiceAccessibilityText(), EngineSetup::testModelNotice() + " Get the Voice…");
+
+    // Choosing the row gets the voice; the popover stays to show how it goes.
+    click(QStringLiteral("menuBarVoiceSelector"));
+    EXPECT_EQ(voiceRequests, 1);
+    EXPECT_TRUE(popover().window().isVisible());
+    struct Step {
+        KokoroVoiceInstall install;
+        QString notice, action;
+    };
+    const QString noNetwork =
+        QStringLiteral("The voice could not be downloaded: the model hub (huggingface.co) "
+                       "cannot be reached. Check the network connection and try again.");
+    const Step steps[] = {
+        {{KokoroVoiceInstall::Phase::downloading, 0.42, {}},
+         "Downloading the Kokoro voice: 42 %. Reads play test tones until it is installed.",
+         "42 %"},
+        {{KokoroVoiceInstall::Phase::preparing, 1, {}},
+         "Preparing the Kokoro voice for the speech service…",
+         "Preparing…"},
+        {{KokoroVoiceInstall::Phase::failed, 0, noNetwork}, noNetwork, "Try Again"},
+    };
+    for (const Step& step : steps) {
+        state.engines().setKokoroVoiceInstall(step.install);
+        settle();
+        EXPECT_EQ(notice->property("text").toString(), step.notice);
+        EXPECT_EQ(action->property("text").toString(), step.action);
+    }
+    // Busy, a second choice starts nothing; after a failure it tries again.
+    state.engines().setKokoroVoiceInstall({KokoroVoiceInstall::Phase::downloading, 0.5, {}});
+    click(QStringLiteral("menuBarVoiceSelector"));
+    EXPECT_EQ(voiceRequests, 1);
+    state.engines().setKokoroVoiceInstall({KokoroVoiceInstall::Phase::failed, 0, noNetwork});
+    click(QStringLiteral("menuBarVoiceSelector"));
+    EXPECT_EQ(voiceRequests, 2);
+    state.engines().setKokoroVoiceInstall({});
 
     // A status line that says it already (as the start-up's does) is not repeated under it.
     state.status().setPlaybackStatus(EngineSetup::testModelNotice());

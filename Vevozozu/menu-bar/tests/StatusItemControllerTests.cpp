@@ -224,9 +224,10 @@ TEST_F(StatusItem, WithoutTheKokoroWeightsTheVoiceSelectorShowsHowToInstallTheVo
     EXPECT_FALSE(popover().shown);
     ASSERT_TRUE(notices->onScreen());
     EXPECT_EQ(notices->onScreen()->title, QStringLiteral("Get the Kokoro Voice"));
-    EXPECT_TRUE(
-        notices->onScreen()->message.contains(QStringLiteral("tools/get-kokoro-weights && tools/run")))
-        << notices->onScreen()->message.toStdString();
+    EXPECT_EQ(notices->onScreen()->message,
+              EngineSetup::testModelNotice() + u' ' + EngineSetup::kokoroVoiceInstructions());
+    EXPECT_FALSE(notices->onScreen()->message.contains(QStringLiteral("tools/")))
+        << "no script of the source folder";
 }
 
 TEST_F(StatusItem, BookReadingStartsOnlyOnAnotherApplicationAndAsksForBothPages)

@@ -1,79 +1,200 @@
 #include "Vevozozu/shell/detail/KokoroModelDownload.h"
 
 #include "Vevozozu/shell/detail/HttpsRequests.h"
-#include "platform/archive-extraction/TarArchiveExtraction.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/log/Log.h"
-#include "platform/preferences/PreferenceStore.h"
-#include "tindrel-native-support/KokoroError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QUuid>
+#include <QSet>
+#include <QStorageInfo>
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+
 namespace vz {
+namespace {
+
+using json = nlohmann::json;
+
+const QString defaultEndpoint = QStringLiteral("https://huggingface.co");
+
+bool isDigest(const QByteArray& text)
+{
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+    return digest.match(QString::fromLatin1(text)).hasMatch();
+}
+
+// Paths the record and the hub's listing may name: relative, inside the folder, without odd segments.
+bool isSafePath(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(u'/') || path.contains(u'\\'))
+        return false;
+    for (const QString& segment : path.split(u'/', Qt::KeepEmptyParts))
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+Result<KokoroWeightsFile, QString> parseFile(const json& entry)
+{
+    if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string() ||
+        !entry.contains("size") || !entry["size"].is_number_integer() || !entry.contains("sha256") ||
+        !entry["sha256"].is_string())
+        return fail(QStringLiteral("a file entry lacks its path, size or sha256"));
+    KokoroWeightsFile file{QString::fromStdString(entry["path"].get<std::string>()),
+                           entry["size"].get<qint64>(),
+                           QByteArray::fromStdString(entry["sha256"].get<std::string>())};
+    if (!isSafePath(file.path) || file.size < 0 || !isDigest(file.sha256))
+        return fail(QStringLiteral("the entry for %1 is not valid").arg(file.path));
+    return file;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + 999'999) / 1'000'000);
+}
+
+// A regular file of the recorded size and digest.
+bool matches(const QString& path, const KokoroWeightsFile& file)
+{
+    const QFileInfo info(path);
+    QFile existing(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != file.size || !existing.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&existing) && hash.result().toHex() == file.sha256;
+}
+
+int httpStatus(QNetworkReply& reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// The hub answers these for a model or file it does not serve here.
+bool isNotServed(int status)
+{
+    return status == 401 || status == 403 || status == 404;
+}
+
+} // namespace
+
+Result<std::vector<KokoroWeightsSource>, QString> parseKokoroWeightsSources(const QByteArray& record)
+{
+    const json document = json::parse(record.constData(), record.constData() + record.size(), nullptr, false);
+    if (!document.is_object() || !document.contains("sources") || !document["sources"].is_array())
+        return fail(QStringLiteral("The record of the Kokoro weights is malformed."));
+    std::vector<KokoroWeightsSource> sources;
+    for (const json& entry : document["sources"]) {
+        if (!entry.is_object() || !entry.value("repository", json()).is_string() ||
+            !entry.value("revision", json()).is_string() || !entry.value("files", json()).is_array())
+            return fail(QStringLiteral("The record of the Kokoro weights is malformed."));
+        KokoroWeightsSource source;
+        source.repository = QString::fromStdString(entry["repository"].get<std::string>());
+        source.revision = QString::fromStdString(entry["revision"].get<std::string>());
+        source.layout = QString::fromStdString(entry.value("layout", std::string("checkpoint")));
+        source.otherVoicesFromHubListing = entry.value("otherVoicesFromHubListing", false);
+        if (!isSafePath(source.repository) || source.repository.count(u'/') != 1 ||
+            !isSafePath(source.revision))
+            return fail(QStringLiteral("The record of the Kokoro weights names an unsafe source."));
+        for (const char* list : {"files", "voices"}) {
+            if (!entry.contains(list))
+                continue;
+            if (!entry[list].is_array())
+                return fail(QStringLiteral("The record of the Kokoro weights is malformed."));
+            for (const json& item : entry[list]) {
+                auto file = parseFile(item);
+                if (!file)
+                    return fail(QStringLiteral("The record of the Kokoro weights is malformed: ") +
+                                file.error() + u'.');
+                (QLatin1String(list) == QLatin1String("files") ? source.files : source.voices)
+                    .push_back(std::move(*file));
+            }
+        }
+        sources.push_back(std::move(source));
+    }
+    if (sources.empty())
+        return fail(QStringLiteral("The record of the Kokoro weights names no source."));
+    return sources;
+}
+
+std::optional<qint64> SystemDiskSpace::availableBytes(const QString& folder) const
+{
+    // The nearest existing folder: the destination itself may not exist yet.
+    QDir dir(folder);
+    while (!dir.exists() && !dir.isRoot())
+        dir.setPath(QFileInfo(dir.path()).absolutePath());
+    const QStorageInfo storage(dir.path());
+    if (!storage.isValid() || !storage.isReady())
+        return std::nullopt;
+    return storage.bytesAvailable();
+}
+
+Result<KokoroModelDownloadSettings, QString>
+KokoroModelDownloadSettings::fromRecord(const QString& recordPath)
+{
+    QFile file(recordPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The record of the Kokoro weights is missing from this installation (%1).")
+                        .arg(recordPath));
+    auto sources = parseKokoroWeightsSources(file.readAll());
+    if (!sources)
+        return fail(sources.error());
+    QString endpoint = qEnvironmentVariable("HF_ENDPOINT", defaultEndpoint);
+    while (endpoint.endsWith(u'/'))
+        endpoint.chop(1);
+    return KokoroModelDownloadSettings{QUrl(endpoint), std::move(*sources)};
+}
 
 struct KokoroModelDownloader::Run {
     QString destination;
+    QString work;
     Progress progress;
     Completion completion;
-    QString workFolder; // beside the destination, so the final rename stays on one file system
-    QString tag;
-    QByteArray expectedDigest;
-    std::unique_ptr<QFile> archive;
-    QCryptographicHash hash{QCryptographicHash::Sha256};
+    std::size_t sourceIndex = 0;
+    QStringList notServed; // why each earlier source gave way
+    std::vector<KokoroWeightsFile> plan;
+    std::size_t next = 0; // the plan's next file
+    QSet<QString> voicePaths;
+    qint64 totalBytes = 0;
+    qint64 doneBytes = 0;
     int lastPercent = -1;
+    std::unique_ptr<QFile> part; // the file being written
+    QString partPath;
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    qint64 written = 0;
+    QString writeFailure;
     QPointer<QNetworkReply> reply;
-};
 
-KokoroModelDownloadSettings KokoroModelDownloadSettings::fromPreferences(const PreferenceStore& preferences)
-{
-    return {QUrl(preferences.stringValue(QStringLiteral("kokoroModelReleaseListURL")).value_or(QString())),
-            QUrl(preferences.stringValue(QStringLiteral("kokoroModelReleaseDownloadBaseURL"))
-                     .value_or(QString()))};
-}
-
-QString KokoroModelDownloader::defaultModelDirectory(const AppStoragePaths& paths)
-{
-    return QDir(paths.path(AppStoragePaths::Directory::downloadedModels)).filePath(QStringLiteral("kokoro"));
-}
-
-bool KokoroModelDownloader::isDownloaded(const QString& directory)
-{
-    return kokoroModelDirectoryIsComplete(directory);
-}
-
-QString KokoroModelDownloader::releaseTag(const QByteArray& releaseList)
-{
-    const auto json = nlohmann::json::parse(releaseList.constData(),
-                                            releaseList.constData() + releaseList.size(), nullptr, false);
-    if (!json.is_array())
-        return fallbackReleaseTag;
-    for (const auto& release : json) {
-        if (!release.is_object())
-            return fallbackReleaseTag; // not an array of objects
+    const KokoroWeightsSource* source(const KokoroModelDownloadSettings& settings) const
+    {
+        return sourceIndex < settings.sources.size() ? &settings.sources[sourceIndex] : nullptr;
     }
-    for (const auto& release : json) {
-        const auto tag = release.find("tag_name");
-        if (tag != release.end() && tag->is_string()) {
-            const QString text = QString::fromStdString(tag->get<std::string>());
-            if (text.startsWith(QLatin1String("models-")))
-                return text;
+    void closePart() { part.reset(); }
+    void report(qint64 extra)
+    {
+        if (!progress || totalBytes <= 0)
+            return;
+        const double fraction = std::min(1.0, double(doneBytes + extra) / double(totalBytes));
+        const int percent = int(fraction * 100);
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            progress(fraction);
         }
     }
-    return fallbackReleaseTag;
-}
+};
 
 KokoroModelDownloader::KokoroModelDownloader(KokoroModelDownloadSettings settings,
-                                             QNetworkAccessManager& network, QObject* parent)
-    : QObject(parent), m_settings(std::move(settings)), m_network(network)
+                                             QNetworkAccessManager& network,
+                                             const DiskSpaceProviding& diskSpace, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_network(network), m_diskSpace(diskSpace)
 {
 }
 
@@ -83,8 +204,17 @@ KokoroModelDownloader::~KokoroModelDownloader()
         m_run->reply->disconnect(this); // no completion while we go away
         m_run->reply->abort();
     }
-    if (m_run && !m_run->workFolder.isEmpty())
-        QDir(m_run->workFolder).removeRecursively();
+    if (m_run) {
+        m_run->closePart();
+        if (!m_run->partPath.isEmpty())
+            QFile::remove(m_run->partPath);
+    }
+}
+
+QString KokoroModelDownloader::workFolder(const QString& destination)
+{
+    const QFileInfo target(QDir::cleanPath(QFileInfo(destination).absoluteFilePath()));
+    return QDir(target.absolutePath()).filePath(QStringLiteral(".%1.download").arg(target.fileName()));
 }
 
 bool KokoroModelDownloader::isRunning() const
@@ -95,162 +225,298 @@ bool KokoroModelDownloader::isRunning() const
 void KokoroModelDownloader::download(const QString& destination, Progress progress, Completion completion)
 {
     if (m_run)
-        return completion(fail(QStringLiteral("A model download is already running.")));
+        return completion(fail(QStringLiteral("The voice is already being downloaded.")));
     m_run = std::make_unique<Run>();
     m_run->destination = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    m_run->work = workFolder(destination);
     m_run->progress = std::move(progress);
     m_run->completion = std::move(completion);
-    if (!HttpsRequests::isHttps(m_settings.releaseDownloadBaseURL))
-        return finish(fail(QStringLiteral(
-            "The model download address must be an https address without a user name or password.")));
-    const QFileInfo target(m_run->destination);
-    if (!QDir().mkpath(target.absolutePath()))
-        return finish(fail(QStringLiteral("Could not create the folder %1.").arg(target.absolutePath())));
-    m_run->workFolder =
-        QDir(target.absolutePath())
-            .filePath(QStringLiteral(".%1.download-%2")
-                          .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    if (!QDir().mkpath(m_run->workFolder))
-        return finish(fail(QStringLiteral("Could not create the folder %1.").arg(m_run->workFolder)));
-    fetchReleaseList();
+    if (!HttpsRequests::isHttps(m_settings.endpoint))
+        return finish(
+            fail(QStringLiteral("The model hub's address (HF_ENDPOINT) must be an https address without "
+                                "a user name or password.")));
+    if (!QDir().mkpath(m_run->work))
+        return finish(fail(QStringLiteral("Could not create the folder %1.").arg(m_run->work)));
+    trySource();
 }
 
-void KokoroModelDownloader::fetchReleaseList()
+QString KokoroModelDownloader::unreachable(const QString& error) const
 {
-    if (!HttpsRequests::isHttps(m_settings.releaseListURL)) {
-        m_run->tag = fallbackReleaseTag;
-        return fetchDigest();
-    }
-    QNetworkReply* reply = m_network.get(HttpsRequests::request(m_settings.releaseListURL));
-    m_run->reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        // Any failure here only means the release cannot be named: the fallback tag is tried.
-        m_run->tag = HttpsRequests::failure(*reply) ? fallbackReleaseTag : releaseTag(reply->readAll());
-        fetchDigest();
-    });
+    return QStringLiteral(
+               "The voice could not be downloaded: the model hub (%1) cannot be reached. Check the "
+               "network connection and try again. (%2)")
+        .arg(m_settings.endpoint.host(), error);
 }
 
-namespace {
-QUrl releaseFileURL(const QUrl& base, const QString& tag, const QString& file)
+void KokoroModelDownloader::trySource()
 {
-    QString text = base.toString();
-    if (!text.endsWith(u'/'))
-        text += u'/';
-    return QUrl(text + tag + u'/' + file);
+    const KokoroWeightsSource* source = m_run->source(m_settings);
+    if (!source)
+        return finish(fail(QStringLiteral("The model hub does not serve the Kokoro voice here (%1).")
+                               .arg(m_run->notServed.join(QStringLiteral("; ")))));
+    if (source->otherVoicesFromHubListing)
+        return fetchVoiceListing();
+    planSource({});
 }
-} // namespace
 
-void KokoroModelDownloader::fetchDigest()
+void KokoroModelDownloader::nextSource(const QString& why)
 {
-    const QUrl url = releaseFileURL(m_settings.releaseDownloadBaseURL, m_run->tag,
-                                    archiveName + QStringLiteral(".sha256"));
+    m_run->notServed << why;
+    ++m_run->sourceIndex;
+    trySource();
+}
+
+void KokoroModelDownloader::fetchVoiceListing()
+{
+    const KokoroWeightsSource& source = *m_run->source(m_settings);
+    QUrl url = m_settings.endpoint;
+    url.setPath(url.path() +
+                QStringLiteral("/api/models/%1/tree/%2/voices").arg(source.repository, source.revision));
     QNetworkReply* reply = m_network.get(HttpsRequests::request(url));
     m_run->reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
+        const KokoroWeightsSource& source = *m_run->source(m_settings);
+        const int status = httpStatus(*reply);
+        if (isNotServed(status))
+            return nextSource(QStringLiteral("%1: status %2").arg(source.repository).arg(status));
         if (const auto failure = HttpsRequests::failure(*reply))
-            return finish(
-                fail(QStringLiteral("The SHA-256 digest of model release %1 could not be loaded: %2")
-                         .arg(m_run->tag, *failure)));
-        // "<64 hex digits>" or "<64 hex digits>  kokoro-models.tar.gz", as sha256sum writes it.
-        static const QRegularExpression digest(QStringLiteral("^\\s*([0-9a-fA-F]{64})(\\s|$)"));
-        const auto match = digest.match(QString::fromLatin1(reply->read(4096)));
-        if (!match.hasMatch())
-            return finish(fail(QStringLiteral("Model release %1 publishes no SHA-256 digest for its archive.")
-                                   .arg(m_run->tag)));
-        m_run->expectedDigest = match.captured(1).toLower().toLatin1();
-        fetchArchive();
+            return finish(fail(status == 0
+                                   ? unreachable(*failure)
+                                   : QStringLiteral("The model hub could not list the voices of %1: %2")
+                                         .arg(source.repository, *failure)));
+        const QByteArray body = reply->readAll();
+        const json listing = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+        std::vector<KokoroWeightsFile> voices;
+        if (listing.is_array()) {
+            for (const json& entry : listing) {
+                if (!entry.is_object() || entry.value("type", std::string()) != "file" ||
+                    !entry.value("path", json()).is_string() || !entry.value("lfs", json()).is_object())
+                    continue;
+                const json& lfs = entry["lfs"];
+                const QString path = QString::fromStdString(entry["path"].get<std::string>());
+                QByteArray oid = QByteArray::fromStdString(lfs.value("oid", std::string()));
+                if (oid.startsWith("sha256:"))
+                    oid = oid.mid(7);
+                const json size = lfs.contains("size") ? lfs["size"] : entry.value("size", json());
+                // Only voice packs straight under voices/, with a digest the check can use.
+                if (!isSafePath(path) || !path.startsWith(QLatin1String("voices/")) ||
+                    path.count(u'/') != 1 ||
+                    !(path.endsWith(QLatin1String(".pt")) || path.endsWith(QLatin1String(".bin"))) ||
+                    !isDigest(oid) || !size.is_number_integer())
+                    continue;
+                voices.push_back({path, size.get<qint64>(), oid});
+            }
+        }
+        planSource(std::move(voices));
     });
 }
 
-void KokoroModelDownloader::fetchArchive()
+void KokoroModelDownloader::planSource(std::vector<KokoroWeightsFile> listedVoices)
 {
-    m_run->archive = std::make_unique<QFile>(QDir(m_run->workFolder).filePath(archiveName));
-    if (!m_run->archive->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return finish(fail(QStringLiteral("Could not write %1: %2")
-                               .arg(m_run->archive->fileName(), m_run->archive->errorString())));
-    QNetworkReply* reply = m_network.get(
-        HttpsRequests::request(releaseFileURL(m_settings.releaseDownloadBaseURL, m_run->tag, archiveName)));
-    m_run->reply = reply;
+    const KokoroWeightsSource& source = *m_run->source(m_settings);
+    std::vector<KokoroWeightsFile> voices = source.voices;
+    // The record's own digests stand; the listing only adds the voices it does not record.
+    for (KokoroWeightsFile& listed : listedVoices) {
+        const bool recorded =
+            std::any_of(voices.begin(), voices.end(), [&](const auto& v) { return v.path == listed.path; });
+        if (!recorded)
+            voices.push_back(std::move(listed));
+    }
+    // Small files first, the largest network last: a source that does not serve its voices here is
+    // found out before hundreds of megabytes are fetched.
+    std::vector<KokoroWeightsFile> plan = source.files;
+    std::stable_sort(plan.begin(), plan.end(), [](const auto& a, const auto& b) { return a.size < b.size; });
+    plan.insert(plan.empty() ? plan.end() : plan.end() - 1, voices.begin(), voices.end());
+    m_run->voicePaths.clear();
+    for (const KokoroWeightsFile& voice : voices)
+        m_run->voicePaths.insert(voice.path);
+
+    // What an earlier run left: a file already complete with its digest is kept, anything else goes.
+    QStringList keep;
+    qint64 total = 0, done = 0;
+    for (const KokoroWeightsFile& file : plan) {
+        total += file.size;
+        if (matches(QDir(m_run->work).filePath(file.path), file)) {
+            keep << file.path;
+            done += file.size;
+        }
+    }
+    QDirIterator leftovers(m_run->work, QDir::Files | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+    while (leftovers.hasNext()) {
+        const QString path = leftovers.next();
+        if (!keep.contains(QDir(m_run->work).relativeFilePath(path)))
+            QFile::remove(path);
+    }
+
+    // Room for what is still to come and for the payload laid out from it, about the weights' size.
+    const qint64 needed = (total - done) + total + safetyReserveBytes;
+    if (const auto available = m_diskSpace.availableBytes(m_run->work); available && *available < needed)
+        return finish(
+            fail(QStringLiteral("There is not enough free disk space for the voice: it needs %1 MB in "
+                                "%2, and %3 MB are free. Free some space and try again.")
+                     .arg(megabytes(needed), QFileInfo(m_run->destination).absolutePath(),
+                          megabytes(*available))));
+
+    // The files of the weights in place that match are copied rather than fetched again (a retry after
+    // the payload could not be built, a repair).
+    for (const KokoroWeightsFile& file : plan) {
+        const QString target = QDir(m_run->work).filePath(file.path);
+        const QString installed = QDir(m_run->destination).filePath(file.path);
+        if (keep.contains(file.path) || !matches(installed, file))
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFile::copy(installed, target) && matches(target, file))
+            done += file.size;
+        else
+            QFile::remove(target);
+    }
+
+    m_run->plan = std::move(plan);
+    m_run->totalBytes = total;
+    m_run->doneBytes = done;
+    m_run->next = 0;
+    m_run->report(0);
+    fetchNext();
+}
+
+void KokoroModelDownloader::fetchNext()
+{
+    Run& run = *m_run;
+    while (run.next < run.plan.size() && QFileInfo::exists(QDir(run.work).filePath(run.plan[run.next].path)))
+        ++run.next;
+    if (run.next == run.plan.size())
+        return install();
+    const KokoroWeightsSource& source = *run.source(m_settings);
+    const KokoroWeightsFile& file = run.plan[run.next];
+    const QString target = QDir(run.work).filePath(file.path);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    run.partPath = target + QStringLiteral(".part");
+    run.part = std::make_unique<QFile>(run.partPath);
+    errno = 0;
+    if (!run.part->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return finish(
+            fail(QStringLiteral("The voice could not be saved: ") +
+                 writeFailureReason(QFileInfo(target).absolutePath(), errno, run.part->errorString())));
+    run.hash.reset();
+    run.written = 0;
+    run.writeFailure.clear();
+
+    QUrl url = m_settings.endpoint;
+    url.setPath(url.path() +
+                QStringLiteral("/%1/resolve/%2/%3").arg(source.repository, source.revision, file.path));
+    QNetworkReply* reply = m_network.get(HttpsRequests::request(url));
+    run.reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        // The body of an error page is not part of the archive.
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        Run& run = *m_run;
+        // The body of an error page is not part of the file.
+        if (httpStatus(*reply) != 200 || !run.writeFailure.isEmpty())
             return;
         const QByteArray chunk = reply->readAll();
-        m_run->hash.addData(chunk);
-        if (m_run->archive->write(chunk) != chunk.size())
+        run.hash.addData(chunk);
+        run.written += chunk.size();
+        if (!writeAllToFile(run.part->handle(), chunk)) {
+            run.writeFailure = writeFailureReason(QFileInfo(run.partPath).absolutePath(), errno);
             reply->abort();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (total <= 0 || !m_run->progress)
             return;
-        const double fraction = double(received) / double(total);
-        const int percent = int(fraction * 100);
-        if (percent != m_run->lastPercent) {
-            m_run->lastPercent = percent;
-            m_run->progress(fraction);
         }
+        run.report(run.written);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        if (const auto failure = HttpsRequests::failure(*reply))
-            return finish(
-                fail(QStringLiteral("The model archive could not be downloaded: %1").arg(*failure)));
-        const QByteArray rest = reply->readAll();
-        m_run->hash.addData(rest);
-        if (m_run->archive->write(rest) != rest.size() || !m_run->archive->flush())
-            return finish(fail(QStringLiteral("Could not write %1: %2")
-                                   .arg(m_run->archive->fileName(), m_run->archive->errorString())));
-        m_run->archive->close();
-        if (m_run->hash.result().toHex() != m_run->expectedDigest)
-            return finish(
-                fail(QStringLiteral("The downloaded model archive does not match the SHA-256 digest of "
-                                    "release %1.")
-                         .arg(m_run->tag)));
-        install();
+        Run& run = *m_run;
+        const KokoroWeightsSource& source = *run.source(m_settings);
+        const KokoroWeightsFile file = run.plan[run.next];
+        if (run.part && run.writeFailure.isEmpty() && !syncToDisk(run.part->handle()))
+            run.writeFailure = writeFailureReason(QFileInfo(run.partPath).absolutePath(), errno);
+        run.closePart();
+        const auto discardPart = [&run] {
+            QFile::remove(run.partPath);
+            run.partPath.clear();
+        };
+        if (!run.writeFailure.isEmpty()) {
+            discardPart();
+            return finish(fail(QStringLiteral("The voice could not be saved: ") + run.writeFailure));
+        }
+        const int status = httpStatus(*reply);
+        if (isNotServed(status)) {
+            discardPart();
+            if (run.voicePaths.contains(file.path)) {
+                const QString why =
+                    QStringLiteral("the model hub serves %1 but not its voices (%2: status %3)")
+                        .arg(source.repository, file.path)
+                        .arg(status);
+                if (run.sourceIndex + 1 == m_settings.sources.size())
+                    return finish(
+                        fail(QStringLiteral("The voice cannot be installed from the model hub here: ") + why +
+                             u'.'));
+                return nextSource(why);
+            }
+            return nextSource(QStringLiteral("%1: status %2").arg(source.repository).arg(status));
+        }
+        if (const auto failure = HttpsRequests::failure(*reply)) {
+            discardPart();
+            return finish(fail(
+                status == 0 ? unreachable(*failure)
+                            : QStringLiteral("%1 could not be downloaded: %2").arg(file.path, *failure)));
+        }
+        const QByteArray digest = run.hash.result().toHex();
+        if (run.written != file.size || digest != file.sha256) {
+            discardPart();
+            return finish(fail(
+                run.written != file.size
+                    ? QStringLiteral(
+                          "The downloaded file %1 has %2 bytes, not the %3 it is published with; it "
+                          "was discarded. Try again later.")
+                          .arg(file.path)
+                          .arg(run.written)
+                          .arg(file.size)
+                    : QStringLiteral("The downloaded file %1 does not match its published SHA-256 digest "
+                                     "(expected %2, received %3); it was discarded. Try again later.")
+                          .arg(file.path, QString::fromLatin1(file.sha256), QString::fromLatin1(digest))));
+        }
+        if (!QFile::rename(run.partPath, QDir(run.work).filePath(file.path))) {
+            discardPart();
+            return finish(fail(
+                QStringLiteral("The voice could not be saved: %1 could not be renamed.").arg(file.path)));
+        }
+        run.partPath.clear();
+        run.doneBytes += file.size;
+        ++run.next;
+        fetchNext();
     });
 }
 
 void KokoroModelDownloader::install()
 {
-    const QString content = QDir(m_run->workFolder).filePath(QStringLiteral("content"));
-    QDir().mkpath(content);
-    if (const auto extracted = extractTarGzSafely(m_run->archive->fileName(), content); !extracted)
-        return finish(fail(extracted.error()));
-    QFile::remove(m_run->archive->fileName());
-
-    // Bookkeeping of the new folder; failures here do not fail the install.
-    writeFileAtomically(QDir(content).filePath(tagFileName), m_run->tag.toUtf8());
-    const QDir voices(QDir(content).filePath(QStringLiteral("voices")));
-    if (!voices.entryList({QStringLiteral("*.bin")}, QDir::AllEntries | QDir::Hidden).isEmpty()) {
-        for (const QString& json :
-             voices.entryList({QStringLiteral("*.json")}, QDir::AllEntries | QDir::Hidden))
-            QFile::remove(voices.filePath(json));
-    }
-
+    Run& run = *m_run;
     // Replace the destination whole: the old folder moves aside first and comes back if the rename fails.
-    const QString aside = QDir(m_run->workFolder).filePath(QStringLiteral("previous"));
-    const bool hadPrevious =
-        QFileInfo(m_run->destination).exists() || QFileInfo(m_run->destination).isSymLink();
-    if (hadPrevious && !QDir().rename(m_run->destination, aside))
-        return finish(fail(QStringLiteral("Could not replace the folder %1.").arg(m_run->destination)));
-    if (!QDir().rename(content, m_run->destination)) {
+    const QString aside = run.work + QStringLiteral(".previous");
+    QDir(aside).removeRecursively();
+    const bool hadPrevious = QFileInfo(run.destination).exists() || QFileInfo(run.destination).isSymLink();
+    if (hadPrevious && !QDir().rename(run.destination, aside))
+        return finish(fail(QStringLiteral("Could not replace the folder %1.").arg(run.destination)));
+    if (!QDir().rename(run.work, run.destination)) {
         if (hadPrevious)
-            QDir().rename(aside, m_run->destination);
-        return finish(fail(QStringLiteral("Could not move the model into %1.").arg(m_run->destination)));
+            QDir().rename(aside, run.destination);
+        return finish(fail(QStringLiteral("Could not move the voice into %1.").arg(run.destination)));
     }
-    logInfo(logCategory("app-shell"), QStringLiteral("model installed"), {{"tag", m_run->tag}});
+    if (hadPrevious)
+        QDir(aside).removeRecursively();
+    logInfo(logCategory("app-shell"), QStringLiteral("voice weights installed"),
+            {{"repository", run.source(m_settings)->repository}, {"folder", run.destination}});
     finish(Unit{});
 }
 
 void KokoroModelDownloader::finish(Status<QString> outcome)
 {
     std::unique_ptr<Run> run = std::move(m_run);
-    if (!run->workFolder.isEmpty())
-        QDir(run->workFolder).removeRecursively();
+    run->closePart();
+    if (!run->partPath.isEmpty())
+        QFile::remove(run->partPath);
     if (!outcome)
-        logWarning(logCategory("app-shell"), QStringLiteral("model download failed"),
+        logWarning(logCategory("app-shell"), QStringLiteral("voice download failed"),
                    {{"reason", outcome.error()}});
     run->completion(std::move(outcome));
 }

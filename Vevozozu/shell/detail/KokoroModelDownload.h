@@ -1,16 +1,17 @@
 #pragma once
-// Finding, checking and installing a Kokoro model folder from a model release: the release tag comes
-// from the project's release list (the first tag beginning with "models-", else "models-v1"), the
-// archive "kokoro-models.tar.gz" from the release downloads with its SHA-256 beside it
-// ("kokoro-models.tar.gz.sha256"). The archive is checked against that digest before it is opened, is
-// unpacked by the safe extractor into a temporary folder next to the destination, and that folder is
-// renamed into place: a failed install leaves the destination as it was.
+// Fetching the Kokoro-82M weights by name from the model hub into the user's weights folder. The sources
+// come from the shipped record kokoro-weights.json, tried in its order: each file is fetched from
+// <endpoint>/<repository>/resolve/<revision>/<path> and checked against its recorded size and SHA-256
+// (a source that lists its other voices takes their size and digest from the hub's record of the
+// revision). A source the hub does not serve (401, 403, 404) gives way to the next one; a file whose
+// digest differs is refused. The endpoint is HF_ENDPOINT or the hub's own address, https only.
 //
-// Both addresses are settings (preferences "kokoroModelReleaseListURL" and
-// "kokoroModelReleaseDownloadBaseURL", https only). The service loads its models from its own payload;
-// nothing in the application calls the download yet.
+// The files go into a work folder beside the destination, of a fixed name, so a download cut short is
+// found by the next one: the files already complete and matching their digests are kept, partial ones
+// are removed. The finished folder replaces the destination whole, so a failed download leaves the
+// previous weights as they were. Free space for the download and the payload built from it is checked
+// before anything is fetched.
 
-#include "shared-identity/AppStoragePaths.h"
 #include "shared-identity/Result.h"
 
 #include <QObject>
@@ -19,54 +20,88 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 #include <QNetworkReply>
 
 namespace vz {
 
-class PreferenceStore;
+struct KokoroWeightsFile {
+    QString path;
+    qint64 size = 0;
+    QByteArray sha256; // lowercase hexadecimal
+    bool operator==(const KokoroWeightsFile&) const = default;
+};
+
+struct KokoroWeightsSource {
+    QString repository;
+    QString revision;
+    QString layout; // "checkpoint" or "onnx"
+    std::vector<KokoroWeightsFile> files;
+    std::vector<KokoroWeightsFile> voices;
+    bool otherVoicesFromHubListing = false;
+    bool operator==(const KokoroWeightsSource&) const = default;
+};
+
+// The record's sources; a malformed record, an unsafe path or a digest that is not 64 lowercase
+// hexadecimal digits is an error.
+Result<std::vector<KokoroWeightsSource>, QString> parseKokoroWeightsSources(const QByteArray& record);
+
+// Free bytes where a folder lies; nothing when it cannot be told (the check is then skipped).
+class DiskSpaceProviding {
+public:
+    virtual ~DiskSpaceProviding() = default;
+    virtual std::optional<qint64> availableBytes(const QString& folder) const = 0;
+};
+
+class SystemDiskSpace : public DiskSpaceProviding {
+public:
+    std::optional<qint64> availableBytes(const QString& folder) const override;
+};
 
 struct KokoroModelDownloadSettings {
-    QUrl releaseListURL;
-    QUrl releaseDownloadBaseURL; // the tag and "/kokoro-models.tar.gz" follow it
-    static KokoroModelDownloadSettings fromPreferences(const PreferenceStore& preferences);
+    QUrl endpoint; // the hub
+    std::vector<KokoroWeightsSource> sources;
+    // HF_ENDPOINT when set, else the hub's address; the sources from the shipped record.
+    static Result<KokoroModelDownloadSettings, QString> fromRecord(const QString& recordPath);
 };
 
 class KokoroModelDownloader : public QObject {
     Q_OBJECT
 public:
-    static inline const QString fallbackReleaseTag = QStringLiteral("models-v1");
-    static inline const QString archiveName = QStringLiteral("kokoro-models.tar.gz");
-    static inline const QString tagFileName = QStringLiteral(".model-tag");
-
-    // <support root>/models/kokoro
-    static QString defaultModelDirectory(const AppStoragePaths& paths);
-    // The two model folders and "voices" exist (of any kind).
-    static bool isDownloaded(const QString& directory);
-    // The tag of the first release whose tag begins with "models-"; the fallback for anything else.
-    static QString releaseTag(const QByteArray& releaseList);
+    // Kept free beyond the download and the payload built from it.
+    static constexpr qint64 safetyReserveBytes = 8 * 1024 * 1024;
 
     KokoroModelDownloader(KokoroModelDownloadSettings settings, QNetworkAccessManager& network,
-                          QObject* parent = nullptr);
+                          const DiskSpaceProviding& diskSpace, QObject* parent = nullptr);
     ~KokoroModelDownloader() override;
 
+    // The work folder of a download into destination.
+    static QString workFolder(const QString& destination);
+
     using Progress = std::function<void(double fraction)>;
+    // The message of a failure is for the user as it stands.
     using Completion = std::function<void(Status<QString>)>;
-    // One install at a time; progress is called when the whole percentage changes.
+    // One download at a time; progress is called when the whole percentage changes.
     void download(const QString& destination, Progress progress, Completion completion);
     bool isRunning() const;
 
 private:
     struct Run;
-    void fetchReleaseList();
-    void fetchDigest();
-    void fetchArchive();
+    void trySource();
+    void fetchVoiceListing();
+    void planSource(std::vector<KokoroWeightsFile> listedVoices);
+    void fetchNext();
+    void nextSource(const QString& why);
     void install();
     void finish(Status<QString> outcome);
+    QString unreachable(const QString& error) const;
 
     KokoroModelDownloadSettings m_settings;
     QNetworkAccessManager& m_network;
+    const DiskSpaceProviding& m_diskSpace;
     std::unique_ptr<Run> m_run;
 };
 

@@ -1,107 +1,149 @@
+#include "Vevozozu/shell/KokoroVoiceInstaller.h"
 #include "Vevozozu/shell/detail/KokoroModelDownload.h"
 
 #include "LoopbackHttpsServer.h"
+#include "platform/core/tests/SmallDisk.h"
+#include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/TestApplication.h"
+#include "tindrel-native-support/KokoroUserPayload.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 namespace vz {
 namespace {
 
-struct Member {
-    const char* path;
-    QByteArray data;
-    unsigned type = AE_IFREG;
+QByteArray sha(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+KokoroWeightsFile fileOf(const QString& path, const QByteArray& content)
+{
+    return {path, content.size(), sha(content)};
+}
+
+// Two sources as the shipped record has them: a checkpoint that lists its other voices on the hub, then
+// an ONNX export with recorded voices.
+const QByteArray checkpoint(200'000, 'w');
+const QByteArray config = R"({"vocab": {"a": 1}})";
+const QByteArray adam(3000, 'a');
+const QByteArray sarah(3000, 's');
+const QByteArray onnxModel(150'000, 'o');
+const QByteArray tokenizer = R"({"model": {}})";
+const QByteArray sarahBin(2048, 'b');
+
+std::vector<KokoroWeightsSource> fixtureSources()
+{
+    return {{"test/checkpoint",
+             "rev1",
+             "checkpoint",
+             {fileOf("kokoro-v1_0.pth", checkpoint), fileOf("config.json", config)},
+             {fileOf("voices/am_adam.pt", adam)},
+             true},
+            {"test/onnx",
+             "rev2",
+             "onnx",
+             {fileOf("onnx/model.onnx", onnxModel), fileOf("tokenizer.json", tokenizer)},
+             {fileOf("voices/af_sarah.bin", sarahBin)},
+             false}};
+}
+
+QByteArray listing()
+{
+    // The hub's record of the revision's voices; the recorded voice's own digest stands.
+    return R"([{"type": "file", "path": "voices/am_adam.pt", "size": 3000,
+                "lfs": {"oid": ")" +
+           sha("something else") + R"(", "size": 3000}},
+               {"type": "file", "path": "voices/af_sarah.pt", "size": 3000,
+                "lfs": {"oid": ")" +
+           sha(sarah) + R"(", "size": 3000}},
+               {"type": "file", "path": "voices/../escape.pt", "size": 1,
+                "lfs": {"oid": ")" +
+           sha("x") + R"(", "size": 1}},
+               {"type": "directory", "path": "voices/more"}])";
+}
+
+struct FixedDiskSpace : DiskSpaceProviding {
+    std::optional<qint64> bytes;
+    std::optional<qint64> availableBytes(const QString&) const override { return bytes; }
 };
 
-QByteArray tarGz(const std::vector<Member>& members)
+QByteArray readAll(const QString& path)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("a.tar.gz");
-    archive* a = archive_write_new();
-    archive_write_add_filter_gzip(a);
-    archive_write_set_format_pax_restricted(a);
-    archive_write_open_filename(a, QFile::encodeName(path).constData());
-    for (const auto& m : members) {
-        archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, m.path);
-        archive_entry_set_filetype(e, m.type);
-        archive_entry_set_perm(e, 0644);
-        archive_entry_set_size(e, m.type == AE_IFREG ? m.data.size() : 0);
-        archive_write_header(a, e);
-        if (m.type == AE_IFREG)
-            archive_write_data(a, m.data.constData(), size_t(m.data.size()));
-        archive_entry_free(e);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray digestOf(const QByteArray& bytes)
+void write(const QString& path, const QByteArray& content)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  kokoro-models.tar.gz\n";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
 }
 
-const std::vector<Member> goodModel{{"kokoro_frontend.mlmodelc/weights.bin", QByteArray(300000, 'f')},
-                                    {"kokoro_backend.mlmodelc/weights.bin", QByteArray(300000, 'b')},
-                                    {"voices/af_heart.bin", "voice"},
-                                    {"voices/af_heart.json", "old embedding"}};
-
-TEST(KokoroModelDownload, theReleaseTagIsTheFirstModelsTag)
+TEST(KokoroWeightsRecord, theShippedRecordParsesWithTheCheckpointFirst)
 {
-    struct Case {
-        const char* list;
-        const char* tag;
-    } cases[] = {
-        {R"([{"tag_name": "beta"}, {"tag_name": "v1.0"}, {"tag_name": "models-large"}, {"tag_name": "models-v2"}])",
-         "models-large"},
-        {"[]", "models-v1"},
-        {"not json", "models-v1"},
-        {R"([{"tag_name": "models-v3"}, 4])", "models-v1"},
-        {R"({"tag_name": "models-v3"})", "models-v1"},
+    QFile shipped(vz::test::treePath(VZ_SHELL_RESOURCES "/kokoro-weights.json"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    auto sources = parseKokoroWeightsSources(shipped.readAll());
+    ASSERT_TRUE(sources.ok()) << sources.error().toStdString();
+    ASSERT_EQ(sources->size(), 2u);
+    EXPECT_EQ((*sources)[0].repository, "hexgrad/Kokoro-82M");
+    EXPECT_EQ((*sources)[0].layout, "checkpoint");
+    EXPECT_TRUE((*sources)[0].otherVoicesFromHubListing);
+    EXPECT_EQ((*sources)[1].layout, "onnx");
+    EXPECT_EQ((*sources)[1].files[0].path, "onnx/model.onnx");
+    EXPECT_EQ((*sources)[1].voices.size(), 54u);
+}
+
+TEST(KokoroWeightsRecord, unsafeOrMalformedRecordsAreRefused)
+{
+    const QByteArray digest = sha("x");
+    const char* cases[] = {
+        "not json",
+        R"({"sources": []})",
+        R"({"sources": [{"repository": "a/b", "revision": "r"}]})",
+        R"({"sources": [{"repository": "../b", "revision": "r", "files": []}]})",
+        R"({"sources": [{"repository": "a/b/c", "revision": "r", "files": []}]})",
+        R"({"sources": [{"repository": "a/b", "revision": "r", "files": [{"path": "../x", "size": 1, "sha256": "@"}]}]})",
+        R"({"sources": [{"repository": "a/b", "revision": "r", "files": [{"path": "x", "size": 1, "sha256": "ABC"}]}]})",
+        R"({"sources": [{"repository": "a/b", "revision": "r", "files": [{"path": "/x", "size": 1, "sha256": "@"}]}]})",
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(KokoroModelDownloader::releaseTag(c.list), c.tag) << c.list;
-}
-
-TEST(KokoroModelDownload, aFolderIsCompleteWithBothModelsAndVoices)
-{
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath("kokoro_frontend.mlmodelc");
-    QDir(dir.path()).mkpath("kokoro_backend.mlmodelc");
-    EXPECT_FALSE(KokoroModelDownloader::isDownloaded(dir.path()));
-    QDir(dir.path()).mkpath("voices");
-    EXPECT_TRUE(KokoroModelDownloader::isDownloaded(dir.path())) << "an empty voices folder counts";
-    const AppStoragePaths paths(QUrl::fromLocalFile("/data"), QUrl::fromLocalFile("/cache"),
-                                "com.vevozozu.app", "production");
-    EXPECT_EQ(KokoroModelDownloader::defaultModelDirectory(paths),
-              "/data/com.vevozozu.app/production/models/kokoro");
+    for (const char* c : cases) {
+        QByteArray record(c);
+        record.replace("@", digest);
+        EXPECT_FALSE(parseKokoroWeightsSources(record).ok()) << c;
+    }
 }
 
 struct DownloadTest : ::testing::Test {
-    // The fixture's server and network need the application before they are made.
     static void SetUpTestSuite() { testing::ensureCoreApplication(); }
     void SetUp() override
     {
-        if (!server.isRunning())
-            GTEST_SKIP() << server.failure().toStdString();
-        server.serve("/releases", R"([{"tag_name": "v0.9"}, {"tag_name": "models-v2"}])");
-        QDir(work.path()).mkpath("models/kokoro");
-        QFile old(work.filePath("models/kokoro/previous.txt"));
-        old.open(QIODevice::WriteOnly);
-        old.write("the installed model");
+        ASSERT_TRUE(server.isRunning()) << server.failure().toStdString();
+        const auto serve = [this](const QString& repo, const QString& rev, const KokoroWeightsFile& file,
+                                  const QByteArray& content) {
+            server.serve("/" + repo + "/resolve/" + rev + "/" + file.path, content);
+        };
+        server.serve("/api/models/test/checkpoint/tree/rev1/voices", listing());
+        serve("test/checkpoint", "rev1", fileOf("kokoro-v1_0.pth", checkpoint), checkpoint);
+        serve("test/checkpoint", "rev1", fileOf("config.json", config), config);
+        serve("test/checkpoint", "rev1", fileOf("voices/am_adam.pt", adam), adam);
+        serve("test/checkpoint", "rev1", fileOf("voices/af_sarah.pt", sarah), sarah);
+        serve("test/onnx", "rev2", fileOf("onnx/model.onnx", onnxModel), onnxModel);
+        serve("test/onnx", "rev2", fileOf("tokenizer.json", tokenizer), tokenizer);
+        serve("test/onnx", "rev2", fileOf("voices/af_sarah.bin", sarahBin), sarahBin);
+        write(destination() + "/previous.txt", "the installed weights");
     }
     // The replies and sockets of the test go while the network and the server they belong to still exist.
     void TearDown() override
@@ -109,9 +151,11 @@ struct DownloadTest : ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    Status<QString> download(std::vector<double>* progress = nullptr)
+    KokoroModelDownloadSettings settings() const { return {server.url(""), fixtureSources()}; }
+    Status<QString> download(std::vector<double>* progress = nullptr,
+                             std::optional<KokoroModelDownloadSettings> given = std::nullopt)
     {
-        KokoroModelDownloader downloader({server.url("/releases"), server.url("/download/")}, network);
+        KokoroModelDownloader downloader(given.value_or(settings()), network, disk);
         std::optional<Status<QString>> outcome;
         downloader.download(
             destination(),
@@ -123,93 +167,310 @@ struct DownloadTest : ::testing::Test {
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
         return outcome.value_or(fail(QStringLiteral("timed out")));
     }
-    QString destination() const { return work.filePath("models/kokoro"); }
-    // Nothing but the destination is left in the models folder, and the old model is as it was.
+    QString destination() const { return work.filePath("models/Kokoro-82M"); }
+    QStringList modelsFolder() const
+    {
+        return QDir(work.filePath("models"))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // The previous weights are as they were, and no half-written file is anywhere.
     void expectUntouched()
     {
-        EXPECT_TRUE(QFile::exists(destination() + "/previous.txt"));
-        EXPECT_FALSE(QFile::exists(destination() + "/voices"));
-        EXPECT_EQ(
-            QDir(work.filePath("models")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{"kokoro"});
+        EXPECT_EQ(readAll(destination() + "/previous.txt"), "the installed weights");
+        EXPECT_FALSE(QFile::exists(destination() + "/config.json"));
+        QDirIterator it(work.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            EXPECT_FALSE(it.next().endsWith(".part")) << it.filePath().toStdString();
     }
 
     testing::LoopbackHttpsServer server;
     QNetworkAccessManager network;
+    FixedDiskSpace disk;
     QTemporaryDir work;
 };
 
-TEST_F(DownloadTest, aGoodArchiveReplacesTheFolderWithItsTagAndReportsProgress)
+TEST_F(DownloadTest, theFirstServedSourceReplacesTheFolderWithItsCheckedFilesAndReportsProgress)
 {
-    const QByteArray archive = tarGz(goodModel);
-    server.serve("/download/models-v2/kokoro-models.tar.gz", archive);
-    server.serve("/download/models-v2/kokoro-models.tar.gz.sha256", digestOf(archive));
     std::vector<double> progress;
     const auto outcome = download(&progress);
     ASSERT_TRUE(outcome.ok()) << outcome.error().toStdString();
-    EXPECT_TRUE(KokoroModelDownloader::isDownloaded(destination()));
-    QFile tag(destination() + "/.model-tag");
-    ASSERT_TRUE(tag.open(QIODevice::ReadOnly));
-    EXPECT_EQ(tag.readAll(), "models-v2");
+    EXPECT_EQ(readAll(destination() + "/kokoro-v1_0.pth"), checkpoint);
+    EXPECT_EQ(readAll(destination() + "/config.json"), config);
+    EXPECT_EQ(readAll(destination() + "/voices/am_adam.pt"), adam) << "the recorded digest stands";
+    EXPECT_EQ(readAll(destination() + "/voices/af_sarah.pt"), sarah) << "the listed voice is fetched";
+    EXPECT_FALSE(QFile::exists(work.filePath("models/escape.pt")));
     EXPECT_FALSE(QFile::exists(destination() + "/previous.txt")) << "the folder is replaced whole";
-    EXPECT_FALSE(QFile::exists(destination() + "/voices/af_heart.json"))
-        << ".bin packs replace .json embeddings";
-    EXPECT_EQ(QDir(work.filePath("models")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"kokoro"})
-        << "no temporary folder is left";
+    EXPECT_TRUE(KokoroUserPayload::holdsWeights(destination()));
+    EXPECT_EQ(modelsFolder(), QStringList{"Kokoro-82M"}) << "no work folder is left";
+    EXPECT_EQ(server.requestCount("/test/onnx/resolve/rev2/onnx/model.onnx"), 0);
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
-}
 
-TEST_F(DownloadTest, aWrongDigestIsRefusedBeforeTheArchiveIsOpened)
-{
-    const QByteArray archive = tarGz(goodModel);
-    server.serve("/download/models-v2/kokoro-models.tar.gz", archive);
-    server.serve("/download/models-v2/kokoro-models.tar.gz.sha256", digestOf("something else"));
-    const auto outcome = download();
-    ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error(),
-              "The downloaded model archive does not match the SHA-256 digest of release models-v2.");
-    expectUntouched();
-
-    server.serve("/download/models-v2/kokoro-models.tar.gz.sha256", "", 404);
-    const auto noDigest = download();
-    ASSERT_FALSE(noDigest.ok());
-    EXPECT_TRUE(
-        noDigest.error().startsWith("The SHA-256 digest of model release models-v2 could not be loaded"));
-    expectUntouched();
-}
-
-TEST_F(DownloadTest, aPathTraversalArchiveInstallsNothing)
-{
-    const QByteArray archive =
-        tarGz({{"voices/af_heart.bin", "voice"}, {"voices/../../../escape.txt", "out"}});
-    server.serve("/download/models-v2/kokoro-models.tar.gz", archive);
-    server.serve("/download/models-v2/kokoro-models.tar.gz.sha256", digestOf(archive));
-    const auto outcome = download();
-    ASSERT_FALSE(outcome.ok());
-    EXPECT_TRUE(outcome.error().contains("leaves its folder")) << outcome.error().toStdString();
-    EXPECT_FALSE(QFile::exists(work.filePath("escape.txt")));
-    EXPECT_FALSE(QFile::exists(work.filePath("models/escape.txt")));
-    expectUntouched();
-}
-
-TEST_F(DownloadTest, withoutAReleaseListTheFallbackTagIsUsedAndPlainHttpIsRefused)
-{
-    const QByteArray archive = tarGz(goodModel);
-    server.serve("/releases", "", 500);
-    server.serve("/download/models-v1/kokoro-models.tar.gz", archive);
-    server.serve("/download/models-v1/kokoro-models.tar.gz.sha256", digestOf(archive));
+    // Again (a retry after the payload could not be built): the matching files in place are not fetched.
     ASSERT_TRUE(download().ok());
-    EXPECT_TRUE(KokoroModelDownloader::isDownloaded(destination()));
+    EXPECT_EQ(server.requestCount("/test/checkpoint/resolve/rev1/kokoro-v1_0.pth"), 1);
+    EXPECT_EQ(server.requestCount("/test/checkpoint/resolve/rev1/voices/af_sarah.pt"), 1);
+    EXPECT_EQ(readAll(destination() + "/kokoro-v1_0.pth"), checkpoint);
+    EXPECT_EQ(modelsFolder(), QStringList{"Kokoro-82M"});
+}
 
-    KokoroModelDownloader plain({{}, QUrl("http://127.0.0.1:1/download/")}, network);
-    std::optional<Status<QString>> outcome;
-    plain.download(destination(), {}, [&](Status<QString> r) { outcome = std::move(r); });
-    ASSERT_TRUE(outcome && !outcome->ok());
-    EXPECT_EQ(outcome->error(),
-              "The model download address must be an https address without a user name or password.");
+TEST_F(DownloadTest, aSourceTheHubDoesNotServeGivesWayToTheNext)
+{
+    for (int status : {401, 403, 404}) {
+        server.serve("/api/models/test/checkpoint/tree/rev1/voices", "denied", status);
+        const auto outcome = download();
+        ASSERT_TRUE(outcome.ok()) << status << outcome.error().toStdString();
+        EXPECT_EQ(readAll(destination() + "/onnx/model.onnx"), onnxModel);
+        EXPECT_EQ(readAll(destination() + "/voices/af_sarah.bin"), sarahBin);
+        EXPECT_TRUE(KokoroUserPayload::holdsWeights(destination()));
+    }
+    // A network file denied, with the listing served, counts alike.
+    server.serve("/api/models/test/checkpoint/tree/rev1/voices", listing());
+    server.serve("/test/checkpoint/resolve/rev1/kokoro-v1_0.pth", "denied", 403);
+    ASSERT_TRUE(download().ok());
+    EXPECT_TRUE(QFile::exists(destination() + "/tokenizer.json"));
+}
+
+TEST_F(DownloadTest, eachFailureSaysWhatHappenedAndLeavesThePreviousWeights)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DownloadTest&)> arrange;
+        std::function<KokoroModelDownloadSettings(DownloadTest&)> settings;
+        QStringList expected; // parts of the message
+    };
+    const auto standard = [](DownloadTest& t) { return t.settings(); };
+    const std::vector<Case> cases{
+        {"voices not served",
+         [](DownloadTest& t) {
+             t.server.serve("/api/models/test/checkpoint/tree/rev1/voices", "denied", 403);
+             t.server.serve("/test/onnx/resolve/rev2/voices/af_sarah.bin", "no", 404);
+         },
+         standard,
+         {"The voice cannot be installed from the model hub here: the model hub serves test/onnx but not its "
+          "voices (voices/af_sarah.bin: status 404)."}},
+        {"nothing served",
+         [](DownloadTest& t) {
+             t.server.serve("/api/models/test/checkpoint/tree/rev1/voices", "denied", 403);
+             t.server.serve("/test/onnx/resolve/rev2/onnx/model.onnx", "no", 404);
+         },
+         standard,
+         {"The model hub does not serve the Kokoro voice here (test/checkpoint: status 403; test/onnx: "
+          "status "
+          "404)."}},
+        {"wrong digest",
+         [](DownloadTest& t) {
+             t.server.serve("/test/checkpoint/resolve/rev1/config.json", "{\"vocab\": {\"b\": 2}}");
+         },
+         standard,
+         {"The downloaded file config.json does not match its published SHA-256 digest (expected " +
+          QString::fromLatin1(sha(config)) + ", received " +
+          QString::fromLatin1(sha("{\"vocab\": {\"b\": 2}}")) + "); it was discarded."}},
+        {"wrong size",
+         [](DownloadTest& t) { t.server.serve("/test/checkpoint/resolve/rev1/config.json", "short"); },
+         standard,
+         {"The downloaded file config.json has 5 bytes, not the 19 it is published with"}},
+        {"no network",
+         [](DownloadTest&) {},
+         [](DownloadTest&) {
+             return KokoroModelDownloadSettings{QUrl("https://127.0.0.1:1"), fixtureSources()};
+         },
+         {"The voice could not be downloaded: the model hub (127.0.0.1) cannot be reached. Check the network "
+          "connection and try again."}},
+        {"plain http",
+         [](DownloadTest&) {},
+         [](DownloadTest& t) {
+             QUrl url = t.server.url("");
+             url.setScheme("http");
+             return KokoroModelDownloadSettings{url, fixtureSources()};
+         },
+         {"The model hub's address (HF_ENDPOINT) must be an https address"}},
+        {"full disk",
+         [](DownloadTest& t) { t.disk.bytes = 300'000; },
+         standard,
+         {"There is not enough free disk space for the voice: it needs 9 MB in {models}",
+          ", and 1 MB are free. Free some space and try again."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        disk.bytes.reset();
+        c.arrange(*this);
+        const int requestsBefore = server.requestCount("/test/checkpoint/resolve/rev1/kokoro-v1_0.pth");
+        const auto outcome = download(nullptr, c.settings(*this));
+        ASSERT_FALSE(outcome.ok());
+        for (QString part : c.expected) {
+            part.replace("{models}", work.filePath("models"));
+            EXPECT_TRUE(outcome.error().contains(part)) << outcome.error().toStdString();
+        }
+        expectUntouched();
+        if (QLatin1String(c.name) == QLatin1String("voices not served"))
+            EXPECT_EQ(server.requestCount("/test/onnx/resolve/rev2/onnx/model.onnx"), 0)
+                << "the largest network comes last";
+        if (QLatin1String(c.name) == QLatin1String("full disk"))
+            EXPECT_EQ(server.requestCount("/test/checkpoint/resolve/rev1/kokoro-v1_0.pth"), requestsBefore)
+                << "nothing is fetched that cannot fit";
+        QDir(KokoroModelDownloader::workFolder(destination())).removeRecursively();
+    }
+}
+
+TEST_F(DownloadTest, aDiskThatFillsIsReportedAndLeavesNoPartialFile)
+{
+    // The free-space figure said nothing; the disk fills at the checkpoint's 200 kB.
+    test::SmallDisk small(100, work.filePath("models"));
+    if (!small.isMounted())
+        GTEST_SKIP() << "a small disk needs root";
+    write(destination() + "/previous.txt", "the installed weights");
+    const auto outcome = download();
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), "The voice could not be saved: no space is left on the disk that holds " +
+                                   KokoroModelDownloader::workFolder(destination()));
+    expectUntouched();
+}
+
+TEST_F(DownloadTest, aDownloadCutShortIsResumedWithItsCheckedFilesAndItsPartialOnesRemoved)
+{
+    const QString left = KokoroModelDownloader::workFolder(destination());
+    write(left + "/kokoro-v1_0.pth", checkpoint);            // complete and right: kept
+    write(left + "/config.json", "{\"vocab\": {\"b\": 2}}"); // complete size, wrong digest: fetched again
+    write(left + "/voices/am_adam.pt.part", "aaa");          // cut short: removed
+    write(left + "/stray.bin", "from another source");       // not in the plan: removed
+    const auto outcome = download();
+    ASSERT_TRUE(outcome.ok()) << outcome.error().toStdString();
+    EXPECT_EQ(server.requestCount("/test/checkpoint/resolve/rev1/kokoro-v1_0.pth"), 0);
+    EXPECT_EQ(server.requestCount("/test/checkpoint/resolve/rev1/config.json"), 1);
+    EXPECT_EQ(readAll(destination() + "/config.json"), config);
+    EXPECT_EQ(readAll(destination() + "/kokoro-v1_0.pth"), checkpoint);
+    EXPECT_FALSE(QFile::exists(destination() + "/stray.bin"));
+    EXPECT_FALSE(QFile::exists(destination() + "/voices/am_adam.pt.part"));
+    EXPECT_EQ(modelsFolder(), QStringList{"Kokoro-82M"});
+}
+
+// --- the install: download, the payload program, sealing, and the payload built again at start -------
+
+struct InstallTest : DownloadTest {
+    void SetUp() override
+    {
+        DownloadTest::SetUp();
+        program = work.filePath("kokoro-payload");
+        writeProgram(0);
+    }
+    // A stand-in payload program: lays out a payload from the weights' voices, or fails as told.
+    void writeProgram(int exitCode)
+    {
+        write(program,
+              "#!/bin/sh\n"
+              "set -e\n"
+              "[ -d \"$1/voices\" ] || { echo 'kokoro-payload: no voices' >&2; exit 1; }\n"
+              "mkdir -p \"$2/voices\" \"$2/kokoro_frontend.mlmodelc\" \"$2/kokoro_backend.mlmodelc\"\n"
+              "echo vevozozu-test-model > \"$2/kokoro_frontend.mlmodelc/model.mil\"\n"
+              "echo vevozozu-test-model > \"$2/kokoro_backend.mlmodelc/model.mil\"\n"
+              "for v in \"$1\"/voices/*; do n=$(basename \"$v\"); cp \"$v\" \"$2/voices/${n%.*}.bin\"; done\n"
+              "echo '{}' > \"$2/voice-catalog.json\"\n"
+              "echo 'kokoro-payload: laid out' \n" +
+                  (exitCode
+                       ? QByteArray("echo 'kokoro-payload: config.json has no \"vocab\" mapping'\nexit ") +
+                             QByteArray::number(exitCode) + "\n"
+                       : QByteArray()));
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+    }
+    KokoroVoiceInstaller::Paths paths() const
+    {
+        return {destination(), work.filePath("models/Kokoro-82M.payload"), program};
+    }
+    std::unique_ptr<KokoroVoiceInstaller> installer()
+    {
+        return std::make_unique<KokoroVoiceInstaller>(
+            paths(), [this]() -> Result<std::unique_ptr<KokoroModelDownloader>, QString> {
+                return std::make_unique<KokoroModelDownloader>(settings(), network, disk);
+            });
+    }
+    static bool settled(const KokoroVoiceInstaller& i) { return !i.isBusy(); }
+    KokoroUserPayload::Inspection::State payloadState() const
+    {
+        return KokoroUserPayload::inspect(paths().payloadFolder, destination()).state;
+    }
+    QString program;
+};
+
+TEST_F(InstallTest, getTheVoiceDownloadsBuildsSealsAndInstallsThePayload)
+{
+    auto voice = installer();
+    QSignalSpy installed(voice.get(), &KokoroVoiceInstaller::installed);
+    std::vector<KokoroVoiceInstall::Phase> phases;
+    QObject::connect(voice.get(), &KokoroVoiceInstaller::stateChanged, [&](const KokoroVoiceInstall& s) {
+        if (phases.empty() || phases.back() != s.phase)
+            phases.push_back(s.phase);
+    });
+    voice->getVoice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return installed.count() == 1; }, 20000))
+        << voice->state().message.toStdString();
+    EXPECT_EQ(phases, (std::vector{KokoroVoiceInstall::Phase::downloading,
+                                   KokoroVoiceInstall::Phase::preparing, KokoroVoiceInstall::Phase::idle}));
+    EXPECT_TRUE(voice->hasCurrentPayload());
+    EXPECT_EQ(readAll(paths().payloadFolder + "/voices/af_sarah.bin"), sarah);
+    EXPECT_TRUE(KokoroUserPayload::verify(paths().payloadFolder).ok());
+    EXPECT_EQ(modelsFolder(), (QStringList{"Kokoro-82M", "Kokoro-82M.payload"})) << "no build folder is left";
+    EXPECT_FALSE(voice->buildIfNeeded()) << "current for the weights in place";
+}
+
+TEST_F(InstallTest, aPayloadProgramThatFailsInstallsNothingAndSaysWhy)
+{
+    writeProgram(1);
+    auto voice = installer();
+    voice->getVoice();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return voice->state().phase == KokoroVoiceInstall::Phase::failed; }, 20000));
+    EXPECT_EQ(
+        voice->state().message,
+        "The downloaded voice could not be prepared for the speech service (kokoro-payload: config.json has "
+        "no \"vocab\" mapping). Try Get the Voice… again.");
+    EXPECT_EQ(payloadState(), KokoroUserPayload::Inspection::State::absent);
+    EXPECT_EQ(modelsFolder(), QStringList{"Kokoro-82M"}) << "the weights stay, the half-built payload goes";
+
+    QFile::remove(program);
+    voice->getVoice();
+    EXPECT_EQ(voice->state().phase, KokoroVoiceInstall::Phase::failed);
+    EXPECT_TRUE(voice->state().message.contains("built without the Kokoro networks' runtime"));
+}
+
+TEST_F(InstallTest, weightsInstalledByHandOrChangedAndHalfBuiltPayloadsAreBuiltAgainAtStart)
+{
+    ASSERT_TRUE(download().ok()); // as the fetching script would leave them
+    auto voice = installer();
+    const auto rebuild = [&] {
+        QSignalSpy installed(voice.get(), &KokoroVoiceInstaller::installed);
+        if (!voice->buildIfNeeded())
+            return false;
+        return QTest::qWaitFor([&] { return installed.count() == 1; }, 20000);
+    };
+    EXPECT_EQ(payloadState(), KokoroUserPayload::Inspection::State::absent);
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(payloadState(), KokoroUserPayload::Inspection::State::current);
+    EXPECT_FALSE(rebuild());
+
+    // New weights: the payload built from the old ones is stale.
+    QTest::qWait(20);
+    write(destination() + "/voices/af_sarah.pt", sarah + "more");
+    EXPECT_EQ(payloadState(), KokoroUserPayload::Inspection::State::stale);
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(readAll(paths().payloadFolder + "/voices/af_sarah.bin"), sarah + "more");
+
+    // A payload whose manifest never got written, or one that lost a file, is built again.
+    QFile::remove(paths().payloadFolder + "/" + KokoroUserPayload::manifestFileName);
+    EXPECT_EQ(payloadState(), KokoroUserPayload::Inspection::State::damaged);
+    ASSERT_TRUE(rebuild());
+    QFile::remove(paths().payloadFolder + "/voices/am_adam.bin");
+    EXPECT_EQ(payloadState(), KokoroUserPayload::Inspection::State::damaged);
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(payloadState(), KokoroUserPayload::Inspection::State::current);
+
+    // Without weights there is nothing to build from, and the payload is not loaded.
+    QDir(destination()).removeRecursively();
+    EXPECT_EQ(payloadState(), KokoroUserPayload::Inspection::State::stale);
+    EXPECT_FALSE(voice->buildIfNeeded());
 }
 
 } // namespace

@@ -320,7 +320,9 @@ TEST_F(AboutWindowTest, Screenshot)
         AppIdentityDiagnostics::forExecutable("/opt/vevozozu/bin/vevozozu"), &menuBar,
         QStringLiteral(
             "The Kokoro voice is not installed: reads play soft test tones instead of speech. To install "
-            "it, run tools/get-kokoro-weights && tools/run in the Vevozozu source folder."));
+            "it, click the Vevozozu icon in the panel and choose Get the Voice… on the voice row. It "
+            "downloads "
+            "the public Kokoro-82M voice (about 330 MB), checks it and installs it."));
     about->present(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
     settle();
