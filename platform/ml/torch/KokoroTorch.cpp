@@ -511,19 +511,23 @@ Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
     const bool checkpointLayout = QFileInfo::exists(checkpointPath) || !QFileInfo::exists(exportPath);
     c10::InferenceMode guard;
 
+    // The checkpoint's config.json gives the widths and the vocabulary; the export's, where there is one,
+    // only widths (absent keys keep the public model's), and its tokenizer.json the vocabulary.
     KokoroConfig config;
-    QByteArray configText; // the checkpoint's, copied beside each part; the export's widths are the defaults
-    json vocab = json::object();
-    Weights weights;
-    if (checkpointLayout) {
-        QFile configFile(source.filePath(QString::fromLatin1(configFileName)));
-        if (!configFile.open(QIODevice::ReadOnly))
-            return fail(payloadError(QStringLiteral("config.json is missing from ") + weightsFolder));
+    QByteArray configText;
+    QFile configFile(source.filePath(QString::fromLatin1(configFileName)));
+    if (configFile.open(QIODevice::ReadOnly)) {
         configText = configFile.readAll();
         auto parsed = parseKokoroConfig(configText);
         if (!parsed)
             return fail(parsed.error());
         config = parsed.value();
+    } else if (checkpointLayout) {
+        return fail(payloadError(QStringLiteral("config.json is missing from ") + weightsFolder));
+    }
+    json vocab = json::object();
+    Weights weights;
+    if (checkpointLayout) {
         try {
             const json j = json::parse(configText.constData(), configText.constData() + configText.size());
             if (!j.contains("vocab") || !j.at("vocab").is_object() || j.at("vocab").empty())
