@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <set>
 

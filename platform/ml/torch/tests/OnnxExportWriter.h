@@ -7,6 +7,7 @@
 
 #include "platform/ml/torch/KokoroNetworks.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <set>
