@@ -1,6 +1,7 @@
 // Lays out the Kokoro payload from the public weights:
 //   kokoro-payload <weights folder> <payload folder>...
-// The weights folder holds kokoro-v1_0.pth, config.json and voices/*.pt. Each payload folder (an
+// The weights folder holds kokoro-v1_0.pth, config.json and voices/*.pt, or the ONNX export's
+// onnx/model.onnx, tokenizer.json and voices/*.bin. Each payload folder (an
 // existing one, e.g. the default payload, whose lexicons stay) gets the two networks, the voices, the
 // voice catalogue and the vocabulary.
 #include "platform/ml/torch/KokoroTorch.h"

@@ -4,6 +4,7 @@
 #include "platform/core/MachineFacts.h"
 #include "platform/ml/KokoroModelIO.h"
 #include "platform/ml/torch/KokoroNetworks.h"
+#include "platform/ml/torch/KokoroOnnxExport.h"
 #include "platform/ml/torch/KokoroWeightsFile.h"
 #include "platform/ml/torch/TensorBufferCache.h"
 #include "platform/ml/torch/detail/ActivationChoice.h"
@@ -505,59 +506,107 @@ Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
 {
     const QDir source(weightsFolder);
     const QString checkpointPath = source.filePath(QStringLiteral("kokoro-v1_0.pth"));
+    const QString exportPath = source.filePath(QStringLiteral("onnx/model.onnx"));
+    // The published checkpoint where it is there, else the ONNX export.
+    const bool checkpointLayout = QFileInfo::exists(checkpointPath) || !QFileInfo::exists(exportPath);
+    c10::InferenceMode guard;
+
+    // The checkpoint's config.json gives the widths and the vocabulary; the export's, where there is one,
+    // only widths (absent keys keep the public model's), and its tokenizer.json the vocabulary.
+    KokoroConfig config;
+    QByteArray configText;
     QFile configFile(source.filePath(QString::fromLatin1(configFileName)));
-    if (!configFile.open(QIODevice::ReadOnly))
+    if (configFile.open(QIODevice::ReadOnly)) {
+        configText = configFile.readAll();
+        auto parsed = parseKokoroConfig(configText);
+        if (!parsed)
+            return fail(parsed.error());
+        config = parsed.value();
+    } else if (checkpointLayout) {
         return fail(payloadError(QStringLiteral("config.json is missing from ") + weightsFolder));
-    const QByteArray configText = configFile.readAll();
-    auto config = parseKokoroConfig(configText);
-    if (!config)
-        return fail(config.error());
-    json vocab;
-    try {
-        const json j = json::parse(configText.constData(), configText.constData() + configText.size());
-        if (!j.contains("vocab") || !j.at("vocab").is_object() || j.at("vocab").empty())
-            return fail(payloadError(QStringLiteral("config.json has no \"vocab\" mapping")));
-        for (const auto& [symbol, id] : j.at("vocab").items()) {
-            if (!id.is_number_integer() || id.get<long long>() <= 0 || id.get<long long>() >= config->nToken)
-                return fail(payloadError(QStringLiteral("config.json maps a symbol to an id outside 1…%1")
-                                             .arg(config->nToken - 1)));
-            vocab[symbol] = id;
+    }
+    json vocab = json::object();
+    Weights weights;
+    if (checkpointLayout) {
+        try {
+            const json j = json::parse(configText.constData(), configText.constData() + configText.size());
+            if (!j.contains("vocab") || !j.at("vocab").is_object() || j.at("vocab").empty())
+                return fail(payloadError(QStringLiteral("config.json has no \"vocab\" mapping")));
+            for (const auto& [symbol, id] : j.at("vocab").items()) {
+                if (!id.is_number_integer() || id.get<long long>() <= 0 ||
+                    id.get<long long>() >= config.nToken)
+                    return fail(payloadError(QStringLiteral("config.json maps a symbol to an id outside 1…%1")
+                                                 .arg(config.nToken - 1)));
+                vocab[symbol] = id;
+            }
+        } catch (const std::exception& e) {
+            return fail(
+                payloadError(QStringLiteral("config.json is malformed: ") + QString::fromUtf8(e.what())));
         }
-    } catch (const std::exception& e) {
-        return fail(payloadError(QStringLiteral("config.json is malformed: ") + QString::fromUtf8(e.what())));
+        std::vector<char> bytes;
+        if (!readWhole(checkpointPath, bytes))
+            return fail(
+                payloadError(QStringLiteral("kokoro-v1_0.pth is missing or unreadable in ") + weightsFolder));
+        auto read = readCheckpoint(bytes, config, Part::all, checkpointPath);
+        if (!read)
+            return fail(read.error());
+        weights = std::move(read.value());
+    } else {
+        QFile tokenizer(source.filePath(QStringLiteral("tokenizer.json")));
+        if (!tokenizer.open(QIODevice::ReadOnly))
+            return fail(payloadError(QStringLiteral("tokenizer.json is missing from ") + weightsFolder));
+        auto symbols = readTokenizerVocabulary(tokenizer.readAll(), config);
+        if (!symbols)
+            return fail(symbols.error());
+        for (const auto& [symbol, id] : symbols.value())
+            vocab[symbol] = id;
+        QFile model(exportPath);
+        const uchar* mapped = model.open(QIODevice::ReadOnly) ? model.map(0, model.size()) : nullptr;
+        if (!mapped)
+            return fail(payloadError(QStringLiteral("onnx/model.onnx is unreadable in ") + weightsFolder));
+        auto read = readOnnxExport({reinterpret_cast<const char*>(mapped), std::size_t(model.size())}, config,
+                                   exportPath);
+        if (!read)
+            return fail(read.error());
+        weights = std::move(read.value());
     }
 
-    std::vector<char> bytes;
-    if (!readWhole(checkpointPath, bytes))
-        return fail(
-            payloadError(QStringLiteral("kokoro-v1_0.pth is missing or unreadable in ") + weightsFolder));
-    c10::InferenceMode guard;
-    auto weights = readCheckpoint(bytes, config.value(), Part::all, checkpointPath);
-    if (!weights)
-        return fail(weights.error());
-    std::vector<char>().swap(bytes);
-
-    // Voices: [510, 1, 256] float32 each, row r for r ≥ 1 under key r, row 0 as the generic vector.
-    const QStringList voiceFiles = QDir(source.filePath(QStringLiteral("voices")))
-                                       .entryList({QStringLiteral("*.pt")}, QDir::Files, QDir::Name);
+    // Voices: [510, 1, 256] float32 each (a torch tensor in the checkpoint's layout, the raw little-endian
+    // floats in the export's), row r for r ≥ 1 under key r, row 0 as the generic vector.
+    const QString voicePattern = checkpointLayout ? QStringLiteral("*.pt") : QStringLiteral("*.bin");
+    const QStringList voiceFiles =
+        QDir(source.filePath(QStringLiteral("voices"))).entryList({voicePattern}, QDir::Files, QDir::Name);
     if (voiceFiles.isEmpty())
-        return fail(payloadError(QStringLiteral("no voices/*.pt in ") + weightsFolder));
+        return fail(payloadError(QStringLiteral("no voices/") + voicePattern + QStringLiteral(" in ") +
+                                 weightsFolder));
+    const std::int64_t rowCount = 510, d = config.styleLength();
+    const QString wrongShape = QStringLiteral(" is not a float32 tensor of shape [510, 1, %1]").arg(d);
     std::vector<std::pair<QString, QByteArray>> packs;
     for (const QString& file : voiceFiles) {
         const QString path = source.filePath(QStringLiteral("voices/") + file);
         std::vector<char> voiceBytes;
         if (!readWhole(path, voiceBytes))
             return fail(payloadError(QStringLiteral("cannot read ") + path));
-        const TorchArchiveResult archive = readTorchArchive(voiceBytes);
-        if (!archive.error.empty())
-            return fail(payloadError(path + QStringLiteral(" could not be read: ") +
-                                     QString::fromStdString(archive.error)));
-        Tensor t = archive.root.tensor() ? *archive.root.tensor() : Tensor();
-        const std::int64_t d = config->styleLength();
-        if (!t.defined() || t.scalar_type() != at::kFloat || t.dim() != 3 || t.size(0) != 510 ||
-            t.size(1) != 1 || t.size(2) != d)
-            return fail(
-                payloadError(path + QStringLiteral(" is not a float32 tensor of shape [510, 1, %1]").arg(d)));
+        Tensor t;
+        if (checkpointLayout) {
+            const TorchArchiveResult archive = readTorchArchive(voiceBytes);
+            if (!archive.error.empty())
+                return fail(payloadError(path + QStringLiteral(" could not be read: ") +
+                                         QString::fromStdString(archive.error)));
+            t = archive.root.tensor() ? *archive.root.tensor() : Tensor();
+            if (!t.defined() || t.scalar_type() != at::kFloat || t.dim() != 3 || t.size(0) != rowCount ||
+                t.size(1) != 1 || t.size(2) != d)
+                return fail(payloadError(path + wrongShape));
+        } else {
+            if (voiceBytes.size() != std::size_t(rowCount * d) * sizeof(float))
+                return fail(payloadError(path + wrongShape +
+                                         QStringLiteral(" (%1 bytes, %2 expected)")
+                                             .arg(voiceBytes.size())
+                                             .arg(rowCount * d * qint64(sizeof(float)))));
+            t = at::empty({rowCount, 1, d}, at::kFloat);
+            for (std::int64_t i = 0; i < rowCount * d; ++i)
+                t.data_ptr<float>()[i] = qFromLittleEndian<float>(voiceBytes.data() + i * 4);
+        }
         t = t.contiguous();
         const float* rows = t.data_ptr<float>();
         QByteArray pack;
@@ -566,9 +615,9 @@ Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
             qToLittleEndian(v, b);
             pack.append(b, 2);
         };
-        put16(quint16(t.size(0)));
+        put16(quint16(rowCount));
         put16(quint16(d));
-        for (std::int64_t r = 0; r < t.size(0); ++r) {
+        for (std::int64_t r = 0; r < rowCount; ++r) {
             put16(quint16(r));
             for (std::int64_t k = 0; k < d; ++k) {
                 char b[4];
@@ -588,13 +637,14 @@ Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
         QDir(folder).removeRecursively();
         if (!QDir().mkpath(folder))
             return fail(payloadError(QStringLiteral("cannot create ") + folder));
-        const QByteArray mapped = writeWeightsFile(foldWeights(weights.value(), config.value(), part));
+        const QByteArray mapped = writeWeightsFile(foldWeights(weights, config, part));
         const QByteArray mil =
             QByteArray(torchModelMarker) + (part == Part::frontend ? " frontend\n" : " backend\n");
         if (!writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(mappedWeightsFileName)), mapped,
                                  &error) ||
-            !writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(configFileName)), configText,
-                                 &error) ||
+            (!configText.isEmpty() &&
+             !writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(configFileName)), configText,
+                                  &error)) ||
             !writeFileAtomically(QDir(folder).filePath(QStringLiteral("model.mil")), mil, &error))
             return fail(payloadError(error));
     }

@@ -82,11 +82,14 @@ void installKokoroTorchRuntime();
 // does not link LibTorch (KokoroTorchModule.cpp).
 detail::RuntimeLoader kokoroTorchRuntime();
 
-// The payload step: from a folder holding "kokoro-v1_0.pth", "config.json" and "voices/*.pt",
-// (re)writes inside payloadFolder the two model folders ("weights.bin", "model.mil",
-// "config.json"), "voices/*.bin" (previous packs removed), "voice-catalog.json" listing every
-// converted voice and "vocab_index.json". Anything whose shapes do not match is refused before the
-// payload is touched. Returns the converted voice names.
+// The payload step: from a folder holding the published checkpoint ("kokoro-v1_0.pth", "config.json",
+// "voices/*.pt") or, where there is none, the ONNX export ("onnx/model.onnx", "tokenizer.json",
+// "voices/*.bin" as raw little-endian float32 [510, 1, 256], and a "config.json" of widths if they are not
+// the public model's), (re)writes inside payloadFolder the two model folders ("weights.bin", "model.mil",
+// the weights' "config.json" if there is one), "voices/*.bin"
+// (previous packs removed), "voice-catalog.json" listing every converted voice and "vocab_index.json".
+// Both give the same tensors from the same weights. Anything whose shapes do not match is refused
+// before the payload is touched. Returns the converted voice names.
 Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
                                                    const QString& payloadFolder);
 
