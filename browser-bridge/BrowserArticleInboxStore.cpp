@@ -4,6 +4,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ExternalFile.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/OwnerOnlyFiles.h"
 #include "platform/log/Log.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -70,9 +71,8 @@ Status<QString> ensurePrivateFolder(const QString& path, const QString& what)
     if (isLink(native))
         return fail(QStringLiteral("The %1 is a link, which is not used.").arg(what));
     std::error_code error;
-    fs::create_directories(native.parent_path(), error);
-    if (error)
-        return fail(QStringLiteral("Could not create the %1: %2").arg(what, reason(error)));
+    if (auto parents = createOwnerOnlyFolder(QFileInfo(path).absolutePath()); !parents)
+        return fail(QStringLiteral("Could not create the %1: %2").arg(what, parents.error()));
     if (QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || isRealFolder(native))
         return Unit{};
     // mkdir reports no reason; asking again through the standard library does.
