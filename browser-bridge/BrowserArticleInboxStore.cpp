@@ -71,8 +71,12 @@ Status<QString> ensurePrivateFolder(const QString& path, const QString& what)
     if (isLink(native))
         return fail(QStringLiteral("The %1 is a link, which is not used.").arg(what));
     std::error_code error;
-    if (auto parents = createOwnerOnlyFolder(QFileInfo(path).absolutePath()); !parents)
-        return fail(QStringLiteral("Could not create the %1: %2").arg(what, parents.error()));
+    if (!createOwnerOnlyFolder(QFileInfo(path).absolutePath())) {
+        // Its reason names the folder; asking again through the standard library gives one that does not.
+        fs::create_directories(native.parent_path(), error);
+        return fail(QStringLiteral("Could not create the %1: %2")
+                        .arg(what, error ? reason(error) : QStringLiteral("something else has its name")));
+    }
     if (QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || isRealFolder(native))
         return Unit{};
     // mkdir reports no reason; asking again through the standard library does.
