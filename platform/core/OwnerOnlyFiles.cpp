@@ -44,11 +44,12 @@ struct Walk {
             firstFailure = failure(what, path, code);
     }
 
-    // folder is open (O_DIRECTORY | O_NOFOLLOW) and owned by the walk.
+    // folder is open (O_DIRECTORY | O_NOFOLLOW) and owned by the walk. A folder below the root is narrowed
+    // before it is listed (one left without its owner's bits could not be).
     void folder(int fd, const QString& path, int depth)
     {
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !narrow(fd, st))
+        if (depth > 0 && (::fstat(fd, &st) != 0 || !narrow(fd, st)))
             failed(QStringLiteral("cannot narrow the folder"), path, errno);
         // A tree this deep is not one the program made.
         if (depth > 64)
@@ -142,8 +143,21 @@ Status<QString> restrictTreeToOwner(const QString& root)
             return Unit{};
         return fail(failure(QStringLiteral("cannot open the folder"), root, errno));
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(failure(QStringLiteral("cannot open the folder"), root, code));
+    }
+    // The root is narrowed last, once everything below it is: a root that is its owner's alone was done.
+    if (st.st_uid != ::geteuid() || (st.st_mode & 077) == 0) {
+        ::close(fd);
+        return Unit{};
+    }
     Walk walk;
     walk.folder(fd, root, 0);
+    if (walk.firstFailure.isEmpty() && !narrow(fd, st))
+        walk.failed(QStringLiteral("cannot narrow the folder"), root, errno);
     ::close(fd);
     if (!walk.firstFailure.isEmpty())
         return fail(walk.firstFailure);

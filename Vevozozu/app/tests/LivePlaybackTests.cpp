@@ -533,10 +533,11 @@ TEST_F(LivePlaybackTest, TheAppsFoldersAreItsUsersAloneOldAndNew)
     const QString support = paths().path(AppStoragePaths::Directory::supportRoot);
     const QString playlistFolder = paths().path(AppStoragePaths::Directory::playlist);
     const QString outside = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
-    for (const QString& folder : {playlistFolder, QFileInfo(outside).path()}) {
-        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(playlistFolder));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+    for (const QString& folder :
+         {QFileInfo(support).path(), support, playlistFolder, QFileInfo(outside).path()})
         ASSERT_TRUE(QFile::setPermissions(folder, ownerFolder | open | P::ExeGroup | P::ExeOther));
-    }
     const QString older = QDir(playlistFolder).filePath(QStringLiteral("cache-index.json"));
     for (const QString& file : {older, outside}) {
         QFile made(file);

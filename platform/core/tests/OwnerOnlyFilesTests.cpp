@@ -118,6 +118,15 @@ TEST_F(OwnerOnlyFilesTest, AnOlderTreeIsNarrowedAndNothingBehindALinkChanges)
         EXPECT_EQ(mode(path(row.path)), row.mode) << row.path;
     EXPECT_TRUE(QFileInfo(path("app/playlist/link-to-file")).isSymLink());
 
+    // A narrowed root is not walked again; one that is open again is.
+    ASSERT_TRUE(writeOpen(path("app/playlist/later.json"), openFile));
+    ASSERT_TRUE(restrictTreeToOwner(root));
+    EXPECT_EQ(mode(path("app/playlist/later.json")), openFile);
+    ASSERT_TRUE(QFile::setPermissions(root, openFolder));
+    ASSERT_TRUE(restrictTreeToOwner(root));
+    EXPECT_EQ(mode(path("app/playlist/later.json")), ownerFile);
+    EXPECT_EQ(mode(root), ownerFolder);
+
     // A root that is a link is not walked; a missing one is nothing to do.
     ASSERT_TRUE(QFile::link(path("outside"), path("linked-root")));
     EXPECT_FALSE(restrictTreeToOwner(path("linked-root")));
