@@ -352,7 +352,7 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
 
         if (timeline) {
             logDebug(timingLog(), u"word_timing mapped",
-                     {{"fingerprint", fingerprint},
+                     {{"fingerprint", redacted(fingerprint)},
                       {"attempt", attempt},
                       {"recovered", !rejected.empty()},
                       {"sourceUTF16", qint64(text.size())},
@@ -379,7 +379,7 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
                            KokoroWordTimingRecoveryPolicy::shouldRetry(*error);
         const QString reason = WordTimingAttemptDiagnostic::reasonText(d.reason);
         logError(timingLog(), u"word_timing rejected",
-                 {{"fingerprint", fingerprint},
+                 {{"fingerprint", redacted(fingerprint)},
                   {"attempt", attempt},
                   {"sourceUTF16", qint64(text.size())},
                   {"preprocessedUTF16", qint64(r.projection.preprocessedText.size())},
@@ -395,12 +395,13 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
                   {"error", error->description()},
                   {"fallback", "chunk"}});
         if (retry) {
-            logInfo(timingLog(), u"word_timing retry",
-                    {{"fingerprint", fingerprint}, {"nextAttempt", attempt + 1}, {"reason", reason}});
+            logInfo(
+                timingLog(), u"word_timing retry",
+                {{"fingerprint", redacted(fingerprint)}, {"nextAttempt", attempt + 1}, {"reason", reason}});
             continue;
         }
         logError(timingLog(), u"word_timing exhausted",
-                 {{"fingerprint", fingerprint},
+                 {{"fingerprint", redacted(fingerprint)},
                   {"attempts", qint64(rejected.size())},
                   {"reason", reason},
                   {"durationFrames", d.durationFrameSum()},

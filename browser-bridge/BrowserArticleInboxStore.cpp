@@ -4,6 +4,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ExternalFile.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/OwnerOnlyFiles.h"
 #include "platform/log/Log.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -70,9 +71,12 @@ Status<QString> ensurePrivateFolder(const QString& path, const QString& what)
     if (isLink(native))
         return fail(QStringLiteral("The %1 is a link, which is not used.").arg(what));
     std::error_code error;
-    fs::create_directories(native.parent_path(), error);
-    if (error)
-        return fail(QStringLiteral("Could not create the %1: %2").arg(what, reason(error)));
+    if (!createOwnerOnlyFolder(QFileInfo(path).absolutePath())) {
+        // Its reason names the folder; asking again through the standard library gives one that does not.
+        fs::create_directories(native.parent_path(), error);
+        return fail(QStringLiteral("Could not create the %1: %2")
+                        .arg(what, error ? reason(error) : QStringLiteral("something else has its name")));
+    }
     if (QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || isRealFolder(native))
         return Unit{};
     // mkdir reports no reason; asking again through the standard library does.

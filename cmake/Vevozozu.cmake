@@ -160,14 +160,21 @@ function(vz_test name)
     set(sanitizer_properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${options}")
   endif()
   include(GoogleTest)
+  # Every test runs on Qt's offscreen platform and with the log's info lines, which some tests read and a
+  # failure's output shows (a program's log holds warnings only by default).
+  set(test_environment QT_QPA_PLATFORM=offscreen VEVOZOZU_LOG_VERBOSE=1)
   gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${sanitizer_properties})
+  # gtest_discover_tests passes on one environment variable only (it splits a list's values into separate
+  # arguments), so the discovered tests get theirs in a file CTest reads after them.
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
+    "if(${name}_tests)\n  set_tests_properties(\${${name}_tests} PROPERTIES ENVIRONMENT \"${test_environment}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   if(ARG_AVX2_TOO)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .avx2 TEST_LIST ${name}_avx2)
-    # gtest_discover_tests passes on one environment variable only (it splits a list's values into
-    # separate arguments), so the discovered tests get theirs in a file CTest reads after them.
-    set(environment QT_QPA_PLATFORM=offscreen ${VZ_AVX2_ENVIRONMENT})
+    set(environment ${test_environment} ${VZ_AVX2_ENVIRONMENT})
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_avx2_environment.cmake")
     file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
       "if(${name}_avx2)\n  set_tests_properties(\${${name}_avx2} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")

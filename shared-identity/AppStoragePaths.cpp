@@ -119,7 +119,16 @@ Result<QUrl, QString> AppStoragePaths::ensureDirectoryExists(Directory directory
     const QUrl folder = url(directory);
     std::error_code error;
     const std::filesystem::path path(folder.toLocalFile().toStdString());
-    std::filesystem::create_directories(path, error);
+    // Each folder made is its user's alone: the stores below hold what was read and heard.
+    std::filesystem::path built;
+    for (const std::filesystem::path& part : path) {
+        built /= part;
+        if (std::filesystem::create_directory(built, error))
+            std::filesystem::permissions(built, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
+        if (error)
+            break;
+    }
     if (error || !std::filesystem::is_directory(path, error))
         return fail(
             QStringLiteral("Could not create the folder %1: %2")

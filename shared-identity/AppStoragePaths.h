@@ -64,7 +64,8 @@ public:
 
     QUrl url(Directory directory) const;
     QString path(Directory directory) const { return url(directory).toLocalFile(); }
-    // Creates the folder and its missing parents; an existing folder is no error.
+    // Creates the folder and its missing parents, each 0700; an existing folder is no error and keeps its
+    // mode.
     Result<QUrl, QString> ensureDirectoryExists(Directory directory) const;
 
     // The downloaded Kokoro-82M weights, as the download puts them (the published checkpoint's files or

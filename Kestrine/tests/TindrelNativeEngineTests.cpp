@@ -206,8 +206,10 @@ TEST_F(TindrelNativeEngineTest, SynthesisesEnglishAndSpanishWithTimelinesOverEve
     const auto mapped = linesStartingWith(takeTimingLines(), "word_timing mapped");
     ASSERT_EQ(mapped.size(), 9u);
     EXPECT_TRUE(mapped[0].contains("attempt=1 recovered=false")) << mapped[0].toStdString();
-    EXPECT_TRUE(mapped[0].contains(
-        "fingerprint=" + TindrelNativeEngine::textFingerprint("Hello there, this is a test of the engine.")));
+    // A digest of a text names the text where it is guessable: only with private logging on.
+    EXPECT_TRUE(mapped[0].contains("fingerprint=<private>")) << mapped[0].toStdString();
+    EXPECT_FALSE(mapped[0].contains(
+        TindrelNativeEngine::textFingerprint("Hello there, this is a test of the engine.").toUtf8()));
 }
 
 TEST_F(TindrelNativeEngineTest, PrepareChecksThePayload)

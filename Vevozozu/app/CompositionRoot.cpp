@@ -49,6 +49,7 @@
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
 #include "platform/async/Threads.h"
+#include "platform/core/OwnerOnlyFiles.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
 #include "platform/workspace/DesktopFileManager.h"
@@ -61,6 +62,7 @@
 #include <QDir>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QUuid>
@@ -101,6 +103,25 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
     return environment;
 }
 
+namespace {
+
+// What an earlier version left readable by other users is narrowed once the folders are known: the folder
+// named for the app above each root, all of it the app's, or the root alone where the layout has none.
+void restrictAppStorageToOwner(const AppStoragePaths& paths)
+{
+    for (const QString root : {paths.path(AppStoragePaths::Directory::supportRoot),
+                               paths.path(AppStoragePaths::Directory::cachesRoot)}) {
+        const QFileInfo above(QFileInfo(root).absolutePath());
+        const QString tree =
+            above.fileName() == ProductIdentity::mainBundleIdentifier ? above.filePath() : root;
+        if (auto narrowed = restrictTreeToOwner(tree); !narrowed)
+            logWarning(logCategory("app-shell"), u"app storage not narrowed to its owner",
+                       {{"reason", redacted(narrowed.error())}});
+    }
+}
+
+} // namespace
+
 AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment)
 {
     AppStorageResolution resolution;
@@ -112,6 +133,7 @@ AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment
                !moved) {
         resolution.appStorageError = moved.error();
     } else {
+        restrictAppStorageToOwner(*paths);
         resolution.paths = *paths;
     }
 

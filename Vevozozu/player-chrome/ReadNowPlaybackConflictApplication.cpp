@@ -53,8 +53,8 @@ ReadNowPlaybackConflictApplication::ReadNowPlaybackConflictApplication(QQmlEngin
         return std::make_unique<ReadNowSharedMessagePanelQtWindow>(m_engine, &m_appearance, frame);
     };
     m_presenter = std::make_shared<ReadNowPlaybackConflictPresenter>(
-        playArrivalCue ? std::move(playArrivalCue) : readNowArrivalCue(), ordersWindowsOnscreen,
-        std::move(windowing));
+        playArrivalCue ? std::move(playArrivalCue) : readNowArrivalCue(ReadNowArrivalCueDependencies::live()),
+        ordersWindowsOnscreen, std::move(windowing));
 
     auto* application = qGuiApp;
     if (!application)

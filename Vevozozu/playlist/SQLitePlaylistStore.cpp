@@ -6,6 +6,7 @@
 #include "Vevozozu/playlist/detail/SQLiteStatement.h"
 #include "Vevozozu/playlist/detail/StoredOrderKeys.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/OwnerOnlyFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -573,14 +574,15 @@ sqlite3* SQLitePlaylistStore::openDatabase()
         return m_database;
     const QString path = m_databaseURL.toLocalFile();
     const QString folder = QFileInfo(path).absolutePath();
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error) {
-        const QString why = QString::fromLocal8Bit(error.message().c_str());
+    if (auto created = createOwnerOnlyFolder(folder); !created) {
+        const QString why = created.error();
         throwError({PlaylistStoreError::Kind::fileSystemFailed,
                     QStringLiteral("Could not create the folder %1: %2").arg(folder, why),
                     QStringLiteral("the folder %1 could not be made: %2").arg(folder, why)});
     }
+    // Every text read is in it: its user's alone, and SQLite gives its journals the database's mode. A
+    // file that cannot be made or narrowed here is left to the open, which says why.
+    (void)createOwnerOnlyFile(path);
 
     sqlite3* db = nullptr;
     // The store's own lock serialises every use of the connection, so SQLite's per-call mutex is not needed.

@@ -1,6 +1,7 @@
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsDatabase.h"
 
 #include "platform/core/Identifiers.h"
+#include "platform/core/OwnerOnlyFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,8 +166,10 @@ Result<sqlite3*, SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDat
     if (m_database)
         return m_database;
     const QString folder = QFileInfo(m_databasePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!createOwnerOnlyFolder(folder))
         return fail(Error{Kind::openFailed, QStringLiteral("Could not create the folder %1").arg(folder)});
+    // Its user's alone (SQLite gives its journals the database's mode); the open says why it cannot.
+    (void)createOwnerOnlyFile(m_databasePath);
 
     sqlite3* database = nullptr;
     const int rc =

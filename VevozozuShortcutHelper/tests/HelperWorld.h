@@ -37,6 +37,8 @@ struct HelperWorld {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
         env.insert(QStringLiteral("VEVOZOZU_STORAGE_ROOT"), path("storage"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The lines the tests wait for are info lines, off in a program's log by default.
+        env.insert(QStringLiteral("VEVOZOZU_LOG_VERBOSE"), QStringLiteral("1"));
         env.insert(QStringLiteral("VZ_FAKE_APP_OUTPUT"), output());
         env.insert(QStringLiteral("VZ_FAKE_APP_LINGER_MS"), QStringLiteral("400"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));

@@ -1,5 +1,7 @@
 #include "platform/core/AtomicFile.h"
 
+#include "platform/core/OwnerOnlyFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,12 +48,19 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     };
     errno = 0;
-    if (!QDir().mkpath(folder))
+    if (!QFileInfo(folder).isDir() && !createOwnerOnlyFolder(folder))
         return failure(QStringLiteral("cannot create folder %1").arg(folder));
+    // A new file is its user's alone; a file that is there keeps its mode (QSaveFile copies it).
+    const bool isNew = !info.exists();
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());
+    if (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const bool failed = failure(file.errorString());
+        file.cancelWriting();
+        return failed;
+    }
     errno = 0;
     // Flushed here: this Qt's commit reports success after a flush that failed, and the file it puts in
     // place is then empty.

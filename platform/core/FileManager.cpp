@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ExternalFile.h"
+#include "platform/core/OwnerOnlyFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +113,8 @@ bool SystemFileManager::directoryExists(const QString& path) const
 
 Status<QString> SystemFileManager::createDirectory(const QString& path)
 {
-    if (QDir().mkpath(path))
+    // The program's folders are its user's alone.
+    if (createOwnerOnlyFolder(path))
         return Unit{};
     return fail(QStringLiteral("The folder %1 could not be created.").arg(quotedName(path)));
 }

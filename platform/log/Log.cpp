@@ -98,9 +98,20 @@ const QLoggingCategory& logCategory(const char* name)
     auto it = reg.categories.find(name);
     if (it == reg.categories.end()) {
         it = reg.categories.emplace(std::string(name), nullptr).first;
-        it->second = std::make_unique<QLoggingCategory>(it->first.c_str(), QtInfoMsg);
+        it->second = std::make_unique<QLoggingCategory>(it->first.c_str(),
+                                                        logThresholdFor(qgetenv("VEVOZOZU_LOG_VERBOSE")));
     }
     return *it->second;
+}
+
+QtMsgType logThresholdFor(const QByteArray& verbose)
+{
+    const QByteArray value = verbose.trimmed().toLower();
+    if (value == "debug")
+        return QtDebugMsg;
+    if (value == "1" || value == "true" || value == "info")
+        return QtInfoMsg;
+    return QtWarningMsg;
 }
 
 bool privateLoggingEnabled()

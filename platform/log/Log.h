@@ -8,6 +8,7 @@
 //               {{"event", "first_audible_unconfirmed"}, {"backend", id}, {"afterSeconds", 2.0}});
 //   -> "playback trace event=first_audible_unconfirmed backend=kokoro afterSeconds=2.000"
 
+#include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringView>
@@ -16,16 +17,23 @@
 
 namespace vz {
 
-// The category of an area, created on first use and kept for the life of the process. Debug lines are
-// off by default (enable with QT_LOGGING_RULES="tts.service.debug=true"); info and above are on.
+// The category of an area, created on first use and kept for the life of the process. A desktop
+// program's log stays quiet: warnings and above by default; VEVOZOZU_LOG_VERBOSE=1 (or "info") adds the
+// info lines, VEVOZOZU_LOG_VERBOSE=debug the debug lines too, read when a category is made.
+// QT_LOGGING_RULES (e.g. "tts.service.debug=true") still turns single categories on or off over that.
 const QLoggingCategory& logCategory(const char* name);
+
+// The least severe message a new category lets through for a VEVOZOZU_LOG_VERBOSE value: QtWarningMsg
+// when unset or unknown, QtInfoMsg for "1", "true" or "info", QtDebugMsg for "debug".
+QtMsgType logThresholdFor(const QByteArray& verbose);
 
 // Whether redacted() lets user text through. Read once from VEVOZOZU_LOG_PRIVATE; the setter is for
 // tests and for a developer switch in the app.
 bool privateLoggingEnabled();
 void setPrivateLoggingEnabled(bool enabled);
 
-// User text and paths: "<private>" unless private logging is on.
+// User text, a digest of one, paths, addresses and titles: "<private>" unless private logging is on. A
+// digest of a text is as telling as the text where the text is guessable (a short password).
 QString redacted(QStringView text);
 
 struct LogField {

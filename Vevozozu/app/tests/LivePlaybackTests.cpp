@@ -40,10 +40,13 @@
 #include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
 #include "platform/async/Async.h"
 #include "platform/core/Identifiers.h"
+#include "platform/log/Log.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <deque>
@@ -499,6 +502,133 @@ TEST_F(LivePlaybackTest, ReadClipboardPreparesItsTextOnceForTheRead)
     EXPECT_EQ(state().readerHelper().readerHelperLastRunSummary(),
               QStringLiteral("Reader Helper applied Speech normalization for clipboard text."));
 }
+
+// Every line this process logs while this lives, whatever its category and level.
+struct AllLogLines {
+    AllLogLines()
+    {
+        lines = &captured;
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& line) { lines->append(line); });
+    }
+    ~AllLogLines()
+    {
+        qInstallMessageHandler(previous);
+        lines = nullptr;
+    }
+    QStringList captured;
+    QtMessageHandler previous = nullptr;
+    static inline QStringList* lines = nullptr;
+};
+
+// The app's folders are its user's alone: those an earlier version left open are narrowed when it starts
+// (through no link: what one points at stays as it was), and those a read then fills are made so.
+TEST_F(LivePlaybackTest, TheAppsFoldersAreItsUsersAloneOldAndNew)
+{
+    using P = QFileDevice::Permission;
+    const QFileDevice::Permissions ownerFolder = P::ReadOwner | P::WriteOwner | P::ExeOwner;
+    const QFileDevice::Permissions open = P::ReadGroup | P::ReadOther;
+    const QFileDevice::Permissions others =
+        P::ReadGroup | P::WriteGroup | P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+    const QString support = paths().path(AppStoragePaths::Directory::supportRoot);
+    const QString playlistFolder = paths().path(AppStoragePaths::Directory::playlist);
+    const QString outside = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
+    ASSERT_TRUE(QDir().mkpath(playlistFolder));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+    for (const QString& folder :
+         {QFileInfo(support).path(), support, playlistFolder, QFileInfo(outside).path()})
+        ASSERT_TRUE(QFile::setPermissions(folder, ownerFolder | open | P::ExeGroup | P::ExeOther));
+    const QString older = QDir(playlistFolder).filePath(QStringLiteral("cache-index.json"));
+    for (const QString& file : {older, outside}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("{}");
+        made.close();
+        ASSERT_TRUE(QFile::setPermissions(file, P::ReadOwner | P::WriteOwner | open));
+    }
+    ASSERT_TRUE(QFile::link(outside, QDir(playlistFolder).filePath(QStringLiteral("notes-link"))));
+    ASSERT_TRUE(
+        QFile::link(QFileInfo(outside).path(), QDir(support).filePath(QStringLiteral("folder-link"))));
+
+    installServices = [](AppStateServices&) {};
+    QGuiApplication::clipboard()->setText(QStringLiteral("A private note."));
+    state().engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+    state().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    state().voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    ReadActions& actions = *live().readActions->actions;
+    actions.start(actions.readClipboard(ReadActionOrigin::menuBar));
+    ASSERT_TRUE(serveUntil([&] { return !state().playlist().playlistItems().isEmpty(); }))
+        << state().status().captureStatus().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(playlistFolder).filePath(QStringLiteral("playlist.sqlite"))));
+
+    QStringList seen;
+    for (const QString& root : {QFileInfo(support).path(),
+                                QFileInfo(paths().path(AppStoragePaths::Directory::cachesRoot)).path()}) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        QStringList entries{root};
+        while (it.hasNext())
+            entries << it.next();
+        for (const QString& entry : entries) {
+            const QFileInfo info(entry);
+            if (info.isSymLink())
+                continue;
+            seen << QDir(dir.path()).relativeFilePath(entry);
+            EXPECT_EQ(info.permissions() & others, QFileDevice::Permissions()) << entry.toStdString();
+            if (info.isDir())
+                EXPECT_EQ(info.permissions() & ownerFolder, ownerFolder) << entry.toStdString();
+        }
+    }
+    EXPECT_TRUE(seen.filter(QStringLiteral("playlist.sqlite")).size() >= 1) << seen.join(u' ').toStdString();
+    EXPECT_TRUE(seen.contains(QDir(dir.path()).relativeFilePath(older))) << seen.join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(outside).permissions() & open, open);
+    EXPECT_EQ(QFileInfo(QFileInfo(outside).path()).permissions() & open, open);
+}
+
+// A password copied and read: the log says how the text was made up and what the read did, never the text
+// nor its SHA-256 (which gives a short text away), unless private logging is on; with it on, the captured
+// text's digest is there, so the lines looked at are the ones that would hold it.
+class LivePlaybackLogTest : public LivePlaybackTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LivePlaybackLogTest, AReadLogsNeitherItsTextNorItsDigestUnlessPrivateLoggingIsOn)
+{
+    const bool privateLogging = GetParam();
+    installServices = [](AppStateServices&) {};
+    const QString copied = QStringLiteral("Tr0ub4dor&3 horse staple");
+    QGuiApplication::clipboard()->setText(copied);
+    state().engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+    state().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    state().voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    const auto digest = [](const QString& text) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    };
+
+    setPrivateLoggingEnabled(privateLogging);
+    AllLogLines log;
+    ReadActions& actions = *live().readActions->actions;
+    actions.start(actions.readClipboard(ReadActionOrigin::menuBar));
+    const bool queued = serveUntil([&] { return !state().queue().queueItems().isEmpty(); });
+    setPrivateLoggingEnabled(false);
+    ASSERT_TRUE(queued) << state().status().captureStatus().toStdString();
+
+    const QString prepared = state().queue().queueItems().front().fullText.loadedOrPreview();
+    const QString all = log.captured.join(u'\n');
+    ASSERT_FALSE(log.captured.filter(QStringLiteral("speech_text representation")).isEmpty())
+        << all.toStdString();
+    EXPECT_EQ(all.contains(digest(copied), Qt::CaseInsensitive), privateLogging) << all.toStdString();
+    if (privateLogging)
+        return;
+    for (const QString& text : {copied, prepared, QStringLiteral("Tr0ub4dor")}) {
+        EXPECT_FALSE(all.contains(text)) << all.toStdString();
+        EXPECT_FALSE(all.contains(digest(text), Qt::CaseInsensitive)) << all.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateLogging, LivePlaybackLogTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("on") : std::string("off");
+                         });
 
 } // namespace
 } // namespace vz::test

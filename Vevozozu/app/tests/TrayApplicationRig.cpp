@@ -163,8 +163,9 @@ TrayApplicationRig::TrayApplicationRig(QDBusConnection bus, QProcessEnvironment 
     m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
     m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath("cache"));
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("run"));
-    // The lines the tests wait for (the platform, the launch, each synthesis) are the debug level's; the
-    // caller's rules come first, so these add to them.
+    // The lines the tests wait for are info lines, off in a program's log by default, and (the platform,
+    // the launch, each synthesis) the debug level's; the caller's rules come first, so these add to them.
+    m_environment.insert(QStringLiteral("VEVOZOZU_LOG_VERBOSE"), QStringLiteral("1"));
     QString rules = m_environment.value(QStringLiteral("QT_LOGGING_RULES"));
     if (!rules.isEmpty())
         rules += u';';

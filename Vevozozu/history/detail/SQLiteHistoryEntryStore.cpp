@@ -3,6 +3,7 @@
 #include "Vevozozu/history/detail/SQLiteConnection.h"
 #include "Vevozozu/history/detail/SecondsClock.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/OwnerOnlyFiles.h"
 
 #include <QFileInfo>
 
@@ -195,6 +196,8 @@ Result<sqlite3*, Error> SQLiteHistoryEntryStore::openDatabase()
         const QString path = m_databaseURL.toLocalFile();
         if (auto created = m_fileManager->createDirectory(QFileInfo(path).path()); !created)
             return fail(Error{Error::Kind::folderCreationFailed, created.error()});
+        // Its user's alone (SQLite gives its journals the database's mode); the open says why it cannot.
+        (void)createOwnerOnlyFile(path);
         sqlite3* db = nullptr;
         const int opened =
             sqlite3_open_v2(path.toUtf8().constData(), &db,

@@ -1,5 +1,6 @@
 #include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
 
+#include "platform/log/Log.h"
 #include "platform/unicode/Unicode.h"
 
 #include <QCryptographicHash>
@@ -71,7 +72,7 @@ QString TextRepresentationDiagnostics::logDescription() const
         .arg(utf16Count)
         .arg(scalarCount)
         .arg(graphemeCount)
-        .arg(fingerprint)
+        .arg(redacted(fingerprint))
         .arg(markdownDelimiterCount)
         .arg(controlCount)
         .arg(formatCount)

@@ -1,6 +1,7 @@
 #pragma once
 // How a text is made up, with a fingerprint of its exact content: what the capture and the speech-text
-// pipeline log at each stage in place of the user's text.
+// pipeline log at each stage in place of the user's text. The fingerprint is logged only with private
+// logging on: a digest of a short text (a password copied and read) gives the text away.
 
 #include <QString>
 
@@ -22,7 +23,7 @@ struct TextRepresentationDiagnostics {
     explicit TextRepresentationDiagnostics(const QString& text);
     bool operator==(const TextRepresentationDiagnostics&) const = default;
 
-    // "utf16=3 scalars=3 graphemes=3 fingerprint=… markdown=1 controls=0 …"
+    // "utf16=3 scalars=3 graphemes=3 fingerprint=<private> markdown=1 controls=0 …"
     QString logDescription() const;
 };
 

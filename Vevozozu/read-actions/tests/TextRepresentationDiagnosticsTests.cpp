@@ -1,6 +1,7 @@
 // What the capture logs in place of a text: its lengths, unusual characters and fingerprint.
 
 #include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
+#include "platform/log/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -36,20 +37,18 @@ TEST(TextRepresentationDiagnosticsTest, CountsOfEachKind)
               TextRepresentationDiagnostics(QStringLiteral("a ")).fingerprint);
 }
 
-TEST(TextRepresentationDiagnosticsTest, OneLineDescription)
+TEST(TextRepresentationDiagnosticsTest, OneLineDescriptionWithTheFingerprintOnlyWhenPrivateLoggingIsOn)
 {
-    const QString line = TextRepresentationDiagnostics(QStringLiteral("a*b")).logDescription();
-    EXPECT_TRUE(line.startsWith(QStringLiteral("utf16=3 scalars=3 graphemes=3 fingerprint=")))
-        << line.toStdString();
-    EXPECT_TRUE(line.endsWith(QStringLiteral(
-        " markdown=1 controls=0 formats=0 objects=0 unusualWhitespace=0 combining=0 replacements=0")))
-        << line.toStdString();
-    EXPECT_EQ(
-        line.size(),
-        QStringLiteral("utf16=3 scalars=3 graphemes=3 fingerprint=").size() + 64 +
-            QStringLiteral(
-                " markdown=1 controls=0 formats=0 objects=0 unusualWhitespace=0 combining=0 replacements=0")
-                .size());
+    const QString tail = QStringLiteral(
+        " markdown=1 controls=0 formats=0 objects=0 unusualWhitespace=0 combining=0 replacements=0");
+    const TextRepresentationDiagnostics d(QStringLiteral("a*b"));
+    setPrivateLoggingEnabled(false);
+    EXPECT_EQ(d.logDescription(),
+              QStringLiteral("utf16=3 scalars=3 graphemes=3 fingerprint=<private>") + tail);
+    setPrivateLoggingEnabled(true);
+    EXPECT_EQ(d.logDescription(),
+              QStringLiteral("utf16=3 scalars=3 graphemes=3 fingerprint=") + d.fingerprint + tail);
+    setPrivateLoggingEnabled(false);
 }
 
 } // namespace

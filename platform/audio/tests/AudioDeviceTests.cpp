@@ -27,6 +27,8 @@ using namespace std::chrono_literals;
 
 void ensureApplication()
 {
+    if (QCoreApplication::instance())
+        return;
     static int argc = 0;
     static QCoreApplication application(argc, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "platform/log/Log.h"
 
 #include <QList>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace vz;
@@ -24,6 +25,8 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The info lines these tests write, whoever runs them; the categories read it when made.
+        qputenv("VEVOZOZU_LOG_VERBOSE", "1");
         g_captured = &lines;
         previous = qInstallMessageHandler(capture);
         setPrivateLoggingEnabled(false);
@@ -113,4 +116,58 @@ TEST_F(LogTest, DebugIsOffByDefaultAndFollowsFilterRules)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].type, QtDebugMsg);
     EXPECT_EQ(lines[0].message, QStringLiteral("tick remaining=5"));
+}
+
+// A desktop program's log holds warnings and above unless the user asks for more; each category reads the
+// switch when it is made, so a fresh name per case sees the value set for it.
+TEST_F(LogTest, InfoAndDebugLinesOnlyWithTheVerboseSwitch)
+{
+    struct Case {
+        const char* name;
+        const char* verbose; // nullptr: unset
+        bool info;
+        bool debug;
+    };
+    const Case cases[] = {
+        {"log-test.unset", nullptr, false, false}, {"log-test.zero", "0", false, false},
+        {"log-test.other", "loud", false, false},  {"log-test.one", "1", true, false},
+        {"log-test.info", "INFO", true, false},    {"log-test.debug", "debug", true, true},
+    };
+    const QByteArray before = qgetenv("VEVOZOZU_LOG_VERBOSE");
+    const bool wasSet = qEnvironmentVariableIsSet("VEVOZOZU_LOG_VERBOSE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.verbose)
+            qputenv("VEVOZOZU_LOG_VERBOSE", c.verbose);
+        else
+            qunsetenv("VEVOZOZU_LOG_VERBOSE");
+        const QLoggingCategory& cat = logCategory(c.name);
+        lines.clear();
+        logDebug(cat, u"d");
+        logInfo(cat, u"i");
+        logWarning(cat, u"w");
+        logError(cat, u"e");
+        QStringList written;
+        for (const Captured& line : lines)
+            written << line.message;
+        QStringList expected;
+        if (c.debug)
+            expected << QStringLiteral("d");
+        if (c.info)
+            expected << QStringLiteral("i");
+        expected << QStringLiteral("w") << QStringLiteral("e");
+        EXPECT_EQ(written, expected);
+    }
+    // Rules still open one category over the quiet default.
+    qunsetenv("VEVOZOZU_LOG_VERBOSE");
+    const QLoggingCategory& ruled = logCategory("log-test.ruled");
+    QLoggingCategory::setFilterRules(QStringLiteral("log-test.ruled.info=true"));
+    EXPECT_TRUE(ruled.isInfoEnabled());
+    EXPECT_FALSE(ruled.isDebugEnabled());
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(ruled.isInfoEnabled());
+    if (wasSet)
+        qputenv("VEVOZOZU_LOG_VERBOSE", before);
+    else
+        qunsetenv("VEVOZOZU_LOG_VERBOSE");
 }
