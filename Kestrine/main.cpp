@@ -2,6 +2,7 @@
 // socket as descriptor 3; the process serves that connection and ends with it.
 #include "Kestrine/detail/KestrineEndpoint.h"
 #include "platform/async/QtExecutor.h"
+#include "platform/core/InstallationLayout.h"
 #include "platform/core/ProcessFacts.h"
 #include "platform/ipc/ServiceHost.h"
 #include "platform/log/Log.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
     // The Kokoro networks' runtime is loaded the first time a model needs it: LibTorch and its libraries
     // are a hundred megabytes of pages that the test model never touches.
     ml::registerRuntimeModule(QString::fromLatin1(ml::kokoro::torchModelMarker),
-                              QDir(executableDirectory).filePath(QStringLiteral(VZ_KOKORO_TORCH_MODULE)));
+                              InstallationLayout::ofProgramFolder(executableDirectory)
+                                  .path(QStringLiteral(VZ_KOKORO_TORCH_MODULE)));
 #endif
     KestrineEndpointEnvironment environment;
     environment.executor = &executor;

@@ -3,7 +3,9 @@
 // in the background when it is not running, announces the article on the session bus and answers on
 // standard output. Nothing else may write to standard output: the browser reads frames from it.
 //
-// "--install-browser-manifests" registers the program with the browsers of the current user instead.
+// "--install-browser-manifests" registers the program with the browsers of the current user instead;
+// "--write-system-manifests ROOT HOST" writes the manifests for every user below ROOT, naming HOST (the
+// build does, for the package).
 
 #include "browser-bridge/BrowserArticleInboxStore.h"
 #include "platform/core/ProcessSignals.h"
@@ -48,6 +50,12 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments == QStringList{QStringLiteral("--install-browser-manifests")})
         return installManifests();
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("--write-system-manifests")) {
+        const auto written = NativeHostManifest::writeSystemManifests(arguments[2], arguments[1]);
+        if (!written)
+            std::fprintf(stderr, "%s\n", qPrintable(written.error()));
+        return written ? 0 : 1;
+    }
 
     // A browser that closes its end while a reply is written ends the conversation, not the process.
     ignoreBrokenPipes();

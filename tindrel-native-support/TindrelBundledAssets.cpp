@@ -1,5 +1,7 @@
 #include "tindrel-native-support/TindrelBundledAssets.h"
 
+#include "platform/core/InstallationLayout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,7 +196,7 @@ QString serviceResourceRoot(const QString& overrideRoot, const QString& executab
 {
     if (!overrideRoot.isEmpty())
         return standardized(overrideRoot);
-    return standardized(executableDirectory + QStringLiteral("/../share/vevozozu"));
+    return standardized(InstallationLayout::ofProgramFolder(executableDirectory).shareFolder());
 }
 
 Result<QString, TindrelBundledAssetError> payloadURL(const QString& serviceResourceRoot)

@@ -39,9 +39,9 @@ struct TindrelRuntimeResourceError {
 namespace TindrelBundledAssetResolver {
 inline const QString bundleDirectoryName = QStringLiteral("TindrelNativeAssets");
 
-// The service's resource root: the override when it is not empty, else "share/vevozozu" beside
-// the executable's folder (<prefix>/bin/kestrine → <prefix>/share/vevozozu; the build tree has the
-// same layout).
+// The service's resource root: the override when it is not empty, else the installation's
+// share/vevozozu (<prefix>/libexec/vevozozu/kestrine → <prefix>/share/vevozozu; the build tree's
+// bin/kestrine → share/vevozozu beside bin).
 QString serviceResourceRoot(const QString& overrideRoot, const QString& executableDirectory);
 // resourceRoot/TindrelNativeAssets/model.tindrel-vell, checked with its models, voices and catalogue.
 Result<QString, TindrelBundledAssetError> payloadURL(const QString& serviceResourceRoot);

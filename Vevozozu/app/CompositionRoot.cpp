@@ -49,6 +49,7 @@
 #include "VevozozuShortcutSupport/KeyboardShortcutConfiguration.h"
 #include "browser-bridge/SafariBrowserArticleInbox.h"
 #include "platform/async/Threads.h"
+#include "platform/core/InstallationLayout.h"
 #include "platform/core/OwnerOnlyFiles.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
@@ -84,8 +85,10 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
         return createSystemHotKeyRegistrar(QString(ProductIdentity::mainBundleIdentifier));
     };
     environment.makeShortcutHelperManager = [&mainLoop](std::shared_ptr<PreferenceStore> sharedDefaults) {
-        return makeLiveShortcutHelperLaunchAgentManager(
-            QUrl::fromLocalFile(QCoreApplication::applicationDirPath()), std::move(sharedDefaults), mainLoop);
+        // Installed in libexec, not beside the program: the folder it is found in.
+        const QString helper = InstallationLayout::ofThisProgram().program(shortcutHelperProgramName);
+        return makeLiveShortcutHelperLaunchAgentManager(QUrl::fromLocalFile(QFileInfo(helper).absolutePath()),
+                                                        std::move(sharedDefaults), mainLoop);
     };
     environment.makeIdleUnloadOverlayPresenter = [](QQmlEngine& views) {
         return std::make_shared<IdleRuntimeUnloadCountdownOverlayPresenter>(views);

@@ -3,7 +3,7 @@
 // is installed (X11 through XWayland otherwise); elsewhere it runs on X11. Started with a desktop command
 // ("--read-selection", "--read-clipboard", "--capture-text") it hands the command to the running instance and
 // ends, or, when none runs, becomes the application and runs the command once it has started. "--help"
-// prints the usage; an argument it does not know is refused with it.
+// prints the usage and "--version" the version; an argument it does not know is refused with the usage.
 
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
@@ -61,16 +61,25 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // Before anything else: a request for the usage starts nothing, and neither does a mistyped option.
+    // Before anything else: a request for the usage or the version starts nothing, and neither does a
+    // mistyped option.
     const ProgramArguments parsed = ProgramArguments::parse(arguments);
     const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (parsed.kind == ProgramArguments::Kind::help) {
         std::fputs(ProgramArguments::usage(programName).toLocal8Bit().constData(), stdout);
         return 0;
     }
-    if (parsed.kind == ProgramArguments::Kind::unknown) {
-        std::fputs((programName + QStringLiteral(": unknown option ‘") + parsed.unknownArgument +
-                    QStringLiteral("’\n\n") + ProgramArguments::usage(programName))
+    if (parsed.kind == ProgramArguments::Kind::version) {
+        std::fputs(QStringLiteral("%1 %2\n")
+                       .arg(QString(ProductIdentity::displayName), QStringLiteral(VZ_APP_VERSION))
+                       .toLocal8Bit()
+                       .constData(),
+                   stdout);
+        return 0;
+    }
+    if (parsed.kind == ProgramArguments::Kind::refused) {
+        std::fputs((programName + QStringLiteral(": ") + parsed.error + QStringLiteral("\n\n") +
+                    ProgramArguments::usage(programName))
                        .toLocal8Bit()
                        .constData(),
                    stderr);

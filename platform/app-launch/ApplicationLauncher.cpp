@@ -1,5 +1,7 @@
 #include "platform/app-launch/ApplicationLauncher.h"
 
+#include "platform/core/InstallationLayout.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -37,10 +39,9 @@ StartResult startDetached(const QString& program, bool activates)
     return {true, {}, {}};
 }
 
-QString programBesideThisOne(const QString& name)
+QString programOfThisInstallation(const QString& name)
 {
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QDir(QFileInfo(self).absolutePath()).filePath(name);
+    return InstallationLayout::ofThisProgram().program(name);
 }
 
 } // namespace vz::ApplicationLauncher

@@ -22,7 +22,7 @@ struct StartResult {
 // program does not take the focus.
 StartResult startDetached(const QString& program, bool activates);
 
-// The path of the program called name in the folder of the running program.
-QString programBesideThisOne(const QString& name);
+// The path of the program called name in the running program's installation (InstallationLayout).
+QString programOfThisInstallation(const QString& name);
 
 } // namespace vz::ApplicationLauncher

@@ -43,13 +43,20 @@ private:
 
 class Executor {
 public:
-    Executor() : m_gate(std::make_shared<PostGate>(this)) {}
+    Executor() : m_gate(std::make_shared<PostGate>(this)), m_completions(std::make_shared<PostGate>(this)) {}
     Executor(const Executor&) = delete;
     Executor& operator=(const Executor&) = delete;
-    virtual ~Executor() { m_gate->close(); }
+    virtual ~Executor()
+    {
+        m_gate->close();
+        m_completions->close();
+    }
 
     // Held by value by whatever posts from a thread that may outlive this executor.
     std::shared_ptr<PostGate> postGate() const { return m_gate; }
+    // Held by the off-thread work its own tasks wait for (a lane's job, the pool's): their resumptions
+    // still get in while the executor finishes its work at its end, and are dropped once it has gone.
+    std::shared_ptr<PostGate> completionGate() const { return m_completions; }
 
     // Runs fn later on the loop thread, after everything posted before it. Callable from any thread.
     virtual void post(std::function<void()> fn) = 0;
@@ -70,9 +77,12 @@ public:
 protected:
     // First thing in an implementation's destructor, while its queue still exists.
     void closePostGate() { m_gate->close(); }
+    // Last thing in an implementation's destructor, once nothing it runs waits any more.
+    void closeCompletionGate() { m_completions->close(); }
 
 private:
     std::shared_ptr<PostGate> m_gate;
+    std::shared_ptr<PostGate> m_completions;
 };
 
 inline bool PostGate::post(std::function<void()> fn)

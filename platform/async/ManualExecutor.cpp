@@ -15,6 +15,7 @@ ManualExecutor::~ManualExecutor()
     // Bounded: a task that keeps yielding must not hold the test's end for ever.
     for (int ran = 0; ran < 1'000'000 && runOnePost(); ++ran) {
     }
+    closeCompletionGate();
     // Destroyed outside the lock: what they hold may still call back in.
     std::deque<std::function<void()>> queue;
     std::map<TimerKey, Timer> timers;

@@ -156,8 +156,10 @@ QtExecutor::~QtExecutor()
 {
     closePostGate();
     QCoreApplication::removePostedEvents(receiver_.get());
-    if (!isLoopThread())
+    if (!isLoopThread()) {
+        closeCompletionGate();
         return;
+    }
     receiver_->drainAll();
     // Work still running on the shared pool answers its task here once it ends, and the application waits
     // for the pool only after its executor has gone: let that work end, then run what it posted. The tasks
@@ -169,6 +171,8 @@ QtExecutor::~QtExecutor()
         if (pool->activeThreadCount() == 0)
             break;
     }
+    // A lane's job that ends from here on resumes nothing: its owner stopped it too late.
+    closeCompletionGate();
 }
 
 void QtExecutor::post(std::function<void()> fn)

@@ -70,19 +70,32 @@ struct ResumeSlot {
     std::atomic<bool> claimed{false};
     bool cancelled = false;
     Executor* executor = nullptr;
+    // The executor's completion gate, for a waiter whose completion comes from another thread that may
+    // outlive the executor: the resumption is dropped once the executor is gone.
+    std::shared_ptr<PostGate> gate;
     std::coroutine_handle<> handle;
     std::function<void()> onCancel; // runs on the loop before the cancelled coroutine resumes
 
     bool claim() noexcept { return !claimed.exchange(true, std::memory_order_acq_rel); }
-    void resumeLater() { executor->resume(handle); }
+    void resumeLater()
+    {
+        if (gate)
+            gate->post([h = handle] { h.resume(); });
+        else
+            executor->resume(handle);
+    }
     void cancelLater(const std::shared_ptr<ResumeSlot>& self)
     {
         cancelled = true;
-        executor->post([self] {
+        auto resume = [self] {
             if (self->onCancel)
                 std::exchange(self->onCancel, nullptr)();
             self->handle.resume();
-        });
+        };
+        if (gate)
+            gate->post(std::move(resume));
+        else
+            executor->post(std::move(resume));
     }
 };
 

@@ -74,6 +74,7 @@ template <class R, class Fn, class Submit> struct OffThreadAwaiter {
     {
         auto& p = h.promise();
         slot->executor = p.executor;
+        slot->gate = p.executor->completionGate();
         slot->handle = h;
         if (p.stopToken.stop_requested()) {
             slot->phase = OffThreadSlot<R>::Finished;

@@ -1,5 +1,7 @@
 #include "platform/ipc/ServiceConnection.h"
 
+#include "platform/core/InstallationLayout.h"
+
 #include "platform/ipc/SocketFrames.h"
 #include "platform/ipc/detail/ServiceLauncher.h"
 
@@ -327,9 +329,7 @@ QString serviceExecutablePath(const QString& serviceName, const QString& overrid
         if (!overridden.isEmpty())
             return overridden;
     }
-    const QString executableName = serviceName.section(QLatin1Char('.'), -1).toLower();
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QDir(QFileInfo(self).absolutePath()).filePath(executableName);
+    return InstallationLayout::ofThisProgram().program(serviceName.section(QLatin1Char('.'), -1).toLower());
 }
 
 } // namespace vz

@@ -60,8 +60,9 @@ private:
 };
 
 // Where the executable of a service lives: the environment variable named overrideVariable when it
-// is set and not empty, else the last component of the service name, lower-cased, beside the
-// running program ("com.vevozozu.app.Kestrine" → "<dir of /proc/self/exe>/kestrine").
+// is set and not empty, else the last component of the service name, lower-cased, in the running
+// program's installation ("com.vevozozu.app.Kestrine" → "<prefix>/libexec/vevozozu/kestrine"; beside the
+// running program in the build tree).
 QString serviceExecutablePath(const QString& serviceName, const QString& overrideVariable);
 
 } // namespace vz

@@ -145,7 +145,7 @@ Result<QByteArray, QString> XdgAutostartEntry::entryText(const QString& displayN
                                                          const QString& programPath)
 {
     if (hasControlCharacters(programPath) || hasControlCharacters(displayName))
-        return fail(QStringLiteral("The helper's path cannot be written into an autostart entry."));
+        return fail(QStringLiteral("The program's path cannot be written into an autostart entry."));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=%1\n"

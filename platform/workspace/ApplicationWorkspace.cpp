@@ -36,7 +36,7 @@ std::optional<QString> SessionBusApplicationWorkspace::applicationPath(const QSt
     const QString name = m_executableNames.value(bundleIdentifier);
     if (name.isEmpty())
         return std::nullopt;
-    const QString beside = ApplicationLauncher::programBesideThisOne(name);
+    const QString beside = ApplicationLauncher::programOfThisInstallation(name);
     if (QFileInfo(beside).isExecutable())
         return beside;
     const QString onPath = QStandardPaths::findExecutable(name);

@@ -27,8 +27,8 @@ void InstalledApplicationLauncher::openApplication(const QUrl& url, bool activat
 QUrl InstalledApplicationLauncher::installedApplicationURL()
 {
     // The executables are the identity's names in lower case, as the build installs them.
-    return QUrl::fromLocalFile(
-        ApplicationLauncher::programBesideThisOne(QString(ProductIdentity::mainExecutableName).toLower()));
+    return QUrl::fromLocalFile(ApplicationLauncher::programOfThisInstallation(
+        QString(ProductIdentity::mainExecutableName).toLower()));
 }
 
 BrowserArticleAppLaunchCoordinator InstalledApplicationLauncher::coordinator()

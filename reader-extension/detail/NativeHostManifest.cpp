@@ -5,6 +5,7 @@
 #include "platform/core/AtomicFile.h"
 #include "reader-extension/detail/NativeHostCaller.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vz::NativeHostManifest {
@@ -54,6 +55,34 @@ Result<QStringList, QString> install(const QString& hostPath, const QString& con
         if (!QFileInfo(location.browserFolder).isDir())
             continue;
         const QString path = location.manifestFolder + u'/' + fileName();
+        QString error;
+        if (!writeFileAtomically(
+                path, QByteArray::fromStdString(manifest(location.family, hostPath).dump(2)) + '\n', &error))
+            return fail(QStringLiteral("Could not write %1: %2").arg(path, error));
+        written << path;
+    }
+    return written;
+}
+
+QList<Location> systemLocations()
+{
+    QList<Location> locations;
+    for (const char* folder :
+         {"/etc/chromium/native-messaging-hosts", "/etc/opt/chrome/native-messaging-hosts"})
+        locations.push_back({Family::chromium, QString::fromLatin1(folder), QString::fromLatin1(folder)});
+    const QString mozilla = QStringLiteral("/usr/lib/mozilla/native-messaging-hosts");
+    locations.push_back({Family::firefox, mozilla, mozilla});
+    return locations;
+}
+
+Result<QStringList, QString> writeSystemManifests(const QString& hostPath, const QString& root)
+{
+    QStringList written;
+    for (const Location& location : systemLocations()) {
+        const QString folder = QDir::cleanPath(root + location.manifestFolder);
+        if (!QDir().mkpath(folder))
+            return fail(QStringLiteral("Could not create %1").arg(folder));
+        const QString path = folder + u'/' + fileName();
         QString error;
         if (!writeFileAtomically(
                 path, QByteArray::fromStdString(manifest(location.family, hostPath).dump(2)) + '\n', &error))

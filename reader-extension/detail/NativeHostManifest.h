@@ -28,4 +28,11 @@ QList<Location> knownLocations(const QString& configHome, const QString& home);
 // Writes the manifest into each known location whose browser folder exists. Returns the written files.
 Result<QStringList, QString> install(const QString& hostPath, const QString& configHome, const QString& home);
 
+// The folders where Firefox, Chromium and Chrome find the hosts installed for every user, with the
+// package: /usr/lib/mozilla/native-messaging-hosts, /etc/chromium/… and /etc/opt/chrome/….
+QList<Location> systemLocations();
+// Writes the manifest into each system location below root (a staging folder for the package, "/" for
+// the machine), its folders made as needed. Returns the written files.
+Result<QStringList, QString> writeSystemManifests(const QString& hostPath, const QString& root);
+
 } // namespace vz::NativeHostManifest

@@ -250,3 +250,32 @@ TEST(NativeHostManifest, OneConcreteExtensionPerBrowserFamily)
     EXPECT_EQ(json::parse(file.readAll().toStdString()), firefoxManifest);
     EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("/google-chrome")));
 }
+
+// The package's manifests: every system folder, each with its family's manifest naming the host.
+TEST(NativeHostManifest, SystemManifestsGoBelowTheRootForEveryBrowserFamily)
+{
+    const QString host = QStringLiteral("/usr/libexec/vevozozu/vevozozu-reader-extension");
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("stage"));
+    const auto written = NativeHostManifest::writeSystemManifests(host, root);
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
+    const QString name = QStringLiteral("/com.vevozozu.readerbridge.json");
+    struct Row {
+        QString path;
+        NativeHostManifest::Family family;
+    };
+    const QList<Row> rows{{root + QStringLiteral("/etc/chromium/native-messaging-hosts") + name,
+                           NativeHostManifest::Family::chromium},
+                          {root + QStringLiteral("/etc/opt/chrome/native-messaging-hosts") + name,
+                           NativeHostManifest::Family::chromium},
+                          {root + QStringLiteral("/usr/lib/mozilla/native-messaging-hosts") + name,
+                           NativeHostManifest::Family::firefox}};
+    ASSERT_EQ(written->size(), rows.size());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        EXPECT_TRUE(written->contains(row.path));
+        QFile file(row.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(json::parse(file.readAll().toStdString()), NativeHostManifest::manifest(row.family, host));
+    }
+}

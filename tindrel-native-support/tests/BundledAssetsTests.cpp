@@ -253,6 +253,9 @@ TEST(TindrelBundledAssets, ResourceRootSitsBesideTheExecutableUnlessOverridden)
 {
     EXPECT_EQ(TindrelBundledAssetResolver::serviceResourceRoot(QString(), QStringLiteral("/usr/lib/x/bin")),
               QStringLiteral("/usr/lib/x/share/vevozozu"));
+    EXPECT_EQ(TindrelBundledAssetResolver::serviceResourceRoot(QString(),
+                                                               QStringLiteral("/opt/x/libexec/vevozozu")),
+              QStringLiteral("/opt/x/share/vevozozu"));
     EXPECT_EQ(TindrelBundledAssetResolver::serviceResourceRoot(QStringLiteral("/tmp/r/"),
                                                                QStringLiteral("/usr/bin")),
               QStringLiteral("/tmp/r"));

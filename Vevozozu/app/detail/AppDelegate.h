@@ -36,7 +36,8 @@ public:
     virtual ~ApplicationShellPlatform() = default;
     // Closing the last window leaves the application running in the tray.
     virtual void keepRunningWithoutWindows() = 0;
-    // The "AppIcon" resource as the application's icon; false (and the default icon) when it is missing.
+    // The icon theme's application icon, else the "AppIcon" resource, as the application's icon; false
+    // (and the default icon) when neither is there.
     virtual bool installApplicationIcon() = 0;
     // The one menu model as the tray's context menu and the windows' menu bar.
     virtual void installMainMenu(NativeApplicationMenuController& controller) = 0;

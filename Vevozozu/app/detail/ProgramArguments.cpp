@@ -1,78 +1,94 @@
 #include "Vevozozu/app/detail/ProgramArguments.h"
 
-#include <QSet>
+#include <QCommandLineParser>
 
 namespace vz {
 
 namespace {
 
-// The options Qt's application objects read, by name without dashes: those that take a value (given
-// after a space or an equals sign) and those that do not.
-const QSet<QString>& qtOptionsWithValue()
-{
-    static const QSet<QString> names{QStringLiteral("platform"),
-                                     QStringLiteral("platformpluginpath"),
-                                     QStringLiteral("platformtheme"),
-                                     QStringLiteral("plugin"),
-                                     QStringLiteral("qwindowgeometry"),
-                                     QStringLiteral("geometry"),
-                                     QStringLiteral("qwindowtitle"),
-                                     QStringLiteral("title"),
-                                     QStringLiteral("qwindowicon"),
-                                     QStringLiteral("icon"),
-                                     QStringLiteral("session"),
-                                     QStringLiteral("display"),
-                                     QStringLiteral("name"),
-                                     QStringLiteral("style"),
-                                     QStringLiteral("stylesheet"),
-                                     QStringLiteral("qmljsdebugger")};
-    return names;
-}
+// The options Qt's application objects read: those that take a value (after a space or an equals sign)
+// and those that do not. The parser takes them so that it can refuse everything else; Qt reads them
+// again from argv.
+constexpr const char* qtOptionsWithValue[] = {"platform",
+                                              "platformpluginpath",
+                                              "platformtheme",
+                                              "plugin",
+                                              "qwindowgeometry",
+                                              "geometry",
+                                              "qwindowtitle",
+                                              "title",
+                                              "qwindowicon",
+                                              "icon",
+                                              "session",
+                                              "display",
+                                              "name",
+                                              "style",
+                                              "stylesheet",
+                                              "qmljsdebugger"};
+constexpr const char* qtFlags[] = {"reverse", "testability", "nograb", "dograb", "widgetcount"};
 
-const QSet<QString>& qtFlags()
+// The argument the parser named (without its dashes and value) as it was given.
+QString givenArgument(const QStringList& arguments, const QString& optionName)
 {
-    static const QSet<QString> names{QStringLiteral("reverse"), QStringLiteral("testability"),
-                                     QStringLiteral("nograb"), QStringLiteral("dograb"),
-                                     QStringLiteral("widgetcount")};
-    return names;
+    for (const QString& given : arguments) {
+        QString name = given;
+        while (name.startsWith(u'-'))
+            name.remove(0, 1);
+        if (name.section(u'=', 0, 0) == optionName)
+            return given;
+    }
+    return optionName;
 }
 
 } // namespace
 
 ProgramArguments ProgramArguments::parse(const QStringList& arguments)
 {
+    QCommandLineParser parser;
+    // Qt's options have one dash and whole words: "-platform xcb", not -p -l -a …
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    for (DesktopShortcutCommand command : desktopShortcutCommands::allCases)
+        parser.addOption(QCommandLineOption(desktopShortcutCommands::name(command),
+                                            desktopShortcutCommands::title(command)));
+    for (const char* name : qtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : qtFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
     ProgramArguments parsed;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& given = arguments[i];
-        if (given == QLatin1String("--help") || given == QLatin1String("-h"))
-            return {Kind::help, std::nullopt, {}};
-        if (given.startsWith(QLatin1String("--"))) {
-            if (const auto command = desktopShortcutCommands::fromName(given.mid(2))) {
-                if (!parsed.command)
-                    parsed.command = command;
-                continue;
-            }
-        }
-        // Qt takes its options with one dash or two.
-        QString name = given.startsWith(QLatin1String("--")) ? given.mid(2)
-                       : given.startsWith(u'-')              ? given.mid(1)
-                                                             : QString();
-        const qsizetype equals = name.indexOf(u'=');
-        if (equals > 0 && qtOptionsWithValue().contains(name.left(equals)))
-            continue;
-        if (qtOptionsWithValue().contains(name) && i + 1 < arguments.size()) {
-            ++i; // its value
-            continue;
-        }
-        if (qtFlags().contains(name))
-            continue;
-        if (parsed.kind != Kind::unknown) {
-            parsed.kind = Kind::unknown;
-            parsed.unknownArgument = given;
+    const bool understood = parser.parse(QStringList{QStringLiteral("vevozozu")} + arguments);
+    // A request for the usage is answered whatever else is given, as GNU programs do.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        return {Kind::help, std::nullopt, {}};
+    if (!understood) {
+        const QStringList unknown = parser.unknownOptionNames();
+        parsed.kind = Kind::refused;
+        parsed.error =
+            unknown.isEmpty()
+                ? parser.errorText()
+                : QStringLiteral("unknown option ‘%1’").arg(givenArgument(arguments, unknown.first()));
+        return parsed;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return {Kind::refused, std::nullopt,
+                QStringLiteral("unexpected argument ‘%1’").arg(parser.positionalArguments().first())};
+    if (parser.isSet(version))
+        return {Kind::version, std::nullopt, {}};
+    // In the order given: the first command is the one run.
+    for (const QString& name : parser.optionNames()) {
+        if (const auto command = desktopShortcutCommands::fromName(name)) {
+            parsed.command = command;
+            break;
         }
     }
-    if (parsed.kind == Kind::unknown)
-        parsed.command = std::nullopt;
     return parsed;
 }
 
@@ -87,8 +103,11 @@ QString ProgramArguments::usage(const QString& program)
         text += QStringLiteral("  %1  %2\n")
                     .arg(desktopShortcutCommands::argument(command).leftJustified(18),
                          desktopShortcutCommands::title(command));
-    text += QStringLiteral("  %1  Show this help and end\n\n")
-                .arg(QStringLiteral("-h, --help").leftJustified(18));
+    text += QStringLiteral("\nOptions:\n");
+    text +=
+        QStringLiteral("  %1  Show this help and end\n").arg(QStringLiteral("-h, --help").leftJustified(18));
+    text += QStringLiteral("  %1  Show the version and end\n\n")
+                .arg(QStringLiteral("-v, --version").leftJustified(18));
     text += QStringLiteral("Qt's own options are taken too, such as -platform NAME, -display NAME and -style "
                            "NAME.\n");
     return text;

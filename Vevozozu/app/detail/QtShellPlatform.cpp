@@ -46,11 +46,17 @@ const QLoggingCategory& shellLog()
     return logCategory("app-shell");
 }
 
-// The tray says nothing of its background: a dark desktop palette is taken to mean a dark panel.
+// The tray says nothing of its background: a dark desktop palette is taken to mean a dark panel. The
+// application's own symbol in the panel's colour is the icon theme's symbolic icon where the theme has it
+// (installed with the program): a tray that is handed the name draws it in the panel's own colour.
 QIcon statusItemIcon(MenuBarStatusIcon icon, MenuBarStatusIconColor color)
 {
     const bool dark = QApplication::palette().window().color().lightness() < 128;
-    return menuBarTrayIcon(icon, color, dark ? TrayBackground::dark : TrayBackground::light);
+    const QIcon drawn = menuBarTrayIcon(icon, color, dark ? TrayBackground::dark : TrayBackground::light);
+    if (icon != MenuBarStatusIcon::waveformAndPerson || color != MenuBarStatusIconColor::macOSDefaults)
+        return drawn;
+    return QIcon::fromTheme(QString(ProductIdentity::mainBundleIdentifier) + QStringLiteral("-symbolic"),
+                            drawn);
 }
 
 } // namespace
@@ -119,6 +125,10 @@ void QtShellPlatform::showSettingsWindow()
         deps.savePanel = m_services.savePanel;
         deps.flushSupportCaptureWrites = m_services.flushSupportCaptureWrites;
         deps.closedAppShortcutHelper = m_services.closedAppShortcutHelper;
+        // This program as it was started, links resolved: the build tree's or the installed one.
+        deps.applicationLoginItem.emplace(QString(ProductIdentity::mainBundleIdentifier),
+                                          QString(ProductIdentity::displayName),
+                                          QCoreApplication::applicationFilePath());
         deps.playbackStatisticsRecorder = m_services.playbackStatisticsRecorder;
         m_settings = std::make_unique<SettingsWindowController>(m_views.engine(), std::move(deps));
     }
@@ -197,13 +207,14 @@ void QtShellPlatform::keepRunningWithoutWindows()
 
 bool QtShellPlatform::installApplicationIcon()
 {
+    // By name from the icon theme, where the installation put it; the resource where it is not installed
+    // into a theme folder (the build tree, a prefix outside the data folders).
     const auto path =
         ApplicationResourceBundle::shared().resourcePath(QStringLiteral("AppIcon"), QStringLiteral("svg"));
-    if (!path)
-        return false;
-    const QIcon icon(*path);
+    const QIcon icon =
+        QIcon::fromTheme(QString(ProductIdentity::mainBundleIdentifier), path ? QIcon(*path) : QIcon());
     // An unreadable file (or no SVG support) gives an icon that draws nothing.
-    if (icon.pixmap(32).isNull())
+    if (icon.isNull() || icon.pixmap(32).isNull())
         return false;
     QApplication::setWindowIcon(icon);
     return true;

@@ -1,6 +1,6 @@
-// The program's command line as a person types it: the usage and an unknown option are answered at once,
-// before any instance check, window or service (here with no display and no session bus at all, where
-// anything more would fail), and Qt's own options are let through to Qt.
+// The program's command line as a person types it: the usage, the version and an unknown option are
+// answered at once, before any instance check, window or service (here with no display and no session bus
+// at all, where anything more would fail), and Qt's own options are let through to Qt.
 
 #include "platform/core/tests/TreePaths.h"
 #include <QProcess>
@@ -50,24 +50,45 @@ TEST(CommandLineTest, HelpPrintsTheUsageWithEveryCommandAndEnds)
         EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: vevozozu "))) << help.out.toStdString();
         for (const char* expected :
              {"--read-selection", "Read Selection", "--read-clipboard", "Read Clipboard", "--capture-text",
-              "OCR Capture", "--help", "-platform NAME"})
+              "OCR Capture", "--help", "--version", "-platform NAME"})
             EXPECT_TRUE(help.out.contains(QString::fromLatin1(expected))) << expected;
         EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
     }
 }
 
-TEST(CommandLineTest, AnUnknownOptionOrArgumentIsNamedWithTheUsageAndFails)
+TEST(CommandLineTest, VersionPrintsTheVersionAndEnds)
 {
     for (const QStringList& arguments :
-         {QStringList{QStringLiteral("--read-everything")}, QStringList{QStringLiteral("-x")},
-          QStringList{QStringLiteral("notes.txt")},
-          QStringList{QStringLiteral("--read-clipboard"), QStringLiteral("--verbose")},
-          QStringList{QStringLiteral("-platform")}}) {
+         {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-v")},
+          QStringList{QStringLiteral("--read-clipboard"), QStringLiteral("--version")}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
-        const Outcome refused = run(arguments);
+        const Outcome version = run(arguments);
+        EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+        EXPECT_EQ(version.out, QStringLiteral("Vevozozu " VZ_APP_VERSION "\n"));
+        EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
+    }
+}
+
+TEST(CommandLineTest, AnUnknownOptionOrArgumentIsNamedWithTheUsageAndFails)
+{
+    struct Row {
+        QStringList arguments;
+        const char* error;
+    };
+    for (const Row& row : {
+             Row{{QStringLiteral("--read-everything")}, "unknown option ‘--read-everything’"},
+             Row{{QStringLiteral("-x")}, "unknown option ‘-x’"},
+             Row{{QStringLiteral("notes.txt")}, "unexpected argument ‘notes.txt’"},
+             Row{{QStringLiteral("--read-clipboard"), QStringLiteral("--verbose")},
+                 "unknown option ‘--verbose’"},
+             Row{{QStringLiteral("--version=2")}, "Unexpected value after '--version'."},
+             Row{{QStringLiteral("-platform")}, "Missing value after '-platform'."},
+         }) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        const Outcome refused = run(row.arguments);
         EXPECT_EQ(refused.exitCode, 2);
-        EXPECT_TRUE(refused.err.startsWith(QStringLiteral("vevozozu: unknown option ‘") + arguments.last() +
-                                           QStringLiteral("’")))
+        EXPECT_TRUE(refused.err.startsWith(QStringLiteral("vevozozu: ") + QString::fromUtf8(row.error) +
+                                           QStringLiteral("\n")))
             << refused.err.toStdString();
         EXPECT_TRUE(refused.err.contains(QStringLiteral("Usage: vevozozu ")));
         EXPECT_TRUE(refused.out.isEmpty());

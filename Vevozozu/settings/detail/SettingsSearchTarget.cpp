@@ -31,9 +31,9 @@ struct Entry {
 
 #define VZ_TARGET(c) T::c, #c
 
-const std::array<Entry, 35>& entries()
+const std::array<Entry, 36>& entries()
 {
-    static const std::array<Entry, 35> table{{
+    static const std::array<Entry, 36> table{{
         {VZ_TARGET(readNowBarTheme),
          u"Theme",
          S::theme,
@@ -136,6 +136,12 @@ const std::array<Entry, 35>& entries()
          u"Set shortcuts for reading actions.",
          {u"hotkey", u"key command", u"read selection"}},
         {VZ_TARGET(closedAppShortcuts), u"Closed-App Shortcuts", S::shortcuts, u"", nullptr, {}},
+        {VZ_TARGET(startAtLogin),
+         u"Start at Login",
+         S::shortcuts,
+         u"",
+         nullptr,
+         {u"autostart", u"startup", u"session"}},
         {VZ_TARGET(pronunciationOverrides),
          u"Pronunciation Overrides",
          S::textProcessing,

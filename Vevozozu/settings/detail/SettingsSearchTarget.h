@@ -4,7 +4,7 @@
 // that shows it and extra keywords. A target is also the identity of the block a pane draws for the
 // setting, so that choosing a result can scroll to it and highlight it.
 //
-// The search holds no index of its own: every query normalises the 35 targets' texts again (folded to
+// The search holds no index of its own: every query normalises the 36 targets' texts again (folded to
 // lower-case ASCII words), keeps the targets that contain every term of the query, grades each by how the
 // query meets its title (0 equal, 1 prefix, 2 inside, 3 elsewhere) and sorts by grade, then by title in
 // the user's collation, stably.
@@ -40,6 +40,7 @@ enum class SettingsSearchTarget {
     idleModelUnloadDiagnostics,
     keyboardShortcuts,
     closedAppShortcuts,
+    startAtLogin,
     pronunciationOverrides,
     speechTextNormalization,
     readerHelperMaster,

@@ -21,16 +21,112 @@
 #include "Vevozozu/settings/detail/KeyboardShortcutsPaneModel.h"
 #include "Vevozozu/settings/detail/PermissionsPaneModel.h"
 #include "Vevozozu/settings/detail/ReplayAudioStorageConfirmation.h"
+#include "Vevozozu/settings/detail/StartAtLoginModel.h"
 #include "Vevozozu/settings/detail/SupportAdvancedPaneModel.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace vz::test {
 namespace {
 
 using PaneTest = AppShortcutsTest;
+
+// The application's login switch over its entry in a folder of the test's, from each state the desktop
+// can leave the entry in: on writes this program's entry, off removes it, and what is there is read again
+// on refresh.
+TEST(StartAtLogin, theSwitchWritesAndRemovesTheEntryFromEveryStartingState)
+{
+    struct Row {
+        const char* name;
+        QByteArray existing; // empty: no entry
+        bool on;
+        QString notice;
+    };
+    // Any program that is there: no application object here to name this one.
+    const QString programPath = QStringLiteral("/bin/sh");
+    const QByteArray program = programPath.toUtf8();
+    const QString turnedOff =
+        QStringLiteral("Turned off in the desktop's startup settings. Turn it on here to "
+                       "start at login again.");
+    const QString missing =
+        QStringLiteral("The autostart entry starts a program that is not there. Turn it on "
+                       "here to write it again.");
+    for (const Row& row : {
+             Row{"none", {}, false, {}},
+             Row{"ours", "[Desktop Entry]\nType=Application\nExec=\"" + program + "\"\n", true, {}},
+             Row{"hidden by the desktop", "[Desktop Entry]\nExec=\"" + program + "\"\nHidden=true\n", false,
+                 turnedOff},
+             Row{"gnome off", "[Desktop Entry]\nExec=" + program + "\nX-GNOME-Autostart-enabled=false\n",
+                 false, turnedOff},
+             Row{"a moved program", "[Desktop Entry]\nExec=/nowhere/vevozozu\n", false, missing},
+         }) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("com.vevozozu.app.desktop"));
+        if (!row.existing.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.existing);
+        }
+        StartAtLoginModel model(XdgAutostartEntry(QStringLiteral("com.vevozozu.app"),
+                                                  QStringLiteral("Vevozozu"), programPath, folder.path()));
+        EXPECT_TRUE(model.available());
+        EXPECT_EQ(model.startsAtLogin(), row.on);
+        EXPECT_EQ(model.notice(), row.notice);
+
+        QSignalSpy changes(&model, &StartAtLoginModel::changed);
+        model.setStartsAtLogin(true);
+        EXPECT_TRUE(model.startsAtLogin());
+        EXPECT_TRUE(model.notice().isEmpty());
+        EXPECT_GE(changes.count(), 1);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(XdgAutostartEntry::execProgram(written.readAll()), programPath);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("com.vevozozu.app.desktop")})
+            << "written in place, no temporary left";
+
+        model.setStartsAtLogin(false);
+        EXPECT_FALSE(model.startsAtLogin());
+        EXPECT_FALSE(QFile::exists(path));
+        model.setStartsAtLogin(false);
+        EXPECT_TRUE(model.notice().isEmpty()) << "off again is no failure";
+
+        // Written by someone else while Settings was away.
+        QFile again(path);
+        ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+        again.write("[Desktop Entry]\nExec=\"" + program + "\"\n");
+        again.close();
+        EXPECT_FALSE(model.startsAtLogin());
+        model.refresh();
+        EXPECT_TRUE(model.startsAtLogin());
+    }
+}
+
+// A folder that cannot be made is named, and the switch stays off.
+TEST(StartAtLogin, aFolderThatCannotBeMadeIsNamedAndTheSwitchStaysOff)
+{
+    const QString programPath = QStringLiteral("/bin/sh");
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("autostart")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    StartAtLoginModel model(XdgAutostartEntry(QStringLiteral("com.vevozozu.app"), QStringLiteral("Vevozozu"),
+                                              programPath, blocker.fileName()));
+    model.setStartsAtLogin(true);
+    EXPECT_FALSE(model.startsAtLogin());
+    EXPECT_TRUE(model.notice().contains(blocker.fileName())) << model.notice().toStdString();
+
+    StartAtLoginModel none(std::nullopt);
+    EXPECT_FALSE(none.available());
+    none.setStartsAtLogin(true);
+    EXPECT_FALSE(none.startsAtLogin());
+}
 
 TEST_F(PaneTest, navigationSelectsRequestsAndResults)
 {

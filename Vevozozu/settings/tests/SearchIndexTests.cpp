@@ -1,4 +1,4 @@
-// The sections and the search index: queries against the fixed 35 targets with their grades and order,
+// The sections and the search index: queries against the fixed 36 targets with their grades and order,
 // the normalisation, and the tables' own invariants.
 #include "Vevozozu/settings/detail/SettingsSearchTarget.h"
 #include "Vevozozu/settings/detail/SettingsSection.h"
@@ -99,16 +99,16 @@ TEST(SearchIndex, normalisationFoldsToLowerCaseAsciiWords)
         << "other scripts are separators";
 }
 
-TEST(SearchIndex, targetsAreThirtyFiveWithExactRawValues)
+TEST(SearchIndex, targetsAreThirtySixWithExactRawValues)
 {
-    EXPECT_EQ(allTargets().size(), 35);
+    EXPECT_EQ(allTargets().size(), 36);
     QSet<QString> names;
     for (T target : allTargets()) {
         names.insert(rawValue(target));
         EXPECT_EQ(targetFromRawValue(rawValue(target)), target);
         EXPECT_FALSE(title(target).isEmpty());
     }
-    EXPECT_EQ(names.size(), 35);
+    EXPECT_EQ(names.size(), 36);
     EXPECT_EQ(targetFromRawValue(QStringLiteral("readNowBarTheme")), T::readNowBarTheme);
     EXPECT_EQ(targetFromRawValue(QStringLiteral("ReadNowBarTheme")), std::nullopt);
 }

@@ -16,6 +16,7 @@
 #include "Vevozozu/settings/detail/PermissionsPaneModel.h"
 #include "Vevozozu/settings/detail/ReplayAudioStorageConfirmation.h"
 #include "Vevozozu/settings/detail/SettingsSystemStatus.h"
+#include "Vevozozu/settings/detail/StartAtLoginModel.h"
 #include "Vevozozu/settings/detail/SupportAdvancedPaneModel.h"
 #include "Vevozozu/settings/views/detail/SettingsSymbols.h"
 #include "platform/log/Log.h"
@@ -59,6 +60,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
       m_keyboardShortcuts(std::make_unique<KeyboardShortcutsPaneModel>(
           *deps.shortcuts, *deps.state, deps.openURL, deps.privacyAccess->sessionType(),
           deps.closedAppShortcutHelper)),
+      m_startAtLogin(std::make_unique<StartAtLoginModel>(std::move(deps.applicationLoginItem))),
       m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state, deps.voicePreviews)),
       m_permissions(
           std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess, deps.permissionGuidance)),
@@ -78,6 +80,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
           {QStringLiteral("menuBarPane"), object(m_menuBar.get())},
           {QStringLiteral("playbackStoragePane"), object(m_playbackStorage.get())},
           {QStringLiteral("keyboardShortcutsPane"), object(m_keyboardShortcuts.get())},
+          {QStringLiteral("startAtLogin"), object(m_startAtLogin.get())},
           {QStringLiteral("textProcessingPane"), object(m_textProcessing.get())},
           {QStringLiteral("permissionsPane"), object(m_permissions.get())},
           {QStringLiteral("supportAdvancedPane"), object(m_supportAdvanced.get())},
@@ -131,10 +134,12 @@ void SettingsWindowController::present(bool activating)
 void SettingsWindowController::contentVisibilityChanged(bool visible)
 {
     m_navigation->setContentVisible(visible);
-    if (visible)
+    if (visible) {
         SettingsSystemStatus::refreshOnAppear(m_state, *m_privacyAccess, m_closedAppShortcutHelper);
-    else
+        m_startAtLogin->refresh();
+    } else {
         m_keyboardShortcuts->editor().viewDisappeared();
+    }
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)

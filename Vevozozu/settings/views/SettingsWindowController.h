@@ -7,11 +7,13 @@
 
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/shell/views/WindowControllers.h"
+#include "platform/login-items/LoginItemService.h"
 
 #include <QObject>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -21,6 +23,7 @@ class AppShortcuts;
 class AppState;
 class AppUpdateController;
 class KeyboardShortcutsPaneModel;
+class StartAtLoginModel;
 class MenuBarModel;
 class MenuBarPaneModel;
 class PermissionsPaneModel;
@@ -59,6 +62,8 @@ public:
         std::shared_ptr<PermissionGuidancePresenting> permissionGuidance;
         // The closed-app shortcuts' helper, its switch and its health.
         ClosedAppShortcutControl::Helper closedAppShortcutHelper;
+        // The application's own autostart entry, beside the helper's switch; none hides its switch.
+        std::optional<XdgAutostartEntry> applicationLoginItem;
         // The support capture and where it is exported to.
         std::shared_ptr<SupportCaptureStoring> supportCapture;
         // Its switch; none: the switch stays as it is.
@@ -87,6 +92,7 @@ public:
     MenuBarPaneModel& menuBar() const { return *m_menuBar; }
     PlaybackStoragePaneModel& playbackStorage() const { return *m_playbackStorage; }
     KeyboardShortcutsPaneModel& keyboardShortcuts() const { return *m_keyboardShortcuts; }
+    StartAtLoginModel& startAtLogin() const { return *m_startAtLogin; }
     TextProcessingPaneModel& textProcessing() const { return *m_textProcessing; }
     PermissionsPaneModel& permissions() const { return *m_permissions; }
     SupportAdvancedPaneModel& supportAdvanced() const { return *m_supportAdvanced; }
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<MenuBarPaneModel> m_menuBar;
     std::unique_ptr<PlaybackStoragePaneModel> m_playbackStorage;
     std::unique_ptr<KeyboardShortcutsPaneModel> m_keyboardShortcuts;
+    std::unique_ptr<StartAtLoginModel> m_startAtLogin;
     std::unique_ptr<TextProcessingPaneModel> m_textProcessing;
     std::unique_ptr<PermissionsPaneModel> m_permissions;
     std::unique_ptr<SupportAdvancedPaneModel> m_supportAdvanced;

@@ -88,6 +88,38 @@ TEST(SerialLane, AQueuedJobOfACancelledTaskIsSkippedWhileTheRunningOneFinishes)
     EXPECT_FALSE(secondRan.load());
 }
 
+// A job that ends after the loop it would resume on is gone (a lane its owner stops too late, at a
+// program's end): the continuation is dropped, not posted to the executor's remains.
+TEST(SerialLane, AJobThatEndsAfterItsExecutorIsGoneResumesNothing)
+{
+    SerialLane lane(QStringLiteral("com.vevozozu.test-lane"));
+    std::latch release(1);
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> resumed{false};
+    TaskHandle<> task;
+    auto ex = std::make_unique<ManualExecutor>();
+    task = spawn(*ex,
+                 [](SerialLane& lane, std::latch& release, std::atomic<bool>& started,
+                    std::atomic<bool>& ended, std::atomic<bool>& resumed) -> Task<void> {
+                     co_await lane.run([&] {
+                         started = true;
+                         release.wait();
+                         ended = true;
+                     });
+                     resumed = true;
+                 }(lane, release, started, ended, resumed));
+    ex->runUntilIdle();
+    while (!started)
+        std::this_thread::yield();
+    ex.reset();
+    release.count_down();
+    while (!ended)
+        std::this_thread::yield();
+    lane.stop();
+    EXPECT_FALSE(resumed.load());
+}
+
 // Store work keeps the order of its calls on a lane (off the loop thread) and without one (on the loop's
 // next turn, as a test's hand-driven loop runs it); never inline, and a call cancelled first is skipped.
 TEST(RunInOrder, CallsRunInTheOrderTheyWereMadeOnTheLaneOrOnTheLoop)

@@ -3,11 +3,13 @@ import Vevozozu.Settings
 import QtQuick.Controls
 import Vevozozu.AppShortcuts
 
-// The Shortcuts section: the assignment editor, and the switch that keeps shortcuts working while the
-// application is closed with the helper's health and its repair actions.
+// The Shortcuts section: the assignment editor, the switch that starts the application at login, and the
+// switch that keeps shortcuts working while the application is closed with the helper's health and its
+// repair actions.
 Column {
     required property var settingsNavigation
     required property var keyboardShortcutsPane
+    required property var startAtLogin
     readonly property var pane: keyboardShortcutsPane
     width: parent ? parent.width : implicitWidth
     spacing: 22
@@ -23,6 +25,35 @@ Column {
                 editor: pane.editor
             }
             KeyboardShortcutMoveConfirmation { editor: pane.editor }
+        }
+    }
+
+    SettingsFormSection {
+        title: "Start at Login"
+        visible: startAtLogin.available
+        SettingsSearchablePreferenceBlock {
+            navigation: settingsNavigation
+            target: "startAtLogin"
+            explanation: "Starts " + settingsNavigation.productName + " in the tray when you log in, through an entry in your autostart folder."
+            SettingsToggle {
+                objectName: "startAtLoginToggle"
+                checkbox: true
+                title: startAtLogin.title
+                checked: startAtLogin.startsAtLogin
+                caption: "Default: Off"
+                onToggled: checked => startAtLogin.setStartsAtLogin(checked)
+            }
+            Text {
+                objectName: "startAtLoginNotice"
+                visible: text.length > 0
+                width: parent.width
+                text: startAtLogin.notice
+                font.pixelSize: 12
+                color: SettingsStyle.secondary
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 

@@ -16,6 +16,7 @@ Rectangle {
     required property var menuBarPane
     required property var playbackStoragePane
     required property var keyboardShortcutsPane
+    required property var startAtLogin
     required property var textProcessingPane
     required property var permissionsPane
     required property var supportAdvancedPane
@@ -36,7 +37,7 @@ Rectangle {
     Component { id: playerPaneComponent; PlayerAppearancePane { settingsNavigation: root.settingsNavigation; playerAppearancePane: root.playerAppearancePane } }
     Component { id: menuBarPaneComponent; MenuBarPane { settingsNavigation: root.settingsNavigation; menuBarPane: root.menuBarPane } }
     Component { id: playbackPaneComponent; PlaybackStoragePane { settingsNavigation: root.settingsNavigation; playbackStoragePane: root.playbackStoragePane } }
-    Component { id: shortcutsPaneComponent; KeyboardShortcutsPane { settingsNavigation: root.settingsNavigation; keyboardShortcutsPane: root.keyboardShortcutsPane } }
+    Component { id: shortcutsPaneComponent; KeyboardShortcutsPane { settingsNavigation: root.settingsNavigation; keyboardShortcutsPane: root.keyboardShortcutsPane; startAtLogin: root.startAtLogin } }
     Component { id: textPaneComponent; TextProcessingPane { settingsNavigation: root.settingsNavigation; textProcessingPane: root.textProcessingPane } }
     Component { id: permissionsPaneComponent; PermissionsPane { settingsNavigation: root.settingsNavigation; permissionsPane: root.permissionsPane } }
     Component { id: supportPaneComponent; SupportAdvancedPane { settingsNavigation: root.settingsNavigation; supportAdvancedPane: root.supportAdvancedPane } }

@@ -20,7 +20,15 @@ SettingsFormSection {
         Text {
             objectName: "uninstallDataGuidance"
             width: parent.width
-            text: "Your Playlist, replay audio and settings stay on this computer until you delete them: the folders named com.vevozozu.app and group.com.vevozozu.app.* in ~/.local/share and ~/.cache, and ~/.config/vevozozu. Turn off Closed-App Shortcuts first so the shortcut helper no longer starts with your session (its entry is in ~/.config/autostart)."
+            text: "Your Playlist, replay audio and settings stay on this computer until you delete them: the folders named com.vevozozu.app and group.com.vevozozu.app.* in ~/.local/share and ~/.cache, and ~/.config/vevozozu. Turn off Start at Login and Closed-App Shortcuts first so that neither the application nor the shortcut helper starts with your session (their entries are in ~/.config/autostart)."
+            font.pixelSize: 12
+            color: SettingsStyle.secondary
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "uninstallBrowserHostGuidance"
+            width: parent.width
+            text: "The browsers find the article host through the manifest com.vevozozu.readerbridge.json. The package installs it in /usr/lib/mozilla/native-messaging-hosts, /etc/chromium/native-messaging-hosts and /etc/opt/chrome/native-messaging-hosts and removes it with itself; tools/install-browser-host writes it for you alone in ~/.mozilla/native-messaging-hosts and in the NativeMessagingHosts folder of each browser in ~/.config, which you delete yourself."
             font.pixelSize: 12
             color: SettingsStyle.secondary
             wrapMode: Text.Wrap

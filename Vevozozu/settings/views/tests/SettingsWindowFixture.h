@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace vz::test {
@@ -82,6 +83,9 @@ protected:
             deps.closedAppShortcutHelper = {state().services().shortcutHelperLaunchAgentManager,
                                             state().services().distributedNotificationCenter};
             deps.playbackStatisticsRecorder = state().services().playbackStatisticsRecorder;
+            deps.applicationLoginItem.emplace(QStringLiteral("com.vevozozu.app"), QStringLiteral("Vevozozu"),
+                                              QCoreApplication::applicationFilePath(),
+                                              autostartFolder.path());
             deps.showOnboarding = [this] { ++onboardingShown; };
             deps.openURL = [this](const QUrl& url) {
                 openedURLs << url;
@@ -204,6 +208,8 @@ protected:
     testing::FakeUpdateEngine* updateEngine = nullptr;
     int onboardingShown = 0;
     QList<QUrl> openedURLs;
+    // The application's autostart entry goes here, not into the user's folder.
+    QTemporaryDir autostartFolder;
 
 private:
     std::unique_ptr<SettingsWindowController> m_controller;

@@ -16,6 +16,8 @@
 #include "platform/login-items/LoginItemService.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace vz::test {
 namespace {
@@ -352,6 +354,41 @@ TEST_F(SettingsWindow, theClosedAppSwitchAndTheHelpersRepairActions)
     settle();
     EXPECT_FALSE(item("retryHelper")->isEnabled());
     EXPECT_TRUE(shown("settingsStatusSpinner"));
+}
+
+// The application's own login switch writes and removes its entry, and shows what the desktop did to it
+// while the window was away.
+TEST_F(SettingsWindow, theStartAtLoginSwitchWritesAndRemovesTheEntry)
+{
+    window();
+    openSection("shortcuts");
+    const QString entry = autostartFolder.filePath(QStringLiteral("com.vevozozu.app.desktop"));
+    ASSERT_TRUE(shown("startAtLoginToggle"));
+    EXPECT_FALSE(item("startAtLoginToggle")->property("checked").toBool());
+    click(inside(QStringLiteral("startAtLoginToggle"), QStringLiteral("settingsCheckBox")));
+    EXPECT_TRUE(QFileInfo(entry).isFile());
+    EXPECT_TRUE(item("startAtLoginToggle")->property("checked").toBool());
+    EXPECT_FALSE(shown("startAtLoginNotice"));
+
+    // The desktop's startup settings turn it off; the window reads that when it is shown again.
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Hidden=true\n");
+    file.close();
+    quickWindow()->hide();
+    settle();
+    window().present();
+    settle();
+    openSection("shortcuts");
+    EXPECT_FALSE(item("startAtLoginToggle")->property("checked").toBool());
+    EXPECT_TRUE(shown("startAtLoginNotice"));
+
+    click(inside(QStringLiteral("startAtLoginToggle"), QStringLiteral("settingsCheckBox")));
+    EXPECT_TRUE(item("startAtLoginToggle")->property("checked").toBool());
+    EXPECT_FALSE(shown("startAtLoginNotice"));
+    click(inside(QStringLiteral("startAtLoginToggle"), QStringLiteral("settingsCheckBox")));
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_FALSE(item("startAtLoginToggle")->property("checked").toBool());
 }
 
 TEST_F(SettingsWindow, permissionsAreReadWhenShownAndOnRefresh)
