@@ -1,5 +1,6 @@
 #include "Vevozozu/shell/KokoroVoiceInstaller.h"
 
+#include "platform/core/InstallationLayout.h"
 #include "platform/log/Log.h"
 #include "tindrel-native-support/KokoroUserPayload.h"
 
@@ -34,7 +35,7 @@ KokoroVoiceInstaller::~KokoroVoiceInstaller()
 
 QString KokoroVoiceInstaller::payloadProgramBeside(const QString& executableDirectory)
 {
-    return QDir::cleanPath(executableDirectory + QStringLiteral("/../lib/vevozozu/kokoro-payload"));
+    return InstallationLayout::ofProgramFolder(executableDirectory).program(QStringLiteral("kokoro-payload"));
 }
 
 bool KokoroVoiceInstaller::isBusy() const

@@ -34,7 +34,7 @@ public:
     KokoroVoiceInstaller(Paths paths, MakeDownloader makeDownloader, QObject* parent = nullptr);
     ~KokoroVoiceInstaller() override;
 
-    // <executable folder>/../lib/vevozozu/kokoro-payload
+    // kokoro-payload among the internal programs of the installation holding that folder
     static QString payloadProgramBeside(const QString& executableDirectory);
 
     const KokoroVoiceInstall& state() const { return m_state; }
