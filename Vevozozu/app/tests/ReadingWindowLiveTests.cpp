@@ -378,8 +378,8 @@ TEST_F(ReadingWindowLiveTest, TheOpenStatisticsPaneShowsThePlayedTimeAReadRecord
 
 // At the sizes a tiling desktop gives the large view, the Playlist open: at half a screen the reader keeps
 // its 320 points beside a narrower pane; in a narrower tile the Playlist has the width alone, in the
-// reader's place; the two share it again once the window is wider. Pictures of both for a person to look
-// at.
+// reader's place; the two share it again once the window is wider. The voice toolbar never runs over the
+// Panels button. Pictures of the narrow sizes for a person to look at.
 TEST_F(ReadingWindowLiveTest, InATilingDesktopsHalfOrTileThePlaylistLeavesTheReaderItsMinimum)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -394,8 +394,8 @@ TEST_F(ReadingWindowLiveTest, InATilingDesktopsHalfOrTileThePlaylistLeavesTheRea
         int width;
         bool paneAlone;
     };
-    for (const Row& row :
-         {Row{"half-screen", 720, false}, Row{"tile", 636, true}, Row{"wide", 1440, false}}) {
+    for (const Row& row : {Row{"half-screen", 720, false}, Row{"tile", 636, true}, Row{"narrow", 480, true},
+                           Row{"wide", 1440, false}}) {
         SCOPED_TRACE(row.name);
         window()->resize(row.width, 860);
         ASSERT_TRUE(serveInRealTimeUntil(
@@ -409,6 +409,12 @@ TEST_F(ReadingWindowLiveTest, InATilingDesktopsHalfOrTileThePlaylistLeavesTheRea
         const QRectF paneFrame = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
         EXPECT_GE(paneFrame.left(), 0);
         EXPECT_LE(paneFrame.right(), window()->width());
+        // The voice toolbar ends before the Panels button beside it.
+        QQuickItem* toolbar = item("readVoiceToolbarButtons");
+        QQuickItem* panels = item("hugeReadingPanelsControlLabel");
+        ASSERT_TRUE(toolbar && panels);
+        EXPECT_LE(toolbar->mapToScene(QPointF(toolbar->width(), 0)).x(),
+                  panels->mapToScene(QPointF(0, 0)).x());
         if (row.paneAlone) {
             EXPECT_GE(pane->width(), hugeReadingSidePane::narrowestWidth);
         } else {
