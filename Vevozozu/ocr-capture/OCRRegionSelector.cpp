@@ -4,6 +4,7 @@
 #include "Vevozozu/ocr-capture/detail/OCRSelectionStillItem.h"
 #include "platform/log/Log.h"
 #include "platform/screen-capture/ScreenCapturer.h"
+#include "platform/windowing/WindowDesktopHints.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -148,6 +149,7 @@ void OCRRegionSelector::showPanels(OCRSelectionPrompt prompt,
     std::weak_ptr<bool> alive = m_alive;
     auto shared = std::make_shared<std::function<void(OCRSelectionRegion)>>(std::move(onSelect));
     m_shownStills.clear();
+    const bool coversAsFullScreen = isNativeWaylandClient() || isXWaylandClient();
     if (stills)
         for (auto it = stills->cbegin(); it != stills->cend(); ++it)
             m_shownStills.insert(displayIdentifier(it.key()), {it.value(), QRectF(it.key()->geometry())});
@@ -180,8 +182,10 @@ void OCRRegionSelector::showPanels(OCRSelectionPrompt prompt,
         auto* view = new QQuickView(&m_engine, nullptr);
         model->setParent(view);
         // Above everything, on every desktop, and left alone by the window manager (the screen-saver level).
-        view->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
-                       Qt::NoDropShadowWindowHint);
+        // Where a Wayland compositor stacks XWayland's windows, one that bypasses the manager lies under the
+        // focused window and never has the keyboard: a full-screen window of the compositor's covers all.
+        view->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint |
+                       (coversAsFullScreen ? Qt::WindowFlags() : Qt::X11BypassWindowManagerHint));
         view->setColor(Qt::transparent);
         view->setScreen(screen);
         view->setGeometry(screen->geometry());
@@ -191,7 +195,7 @@ void OCRRegionSelector::showPanels(OCRSelectionPrompt prompt,
         view->setSource(QUrl(QStringLiteral("qrc:/ocr-capture/OCRSelectionOverlayView.qml")));
         m_panels.push_back({view, model});
         // A Wayland client cannot place its windows: a panel covers its screen as a full-screen window.
-        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        if (coversAsFullScreen)
             view->showFullScreen();
         else
             view->show();

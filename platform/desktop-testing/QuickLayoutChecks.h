@@ -53,6 +53,51 @@ inline void collectOutside(const QQuickItem* item, const QRectF& bounds, QString
         collectOutside(child, bounds, outside);
 }
 
+inline QString describe(const QQuickItem* item, const QString& why)
+{
+    QString name = item->objectName();
+    for (const QQuickItem* up = item->parentItem(); name.isEmpty() && up; up = up->parentItem())
+        if (!up->objectName().isEmpty())
+            name = QStringLiteral("(in %1)").arg(up->objectName());
+    const QString text = item->property("text").toString().left(40);
+    const QRectF frame = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6: %7")
+        .arg(name, text)
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(why);
+}
+
+inline void collectCut(const QQuickItem* item, qreal windowWidth, QStringList& cut)
+{
+    if (!item->isVisible() || item->opacity() <= 0 || item->width() <= 0)
+        return;
+    const qreal width = item->width();
+    if (item->inherits("QQuickFlickable")) {
+        const qreal content = item->property("contentWidth").toReal();
+        if (content > width + 1)
+            cut << describe(item, QStringLiteral("scrolls sideways over %1").arg(content));
+    } else if (item->inherits("QQuickText")) {
+        if (item->property("truncated").toBool())
+            cut << describe(item, QStringLiteral("shortened"));
+        else if (item->property("contentWidth").toReal() > width + 1)
+            cut << describe(
+                item,
+                QStringLiteral("wider than its place: %1").arg(item->property("contentWidth").toReal()));
+    } else if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+        const qreal content = item->property("contentWidth").toReal();
+        if (content > width + 1)
+            cut << describe(item, QStringLiteral("its text is %1 wide").arg(content));
+    }
+    const QRectF frame = item->mapRectToScene(QRectF(0, 0, width, item->height()));
+    if (!item->objectName().isEmpty() && frame.right() > windowWidth + 1)
+        cut << describe(item, QStringLiteral("past the window's right edge"));
+    for (const QQuickItem* child : item->childItems())
+        collectCut(child, windowWidth, cut);
+}
+
 } // namespace detail
 
 // The named items under `root` that lie, wholly or in part, outside `bounds` (in the scene's coordinates)
@@ -68,6 +113,17 @@ inline QStringList itemsOutside(const QQuickItem& root, const QRectF& bounds)
 inline QStringList itemsOutsideTheWindow(const QQuickWindow& window)
 {
     return itemsOutside(*window.contentItem(), QRectF(QPointF(0, 0), window.size()));
+}
+
+// What a person sees cut at the window's present width: a flickable area that scrolls sideways, a text
+// shortened by its elision or wider than its place, a field whose text is wider than the field, or a named
+// item past the window's right edge. A window that lays out at every width down to its minimum wraps
+// instead.
+inline QStringList itemsCutSideways(const QQuickWindow& window)
+{
+    QStringList cut;
+    detail::collectCut(window.contentItem(), window.width(), cut);
+    return cut;
 }
 
 } // namespace vz::testing

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <grp.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace vz::testing {
 
@@ -42,6 +44,34 @@ void findWindows(const QJsonObject& node, const QString& name, QList<QJsonObject
     for (const char* key : {"nodes", "floating_nodes"})
         for (const QJsonValue child : node.value(QString::fromLatin1(key)).toArray())
             findWindows(child.toObject(), name, found);
+}
+
+// Adds root to the users whose clients the X server admits, from a client of the server's own user (the
+// access list is changed only from a client it admits).
+bool admitRootTo(const QString& display)
+{
+    const QByteArray name = display.toLocal8Bit();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(2);
+        xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
+        if (xcb_connection_has_error(c))
+            ::_exit(3);
+        static const char user[] = "localuser\0root";
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_change_hosts_checked(c, XCB_HOST_MODE_INSERT, XCB_FAMILY_SERVER_INTERPRETED,
+                                        sizeof(user) - 1, reinterpret_cast<const uint8_t*>(user)));
+        const bool done = !error;
+        std::free(error);
+        xcb_disconnect(c);
+        ::_exit(done ? 0 : 4);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -134,6 +164,8 @@ WaylandCompositor::WaylandCompositor(QSize output)
         QFile file(display);
         file.open(QIODevice::ReadOnly);
         m_xwayland = QString::fromUtf8(file.readAll()).trimmed();
+        if (asRoot && !admitRootTo(m_xwayland))
+            m_failure = QStringLiteral("XWayland does not admit root's clients");
     }
 }
 

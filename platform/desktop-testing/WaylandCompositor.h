@@ -1,7 +1,8 @@
 #pragma once
 // Test support: a Wayland compositor of the test's own, a headless sway (wlroots, with XWayland and one
 // output), stopped with the object. sway refuses to run as root: a root test runs it as the unprivileged
-// user "nobody" (65534) in a runtime folder that user owns, and its own clients still reach the socket.
+// user "nobody" (65534) in a runtime folder that user owns, and its own clients still reach the socket;
+// XWayland, which admits its own user's clients only, is told to admit root's too.
 
 #include <QJsonDocument>
 #include <QProcess>

@@ -91,12 +91,25 @@ bool WaylandVirtualPointer::moveTo(QPoint position)
 
 bool WaylandVirtualPointer::click()
 {
+    return press() && release();
+}
+
+bool WaylandVirtualPointer::press()
+{
+    return button(WL_POINTER_BUTTON_STATE_PRESSED);
+}
+
+bool WaylandVirtualPointer::release()
+{
+    return button(WL_POINTER_BUTTON_STATE_RELEASED);
+}
+
+bool WaylandVirtualPointer::button(quint32 state)
+{
     if (!m_pointer)
         return false;
-    for (const auto state : {WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED}) {
-        zwlr_virtual_pointer_v1_button(m_pointer, m_time += 10, BTN_LEFT, state);
-        zwlr_virtual_pointer_v1_frame(m_pointer);
-    }
+    zwlr_virtual_pointer_v1_button(m_pointer, m_time += 10, BTN_LEFT, state);
+    zwlr_virtual_pointer_v1_frame(m_pointer);
     return flush();
 }
 

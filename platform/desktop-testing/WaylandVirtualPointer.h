@@ -31,9 +31,13 @@ public:
     bool moveTo(QPoint position);
     // The left button, pressed and released where the pointer is.
     bool click();
+    // The left button's halves, for a drag: press, moveTo, release.
+    bool press();
+    bool release();
 
 private:
     bool flush();
+    bool button(quint32 state);
 
     QSize m_layout;
     wl_display* m_display = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/desktop-testing/XvfbServer.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <csignal>
 #include <sys/prctl.h>
@@ -64,6 +65,33 @@ void XvfbServer::exportToQt() const
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+}
+
+QString runOnOwnXServer(const QString& test, const QString& screenGeometry)
+{
+    XvfbServer server(screenGeometry);
+    if (!server.isRunning())
+        return QStringLiteral("no X server: ") + server.failure();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    if (!run.waitForFinished(240000)) {
+        run.kill();
+        run.waitForFinished(2000);
+        return QStringLiteral("the run on the X server did not end: ") +
+               QString::fromLocal8Bit(run.readAll().right(4000));
+    }
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    // A run that skipped its test passes too, and tested nothing.
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0 ||
+        !output.contains(QLatin1String("[  PASSED  ] 1 test")) ||
+        output.contains(QLatin1String("[  SKIPPED ]")))
+        return QStringLiteral("the run on the X server failed:\n") + output.right(12000);
+    return {};
 }
 
 } // namespace vz::testing

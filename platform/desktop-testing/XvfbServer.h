@@ -26,4 +26,9 @@ private:
     QString m_failure;
 };
 
+// Runs this test program again with only the named test ("Suite.Name"), as an xcb client of an Xvfb of its
+// own: for a test that needs sizes or pictures an X server gives, run from the offscreen suite. Empty when
+// the test ran and passed; otherwise why not, with what the run printed.
+QString runOnOwnXServer(const QString& test, const QString& screenGeometry = QStringLiteral("1920x1080x24"));
+
 } // namespace vz::testing

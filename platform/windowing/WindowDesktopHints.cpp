@@ -128,6 +128,13 @@ bool isNativeWaylandClient()
     return QGuiApplication::platformName() == QLatin1String("wayland");
 }
 
+bool isXWaylandClient()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
 QString ownWaylandAppID()
 {
     QString name = QGuiApplication::desktopFileName();

@@ -43,6 +43,10 @@ std::optional<bool> windowAcceptsInputFocus(QWindow& window);
 
 // Whether this program is a native Wayland client (Qt's "wayland" platform), which cannot place or grab.
 bool isNativeWaylandClient();
+// Whether this program is an X11 client of a Wayland compositor's XWayland (Qt's xcb platform in a Wayland
+// session). The compositor stacks and focuses the windows there, not an X window manager: a window that
+// bypasses the manager (override-redirect) is neither put above the others nor given the keyboard.
+bool isXWaylandClient();
 // The app_id Qt gives this program's windows on Wayland: the desktop file name without ".desktop", else
 // the reversed organisation domain and the executable's name, else the executable's name.
 QString ownWaylandAppID();

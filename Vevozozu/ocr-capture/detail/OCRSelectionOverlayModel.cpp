@@ -102,6 +102,11 @@ void OCRSelectionOverlayModel::dragEnded(QPointF end)
         return;
     }
     // A click or a small drag cancels the whole selection.
+    dragLost();
+}
+
+void OCRSelectionOverlayModel::dragLost()
+{
     m_dragStart.reset();
     m_dragCurrent.reset();
     emit selectionChanged();

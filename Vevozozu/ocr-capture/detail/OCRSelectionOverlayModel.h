@@ -75,6 +75,9 @@ public:
     // Points in the panel's own coordinates, which are the display's.
     Q_INVOKABLE void dragChanged(QPointF start, QPointF current);
     Q_INVOKABLE void dragEnded(QPointF end);
+    // The pointer was taken from the panel before the drag ended: a selection the user did not finish
+    // cancels, never selects.
+    Q_INVOKABLE void dragLost();
     Q_INVOKABLE void cancel();
 
 signals:

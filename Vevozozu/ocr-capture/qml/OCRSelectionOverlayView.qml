@@ -104,5 +104,6 @@ Item {
         }
         onPositionChanged: mouse => root.overlay.dragChanged(root.dragStart, Qt.point(mouse.x, mouse.y))
         onReleased: mouse => root.overlay.dragEnded(Qt.point(mouse.x, mouse.y))
+        onCanceled: root.overlay.dragLost()
     }
 }

@@ -185,6 +185,25 @@ TEST_F(SelectorTest, EscapeCancelsOnceAndAClickCancels)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The pointer taken from the panel mid-drag (the desktop gave it to another window): the user never
+// finished the selection, so it ends as cancelled, and the release that may still come reads nothing.
+TEST_F(SelectorTest, ADragThePanelLosesCancelsAndNeverSelects)
+{
+    start();
+    QPointer<QQuickView> panel = window();
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(100, 120));
+    QTest::mouseMove(panel, QPoint(260, 200));
+    ASSERT_TRUE(item("ocrSelectionRectangle")->isVisible());
+    item("ocrSelectionDragArea")->ungrabMouse();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(selected.empty());
+    EXPECT_TRUE(selector.panels().empty());
+    if (panel)
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(400, 300));
+    EXPECT_TRUE(selected.empty());
+    EXPECT_EQ(cancels, 1);
+}
+
 TEST_F(SelectorTest, ANewSelectionReplacesTheRunningOneSilently)
 {
     start();

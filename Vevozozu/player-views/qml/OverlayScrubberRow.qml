@@ -23,6 +23,9 @@ Item {
     property real navigationColumnWidth: 60
     property real contentSpacing: 8
     readonly property alias model: model
+    // Too narrow for its columns (the large view in a narrow tile): the step buttons give way and each time
+    // takes only its own width, so the times never overprint and the track keeps some room.
+    readonly property bool compact: width < 2 * timeColumnWidth + navigationColumnWidth + 3 * contentSpacing + 60
     signal stepBackward()
     signal stepForward()
     signal begin()
@@ -43,7 +46,7 @@ Item {
         id: elapsed
         objectName: "readNowScrubberRowElapsed"
         anchors.verticalCenter: parent.verticalCenter
-        width: row.timeColumnWidth
+        width: row.compact ? implicitWidth : row.timeColumnWidth
         text: row.elapsedText
         color: colors.withOpacity(colors.primaryText, 0.92)
         font.pixelSize: 12
@@ -51,9 +54,9 @@ Item {
     Column {
         id: centre
         anchors.left: elapsed.right
-        anchors.leftMargin: row.contentSpacing
+        anchors.leftMargin: row.compact ? 4 : row.contentSpacing
         anchors.right: remaining.left
-        anchors.rightMargin: row.contentSpacing
+        anchors.rightMargin: row.compact ? 4 : row.contentSpacing
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Item {
@@ -174,10 +177,10 @@ Item {
     Text {
         id: remaining
         objectName: "readNowScrubberRowRemaining"
-        anchors.right: steps.left
-        anchors.rightMargin: row.contentSpacing
+        anchors.right: row.compact ? parent.right : steps.left
+        anchors.rightMargin: row.compact ? 0 : row.contentSpacing
         anchors.verticalCenter: parent.verticalCenter
-        width: row.timeColumnWidth
+        width: row.compact ? implicitWidth : row.timeColumnWidth
         horizontalAlignment: Text.AlignRight
         text: row.remainingText
         color: colors.withOpacity(colors.primaryText, 0.92)
@@ -185,6 +188,7 @@ Item {
     }
     Row {
         id: steps
+        visible: !row.compact
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         width: row.navigationColumnWidth

@@ -11,8 +11,10 @@ Item {
     property alias style: sample.style
     property alias informationExpandedOverride: sample.informationExpandedOverride
     readonly property alias player: sample.player
+    // Narrower than the player (a Settings page in a narrow window), the sample is drawn smaller.
+    readonly property real fit: loader.item && width > 0 ? Math.min(1, width / loader.item.width) : 1
     implicitWidth: loader.item ? loader.item.width : 504
-    implicitHeight: (loader.item ? loader.item.height : 116) + (style === "settings" ? 32 : 0)
+    implicitHeight: (loader.item ? loader.item.height * fit : 116) + (style === "settings" ? 32 : 0)
 
     ReadNowStaticPreviewModel { id: sample }
 
@@ -28,6 +30,8 @@ Item {
         id: loader
         y: preview.style === "settings" ? 16 : 0
         anchors.horizontalCenter: parent.horizontalCenter
+        scale: preview.fit
+        transformOrigin: Item.Top
         active: sample.player !== null
         enabled: false
         sourceComponent: preview.presentation === "hugeReading" ? large : strip

@@ -28,9 +28,12 @@ Item {
     // The reader and the pane share the content width with the divider's 1 point between them, 8 points
     // of space either side of it.
     readonly property real splitWidth: main.width - 16
-    // A split too narrow for the pane beside the reader's minimum shows the reader alone.
-    readonly property bool showsSidePane: sidePane !== null && (!sidePaneSplit || sidePaneSplit.sidePaneFits)
-    readonly property real readingWidth: showsSidePane ? Math.max(splitWidth - sidePaneWidth - 1, 0) : main.width
+    readonly property bool showsSidePane: sidePane !== null
+    // A split too narrow for the pane beside the reader's minimum (a tile of a tiling desktop) shows the
+    // chosen pane alone, over the whole width, until there is room for both; its close brings the text back.
+    readonly property bool showsSidePaneAlone: showsSidePane && !!sidePaneSplit && !sidePaneSplit.sidePaneFits
+    readonly property real readingWidth: !showsSidePane ? main.width
+                                         : showsSidePaneAlone ? 0 : Math.max(splitWidth - sidePaneWidth - 1, 0)
     readonly property ReadNowThemeColors colors: player.colors
     // In a window that cannot be translucent the surface fills it, square: the margin and the corners
     // would show black.
@@ -57,6 +60,7 @@ Item {
             enabled: !view.player.isShowingStopConfirmation
             Loader {
                 objectName: "readNowHugeReadingContent"
+                visible: !view.showsSidePaneAlone
                 width: view.readingWidth
                 height: parent.height
                 active: view.readingContent !== null
@@ -65,6 +69,7 @@ Item {
             Loader {
                 id: readerPage
                 objectName: "readNowHugeReadingReader"
+                visible: !view.showsSidePaneAlone
                 width: view.readingWidth
                 height: parent.height
                 active: view.showsReader
@@ -81,6 +86,7 @@ Item {
             Loader {
                 id: gettingStartedPage
                 objectName: "readNowHugeReadingGettingStarted"
+                visible: !view.showsSidePaneAlone
                 width: view.readingWidth
                 height: parent.height
                 active: view.readingContent === null && !view.showsReader && !!view.gettingStarted
@@ -99,6 +105,7 @@ Item {
                 x: (view.readingWidth - width) / 2
                 anchors.verticalCenter: parent.verticalCenter
                 visible: view.readingContent === null && !view.showsReader && !view.gettingStarted
+                         && !view.showsSidePaneAlone
                 spacing: 10
                 ReadNowSymbol {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -117,7 +124,7 @@ Item {
             }
             Rectangle {
                 objectName: "readNowHugeReadingSidePaneDivider"
-                visible: view.showsSidePane
+                visible: view.showsSidePane && !view.showsSidePaneAlone
                 x: view.readingWidth + 8
                 width: 1
                 height: parent.height
@@ -150,7 +157,7 @@ Item {
             Loader {
                 objectName: "readNowHugeReadingSidePane"
                 x: main.width - width
-                width: view.sidePaneWidth
+                width: view.showsSidePaneAlone ? main.width : view.sidePaneWidth
                 height: parent.height
                 clip: true
                 visible: view.showsSidePane

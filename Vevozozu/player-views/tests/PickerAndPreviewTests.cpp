@@ -169,6 +169,45 @@ TEST(ScrubberRowViewTest, theRowScrubsItsTrackAndStepsWithItsButtons)
     EXPECT_EQ(forward.size(), 0) << "a disabled step does nothing";
 }
 
+// The row as narrow as the large view makes it in a narrow tile (a 240-pixel window): the times never
+// overprint each other or the track, and the track keeps some room; the step buttons give way to them.
+TEST(ScrubberRowViewTest, aNarrowRowKeepsItsTimesApartAndGivesUpItsStepButtons)
+{
+    struct Row {
+        int width;
+        bool steps;
+    };
+    for (const Row row : {Row{600, true}, Row{108, false}}) {
+        SCOPED_TRACE(row.width);
+        testing::ViewFixture view;
+        view.providesPlayer = false;
+        ASSERT_TRUE(view.load(QStringLiteral("OverlayScrubberRow.qml"),
+                              {{"colors", QVariant::fromValue<QObject*>(view.model.colors())},
+                               {"elapsedText", "1:10"},
+                               {"remainingText", "\u22481:50"},
+                               {"total", 180.0},
+                               {"value", 70.0}},
+                              QSize(row.width, 40)));
+        const auto frame = [&](const char* name) {
+            QQuickItem* item = view.item(name);
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem* elapsed = view.item("readNowScrubberRowElapsed");
+        QQuickItem* remaining = view.item("readNowScrubberRowRemaining");
+        const QRectF track = frame("readNowScrubberRowTrack");
+        EXPECT_LE(elapsed->mapToScene(QPointF(elapsed->property("contentWidth").toReal(), 0)).x(),
+                  track.left());
+        const qreal remainingTextLeft =
+            remaining
+                ->mapToScene(QPointF(remaining->width() - remaining->property("contentWidth").toReal(), 0))
+                .x();
+        EXPECT_GE(remainingTextLeft, track.right());
+        EXPECT_GE(track.width(), 20);
+        EXPECT_LE(frame("readNowScrubberRowRemaining").right(), row.width + 0.5);
+        EXPECT_EQ(view.item("readNowScrubberRowNext")->isVisible(), row.steps);
+    }
+}
+
 TEST(DualLaneTransportTest, theQueueLaneIsIndentedByTheTransportColumn)
 {
     testing::ViewFixture view;

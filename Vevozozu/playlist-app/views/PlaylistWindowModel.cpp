@@ -556,10 +556,8 @@ Task<void> PlaylistWindowModel::runReorder(Task<bool> edit, QPointer<PlaylistWin
     }
 }
 
-void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destination)
+QList<int> PlaylistWindowModel::rowsMovingWith(const QList<int>& sourceOffsets) const
 {
-    if (searchActive() || m_pendingOrder || sourceOffsets.isEmpty())
-        return;
     QList<int> moved;
     if (sourceOffsets.size() == 1 && sourceOffsets.front() >= 0 &&
         sourceOffsets.front() < m_displayed.size() &&
@@ -567,12 +565,20 @@ void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destinat
         for (qsizetype i = 0; i < m_displayed.size(); ++i)
             if (m_selected.contains(m_displayed[i].id()))
                 moved.append(int(i));
-    } else {
-        for (int offset : sourceOffsets)
-            if (offset >= 0 && offset < m_displayed.size() && !moved.contains(offset))
-                moved.append(offset);
-        std::sort(moved.begin(), moved.end());
+        return moved;
     }
+    for (int offset : sourceOffsets)
+        if (offset >= 0 && offset < m_displayed.size() && !moved.contains(offset))
+            moved.append(offset);
+    std::sort(moved.begin(), moved.end());
+    return moved;
+}
+
+std::optional<QList<QUuid>> PlaylistWindowModel::orderAfterMove(const QList<int>& moved,
+                                                                int destination) const
+{
+    if (searchActive() || m_pendingOrder || moved.isEmpty())
+        return std::nullopt;
     destination = std::clamp<int>(destination, 0, int(m_displayed.size()));
     QList<QUuid> order;
     QList<QUuid> movedIDs;
@@ -589,10 +595,45 @@ void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destinat
     for (const PlaylistItem& item : m_state.playlist().playlistItems())
         current.append(item.id());
     if (order == current)
+        return std::nullopt;
+    return order;
+}
+
+void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destination)
+{
+    auto order = orderAfterMove(rowsMovingWith(sourceOffsets), destination);
+    if (!order)
         return;
-    m_pendingOrder = order;
+    m_pendingOrder = std::move(*order);
     rebuildDisplayedRows(true);
-    m_ops.start(runReorder(m_ops.reorderPlaylist(order), this));
+    m_ops.start(runReorder(m_ops.reorderPlaylist(*m_pendingOrder), this));
+}
+
+int PlaylistWindowModel::destinationOfStep(const QList<int>& moved, int step) const
+{
+    // Before the row above the first, or after the row below the last.
+    return step < 0 ? moved.front() - 1 : moved.back() + 2;
+}
+
+bool PlaylistWindowModel::canMoveRowBy(int row, int step) const
+{
+    const QList<int> moved = rowsMovingWith({row});
+    return step != 0 && !moved.isEmpty() && orderAfterMove(moved, destinationOfStep(moved, step)).has_value();
+}
+
+void PlaylistWindowModel::moveRowBy(int row, int step)
+{
+    const QList<int> moved = rowsMovingWith({row});
+    if (step == 0 || moved.isEmpty())
+        return;
+    moveRows({row}, destinationOfStep(moved, step));
+}
+
+void PlaylistWindowModel::moveSelectionBy(int step)
+{
+    for (qsizetype i = 0; i < m_displayed.size(); ++i)
+        if (m_selected.contains(m_displayed[i].id()))
+            return moveRowBy(int(i), step);
 }
 
 void PlaylistWindowModel::pressPlayControl(int row)

@@ -172,6 +172,13 @@ public:
     // The rows at these offsets moved before the row at `destination` (the count: to the end).
     Q_INVOKABLE void moveRows(const QList<int>& sources, int destination);
     Q_INVOKABLE void moveRow(int source, int destination) { moveRows({source}, destination); }
+    // One place up (step -1) or down (+1) for the row, or for the selection it belongs to, kept in its
+    // order: the context menu's Move Up and Move Down.
+    Q_INVOKABLE void moveRowBy(int row, int step);
+    // Whether that moves anything now (not at the end already, nor while rows cannot move).
+    Q_INVOKABLE bool canMoveRowBy(int row, int step) const;
+    // The selection one place up or down: Alt+Up and Alt+Down in the table.
+    Q_INVOKABLE void moveSelectionBy(int step);
     Q_INVOKABLE void pressPlayControl(int row);
     // A row of this item came on screen or left it: its exact duration is worked out only while some
     // row shows it.
@@ -188,6 +195,13 @@ signals:
 private:
     // The rows in the pending order, else the Playlist's.
     QList<PlaylistItem> displayBase() const;
+    // The displayed offsets that move with the row at `source`: the selection it belongs to, else itself.
+    QList<int> rowsMovingWith(const QList<int>& sources) const;
+    // The Playlist's order once those rows stand before the row at `destination`; none when nothing
+    // would change or rows cannot move now.
+    std::optional<QList<QUuid>> orderAfterMove(const QList<int>& moved, int destination) const;
+    // Where a one-place move of those rows puts them.
+    int destinationOfStep(const QList<int>& moved, int step) const;
     // baseChanged: the Playlist or the pending order changed, not only the query.
     void rebuildDisplayedRows(bool baseChanged);
     void showDisplayedRows(QList<PlaylistItem> displayed);

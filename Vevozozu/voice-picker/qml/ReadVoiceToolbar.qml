@@ -28,8 +28,12 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         x: toolbar.huge ? Math.max(0, (toolbar.width - width) / 2) : 0
         spacing: 8
-        // The voice button takes 460 where it can, never less than 360.
+        // The voice button takes 460 where it can; with less room the names give up width, then Favorites
+        // keeps only its symbol, and the badge, rating and speed stay whole.
         readonly property real othersWidth: favorites.width + (gear.visible ? gear.width + spacing : 0) + spacing
+        readonly property real voiceFloor: selection.fixedWidth + 20 + label.spacing + chevron.width
+        readonly property bool compactFavorites: toolbar.width - favoritesLabel.fullWidth - 12
+                                                 - (gear.visible ? gear.width + spacing : 0) - spacing < voiceFloor + 60
 
         Item {
             id: favorites
@@ -39,18 +43,25 @@ Item {
             height: 28
             opacity: toolbar.model.favoritesLocked ? 0.55 : 1
             Accessible.role: Accessible.Button
-            Accessible.name: favoritesLabel.text
+            Accessible.name: favoritesLabel.fullText
             Accessible.description: toolbar.model.favoritesAccessibilityHint
             Accessible.onPressAction: toolbar.model.clickFavorites()
             Text {
                 id: favoritesLabel
                 objectName: "readVoiceToolbarFavoritesLabel"
                 anchors.centerIn: parent
-                text: "⚡ Favorites"
+                readonly property string fullText: "⚡ Favorites"
+                readonly property real fullWidth: fullMetrics.advanceWidth
+                text: buttons.compactFavorites ? "⚡" : fullText
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: colors.rating
+                TextMetrics {
+                    id: fullMetrics
+                    font: favoritesLabel.font
+                    text: favoritesLabel.fullText
+                }
             }
             MouseArea {
                 id: favoritesArea
@@ -95,7 +106,7 @@ Item {
             id: voice
             objectName: "readVoiceToolbarVoiceButton"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(520, Math.max(360, Math.min(460, toolbar.width - buttons.othersWidth)))
+            width: Math.min(460, Math.max(buttons.voiceFloor, toolbar.width - buttons.othersWidth))
             height: 30
             opacity: toolbar.model.voiceLocked ? 0.55 : 1
             Accessible.role: Accessible.Button
@@ -118,6 +129,7 @@ Item {
                 anchors.centerIn: parent
                 spacing: 8
                 VoiceConfigurationSelectorContent {
+                    id: selection
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, voice.width - 20 - label.spacing - chevron.width)
                     voiceName: toolbar.model.voiceName

@@ -117,25 +117,41 @@ TEST_F(ToolbarViewTest, LockedButtonsAreDimmedAndTheGearShowsForAnInstalledEngin
     EXPECT_TRUE(windows->isShown(Popover::engineSetup));
 }
 
+// In a narrow row (the large view in a tile) the voice button takes the room there is: the names give up
+// width, then Favorites keeps only its symbol, and the badge, rating and speed stay whole; nothing runs past
+// the row's end (over the Panels button beside it).
 TEST_F(ToolbarViewTest, ANarrowButtonShortensTheNamesButNeverTheBadgeRatingOrSpeed)
 {
     VoiceSelection::selectVoice(state(), QStringLiteral("bf_emma"));
     ASSERT_FALSE(VoiceSelection::saveVoicePreviewSpokenName(
         state(), QStringLiteral("Emma With A Very Long Spoken Name That Goes On And On"),
         option(QStringLiteral("bf_emma"))));
-    loadRow(400);
-    QQuickItem* voice = view.item("readVoiceToolbarVoiceButton");
-    EXPECT_EQ(voice->width(), 360);
-    QQuickItem* name = view.item("voiceConfigurationVoiceName");
-    EXPECT_LT(name->width(), name->property("implicitWidth").toReal());
-    for (const char* kept :
-         {"voiceConfigurationLanguageBadge", "voiceConfigurationRating", "voiceConfigurationSpeed"}) {
-        QQuickItem* item = view.item(kept);
-        EXPECT_GE(item->width(), item->property("implicitWidth").toReal()) << kept;
-        const QRectF inButton = item->mapRectToItem(voice, QRectF(0, 0, item->width(), item->height()));
-        EXPECT_LE(inButton.right(), voice->width()) << kept;
+    struct Row {
+        int width;
+        bool fullFavorites;
+    };
+    for (const Row row : {Row{820, true}, Row{400, true}, Row{330, false}}) {
+        SCOPED_TRACE(row.width);
+        loadRow(row.width);
+        QQuickItem* voice = view.item("readVoiceToolbarVoiceButton");
+        QQuickItem* buttons = view.item("readVoiceToolbarButtons");
+        ASSERT_TRUE(voice && buttons);
+        EXPECT_LE(voice->width(), 460);
+        EXPECT_LE(buttons->mapRectToItem(view.root, QRectF(0, 0, buttons->width(), 1)).right(),
+                  row.width + 0.5);
+        EXPECT_EQ(text("readVoiceToolbarFavoritesLabel") == QStringLiteral("⚡ Favorites"), row.fullFavorites);
+        QQuickItem* name = view.item("voiceConfigurationVoiceName");
+        EXPECT_LT(name->width(), name->property("implicitWidth").toReal());
+        for (const char* kept :
+             {"voiceConfigurationLanguageBadge", "voiceConfigurationRating", "voiceConfigurationSpeed"}) {
+            QQuickItem* item = view.item(kept);
+            EXPECT_GE(item->width(), item->property("implicitWidth").toReal()) << kept;
+            const QRectF inButton = item->mapRectToItem(voice, QRectF(0, 0, item->width(), item->height()));
+            EXPECT_LE(inButton.right(), voice->width()) << kept;
+        }
+        EXPECT_EQ(name->property("lineCount").toInt(), 1);
+        delete std::exchange(view.root, nullptr);
     }
-    EXPECT_EQ(name->property("lineCount").toInt(), 1);
 }
 
 TEST_F(ToolbarViewTest, TheSetupPopoverStatesTheNeedAndInstalls)

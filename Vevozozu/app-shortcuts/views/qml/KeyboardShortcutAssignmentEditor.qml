@@ -36,16 +36,22 @@ Column {
         }
         Repeater {
             model: root.editor.desktopCommands
+            // A command is a whole path: it wraps anywhere rather than run past a narrow window.
             delegate: Row {
+                width: parent.width
                 spacing: 8
                 Text {
+                    id: commandTitle
                     width: 110
                     text: modelData.title
                     font.pixelSize: 12
                     color: root.palette.text
+                    wrapMode: Text.Wrap
                 }
                 TextEdit {
                     objectName: "desktopShortcutCommand"
+                    width: parent.width - commandTitle.width - parent.spacing
+                    wrapMode: TextEdit.WrapAnywhere
                     text: modelData.command
                     readOnly: true
                     selectByMouse: true

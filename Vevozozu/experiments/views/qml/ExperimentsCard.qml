@@ -24,8 +24,10 @@ Rectangle {
         width: card.width - 40
         spacing: 14
         Row {
+            width: parent.width
             spacing: 7
             ReadNowSymbol {
+                id: cardSymbol
                 anchors.verticalCenter: parent.verticalCenter
                 name: card.symbol
                 tint: colors.systemPrimary
@@ -34,6 +36,8 @@ Rectangle {
             Text {
                 objectName: card.objectName + "Title"
                 anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - cardSymbol.width - parent.spacing
+                wrapMode: Text.Wrap
                 text: card.title
                 color: colors.systemPrimary
                 font.pixelSize: 14

@@ -73,8 +73,10 @@ Column {
         font.pixelSize: 13
     }
     Row {
+        width: parent.width
         spacing: 6
         ReadNowSymbol {
+            id: storageSymbol
             anchors.verticalCenter: parent.verticalCenter
             name: section.model.storageHealthy ? "checkmark.circle" : "exclamationmark.triangle"
             tint: storage.color
@@ -84,6 +86,8 @@ Column {
             id: storage
             objectName: "flightRecorderStorageLine"
             anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - storageSymbol.width - parent.spacing
+            wrapMode: Text.Wrap
             text: section.model.storageLine
             color: section.model.storageHealthy ? colors.systemSecondary : colors.systemOrange
             font.pixelSize: 13

@@ -63,8 +63,10 @@ Column {
         font.pixelSize: 13
     }
     Row {
+        width: parent.width
         spacing: 6
         ReadNowSymbol {
+            id: statusSymbol
             anchors.verticalCenter: parent.verticalCenter
             name: section.model.statusSymbol
             tint: colors.systemSecondary
@@ -73,6 +75,8 @@ Column {
         Text {
             objectName: "predictiveBufferingStatus"
             anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - statusSymbol.width - parent.spacing
+            wrapMode: Text.Wrap
             text: section.model.statusText
             color: colors.systemSecondary
             font.pixelSize: 13

@@ -2,6 +2,7 @@
 // joke button, the composer's rows and actions, the confirmations, the recorder's launch rows), and under
 // Xvfb the screenshots of the pane, the composer and the flight-recorder section for a person to look at.
 
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/DraftReader.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/experiments/views/ExperimentsPane.h"
@@ -10,6 +11,7 @@
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/QuickItems.h"
+#include "platform/desktop-testing/QuickLayoutChecks.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -189,6 +191,24 @@ TEST_F(ExperimentsView, TheComposerListsPresetsAndDraftsAndAsksBeforeLosingChang
     click(QStringLiteral("draftReaderReadAloud"));
     ASSERT_EQ(readStart->reads.size(), 1);
     EXPECT_EQ(readStart->reads[0].titleOverride, QStringLiteral("Small Benchmark"));
+}
+
+// The pane at the widths the large view gives it, down to its narrowest beside the reader: every text
+// wraps and none is cut, the status of a past read's diagnostics too.
+TEST_F(ExperimentsView, AtEveryPaneWidthNoTextIsCut)
+{
+    PreviousPlaybackDiagnostics previous;
+    previous.backendID = QStringLiteral("kokoro");
+    state->diagnostics().setPlaybackDiagnosticsHistory({previous});
+    for (const int width : {300, 340, 720}) {
+        SCOPED_TRACE(width);
+        show(width, 900);
+        ASSERT_EQ(text(QStringLiteral("predictiveBufferingStatus")),
+                  QStringLiteral("Showing the most recent meaningful read"));
+        const QStringList cut = testing::itemsCutSideways(*window);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
+        delete std::exchange(root, nullptr);
+    }
 }
 
 TEST_F(ExperimentsView, FlightRecorderSectionScreenshot)

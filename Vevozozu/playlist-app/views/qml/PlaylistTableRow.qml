@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Vevozozu.PlayerViews
 
 // One displayed Playlist item: play control, number, title, source and duration. Clicks select, a double
-// click plays, a drag moves the row (or the selection it belongs to), the context menu removes.
+// click plays, a drag moves the row (or the selection it belongs to), the context menu moves it one
+// place up or down and removes.
 Rectangle {
     id: row
     required property int index
@@ -50,6 +51,8 @@ Rectangle {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         property real pressY: 0
         property bool dragging: false
+        // A drag on a row moves it: the list scrolls by the wheel and its scroll bar, never by this drag.
+        preventStealing: row.playlist.rowsMovable
         onPressed: mouse => { pressY = mouse.y; dragging = false }
         onPositionChanged: mouse => {
             if (pressed && !dragging && Math.abs(mouse.y - pressY) > 6 && row.playlist.rowsMovable)
@@ -70,7 +73,9 @@ Rectangle {
             row.list.forceActiveFocus()
             if (mouse.button === Qt.RightButton) {
                 contextMenu.removeTitle = row.playlist.contextMenuTitle(row.index)
-                contextMenu.popup()
+                contextMenu.canMoveUp = row.playlist.canMoveRowBy(row.index, -1)
+                contextMenu.canMoveDown = row.playlist.canMoveRowBy(row.index, 1)
+                contextMenu.popup(rowMouse, mouse.x, mouse.y)
             } else {
                 row.playlist.clickRow(row.index, mouse.modifiers)
             }
@@ -85,6 +90,23 @@ Rectangle {
         id: contextMenu
         objectName: "playlistRowContextMenu"
         property string removeTitle
+        property bool canMoveUp: false
+        property bool canMoveDown: false
+        MenuItem {
+            objectName: "playlistContextMoveUp"
+            text: qsTr("Move Up")
+            enabled: contextMenu.canMoveUp
+            Accessible.name: text
+            onTriggered: row.playlist.moveRowBy(row.index, -1)
+        }
+        MenuItem {
+            objectName: "playlistContextMoveDown"
+            text: qsTr("Move Down")
+            enabled: contextMenu.canMoveDown
+            Accessible.name: text
+            onTriggered: row.playlist.moveRowBy(row.index, 1)
+        }
+        MenuSeparator {}
         MenuItem {
             objectName: "playlistContextRemove"
             text: contextMenu.removeTitle

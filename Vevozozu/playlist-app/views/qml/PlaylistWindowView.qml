@@ -302,10 +302,18 @@ Rectangle {
                 model: root.playlist.rows
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                Accessible.role: Accessible.Table
+                Accessible.name: qsTr("Playlist")
+                Accessible.description: qsTr("Drag a row, or press Alt+Up or Alt+Down, to move the selected items")
                 Keys.onDeletePressed: root.playlist.deleteSelection()
                 Keys.onPressed: event => {
                     if (event.key === Qt.Key_Backspace) {
                         root.playlist.deleteSelection()
+                        event.accepted = true
+                    } else if ((event.key === Qt.Key_Up || event.key === Qt.Key_Down)
+                               && (event.modifiers & Qt.AltModifier)) {
+                        // Alt+Up and Alt+Down move the selected rows one place.
+                        root.playlist.moveSelectionBy(event.key === Qt.Key_Up ? -1 : 1)
                         event.accepted = true
                     } else {
                         event.accepted = root.playlistUndoKey(event, null)

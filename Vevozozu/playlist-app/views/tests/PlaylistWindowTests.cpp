@@ -13,6 +13,7 @@
 
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/QuickItems.h"
+#include "platform/desktop-testing/XTestKeyboard.h"
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -187,6 +188,46 @@ TEST_F(PlaylistWindow, draggingASelectedRowMovesTheWholeSelectionInItsOrder)
     model().moveRow(2, 3);
     executor.runUntilIdle();
     EXPECT_EQ(playlist().playlistEditUndoStack().size(), 1);
+}
+
+// Move Up and Move Down in a row's menu, Alt+Up and Alt+Down in the table: one place for the row, or for
+// the selection it belongs to, kept in its order; nothing past either end, nor while searching or while
+// the last move is still being saved.
+TEST_F(PlaylistWindow, aRowOrItsSelectionMovesOnePlaceUpOrDown)
+{
+    seedTitled(5);
+    EXPECT_FALSE(model().canMoveRowBy(0, -1));
+    EXPECT_FALSE(model().canMoveRowBy(4, 1));
+    EXPECT_FALSE(model().canMoveRowBy(5, 1)) << "no such row";
+    EXPECT_TRUE(model().canMoveRowBy(0, 1));
+    model().moveRowBy(0, 1);
+    EXPECT_FALSE(model().canMoveRowBy(2, 1)) << "while the move is being saved";
+    executor.runUntilIdle();
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(1), item(0), item(2), item(3), item(4)}));
+
+    model().clickRow(2, 0);
+    model().clickRow(3, Qt::ControlModifier);
+    model().moveSelectionBy(-1);
+    executor.runUntilIdle();
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(1), item(2), item(3), item(0), item(4)}));
+    EXPECT_EQ(model().selectedRowIDs(), (QSet<QUuid>{item(2), item(3)})) << "the moved rows stay selected";
+
+    // From the menu of a selected row, the whole selection moves.
+    model().moveRowBy(2, 1);
+    executor.runUntilIdle();
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(1), item(0), item(2), item(3), item(4)}));
+    EXPECT_TRUE(model().canMoveRowBy(3, 1));
+    model().moveSelectionBy(1);
+    executor.runUntilIdle();
+    EXPECT_EQ(memoryOrder(), (QList<QUuid>{item(1), item(0), item(4), item(2), item(3)}));
+    EXPECT_FALSE(model().canMoveRowBy(4, 1)) << "the selection is at the end";
+    model().moveSelectionBy(1);
+    executor.runUntilIdle();
+    EXPECT_EQ(playlist().playlistEditUndoStack().size(), 4);
+
+    model().setSearchQuery(QStringLiteral("rivers"));
+    ASSERT_FALSE(model().displayedItems().isEmpty());
+    EXPECT_FALSE(model().canMoveRowBy(0, 1));
 }
 
 TEST_F(PlaylistWindow, undoSelectsTheRestoredRows)
@@ -595,6 +636,84 @@ TEST_F(PlaylistView, PaneScreenshotShowsTheHeaderAndTheColumnsWholeInTheLargeVie
         settle();
         ASSERT_TRUE(pane.grabWindow().save(vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-pane.png")));
     }
+}
+
+// The large view's Playlist pane, where the popover's Playlist row leads, reorders as the window does: a
+// drag on a row moves it although the list scrolls, Alt+Down moves the selection, and a row's menu has
+// Move Up and Move Down. The menu goes to build/screenshots/playlist-pane-move-menu.png.
+TEST_F(PlaylistView, ThePaneReordersByDragKeyAndMenuScreenshot)
+{
+    seedTitled(30);
+    installReadNowPlayerViews(engine, nullptr);
+    installPlaylistViews(engine);
+    HugeReadingSession session;
+    std::unique_ptr<PlaylistWindowModel> paneModel(makePlaylistSidePaneModel(ops(), session, nullptr));
+    QQuickView pane(&engine, nullptr);
+    pane.setResizeMode(QQuickView::SizeRootObjectToView);
+    pane.setInitialProperties({{QStringLiteral("playlist"), QVariant::fromValue<QObject*>(paneModel.get())}});
+    pane.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/PlaylistApp/qml/PlaylistWindowView.qml")));
+    ASSERT_TRUE(pane.rootObject());
+    pane.resize(720, 480);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    settle();
+    const auto find = [&](const QString& name) { return vz::testing::findItem(pane.contentItem(), name); };
+    const auto row = [&](int i) { return find(InterfaceIdentifiers::playlistRowIdentifier(item(i))); };
+    QQuickItem* rows = find(InterfaceIdentifiers::playlistList());
+    ASSERT_TRUE(rows && row(0));
+    ASSERT_GT(rows->property("contentHeight").toReal(), rows->height()) << "the list scrolls";
+
+    const QPoint from = centre(row(0));
+    const int rowHeight = int(row(0)->height());
+    // As a hand moves: a few pixels at a time, 16 ms apart; on an X server through the server itself.
+    const int distance = 2 * rowHeight + rowHeight / 2 + 4;
+    if (QGuiApplication::platformName() == "xcb") {
+        vz::testing::XTestKeyboard pointer(qEnvironmentVariable("DISPLAY"));
+        ASSERT_TRUE(pointer.isConnected());
+        const QPoint start = pane.mapToGlobal(from);
+        pointer.moveTo(start.x(), start.y());
+        QTest::qWait(50);
+        pointer.press();
+        for (int y = 3; y <= distance; y += 3) {
+            QTest::qWait(16);
+            pointer.moveTo(start.x(), start.y() + y);
+        }
+        QTest::qWait(16);
+        pointer.release();
+        QTest::qWait(100);
+    } else {
+        QTest::mousePress(&pane, Qt::LeftButton, {}, from);
+        for (int y = 3; y <= distance; y += 3)
+            QTest::mouseMove(&pane, from + QPoint(0, y), 16);
+        QTest::mouseRelease(&pane, Qt::LeftButton, {}, from + QPoint(0, distance), 16);
+    }
+    settle();
+    EXPECT_EQ(memoryOrder().mid(0, 3), (QList<QUuid>{item(1), item(2), item(0)}));
+    EXPECT_EQ(rows->property("contentY").toReal(), 0) << "the drag moved the row, not the list";
+
+    // Row 5 selected by a click, then Alt+Down.
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, centre(row(5)));
+    settle();
+    QTest::keyClick(&pane, Qt::Key_Down, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(memoryOrder().mid(3, 4), (QList<QUuid>{item(3), item(4), item(6), item(5)}));
+
+    // The first row's menu: it cannot go up, it can go down.
+    QTest::mouseClick(&pane, Qt::RightButton, {}, centre(row(1)));
+    settle();
+    QQuickItem* up = find(QStringLiteral("playlistContextMoveUp"));
+    QQuickItem* down = find(QStringLiteral("playlistContextMoveDown"));
+    ASSERT_TRUE(up && down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return down->isVisible() && down->height() > 0; }, 2000));
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+    EXPECT_EQ(down->property("text").toString(), QStringLiteral("Move Down"));
+    if (QGuiApplication::platformName() == "xcb")
+        ASSERT_TRUE(pane.grabWindow().save(
+            vz::test::treePath(PLAYLIST_SCREENSHOT_DIR "/playlist-pane-move-menu.png")));
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, centre(down));
+    settle();
+    EXPECT_EQ(memoryOrder().mid(0, 3), (QList<QUuid>{item(2), item(1), item(0)}));
 }
 
 // While new reads are not being saved the window says so under its description, and why.

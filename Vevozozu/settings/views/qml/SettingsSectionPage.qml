@@ -13,18 +13,13 @@ Flickable {
     required property var navigation
     readonly property string anchorTarget: page.navigation.requestedSearchAnchor
 
-    // The panes are laid out no narrower than this; a narrower page scrolls sideways to them.
-    readonly property real minimumPaneWidth: 640
-
+    // The panes wrap to the page's width, however narrow: nothing scrolls sideways.
     clip: true
-    contentWidth: Math.max(width, minimumPaneWidth)
+    contentWidth: width
     contentHeight: body.height
+    flickableDirection: Flickable.VerticalFlick
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar { objectName: "settingsPageScrollBar" }
-    ScrollBar.horizontal: ScrollBar {
-        objectName: "settingsPageHorizontalScrollBar"
-        policy: page.contentWidth > page.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-    }
 
     Column {
         id: body

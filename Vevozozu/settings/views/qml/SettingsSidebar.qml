@@ -69,13 +69,13 @@ Column {
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                // A narrow sidebar shortens the title rather than cutting it.
+                                // A narrow sidebar wraps the title onto a second line.
                                 width: Math.min(implicitWidth, row.availableWidth - 22 - parent.spacing)
                                 text: row.modelData.title
                                 font.pixelSize: 14
                                 font.weight: Font.DemiBold
                                 color: SettingsStyle.primary
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                             }
                         }
                         onClicked: sidebar.navigation.chooseSection(modelData.section)

@@ -2,6 +2,7 @@
 // panes' controls read back from the preference store; and screenshots of every section under Xvfb.
 #include "Vevozozu/settings/views/tests/SettingsWindowFixture.h"
 #include "platform/desktop-testing/QuickLayoutChecks.h"
+#include "platform/desktop-testing/XvfbServer.h"
 
 #include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
@@ -447,19 +448,28 @@ TEST_F(SettingsWindow, updatesPaneWithAnUpdateEngine)
 }
 
 // The window at the sizes a tiling desktop gives it, down to its own minimum: in every section nothing
-// out of reach (inside the window or in a part that scrolls); pictures of the minimum for a person to
-// look at.
+// out of reach (inside the window or in a part that scrolls) and nothing cut at the side (no sideways
+// scroll, no shortened text, no text wider than its place); pictures of the minimum and of a usual size for
+// a person to look at. Sizes are the X server's to give: offscreen, the same test runs on an X server of
+// its own.
 TEST_F(SettingsWindow, ScreenshotsAtTheSizesATilingDesktopGivesWithEverySectionWithinReach)
 {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "sizes are given on the X server";
+    if (QGuiApplication::platformName() != "xcb") {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString result = vz::testing::runOnOwnXServer(QStringLiteral("%1.%2").arg(
+            QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name())));
+        EXPECT_TRUE(result.isEmpty()) << result.toStdString();
+        return;
+    }
+    // As on a desktop that delivers no global shortcuts: the Shortcuts page lists the commands to bind.
+    state().shortcuts().setGlobalShortcutsAvailable(false);
     window(true);
     QQuickWindow& shown = *quickWindow();
     const QSize minimum = shown.minimumSize();
     EXPECT_LE(minimum.width(), 640);
     EXPECT_LE(minimum.height(), 480);
     QDir().mkpath(vz::test::treePath(SETTINGS_SCREENSHOT_DIR));
-    for (const QSize size : {minimum, QSize(640, 600), QSize(720, 860), QSize(960, 700)}) {
+    for (const QSize size : {minimum, QSize(640, 600), QSize(720, 860), QSize(1000, 700)}) {
         shown.resize(size.expandedTo(minimum));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == size.expandedTo(minimum); }, 5000));
         for (const char* section :
@@ -471,10 +481,14 @@ TEST_F(SettingsWindow, ScreenshotsAtTheSizesATilingDesktopGivesWithEverySectionW
                 QStringLiteral("%1x%2 %3").arg(shown.width()).arg(shown.height()).arg(section).toStdString());
             const QStringList outside = vz::testing::itemsOutsideTheWindow(shown);
             EXPECT_TRUE(outside.isEmpty()) << outside.join(QStringLiteral(" | ")).toStdString();
-            if (size == minimum &&
-                (QLatin1String(section) == "shortcuts" || QLatin1String(section) == "theme"))
-                ASSERT_TRUE(shown.grabWindow().save(vz::test::treePath(SETTINGS_SCREENSHOT_DIR "/") +
-                                                    QStringLiteral("settings-minimum-%1.png").arg(section)));
+            const QStringList cut = vz::testing::itemsCutSideways(shown);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
+            if (size == minimum || size == QSize(1000, 700))
+                ASSERT_TRUE(shown.grabWindow().save(
+                    vz::test::treePath(SETTINGS_SCREENSHOT_DIR "/") +
+                    QStringLiteral("settings-%1-%2.png")
+                        .arg(size == minimum ? QStringLiteral("minimum") : QStringLiteral("1000x700"))
+                        .arg(QString::fromLatin1(section))));
         }
     }
 }
