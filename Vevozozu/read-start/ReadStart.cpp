@@ -99,6 +99,16 @@ struct CachePreparationFailure {
     QString description;
 };
 
+// The cause first: the path in the description is long and the status line is cut.
+QString cachePreparationFailureStatus(const QString& description)
+{
+    if (description.contains(QLatin1String("read-only")) ||
+        description.contains(QLatin1String("no permission to write")))
+        return QStringLiteral("The data folder is read-only, so this read plays without keeping its audio.");
+    return QStringLiteral("Could not prepare the Playlist audio cache, so this read plays without keeping "
+                          "its audio.");
+}
+
 } // namespace
 
 ReadStart::Dependencies ReadStart::Dependencies::fromServices(
@@ -564,15 +574,10 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     try {
         preparePlaylistAudioCache(item, request, options.text);
     } catch (const CachePreparationFailure& failure) {
-        d.state.status().setPlaybackStatus(
-            QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
+        // As without caching: the read plays, its audio is only not kept for replay.
+        d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.description));
         d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
                                               failure.description);
-        if (diagnostics.developerPlaybackFlightRecorderEnabled())
-            emit playbackAdmissionDecided(QStringLiteral("request_admission_rejected"), request.id,
-                                          FlightRecorderAdmission::rejectedCachePreparation);
-        emit playbackAttemptEnded(request.id, FlightRecorderAttemptOutcome::admissionRejected);
-        co_return false;
     }
 
     if (options.conflictMode == ReadNowConflictMode::playNow && wasActive) {
