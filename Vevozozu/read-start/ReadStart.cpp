@@ -99,6 +99,15 @@ struct CachePreparationFailure {
     QString description;
 };
 
+// An engine the preferences still name (chosen in another version, or written by hand) that this build
+// does not have.
+QString engineNotInThisVersion(const QString& name)
+{
+    return name +
+           QStringLiteral(" is not available in this version of Vevozozu. Choose another speech engine "
+                          "in Settings.");
+}
+
 // The cause first: the path in the description is long and the status line is cut.
 QString cachePreparationFailureStatus(const QString& description)
 {
@@ -145,7 +154,7 @@ std::optional<QString> ReadStart::engineAndVoiceFailure()
     const QString backendID = d.state.voices().selectedBackendID();
     const QString name = d.state.engines().backendDisplayName(backendID);
     if (!BackendDefinition::isCatalogued(backendID))
-        return name + QStringLiteral(" is not wired for live speech in this milestone.");
+        return engineNotInThisVersion(name);
     if (!d.state.engines().readyBackendIDs().contains(backendID))
         return QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
     VoiceSelection::reloadImportedVoices(d.state, backendID);
@@ -188,7 +197,7 @@ ReadStart::startRead(QString text, TextPreparation preparation, ContentSource so
     const QString name = d.state.engines().backendDisplayName(backendID);
     std::optional<QString> failure;
     if (!BackendDefinition::isCatalogued(backendID))
-        failure = name + QStringLiteral(" is not wired for live speech in this milestone.");
+        failure = engineNotInThisVersion(name);
     else if (!d.state.engines().readyBackendIDs().contains(backendID))
         failure = QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
     QString prepared;
