@@ -17,7 +17,9 @@
 #include "platform/core/tests/SmallDisk.h"
 #include "platform/core/tests/TreePaths.h"
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace vz;
 
@@ -655,6 +657,43 @@ TEST(TindrelChunkWaveTest, HeaderBytes)
                                       'd',  'a',  't', 'a', 4,    0,    0, 0, 0,   0,   0xFF, 0x7F};
     ASSERT_EQ(bytes->size(), qsizetype(sizeof expected));
     EXPECT_EQ(*bytes, QByteArray(reinterpret_cast<const char*>(expected), sizeof expected));
+}
+
+// What stands where a chunk goes (a link to a file elsewhere, a dangling link, a FIFO) is replaced by the
+// chunk's own file; a link's target is never written.
+TEST(TindrelChunkWaveTest, TheChunkReplacesWhateverStandsInItsPlace)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.wav"));
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> place;
+    } cases[] = {
+        {"a link to a file elsewhere", [&](const QString& p) { return QFile::link(elsewhere, p); }},
+        {"a dangling link", [&](const QString& p) { return QFile::link(dir.filePath("gone.wav"), p); }},
+        {"a FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"nothing, in a folder not made yet", [](const QString&) { return true; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile target(elsewhere);
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+            target.write("kept");
+        }
+        const QString path = dir.filePath(QStringLiteral("entry%1/chunk-0.wav").arg(++n));
+        if (QByteArray(c.name).startsWith("nothing") == false)
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(c.place(path));
+        ASSERT_TRUE(TindrelChunkWave::write(path, {0.0f, 0.5f}, 24000));
+        const QFileInfo written(path);
+        EXPECT_TRUE(written.isFile() && !written.isSymLink());
+        EXPECT_EQ(written.size(), 48);
+        QFile target(elsewhere);
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), QByteArray("kept"));
+    }
 }
 
 TEST(TindrelChunkWaveTest, SamplesSaturateAndRatesAreChecked)
