@@ -13,12 +13,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <type_traits>
-#include <unistd.h>
 
 namespace vz {
 
@@ -109,10 +107,8 @@ const TableShape tableShapes[] = {
 // made. Either one that cannot be written is the cause the user can act on.
 bool cannotWrite(const QString& path)
 {
-    const auto refused = [](const QString& p) {
-        return ::access(QFile::encodeName(p).constData(), W_OK) != 0 && (errno == EROFS || errno == EACCES);
-    };
-    return (QFileInfo::exists(path) && refused(path)) || refused(QFileInfo(path).absolutePath());
+    const QFileInfo file(path);
+    return (file.exists() && !file.isWritable()) || !QFileInfo(file.absolutePath()).isWritable();
 }
 
 // Why the file did not open, from the connection's last failure.

@@ -14,12 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/HostileEntries.h"
 #include "platform/core/tests/SmallDisk.h"
 #include "platform/core/tests/TreePaths.h"
 #include <cmath>
-#include <functional>
 #include <limits>
-#include <sys/stat.h>
 
 using namespace vz;
 
@@ -664,36 +663,27 @@ TEST(TindrelChunkWaveTest, HeaderBytes)
 TEST(TindrelChunkWaveTest, TheChunkReplacesWhateverStandsInItsPlace)
 {
     QTemporaryDir dir;
-    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.wav"));
-    const struct {
-        const char* name;
-        std::function<bool(const QString&)> place;
-    } cases[] = {
-        {"a link to a file elsewhere", [&](const QString& p) { return QFile::link(elsewhere, p); }},
-        {"a dangling link", [&](const QString& p) { return QFile::link(dir.filePath("gone.wav"), p); }},
-        {"a FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
-        {"nothing, in a folder not made yet", [](const QString&) { return true; }},
-    };
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            QFile target(elsewhere);
-            ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-            target.write("kept");
-        }
+    for (const test::HostileEntry entry : {test::HostileEntry::linkToGoodFileElsewhere,
+                                           test::HostileEntry::danglingLink, test::HostileEntry::fifo}) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
         const QString path = dir.filePath(QStringLiteral("entry%1/chunk-0.wav").arg(++n));
-        if (QByteArray(c.name).startsWith("nothing") == false)
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        ASSERT_TRUE(c.place(path));
+        ASSERT_TRUE(test::placeHostileEntry(entry, path, "kept", 0, elsewhere));
         ASSERT_TRUE(TindrelChunkWave::write(path, {0.0f, 0.5f}, 24000));
         const QFileInfo written(path);
         EXPECT_TRUE(written.isFile() && !written.isSymLink());
         EXPECT_EQ(written.size(), 48);
-        QFile target(elsewhere);
-        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-        EXPECT_EQ(target.readAll(), QByteArray("kept"));
+        QFile target(QDir(elsewhere).filePath(QStringLiteral("chunk-0.wav")));
+        if (entry == test::HostileEntry::linkToGoodFileElsewhere) {
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            EXPECT_EQ(target.readAll(), QByteArray("kept")) << "the link's target is not written";
+        }
     }
+    // Nothing there, in a folder not made yet.
+    const QString fresh = dir.filePath(QStringLiteral("new/entry/chunk-0.wav"));
+    ASSERT_TRUE(TindrelChunkWave::write(fresh, {0.0f}, 24000));
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
 }
 
 TEST(TindrelChunkWaveTest, SamplesSaturateAndRatesAreChecked)
