@@ -214,8 +214,16 @@ Status<KokoroEngineError> KokoroEngine::validateRuntimeResources(const QString& 
         const QByteArray data = f.readAll();
         // A lexicon with its prebuilt table was checked when the table was made. Others are checked
         // without building the document: the lexicons are megabytes, read again by their loader.
-        if (file != QLatin1String("vocab_index.json") && DataResourcesUtil::prebuiltTable(f.fileName(), data))
-            continue;
+        if (file != QLatin1String("vocab_index.json")) {
+            if (DataResourcesUtil::prebuiltTable(f.fileName(), data))
+                continue;
+            // A prebuilt table that is there but does not load (cut short, say) is only a slower start:
+            // the lexicon is read from its JSON, and the log says so.
+            const QString table = DataResourcesUtil::prebuiltTablePath(f.fileName());
+            if (QFileInfo::exists(table))
+                qCWarning(kokoroLog, "Damaged or outdated %s in runtime resources: reading %s instead",
+                          qPrintable(QFileInfo(table).fileName()), qPrintable(file));
+        }
         const QByteArray start = data.trimmed().left(1);
         if (start != "{" || !nlohmann::json::accept(data.begin(), data.end()))
             return fail(KokoroEngineError::of(KokoroError::modelLoadFailed(

@@ -32,8 +32,13 @@ Result<std::shared_ptr<VoiceStore>, KokoroEngineError> VoiceStore::load(const QS
             continue;
         const QString path = dir.filePath(entry);
         auto pack = extension == u"bin" ? VoicePack::loadBinary(path) : VoicePack::loadJSON(path);
-        if (pack.ok())
+        if (pack.ok()) {
             store->m_voicePacks.emplace(name, std::move(pack).value());
+            store->m_damagedVoices.erase(name);
+        } else if (!store->m_damagedVoices.count(name)) {
+            // Its file is there but unusable: asking for the voice says that, not that it is missing.
+            store->m_damagedVoices.emplace(name, pack.error());
+        }
     }
     store->rebuildNames();
     return store;
@@ -60,6 +65,8 @@ Result<VoicePack, KokoroEngineError> VoiceStore::voicePack(const QString& name) 
         auto it = m_voicePacks.find(name);
         if (it != m_voicePacks.end())
             pack = it->second;
+        else if (auto damaged = m_damagedVoices.find(name); damaged != m_damagedVoices.end())
+            return fail(damaged->second);
         else
             message = name + QStringLiteral(" — available: ") +
                       m_sortedVoiceNames.mid(0, 5).join(QStringLiteral(", ")) + QStringLiteral("...");
@@ -73,6 +80,7 @@ void VoiceStore::registerVoice(const QString& name, std::vector<float> embedding
 {
     std::lock_guard lock(m_registrationLock);
     m_voicePacks[name] = VoicePack{std::move(embedding), {}, -1};
+    m_damagedVoices.erase(name);
     rebuildNames();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The voices of a model directory's "voices" folder, plus any registered at run time. Shared by all
+// The voices of a model directory's "voices" folder, plus any registered at run time. A voice whose file
+// is there but damaged is not listed, and asking for it gives the file's fault. Shared by all
 // threads of an engine; every access takes the registration lock.
 
 #include "Tindrel/VoicePack.h"
@@ -27,6 +28,8 @@ private:
 
     mutable std::mutex m_registrationLock;
     std::map<QString, VoicePack> m_voicePacks;
+    // Voices whose file is there but could not be loaded, with why.
+    std::map<QString, KokoroEngineError> m_damagedVoices;
     QStringList m_sortedVoiceNames;
 };
 

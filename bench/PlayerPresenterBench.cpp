@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
+#include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
 #include "bench/QuickFrames.h"
 #include "platform/async/QtExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -40,6 +41,8 @@ struct PlayingPlayer {
         overlay = std::make_shared<vz::ReadNowOverlayApplicationPresenter>(options);
         environment.services.readNowOverlayPresenter = overlay;
         state = std::make_unique<vz::AppState>(std::move(environment));
+        // The views' host before the state, as the program gives the transport.
+        vz::useStandInPlayerHost(*overlay, *state);
         overlay->attach(*state);
         state->player().setReadNowOverlayText(sentence);
         state->playback().setIsPlayingAudio(true);
@@ -59,6 +62,10 @@ struct PlayingPlayer {
 void miniStripToLargeViewFirstFrame(benchmark::State& state)
 {
     PlayingPlayer player;
+    if (!player.overlay->panel()) {
+        state.SkipWithError("the player made no window");
+        return;
+    }
     waitForFrame(*player.overlay->panel()->window());
     for (auto _ : state) {
         QElapsedTimer timer;

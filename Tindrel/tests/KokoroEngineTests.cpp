@@ -37,6 +37,28 @@ bool coversAudio(const SynthesisTimingChunk& c)
 
 } // namespace
 
+// A prebuilt lexicon table that is there but cut short is noticed: the log names it, and the lexicon is
+// read from its JSON.
+TEST(KokoroEngineConstructionTest, ADamagedPrebuiltLexiconIsNamedInTheLog)
+{
+    ModelFixture good;
+    const QString resources = good.root.filePath("resources");
+    writeFile(resources + "/vocab_index.json", smallVocabulary());
+    for (const char* name : {"us_gold", "us_silver", "gb_gold", "gb_silver"})
+        writeFile(resources + "/" + name + ".json", "{\"a\": \"b\"}");
+    writeFile(resources + "/us_gold.lexicon", "cut short");
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages.append(message); });
+    (void)KokoroEngine::create(good.models(), std::make_shared<ScriptedPhonemizer>(), nullptr, false,
+                               resources);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(messages.contains(QStringLiteral(
+        "Damaged or outdated us_gold.lexicon in runtime resources: reading us_gold.json instead")))
+        << messages.join(u'\n').toStdString();
+}
+
 TEST(KokoroEngineConstructionTest, Failures)
 {
     ModelFixture fixture;
@@ -55,6 +77,13 @@ TEST(KokoroEngineConstructionTest, Failures)
                                       resources);
     ASSERT_FALSE(first.ok());
     EXPECT_EQ(text(first.error()), "Failed to load Kokoro model: Invalid us_gold.json in runtime resources");
+    writeFile(resources + "/us_gold.json", "{\"a\": \"b\"}");
+    // A JSON lexicon cut short is refused by name.
+    writeFile(resources + "/us_gold.json", "{\"a\": \"b\", \"c\": \"d");
+    auto cut = KokoroEngine::create(good.models(), std::make_shared<ScriptedPhonemizer>(), nullptr, false,
+                                    resources);
+    ASSERT_FALSE(cut.ok());
+    EXPECT_EQ(text(cut.error()), "Failed to load Kokoro model: Invalid us_gold.json in runtime resources");
     writeFile(resources + "/us_gold.json", "{\"a\": \"b\"}");
     auto missing = KokoroEngine::create(good.models(), std::make_shared<ScriptedPhonemizer>(), nullptr, false,
                                         resources);

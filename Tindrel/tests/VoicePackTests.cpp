@@ -117,6 +117,8 @@ TEST(VoiceStoreTest, ScanningLookupAndRegistration)
     writeFile(voices + "/g.BIN", voiceBin({{0, filled(1)}}, 4));
     writeFile(voices + "/.bin", voiceBin({{0, filled(1)}}, 4)); // names no voice
     writeFile(voices + "/broken.bin", "xx");
+    const QByteArray whole = voiceBin({{0, filled(1)}, {1, filled(2)}}, 4);
+    writeFile(voices + "/cut.bin", whole.left(whole.size() - 3));
     writeFile(voices + "/j.json", "{\"embedding\": [0.5, 0.25]}");
 
     auto store = VoiceStore::load(voices);
@@ -125,6 +127,15 @@ TEST(VoiceStoreTest, ScanningLookupAndRegistration)
     auto missing = (*store)->voicePack("x");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(message(missing.error()), QStringLiteral("Voice not found: x — available: a, b, c, d, e..."));
+    // A file that is there but cut short is named as such, not as a missing voice.
+    for (const auto& [name, expected] :
+         {std::pair{"broken", "Failed to load Kokoro model: Voice file too small: broken.bin"},
+          std::pair{"cut", "Failed to load Kokoro model: Voice file truncated: cut.bin"}}) {
+        SCOPED_TRACE(name);
+        const auto damaged = (*store)->voicePack(QString::fromLatin1(name));
+        ASSERT_FALSE(damaged.ok());
+        EXPECT_EQ(message(damaged.error()), QString::fromUtf8(expected));
+    }
 
     (*store)->registerVoice("aa", {1, 2, 3});
     EXPECT_EQ((*store)->sortedVoiceNames().mid(0, 2), (QStringList{"a", "aa"}));

@@ -53,6 +53,7 @@
 #include "platform/core/OwnerOnlyFiles.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
+#include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/workspace/DesktopFileManager.h"
 #include "shared-identity/ProductIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
@@ -180,6 +181,19 @@ std::optional<QString> storageUnavailableStatus(const AppStorageResolution& reso
                               "unavailable until it can be resolved; the Playlist is kept as usual. (") +
                *resolution.shortcutStorageError + u')';
     return std::nullopt;
+}
+
+QString unusablePreferencesNotice(const QStringList& keys)
+{
+    QStringList quoted;
+    for (const QString& key : keys)
+        quoted.append(u'\u201c' + key + u'\u201d');
+    return (keys.size() == 1
+                ? QStringLiteral("The preference %1 held a value of the wrong type and is back to "
+                                 "its default; the other preferences are kept.")
+                : QStringLiteral("The preferences %1 held values of the wrong type and are back to "
+                                 "their defaults; the other preferences are kept."))
+        .arg(quoted.join(QStringLiteral(", ")));
 }
 
 bool payloadHoldsTestModel(const QString& resourceFolder)
@@ -536,6 +550,13 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
             QStringLiteral("New reads are not being saved: local app storage is unavailable (") + reason +
             QStringLiteral(")."));
     }
+    if (auto* file = dynamic_cast<JsonFilePreferenceStore*>(environment.standardPreferences.get()))
+        if (const QStringList unusable = file->unusableKeys(); !unusable.isEmpty()) {
+            appendStatusLine(appState.status(), unusablePreferencesNotice(unusable));
+            // Said once: the file no longer holds them.
+            for (const QString& key : unusable)
+                file->remove(key);
+        }
     if (environment.speaksWithTestModel && environment.speaksWithTestModel()) {
         appState.engines().setSpeaksWithTestModel(true);
         appendStatusLine(appState.status(), EngineSetup::testModelNotice());

@@ -124,6 +124,9 @@ AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment
 // The first status line of a state built without part of its storage; none when everything resolved.
 std::optional<QString> storageUnavailableStatus(const AppStorageResolution& resolution);
 
+// The status line naming the preferences whose stored values had no preference type.
+QString unusablePreferencesNotice(const QStringList& keys);
+
 // Whether the payload in this resource folder is the test model ("vevozozu-test-model", as the payload
 // generator marks it); a payload that cannot be read is not taken for it.
 bool payloadHoldsTestModel(const QString& resourceFolder);

@@ -413,6 +413,10 @@ Task<void> BookReadingSession::turnPage(WeakLifetime alive, int generation)
     if (!isCurrent(generation, PhaseKind::transitioning))
         co_return;
 
+    // From here the key may have gone out: a pause resumes on the page shown, capturing it, and turns
+    // again only if the page is still the one read.
+    m_pendingAction = {Action::Kind::captureView, UnchangedViewOutcome::turnAgain};
+    m_duplicateRetryUsed = false;
     std::optional<Status<BookPageTurnError>> turned;
     try {
         turned = co_await m_configuration.pageTurner->turnPage(m_configuration.pageTurnKey, pageTurnTarget());
@@ -422,6 +426,8 @@ Task<void> BookReadingSession::turnPage(WeakLifetime alive, int generation)
     }
     if (!alive)
         co_return;
+    if (turned && !turned->ok() && turned->error() != BookPageTurnError::cancelled)
+        m_pendingAction = {Action::Kind::turnPage}; // no key went out: Continue sends it
     if (!turned)
         co_return suspendOrFailToStart(Suspension::pageTurnFailed, generation);
     if (!turned->ok()) {
@@ -442,7 +448,6 @@ Task<void> BookReadingSession::turnPage(WeakLifetime alive, int generation)
     co_await m_configuration.waitForPageRender();
     if (!alive || !isCurrent(generation, PhaseKind::transitioning))
         co_return;
-    m_duplicateRetryUsed = false;
     m_capturedRegionTexts.clear();
     m_currentRegionIndex = 0;
     perform({Action::Kind::captureView, UnchangedViewOutcome::suspend});

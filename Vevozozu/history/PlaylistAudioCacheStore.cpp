@@ -252,8 +252,12 @@ PlaylistAudioCacheStore::chunkFilePath(const ChunkFolders& folders,
                                        const PlaylistAudioManifestChunk& chunk) const
 {
     const QString path = appending(folders.entry, chunk.relativePath);
-    // A chunk file belongs to its own entry: another entry's file would be played or overwritten.
-    const QString landing = m_fileManager->resolvingSymbolicLinks(standardized(path));
+    // A chunk file belongs to its own entry: another entry's file would be played or overwritten. The
+    // folders it lies in are followed; the chunk's own entry is not, as it is never read or written
+    // through (whatever is not a regular file there is synthesised again and replaced).
+    const QFileInfo standardPath(standardized(path));
+    const QString landing =
+        appending(m_fileManager->resolvingSymbolicLinks(standardPath.path()), standardPath.fileName());
     if (!landsIn(landing, folders.libraryLandings) || !landsIn(landing, folders.entryLandings) ||
         path == folders.entry)
         return fail(outside());
@@ -369,7 +373,8 @@ PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::recordWrittenChunk(const
     const auto path = chunkFilePath(historyEntryID, chunk);
     if (!path)
         return fail(path.error());
-    if (standardized(prepared.audioURL.toLocalFile()) != *path || !m_fileManager->fileExists(*path))
+    const auto chunkFile = m_fileManager->attributes(*path);
+    if (standardized(prepared.audioURL.toLocalFile()) != *path || !chunkFile || !chunkFile->isRegularFile)
         return fail(CacheFailure::store(StoreError::cacheIncomplete));
 
     if (chunk.durationWasVerified == true)

@@ -103,7 +103,7 @@ PlaylistAudioCacheStore::validateOriginalCache(const QUuid& historyEntryID,
         const auto path = chunkFilePath(folders, chunk);
         if (!path)
             return fail(path.error());
-        if (!m_fileManager->fileExists(*path)) {
+        if (const auto item = m_fileManager->attributes(*path); !item || !item->isRegularFile) {
             result.missingChunkIndexes.insert(chunk.index);
             continue;
         }

@@ -73,6 +73,9 @@ Task<Result<QImage, OCRCaptureError>> OCRCaptureService::captureScreenImage(QRec
 
 Task<Result<QString, OCRCaptureError>> OCRCaptureService::recognizeImageText(QImage image)
 {
+    // Recognition time and memory grow with the pixels: a 4000 × 40000 image would run for minutes.
+    if (qint64(image.width()) * image.height() > TextRecognizer::maximumPixels)
+        co_return fail(OCRCaptureError::imageTooLarge(image.size()));
     // A named job: GCC 12 destroys a capturing lambda that is a temporary of a co_await expression twice.
     auto job = [recognizer = m_recognizer, image = std::move(image)] {
         return recognizer->recognizeLines(image);

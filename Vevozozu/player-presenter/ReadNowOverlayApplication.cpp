@@ -26,6 +26,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <utility>
 
 namespace vz {
 
@@ -231,12 +232,15 @@ void ReadNowOverlayApplicationPresenter::present(AppState& state, std::optional<
     m_state = &state;
     if (hasHost())
         m_presenter->present(*this, presentation, timelineOnly);
+    else
+        m_showOnHost = presentation;
 }
 
 void ReadNowOverlayApplicationPresenter::update(AppState& state)
 {
+    // Before the host there is no panel to bring up to date.
     m_state = &state;
-    if (hasHost())
+    if (m_host)
         m_presenter->update(*this);
 }
 
@@ -246,6 +250,8 @@ void ReadNowOverlayApplicationPresenter::showPlayer(AppState& state,
     m_state = &state;
     if (hasHost())
         m_presenter->showPlayer(*this, sidePane);
+    else
+        m_showOnHost = P::hugeReading;
 }
 
 void ReadNowOverlayApplicationPresenter::showPlayer(P presentation, AppState& state)
@@ -253,11 +259,23 @@ void ReadNowOverlayApplicationPresenter::showPlayer(P presentation, AppState& st
     m_state = &state;
     if (hasHost())
         m_presenter->showPlayer(presentation, *this);
+    else
+        m_showOnHost = presentation;
 }
 
 void ReadNowOverlayApplicationPresenter::dismiss()
 {
+    m_showOnHost.reset();
     m_presenter->dismiss();
+}
+
+void ReadNowOverlayApplicationPresenter::showWhatWaitedForTheHost()
+{
+    // A show asked for before the host, or a read that became active then, is made now rather than lost
+    // until the next read.
+    const std::optional<std::optional<P>> waiting = std::exchange(m_showOnHost, std::nullopt);
+    if (m_state && (waiting || readIsActive(m_state->playback())))
+        present(*m_state, waiting.value_or(std::nullopt), false);
 }
 
 bool ReadNowOverlayApplicationPresenter::restoreMinimizedPanel()
@@ -327,6 +345,7 @@ void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transpor
         request.transitionID = chrome.presentationTransitionID();
         return makeReadNowOverlayPresentationState(transport, request);
     };
+    showWhatWaitedForTheHost();
 }
 
 void ReadNowOverlayApplicationPresenter::useFlightRecorder(AppStateFlightRecorder& recorder)
@@ -342,6 +361,7 @@ void ReadNowOverlayApplicationPresenter::useHost(std::unique_ptr<ReadNowOverlayP
 {
     m_host = std::move(host);
     m_options.presentationState = std::move(presentationState);
+    showWhatWaitedForTheHost();
 }
 
 bool ReadNowOverlayApplicationPresenter::hasHost()
@@ -349,7 +369,8 @@ bool ReadNowOverlayApplicationPresenter::hasHost()
     if (m_host)
         return true;
     if (!m_reportedMissingHost)
-        logWarning(logCategory("read-now.windowing"), u"player shown before its transport was attached", {});
+        logWarning(logCategory("read-now.windowing"),
+                   u"player asked for before its transport was attached; it shows once that is", {});
     m_reportedMissingHost = true;
     return false;
 }

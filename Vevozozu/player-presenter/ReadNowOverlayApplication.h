@@ -112,7 +112,8 @@ public:
     // Follows the state's reads from now on; the state must outlive this presenter's use of it.
     void attach(AppState& state);
     // The player's controls, snapshot and callbacks end in the transport from now on; it must outlive
-    // this presenter's use of it. Until a transport or another host is given, no panel is made.
+    // this presenter's use of it. Until a transport or another host is given, no panel is made; a show asked
+    // for before then, or a read active then, is made when it is given.
     void useTransport(ReadNowTransport& transport);
     // The player's lifecycle events are recorded here from now on, while recording is on; it lives as long
     // as the transport given, and nothing is recorded once that has gone. Its state snapshots name the
@@ -155,6 +156,7 @@ private:
     void dismissUnlessReadGoesOn();
     // Whether the views have their host; says once in the log when they have not.
     bool hasHost();
+    void showWhatWaitedForTheHost();
 
     Options m_options;
     QPointer<AppState> m_state;
@@ -172,6 +174,8 @@ private:
     std::vector<QMetaObject::Connection> m_connections;
     bool m_wasActive = false;
     bool m_reportedMissingHost = false;
+    // The presentation of a show asked for before the host (none: the player's own choice).
+    std::optional<std::optional<ReadNowOverlayIdlePresentation>> m_showOnHost;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

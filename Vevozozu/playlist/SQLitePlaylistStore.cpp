@@ -104,11 +104,21 @@ const TableShape tableShapes[] = {
     throw StoreFailure{std::move(error)};
 }
 
+// SQLite says only "unable to open" for a file it may read but not write: the journal beside it cannot be
+// made. Either one that cannot be written is the cause the user can act on.
+bool cannotWrite(const QString& path)
+{
+    const QFileInfo file(path);
+    return (file.exists() && !file.isWritable()) || !QFileInfo(file.absolutePath()).isWritable();
+}
+
 // Why the file did not open, from the connection's last failure.
-PlaylistStoreError openFailure(sqlite3* db)
+PlaylistStoreError openFailure(sqlite3* db, const QString& path)
 {
     const QString own = QString::fromUtf8(sqlite3_errmsg(db));
-    const auto reason = sqlite::failureReason(db);
+    std::optional<QString> reason = sqlite::failureReason(db);
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_CANTOPEN && cannotWrite(path))
+        reason = QStringLiteral("the file is read-only");
     return PlaylistStoreError::openFailed(
         reason ? QStringLiteral("Could not open the Playlist database: %1 (%2).").arg(*reason, own)
                : QStringLiteral("Could not open the Playlist database: %1.").arg(own),
@@ -590,7 +600,7 @@ sqlite3* SQLitePlaylistStore::openDatabase()
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const PlaylistStoreError error =
-            db ? openFailure(db)
+            db ? openFailure(db, path)
                : PlaylistStoreError::openFailed(QStringLiteral("Could not open the Playlist database."));
         sqlite3_close_v2(db);
         throwError(error);
@@ -612,8 +622,9 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     } catch (const StoreFailure& failure) {
         // Not kept: a connection without its settings or tables would serve every later operation; the
         // next one opens again (the lock of another process may be gone by then).
-        const PlaylistStoreError error =
-            failure.error.kind == PlaylistStoreError::Kind::statementFailed ? openFailure(db) : failure.error;
+        const PlaylistStoreError error = failure.error.kind == PlaylistStoreError::Kind::statementFailed
+                                             ? openFailure(db, path)
+                                             : failure.error;
         sqlite3_close_v2(db);
         throwError(error);
     }

@@ -99,6 +99,25 @@ struct CachePreparationFailure {
     QString description;
 };
 
+// An engine the preferences still name (chosen in another version, or written by hand) that this build
+// does not have.
+QString engineNotInThisVersion(const QString& name)
+{
+    return name +
+           QStringLiteral(" is not available in this version of Vevozozu. Choose another speech engine "
+                          "in Settings.");
+}
+
+// The cause first: the path in the description is long and the status line is cut.
+QString cachePreparationFailureStatus(const QString& description)
+{
+    if (description.contains(QLatin1String("read-only")) ||
+        description.contains(QLatin1String("no permission to write")))
+        return QStringLiteral("The data folder is read-only, so this read plays without keeping its audio.");
+    return QStringLiteral("Could not prepare the Playlist audio cache, so this read plays without keeping "
+                          "its audio.");
+}
+
 } // namespace
 
 ReadStart::Dependencies ReadStart::Dependencies::fromServices(
@@ -135,7 +154,7 @@ std::optional<QString> ReadStart::engineAndVoiceFailure()
     const QString backendID = d.state.voices().selectedBackendID();
     const QString name = d.state.engines().backendDisplayName(backendID);
     if (!BackendDefinition::isCatalogued(backendID))
-        return name + QStringLiteral(" is not wired for live speech in this milestone.");
+        return engineNotInThisVersion(name);
     if (!d.state.engines().readyBackendIDs().contains(backendID))
         return QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
     VoiceSelection::reloadImportedVoices(d.state, backendID);
@@ -178,7 +197,7 @@ ReadStart::startRead(QString text, TextPreparation preparation, ContentSource so
     const QString name = d.state.engines().backendDisplayName(backendID);
     std::optional<QString> failure;
     if (!BackendDefinition::isCatalogued(backendID))
-        failure = name + QStringLiteral(" is not wired for live speech in this milestone.");
+        failure = engineNotInThisVersion(name);
     else if (!d.state.engines().readyBackendIDs().contains(backendID))
         failure = QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
     QString prepared;
@@ -564,15 +583,10 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     try {
         preparePlaylistAudioCache(item, request, options.text);
     } catch (const CachePreparationFailure& failure) {
-        d.state.status().setPlaybackStatus(
-            QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
+        // As without caching: the read plays, its audio is only not kept for replay.
+        d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.description));
         d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
                                               failure.description);
-        if (diagnostics.developerPlaybackFlightRecorderEnabled())
-            emit playbackAdmissionDecided(QStringLiteral("request_admission_rejected"), request.id,
-                                          FlightRecorderAdmission::rejectedCachePreparation);
-        emit playbackAttemptEnded(request.id, FlightRecorderAttemptOutcome::admissionRejected);
-        co_return false;
     }
 
     if (options.conflictMode == ReadNowConflictMode::playNow && wasActive) {

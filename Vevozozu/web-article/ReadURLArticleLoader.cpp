@@ -174,6 +174,16 @@ void ReadURLArticleLoader::startLoad(std::unique_ptr<Request> request)
                 if (weak)
                     stopAndFinish(id, ReadURLArticleFailure::insecureURL);
             },
+        .didOfferDownload =
+            [this, weak, id](const QString&) {
+                if (weak)
+                    stopAndFinish(id, ReadURLArticleFailure::notAWebPage);
+            },
+        .didExceedLimits =
+            [this, weak, id] {
+                if (weak)
+                    stopAndFinish(id, ReadURLArticleFailure::pageTooLarge);
+            },
     });
     m_active->deadline = m_deadlineFactory([this, weak, id] {
         if (weak)

@@ -77,11 +77,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 
 namespace {
 
-bool failed(QString* error, int code)
+bool failed(QString* error, const QString& folder, int code)
 {
     if (error)
         *error = code == EEXIST ? QStringLiteral("an item of that name already exists")
-                                : QString::fromLocal8Bit(std::strerror(code));
+                                : writeFailureReason(folder, code);
     return false;
 }
 
@@ -116,24 +116,25 @@ bool writeAllToFile(int fd, const QByteArray& data)
 bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool exclusive, QString* error)
 {
     const QFileInfo info(path);
+    const QString folder = info.absolutePath();
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray temporary =
         QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
     // mkstemp makes a new private file (O_EXCL): nothing that was there before is written through.
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return failed(error, errno);
+        return failed(error, folder, errno);
     const auto discard = [&](int code) {
         ::close(fd);
         ::unlink(temporary.constData());
-        return failed(error, code);
+        return failed(error, folder, code);
     };
     if (!writeAllToFile(fd, data) || ::fsync(fd) != 0)
         return discard(errno);
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.constData());
-        return failed(error, code);
+        return failed(error, folder, code);
     }
     if (!exclusive) {
         // rename replaces the entry itself, a link included.
@@ -150,7 +151,7 @@ bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool 
     }
     const int code = errno;
     ::unlink(temporary.constData());
-    return failed(error, code);
+    return failed(error, folder, code);
 }
 
 } // namespace vz

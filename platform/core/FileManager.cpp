@@ -114,9 +114,20 @@ bool SystemFileManager::directoryExists(const QString& path) const
 Status<QString> SystemFileManager::createDirectory(const QString& path)
 {
     // The program's folders are its user's alone.
+    errno = 0;
     if (createOwnerOnlyFolder(path))
         return Unit{};
-    return fail(QStringLiteral("The folder %1 could not be created.").arg(quotedName(path)));
+    const int code = errno;
+    // The cause before the path, which can be long enough to be cut off where it is shown.
+    const QString cause = code == EROFS ? QStringLiteral("The disk is read-only")
+                          : code == EACCES || code == EPERM
+                              ? QStringLiteral("There is no permission to write there")
+                          : code == ENOSPC ? QStringLiteral("The disk is full")
+                          : code != 0      ? QString::fromLocal8Bit(std::strerror(code))
+                                           : QString();
+    if (cause.isEmpty())
+        return fail(QStringLiteral("The folder %1 could not be created.").arg(quotedName(path)));
+    return fail(QStringLiteral("%1: the folder %2 could not be created.").arg(cause, quotedName(path)));
 }
 
 Status<QString> SystemFileManager::removeItem(const QString& path)

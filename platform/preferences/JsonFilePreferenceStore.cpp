@@ -206,6 +206,8 @@ struct JsonFilePreferenceStore::State {
     // lock, or the rename failed); a write sets it aside first and never replaces it.
     QString damage;
     QString lastError;
+    // Keys whose stored value had no preference type, in the order met; they read as unset.
+    QStringList unusableKeys;
     QFileSystemWatcher* watcher = nullptr;
     // Changes of this session that are not in the file yet (a write failed or the lock stayed busy):
     // a value, or nothing for a removal. They stay on top of whatever the file says until a write
@@ -247,7 +249,7 @@ struct JsonFilePreferenceStore::State {
 
     // What the file holds, or why it cannot be used: a file beyond the caps, not a regular file, not a
     // JSON object, or with a value the store cannot hold at some key.
-    Result<Json, QString> readFile() const
+    Result<Json, QString> readFile()
     {
         auto bytes = readExternalFile(path, maximumFileBytes, directory);
         if (!bytes) {
@@ -261,9 +263,22 @@ struct JsonFilePreferenceStore::State {
         Json document = std::move(parsed).value();
         if (!document.is_object())
             return fail(QStringLiteral("it is not a JSON object"));
-        for (const auto& [key, value] : document.items()) {
-            if (!decode(value))
-                return fail(QStringLiteral("it holds a value of a type preferences do not have"));
+        // One value of no preference type costs that key alone: the others are kept.
+        QStringList dropped;
+        for (auto it = document.begin(); it != document.end();) {
+            if (decode(*it)) {
+                ++it;
+                continue;
+            }
+            dropped.append(fromUtf8(it.key()));
+            it = document.erase(it);
+        }
+        if (!dropped.isEmpty()) {
+            logWarning(category(), u"preferences of no preference type dropped, their defaults used",
+                       {{"domain", domain}, {"keys", dropped.join(u',')}});
+            for (const QString& key : std::as_const(dropped))
+                if (!unusableKeys.contains(key))
+                    unusableKeys.append(key);
         }
         return document;
     }
@@ -397,6 +412,12 @@ const QString& JsonFilePreferenceStore::filePath() const
     return d->path;
 }
 
+QStringList JsonFilePreferenceStore::unusableKeys() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->unusableKeys;
+}
+
 QString JsonFilePreferenceStore::lastError() const
 {
     std::lock_guard lock(d->mutex);
@@ -485,6 +506,8 @@ void JsonFilePreferenceStore::change(const QString& key, const std::optional<Pre
         } else if (present) {
             differs = true;
             d->document.erase(current);
+        } else if (d->unusableKeys.contains(key)) {
+            differs = true; // the file still holds the value that could not be used
         }
         if (differs) {
             changed.append(key);

@@ -15,9 +15,10 @@ namespace vz {
 // The file keeps plain JSON for bool, integer, double, string and string list; data is {"$data": base64},
 // a date {"$date": seconds since 2001-01-01}, a non-finite double {"$double": "nan" | "inf" | "-inf"}.
 //
-// Any program of the user can write the file, so it is read as such a file is (ExternalFile.h). A file
-// that is not a regular file, is larger or nests deeper than the caps below, is not a JSON object, or
-// holds at some key a value of none of the shapes above, is damaged: it is renamed
+// Any program of the user can write the file, so it is read as such a file is (ExternalFile.h). A value
+// of none of the shapes above costs its key alone: the key reads as unset, unusableKeys() names it, and
+// the next write (its removal, say) leaves it out. A file that is not a regular file, is larger or nests
+// deeper than the caps below, or is not a JSON object, is damaged: it is renamed
 // "<domain>.json.damaged-<UTC time>" beside itself, never deleted, one line in the log says why, the
 // store starts from its defaults and the next write makes a fresh file.
 class JsonFilePreferenceStore final : public PreferenceStore {
@@ -41,6 +42,8 @@ public:
     const QString& domain() const;
     // Empty for an invalid domain.
     const QString& filePath() const;
+    // The keys met holding a value of no preference type since the store opened, each once.
+    QStringList unusableKeys() const;
     // The reason the last write failed; empty after a successful one.
     QString lastError() const;
 

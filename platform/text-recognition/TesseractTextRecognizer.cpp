@@ -164,6 +164,8 @@ QRectF normalised(const QRect& box, const QSize& size)
 Result<std::vector<RecognizedTextObservation>, TextRecognitionError>
 TesseractTextRecognizer::recognizeLines(const QImage& image, std::optional<QRectF> regionOfInterest)
 {
+    if (qint64(image.width()) * image.height() > maximumPixels)
+        return fail(error(3, "The image has more pixels than text recognition takes."));
     const auto prepared = prepare(image);
     if (!prepared)
         return fail(error(2, "The image is empty."));
@@ -222,6 +224,8 @@ TesseractTextRecognizer::recognizeLines(const QImage& image, std::optional<QRect
 Result<std::vector<QRectF>, TextRecognitionError>
 TesseractTextRecognizer::detectCharacterBoxes(const QImage& image)
 {
+    if (qint64(image.width()) * image.height() > maximumPixels)
+        return fail(error(3, "The image has more pixels than text recognition takes."));
     const auto prepared = prepare(image);
     if (!prepared)
         return fail(error(2, "The image is empty."));

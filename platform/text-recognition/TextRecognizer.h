@@ -31,6 +31,9 @@ struct TextRecognitionError {
 
 class TextRecognizer {
 public:
+    // More than an 8K screen holds; a larger image is refused rather than read for minutes.
+    static constexpr qint64 maximumPixels = 40'000'000;
+
     virtual ~TextRecognizer() = default;
     // Lines in the engine's own order; only inside the region of interest (normalised, bottom-left) when
     // one is given. Callable from any one thread at a time.

@@ -25,7 +25,17 @@ public:
         std::function<void()> didFinish;
         std::function<void(ArticlePageLoadFailure)> didFail;
         std::function<void()> didRejectInsecureNavigation;
+        // The address served a file to download (its MIME type); nothing was saved.
+        std::function<void(QString mimeType)> didOfferDownload;
+        // The page went past maximumRendererBytes or maximumElements, or its renderer left a question
+        // unanswered for maximumUnresponsiveMilliseconds; it has been stopped.
+        std::function<void()> didExceedLimits;
     };
+    // What one page may take: a page streaming without end, a very large one or a compressed bomb is
+    // stopped here instead of growing until the deadline.
+    static constexpr qint64 maximumRendererBytes = 512LL * 1024 * 1024;
+    static constexpr qint64 maximumElements = 1'000'000;
+    static constexpr qint64 maximumUnresponsiveMilliseconds = 8'000;
     // A script's answer: its value (invalid when it returned nothing), or the script failed.
     struct ScriptOutcome {
         QVariant value;

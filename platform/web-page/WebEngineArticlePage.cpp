@@ -1,10 +1,14 @@
 #include "platform/web-page/WebEngineArticlePage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -12,6 +16,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
+
+#include <unistd.h>
 
 namespace vz {
 
@@ -68,6 +74,8 @@ public:
                 });
             }
         });
+        limitsTimer.setInterval(200);
+        connect(&limitsTimer, &QTimer::timeout, this, [this] { checkLimits(); });
         connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError error) {
             const auto chain = error.certificateChain();
             if (!chain.isEmpty() && m_options.extraTrustedCertificates.contains(chain.first())) {
@@ -83,6 +91,64 @@ public:
     {
         later([this] { call(handlers.didRejectInsecureNavigation); });
     }
+
+    void reportDownload(const QString& mimeType)
+    {
+        later([this, mimeType] {
+            if (auto offered = handlers.didOfferDownload) // a copy, as call() makes
+                offered(mimeType);
+        });
+    }
+
+    // From the load until a stop: the page's renderer memory and its element count, a few times a second.
+    void watchLimits()
+    {
+        elementQueryPending = false;
+        limitsTimer.start();
+    }
+    void checkLimits()
+    {
+        if (residentBytes(renderProcessPid()) > maximumRendererBytes)
+            return exceedLimits();
+        if (elementQueryPending) {
+            // A page whose renderer cannot answer a count for this long (a DOM nested 200,000 deep, say)
+            // gives no article before the deadline either.
+            if (elementQueryAsked.elapsed() > maximumUnresponsiveMilliseconds)
+                exceedLimits();
+            return; // the renderer is busy; its memory is still checked
+        }
+        elementQueryPending = true;
+        elementQueryAsked.start();
+        runJavaScript(QStringLiteral("document.getElementsByTagName('*').length"),
+                      WebEngineArticlePage::worldID(QStringLiteral("vevozozu-page-limits")),
+                      [page = QPointer<Page>(this), number = loadNumber](const QVariant& count) {
+                          if (!page || page->loadNumber != number)
+                              return;
+                          page->elementQueryPending = false;
+                          if (count.toLongLong() > maximumElements)
+                              page->exceedLimits();
+                      });
+    }
+    void exceedLimits()
+    {
+        limitsTimer.stop();
+        triggerAction(QWebEnginePage::Stop);
+        later([this] { call(handlers.didExceedLimits); });
+    }
+    static qint64 residentBytes(qint64 pid)
+    {
+        if (pid <= 0)
+            return 0;
+        QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> fields = statm.read(128).split(' ');
+        return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+    }
+
+    QTimer limitsTimer;
+    bool elementQueryPending = false;
+    QElapsedTimer elementQueryAsked;
 
     // What the loader hears runs from the event loop, not from inside the engine's own callback: the loader
     // may stop and release the page in its handler, and what its handlers allocate is on a stack with no
@@ -165,6 +231,13 @@ WebEngineArticlePage::WebEngineArticlePage(Options options)
         if (page)
             page->reportRefused();
     };
+    // A file to download (a PDF, an archive) is no page: nothing is saved, and the load ends at once.
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [page](QWebEngineDownloadRequest* download) {
+                         download->cancel();
+                         if (page)
+                             page->reportDownload(download->mimeType());
+                     });
     // The profile must outlive its page.
     QObject::connect(m_page.get(), &QObject::destroyed, profile, &QObject::deleteLater);
 }
@@ -185,6 +258,7 @@ void WebEngineArticlePage::load(const QUrl& url)
 {
     m_page->rejectedCertificateHosts.clear();
     ++m_page->loadNumber;
+    m_page->watchLimits();
     m_page->load(url);
 }
 
@@ -208,6 +282,7 @@ void WebEngineArticlePage::stop()
 {
     m_page->handlers = {};
     ++m_page->loadNumber;
+    m_page->limitsTimer.stop();
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 

@@ -27,7 +27,9 @@ enum class ReadURLArticleFailure {
     extractionFailed,
     timedOut,
     cancelled,
-    rootUser
+    rootUser,
+    notAWebPage, // the address serves a file to download (a PDF, an archive), not a page
+    pageTooLarge // the page went past what it may take (memory, elements) while loading or extracting
 };
 
 // An article loaded for Read URL. `sourceURL` is the address that was asked for, not where redirects led;

@@ -22,6 +22,10 @@ QString OCRCaptureError::message() const
         return QStringLiteral("Choose a larger OCR region before trying again.");
     case Kind::captureFailed:
         return name + QStringLiteral(" could not capture that screen region.");
+    case Kind::imageTooLarge:
+        return QStringLiteral("The region is too large to read: %1 pixels, more than the 40 million text "
+                              "recognition takes. Select a smaller region.")
+            .arg(m_text);
     case Kind::noRecognizedText:
         return QStringLiteral("OCR did not find readable text in the selected region.");
     case Kind::unsupportedOS:

@@ -4,6 +4,7 @@
 
 #include <QHashFunctions>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 namespace vz {
@@ -45,6 +46,7 @@ public:
         readingAreaUnavailable,
         readingAreaOffDisplay,
         pageWindowNotInFront,
+        imageTooLarge, // more pixels than recognition takes
     };
 
     OCRCaptureError(Kind kind) : m_kind(kind) {}
@@ -53,6 +55,13 @@ public:
     static OCRCaptureError recognitionFailed(QString cause)
     {
         return OCRCaptureError(Kind::recognitionFailed, std::move(cause));
+    }
+
+    // imageTooLarge's sentence names the image's size.
+    static OCRCaptureError imageTooLarge(QSize size)
+    {
+        return OCRCaptureError(Kind::imageTooLarge,
+                               QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()));
     }
 
     Kind kind() const { return m_kind; }
@@ -67,7 +76,7 @@ public:
 private:
     OCRCaptureError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
     Kind m_kind;
-    QString m_text; // unknown's message, recognitionFailed's cause
+    QString m_text; // unknown's message, recognitionFailed's cause, imageTooLarge's size
 };
 
 } // namespace vz

@@ -57,6 +57,7 @@
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
 #include "platform/core/tests/SmallDisk.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+#include "platform/preferences/JsonFilePreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QDir>
@@ -327,6 +328,33 @@ TEST_F(CompositionRootTest, AReadWhoseAudioDoesNotFitSaysWhyAndWhereAndKeepsItsP
     const QString file = QDir(paths().path(AppStoragePaths::Directory::playlist)).filePath("playlist.sqlite");
     EXPECT_EQ(SQLitePlaylistStore(QUrl::fromLocalFile(file)).loadSnapshot()->items.size(), 1)
         << "the read stays in the Playlist file";
+}
+
+// A preference stored with a value of no preference type: the others are kept, the status line names it,
+// once (the file no longer holds it).
+TEST_F(CompositionRootTest, APreferenceOfTheWrongTypeIsNamedOnceAndTheOthersAreKept)
+{
+    const QString folder = dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(folder);
+    const QString domain = QStringLiteral("com.vevozozu.app");
+    QFile file(QDir(folder).filePath(domain + QStringLiteral(".json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"voice.kokoro": "bf_emma", "readNowOverlayDefaultSize": null})");
+    file.close();
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        const auto preferences = std::make_shared<JsonFilePreferenceStore>(domain, folder);
+        CompositionEnvironment env = environment();
+        env.standardPreferences = preferences;
+        LiveAppState live = makeLiveAppState(presenter, std::move(env));
+        const QString status = live.state->status().interactionStatus();
+        const QString notice = unusablePreferencesNotice({QStringLiteral("readNowOverlayDefaultSize")});
+        EXPECT_EQ(status.contains(notice), launch == 0) << status.toStdString();
+        EXPECT_EQ(preferences->stringValue(QStringLiteral("voice.kokoro")), QStringLiteral("bf_emma"));
+    }
+    EXPECT_EQ(unusablePreferencesNotice({QStringLiteral("a")}),
+              QStringLiteral("The preference \u201ca\u201d held a value of the wrong type and is back to its "
+                             "default; the other preferences are kept."));
 }
 
 TEST_F(CompositionRootTest, ThePlayersPartOfTheReadsEndsInTheTransport)

@@ -414,25 +414,62 @@ TEST_F(BookReadingSessionTest, PageTurnFailuresSuspend)
     }
 }
 
-TEST_F(BookReadingSessionTest, PauseDuringTheRenderWaitThenResumeTurnsThePageAgain)
+// Once the key has gone out, a pause at any moment of the turn resumes on the page shown: no second key.
+TEST_F(BookReadingSessionTest, PauseAfterThePageTurnedResumesOnThePageShown)
 {
-    book->pages = {{"One"}, {"Two"}, {"Three"}};
+    enum class Moment { renderWait, newPageRecognition, newPageAdmission };
+    for (const Moment moment : {Moment::renderWait, Moment::newPageRecognition, Moment::newPageAdmission}) {
+        SCOPED_TRACE(int(moment));
+        book = std::make_shared<FakeBook>();
+        book->pages = {{"One"}, {"Two"}, {"Three"}};
+        admitted.clear();
+        make();
+        start();
+        book->holdsRecognition = moment == Moment::newPageRecognition;
+        holdsAdmission = moment == Moment::newPageAdmission;
+        session->regionPlaybackFinished(*session->activeAdmissionID());
+        executor.runUntilIdle(); // turned; now waiting for the page to render
+        ASSERT_EQ(session->phase(), PhaseKind::transitioning);
+        ASSERT_EQ(book->turns, 1);
+        if (moment != Moment::renderWait)
+            settle();
+        const int generation = session->transitionGeneration();
+        session->pause();
+        EXPECT_GT(session->transitionGeneration(), generation);
+        book->holdsRecognition = false;
+        book->release(QStringLiteral("Two"));
+        releaseAdmission();
+        holdsAdmission = false;
+        settle();
+        EXPECT_EQ(session->phase(), PhaseKind::paused);
+
+        session->resume();
+        settle();
+        EXPECT_EQ(book->turns, 1);
+        EXPECT_EQ(session->phase(), PhaseKind::reading);
+        EXPECT_EQ(admittedTexts().last(), QStringLiteral("Two"));
+        EXPECT_FALSE(admittedTexts().contains(QStringLiteral("Three")));
+    }
+}
+
+// A turn the book ignored while the session was paused: resume finds the page read already and turns again.
+TEST_F(BookReadingSessionTest, PauseAfterAnIgnoredTurnResumesByTurningAgain)
+{
+    book->pages = {{"One"}, {"Two"}};
     make();
     start();
+    book->keyIgnored = true;
     session->regionPlaybackFinished(*session->activeAdmissionID());
-    executor.runUntilIdle(); // turned; now waiting for the page to render
-    ASSERT_EQ(session->phase(), PhaseKind::transitioning);
+    executor.runUntilIdle();
     ASSERT_EQ(book->turns, 1);
-    const int generation = session->transitionGeneration();
     session->pause();
-    EXPECT_GT(session->transitionGeneration(), generation);
     settle();
-    EXPECT_EQ(session->phase(), PhaseKind::paused);
-    EXPECT_EQ(book->recognitions, 1); // the superseded wait captured nothing
+    book->keyIgnored = false;
     session->resume();
     settle();
     EXPECT_EQ(book->turns, 2);
-    EXPECT_EQ(admittedTexts(), (QStringList{"One", "Three"}));
+    EXPECT_EQ(session->phase(), PhaseKind::reading);
+    EXPECT_EQ(admittedTexts(), (QStringList{"One", "Two"}));
 }
 
 TEST_F(BookReadingSessionTest, PlaybackThatEndsWhilePausedIsDrainedOnResume)

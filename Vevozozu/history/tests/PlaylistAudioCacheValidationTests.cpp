@@ -122,6 +122,20 @@ TEST_F(PlaylistAudioCacheValidationTest, SortsChunksIntoRetainedMissingAndRecove
     EXPECT_EQ(kept.sampleRate, 24000);
     EXPECT_EQ(kept.wordTiming, timing(texts[0], 2400));
     EXPECT_EQ(kept.backendDiagnostics, std::nullopt);
+
+    // No regular file of its own (a FIFO, a link to a device or to a good file elsewhere, a link to
+    // nothing) is never read and is synthesised again too.
+    const QByteArray good = read(chunkFile(id, 0));
+    for (const test::HostileEntry entry :
+         {test::HostileEntry::fifo, test::HostileEntry::linkToDevZero,
+          test::HostileEntry::linkToGoodFileElsewhere, test::HostileEntry::danglingLink}) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        ASSERT_TRUE(test::placeHostileEntry(entry, chunkFile(id, 0), good, 0, outside));
+        const auto again = validate(readChunks(texts));
+        ASSERT_TRUE(again && again->has_value());
+        EXPECT_TRUE((*again)->missingChunkIndexes.contains(0));
+        EXPECT_TRUE(indexes((*again)->retainedChunks).isEmpty());
+    }
 }
 
 TEST_F(PlaylistAudioCacheValidationTest, MeasuresUntrustedValuesAndSavesOnce)

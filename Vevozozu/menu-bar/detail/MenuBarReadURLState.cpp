@@ -90,6 +90,19 @@ std::optional<MenuBarReadURLState::Message> MenuBarReadURLState::message(const R
                            "sandbox, which cannot run as root. Start Vevozozu as your own user, or copy "
                            "the article's text and use Read Clipboard."),
             false};
+    case ReadURLArticleFailure::notAWebPage:
+        return Message{QStringLiteral("Not a Web Page"),
+                       QStringLiteral("This address serves a file to download (such as a PDF), not a web "
+                                      "page. Open the file in its own program, then select its text and use "
+                                      "Read Selection."),
+                       false};
+    case ReadURLArticleFailure::pageTooLarge:
+        return Message{
+            QStringLiteral("Page Too Large"),
+            QStringLiteral("The page was stopped: it grew larger or more complex than Read URL "
+                           "reads (over 512 MB, a million elements, or too slow to answer). Select "
+                           "the article's text in the browser and use Read Selection."),
+            false};
     case ReadURLArticleFailure::cancelled:
         return std::nullopt;
     }

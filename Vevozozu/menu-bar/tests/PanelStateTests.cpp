@@ -59,6 +59,8 @@ TEST(ReadURLPanel, EachFeedbackShowsItsMessageOrNone)
         {F::failure(ReadURLArticleFailure::extractionFailed), "No Readable Article Found", ""},
         {F::failure(ReadURLArticleFailure::timedOut), "Page Took Too Long", ""},
         {F::failure(ReadURLArticleFailure::rootUser), "Can’t Load Pages as Root", ""},
+        {F::failure(ReadURLArticleFailure::notAWebPage), "Not a Web Page", ""},
+        {F::failure(ReadURLArticleFailure::pageTooLarge), "Page Too Large", ""},
         {F::playbackNotAdmitted(), "Couldn’t Start Reading", ""},
         {F::failure(ReadURLArticleFailure::cancelled), "", ""},
         {F::success(QStringLiteral("A")), "", ""},

@@ -121,6 +121,20 @@ TEST_F(OCRRecognitionTest, AScreenOfTextReadInBandsKeepsEveryLine)
     EXPECT_GE(wordAccuracy(words(screen.join(u' ')), words(*text)), 0.95) << qPrintable(*text);
 }
 
+// An image of more pixels than recognition takes is refused at once with its size, not read for minutes.
+TEST_F(OCRRecognitionTest, AnImageTooLargeIsRefusedWithItsSize)
+{
+    QImage tall(4000, 40000, QImage::Format_Grayscale8);
+    tall.fill(Qt::white);
+    const auto refused = recognizeImage(tall);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), OCRCaptureError(OCRCaptureError::Kind::imageTooLarge));
+    EXPECT_EQ(refused.error().message(),
+              QStringLiteral("The region is too large to read: 4000 × 40000 pixels, more than the 40 million "
+                             "text recognition takes. Select a smaller region."));
+    EXPECT_FALSE(recognizer->recognizeLines(tall).ok());
+}
+
 TEST_F(OCRRecognitionTest, AnImageWithoutTextHasNoRecognizedText)
 {
     const auto blank = recognizeImage(render({}, 16, Qt::black, Qt::white));

@@ -423,6 +423,46 @@ TEST_F(QtWindows, TheLargeWindowOpensWhereTheUserLeftItInTheRunBefore)
     }
 }
 
+// The state can be attached, and a read start or a show asked for, before the host is given: the player
+// shows once it is, in the presentation asked for.
+TEST_F(QtWindows, APlayerAskedForBeforeItsHostShowsOnceTheHostIsGiven)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ReadNowOverlayApplicationPresenter&, AppState&)> ask;
+        P shown;
+    };
+    const Case cases[] = {
+        {"a read becomes active", [](auto&, AppState& s) { s.playback().setIsPlayingAudio(true); },
+         P::miniStrip},
+        {"the large view is asked for", [](auto& o, AppState& s) { o.showPlayer(P::hugeReading, s); },
+         P::hugeReading},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualExecutor executor;
+        AppStateEnvironment environment = AppStateEnvironment::inMemory(executor);
+        ReadNowOverlayApplicationPresenter::Options options;
+        options.executor = &executor;
+        options.frameDefaults = std::make_shared<InMemoryPreferenceStore>();
+        vz::testing::useDesktopViews(options);
+        auto overlay = std::make_shared<ReadNowOverlayApplicationPresenter>(options);
+        environment.services.readNowOverlayPresenter = overlay;
+        AppState state(std::move(environment));
+        overlay->attach(state);
+        state.player().setReadNowOverlayText(QStringLiteral("Words before the host."));
+        c.ask(*overlay, state);
+        EXPECT_EQ(overlay->panel(), nullptr);
+
+        useStandInPlayerHost(*overlay, state);
+        ASSERT_NE(overlay->panel(), nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(overlay->panel()->window()));
+        EXPECT_EQ(overlay->presenter().chromeState().presentation(), c.shown);
+        state.playback().setIsPlayingAudio(false);
+        overlay->dismiss();
+    }
+}
+
 TEST_F(QtWindows, TheWindowSystemsCloseHidesThePlayerAndTheTitleRowMaximisesTheLargeView)
 {
     ManualExecutor executor;

@@ -4,6 +4,7 @@
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/playlist/detail/StoredOrderKeys.h"
 #include "Vevozozu/playlist/tests/PlaylistFixtures.h"
+#include "platform/core/tests/ReadOnlyFolder.h"
 #include "platform/core/tests/SmallDisk.h"
 
 #include <QCoreApplication>
@@ -324,21 +325,17 @@ TEST_F(SQLitePlaylistStoreTest, ReadOnlyFolder)
 {
     const auto items = storeClosed(2);
     const QString folder = QFileInfo(path()).absolutePath();
-    QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadUser);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "permissions do not bind this user";
-    }
     const QByteArray before = readFile(path());
-    auto store = open();
-    const auto result = store->appendItem(item(QUuid::createUuid(), 2));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_FALSE(result.ok());
-    EXPECT_FALSE(result.error().description().isEmpty());
-    EXPECT_EQ(readFile(path()), before);
+    {
+        ReadOnlyFolder readOnly(folder);
+        ASSERT_TRUE(readOnly.isReadOnly());
+        auto store = open();
+        const auto result = store->appendItem(item(QUuid::createUuid(), 2));
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().cause, QStringLiteral("the file is read-only"))
+            << result.error().description().toStdString();
+        EXPECT_EQ(readFile(path()), before);
+    }
     EXPECT_EQ(open()->loadSnapshot()->items, items);
 }
 

@@ -8,6 +8,7 @@
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "platform/core/tests/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,24 +187,49 @@ TEST_F(EnqueueTest, WithoutCachingNoTargetsAreStored)
     EXPECT_FALSE(host->cache.items().hasWriteTargets());
 }
 
-TEST_F(EnqueueTest, ACacheFailureReportsBothTextsAndQueuesNothing)
+// A cache that cannot be prepared keeps no audio of the read, which plays all the same, as without caching;
+// the status line says why before any path.
+TEST_F(EnqueueTest, ACacheThatCannotBePreparedPlaysTheReadWithoutKeepingItsAudio)
 {
-    useCache();
-    // A file where the cache's folder tree must go makes every manifest write fail.
-    QFile blocker(library.filePath(QStringLiteral("audio")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
-    const auto r = request(QStringLiteral("Cannot be cached."));
-    EXPECT_FALSE(enqueue(r));
-    EXPECT_EQ(state->status().playbackStatus(),
-              QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
-    EXPECT_TRUE(state->status().interactionStatus().startsWith(
-        QStringLiteral("Playlist audio cache preparation failed: ")));
-    EXPECT_TRUE(state->queue().queueItems().isEmpty());
-    EXPECT_EQ(state->playlist().playlistItems().size(), 1);
-    ASSERT_EQ(recordedAdmissions().size(), 1);
-    EXPECT_EQ(recordedAdmissions()[0].admission, FlightRecorderAdmission::rejectedCachePreparation);
+    const struct {
+        const char* name;
+        bool readOnly;
+        QString status;
+    } cases[] = {
+        {"a read-only data folder", true,
+         QStringLiteral("The data folder is read-only, so this read plays without keeping its audio.")},
+        {"a file where a folder must go", false,
+         QStringLiteral("Could not prepare the Playlist audio cache, so this read plays without keeping its "
+                        "audio.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        library.swap(folder);
+        useCache();
+        std::optional<test::ReadOnlyFolder> readOnly;
+        if (c.readOnly) {
+            readOnly.emplace(library.path());
+            ASSERT_TRUE(readOnly->isReadOnly());
+        } else {
+            QFile blocker(library.filePath(QStringLiteral("audio")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const auto r = request(QStringLiteral("Cannot be cached."));
+        EXPECT_TRUE(enqueue(r));
+        EXPECT_EQ(state->status().playbackStatus(), c.status);
+        const QString detail = state->status().interactionStatus();
+        EXPECT_TRUE(detail.startsWith(QStringLiteral("Playlist audio cache preparation failed: ")))
+            << detail.toStdString();
+        if (c.readOnly)
+            EXPECT_TRUE(
+                detail.startsWith(QStringLiteral("Playlist audio cache preparation failed: The disk is "
+                                                 "read-only: ")))
+                << detail.toStdString();
+        ASSERT_EQ(state->queue().queueItems().size(), 1);
+        EXPECT_EQ(state->queue().queueItems()[0].id, r.id);
+        EXPECT_FALSE(host->cache.items().hasWriteTargets());
+    }
 }
 
 TEST_F(EnqueueTest, SupportCaptureKeepsTheLastThreeReads)

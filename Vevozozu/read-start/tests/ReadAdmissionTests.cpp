@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS)); },
             QStringLiteral("  "),
             QString(EngineIdentifier::pocketTTS) +
-                QStringLiteral(" is not wired for live speech in this milestone.")},
+                QStringLiteral(" is not available in this version of Vevozozu. Choose another speech engine "
+                               "in Settings.")},
         ValidationCase{"engine not installed", [](AppState& s) { s.engines().setReadyBackendIDs({}); },
                        QStringLiteral("Text."), QStringLiteral("Install Kokoro before starting playback.")},
         ValidationCase{"only white space", [](AppState&) {}, QStringLiteral(" \n\t "),

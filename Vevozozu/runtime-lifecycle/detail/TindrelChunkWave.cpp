@@ -2,6 +2,8 @@
 
 #include "platform/core/AtomicFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cmath>
@@ -74,9 +76,13 @@ Status<QString> write(const QString& path, const std::vector<float>& samples, do
     auto bytes = encode(samples, sampleRate);
     if (!bytes)
         return fail(bytes.error());
+    // Into the entry itself: any program of the user can put a link (to /dev/zero, say) or a FIFO where a
+    // chunk goes, and the chunk synthesised again must become a file of its own.
     QString error;
-    if (!writeFileAtomically(path, *bytes, &error))
-        return fail(error);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+        !writeFileEntryAtomically(path, *bytes, false, &error))
+        return fail(error.isEmpty() ? QStringLiteral("The folder of %1 could not be created.").arg(path)
+                                    : error);
     return Unit{};
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/tests/HostileEntries.h"
 #include "platform/core/tests/SmallDisk.h"
 #include "platform/core/tests/TreePaths.h"
 #include <cmath>
@@ -655,6 +656,34 @@ TEST(TindrelChunkWaveTest, HeaderBytes)
                                       'd',  'a',  't', 'a', 4,    0,    0, 0, 0,   0,   0xFF, 0x7F};
     ASSERT_EQ(bytes->size(), qsizetype(sizeof expected));
     EXPECT_EQ(*bytes, QByteArray(reinterpret_cast<const char*>(expected), sizeof expected));
+}
+
+// What stands where a chunk goes (a link to a file elsewhere, a dangling link, a FIFO) is replaced by the
+// chunk's own file; a link's target is never written.
+TEST(TindrelChunkWaveTest, TheChunkReplacesWhateverStandsInItsPlace)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    int n = 0;
+    for (const test::HostileEntry entry : {test::HostileEntry::linkToGoodFileElsewhere,
+                                           test::HostileEntry::danglingLink, test::HostileEntry::fifo}) {
+        SCOPED_TRACE(test::hostileEntryName(entry));
+        const QString path = dir.filePath(QStringLiteral("entry%1/chunk-0.wav").arg(++n));
+        ASSERT_TRUE(test::placeHostileEntry(entry, path, "kept", 0, elsewhere));
+        ASSERT_TRUE(TindrelChunkWave::write(path, {0.0f, 0.5f}, 24000));
+        const QFileInfo written(path);
+        EXPECT_TRUE(written.isFile() && !written.isSymLink());
+        EXPECT_EQ(written.size(), 48);
+        QFile target(QDir(elsewhere).filePath(QStringLiteral("chunk-0.wav")));
+        if (entry == test::HostileEntry::linkToGoodFileElsewhere) {
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            EXPECT_EQ(target.readAll(), QByteArray("kept")) << "the link's target is not written";
+        }
+    }
+    // Nothing there, in a folder not made yet.
+    const QString fresh = dir.filePath(QStringLiteral("new/entry/chunk-0.wav"));
+    ASSERT_TRUE(TindrelChunkWave::write(fresh, {0.0f}, 24000));
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
 }
 
 TEST(TindrelChunkWaveTest, SamplesSaturateAndRatesAreChecked)

@@ -46,6 +46,19 @@ std::optional<QByteArray> respond(const QByteArray& path, quint16 port)
             body += paragraph;
         return Server::response("200 OK", body + "</article></body></html>");
     }
+    if (path == "/paper.pdf")
+        return Server::response("200 OK", "%PDF-1.4\n" + QByteArray(20000, 'p'), {}, "application/pdf");
+    if (path == "/archive")
+        return Server::response("200 OK", QByteArray(20000, 'z'), {}, "application/octet-stream");
+    if (path == "/many") {
+        QByteArray body = "<html><body><article>";
+        while (body.size() < 12 * 1024 * 1024)
+            body += "<i></i><i></i><i></i><i></i><i></i><i></i><i></i><i></i>";
+        return Server::response("200 OK", body + "</article></body></html>");
+    }
+    if (path == "/deep")
+        return Server::response("200 OK", "<html><body>" + QByteArray("<div>").repeated(200000) + "text" +
+                                              QByteArray("</div>").repeated(200000) + "</body></html>");
     if (path == "/empty")
         return Server::response("200 OK", "<html><body></body></html>");
     if (path == "/to-http")
@@ -145,9 +158,35 @@ TEST_F(WebArticlePageTest, AHugePageEndsWithinTheDeadline)
     deadlineSeconds = 5;
     const auto failure = failureOf(read(server->url("/huge")));
     EXPECT_TRUE(failure == ReadURLArticleFailure::extractionFailed ||
-                failure == ReadURLArticleFailure::timedOut)
+                failure == ReadURLArticleFailure::timedOut || failure == ReadURLArticleFailure::pageTooLarge)
         << int(failure);
     deadlineSeconds = 30;
+    EXPECT_TRUE(read(server->url("/article")).ok());
+}
+
+// What a page may take is bounded: a page that streams without end, one of more elements than any article
+// has, one nested 200,000 deep, and a file to download are each stopped with what they are, before the
+// deadline, and the next read works.
+TEST_F(WebArticlePageTest, PagesBeyondTheBoundsAndDownloadsStopAtOnce)
+{
+    server->stream("/endless",
+                   "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n"
+                   "<html><body><article>",
+                   QByteArray("<p>" + QByteArray(1020, 'e') + "</p>\n").repeated(256),
+                   4LL * 1024 * 1024 * 1024);
+    const struct {
+        const char* path;
+        ReadURLArticleFailure failure;
+    } cases[] = {
+        {"/endless", ReadURLArticleFailure::pageTooLarge}, {"/many", ReadURLArticleFailure::pageTooLarge},
+        {"/deep", ReadURLArticleFailure::pageTooLarge},    {"/paper.pdf", ReadURLArticleFailure::notAWebPage},
+        {"/archive", ReadURLArticleFailure::notAWebPage},
+    };
+    for (const auto& c : cases) {
+        // Told as what it is, not as the 30-second deadline's "timed out".
+        EXPECT_EQ(failureOf(read(server->url(c.path))), c.failure) << c.path;
+    }
+    EXPECT_LT(server->streamedBytes(), 2LL * 1024 * 1024 * 1024) << "the endless page was stopped";
     EXPECT_TRUE(read(server->url("/article")).ok());
 }
 

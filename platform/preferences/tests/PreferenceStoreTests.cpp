@@ -189,11 +189,6 @@ std::vector<DamagedFile> damagedFiles()
         {"not JSON", text("{ not json")},
         {"a list at the top", text(R"(["voice", "af_heart"])")},
         {"a number too large", text(R"({"voice": "af_heart", "speed": 1e400})")},
-        {"a null value", text(R"({"voice": "af_heart", "n": null})")},
-        {"a list of mixed values", text(R"({"voice": "af_heart", "mixed": [1, "a"]})")},
-        {"an object of no preference type", text(R"({"voice": "af_heart", "obj": {"x": 1}})")},
-        {"data that is not base64", text(R"({"voice": "af_heart", "badData": {"$data": "!!"}})")},
-        {"an integer beyond 64 bits", text(R"({"voice": "af_heart", "huge": 18446744073709551615})")},
     };
     for (const test::HostileEntry entry : test::allHostileEntries) {
         cases.push_back(
@@ -243,6 +238,50 @@ TEST(PreferenceStore, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults)
         SCOPED_TRACE(c.name);
         check(c);
     }
+}
+
+// A value of no preference type costs its key alone: the other values are kept, the key is named, and the
+// next write leaves it out of the file.
+TEST(PreferenceStore, AValueOfNoPreferenceTypeCostsItsKeyAlone)
+{
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"a null value", "null"},
+        {"a list of mixed values", R"([1, "a"])"},
+        {"an object of no preference type", R"({"x": 1})"},
+        {"data that is not base64", R"({"$data": "!!"})"},
+        {"an integer beyond 64 bits", "18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(domain + QStringLiteral(".json"));
+        ASSERT_TRUE(writeFileAtomically(path, QByteArray(R"({"voice": "af_heart", "bad": )") + c.value +
+                                                  R"(, "speed": 1.25})"));
+        {
+            JsonFilePreferenceStore s(domain, dir.path());
+            EXPECT_EQ(s.stringValue(QStringLiteral("voice")), QStringLiteral("af_heart"));
+            EXPECT_EQ(s.doubleValue(QStringLiteral("speed")), 1.25);
+            EXPECT_FALSE(s.contains(QStringLiteral("bad")));
+            EXPECT_EQ(s.keys(), (QStringList{QStringLiteral("speed"), QStringLiteral("voice")}));
+            EXPECT_EQ(s.unusableKeys(), QStringList{QStringLiteral("bad")});
+            EXPECT_TRUE(setAsideNames(dir.path()).isEmpty()) << "the file is not set aside";
+            s.setBool(QStringLiteral("flag"), true);
+            EXPECT_TRUE(s.lastError().isEmpty()) << s.lastError().toStdString();
+        }
+        JsonFilePreferenceStore again(domain, dir.path());
+        EXPECT_EQ(again.stringValue(QStringLiteral("voice")), QStringLiteral("af_heart"));
+        EXPECT_EQ(again.boolValue(QStringLiteral("flag")), true);
+        EXPECT_TRUE(again.unusableKeys().isEmpty()) << "told once: the write left the value out";
+    }
+    // Its removal alone rewrites the file without it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(domain + QStringLiteral(".json"));
+    ASSERT_TRUE(writeFileAtomically(path, R"({"voice": "af_heart", "bad": null})"));
+    JsonFilePreferenceStore(domain, dir.path()).remove(QStringLiteral("bad"));
+    EXPECT_TRUE(JsonFilePreferenceStore(domain, dir.path()).unusableKeys().isEmpty());
 }
 
 TEST(PreferenceStore, ValuesOfTheStoresOwnShapesAtTheCapsAreRead)
