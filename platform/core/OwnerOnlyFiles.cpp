@@ -110,9 +110,13 @@ Status<QString> createOwnerOnlyFolder(const QString& folder)
             continue;
         const int code = errno;
         struct stat st {};
-        if (code != EEXIST || ::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return fail(
-                failure(QStringLiteral("cannot create the folder"), built, code == EEXIST ? ENOTDIR : code));
+        if (code != EEXIST || ::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            const int cause = code == EEXIST ? ENOTDIR : code;
+            auto failed = fail(failure(QStringLiteral("cannot create the folder"), built, cause));
+            // Callers that word the cause themselves read it from errno.
+            errno = cause;
+            return failed;
+        }
     }
     return Unit{};
 }
