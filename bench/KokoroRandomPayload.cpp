@@ -78,4 +78,34 @@ bool writeRandomKokoroPayload(const QString& payload, const QString& resourceRoo
     return true;
 }
 
+bool writeKokoroPayloadWithNetworks(const QString& payload, const QString& networks,
+                                    const QString& resourceRoot, QString* error)
+{
+    const QString target =
+        QDir(resourceRoot).filePath(QStringLiteral("TindrelNativeAssets/") + QDir(payload).dirName());
+    if (!copyTree(payload, target, error))
+        return false;
+    for (const char* folder : {"kokoro_frontend.mlmodelc", "kokoro_backend.mlmodelc"}) {
+        const QString to = QDir(target).filePath(QString::fromLatin1(folder));
+        QDir(to).removeRecursively();
+        if (!QFileInfo(QDir(networks).filePath(QString::fromLatin1(folder)) + QStringLiteral("/model.mil"))
+                 .exists()) {
+            *error = networks + QStringLiteral(" has no ") + QString::fromLatin1(folder);
+            return false;
+        }
+        if (!copyTree(QDir(networks).filePath(QString::fromLatin1(folder)), to, error))
+            return false;
+    }
+    const QDir voices(QDir(networks).filePath(QStringLiteral("voices")));
+    for (const QString& voice : voices.entryList({QStringLiteral("*.bin")}, QDir::Files)) {
+        const QString to = QDir(target).filePath(QStringLiteral("voices/") + voice);
+        QFile::remove(to);
+        if (!QFile::copy(voices.filePath(voice), to)) {
+            *error = QStringLiteral("cannot copy ") + voices.filePath(voice);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace vz::bench

@@ -13,4 +13,9 @@ namespace vz::bench {
 // Runs in a child process so this process starts no torch threads. False with a message on error.
 bool writeRandomKokoroPayload(const QString& payload, const QString& resourceRoot, QString* error);
 
+// The same copy with the model folders and voices of `networks`, a payload kokoro-payload laid out from
+// real weights, in place of the payload's own (voices of other names stay).
+bool writeKokoroPayloadWithNetworks(const QString& payload, const QString& networks,
+                                    const QString& resourceRoot, QString* error);
+
 } // namespace vz::bench

@@ -1,5 +1,7 @@
 // Full-size Kokoro networks on random weights with the public shapes:
 //   vz_kokoro_torch_bench [tokens=60] [runs=5] [threads=1,2,4] [isa=avx512,avx2]
+// VZ_KOKORO_PAYLOAD=<folder kokoro-payload wrote> runs that payload's networks (the real weights) instead,
+// on a real sentence's phonemes and the style of its first voice.
 // Several token counts (400,500,450) are taken in turn from run to run, as the chunks of a read come.
 // Prints the load time of each part from the public checkpoint, then for each instruction-set level
 // (each in a process of its own, with oneDNN's, ATen's, OpenBLAS's and our kernels' maximum set to
@@ -33,10 +35,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -96,6 +101,24 @@ long peakKiB()
 void writeFile(const QString& path, const char* data, std::size_t size)
 {
     std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary).write(data, std::streamsize(size));
+}
+
+// A payload laid out by kokoro-payload, when VZ_KOKORO_PAYLOAD names one.
+QString realPayload()
+{
+    return qEnvironmentVariable("VZ_KOKORO_PAYLOAD");
+}
+
+// <root>/mapped/<part> as links to the real payload's model folders.
+bool linkRealModels(const QString& root, const QString& payload)
+{
+    QDir().mkpath(root + "/mapped");
+    for (const char* part : {"frontend", "backend"})
+        if (!QFile::link(QDir(payload).absoluteFilePath(QStringLiteral("kokoro_%1.mlmodelc").arg(part)),
+                         root + "/mapped/" + part))
+            return false;
+    std::printf("networks: the payload in %s (real weights)\n", qUtf8Printable(payload));
+    return true;
 }
 
 // <root>/<format>/<part> model folders with either the mapped weights or the public checkpoint.
@@ -426,6 +449,44 @@ void compareActivationStorage(const QString& root, int threads, const FeatureMap
         threads, median(seconds[Activations::compact]), median(seconds[Activations::full]));
 }
 
+// A real sentence's token ids and a real voice's style row, from the payload: the durations and the
+// harmonic source the real networks predict for speech, not for random ids.
+struct RealVoice {
+    std::vector<std::int32_t> ids;
+    std::vector<float> style;
+};
+
+RealVoice realVoice(const QString& payload)
+{
+    RealVoice v;
+    if (payload.isEmpty())
+        return v;
+    QFile vocabFile(payload + "/vocab_index.json");
+    if (!vocabFile.open(QIODevice::ReadOnly))
+        return v;
+    const auto vocab = nlohmann::json::parse(vocabFile.readAll().toStdString()).at("vocab");
+    const QString sentence = QStringLiteral("ðə kwˈɪk bɹˈaʊn fˈɑks dʒˈʌmps ˌoʊvɚ ðə lˈeɪzi dˈɑɡ, "
+                                            "ænd ðə dˈɑɡ slˈɛpt ɑn. ");
+    for (const QChar c : sentence) {
+        const std::string key = QString(c).toStdString();
+        if (vocab.contains(key))
+            v.ids.push_back(vocab.at(key).get<std::int32_t>());
+    }
+    const QStringList packs = QDir(payload + "/voices").entryList({QStringLiteral("*.bin")}, QDir::Files);
+    QFile pack(payload + "/voices/" +
+               (packs.contains("af_sarah.bin") ? QStringLiteral("af_sarah.bin") : packs.value(0)));
+    if (!pack.open(QIODevice::ReadOnly))
+        return v;
+    // u16 rows, u16 width, then each row as u16 index and its floats; row 60 suits a chunk of ~60 tokens.
+    const QByteArray bytes = pack.readAll();
+    const qsizetype at = 4 + 60 * (2 + 4 * 256) + 2;
+    if (bytes.size() >= at + 4 * 256) {
+        v.style.resize(256);
+        std::memcpy(v.style.data(), bytes.constData() + at, 256 * sizeof(float));
+    }
+    return v;
+}
+
 // One instruction-set level, in a process started with its settings: argv = --measure <models>
 // <isa> <tokens> <runs> <threads>. Prints its tables and a "result <threads> <rtf>" line per count.
 int measureLevel(char** argv)
@@ -449,6 +510,9 @@ int measureLevel(char** argv)
     std::vector<float> style(256), phases(9, 1.0f), content(128);
     for (int i = 0; i < 256; ++i)
         style[std::size_t(i)] = float(std::sin(0.3 * i)) * 0.5f;
+    const RealVoice real = realVoice(realPayload());
+    if (!real.style.empty())
+        style = real.style;
     for (int i = 0; i < 128; ++i)
         content[std::size_t(i)] = style[std::size_t(i)];
     std::vector<FeatureMap> inputs;
@@ -456,7 +520,8 @@ int measureLevel(char** argv)
     for (int tokens : tokenCounts) {
         std::vector<std::int32_t> ids(std::size_t(tokens), 0);
         for (int i = 1; i + 1 < tokens; ++i)
-            ids[std::size_t(i)] = 16 + (i * 37) % 150;
+            ids[std::size_t(i)] =
+                real.ids.empty() ? 16 + (i * 37) % 150 : real.ids[std::size_t(i - 1) % real.ids.size()];
         inputs.push_back({{io::inputIds, MLMultiArray::fromInt32({1, tokens}, ids)},
                           {io::refS, MLMultiArray::fromFloat32({1, 256}, style)},
                           {io::speed, MLMultiArray::fromFloat32({1}, {1.0f})},
@@ -544,20 +609,26 @@ int main(int argc, char** argv)
 #endif
     QTemporaryDir dir;
     const KokoroConfig config;
-    if (!inChild([&] {
-            installKokoroTorchRuntime();
-            writeModels(dir.path(), config);
-        })) {
+    if (!realPayload().isEmpty()) {
+        if (!linkRealModels(dir.path(), realPayload())) {
+            std::fprintf(stderr, "cannot link the payload's model folders\n");
+            return 1;
+        }
+    } else if (!inChild([&] {
+                   installKokoroTorchRuntime();
+                   writeModels(dir.path(), config);
+               })) {
         std::fprintf(stderr, "writing the synthetic models failed\n");
         return 1;
     }
     std::printf("load average: %s\n", loadAverage().constData());
-    inChild([&] {
-        installKokoroTorchRuntime();
-        std::printf("oneDNN: %s\n", at::hasMKLDNN() ? "yes" : "no");
-        const auto [front, back] = loadSeconds(dir.path() + "/checkpoint");
-        std::printf("load, public checkpoint:    frontend %.3f s, backend %.3f s\n", front, back);
-    });
+    if (realPayload().isEmpty())
+        inChild([&] {
+            installKokoroTorchRuntime();
+            std::printf("oneDNN: %s\n", at::hasMKLDNN() ? "yes" : "no");
+            const auto [front, back] = loadSeconds(dir.path() + "/checkpoint");
+            std::printf("load, public checkpoint:    frontend %.3f s, backend %.3f s\n", front, back);
+        });
 
     // Each level in a process of its own: oneDNN and ATen read their maximum once, at start.
     std::map<int, std::map<QByteArray, double>> results;

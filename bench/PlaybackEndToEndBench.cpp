@@ -1,12 +1,13 @@
 // Time to first sound of a long read, end to end: coordinator, speech service, Kokoro adapter and a
 // kestrine process with the default payload, on the headless output in real time.
 //
-//   vz_playback_end_to_end_bench [reads] [steady-seconds] [--random-networks] [--listen=seconds]
-//                                [--teach=chunks] [--long-read=seconds] [--verbose]
+//   vz_playback_end_to_end_bench [reads] [steady-seconds] [--random-networks | --networks=<payload>]
+//                                [--listen=seconds] [--teach=chunks] [--long-read=seconds] [--verbose]
 //
 // --random-networks runs kestrine on a copy of the default payload whose two models are the
 // full-size LibTorch networks on random weights, so synthesis costs what it does with the real
-// model (VEVOZOZU_KOKORO_THREADS sets their threads). --listen sets how long each timed read plays
+// model (VEVOZOZU_KOKORO_THREADS sets their threads); --networks takes the model folders and voices of a
+// payload kokoro-payload laid out from the real weights instead. --listen sets how long each timed read plays
 // before it is stopped (0.3 s). The first read, on an empty profile, plays until it has synthesised
 // --teach chunks (the start gate's minimum for trust; 0: it stops as the timed reads do), as a
 // user's first read plays its first sentences. --long-read caps the long read below, --verbose
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // progress shows through a pipe too
     std::vector<double> numbers;
     bool randomNetworks = false;
+    QString realNetworks;
     double longReadCap = 0;
     double listenSeconds = 0.3;
     qint64 teachChunks = AdaptivePlaybackTuning{}.trustMinimumWarmSamples;
@@ -175,6 +177,8 @@ int main(int argc, char** argv)
         const QByteArray arg(argv[i]);
         if (arg == "--random-networks")
             randomNetworks = true;
+        else if (arg.startsWith("--networks="))
+            realNetworks = QString::fromLocal8Bit(arg.mid(11));
         else if (arg.startsWith("--listen="))
             listenSeconds = std::max(0.0, arg.mid(9).toDouble());
         else if (arg.startsWith("--teach="))
@@ -192,22 +196,27 @@ int main(int argc, char** argv)
         qputenv("QT_LOGGING_RULES", "*.info=false");
     QTemporaryDir networks;
     QString resourceRoot = vz::test::treePath(VZ_TEST_PAYLOAD_ROOT);
-    if (randomNetworks) {
+    if (randomNetworks || !realNetworks.isEmpty()) {
 #ifdef VZ_BENCH_RANDOM_NETWORKS
         QElapsedTimer written;
         written.start();
         QString error;
-        if (!bench::writeRandomKokoroPayload(resourceRoot +
-                                                 QStringLiteral("/TindrelNativeAssets/model.tindrel-vell"),
-                                             networks.path(), &error)) {
+        const QString payload = resourceRoot + QStringLiteral("/TindrelNativeAssets/model.tindrel-vell");
+        if (!(realNetworks.isEmpty()
+                  ? bench::writeRandomKokoroPayload(payload, networks.path(), &error)
+                  : bench::writeKokoroPayloadWithNetworks(payload, realNetworks, networks.path(), &error))) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
         resourceRoot = networks.path();
-        std::printf("payload with the full-size networks on random weights written in %.1f s\n",
-                    seconds(written));
+        if (realNetworks.isEmpty())
+            std::printf("payload with the full-size networks on random weights written in %.1f s\n",
+                        seconds(written));
+        else
+            std::printf("payload with the networks and voices of %s copied in %.1f s\n",
+                        qUtf8Printable(realNetworks), seconds(written));
 #else
-        std::fprintf(stderr, "--random-networks needs a build with LibTorch\n");
+        std::fprintf(stderr, "--random-networks and --networks need a build with LibTorch\n");
         return 1;
 #endif
     }

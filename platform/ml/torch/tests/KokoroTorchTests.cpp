@@ -11,6 +11,7 @@
 #include "platform/ml/torch/detail/KokoroSignal.h"
 #include "platform/ml/torch/tests/RandomKokoroWeights.h"
 #include "platform/ml/torch/tests/RoundingBound.h"
+#include "platform/ml/torch/tests/Spectrogram.h"
 #include "platform/ml/torch/tests/TorchSaveWriter.h"
 
 #include <ATen/CPUGeneratorImpl.h>
@@ -36,6 +37,7 @@
 using namespace vz;
 using namespace vz::ml;
 using namespace vz::ml::kokoro;
+using vz::ml::kokoro::test::spectrogramCorrelation;
 
 namespace {
 
@@ -739,18 +741,6 @@ TEST_F(KokoroTorch, TheRuntimeModulePredictsWhatTheLinkedRuntimeDoes)
     const auto moduleAudio = moduleBack->predict(backendInputs(loaded.value()));
     ASSERT_TRUE(linkedAudio.ok() && moduleAudio.ok());
     EXPECT_TRUE(sameValues(linkedAudio->at("audio"), moduleAudio->at("audio")));
-}
-
-// Pearson correlation of the two signals' magnitude spectrograms.
-double spectrogramCorrelation(const at::Tensor& a, const at::Tensor& b)
-{
-    const at::Tensor window = at::hann_window(512);
-    const auto magnitude = [&](const at::Tensor& audio) {
-        return at::stft(audio.flatten(), 512, 128, 512, window, false, true, true).abs().flatten();
-    };
-    const at::Tensor x = magnitude(a) - magnitude(a).mean(), y = magnitude(b) - magnitude(b).mean();
-    return (x * y).sum().item<double>() /
-           std::sqrt((x * x).sum().item<double>() * (y * y).sum().item<double>());
 }
 
 TEST_F(KokoroTorch, CompactWeightsAndActivationsKeepTheSpectrum)
