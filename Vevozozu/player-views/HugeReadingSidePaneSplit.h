@@ -3,7 +3,7 @@
 // dragged it to (one value for every window and pane, kept across launches): it is never narrower than
 // 720, and it takes from the reader's 380 only when the window cannot give both. The reader keeps 320
 // whatever the window: in a narrower split (a tiling desktop's half screen) the pane narrows down to 300,
-// and where even that does not fit beside the reader the pane has the width alone until there is room. The
+// and where even that does not fit beside the reader the pane is not shown until there is room. The
 // width is written once per drag, when the drag ends having moved the pane by more than half a point;
 // resizing the window or placing the divider in code never writes it.
 

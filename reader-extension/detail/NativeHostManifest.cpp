@@ -48,6 +48,19 @@ QList<Location> knownLocations(const QString& configHome, const QString& home)
     return locations;
 }
 
+namespace {
+
+Status<QString> writeManifest(const QString& path, Family family, const QString& hostPath)
+{
+    QString error;
+    if (!writeFileAtomically(path, QByteArray::fromStdString(manifest(family, hostPath).dump(2)) + '\n',
+                             &error))
+        return fail(QStringLiteral("Could not write %1: %2").arg(path, error));
+    return Unit{};
+}
+
+} // namespace
+
 Result<QStringList, QString> install(const QString& hostPath, const QString& configHome, const QString& home)
 {
     QStringList written;
@@ -55,10 +68,8 @@ Result<QStringList, QString> install(const QString& hostPath, const QString& con
         if (!QFileInfo(location.browserFolder).isDir())
             continue;
         const QString path = location.manifestFolder + u'/' + fileName();
-        QString error;
-        if (!writeFileAtomically(
-                path, QByteArray::fromStdString(manifest(location.family, hostPath).dump(2)) + '\n', &error))
-            return fail(QStringLiteral("Could not write %1: %2").arg(path, error));
+        if (auto wrote = writeManifest(path, location.family, hostPath); !wrote)
+            return fail(wrote.error());
         written << path;
     }
     return written;
@@ -83,10 +94,8 @@ Result<QStringList, QString> writeSystemManifests(const QString& hostPath, const
         if (!QDir().mkpath(folder))
             return fail(QStringLiteral("Could not create %1").arg(folder));
         const QString path = folder + u'/' + fileName();
-        QString error;
-        if (!writeFileAtomically(
-                path, QByteArray::fromStdString(manifest(location.family, hostPath).dump(2)) + '\n', &error))
-            return fail(QStringLiteral("Could not write %1: %2").arg(path, error));
+        if (auto wrote = writeManifest(path, location.family, hostPath); !wrote)
+            return fail(wrote.error());
         written << path;
     }
     return written;

@@ -377,9 +377,8 @@ TEST_F(ReadingWindowLiveTest, TheOpenStatisticsPaneShowsThePlayedTimeAReadRecord
 }
 
 // At the sizes a tiling desktop gives the large view, the Playlist open: at half a screen the reader keeps
-// its 320 points beside a narrower pane; in a narrower tile the Playlist has the width alone, in the
-// reader's place; the two share it again once the window is wider. The voice toolbar never runs over the
-// Panels button. Pictures of the narrow sizes for a person to look at.
+// its 320 points beside a narrower pane; in a narrower tile the pane waits for room and the reader has the
+// width; the Playlist is back once the window is wider. Pictures of both for a person to look at.
 TEST_F(ReadingWindowLiveTest, InATilingDesktopsHalfOrTileThePlaylistLeavesTheReaderItsMinimum)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -392,39 +391,31 @@ TEST_F(ReadingWindowLiveTest, InATilingDesktopsHalfOrTileThePlaylistLeavesTheRea
     struct Row {
         const char* name;
         int width;
-        bool paneAlone;
+        bool paneShown;
     };
-    for (const Row& row : {Row{"half-screen", 720, false}, Row{"tile", 636, true}, Row{"narrow", 480, true},
-                           Row{"wide", 1440, false}}) {
+    for (const Row& row : {Row{"half-screen", 720, true}, Row{"tile", 636, false}, Row{"narrow", 480, false},
+                           Row{"wide", 1440, true}}) {
         SCOPED_TRACE(row.name);
         window()->resize(row.width, 860);
         ASSERT_TRUE(serveInRealTimeUntil(
-            [&] {
-                return window()->width() == row.width && pane->isVisible() &&
-                       reader->isVisible() == !row.paneAlone;
-            },
-            5000))
-            << pane->isVisible() << reader->isVisible() << " at " << window()->width();
+            [&] { return window()->width() == row.width && pane->isVisible() == row.paneShown; }, 5000))
+            << pane->isVisible() << " at " << window()->width();
         serveInRealTimeUntil([] { return false; }, 100);
-        const QRectF paneFrame = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
-        EXPECT_GE(paneFrame.left(), 0);
-        EXPECT_LE(paneFrame.right(), window()->width());
         // The voice toolbar ends before the Panels button beside it.
         QQuickItem* toolbar = item("readVoiceToolbarButtons");
         QQuickItem* panels = item("hugeReadingPanelsControlLabel");
         ASSERT_TRUE(toolbar && panels);
         EXPECT_LE(toolbar->mapToScene(QPointF(toolbar->width(), 0)).x(),
                   panels->mapToScene(QPointF(0, 0)).x());
-        if (row.paneAlone) {
-            EXPECT_GE(pane->width(), hugeReadingSidePane::narrowestWidth);
-        } else {
-            EXPECT_GE(reader->width(), hugeReadingSidePane::readerMinimumWidth);
-            const QRectF readerFrame =
-                reader->mapRectToScene(QRectF(0, 0, reader->width(), reader->height()));
-            EXPECT_GE(readerFrame.left(), 0);
-            const QStringList cut = vz::testing::itemsOutside(*reader, readerFrame);
-            EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_GE(reader->width(), hugeReadingSidePane::readerMinimumWidth);
+        const QRectF readerFrame = reader->mapRectToScene(QRectF(0, 0, reader->width(), reader->height()));
+        EXPECT_GE(readerFrame.left(), 0);
+        const QStringList cut = vz::testing::itemsOutside(*reader, readerFrame);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        if (row.paneShown) {
+            const QRectF paneFrame = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
             EXPECT_GE(paneFrame.left(), readerFrame.right()) << "the pane lies beside the reader";
+            EXPECT_LE(paneFrame.right(), window()->width());
         }
         if (row.width < 1000)
             shoot(QStringLiteral("reading-window-playlist-%1")

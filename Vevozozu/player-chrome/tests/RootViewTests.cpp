@@ -6,7 +6,6 @@
 #include "Vevozozu/player-chrome/ReadNowOverlayViewModel.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayPresenter.h"
-#include "Vevozozu/player-views/HugeReadingSidePaneSplit.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 #include "platform/desktop-testing/QuickItems.h"
 #include "shared-identity/ProductIdentity.h"
@@ -448,42 +447,6 @@ TEST_F(OverlayRootView, ASelectedPaneShowsBesideTheTextAndItsCloseHidesIt)
     view.click(view.item("hugeReadingSidePaneClose"));
     EXPECT_EQ(session.selectedSidePane(), std::nullopt);
     EXPECT_EQ(view.item("hugeReadingSidePane"), nullptr);
-}
-
-// A column too narrow for the pane beside the reader's minimum (a third of a 1920-pixel screen): the
-// chosen pane takes the whole width in the text's place, rather than showing nowhere; wider, the two
-// share it again.
-TEST_F(OverlayRootView, APaneWithoutRoomBesideTheTextTakesTheWholeWidthUntilThereIsRoom)
-{
-    ASSERT_TRUE(load(P::hugeReading, true, QSize(640, 700)));
-    HugeReadingSidePaneSplitController split(nullptr);
-    view.root->setProperty("sidePaneSplit", QVariant::fromValue<QObject*>(&split));
-    session.showSidePane(HugeReadingSidePane::experiments);
-    view.settle();
-    ASSERT_FALSE(split.sidePaneFits());
-    QQuickItem* pane = view.item("readNowHugeReadingSidePane");
-    QQuickItem* text = view.item("readNowHugeReadingContent");
-    ASSERT_TRUE(pane && text);
-    EXPECT_TRUE(pane->isVisible());
-    EXPECT_TRUE(visible("hugeReadingSidePanePlaceholder"));
-    EXPECT_FALSE(text->isVisible());
-    EXPECT_FALSE(visible("readNowHugeReadingSidePaneDivider"));
-    const QQuickItem* content = pane->parentItem();
-    EXPECT_NEAR(pane->mapToItem(content, QPointF(0, 0)).x(), 0, 0.5);
-    EXPECT_NEAR(pane->width(), content->width(), 0.5);
-
-    view.window->resize(1400, 700);
-    view.root->setWidth(1400);
-    view.settle();
-    EXPECT_TRUE(split.sidePaneFits());
-    EXPECT_TRUE(text->isVisible());
-    EXPECT_TRUE(visible("readNowHugeReadingSidePaneDivider"));
-    EXPECT_NEAR(pane->width(), 720, 0.5);
-    EXPECT_LE(text->mapToScene(QPointF(text->width(), 0)).x(), pane->mapToScene(QPointF(0, 0)).x());
-
-    view.click(view.item("hugeReadingSidePaneClose"));
-    EXPECT_EQ(view.item("hugeReadingSidePane"), nullptr);
-    view.root->setProperty("sidePaneSplit", QVariant::fromValue<QObject*>(nullptr));
 }
 
 TEST_F(OverlayRootView, ThePlaylistAndStatisticsPanesAreTheViewsTheHostGives)

@@ -28,12 +28,9 @@ Item {
     // The reader and the pane share the content width with the divider's 1 point between them, 8 points
     // of space either side of it.
     readonly property real splitWidth: main.width - 16
-    readonly property bool showsSidePane: sidePane !== null
-    // A split too narrow for the pane beside the reader's minimum (a tile of a tiling desktop) shows the
-    // chosen pane alone, over the whole width, until there is room for both; its close brings the text back.
-    readonly property bool showsSidePaneAlone: showsSidePane && !!sidePaneSplit && !sidePaneSplit.sidePaneFits
-    readonly property real readingWidth: !showsSidePane ? main.width
-                                         : showsSidePaneAlone ? 0 : Math.max(splitWidth - sidePaneWidth - 1, 0)
+    // A split too narrow for the pane beside the reader's minimum shows the reader alone.
+    readonly property bool showsSidePane: sidePane !== null && (!sidePaneSplit || sidePaneSplit.sidePaneFits)
+    readonly property real readingWidth: showsSidePane ? Math.max(splitWidth - sidePaneWidth - 1, 0) : main.width
     readonly property ReadNowThemeColors colors: player.colors
     // In a window that cannot be translucent the surface fills it, square: the margin and the corners
     // would show black.
@@ -60,7 +57,6 @@ Item {
             enabled: !view.player.isShowingStopConfirmation
             Loader {
                 objectName: "readNowHugeReadingContent"
-                visible: !view.showsSidePaneAlone
                 width: view.readingWidth
                 height: parent.height
                 active: view.readingContent !== null
@@ -69,7 +65,6 @@ Item {
             Loader {
                 id: readerPage
                 objectName: "readNowHugeReadingReader"
-                visible: !view.showsSidePaneAlone
                 width: view.readingWidth
                 height: parent.height
                 active: view.showsReader
@@ -86,7 +81,6 @@ Item {
             Loader {
                 id: gettingStartedPage
                 objectName: "readNowHugeReadingGettingStarted"
-                visible: !view.showsSidePaneAlone
                 width: view.readingWidth
                 height: parent.height
                 active: view.readingContent === null && !view.showsReader && !!view.gettingStarted
@@ -105,7 +99,6 @@ Item {
                 x: (view.readingWidth - width) / 2
                 anchors.verticalCenter: parent.verticalCenter
                 visible: view.readingContent === null && !view.showsReader && !view.gettingStarted
-                         && !view.showsSidePaneAlone
                 spacing: 10
                 ReadNowSymbol {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -124,7 +117,7 @@ Item {
             }
             Rectangle {
                 objectName: "readNowHugeReadingSidePaneDivider"
-                visible: view.showsSidePane && !view.showsSidePaneAlone
+                visible: view.showsSidePane
                 x: view.readingWidth + 8
                 width: 1
                 height: parent.height
@@ -157,7 +150,7 @@ Item {
             Loader {
                 objectName: "readNowHugeReadingSidePane"
                 x: main.width - width
-                width: view.showsSidePaneAlone ? main.width : view.sidePaneWidth
+                width: view.sidePaneWidth
                 height: parent.height
                 clip: true
                 visible: view.showsSidePane

@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {T::menuBarStatusColor, 3}}},
         QueryCase{"termsApart", u"player opacity", {{T::readNowBarBackgroundOpacity, 3}}},
         QueryCase{"aTermNowhere", u"player opacity zzz", {}},
-        QueryCase{"shortcut", u"shortcut", {{T::closedAppShortcuts, 2}, {T::keyboardShortcuts, 2}}},
+        QueryCase{"shortcut",
+                  u"shortcut",
+                  {{T::closedAppShortcuts, 2}, {T::keyboardShortcuts, 2}, {T::startAtLogin, 3}}},
         QueryCase{"voice", u"voice", {{T::pronunciationOverrides, 3}}},
         QueryCase{"uninstall", u"delete app", {{T::uninstall, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
