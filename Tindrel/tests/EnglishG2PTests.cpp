@@ -145,7 +145,8 @@ TEST(EnglishG2P, WholeSentences)
 }
 
 // Readings that rest on the shipped lexicon's data as much as on the rules: minus signs, clitics
-// after clitics, clock times, titles before a name and the past after a time word.
+// after clitics, clock times, titles before a name, the past after a time word, initialisms whose
+// lower-case form is a word, and British spellings the dictionary has only in American.
 TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
 {
     const QString lexicon = vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR);
@@ -163,6 +164,9 @@ TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
         {"Elm St. is here.", "ˈɛlm stɹˈit. ˈɪz hˈiɹ."},
         {"Yesterday I read it.", "jˈɛstəɹdˌA ˌI ɹˈɛd ˈɪt."},
         {"I read every day.", "ˌI ɹˈid ˈɛvəɹi dˈA."},
+        {"The UN met the US team.", "ðə jˈuˈɛn mˈɛt ðə jˈuˈɛs tˈim."},
+        {"Tell us, un.", "tˈɛl ˈʌs, ˈʌn."},
+        {"Forty litres, a sombre calibre.", "fˈɔɹti lˈitəɹz, ɐ sˈɑmbəɹ kˈæləbəɹ."},
     };
     expectSentences(EnglishG2P(false, kUnk, lexicon), cases);
 }
