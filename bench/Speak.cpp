@@ -1,10 +1,13 @@
-// Speaks text through the speech service as the application does (a kestrine process over a payload,
-// the client's synthesize call) and writes each reply as a 24 kHz mono 16-bit WAV file:
-//   vz_speak [--voice af_sarah] [--language en-US] [--payload DIR] --text "Some text." --out FILE.wav
+// Speaks text through the speech service as the application does (its speech text normaliser, then a
+// kestrine process over a payload and the client's synthesize call) and writes each reply as a 24 kHz
+// mono 16-bit WAV file:
+//   vz_speak [--voice af_sarah] [--language en-US] [--payload DIR] [--normalize off] --text "Some text."
+//            --out FILE.wav
 //   vz_speak [...] --batch LIST.tsv --out FOLDER      (LIST: one "id<TAB>text" a line → FOLDER/id.wav)
 // DIR is a resource root holding TindrelNativeAssets/model.tindrel-vell, or that payload folder itself;
 // without it the build's own payload is used. One service process serves the whole batch, so the
-// model loads once.
+// model loads once. Prints a line for each: id, audio seconds, synthesis seconds, the normalised text.
+#include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/async/QtLoopAwait.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
@@ -106,6 +109,7 @@ std::optional<QString> resourceRoot(const QString& given)
 int main(int argc, char** argv)
 {
     QString voice = QStringLiteral("af_sarah"), language = QStringLiteral("en-US"), payload, text, batch, out;
+    bool normalize = true;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (i + 1 >= argc)
@@ -123,6 +127,9 @@ int main(int argc, char** argv)
             batch = value;
         else if (arg == QLatin1String("--out"))
             out = value;
+        else if (arg == QLatin1String("--normalize") &&
+                 (value == QLatin1String("on") || value == QLatin1String("off")))
+            normalize = value == QLatin1String("on");
         else
             return usage("unknown option");
     }
@@ -171,6 +178,15 @@ int main(int argc, char** argv)
     auto client =
         TindrelXPCClient::create(KestrineIdentity::serviceName(), vz::test::treePath(KESTRINE_EXECUTABLE));
 
+    // As a read with the app's default settings: the scalars cleaned, then the normaliser in the voice's
+    // language.
+    SpeechTextNormalizer normalizer;
+    for (Utterance& u : utterances) {
+        u.text = SpeechTextNormalizer::normalizeScalars(u.text);
+        if (normalize)
+            u.text = normalizer.normalize(u.text, language);
+    }
+
     int status = 0;
     auto prepared = awaitOnQtLoop(executor, client->prepare(), 180000);
     if (!prepared.value) {
@@ -201,8 +217,10 @@ int main(int argc, char** argv)
             status = 73;
             break;
         }
-        std::printf("%s\t%.3f\t%.3f\n", qUtf8Printable(u.id), synthesis.value->durationSeconds,
-                    synthesis.value->serviceSynthesisSeconds);
+        QString said = u.text;
+        said.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::printf("%s\t%.3f\t%.3f\t%s\n", qUtf8Printable(u.id), synthesis.value->durationSeconds,
+                    synthesis.value->serviceSynthesisSeconds, qUtf8Printable(said));
         std::fflush(stdout);
     }
     awaitOnQtLoop(executor, client->retire(QStringLiteral("vz_speak finished")), 10000);
