@@ -102,6 +102,9 @@ const explicit = {
 // Readings the dictionary lacks or gets wrong for running text. Clitics that follow another clitic
 // ("shouldn't've", "y'all'd") are looked up on their own, so they need a reading of their own.
 const clitics = { "'ve": 'AH0 V', "'d": 'D', "'ll": 'AH0 L', "'re": 'ER0' };
+// Function words whose first reading in the dictionary is reduced further than the model was taught to
+// hear it: "and" as "ənd" was heard as "in" by a speech recogniser (5 of the listening set's sentences).
+const fullForms = { and: 'AE0 N D' };
 // Titles the tokenizer keeps with their full stop before a name, and the word each stands for.
 const titles = {
   'mr.': 'mr', 'mrs.': 'mrs', 'ms.': 'ms', 'dr.': 'doctor', 'prof.': 'professor',
@@ -220,6 +223,10 @@ function build(variants, british, homographs) {
   }
   const reading = (word) => (variants.has(word) ? convert(variants.get(word)[0], british) : null);
   for (const [clitic, arpabet] of Object.entries(clitics)) gold[clitic] = convert(arpabet, british);
+  for (const [word, arpabet] of Object.entries(fullForms)) {
+    delete silver[word];
+    gold[word] = convert(arpabet, british);
+  }
   for (const [title, word] of [...Object.entries(titles), ...Object.entries(calendar)]) {
     const phonemes = reading(word);
     if (phonemes !== null) gold[title] = phonemes;
