@@ -103,7 +103,7 @@ const explicit = {
 // ("shouldn't've", "y'all'd") are looked up on their own, so they need a reading of their own.
 const clitics = { "'ve": 'AH0 V', "'d": 'D', "'ll": 'AH0 L', "'re": 'ER0' };
 // Function words whose first reading in the dictionary is reduced further than the model was taught to
-// hear it: "and" as "ənd" was heard as "in" by a speech recogniser (5 of the listening set's sentences).
+// hear it: "and" as "ənd" was heard as "in" by a speech recogniser (4 of the listening set's 112 sentences).
 const fullForms = { and: 'AE0 N D' };
 // Titles the tokenizer keeps with their full stop before a name, and the word each stands for.
 const titles = {
