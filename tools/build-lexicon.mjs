@@ -102,6 +102,9 @@ const explicit = {
 // Readings the dictionary lacks or gets wrong for running text. Clitics that follow another clitic
 // ("shouldn't've", "y'all'd") are looked up on their own, so they need a reading of their own.
 const clitics = { "'ve": 'AH0 V', "'d": 'D', "'ll": 'AH0 L', "'re": 'ER0' };
+// Function words whose first reading in the dictionary is reduced further than the model was taught to
+// hear it: "and" as "ənd" was heard as "in" by a speech recogniser (4 of the listening set's 112 sentences).
+const fullForms = { and: 'AE0 N D' };
 // Titles the tokenizer keeps with their full stop before a name, and the word each stands for.
 const titles = {
   'mr.': 'mr', 'mrs.': 'mrs', 'ms.': 'ms', 'dr.': 'doctor', 'prof.': 'professor',
@@ -117,6 +120,16 @@ const calendar = {
   'thu.': 'thursday', 'thur.': 'thursday', 'thurs.': 'thursday', 'fri.': 'friday', 'sat.': 'saturday',
   'sun.': 'sunday',
 };
+// British spellings the dictionary lacks beside the American one it has ("40 litres" was spelled out
+// letter by letter), each with the American word's readings.
+const britishSpellings = {
+  litre: 'liter', litres: 'liters', decilitre: 'deciliter', calibre: 'caliber', sombre: 'somber',
+  meagre: 'meager',
+};
+// All-capital initialisms whose lower-case form the dictionary reads as a word ("the UN" was "the un").
+// Always their letters: the tagger takes "US" for the pronoun even after "the" ("met the US team"), so
+// only a sentence written all in capitals ("TELL US") reads them wrongly now.
+const initialisms = ['UN', 'US'];
 const units = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten',
   'eleven', 'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen', 'eighteen', 'nineteen'];
 const hourWords = (h) => (h < 20 ? [units[h]] : h === 20 ? ['twenty'] : ['twenty', units[h - 20]]);
@@ -210,10 +223,22 @@ function build(variants, british, homographs) {
   }
   const reading = (word) => (variants.has(word) ? convert(variants.get(word)[0], british) : null);
   for (const [clitic, arpabet] of Object.entries(clitics)) gold[clitic] = convert(arpabet, british);
+  for (const [word, arpabet] of Object.entries(fullForms)) {
+    delete silver[word];
+    gold[word] = convert(arpabet, british);
+  }
   for (const [title, word] of [...Object.entries(titles), ...Object.entries(calendar)]) {
     const phonemes = reading(word);
     if (phonemes !== null) gold[title] = phonemes;
   }
+  for (const [spelling, american] of Object.entries(britishSpellings)) {
+    if (!variants.has(spelling) && variants.has(american)) {
+      const target = american in gold ? gold : silver;
+      if (american in target) target[spelling] = target[american];
+    }
+  }
+  const spelled = (word) => [...word].map((l) => convert((british && britishLetters[l]) || letters[l], british)).join('');
+  for (const initialism of initialisms) gold[initialism] = spelled(initialism);
   Object.assign(gold, clockTimes(reading));
   // The minus sign (U+2212), which no number reading knows.
   if (reading('minus') !== null) gold['\u2212'] = reading('minus');

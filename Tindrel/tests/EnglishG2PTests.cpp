@@ -145,7 +145,8 @@ TEST(EnglishG2P, WholeSentences)
 }
 
 // Readings that rest on the shipped lexicon's data as much as on the rules: minus signs, clitics
-// after clitics, clock times, titles before a name and the past after a time word.
+// after clitics, clock times, titles before a name, the past after a time word, initialisms whose
+// lower-case form is a word, and British spellings the dictionary has only in American.
 TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
 {
     const QString lexicon = vz::test::treePath(VZ_LEXICON_PAYLOAD_DIR);
@@ -155,7 +156,7 @@ TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
         GTEST_SKIP() << "the tagger model is missing; tools/setup fetches it";
     const Sentence cases[] = {
         {"It fell to -5.", "ˈɪt fˈɛl tə mˈInəs fˈIv."},
-        {"It fell to −5 and 5 − 3.", "ˈɪt fˈɛl tə mˈInəs fˈIv ənd fˈIv mˈInəs θɹˈi."},
+        {"It fell to −5 and 5 − 3.", "ˈɪt fˈɛl tə mˈInəs fˈIv ænd fˈIv mˈInəs θɹˈi."},
         {"You shouldn't've.", "jˈu ʃˈʊdəntəv."},
         {"Y'all'd agree.", "jˌɔld əɡɹˈi."},
         {"At 10:30, 9:05 or 10:00.", "ˈæt tˈɛn θˈɜɹdˌi, nˈIn ˈO fˈIv ˈɔɹ tˈɛn."},
@@ -163,6 +164,9 @@ TEST(EnglishG2P, ReadingsWithTheShippedLexicon)
         {"Elm St. is here.", "ˈɛlm stɹˈit. ˈɪz hˈiɹ."},
         {"Yesterday I read it.", "jˈɛstəɹdˌA ˌI ɹˈɛd ˈɪt."},
         {"I read every day.", "ˌI ɹˈid ˈɛvəɹi dˈA."},
+        {"The UN met the US team.", "ðə jˈuˈɛn mˈɛt ðə jˈuˈɛs tˈim."},
+        {"Tell us, un.", "tˈɛl ˈʌs, ˈʌn."},
+        {"Forty litres, a sombre calibre.", "fˈɔɹti lˈitəɹz, ɐ sˈɑmbəɹ kˈæləbəɹ."},
     };
     expectSentences(EnglishG2P(false, kUnk, lexicon), cases);
 }
@@ -182,7 +186,7 @@ TEST(EnglishG2P, CalendarAbbreviationsBeforeADate)
         {"Tue., Jan. 2 it is.", "tˈuzdi, ʤˈænjuˌɛɹi tˈu ˈɪt ˈɪz."},
         {"Born in Dec. 1990.", "bˈɔɹn ɪn dɪsˈɛmbəɹ nˈIntˈin nˈInti."},
         {"Wed. Mar. 5", "wˈɛnzdi mˈɑɹʧ fˈIv"},
-        {"Sept. 11 and Thurs. the 2nd", "sɛptˈɛmbəɹ ɪlˈɛvən ənd θˈɜɹzdˌA ðə sˈɛkənd"},
+        {"Sept. 11 and Thurs. the 2nd", "sɛptˈɛmbəɹ ɪlˈɛvən ænd θˈɜɹzdˌA ðə sˈɛkənd"},
         {"Apr. 1, Jun. 2, Jul. 3, Aug. 4, Oct. 5, Nov. 6",
          "ˈApɹəl wˈʌn, ʤˈun tˈu, ʤˌulˈI θɹˈi, ˈɑɡəst fˈɔɹ, ɑktˈObəɹ fˈIv, nOvˈɛmbəɹ sˈɪks"},
         {"Fri. 7, Sat. 8, Sun. 9, Tues. 10, Thu. 11, Thur. 12, Sep. 13",
