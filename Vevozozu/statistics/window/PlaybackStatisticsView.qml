@@ -160,6 +160,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 ComboBox {
+                    Accessible.name: "Period"
                     model: root.statistics.periodTitles
                     currentIndex: root.statistics.periodIndex
                     onActivated: (index) => root.statistics.selectPeriod(index)
