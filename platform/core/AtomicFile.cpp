@@ -129,7 +129,7 @@ bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool 
         ::unlink(temporary.constData());
         return failed(error, folder, code);
     };
-    if (!writeAllToFile(fd, data) || ::fsync(fd) != 0)
+    if (!writeAllToFile(fd, data) || !syncToDisk(fd))
         return discard(errno);
     if (::close(fd) != 0) {
         const int code = errno;

@@ -162,7 +162,7 @@ Status<ExternalFileError> appendToExternalFile(const QString& path, const QByteA
     if (const auto size = regularFileSize(file); !size)
         return fail(size.error());
     // A regular file's writes never take the non-blocking path, so the flag can stay.
-    if (!writeAllToFile(file.get(), data) || ::fsync(file.get()) != 0)
+    if (!writeAllToFile(file.get(), data) || !syncToDisk(file.get()))
         return failure(Kind::unreadable, QString::fromLocal8Bit(std::strerror(errno)));
     return Unit{};
 }

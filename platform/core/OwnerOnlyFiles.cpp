@@ -28,10 +28,16 @@ mode_t narrowed(const struct stat& st)
     return (permissions & ~mode_t(077)) | 0600;
 }
 
+// Ours, and wider than its user alone.
+bool needsNarrowing(const struct stat& st)
+{
+    return st.st_uid == ::geteuid() && (st.st_mode & 07777) != narrowed(st);
+}
+
 // Narrows the open folder or file fd, which is st.
 bool narrow(int fd, const struct stat& st)
 {
-    if (st.st_uid != ::geteuid() || (st.st_mode & 07777) == narrowed(st))
+    if (!needsNarrowing(st))
         return true;
     return ::fchmod(fd, narrowed(st)) == 0;
 }
@@ -79,7 +85,7 @@ struct Walk {
                 this->folder(sub, child, depth + 1);
                 ::close(sub);
             } else if (S_ISREG(seen.st_mode)) {
-                if (seen.st_uid != ::geteuid() || (seen.st_mode & 07777) == narrowed(seen))
+                if (!needsNarrowing(seen))
                     continue;
                 // Opened without following a link: an entry replaced by one since fstatat is refused.
                 const int file =

@@ -68,10 +68,7 @@ public:
                 if (info.errorCode() == unsafeRedirectError)
                     return reportRefused();
                 // Told apart now: the next load clears the refused hosts.
-                return later([this, failure = failureOf(info)] {
-                    if (auto didFail = handlers.didFail) // a copy, as call() makes
-                        didFail(failure);
-                });
+                return later([this, failure = failureOf(info)] { call(handlers.didFail, failure); });
             }
         });
         limitsTimer.setInterval(200);
@@ -94,10 +91,7 @@ public:
 
     void reportDownload(const QString& mimeType)
     {
-        later([this, mimeType] {
-            if (auto offered = handlers.didOfferDownload) // a copy, as call() makes
-                offered(mimeType);
-        });
+        later([this, mimeType] { call(handlers.didOfferDownload, mimeType); });
     }
 
     // From the load until a stop: the page's renderer memory and its element count, a few times a second.
@@ -193,10 +187,11 @@ protected:
     }
 
     // A copy: the handler may end the load and replace the handlers while it runs.
-    static void call(std::function<void()> handler)
+    template <class... Arguments>
+    static void call(std::function<void(Arguments...)> handler, Arguments... arguments)
     {
         if (handler)
-            handler();
+            handler(std::move(arguments)...);
     }
 
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
