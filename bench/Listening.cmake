@@ -4,7 +4,7 @@
 # build/listening, once, and skip when the model hub is out of reach.
 if((VZ_BUILD_TESTS OR VZ_BUILD_BENCH) AND TARGET kestrine)
   add_executable(vz_speak Speak.cpp)
-  target_link_libraries(vz_speak PRIVATE vz_tindrel_native_support vz_text_preparation vz_async)
+  target_link_libraries(vz_speak PRIVATE vz_tindrel_native_support vz_text_preparation vz_async vz_audio)
   vz_test_code(vz_speak)
   vz_use_kestrine_payload(vz_speak)
 endif()

@@ -9,6 +9,7 @@
 // model loads once. Prints a line for each: id, audio seconds, synthesis seconds, the normalised text.
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
 #include "platform/async/QtLoopAwait.h"
+#include "platform/audio/AudioFile.h"
 #include "tindrel-native-support/KestrineIdentity.h"
 #include "tindrel-native-support/TindrelBundledAssets.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -43,48 +43,6 @@ int usage(const char* problem)
                  "(--text T --out FILE.wav | --batch LIST.tsv --out FOLDER)\n",
                  problem);
     return 64;
-}
-
-QByteArray wav16(const std::vector<float>& samples, int sampleRate)
-{
-    const quint32 dataBytes = quint32(samples.size() * 2);
-    QByteArray out;
-    out.reserve(int(44 + dataBytes));
-    auto u32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            out.append(char((v >> (8 * i)) & 0xff));
-    };
-    auto u16 = [&](quint16 v) {
-        out.append(char(v & 0xff));
-        out.append(char(v >> 8));
-    };
-    out.append("RIFF");
-    u32(36 + dataBytes);
-    out.append("WAVEfmt ");
-    u32(16);
-    u16(1); // PCM
-    u16(1); // mono
-    u32(quint32(sampleRate));
-    u32(quint32(sampleRate * 2));
-    u16(2);
-    u16(16);
-    out.append("data");
-    u32(dataBytes);
-    for (float s : samples) {
-        const float clipped = std::clamp(std::isfinite(s) ? s : 0.0f, -1.0f, 1.0f);
-        u16(quint16(qint16(std::lround(clipped * 32767.0f))));
-    }
-    return out;
-}
-
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 // The resource root the service takes: DIR itself, or the root two levels above a payload folder.
@@ -211,9 +169,11 @@ int main(int argc, char** argv)
             status = 70;
             break;
         }
-        QString error;
-        if (!writeAtomically(u.outputPath, wav16(*samples, int(synthesis.value->sampleRate)), &error)) {
-            std::fprintf(stderr, "vz_speak: %s: %s\n", qUtf8Printable(u.outputPath), qUtf8Printable(error));
+        if (auto wrote =
+                writeWavFile(u.outputPath, *samples, synthesis.value->sampleRate, 1, WavSampleFormat::int16);
+            !wrote) {
+            std::fprintf(stderr, "vz_speak: %s: %s\n", qUtf8Printable(u.outputPath),
+                         qUtf8Printable(wrote.error().message));
             status = 73;
             break;
         }

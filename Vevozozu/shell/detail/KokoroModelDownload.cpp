@@ -1,5 +1,6 @@
 #include "Vevozozu/shell/detail/KokoroModelDownload.h"
 
+#include "Vevozozu/engine-assets/AssetPackageRecords.h"
 #include "Vevozozu/shell/detail/HttpsRequests.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/log/Log.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -26,23 +26,6 @@ using json = nlohmann::json;
 
 const QString defaultEndpoint = QStringLiteral("https://huggingface.co");
 
-bool isDigest(const QByteArray& text)
-{
-    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
-    return digest.match(QString::fromLatin1(text)).hasMatch();
-}
-
-// Paths the record and the hub's listing may name: relative, inside the folder, without odd segments.
-bool isSafePath(const QString& path)
-{
-    if (path.isEmpty() || path.startsWith(u'/') || path.contains(u'\\'))
-        return false;
-    for (const QString& segment : path.split(u'/', Qt::KeepEmptyParts))
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            return false;
-    return true;
-}
-
 Result<KokoroWeightsFile, QString> parseFile(const json& entry)
 {
     if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string() ||
@@ -52,7 +35,8 @@ Result<KokoroWeightsFile, QString> parseFile(const json& entry)
     KokoroWeightsFile file{QString::fromStdString(entry["path"].get<std::string>()),
                            entry["size"].get<qint64>(),
                            QByteArray::fromStdString(entry["sha256"].get<std::string>())};
-    if (!isSafePath(file.path) || file.size < 0 || !isDigest(file.sha256))
+    if (!AssetPackageFileDescriptor::isSafeRelativePath(file.path) || file.size < 0 ||
+        !AssetPackageFileDescriptor::isValidSHA256(QString::fromLatin1(file.sha256)))
         return fail(QStringLiteral("the entry for %1 is not valid").arg(file.path));
     return file;
 }
@@ -101,8 +85,9 @@ Result<std::vector<KokoroWeightsSource>, QString> parseKokoroWeightsSources(cons
         source.revision = QString::fromStdString(entry["revision"].get<std::string>());
         source.layout = QString::fromStdString(entry.value("layout", std::string("checkpoint")));
         source.otherVoicesFromHubListing = entry.value("otherVoicesFromHubListing", false);
-        if (!isSafePath(source.repository) || source.repository.count(u'/') != 1 ||
-            !isSafePath(source.revision))
+        if (!AssetPackageFileDescriptor::isSafeRelativePath(source.repository) ||
+            source.repository.count(u'/') != 1 ||
+            !AssetPackageFileDescriptor::isSafeRelativePath(source.revision))
             return fail(QStringLiteral("The record of the Kokoro weights names an unsafe source."));
         for (const char* list : {"files", "voices"}) {
             if (!entry.contains(list))
@@ -300,10 +285,11 @@ void KokoroModelDownloader::fetchVoiceListing()
                     oid = oid.mid(7);
                 const json size = lfs.contains("size") ? lfs["size"] : entry.value("size", json());
                 // Only voice packs straight under voices/, with a digest the check can use.
-                if (!isSafePath(path) || !path.startsWith(QLatin1String("voices/")) ||
-                    path.count(u'/') != 1 ||
+                if (!AssetPackageFileDescriptor::isSafeRelativePath(path) ||
+                    !path.startsWith(QLatin1String("voices/")) || path.count(u'/') != 1 ||
                     !(path.endsWith(QLatin1String(".pt")) || path.endsWith(QLatin1String(".bin"))) ||
-                    !isDigest(oid) || !size.is_number_integer())
+                    !AssetPackageFileDescriptor::isValidSHA256(QString::fromLatin1(oid)) ||
+                    !size.is_number_integer())
                     continue;
                 voices.push_back({path, size.get<qint64>(), oid});
             }

@@ -18,20 +18,15 @@ using onnx::OnnxTensor;
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 // A named initializer's key in our networks: "encoder.<section>.…" and "decoder.decoder.…" are the
 // export's wrappers around the checkpoint's five sections. Empty for any other name.
 std::string keyOfName(std::string_view name)
 {
-    if (startsWith(name, "decoder.decoder."))
+    if (name.starts_with("decoder.decoder."))
         return "decoder." + std::string(name.substr(16));
-    if (startsWith(name, "encoder."))
+    if (name.starts_with("encoder."))
         for (const char* section : {"bert.", "bert_encoder.", "predictor.", "text_encoder."})
-            if (startsWith(name.substr(8), section))
+            if (name.substr(8).starts_with(section))
                 return std::string(name.substr(8));
     return {};
 }
@@ -63,7 +58,7 @@ std::string moduleOfNode(std::string_view nodeName)
         if (s == "bert" || s == "bert_encoder" || s == "predictor" || s == "text_encoder") {
             path.push_back(s);
             segments.erase(segments.begin(), segments.begin() + 2);
-        } else if (startsWith(s, "F0.") || startsWith(s, "N.") || s == "shared" || s == "F0_proj" ||
+        } else if (s.starts_with("F0.") || s.starts_with("N.") || s == "shared" || s == "F0_proj" ||
                    s == "N_proj") {
             path.push_back("predictor");
             segments.erase(segments.begin());
@@ -81,7 +76,7 @@ std::string moduleOfNode(std::string_view nodeName)
             s.resize(digits - 1);
         if (s.empty())
             return {};
-        if (path.size() > 1 && startsWith(s, path.back() + "."))
+        if (path.size() > 1 && s.starts_with(path.back() + "."))
             path.back() = s;
         else
             path.push_back(s);
@@ -95,7 +90,7 @@ std::string moduleOfNode(std::string_view nodeName)
 // The export's own STFT keeps fixed bases, which our networks compute.
 bool exportBuffer(const std::string& key)
 {
-    return startsWith(key, "decoder.generator.stft.");
+    return key.starts_with("decoder.generator.stft.");
 }
 
 std::string quoted(std::string_view s)
