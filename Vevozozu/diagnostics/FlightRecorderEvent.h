@@ -55,7 +55,8 @@ struct FlightRecorderEvent {
     static constexpr std::array<const char*, 9> requestOriginNames{
         "typedText", "clipboard", "selectedText", "browserArticle", "webArticle",
         "pdf",       "epub",      "ocr",          "bookDocument"};
-    // The two "rejected" values nobody writes are still read.
+    // No "rejected" value is written any more (a cache that cannot be prepared now plays unkept); stored
+    // recordings still hold them.
     enum class Admission {
         started,
         queued,

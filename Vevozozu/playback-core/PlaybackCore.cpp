@@ -54,8 +54,6 @@ FlightRecorderEvent::Admission recordedAdmission(FlightRecorderAdmission admissi
         return Admission::queued;
     case FlightRecorderAdmission::rejectedMissingSnapshot:
         return Admission::rejectedMissingSnapshot;
-    case FlightRecorderAdmission::rejectedCachePreparation:
-        return Admission::rejectedCachePreparation;
     case FlightRecorderAdmission::rejectedHistoryPersistence:
         return Admission::rejectedHistoryPersistence;
     }

@@ -149,14 +149,21 @@ void ReadStart::presentReadStartFailure(ReadActionOrigin origin)
                          MenuBarActionFeedback::Kind::readAction});
 }
 
-std::optional<QString> ReadStart::engineAndVoiceFailure()
+std::optional<QString> ReadStart::engineFailure(const QString& backendID) const
 {
-    const QString backendID = d.state.voices().selectedBackendID();
     const QString name = d.state.engines().backendDisplayName(backendID);
     if (!BackendDefinition::isCatalogued(backendID))
         return engineNotInThisVersion(name);
     if (!d.state.engines().readyBackendIDs().contains(backendID))
         return QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
+    return std::nullopt;
+}
+
+std::optional<QString> ReadStart::engineAndVoiceFailure()
+{
+    const QString backendID = d.state.voices().selectedBackendID();
+    if (auto failure = engineFailure(backendID))
+        return failure;
     VoiceSelection::reloadImportedVoices(d.state, backendID);
     VoiceSelection::reconcileSelectedVoice(d.state, backendID);
     if (d.state.voices().selectedVoiceID().isEmpty())
@@ -194,12 +201,7 @@ ReadStart::startRead(QString text, TextPreparation preparation, ContentSource so
 {
     // The engine checks come first, so a missing engine is reported before an empty text.
     const QString backendID = d.state.voices().selectedBackendID();
-    const QString name = d.state.engines().backendDisplayName(backendID);
-    std::optional<QString> failure;
-    if (!BackendDefinition::isCatalogued(backendID))
-        failure = engineNotInThisVersion(name);
-    else if (!d.state.engines().readyBackendIDs().contains(backendID))
-        failure = QStringLiteral("Install ") + name + QStringLiteral(" before starting playback.");
+    std::optional<QString> failure = engineFailure(backendID);
     QString prepared;
     if (!failure) {
         prepared = (preparation == TextPreparation::here

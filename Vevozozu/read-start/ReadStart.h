@@ -148,6 +148,8 @@ public:
     Task<bool> enqueueLargeQueueBenchmark(QString text);
 
     // The engine and voice checks (and, for a new read, the text check): the failure's message, or none.
+    // The selected engine is in this version and ready.
+    std::optional<QString> engineFailure(const QString& backendID) const;
     std::optional<QString> engineAndVoiceFailure();
     // The queue item of a new read saved as the given segment.
     QueueItem makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,

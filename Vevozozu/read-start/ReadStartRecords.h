@@ -32,12 +32,6 @@ struct PlaylistReadSave {
 };
 
 // The flight recorder's admission of a request and the end of an attempt, in the recorder's own terms.
-enum class FlightRecorderAdmission {
-    started,
-    queued,
-    rejectedMissingSnapshot,
-    rejectedCachePreparation,
-    rejectedHistoryPersistence
-};
+enum class FlightRecorderAdmission { started, queued, rejectedMissingSnapshot, rejectedHistoryPersistence };
 
 } // namespace vz

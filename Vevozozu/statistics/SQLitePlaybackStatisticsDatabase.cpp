@@ -3,7 +3,6 @@
 #include "platform/core/Identifiers.h"
 #include "platform/core/OwnerOnlyFiles.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QTimeZone>
