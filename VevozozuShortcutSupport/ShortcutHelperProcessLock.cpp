@@ -1,6 +1,6 @@
 #include "VevozozuShortcutSupport/ShortcutHelperProcessLock.h"
 
-#include "shared-identity/AppStorageBaseFolders.h"
+#include "shared-identity/AppStoragePaths.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QDir>
@@ -14,11 +14,10 @@ std::optional<QString> ShortcutHelperProcessLock::defaultLockFilePath()
     if (const auto runtime = userRuntimeDirectory())
         return QDir(*runtime).filePath(name);
     // Never the shared temporary folder: anyone could hold or plant a file of a predictable name there.
-    const auto caches = XdgAppStorageBaseFolders().cachesFolders();
-    if (caches.isEmpty())
+    const auto paths = AppStoragePaths::appOwned();
+    if (!paths)
         return std::nullopt;
-    const QString folder =
-        caches.first().toLocalFile() + u'/' + QString(ProductIdentity::mainBundleIdentifier);
+    const QString folder = paths->path(AppStoragePaths::Directory::cacheRoot);
     if (!ensurePrivateDirectory(folder))
         return std::nullopt;
     return QDir(folder).filePath(name);

@@ -1,6 +1,7 @@
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
 
 #include "platform/preferences/JsonFilePreferenceStore.h"
+#include "shared-identity/AppStoragePaths.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QDir>
@@ -89,13 +90,12 @@ ShortcutHelperSharedStorage::ShortcutHelperSharedStorage(const QUrl& container, 
 Result<ShortcutHelperSharedStorage, ShortcutHelperSharedStorage::StorageError>
 ShortcutHelperSharedStorage::resolve(const XdgAppStorageBaseFolders& baseFolders)
 {
-    const QList<QUrl> dataHomes = baseFolders.applicationSupportFolders();
-    if (dataHomes.isEmpty())
+    const auto paths = AppStoragePaths::appOwned(baseFolders);
+    if (!paths)
         return fail(StorageError{QStringLiteral("The data folder could not be resolved.")});
+    // The shortcuts folder is the app-owned one, with no profile level.
+    ShortcutHelperSharedStorage storage(paths->url(AppStoragePaths::Directory::dataRoot), QString());
     const QString profile = ProductIdentity::storageProfileName;
-    ShortcutHelperSharedStorage storage(QUrl::fromLocalFile(dataHomes.first().toLocalFile() + u'/' +
-                                                            QString(ProductIdentity::mainBundleIdentifier)),
-                                        profile);
     if (const auto earlier =
             baseFolders.appGroupContainer(ProductIdentity::shortcutHelperAppGroupIdentifier)) {
         storage.earlierContainerURL = ProductIdentity::standardizedFileURL(*earlier);
@@ -108,7 +108,9 @@ ShortcutHelperSharedStorage::resolve(const XdgAppStorageBaseFolders& baseFolders
 
 QUrl ShortcutHelperSharedStorage::shortcutsDirectoryURL() const
 {
-    return folderURL(groupContainerURL.toLocalFile() + u'/' + profileName + QStringLiteral("/shortcuts"));
+    const QString container = groupContainerURL.toLocalFile();
+    return folderURL((profileName.isEmpty() ? container : container + u'/' + profileName) +
+                     QStringLiteral("/shortcuts"));
 }
 
 QUrl ShortcutHelperSharedStorage::pendingRequestURL() const

@@ -25,8 +25,8 @@ struct ShortcutHelperSharedStorage {
 
     // The container is kept standardized, so both processes derive the same folders from it.
     ShortcutHelperSharedStorage(const QUrl& groupContainerURL, const QString& profileName);
-    // The running user's <data home>/com.vevozozu.app and the production profile; the folder that earlier
-    // versions wrote, <data home>/group.com.vevozozu.app.shortcuts/Library/Application Support/<profile>/
+    // The running user's app-owned data folder (AppStoragePaths) and no profile; the folder that earlier
+    // versions wrote, <data home>/group.com.vevozozu.app.shortcuts/Library/Application Support/production/
     // shortcuts, is moved from.
     static Result<ShortcutHelperSharedStorage, StorageError>
     resolve(const XdgAppStorageBaseFolders& baseFolders = XdgAppStorageBaseFolders());
@@ -39,7 +39,7 @@ struct ShortcutHelperSharedStorage {
     // The container folder the earlier one lies in, removed once it is empty.
     std::optional<QUrl> earlierContainerURL;
 
-    // <container>/<profile>/shortcuts
+    // <container>/<profile>/shortcuts, or <container>/shortcuts without a profile
     QUrl shortcutsDirectoryURL() const;
     QUrl pendingRequestURL() const;
     // Creates the folder and its parents; an existing folder is success. What the earlier folder holds is

@@ -77,10 +77,10 @@ inline QString textOfSize(qsizetype characters)
 inline CompositionEnvironment environment(Executor& loop, const QTemporaryDir& home)
 {
     const auto paths = [&home] {
-        return AppStoragePaths(QUrl::fromLocalFile(home.filePath(QStringLiteral("data"))),
-                               QUrl::fromLocalFile(home.filePath(QStringLiteral("cache"))),
-                               QString(ProductIdentity::mainBundleIdentifier),
-                               QString(ProductIdentity::storageProfileName));
+        const auto at = [&home](const char* name) {
+            return QUrl::fromLocalFile(home.filePath(QString::fromLatin1(name)));
+        };
+        return AppStoragePaths({at("config"), at("data"), at("state"), at("cache")});
     };
     CompositionEnvironment env =
         CompositionEnvironment::live(loop, std::make_shared<InMemoryPreferenceStore>());
@@ -94,8 +94,7 @@ inline CompositionEnvironment environment(Executor& loop, const QTemporaryDir& h
     const QString groupPreferences = home.filePath(QStringLiteral("group-preferences"));
     env.shortcutStorage =
         [group]() -> Result<ShortcutHelperSharedStorage, ShortcutHelperSharedStorage::StorageError> {
-        return ShortcutHelperSharedStorage(QUrl::fromLocalFile(group),
-                                           QString(ProductIdentity::storageProfileName));
+        return ShortcutHelperSharedStorage(QUrl::fromLocalFile(group), QString());
     };
     env.shortcutSuite = [groupPreferences]() {
         return ShortcutHelperSharedStorage::sharedDefaults(groupPreferences);

@@ -1,16 +1,15 @@
 #include "browser-bridge/SafariBrowserArticleInbox.h"
 
-#include "shared-identity/ProductIdentity.h"
+#include "shared-identity/AppStoragePaths.h"
 
 namespace vz::SafariBrowserArticleInbox {
 
-Result<BrowserArticleInboxStore, ResolutionError> store(const XdgAppStorageBaseFolders& folders)
+Result<BrowserArticleInboxStore, ResolutionError> store(const AppStorageBaseFoldersProviding& folders)
 {
-    const auto container = folders.appGroupContainer(ProductIdentity::safariBrowserArticleAppGroupIdentifier);
-    if (!container)
+    const auto paths = AppStoragePaths::appOwned(folders);
+    if (!paths)
         return fail(ResolutionError{});
-    return BrowserArticleInboxStore(
-        QUrl::fromLocalFile(container->toLocalFile() + QStringLiteral("/browser-article-inbox")));
+    return BrowserArticleInboxStore(paths->url(AppStoragePaths::Directory::sharedBrowserArticleInbox));
 }
 
 Result<BrowserArticleInboxStore, ResolutionError> store()
@@ -18,7 +17,7 @@ Result<BrowserArticleInboxStore, ResolutionError> store()
     return store(XdgAppStorageBaseFolders());
 }
 
-BrowserArticleInboxStore defaultStore(const XdgAppStorageBaseFolders& folders)
+BrowserArticleInboxStore defaultStore(const AppStorageBaseFoldersProviding& folders)
 {
     auto resolved = store(folders);
     return resolved ? *resolved

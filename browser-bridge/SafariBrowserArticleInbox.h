@@ -1,6 +1,7 @@
 #pragma once
-// The inbox of the Safari extension's app group: "browser-article-inbox" in the group's shared folder.
-// Nothing on Linux writes it; the main application still drains it beside the app-owned inbox.
+// The inbox other programs may share with the application: "shared-browser-article-inbox" in the app-owned
+// data folder (earlier in a group.* folder of its own, moved from there at start). Nothing on Linux writes
+// it; the main application still drains it beside the app-owned inbox.
 
 #include "browser-bridge/BrowserArticleInboxStore.h"
 #include "shared-identity/AppStorageBaseFolders.h"
@@ -18,10 +19,10 @@ struct ResolutionError {
     bool operator==(const ResolutionError&) const = default;
 };
 
-Result<BrowserArticleInboxStore, ResolutionError> store(const XdgAppStorageBaseFolders& folders);
+Result<BrowserArticleInboxStore, ResolutionError> store(const AppStorageBaseFoldersProviding& folders);
 Result<BrowserArticleInboxStore, ResolutionError> store();
 // store(), or a store on "/dev/null/vevozozu-safari-inbox": its listing is empty and its writes fail.
-BrowserArticleInboxStore defaultStore(const XdgAppStorageBaseFolders& folders);
+BrowserArticleInboxStore defaultStore(const AppStorageBaseFoldersProviding& folders);
 BrowserArticleInboxStore defaultStore();
 
 } // namespace vz::SafariBrowserArticleInbox

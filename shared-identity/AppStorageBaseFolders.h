@@ -1,9 +1,8 @@
 #pragma once
-// Where the user's base folders for app-owned data and caches are. On Linux they are the XDG data
-// and cache homes; the interface lets tests report none or several.
+// The user's base folders under which the program keeps its files: the XDG config, data, state and cache
+// homes. The interface lets tests report none or several.
 
 #include <QList>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -14,31 +13,28 @@ class AppStorageBaseFoldersProviding {
 public:
     virtual ~AppStorageBaseFoldersProviding() = default;
     // Candidates in order of preference; empty when there is none.
-    virtual QList<QUrl> applicationSupportFolders() const = 0;
+    virtual QList<QUrl> configFolders() const = 0;
+    virtual QList<QUrl> dataFolders() const = 0;
+    virtual QList<QUrl> stateFolders() const = 0;
     virtual QList<QUrl> cachesFolders() const = 0;
 };
 
-// $XDG_DATA_HOME (default ~/.local/share) and $XDG_CACHE_HOME (default ~/.cache). Relative XDG
-// values are ignored, as the XDG base-directory rules ask. When VEVOZOZU_STORAGE_ROOT is set, the
-// bases are its "data" and "cache" sub-folders instead, which keeps tests and trial runs out of
-// the real home.
+// The running process's homes: config, data and cache as QStandardPaths has them ($XDG_CONFIG_HOME,
+// $XDG_DATA_HOME, $XDG_CACHE_HOME, else ~/.config, ~/.local/share, ~/.cache), state by the same rule
+// ($XDG_STATE_HOME, else ~/.local/state), which this Qt does not know. A relative value is ignored, as the
+// base-directory rules ask. When VEVOZOZU_STORAGE_ROOT is set, data, state and cache are its "data",
+// "state" and "cache" sub-folders instead, which keeps tests and trial runs out of the real home; the
+// preferences (config) stay with $XDG_CONFIG_HOME.
 class XdgAppStorageBaseFolders : public AppStorageBaseFoldersProviding {
 public:
-    explicit XdgAppStorageBaseFolders(
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
-
     static QString storageRootVariable(); // "VEVOZOZU_STORAGE_ROOT"
 
-    QList<QUrl> applicationSupportFolders() const override;
+    QList<QUrl> configFolders() const override;
+    QList<QUrl> dataFolders() const override;
+    QList<QUrl> stateFolders() const override;
     QList<QUrl> cachesFolders() const override;
-    // The shared container of an app group: one folder per group id under the data home.
+    // The container an earlier version used for an app group: one folder per group id under the data home.
     std::optional<QUrl> appGroupContainer(const QString& groupIdentifier) const;
-
-private:
-    QList<QUrl> baseFolder(const char* xdgVariable, const char* homeRelative,
-                           const char* overrideFolder) const;
-
-    QProcessEnvironment m_environment;
 };
 
 } // namespace vz

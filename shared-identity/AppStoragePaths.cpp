@@ -9,58 +9,106 @@ namespace vz {
 
 namespace {
 
-QUrl appendingDirectory(const QUrl& base, const QString& component)
+using D = AppStoragePaths::Directory;
+
+enum class Root { config, data, state, cache };
+
+QString joined(const QString& base, const QString& component)
 {
-    return QUrl::fromLocalFile(base.toLocalFile() + u'/' + component);
+    return base + u'/' + component;
 }
 
-QUrl buildRoot(const QUrl& base, const QString& bundleIdentifier, const QString& storageProfileName)
+QString programRoot(const QUrl& base)
 {
-    const QUrl standardizedBase = ProductIdentity::standardizedFileURL(base);
     return ProductIdentity::standardizedFileURL(
-        appendingDirectory(appendingDirectory(standardizedBase, bundleIdentifier), storageProfileName));
+               QUrl::fromLocalFile(joined(ProductIdentity::standardizedFileURL(base).toLocalFile(),
+                                          QString(ProductIdentity::storageFolderName))))
+        .toLocalFile();
 }
 
-// Folder name and whether it lives under the caches root; no name for the roots themselves.
+// Folder name and root; no name for the roots themselves.
 struct Placement {
     const char* name;
-    bool caches;
+    Root root;
 };
 
-Placement placement(AppStoragePaths::Directory directory)
+Placement placement(D directory)
 {
-    using D = AppStoragePaths::Directory;
     switch (directory) {
-    case D::supportRoot:
-        return {nullptr, false};
-    case D::cachesRoot:
-        return {nullptr, true};
+    case D::configRoot:
+        return {nullptr, Root::config};
+    case D::dataRoot:
+        return {nullptr, Root::data};
+    case D::stateRoot:
+        return {nullptr, Root::state};
+    case D::cacheRoot:
+        return {nullptr, Root::cache};
     case D::history:
-        return {"history", false};
+        return {"history", Root::state};
     case D::playlist:
-        return {"playlist", false};
+        return {"playlist", Root::data};
     case D::playbackStatistics:
-        return {"playback-statistics", false};
+        return {"playback-statistics", Root::state};
     case D::userVoices:
-        return {"voices", false};
+        return {"voices", Root::data};
     case D::downloadedModels:
-        return {"models", false};
+        return {"models", Root::data};
     case D::workspaces:
-        return {"workspaces", false};
+        return {"workspaces", Root::data};
     case D::browserArticleInbox:
-        return {"browser-article-inbox", false};
+        return {"browser-article-inbox", Root::data};
+    case D::sharedBrowserArticleInbox:
+        return {"shared-browser-article-inbox", Root::data};
+    case D::shortcuts:
+        return {"shortcuts", Root::data};
     case D::developerPlaybackDiagnostics:
-        return {"developer-playback-diagnostics", false};
+        return {"developer-playback-diagnostics", Root::state};
     case D::verifiedAssetPackages:
-        return {"asset-packages", false};
+        return {"asset-packages", Root::data};
+    case D::replayAudio:
+        return {"replay", Root::cache};
     case D::voicePreviews:
-        return {"voice-previews", true};
+        return {"voice-previews", Root::cache};
     case D::generatedAudio:
-        return {"generated-audio", true};
+        return {"generated-audio", Root::cache};
     case D::modelDownloadCaches:
-        return {"model-downloads", true};
+        return {"model-downloads", Root::cache};
     }
-    return {nullptr, false};
+    return {nullptr, Root::data};
+}
+
+const QUrl& base(const AppStorageBases& bases, Root root)
+{
+    switch (root) {
+    case Root::config:
+        return bases.config;
+    case Root::state:
+        return bases.state;
+    case Root::cache:
+        return bases.cache;
+    case Root::data:
+        break;
+    }
+    return bases.data;
+}
+
+// <home>/com.vevozozu.app/production: where an earlier version kept data and caches.
+QString earlierProfileRoot(const QUrl& home)
+{
+    return joined(joined(ProductIdentity::standardizedFileURL(home).toLocalFile(),
+                         QString(ProductIdentity::mainBundleIdentifier)),
+                  QString(ProductIdentity::storageProfileName));
+}
+
+QString earlierBrowserArticleContainer(const QUrl& dataHome)
+{
+    return joined(ProductIdentity::standardizedFileURL(dataHome).toLocalFile(),
+                  QString(ProductIdentity::safariBrowserArticleAppGroupIdentifier));
+}
+
+QString parentOf(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/'));
 }
 
 } // namespace
@@ -70,24 +118,32 @@ QString AppStoragePaths::ResolutionError::description() const
     return QStringLiteral("Unable to resolve the %1 directory for app-owned storage.").arg(unavailable);
 }
 
-AppStoragePaths::AppStoragePaths(const QUrl& applicationSupportURL, const QUrl& cachesURL,
-                                 const QString& bundleIdentifier, const QString& storageProfileName)
-    : m_applicationSupportRootURL(buildRoot(applicationSupportURL, bundleIdentifier, storageProfileName)),
-      m_cachesRootURL(buildRoot(cachesURL, bundleIdentifier, storageProfileName))
+AppStoragePaths::AppStoragePaths(const AppStorageBases& bases)
+    : m_bases{ProductIdentity::standardizedFileURL(bases.config),
+              ProductIdentity::standardizedFileURL(bases.data),
+              ProductIdentity::standardizedFileURL(bases.state),
+              ProductIdentity::standardizedFileURL(bases.cache)}
 {
 }
 
 Result<AppStoragePaths, AppStoragePaths::ResolutionError>
 AppStoragePaths::appOwned(const AppStorageBaseFoldersProviding& baseFolders)
 {
-    const QList<QUrl> support = baseFolders.applicationSupportFolders();
-    if (support.isEmpty())
-        return fail(ResolutionError{QStringLiteral("Application Support")});
-    const QList<QUrl> caches = baseFolders.cachesFolders();
-    if (caches.isEmpty())
-        return fail(ResolutionError{QStringLiteral("Caches")});
-    return AppStoragePaths(support.first(), caches.first(), ProductIdentity::mainBundleIdentifier,
-                           ProductIdentity::storageProfileName);
+    AppStorageBases bases;
+    const std::pair<QUrl*, std::pair<QList<QUrl> (AppStorageBaseFoldersProviding::*)() const, const char*>>
+        kinds[] = {
+            {&bases.data, {&AppStorageBaseFoldersProviding::dataFolders, "data"}},
+            {&bases.state, {&AppStorageBaseFoldersProviding::stateFolders, "state"}},
+            {&bases.cache, {&AppStorageBaseFoldersProviding::cachesFolders, "cache"}},
+            {&bases.config, {&AppStorageBaseFoldersProviding::configFolders, "config"}},
+        };
+    for (const auto& [field, kind] : kinds) {
+        const QList<QUrl> found = (baseFolders.*kind.first)();
+        if (found.isEmpty())
+            return fail(ResolutionError{QString::fromLatin1(kind.second)});
+        *field = found.first();
+    }
+    return AppStoragePaths(bases);
 }
 
 Result<AppStoragePaths, AppStoragePaths::ResolutionError> AppStoragePaths::appOwned()
@@ -97,11 +153,11 @@ Result<AppStoragePaths, AppStoragePaths::ResolutionError> AppStoragePaths::appOw
 
 QUrl AppStoragePaths::url(Directory directory) const
 {
+    if (const auto kept = m_kept.find(directory); kept != m_kept.end())
+        return QUrl::fromLocalFile(kept->second);
     const Placement p = placement(directory);
-    const QUrl& root = p.caches ? m_cachesRootURL : m_applicationSupportRootURL;
-    if (!p.name)
-        return root;
-    return appendingDirectory(root, QString::fromLatin1(p.name));
+    const QString root = programRoot(base(m_bases, p.root));
+    return QUrl::fromLocalFile(p.name ? joined(root, QString::fromLatin1(p.name)) : root);
 }
 
 QString AppStoragePaths::kokoroWeightsFolder() const
@@ -112,6 +168,55 @@ QString AppStoragePaths::kokoroWeightsFolder() const
 QString AppStoragePaths::kokoroPayloadFolder() const
 {
     return path(Directory::downloadedModels) + QStringLiteral("/Kokoro-82M.payload");
+}
+
+QList<AppStoragePaths::EarlierFolder> AppStoragePaths::earlierLayout() const
+{
+    const QString data = earlierProfileRoot(m_bases.data);
+    const QString cache = earlierProfileRoot(m_bases.cache);
+    const auto at = [](const QString& root, const char* name) {
+        return joined(root, QString::fromLatin1(name));
+    };
+    const auto moved = [this](D directory, const QString& from) {
+        return EarlierFolder{directory, from, path(directory), from};
+    };
+    const QString playlist = at(data, "playlist");
+    return {
+        // The replay audio sat inside the Playlist folder and moves out of it first.
+        {D::replayAudio, at(playlist, "audio"), joined(path(D::replayAudio), QStringLiteral("audio")),
+         playlist},
+        moved(D::playlist, playlist),
+        moved(D::history, at(data, "history")),
+        moved(D::playbackStatistics, at(data, "playback-statistics")),
+        moved(D::userVoices, at(data, "voices")),
+        moved(D::downloadedModels, at(data, "models")),
+        moved(D::workspaces, at(data, "workspaces")),
+        moved(D::browserArticleInbox, at(data, "browser-article-inbox")),
+        moved(D::shortcuts, at(data, "shortcuts")),
+        moved(D::developerPlaybackDiagnostics, at(data, "developer-playback-diagnostics")),
+        moved(D::verifiedAssetPackages, at(data, "asset-packages")),
+        moved(D::voicePreviews, at(cache, "voice-previews")),
+        moved(D::generatedAudio, at(cache, "generated-audio")),
+        moved(D::modelDownloadCaches, at(cache, "model-downloads")),
+        moved(D::sharedBrowserArticleInbox,
+              at(earlierBrowserArticleContainer(m_bases.data), "browser-article-inbox")),
+    };
+}
+
+QStringList AppStoragePaths::earlierRoots() const
+{
+    const QString data = earlierProfileRoot(m_bases.data);
+    const QString cache = earlierProfileRoot(m_bases.cache);
+    QStringList roots{data, parentOf(data)};
+    if (cache != data)
+        roots << cache << parentOf(cache);
+    roots << earlierBrowserArticleContainer(m_bases.data);
+    return roots;
+}
+
+void AppStoragePaths::keepEarlierFolder(Directory directory, const QString& folder)
+{
+    m_kept[directory] = ProductIdentity::standardizedFileURL(QUrl::fromLocalFile(folder)).toLocalFile();
 }
 
 Result<QUrl, QString> AppStoragePaths::ensureDirectoryExists(Directory directory) const

@@ -1,22 +1,38 @@
 #pragma once
-// The folders where the system keeps its own files: a support root and a caches root, each
-// <base>/<bundle identifier>/<storage profile>, with one named folder per concern. Computes
-// locations only; it creates a folder only when asked through ensureDirectoryExists().
+// The folders where the system keeps its own files: one root in each of the user's config, data, state and
+// cache homes, each <home>/vevozozu, with one named folder per concern. Preferences are in the config root;
+// what the user made or chose (Playlist, voices, models, drafts) in data; what the program learned or
+// recorded (History, statistics, learned timing, diagnostics) in state; what can be made again (replay
+// audio, previews, downloads) in cache. Computes locations only; it creates a folder only when asked
+// through ensureDirectoryExists().
 
 #include "shared-identity/AppStorageBaseFolders.h"
 #include "shared-identity/Result.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <array>
+#include <map>
 
 namespace vz {
+
+// The four homes the roots are made in (no program folder appended yet).
+struct AppStorageBases {
+    QUrl config;
+    QUrl data;
+    QUrl state;
+    QUrl cache;
+    bool operator==(const AppStorageBases&) const = default;
+};
 
 class AppStoragePaths {
 public:
     enum class Directory {
-        supportRoot,
-        cachesRoot,
+        configRoot,
+        dataRoot,
+        stateRoot,
+        cacheRoot,
         history,
         playlist,
         playbackStatistics,
@@ -24,15 +40,20 @@ public:
         downloadedModels,
         workspaces,
         browserArticleInbox,
+        sharedBrowserArticleInbox,
+        shortcuts,
         developerPlaybackDiagnostics,
         verifiedAssetPackages,
+        replayAudio,
         voicePreviews,
         generatedAudio,
         modelDownloadCaches,
     };
-    static constexpr std::array<Directory, 14> allDirectories{
-        Directory::supportRoot,
-        Directory::cachesRoot,
+    static constexpr std::array<Directory, 19> allDirectories{
+        Directory::configRoot,
+        Directory::dataRoot,
+        Directory::stateRoot,
+        Directory::cacheRoot,
         Directory::history,
         Directory::playlist,
         Directory::playbackStatistics,
@@ -40,24 +61,38 @@ public:
         Directory::downloadedModels,
         Directory::workspaces,
         Directory::browserArticleInbox,
+        Directory::sharedBrowserArticleInbox,
+        Directory::shortcuts,
         Directory::developerPlaybackDiagnostics,
         Directory::verifiedAssetPackages,
+        Directory::replayAudio,
         Directory::voicePreviews,
         Directory::generatedAudio,
         Directory::modelDownloadCaches,
     };
 
-    // A system base folder that was not found ("Application Support" or "Caches").
+    // A base folder that was not found ("config", "data", "state" or "cache").
     struct ResolutionError {
         QString unavailable;
         QString description() const;
         bool operator==(const ResolutionError&) const = default;
     };
 
-    AppStoragePaths(const QUrl& applicationSupportURL, const QUrl& cachesURL, const QString& bundleIdentifier,
-                    const QString& storageProfileName);
+    // One tree of the earlier layout (<data home>/com.vevozozu.app/production/…,
+    // <cache home>/com.vevozozu.app/production/…, a group.* container) and where it goes now; earlier is
+    // the directory's own folder in that layout (the replay audio's was the Playlist folder, whose "audio"
+    // tree moves).
+    struct EarlierFolder {
+        Directory directory;
+        QString from;
+        QString to;
+        QString earlier;
+        bool operator==(const EarlierFolder&) const = default;
+    };
 
-    // The running user's folders, with the main bundle identifier and the "production" profile.
+    explicit AppStoragePaths(const AppStorageBases& bases);
+
+    // The running user's folders.
     static Result<AppStoragePaths, ResolutionError>
     appOwned(const AppStorageBaseFoldersProviding& baseFolders);
     static Result<AppStoragePaths, ResolutionError> appOwned();
@@ -73,14 +108,21 @@ public:
     QString kokoroWeightsFolder() const;
     QString kokoroPayloadFolder() const;
 
-    const QUrl& applicationSupportRootURL() const { return m_applicationSupportRootURL; }
-    const QUrl& cachesRootURL() const { return m_cachesRootURL; }
+    // The earlier layout's folders over the same homes, in the order they are to be moved: a folder that
+    // lies inside another comes before it.
+    QList<EarlierFolder> earlierLayout() const;
+    // The folders of the earlier layout above the moved ones, removed once they are empty, innermost first.
+    QStringList earlierRoots() const;
+    // For this run the directory stays where the earlier layout had it (its move failed).
+    void keepEarlierFolder(Directory directory, const QString& folder);
+
+    const AppStorageBases& bases() const { return m_bases; }
 
     bool operator==(const AppStoragePaths&) const = default;
 
 private:
-    QUrl m_applicationSupportRootURL;
-    QUrl m_cachesRootURL;
+    AppStorageBases m_bases;
+    std::map<Directory, QString> m_kept;
 };
 
 } // namespace vz

@@ -19,6 +19,9 @@ inline constexpr Text sourceName{"Vevozozu"};
 inline constexpr Text mainAppName{"Vevozozu"};
 inline constexpr Text environmentVariablePrefix{"VEVOZOZU"};
 inline constexpr Text bundleIdentifierRoot{"com.vevozozu"};
+// The one folder name of the program in each base folder (config, data, state, cache).
+inline constexpr Text storageFolderName{"vevozozu"};
+// The level an earlier layout put below <base>/<main bundle identifier>; read only to move from it.
 inline constexpr Text storageProfileName{"production"};
 
 inline constexpr Text displayName{"Vevozozu"};

@@ -53,6 +53,7 @@
 #include "platform/core/OwnerOnlyFiles.h"
 #include "platform/log/Log.h"
 #include "platform/memory-pressure/MemoryPressureSource.h"
+#include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
 #include "platform/workspace/DesktopFileManager.h"
 #include "shared-identity/ProductIdentity.h"
@@ -109,16 +110,12 @@ CompositionEnvironment CompositionEnvironment::live(Executor& mainLoop,
 
 namespace {
 
-// What an earlier version left readable by other users is narrowed once the folders are known: the folder
-// named for the app above each root, all of it the app's, or the root alone where the layout has none.
+// What an earlier version left readable by other users is narrowed once the folders are known.
 void restrictAppStorageToOwner(const AppStoragePaths& paths)
 {
-    for (const QString root : {paths.path(AppStoragePaths::Directory::supportRoot),
-                               paths.path(AppStoragePaths::Directory::cachesRoot)}) {
-        const QFileInfo above(QFileInfo(root).absolutePath());
-        const QString tree =
-            above.fileName() == ProductIdentity::mainBundleIdentifier ? above.filePath() : root;
-        if (auto narrowed = restrictTreeToOwner(tree); !narrowed)
+    using D = AppStoragePaths::Directory;
+    for (const D root : {D::configRoot, D::dataRoot, D::stateRoot, D::cacheRoot}) {
+        if (auto narrowed = restrictTreeToOwner(paths.path(root)); !narrowed)
             logWarning(logCategory("app-shell"), u"app storage not narrowed to its owner",
                        {{"reason", redacted(narrowed.error())}});
     }
@@ -129,7 +126,10 @@ void restrictAppStorageToOwner(const AppStoragePaths& paths)
 AppStorageResolution resolveAppStorage(const CompositionEnvironment& environment)
 {
     AppStorageResolution resolution;
-    if (auto paths = environment.appStoragePaths(); !paths) {
+    auto paths = environment.appStoragePaths();
+    if (paths && environment.moveEarlierLayout)
+        environment.moveEarlierLayout(*paths);
+    if (!paths) {
         resolution.appStorageError = paths.error().description();
     } else if (auto moved = environment.relocateLegacyStatistics
                                 ? environment.relocateLegacyStatistics(*paths)
@@ -283,7 +283,8 @@ void installStores(AppStateServices& services, const AppStorageResolution& stora
             QDir(playlistFolder.toLocalFile()).filePath(QStringLiteral("playlist.sqlite"))));
         services.playbackStatisticsStore = std::make_shared<SQLitePlaybackStatisticsStore>(
             SQLitePlaybackStatisticsStore::databasePath(paths));
-        services.playlistAudioCacheStore = std::make_shared<PlaylistAudioCacheStore>(playlistFolder);
+        services.playlistAudioCacheStore =
+            std::make_shared<PlaylistAudioCacheStore>(paths.url(Directory::replayAudio));
         services.browserArticleInbox = std::make_shared<BrowserArticleInboxStore>(
             ProductIdentity::standardizedFileURL(paths.url(Directory::browserArticleInbox)));
     } else {
@@ -423,10 +424,17 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
     services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
         PronunciationOverride::loadAll(*environment.standardPreferences));
-    services.performanceStore =
-        std::make_shared<BackendPlaybackPerformanceStore>(environment.standardPreferences);
-    services.predictiveProfileStore =
-        std::make_shared<AdaptivePlaybackProfileStore>(environment.standardPreferences);
+    // What the program learned is state, not a preference: its own file in the state folder.
+    // Without the folders it stays in memory, and what the preferences hold of it stays there.
+    std::shared_ptr<PreferenceStore> learned = std::make_shared<InMemoryPreferenceStore>();
+    if (live.storage.paths) {
+        auto file = std::make_shared<JsonFilePreferenceStore>(
+            learnedStateDomain(), live.storage.paths->path(AppStoragePaths::Directory::stateRoot));
+        moveLearnedState(*environment.standardPreferences, *file);
+        learned = std::move(file);
+    }
+    services.performanceStore = std::make_shared<BackendPlaybackPerformanceStore>(learned);
+    services.predictiveProfileStore = std::make_shared<AdaptivePlaybackProfileStore>(learned);
     services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
     // The selection and clipboard capture and the Reader Helper come with the desktop's other services.
     if (environment.installDesktopServices)

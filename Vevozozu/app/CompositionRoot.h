@@ -12,6 +12,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/services/ConflictAndFeedbackPresenting.h"
+#include "Vevozozu/app/StorageLayoutMove.h"
 #include "Vevozozu/onboarding/PermissionGuidanceAlertPresenter.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "VevozozuShortcutSupport/ShortcutHelperSharedStorage.h"
@@ -62,6 +63,12 @@ struct CompositionEnvironment {
     std::function<Result<AppStoragePaths, AppStoragePaths::ResolutionError>()> appStoragePaths = [] {
         return AppStoragePaths::appOwned();
     };
+    // The earlier layout's folders into the current one, before any store opens; it may leave folders
+    // where they were for the run (StorageLayoutMove.h). Tests over folders of their own leave it as it is:
+    // it only looks below the homes the paths were made from.
+    std::function<void(AppStoragePaths&)> moveEarlierLayout = [](AppStoragePaths& paths) {
+        moveEarlierStorageLayout(paths);
+    };
     std::function<Status<QString>(const AppStoragePaths&)> relocateLegacyStatistics;
     std::function<Result<ShortcutHelperSharedStorage, StorageError>()> shortcutStorage = [] {
         return ShortcutHelperSharedStorage::resolve();
@@ -109,7 +116,7 @@ struct CompositionEnvironment {
 
 // The outcome of the storage steps, in their order; the first failure of each group ends it.
 struct AppStorageResolution {
-    std::optional<AppStoragePaths> paths; // set when the app-owned folders resolved (and the move ran)
+    std::optional<AppStoragePaths> paths; // set when the app-owned folders resolved (and the moves ran)
     std::optional<QString> appStorageError;
     std::optional<ShortcutHelperSharedStorage> shortcutStorage; // set when the shortcut storage resolved
     std::shared_ptr<PreferenceStore> keyboardShortcutSuite;

@@ -9,10 +9,9 @@ SpeechServiceStorage SpeechServiceStorage::resolve(
     const Result<AppStoragePaths, AppStoragePaths::ResolutionError>& appStoragePaths)
 {
     const QUrl nowhere = QUrl::fromLocalFile(QStringLiteral("/dev/null"));
-    const AppStoragePaths paths =
-        appStoragePaths ? *appStoragePaths
-                        : AppStoragePaths(nowhere, nowhere, ProductIdentity::mainBundleIdentifier,
-                                          ProductIdentity::storageProfileName);
+    const AppStoragePaths paths = appStoragePaths
+                                      ? *appStoragePaths
+                                      : AppStoragePaths(AppStorageBases{nowhere, nowhere, nowhere, nowhere});
     const NativeBackendStoragePaths native(paths);
     SpeechServiceStorage storage;
     storage.nativeAssetStorage = native.verifiedAssetStorage;

@@ -18,15 +18,33 @@ namespace {
 
 using Set = KeyboardShortcut::ModifierSet;
 
+// Points the app-owned folders at a test's own for as long as it lives.
+class StorageRoot {
+public:
+    explicit StorageRoot(const QString& root) : m_saved(qgetenv("VEVOZOZU_STORAGE_ROOT"))
+    {
+        qputenv("VEVOZOZU_STORAGE_ROOT", root.toLocal8Bit());
+    }
+    ~StorageRoot()
+    {
+        if (m_saved.isEmpty())
+            qunsetenv("VEVOZOZU_STORAGE_ROOT");
+        else
+            qputenv("VEVOZOZU_STORAGE_ROOT", m_saved);
+    }
+
+private:
+    QByteArray m_saved;
+};
+
 TEST(ShortcutHelperSharedStorage, bothProcessesDeriveTheSameFoldersFromTheApplicationsDataFolder)
 {
     QTemporaryDir dir;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("VEVOZOZU_STORAGE_ROOT"), dir.path());
-    const auto resolved = ShortcutHelperSharedStorage::resolve(XdgAppStorageBaseFolders(environment));
+    const StorageRoot root(dir.path());
+    const auto resolved = ShortcutHelperSharedStorage::resolve();
     ASSERT_TRUE(resolved.ok());
     EXPECT_EQ(resolved->shortcutsDirectoryURL().toLocalFile(),
-              dir.path() + QStringLiteral("/data/com.vevozozu.app/production/shortcuts"));
+              dir.path() + QStringLiteral("/data/vevozozu/shortcuts"));
     EXPECT_EQ(resolved->pendingRequestURL().fileName(), u"pending-shortcut-request.json");
     ASSERT_TRUE(resolved->earlierShortcutsDirectoryURL);
     EXPECT_EQ(
@@ -36,8 +54,7 @@ TEST(ShortcutHelperSharedStorage, bothProcessesDeriveTheSameFoldersFromTheApplic
                 "/data/group.com.vevozozu.app.shortcuts/Library/Application Support/production/shortcuts"));
 
     const ShortcutHelperSharedStorage redundant(
-        QUrl::fromLocalFile(dir.path() + QStringLiteral("/data/./x/../com.vevozozu.app/")),
-        QStringLiteral("production"));
+        QUrl::fromLocalFile(dir.path() + QStringLiteral("/data/./x/../vevozozu/")), QString());
     EXPECT_EQ(redundant.groupContainerURL, resolved->groupContainerURL);
     EXPECT_EQ(redundant.shortcutsDirectoryURL(), resolved->shortcutsDirectoryURL());
     ASSERT_TRUE(redundant.createShortcutsDirectory().ok());
@@ -74,8 +91,8 @@ TEST(ShortcutHelperSharedStorage, aShortcutsFolderThatCannotBeCreatedSaysWhy)
 struct EarlierShortcutsFolder {
     EarlierShortcutsFolder()
     {
-        environment.insert(QStringLiteral("VEVOZOZU_STORAGE_ROOT"), dir.path());
-        storage = *ShortcutHelperSharedStorage::resolve(XdgAppStorageBaseFolders(environment));
+        const StorageRoot root(dir.path());
+        storage = *ShortcutHelperSharedStorage::resolve();
     }
     static void write(const QString& path, const QByteArray& bytes)
     {
@@ -103,7 +120,6 @@ struct EarlierShortcutsFolder {
     }
 
     QTemporaryDir dir;
-    QProcessEnvironment environment;
     ShortcutHelperSharedStorage storage{QUrl(), QString()};
 };
 
@@ -266,10 +282,10 @@ TEST(ShortcutHelperProcessLock, theLockFileIsPerUserInThePrivateRuntimeFolder)
     EXPECT_FALSE(ShortcutHelperProcessLock::acquire(*path));
 
     qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
+    const StorageRoot root(dir.path());
     const auto fallback = ShortcutHelperProcessLock::defaultLockFilePath();
     ASSERT_TRUE(fallback);
-    EXPECT_TRUE(fallback->startsWith(dir.filePath(QStringLiteral("cache/com.vevozozu.app/"))))
+    EXPECT_TRUE(fallback->startsWith(dir.filePath(QStringLiteral("cache/vevozozu/"))))
         << fallback->toStdString();
     EXPECT_FALSE(fallback->startsWith(QStringLiteral("/tmp/com.vevozozu")));
 }

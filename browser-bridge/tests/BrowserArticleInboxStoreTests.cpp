@@ -19,8 +19,19 @@ namespace {
 
 class NoBaseFolders : public AppStorageBaseFoldersProviding {
 public:
-    QList<QUrl> applicationSupportFolders() const override { return {}; }
+    QList<QUrl> configFolders() const override { return {}; }
+    QList<QUrl> dataFolders() const override { return {}; }
+    QList<QUrl> stateFolders() const override { return {}; }
     QList<QUrl> cachesFolders() const override { return {}; }
+};
+
+class HomeFolders : public AppStorageBaseFoldersProviding {
+public:
+    static QList<QUrl> at(const char* path) { return {QUrl::fromLocalFile(QString::fromLatin1(path))}; }
+    QList<QUrl> configFolders() const override { return at("/home/u/.config"); }
+    QList<QUrl> dataFolders() const override { return at("/home/u/.local/share"); }
+    QList<QUrl> stateFolders() const override { return at("/home/u/.local/state"); }
+    QList<QUrl> cachesFolders() const override { return at("/home/u/.cache"); }
 };
 
 BrowserArticleInboxEnvelope envelope(const char* title, qint64 msecs = 1714566645123)
@@ -290,15 +301,14 @@ TEST(InboxStoreFallbacks, UnresolvableRootsGiveStoresWhereNothingCanBeWritten)
     const auto appOwned = BrowserArticleInboxStore::appOwned(NoBaseFolders());
     ASSERT_FALSE(appOwned.ok());
     EXPECT_EQ(appOwned.error().description(),
-              QStringLiteral("Unable to resolve the Application Support directory for app-owned storage."));
+              QStringLiteral("Unable to resolve the data directory for app-owned storage."));
 
     const auto fallback = BrowserArticleInboxStore::defaultAppOwned(NoBaseFolders());
     EXPECT_EQ(fallback.inboxDirectoryPath(), QStringLiteral("/dev/null"));
     EXPECT_FALSE(fallback.write(envelope("x")).ok());
     EXPECT_FALSE(fallback.loadPendingItems().ok());
 
-    QProcessEnvironment noHome;
-    const XdgAppStorageBaseFolders nowhere(noHome);
+    const NoBaseFolders nowhere;
     const auto safari = SafariBrowserArticleInbox::store(nowhere);
     ASSERT_FALSE(safari.ok());
     EXPECT_EQ(safari.error().description(),
@@ -313,14 +323,11 @@ TEST(InboxStoreFallbacks, UnresolvableRootsGiveStoresWhereNothingCanBeWritten)
 
 TEST(InboxStoreLocations, AppOwnedAndSafariInboxesUnderTheDataHome)
 {
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("HOME"), QStringLiteral("/home/u"));
-    const XdgAppStorageBaseFolders folders(env);
+    const HomeFolders folders;
     EXPECT_EQ(BrowserArticleInboxStore::appOwned(folders)->inboxDirectoryPath(),
-              QStringLiteral("/home/u/.local/share/com.vevozozu.app/production/browser-article-inbox"));
-    EXPECT_EQ(
-        SafariBrowserArticleInbox::store(folders)->inboxDirectoryPath(),
-        QStringLiteral("/home/u/.local/share/group.com.vevozozu.app.browser-articles/browser-article-inbox"));
+              QStringLiteral("/home/u/.local/share/vevozozu/browser-article-inbox"));
+    EXPECT_EQ(SafariBrowserArticleInbox::store(folders)->inboxDirectoryPath(),
+              QStringLiteral("/home/u/.local/share/vevozozu/shared-browser-article-inbox"));
     EXPECT_EQ(
         BrowserArticleInboxStore(QUrl::fromLocalFile(QStringLiteral("/a/./b/../inbox"))).inboxDirectoryPath(),
         QStringLiteral("/a/inbox"));

@@ -5,6 +5,8 @@
 #include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
 #include "platform/log/Log.h"
+#include "shared-identity/AppStorageBaseFolders.h"
+#include "shared-identity/ProductIdentity.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -348,10 +350,10 @@ struct JsonFilePreferenceStore::State {
 
 QString JsonFilePreferenceStore::defaultDirectory()
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/vevozozu");
+    const QList<QUrl> config = XdgAppStorageBaseFolders().configFolders();
+    const QString base =
+        config.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : config.first().toLocalFile();
+    return base + u'/' + QString(ProductIdentity::storageFolderName);
 }
 
 bool JsonFilePreferenceStore::isValidDomain(const QString& domain)

@@ -29,7 +29,8 @@ public:
     // A value of ours nests two levels ({"$data": ...}, a list) inside the file's object.
     static constexpr int depthLimit = 64;
 
-    // $XDG_CONFIG_HOME/vevozozu, or ~/.config/vevozozu when it is unset or not absolute.
+    // The app-owned config folder: $XDG_CONFIG_HOME/vevozozu, or ~/.config/vevozozu when it is unset or not
+    // absolute.
     static QString defaultDirectory();
     // A domain becomes a file name: letters, digits, '.', '-' and '_' only, not starting with '.'.
     static bool isValidDomain(const QString& domain);

@@ -66,8 +66,8 @@ protected:
 
     BrowserArticleInboxStore inbox() const
     {
-        return BrowserArticleInboxStore(QUrl::fromLocalFile(
-            dir.filePath(QStringLiteral("storage/data/com.vevozozu.app/production/browser-article-inbox"))));
+        return BrowserArticleInboxStore(
+            QUrl::fromLocalFile(dir.filePath(QStringLiteral("storage/data/vevozozu/browser-article-inbox"))));
     }
 
     // A stand-in application beside the host: it notes that it ran.

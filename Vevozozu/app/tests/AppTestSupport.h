@@ -93,10 +93,10 @@ public:
 
     AppStoragePaths paths() const
     {
-        return AppStoragePaths(QUrl::fromLocalFile(dir.filePath(QStringLiteral("data"))),
-                               QUrl::fromLocalFile(dir.filePath(QStringLiteral("cache"))),
-                               QString(ProductIdentity::mainBundleIdentifier),
-                               QString(ProductIdentity::storageProfileName));
+        const auto at = [this](const char* name) {
+            return QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name)));
+        };
+        return AppStoragePaths({at("config"), at("data"), at("state"), at("cache")});
     }
 
     CompositionEnvironment environment()
@@ -117,7 +117,7 @@ public:
             if (failures.shortcutContainer)
                 return fail(StorageError{QStringLiteral("The App Group container could not be resolved.")});
             return ShortcutHelperSharedStorage(QUrl::fromLocalFile(dir.filePath(QStringLiteral("group"))),
-                                               QString(ProductIdentity::storageProfileName));
+                                               QString());
         };
         environment.shortcutSuite = [this]() -> Result<std::shared_ptr<PreferenceStore>, StorageError> {
             if (failures.shortcutSuite)

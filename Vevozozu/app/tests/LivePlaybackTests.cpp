@@ -530,13 +530,12 @@ TEST_F(LivePlaybackTest, TheAppsFoldersAreItsUsersAloneOldAndNew)
     const QFileDevice::Permissions open = P::ReadGroup | P::ReadOther;
     const QFileDevice::Permissions others =
         P::ReadGroup | P::WriteGroup | P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
-    const QString support = paths().path(AppStoragePaths::Directory::supportRoot);
+    const QString support = paths().path(AppStoragePaths::Directory::dataRoot);
     const QString playlistFolder = paths().path(AppStoragePaths::Directory::playlist);
     const QString outside = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
     ASSERT_TRUE(QDir().mkpath(playlistFolder));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
-    for (const QString& folder :
-         {QFileInfo(support).path(), support, playlistFolder, QFileInfo(outside).path()})
+    for (const QString& folder : {support, playlistFolder, QFileInfo(outside).path()})
         ASSERT_TRUE(QFile::setPermissions(folder, ownerFolder | open | P::ExeGroup | P::ExeOther));
     const QString older = QDir(playlistFolder).filePath(QStringLiteral("cache-index.json"));
     for (const QString& file : {older, outside}) {
@@ -562,8 +561,8 @@ TEST_F(LivePlaybackTest, TheAppsFoldersAreItsUsersAloneOldAndNew)
     ASSERT_TRUE(QFileInfo::exists(QDir(playlistFolder).filePath(QStringLiteral("playlist.sqlite"))));
 
     QStringList seen;
-    for (const QString& root : {QFileInfo(support).path(),
-                                QFileInfo(paths().path(AppStoragePaths::Directory::cachesRoot)).path()}) {
+    for (const QString& root : {support, paths().path(AppStoragePaths::Directory::stateRoot),
+                                paths().path(AppStoragePaths::Directory::cacheRoot)}) {
         QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         QStringList entries{root};

@@ -329,7 +329,12 @@ std::int64_t TrayApplicationRig::stopFromPopover()
 
 BrowserArticleInboxStore TrayApplicationRig::browserArticleInbox() const
 {
-    return BrowserArticleInboxStore::defaultAppOwned(XdgAppStorageBaseFolders(m_environment));
+    // The program's folders under the storage root its environment names.
+    const QDir root(m_environment.value(XdgAppStorageBaseFolders::storageRootVariable()));
+    const auto at = [&root](const char* name) {
+        return QUrl::fromLocalFile(root.filePath(QString::fromLatin1(name)));
+    };
+    return BrowserArticleInboxStore(AppStoragePaths({at("config"), at("data"), at("state"), at("cache")}));
 }
 
 QSet<QByteArray> TrayApplicationRig::readsInProgress() const

@@ -4,12 +4,12 @@
 
 using namespace vz;
 
-TEST(NativeBackendStoragePaths, FiveFoldersBelowTheSupportAndCachesRoots)
+TEST(NativeBackendStoragePaths, FiveFoldersBelowTheDataAndCacheRoots)
 {
-    const AppStoragePaths app(QUrl::fromLocalFile("/A/x/.."), QUrl::fromLocalFile("/C"), "com.vevozozu.app",
-                              "production");
+    const AppStoragePaths app({QUrl::fromLocalFile("/F"), QUrl::fromLocalFile("/A/x/.."),
+                               QUrl::fromLocalFile("/S"), QUrl::fromLocalFile("/C")});
     const NativeBackendStoragePaths paths(app);
-    const QString a = "/A/com.vevozozu.app/production/", c = "/C/com.vevozozu.app/production/";
+    const QString a = "/A/vevozozu/", c = "/C/vevozozu/";
     EXPECT_EQ(paths.verifiedAssetStorage.rootURL.toLocalFile(), a + "asset-packages");
     EXPECT_EQ(paths.pocketVoiceStorage.rootURL.toLocalFile(), a + "voices/pocket-tts-mlx");
     EXPECT_EQ(paths.chatterboxVoiceRootURL.toLocalFile(), a + "voices/chatterbox-turbo-4bit-mlx");

@@ -17,9 +17,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        m_paths.emplace(QUrl::fromLocalFile(m_root.filePath(QStringLiteral("support"))),
-                        QUrl::fromLocalFile(m_root.filePath(QStringLiteral("caches"))),
-                        QStringLiteral("com.example"), QStringLiteral("test"));
+        const auto at = [this](const char* name) {
+            return QUrl::fromLocalFile(m_root.filePath(QString::fromLatin1(name)));
+        };
+        m_paths.emplace(AppStorageBases{at("config"), at("data"), at("state"), at("cache")});
     }
 
     QString history(const char* suffix = "") const

@@ -283,17 +283,17 @@ TEST_F(EngineFiles, WithoutGivenFoldersTheServiceWritesBelowTheAppOwnedStorage)
                      ->error);
     ASSERT_EQ(kokoro->requests.size(), 1u);
     EXPECT_TRUE(kokoro->requests[0].outputURL.toLocalFile().startsWith(
-        root.filePath("cache/com.vevozozu.app/production/generated-audio/tindrel-vell/")))
+        root.filePath("cache/vevozozu/generated-audio/tindrel-vell/")))
         << kokoro->requests[0].outputURL.toLocalFile().toStdString();
     service->stopVoicePreview(false);
 }
 
 TEST(SpeechServiceStorage, FoldersOverTheAppStoragePathsOrNowhereWithTheReason)
 {
-    const AppStoragePaths app(QUrl::fromLocalFile("/A"), QUrl::fromLocalFile("/C"), "com.vevozozu.app",
-                              "production");
+    const AppStoragePaths app({QUrl::fromLocalFile("/F"), QUrl::fromLocalFile("/A"),
+                               QUrl::fromLocalFile("/S"), QUrl::fromLocalFile("/C")});
     const SpeechServiceStorage resolved = SpeechServiceStorage::resolve(app);
-    const QString a = "/A/com.vevozozu.app/production/", c = "/C/com.vevozozu.app/production/";
+    const QString a = "/A/vevozozu/", c = "/C/vevozozu/";
     EXPECT_EQ(resolved.nativeAssetStorage.rootURL.toLocalFile(), a + "asset-packages");
     EXPECT_EQ(resolved.nativePocketVoiceStorage.rootURL.toLocalFile(), a + "voices/pocket-tts-mlx");
     EXPECT_EQ(resolved.nativeChatterboxVoiceRoot, a + "voices/chatterbox-turbo-4bit-mlx");
@@ -303,17 +303,18 @@ TEST(SpeechServiceStorage, FoldersOverTheAppStoragePathsOrNowhereWithTheReason)
     EXPECT_FALSE(resolved.nativeStorageResolutionError);
 
     struct NoFolders final : AppStorageBaseFoldersProviding {
-        QList<QUrl> applicationSupportFolders() const override { return {}; }
+        QList<QUrl> configFolders() const override { return {}; }
+        QList<QUrl> dataFolders() const override { return {}; }
+        QList<QUrl> stateFolders() const override { return {}; }
         QList<QUrl> cachesFolders() const override { return {}; }
     };
     const SpeechServiceStorage nowhere =
         SpeechServiceStorage::resolve(AppStoragePaths::appOwned(NoFolders()));
-    EXPECT_EQ(nowhere.nativeGeneratedAudioRoot, "/dev/null/com.vevozozu.app/production/generated-audio");
-    EXPECT_EQ(nowhere.voicePreviewRoot, "/dev/null/com.vevozozu.app/production/voice-previews");
-    EXPECT_EQ(
-        nowhere.nativeStorageResolutionError,
-        "Unable to resolve app-owned local storage for native engines: Unable to resolve the Application "
-        "Support directory for app-owned storage.");
+    EXPECT_EQ(nowhere.nativeGeneratedAudioRoot, "/dev/null/vevozozu/generated-audio");
+    EXPECT_EQ(nowhere.voicePreviewRoot, "/dev/null/vevozozu/voice-previews");
+    EXPECT_EQ(nowhere.nativeStorageResolutionError,
+              "Unable to resolve app-owned local storage for native engines: Unable to resolve the data "
+              "directory for app-owned storage.");
 }
 
 TEST_F(EngineFiles, PronunciationPreviewPlaysTheSynthesisedFileAndDeletesItAfterwards)

@@ -20,7 +20,7 @@ SettingsFormSection {
         Text {
             objectName: "uninstallDataGuidance"
             width: parent.width
-            text: "Your Playlist, replay audio and settings stay on this computer until you delete them: the folders named com.vevozozu.app and group.com.vevozozu.app.* in ~/.local/share and ~/.cache, and ~/.config/vevozozu. Turn off Start at Login and Closed-App Shortcuts first so that neither the application nor the shortcut helper starts with your session (their entries are in ~/.config/autostart)."
+            text: "Your Playlist, replay audio and settings stay on this computer until you delete them: the folders named vevozozu in ~/.config (settings), ~/.local/share (Playlist, voices, downloaded models, drafts), ~/.local/state (History, statistics, learned timing) and ~/.cache (replay audio, previews), or where the XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and XDG_CACHE_HOME variables point. Turn off Start at Login and Closed-App Shortcuts first so that neither the application nor the shortcut helper starts with your session (their entries are in ~/.config/autostart)."
             font.pixelSize: 12
             color: SettingsStyle.secondary
             wrapMode: Text.Wrap
