@@ -22,11 +22,13 @@
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/app-state/settings/SupportCaptureSwitch.h"
 #include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
+#include "Vevozozu/app/StorageLayoutMove.h"
 #include "Vevozozu/app/detail/InitialApplicationState.h"
 #include "Vevozozu/app/detail/LiveKokoroVoice.h"
 #include "Vevozozu/app/detail/StartupOperations.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/SilentSpeechService.h"
+#include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/experiments/LiveSupportCapture.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playback-core/LiveReadStartHost.h"
@@ -87,9 +89,25 @@ struct CompositionRootTest : ::testing::Test, CompositionFixture {
 
 TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHandOffLiveOnDisk)
 {
+    // Learned timing an earlier version kept in the preferences.
+    const QString learnedKey =
+        BackendPlaybackPerformanceStore::defaultKeyPrefix + QString(EngineIdentifier::tindrel);
+    const QByteArray learned(
+        BackendPlaybackPerformanceProfile::defaultProfile(QString(EngineIdentifier::tindrel))
+            .toJson()
+            .dump()
+            .c_str());
+    standard->setData(learnedKey, learned);
+
     const LiveAppState live = build();
     const AppStateServices& s = live.state->services();
     const AppStoragePaths p = paths();
+
+    // It is the state folder's now, and what the program learns goes there.
+    EXPECT_FALSE(standard->value(learnedKey));
+    EXPECT_EQ(JsonFilePreferenceStore(learnedStateDomain(), p.path(AppStoragePaths::Directory::stateRoot))
+                  .dataValue(learnedKey),
+              learned);
 
     const auto* playlist = as<SQLitePlaylistStore>(s.playlistStore);
     ASSERT_TRUE(playlist);
@@ -98,7 +116,10 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     const auto* statistics = as<SQLitePlaybackStatisticsStore>(s.playbackStatisticsStore);
     ASSERT_TRUE(statistics);
     EXPECT_EQ(statistics->path(), SQLitePlaybackStatisticsStore::databasePath(p));
-    EXPECT_EQ(s.playlistAudioCacheStore->libraryURL(), p.url(AppStoragePaths::Directory::playlist));
+    // The replay audio can be made again: it is in the cache root, not beside the Playlist.
+    EXPECT_EQ(s.playlistAudioCacheStore->libraryURL(), p.url(AppStoragePaths::Directory::replayAudio));
+    EXPECT_TRUE(s.playlistAudioCacheStore->libraryURL().toLocalFile().startsWith(
+        p.path(AppStoragePaths::Directory::cacheRoot) + u'/'));
     EXPECT_TRUE(as<ShortcutLaunchRequestStore>(s.shortcutLaunchRequestStore));
     ASSERT_TRUE(live.storage.shortcutStorage);
     EXPECT_TRUE(QDir(live.storage.shortcutStorage->shortcutsDirectoryURL().toLocalFile()).exists());
@@ -812,7 +833,7 @@ TEST_P(FallbackTest, AFailedStepTakesItsFallbackAndTheFirstStatusLineSaysWhy)
     EXPECT_EQ(bool(as<InMemoryPlaybackStatisticsStore>(s.playbackStatisticsStore)), !c.persistent);
     const QString library = s.playlistAudioCacheStore->libraryURL().toLocalFile();
     if (c.persistent) {
-        EXPECT_EQ(library, paths().path(AppStoragePaths::Directory::playlist));
+        EXPECT_EQ(library, paths().path(AppStoragePaths::Directory::replayAudio));
         ASSERT_TRUE(s.draftReaderDraftStore);
         EXPECT_EQ(s.draftReaderDraftStore->draftsDirectoryURL().toLocalFile(),
                   QDir(paths().path(AppStoragePaths::Directory::workspaces)).filePath("draft-reader/drafts"));

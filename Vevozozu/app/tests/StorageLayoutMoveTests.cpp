@@ -7,8 +7,10 @@
 #include "Vevozozu/app/StorageLayoutMove.h"
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
+#include "platform/desktop-testing/TestApplication.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,8 +136,8 @@ TEST_F(StorageLayoutMoveTest, EveryFileMovesOnceWithItsBytes)
     for (const char* gone : {".local/share/com.vevozozu.app", ".cache/com.vevozozu.app",
                              ".local/share/group.com.vevozozu.app.browser-articles"})
         EXPECT_FALSE(QFileInfo::exists(at(QString::fromLatin1(gone)))) << gone;
-    // The roots it made are their user's alone.
-    for (const QString& root : {data, state, cache})
+    // The roots it made are their user's alone (the data root was made above).
+    for (const QString& root : {state, cache})
         EXPECT_EQ(QFileInfo(at(root)).permissions() & 0x0077, 0) << root.toStdString();
 
     // Once: the next start looks at nothing, and an earlier folder made again afterwards stays alone.
@@ -224,11 +226,13 @@ TEST_F(StorageLayoutMoveTest, TheStartMovesBeforeTheStoresOpen)
 
 TEST(LearnedStateMove, LearnedTimingLeavesThePreferencesAndNothingElseDoes)
 {
+    vz::testing::ensureCoreApplication(); // the file store watches its file
     QTemporaryDir home;
-    const QString profile = BackendPlaybackPerformanceStore::defaultKeyPrefix + QStringLiteral("kokoro");
+    const QString profile =
+        BackendPlaybackPerformanceStore::defaultKeyPrefix + QString(EngineIdentifier::pocketTTS);
     const QString adaptive = AdaptivePlaybackProfileStore::defaultsKey;
     const QString learnedAlready =
-        BackendPlaybackPerformanceStore::defaultKeyPrefix + QStringLiteral("tindrel");
+        BackendPlaybackPerformanceStore::defaultKeyPrefix + QString(EngineIdentifier::tindrel);
     InMemoryPreferenceStore preferences;
     preferences.setData(profile, "{\"warm\":1}");
     preferences.setData(adaptive, "[1,2]");
