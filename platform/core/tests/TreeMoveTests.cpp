@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,24 +232,33 @@ INSTANTIATE_TEST_SUITE_P(Methods, TreeMove,
                              return info.param == TreeMoveMethod::copy ? "Copy" : "Rename";
                          });
 
-// Shared memory is a filesystem of its own on most machines: the rename fails there and the copy is made.
+// A real move between two filesystems: the rename fails there and the copy is made. Shared memory is a
+// filesystem of its own on most machines; where the temporary folder is on it, the build tree is not.
 TEST(TreeMoveAcrossFilesystems, CopiesWhenTheRenameCannot)
 {
     QTemporaryDir home;
-    QTemporaryDir shared(QStringLiteral("/dev/shm/vz-tree-move-XXXXXX"));
     ASSERT_TRUE(home.isValid());
-    if (!shared.isValid())
-        GTEST_SKIP() << "no /dev/shm on this machine";
-    struct stat a {
-    }, b{};
-    ::stat(QFile::encodeName(home.path()).constData(), &a);
-    ::stat(QFile::encodeName(shared.path()).constData(), &b);
-    if (a.st_dev == b.st_dev)
-        GTEST_SKIP() << "/dev/shm is on the same filesystem here; the Copy cases cover the path";
+    const auto device = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(0);
+    };
+    std::optional<QTemporaryDir> other;
+    for (const QString& base :
+         {QStringLiteral("/dev/shm"), QDir::currentPath(), QStringLiteral("/var/tmp")}) {
+        if (device(base) == 0 || device(base) == device(home.path()))
+            continue;
+        other.emplace(base + QStringLiteral("/vz-tree-move-XXXXXX"));
+        if (other->isValid())
+            break;
+        other.reset();
+    }
+    if (!other)
+        GTEST_SKIP() << "no second writable filesystem on this machine; the Copy cases cover the path";
     build(home.filePath(QStringLiteral("playlist")), library);
     const auto moved =
-        moveTree(home.filePath(QStringLiteral("playlist")), shared.filePath(QStringLiteral("p")));
+        moveTree(home.filePath(QStringLiteral("playlist")), other->filePath(QStringLiteral("p")));
     ASSERT_TRUE(moved.ok()) << moved.error().toStdString();
-    EXPECT_EQ(read(shared.filePath(QStringLiteral("p"))), library);
+    EXPECT_EQ(read(other->filePath(QStringLiteral("p"))), library);
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("playlist"))));
+    EXPECT_FALSE(QFileInfo::exists(other->filePath(QStringLiteral(".p.moving"))));
 }
