@@ -15,8 +15,8 @@
 //  cancel      (requestID: string)                             → (found: bool)
 //  release     ()                                              → ()
 //  retire      (reason: string)                                → ()
-// pcm is float32 little-endian samples, wordTiming a binary property list of the timeline, the
-// diagnostic JSON. The request identifier is the UUID's upper-case text.
+// pcm is float32 little-endian samples, wordTiming and the diagnostic UTF-8 JSON of their keyed forms. The
+// request identifier is the UUID's upper-case text.
 
 #include <QtGlobal>
 

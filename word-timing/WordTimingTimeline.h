@@ -59,13 +59,15 @@ public:
     std::optional<WordTimingCue> playableCue(qint64 forUTF16Index) const;
     std::optional<qint64> playableOnset(qint64 forUTF16Index) const;
 
-    // Binary property list (version 1.0) of the keyed form.
-    Result<QByteArray, QString> encoded() const;
-    static Result<WordTimingTimeline, WordTimingDecodeError> decodeValidated(const QByteArray& propertyList);
-
-    // The same keyed form as JSON, for the records the application persists.
+    // The keyed form as JSON, for the records the application persists.
     nlohmann::json toJson() const;
     static Result<WordTimingTimeline, WordTimingDecodeError> fromJson(const nlohmann::json& json);
+
+    // The same form as UTF-8 JSON text, as the speech service sends it. Larger input is refused unread:
+    // a chunk's timeline is a few kilobytes.
+    static constexpr qsizetype maximumEncodedJSONBytes = 16 * 1024 * 1024;
+    QByteArray encodedJSON() const;
+    static Result<WordTimingTimeline, WordTimingDecodeError> decodeJSON(const QByteArray& bytes);
 
     bool operator==(const WordTimingTimeline& other) const;
 

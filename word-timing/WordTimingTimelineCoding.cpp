@@ -1,15 +1,11 @@
-// The keyed form of a timeline, as JSON and as a binary property list. Decoding maps the property
-// list onto the same JSON value, so both paths share one reader and run the same checks; the library
-// writes property lists, a reader of our own reads them.
+// The keyed form of a timeline as JSON: embedded in the records the application persists, and as
+// text on the link from the speech service. Both paths share one reader and run the same checks.
 
 #include "word-timing/WordTimingTimeline.h"
-#include "word-timing/detail/BinaryPropertyList.h"
 #include "word-timing/detail/WordTimingJson.h"
 
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
-#include <plist/plist.h>
 
 namespace vz {
 
@@ -82,14 +78,6 @@ Result<WordTimingCue, WordTimingDecodeError> cueFromJson(const json& object)
     cue.provenance = *parsed;
     return cue;
 }
-
-// Deep enough for a timeline (root, cue list, cue, range), shallow enough to end cycles early.
-constexpr int maximumPlistDepth = 32;
-
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(plist_t(node)); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 } // namespace
 
@@ -202,48 +190,23 @@ Result<WordTimingTimeline, WordTimingDecodeError> WordTimingTimeline::fromJson(c
     return std::move(timeline).value();
 }
 
-Result<QByteArray, QString> WordTimingTimeline::encoded() const
+QByteArray WordTimingTimeline::encodedJSON() const
 {
-    PlistPtr root(plist_new_dict());
-    plist_dict_set_item(root.get(), "schemaVersion", plist_new_uint(uint64_t(m_schemaVersion)));
-    plist_dict_set_item(root.get(), "sourceUTF16Length", plist_new_uint(uint64_t(m_sourceUTF16Length)));
-    plist_dict_set_item(root.get(), "sampleRate", plist_new_real(m_sampleRate));
-    plist_dict_set_item(root.get(), "audioFrameCount", plist_new_uint(uint64_t(m_audioFrameCount)));
-    plist_t cues = plist_new_array();
-    for (const WordTimingCue& cue : this->cues()) {
-        plist_t range = plist_new_dict();
-        plist_dict_set_item(range, "location", plist_new_uint(uint64_t(cue.sourceRange.location)));
-        plist_dict_set_item(range, "length", plist_new_uint(uint64_t(cue.sourceRange.length)));
-        plist_t item = plist_new_dict();
-        plist_dict_set_item(item, "sourceRange", range);
-        plist_dict_set_item(item, "startFrame", plist_new_uint(uint64_t(cue.startFrame)));
-        plist_dict_set_item(item, "endFrame", plist_new_uint(uint64_t(cue.endFrame)));
-        plist_dict_set_item(item, "provenance",
-                            plist_new_string(rawValue(cue.provenance).toUtf8().constData()));
-        plist_array_append_item(cues, item);
-    }
-    plist_dict_set_item(root.get(), "cues", cues);
-    plist_dict_set_item(root.get(), "supportsPreciseNavigation", plist_new_bool(m_supportsPreciseNavigation));
-
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &bytes, &length);
-    if (!bytes)
-        return fail(QStringLiteral("the timeline could not be written as a property list"));
-    QByteArray data(bytes, qsizetype(length));
-    plist_to_bin_free(bytes);
-    return data;
+    return QByteArray::fromStdString(toJson().dump());
 }
 
-Result<WordTimingTimeline, WordTimingDecodeError>
-WordTimingTimeline::decodeValidated(const QByteArray& propertyList)
+Result<WordTimingTimeline, WordTimingDecodeError> WordTimingTimeline::decodeJSON(const QByteArray& bytes)
 {
-    // Our own reader, not the library's: its getters assert on a string that holds U+0000, and a
-    // reply from the service must never be able to end the application.
-    auto value = detail::jsonFromBinaryPropertyList(propertyList, maximumPlistDepth);
-    if (!value)
-        return fail(WordTimingDecodeError::malformed(value.error()));
-    return fromJson(*value);
+    if (bytes.size() > maximumEncodedJSONBytes)
+        return fail(
+            WordTimingDecodeError::malformed(QStringLiteral("a timeline of %1 bytes is larger than %2")
+                                                 .arg(bytes.size())
+                                                 .arg(maximumEncodedJSONBytes)));
+    // nlohmann's parser keeps its nesting on the heap, so a deeply nested reply cannot exhaust the stack.
+    const json value = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (value.is_discarded())
+        return fail(WordTimingDecodeError::malformed(QStringLiteral("a timeline is not valid JSON")));
+    return fromJson(value);
 }
 
 } // namespace vz

@@ -219,11 +219,9 @@ Task<void> KestrineEndpoint::runRequest(std::weak_ptr<KestrineEndpoint> weak,
                          result->durationSeconds,
                          serviceSeconds,
                          IpcNil{}};
+        if (result->wordTiming)
+            values[1] = result->wordTiming->encodedJSON();
         // An encoding failure leaves the field out; it never fails the request.
-        if (result->wordTiming) {
-            if (auto plist = result->wordTiming->encoded())
-                values[1] = *plist;
-        }
         if (result->wordTimingDiagnostic) {
             if (auto json = result->wordTimingDiagnostic->encodedJSON())
                 values[2] = *json;

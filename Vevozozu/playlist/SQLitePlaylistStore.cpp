@@ -1,9 +1,9 @@
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 
 #include "Vevozozu/chunking/ReadSourceCoding.h"
+#include "Vevozozu/playlist/detail/PlaylistStoreFailure.h"
 #include "Vevozozu/playlist/detail/PlaylistStoreRules.h"
 #include "Vevozozu/playlist/detail/SQLitePlaylistTexts.h"
-#include "Vevozozu/playlist/detail/SQLiteStatement.h"
 #include "Vevozozu/playlist/detail/StoredOrderKeys.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/OwnerOnlyFiles.h"
@@ -21,9 +21,9 @@
 namespace vz {
 
 using orderkeys::StoredRows;
-using sqlite::Statement;
+using Statement = SQLiteStatement;
+using sqlite::orThrow;
 using sqlite::StoreFailure;
-using sqlite::Transaction;
 
 namespace {
 
@@ -111,17 +111,17 @@ bool cannotWrite(const QString& path)
     return (file.exists() && !file.isWritable()) || !QFileInfo(file.absolutePath()).isWritable();
 }
 
-// Why the file did not open, from the connection's last failure.
-PlaylistStoreError openFailure(sqlite3* db, const QString& path)
+// Why the file did not open, from SQLite's failure.
+PlaylistStoreError openFailure(const SQLiteError& failure, const QString& path)
 {
-    const QString own = QString::fromUtf8(sqlite3_errmsg(db));
-    std::optional<QString> reason = sqlite::failureReason(db);
-    if ((sqlite3_errcode(db) & 0xff) == SQLITE_CANTOPEN && cannotWrite(path))
+    std::optional<QString> reason = sqlite::failureReason(failure);
+    if ((failure.code & 0xff) == SQLITE_CANTOPEN && cannotWrite(path))
         reason = QStringLiteral("the file is read-only");
     return PlaylistStoreError::openFailed(
-        reason ? QStringLiteral("Could not open the Playlist database: %1 (%2).").arg(*reason, own)
-               : QStringLiteral("Could not open the Playlist database: %1.").arg(own),
-        reason.value_or(own));
+        reason
+            ? QStringLiteral("Could not open the Playlist database: %1 (%2).").arg(*reason, failure.message)
+            : QStringLiteral("Could not open the Playlist database: %1.").arg(failure.message),
+        reason.value_or(failure.message));
 }
 
 [[noreturn]] void refuse(const QString& cause)
@@ -132,8 +132,8 @@ PlaylistStoreError openFailure(sqlite3* db, const QString& path)
 
 qint64 storedSchemaVersion(sqlite3* db)
 {
-    Statement query(db, "PRAGMA user_version");
-    return query.step() ? query.integer(0) : 0;
+    auto query = orThrow(SQLiteStatement::prepare(db, "PRAGMA user_version"));
+    return orThrow(query.step()) ? query.integer(0) : 0;
 }
 
 // Before anything is written: a file that SQLite cannot read fails here, and so does a database whose
@@ -142,9 +142,10 @@ qint64 storedSchemaVersion(sqlite3* db)
 bool checkSchemaIsOurs(sqlite3* db)
 {
     QSet<QString> tables;
-    Statement list(
-        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-    while (list.step())
+    auto list = orThrow(SQLiteStatement::prepare(
+        db,
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    while (orThrow(list.step()))
         tables.insert(list.text(0));
     const auto foreign = [] { refuse(QStringLiteral("the file holds another program's data")); };
     if (!tables.isEmpty() && !tables.contains(QStringLiteral("playlist_items")))
@@ -158,10 +159,11 @@ bool checkSchemaIsOurs(sqlite3* db)
         if (!tables.contains(QLatin1String(shape.name)))
             continue;
         QSet<QString> columns;
-        Statement info(db, "SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?)");
+        auto info = orThrow(SQLiteStatement::prepare(
+            db, "SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?)"));
         info.bind(1, QString::fromLatin1(shape.name));
         QStringList required; // columns this version does not know and cannot leave empty
-        while (info.step()) {
+        while (orThrow(info.step())) {
             columns.insert(info.text(0));
             if (info.integer(1) != 0 && info.integer(2) != 0 && info.integer(3) == 0)
                 required << info.text(0);
@@ -253,7 +255,7 @@ QByteArray canonicalID(const QUuid& id)
 QHash<QByteArray, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db,
                                                              const std::shared_ptr<PlaylistTextSource>& texts)
 {
-    Statement query(db, selectSegments);
+    auto query = orThrow(SQLiteStatement::prepare(db, selectSegments));
     QHash<QByteArray, QList<PlaylistSegment>> segments;
     // Columns from `column` on: the byte count (NULL for no text), the text when short or its start, and
     // the length in UTF-16 units when not short.
@@ -263,7 +265,7 @@ QHash<QByteArray, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db,
             return PlaylistText(head);
         return PlaylistText::stored(texts, id, field, query.integer(column + 2), head);
     };
-    while (query.step()) {
+    while (orThrow(query.step())) {
         const QUuid id = storedID(query, 1);
         if (id.isNull() || query.isNull(0))
             continue;
@@ -283,10 +285,10 @@ QHash<QByteArray, QList<PlaylistSegment>> loadSegmentsByItem(sqlite3* db,
 StoredRows loadItems(sqlite3* db, const std::shared_ptr<PlaylistTextSource>& texts)
 {
     auto segments = loadSegmentsByItem(db, texts);
-    Statement items(db, selectItems);
+    auto items = orThrow(SQLiteStatement::prepare(db, selectItems));
     SourceContextReader contexts;
     StoredRows result;
-    while (items.step()) {
+    while (orThrow(items.step())) {
         const qint64 key = items.integer(1);
         const QUuid id = storedID(items, 0);
         const auto source = storedSource(items, 3);
@@ -308,8 +310,8 @@ StoredRows loadItems(sqlite3* db, const std::shared_ptr<PlaylistTextSource>& tex
 
 std::optional<PlaylistPlaybackLocation> loadLocation(sqlite3* db)
 {
-    Statement query(db, selectLocation);
-    if (!query.step() || query.isNull(0))
+    auto query = orThrow(SQLiteStatement::prepare(db, selectLocation));
+    if (!orThrow(query.step()) || query.isNull(0))
         return std::nullopt;
     const QByteArray bytes = query.blob(0);
     if (bytes.isEmpty())
@@ -335,20 +337,20 @@ void insertSegment(sqlite3* db, const PlaylistSegment& segment, const QUuid& ite
     // A removed segment of this file goes back with the texts its removal kept, never through memory.
     const auto own = [&](const PlaylistText& text) { return text.isStoredIn(ownTexts); };
     if (own(segment.fullText) && (!segment.originalSourceText || own(*segment.originalSourceText))) {
-        sqlite::execute(db, createRemovedTexts);
-        Statement insert(db, insertSegmentRowFromRemovedTexts);
+        orThrow(sqliteExecute(db, createRemovedTexts));
+        auto insert = orThrow(SQLiteStatement::prepare(db, insertSegmentRowFromRemovedTexts));
         insert.bind(1, segment.id);
         insert.bind(2, itemID);
         insert.bind(3, segment.order);
         insert.bind(4, segment.estimatedDurationSeconds);
         insert.bind(5, segment.id);
-        insert.run();
+        orThrow(insert.run());
         if (sqlite3_changes64(db) == 1)
             return;
         throwError(
             PlaylistStoreError::textUnavailable(QStringLiteral("it is no longer in the Playlist file")));
     }
-    Statement insert(db, insertSegmentRow);
+    auto insert = orThrow(SQLiteStatement::prepare(db, insertSegmentRow));
     insert.bind(1, segment.id);
     insert.bind(2, itemID);
     insert.bind(3, segment.order);
@@ -358,13 +360,13 @@ void insertSegment(sqlite3* db, const PlaylistSegment& segment, const QUuid& ite
     else
         insert.bindNull(5);
     insert.bind(6, segment.estimatedDurationSeconds);
-    insert.run();
+    orThrow(insert.run());
 }
 
 // The item row at the given order, then its segments.
 void insertItem(sqlite3* db, const PlaylistItem& item, qint64 order, const PlaylistTextSource* ownTexts)
 {
-    Statement insert(db, insertItemRow);
+    auto insert = orThrow(SQLiteStatement::prepare(db, insertItemRow));
     insert.bind(1, item.id());
     insert.bind(2, order);
     insert.bind(3, item.title());
@@ -374,7 +376,7 @@ void insertItem(sqlite3* db, const PlaylistItem& item, qint64 order, const Playl
     else
         insert.bindNull(5);
     insert.bind(6, unixSeconds(item.createdAt()));
-    insert.run();
+    orThrow(insert.run());
     for (const auto& segment : item.segments())
         insertSegment(db, segment, item.id(), ownTexts);
 }
@@ -382,14 +384,14 @@ void insertItem(sqlite3* db, const PlaylistItem& item, qint64 order, const Playl
 // Changes whenever another connection commits to the file.
 qint64 dataVersion(sqlite3* db)
 {
-    Statement query(db, "PRAGMA data_version");
-    query.step();
+    auto query = orThrow(SQLiteStatement::prepare(db, "PRAGMA data_version"));
+    orThrow(query.step());
     return query.integer(0);
 }
 
 void negateAllOrders(sqlite3* db)
 {
-    sqlite::execute(db, negateOrders);
+    orThrow(sqliteExecute(db, negateOrders));
 }
 
 // After a renumbering of the readable rows: the rows the store cannot read (an unknown source, no
@@ -399,18 +401,20 @@ QList<qint64> placeUnreadableRowsAfter(sqlite3* db, qsizetype count)
 {
     QList<qint64> rows;
     {
-        Statement query(db, "SELECT rowid FROM playlist_items WHERE item_order < 0 ORDER BY item_order DESC");
-        while (query.step())
+        auto query = orThrow(SQLiteStatement::prepare(
+            db, "SELECT rowid FROM playlist_items WHERE item_order < 0 ORDER BY item_order DESC"));
+        while (orThrow(query.step()))
             rows.append(query.integer(0));
     }
     QList<qint64> keys;
-    Statement update(db, "UPDATE playlist_items SET item_order = ? WHERE rowid = ?");
+    auto update =
+        orThrow(SQLiteStatement::prepare(db, "UPDATE playlist_items SET item_order = ? WHERE rowid = ?"));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         keys.append(orderkeys::renumberedKey(count + i));
         update.reset();
         update.bind(1, keys.back());
         update.bind(2, rows[i]);
-        update.run();
+        orThrow(update.run());
     }
     return keys;
 }
@@ -441,12 +445,12 @@ StoredRows storeKeys(sqlite3* db, const StoredRows& before, const QList<Playlist
                      const PlaylistTextSource* ownTexts, const QHash<QUuid, PlaylistItem>& added)
 {
     StoredRows after{finalItems, plan.keys, before.unreadableKeys};
-    Statement update(db, updateOrder);
+    auto update = orThrow(SQLiteStatement::prepare(db, updateOrder));
     const auto setKey = [&](const QUuid& id, qint64 key) {
         update.reset();
         update.bind(1, key);
         update.bind(2, id);
-        update.run();
+        orThrow(update.run());
     };
     if (plan.renumbered) {
         // Every row, unreadable ones too, so that no final key meets a key still stored.
@@ -500,26 +504,27 @@ validatedLocation(sqlite3* db, const std::optional<PlaylistPlaybackLocation>& lo
 {
     if (!location)
         return std::nullopt;
-    Statement query(db, "SELECT 1 FROM playlist_segments WHERE id = ? AND item_id = ? LIMIT 1");
+    auto query = orThrow(
+        SQLiteStatement::prepare(db, "SELECT 1 FROM playlist_segments WHERE id = ? AND item_id = ? LIMIT 1"));
     query.bind(1, location->segmentID);
     query.bind(2, location->itemID);
-    return query.step() ? location : std::nullopt;
+    return orThrow(query.step()) ? location : std::nullopt;
 }
 
 void writeLocation(sqlite3* db, const std::optional<PlaylistPlaybackLocation>& location)
 {
     if (!location) {
-        sqlite::execute(db, deleteLocation);
+        orThrow(sqliteExecute(db, deleteLocation));
         return;
     }
     auto bytes = location->encoded();
     if (!bytes)
         throwError({PlaylistStoreError::Kind::encodingFailed, bytes.error()});
-    Statement upsert(
+    auto upsert = orThrow(SQLiteStatement::prepare(
         db, "INSERT INTO playlist_state(singleton, location_json) VALUES(1, ?) ON CONFLICT(singleton) "
-            "DO UPDATE SET location_json = excluded.location_json");
+            "DO UPDATE SET location_json = excluded.location_json"));
     upsert.bindBlob(1, *bytes);
-    upsert.run();
+    orThrow(upsert.run());
 }
 
 } // namespace
@@ -552,10 +557,7 @@ PlaylistSegment SQLitePlaylistStore::referringToStoredTexts(const PlaylistSegmen
     return out;
 }
 
-SQLitePlaylistStore::~SQLitePlaylistStore()
-{
-    sqlite3_close_v2(m_database);
-}
+SQLitePlaylistStore::~SQLitePlaylistStore() = default;
 
 // One operation at a time; a failure inside becomes the operation's error, after the transaction it was
 // in has rolled back.
@@ -579,8 +581,8 @@ template <class Fn> auto SQLitePlaylistStore::guarded(Fn&& operation)
 
 sqlite3* SQLitePlaylistStore::openDatabase()
 {
-    if (m_database)
-        return m_database;
+    if (m_database.isOpen())
+        return m_database.handle();
     const QString path = m_databaseURL.toLocalFile();
     const QString folder = QFileInfo(path).absolutePath();
     if (auto created = createOwnerOnlyFolder(folder); !created) {
@@ -593,42 +595,33 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     // file that cannot be made or narrowed here is left to the open, which says why.
     (void)createOwnerOnlyFile(path);
 
-    sqlite3* db = nullptr;
     // The store's own lock serialises every use of the connection, so SQLite's per-call mutex is not needed.
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const PlaylistStoreError error =
-            db ? openFailure(db, path)
-               : PlaylistStoreError::openFailed(QStringLiteral("Could not open the Playlist database."));
-        sqlite3_close_v2(db);
-        throwError(error);
-    }
-    // Before any statement, so that reading the schema already waits out another writer's lock.
-    sqlite3_busy_timeout(db, m_busyTimeoutMilliseconds);
+    // The busy timeout comes with the open, so that reading the schema already waits out another writer.
+    auto opened = SQLiteDatabase::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                       m_busyTimeoutMilliseconds);
+    if (!opened)
+        throwError(openFailure(opened.error(), path));
+    sqlite3* db = opened->handle();
     try {
         sqlite::registerTextFunctions(db);
-        sqlite::execute(db, "PRAGMA foreign_keys = ON");
+        orThrow(sqliteExecute(db, "PRAGMA foreign_keys = ON"));
         const bool fresh = checkSchemaIsOurs(db);
-        sqlite::execute(db, "PRAGMA journal_mode = WAL");
+        orThrow(sqliteExecute(db, "PRAGMA journal_mode = WAL"));
         for (const char* create : {createItems, createSegments, createState})
-            sqlite::execute(db, create);
+            orThrow(sqliteExecute(db, create));
         // The previous run's removals can no longer be undone.
-        sqlite::execute(db, "DROP TABLE IF EXISTS playlist_removed_texts");
+        orThrow(sqliteExecute(db, "DROP TABLE IF EXISTS playlist_removed_texts"));
         // Files from before the stamp read as version 0 and stay as they are.
         if (fresh)
-            sqlite::execute(db, ("PRAGMA user_version = " + QByteArray::number(schemaVersion)).constData());
+            orThrow(sqliteExecute(
+                db, ("PRAGMA user_version = " + QByteArray::number(schemaVersion)).constData()));
     } catch (const StoreFailure& failure) {
         // Not kept: a connection without its settings or tables would serve every later operation; the
         // next one opens again (the lock of another process may be gone by then).
-        const PlaylistStoreError error = failure.error.kind == PlaylistStoreError::Kind::statementFailed
-                                             ? openFailure(db, path)
-                                             : failure.error;
-        sqlite3_close_v2(db);
-        throwError(error);
+        throwError(failure.cause ? openFailure(*failure.cause, path) : failure.error);
     }
-    m_database = db;
-    return db;
+    m_database = std::move(opened).value();
+    return m_database.handle();
 }
 
 SQLitePlaylistStore::KnownItems SQLitePlaylistStore::storedItems(sqlite3* db)
@@ -642,8 +635,8 @@ SQLitePlaylistStore::KnownItems SQLitePlaylistStore::storedItems(sqlite3* db)
 qint64 SQLitePlaylistStore::keyAfterEveryRow(sqlite3* db)
 {
     const auto highest = [db]() -> std::optional<qint64> {
-        Statement query(db, "SELECT MAX(item_order) FROM playlist_items");
-        query.step();
+        auto query = orThrow(SQLiteStatement::prepare(db, "SELECT MAX(item_order) FROM playlist_items"));
+        orThrow(query.step());
         return query.isNull(0) ? std::nullopt : std::optional(query.integer(0));
     };
     auto last = highest();
@@ -665,10 +658,10 @@ Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::loadSnapshot()
 {
     return guarded([this](sqlite3* db) {
         // One read transaction, so the items and the cursor come from the same committed state.
-        sqlite::execute(db, "BEGIN");
+        orThrow(sqliteExecute(db, "BEGIN"));
         struct EndRead {
             sqlite3* db;
-            ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+            ~EndRead() { (void)sqliteExecute(db, "COMMIT"); }
         } end{db};
         m_known = KnownItems{loadItems(db, m_texts), dataVersion(db)};
         return PlaylistSnapshot{m_known->rows.items, loadLocation(db)};
@@ -679,9 +672,9 @@ Status<PlaylistStoreError> SQLitePlaylistStore::appendItem(const PlaylistItem& i
 {
     return guarded([&](sqlite3* db) {
         m_known.reset(); // the item as the file keeps it is read on the next need
-        Transaction transaction(db);
+        auto transaction = orThrow(SQLiteTransaction::begin(db));
         insertItem(db, item, keyAfterEveryRow(db), m_texts.get());
-        transaction.commit();
+        orThrow(transaction.commit());
         m_known.reset();
     });
 }
@@ -690,9 +683,10 @@ Status<PlaylistStoreError> SQLitePlaylistStore::appendSegment(const PlaylistSegm
                                                               const QUuid& itemID)
 {
     return guarded([&](sqlite3* db) {
-        Statement query(db, "SELECT 1 FROM playlist_items WHERE id = ? LIMIT 1");
+        auto query =
+            orThrow(SQLiteStatement::prepare(db, "SELECT 1 FROM playlist_items WHERE id = ? LIMIT 1"));
         query.bind(1, itemID);
-        if (!query.step())
+        if (!orThrow(query.step()))
             throwError(PlaylistStoreError::itemNotFound());
         m_known.reset();
         insertSegment(db, segment, itemID, m_texts.get());
@@ -703,10 +697,11 @@ Status<PlaylistStoreError> SQLitePlaylistStore::updateEstimatedDuration(const QU
                                                                         double seconds)
 {
     return guarded([&](sqlite3* db) {
-        Statement update(db, "UPDATE playlist_segments SET estimated_duration_seconds = ? WHERE id = ?");
+        auto update = orThrow(SQLiteStatement::prepare(
+            db, "UPDATE playlist_segments SET estimated_duration_seconds = ? WHERE id = ?"));
         update.bind(1, seconds);
         update.bind(2, segmentID);
-        update.run();
+        orThrow(update.run());
         if (sqlite3_changes64(db) != 1)
             throwError(PlaylistStoreError::itemNotFound());
         // A double reads back exactly as it was bound.
@@ -719,14 +714,14 @@ Status<PlaylistStoreError> SQLitePlaylistStore::updateEstimatedDuration(const QU
 Result<PlaylistSnapshot, PlaylistStoreError> SQLitePlaylistStore::reorderItems(const QList<QUuid>& itemIDs)
 {
     return guarded([&](sqlite3* db) {
-        Transaction transaction(db);
+        auto transaction = orThrow(SQLiteTransaction::begin(db));
         const auto known = storedItems(db);
         auto reordered = reorderedItems(known.rows.items, itemIDs);
         if (!reordered)
             throwError(reordered.error());
         auto stored = placeItems(db, known.rows, *reordered, m_texts.get());
         PlaylistSnapshot snapshot{*reordered, loadLocation(db)};
-        transaction.commit();
+        orThrow(transaction.commit());
         m_known = KnownItems{std::move(stored), known.dataVersion};
         return snapshot;
     });
@@ -737,7 +732,7 @@ SQLitePlaylistStore::removeItems(const QSet<QUuid>& itemIDs,
                                  const std::optional<PlaylistPlaybackLocation>& currentLocation)
 {
     return guarded([&](sqlite3* db) {
-        Transaction transaction(db);
+        auto transaction = orThrow(SQLiteTransaction::begin(db));
         const auto known = storedItems(db);
         // The rows that stay keep their keys.
         StoredRows remaining{{}, {}, known.rows.unreadableKeys};
@@ -747,22 +742,22 @@ SQLitePlaylistStore::removeItems(const QSet<QUuid>& itemIDs,
                 remaining.keys.append(known.rows.keys[i]);
             }
         {
-            sqlite::execute(db, createRemovedTexts);
-            Statement keep(db, keepRemovedTexts);
-            Statement remove(db, "DELETE FROM playlist_items WHERE id = ?");
+            orThrow(sqliteExecute(db, createRemovedTexts));
+            auto keep = orThrow(SQLiteStatement::prepare(db, keepRemovedTexts));
+            auto remove = orThrow(SQLiteStatement::prepare(db, "DELETE FROM playlist_items WHERE id = ?"));
             for (const QUuid& id : itemIDs) {
                 keep.reset();
                 keep.bind(1, id);
-                keep.run();
+                orThrow(keep.run());
                 remove.reset();
                 remove.bind(1, id);
-                remove.run();
+                orThrow(remove.run());
             }
         }
         const auto location = validatedLocation(db, currentLocation);
         writeLocation(db, location);
         PlaylistSnapshot snapshot{remaining.items, location};
-        transaction.commit();
+        orThrow(transaction.commit());
         m_known = KnownItems{std::move(remaining), known.dataVersion};
         return snapshot;
     });
@@ -773,7 +768,7 @@ SQLitePlaylistStore::restoreItems(const QList<PlaylistItem>& items, const QList<
                                   const std::optional<PlaylistPlaybackLocation>& currentLocation)
 {
     return guarded([&](sqlite3* db) {
-        Transaction transaction(db);
+        auto transaction = orThrow(SQLiteTransaction::begin(db));
         const auto known = storedItems(db);
         auto merged = restoredItems(known.rows.items, items, orderedItemIDs);
         if (!merged)
@@ -787,7 +782,7 @@ SQLitePlaylistStore::restoreItems(const QList<PlaylistItem>& items, const QList<
         // The restored items as the file now keeps them.
         auto stored = loadItems(db, m_texts);
         PlaylistSnapshot snapshot{stored.items, location};
-        transaction.commit();
+        orThrow(transaction.commit());
         m_known = KnownItems{std::move(stored), known.dataVersion};
         return snapshot;
     });
@@ -798,7 +793,7 @@ SQLitePlaylistStore::saveLocation(const std::optional<PlaylistPlaybackLocation>&
 {
     return guarded([&](sqlite3* db) {
         if (!location) {
-            sqlite::execute(db, deleteLocation);
+            orThrow(sqliteExecute(db, deleteLocation));
             return;
         }
         // A location that no longer names a stored segment keeps the one saved before.

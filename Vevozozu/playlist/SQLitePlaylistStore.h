@@ -26,6 +26,7 @@
 
 #include "Vevozozu/playlist/PlaylistStoring.h"
 #include "Vevozozu/playlist/detail/StoredOrderKeys.h"
+#include "platform/sqlite/SQLiteDatabase.h"
 
 #include <QUrl>
 #include <memory>
@@ -95,7 +96,7 @@ private:
     QUrl m_databaseURL;
     int m_busyTimeoutMilliseconds;
     std::mutex m_lock;
-    sqlite3* m_database = nullptr;
+    SQLiteDatabase m_database;
     std::optional<KnownItems> m_known;
     std::shared_ptr<sqlite::SQLitePlaylistTexts> m_texts;
 };

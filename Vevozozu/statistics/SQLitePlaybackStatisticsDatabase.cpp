@@ -2,6 +2,7 @@
 
 #include "platform/core/Identifiers.h"
 #include "platform/core/OwnerOnlyFiles.h"
+#include "platform/sqlite/SQLiteDatabase.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -17,8 +18,6 @@ namespace {
 
 using Error = SQLitePlaybackStatisticsStoreError;
 using Kind = SQLitePlaybackStatisticsStoreError::Kind;
-
-const QString unknownError = QStringLiteral("Unknown SQLite error");
 
 constexpr const char* schemaStatements[] = {
     "CREATE TABLE IF NOT EXISTS playback_statistics_schema (\n"
@@ -54,44 +53,24 @@ constexpr const char* windowRowsHead =
     "voice_display_name FROM playback_statistics_records ";
 constexpr const char* windowRowsTail = " ORDER BY occurred_at ASC;";
 
-QString messageOf(sqlite3* database)
+Error failure(Kind kind, const SQLiteError& error)
 {
-    const char* text = database ? sqlite3_errmsg(database) : nullptr;
-    return text && *text ? QString::fromUtf8(text) : unknownError;
+    return Error{kind, error.message};
 }
 
-// A prepared statement, finalized however the operation ends.
-class Statement {
-public:
-    explicit Statement(sqlite3_stmt* statement) : m_statement(statement) {}
-    Statement(Statement&& other) noexcept : m_statement(std::exchange(other.m_statement, nullptr)) {}
-    Statement& operator=(Statement&&) = delete;
-    ~Statement() { sqlite3_finalize(m_statement); }
-    operator sqlite3_stmt*() const { return m_statement; }
-
-private:
-    sqlite3_stmt* m_statement;
-};
-
-Result<Statement, Error> prepare(sqlite3* database, const QByteArray& sql)
+Result<SQLiteStatement, Error> prepare(sqlite3* database, const QByteArray& sql)
 {
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(database, sql.constData(), -1, &statement, nullptr);
-    if (rc != SQLITE_OK || !statement) {
-        sqlite3_finalize(statement);
-        return fail(Error{Kind::prepareFailed, messageOf(database)});
-    }
-    return Statement(statement);
+    auto statement = SQLiteStatement::prepare(database, sql);
+    if (!statement)
+        return fail(failure(Kind::prepareFailed, statement.error()));
+    return std::move(statement).value();
 }
 
 Status<Error> execute(sqlite3* database, const char* sql)
 {
-    char* handedBack = nullptr;
-    if (sqlite3_exec(database, sql, nullptr, nullptr, &handedBack) == SQLITE_OK)
-        return Unit{};
-    const QString message = handedBack && *handedBack ? QString::fromUtf8(handedBack) : messageOf(database);
-    sqlite3_free(handedBack);
-    return fail(Error{Kind::stepFailed, message});
+    if (auto done = sqliteExecute(database, sql); !done)
+        return fail(failure(Kind::stepFailed, done.error()));
+    return Unit{};
 }
 
 double secondsSince1970(const QDateTime& instant)
@@ -104,17 +83,6 @@ QDateTime instantFromSecondsSince1970(double seconds)
     return QDateTime::fromMSecsSinceEpoch(qRound64(seconds * 1000.0), Qt::UTC);
 }
 
-void bindText(sqlite3_stmt* statement, int position, const QString& text)
-{
-    sqlite3_bind_text(statement, position, text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-}
-
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
-}
-
 QByteArray whereClause(const PlaybackStatisticsFilter& filter)
 {
     return filter.lowerBound && filter.upperBound
@@ -122,24 +90,26 @@ QByteArray whereClause(const PlaybackStatisticsFilter& filter)
                : QByteArray();
 }
 
-void bindFilter(sqlite3_stmt* statement, const PlaybackStatisticsFilter& filter)
+void bindFilter(SQLiteStatement& statement, const PlaybackStatisticsFilter& filter)
 {
     if (!filter.lowerBound || !filter.upperBound)
         return;
-    sqlite3_bind_double(statement, 1, secondsSince1970(*filter.lowerBound));
-    sqlite3_bind_double(statement, 2, secondsSince1970(*filter.upperBound));
+    statement.bind(1, secondsSince1970(*filter.lowerBound));
+    statement.bind(2, secondsSince1970(*filter.upperBound));
 }
 
-// Steps through every row; a loop that ends on anything but SQLITE_DONE is the store's error, never a
+// Steps through every row; a loop that ends on anything but the last row is the store's error, never a
 // shorter result passed off as complete.
-template <class Row> Status<Error> eachRow(sqlite3* database, sqlite3_stmt* statement, Row&& row)
+template <class Row> Status<Error> eachRow(SQLiteStatement& statement, Row&& row)
 {
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    for (;;) {
+        auto stepped = statement.step();
+        if (!stepped)
+            return fail(failure(Kind::stepFailed, stepped.error()));
+        if (!*stepped)
+            return Unit{};
         row(statement);
-    if (rc != SQLITE_DONE)
-        return fail(Error{Kind::stepFailed, messageOf(database)});
-    return Unit{};
+    }
 }
 
 } // namespace
@@ -150,50 +120,36 @@ SQLitePlaybackStatisticsDatabase::SQLitePlaybackStatisticsDatabase(QString datab
 {
 }
 
-SQLitePlaybackStatisticsDatabase::~SQLitePlaybackStatisticsDatabase()
-{
-    sqlite3_close(m_database);
-}
-
-QString SQLitePlaybackStatisticsDatabase::connectionMessage() const
-{
-    return messageOf(m_database);
-}
+SQLitePlaybackStatisticsDatabase::~SQLitePlaybackStatisticsDatabase() = default;
 
 Result<sqlite3*, SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::openDatabaseIfNeeded()
 {
-    if (m_database)
-        return m_database;
+    if (m_database.isOpen())
+        return m_database.handle();
     const QString folder = QFileInfo(m_databasePath).absolutePath();
     if (!createOwnerOnlyFolder(folder))
         return fail(Error{Kind::openFailed, QStringLiteral("Could not create the folder %1").arg(folder)});
     // Its user's alone (SQLite gives its journals the database's mode); the open says why it cannot.
     (void)createOwnerOnlyFile(m_databasePath);
 
-    sqlite3* database = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(m_databasePath).constData(), &database,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK || !database) {
-        Error error{Kind::openFailed, messageOf(database)};
-        sqlite3_close(database);
-        return fail(std::move(error));
-    }
-    if (auto configured = configure(database); !configured) {
-        sqlite3_close(database);
+    auto database = SQLiteDatabase::open(m_databasePath,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                         m_busyTimeoutMilliseconds);
+    if (!database)
+        return fail(failure(Kind::openFailed, database.error()));
+    // Kept only once configured: the next call opens the file anew.
+    if (auto configured = configure(database->handle()); !configured)
         return fail(configured.error());
-    }
-    m_database = database;
-    return m_database;
+    m_database = std::move(database).value();
+    return m_database.handle();
 }
 
-// The busy timeout comes before any statement, so that reading the schema and switching the journal mode
-// also wait for another connection's lock. Nothing is written before the file has been found to be ours
-// and no newer than this version; a file that is up to date is not written at all, so a summary reads
-// while another connection holds the write lock.
+// The busy timeout (set by the open) comes before any statement, so that reading the schema and switching
+// the journal mode also wait for another connection's lock. Nothing is written before the file has been found
+// to be ours and no newer than this version; a file that is up to date is not written at all, so a summary
+// reads while another connection holds the write lock.
 Status<SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabase::configure(sqlite3* database)
 {
-    sqlite3_busy_timeout(database, m_busyTimeoutMilliseconds);
     auto stored = storedSchemaVersion(database);
     if (!stored)
         return fail(stored.error());
@@ -220,8 +176,7 @@ SQLitePlaybackStatisticsDatabase::storedSchemaVersion(sqlite3* database)
                                       "'sqlite\\_%' ESCAPE '\\';");
         if (!list)
             return fail(list.error());
-        if (auto done = eachRow(database, *list, [&](sqlite3_stmt* row) { tables << columnText(row, 0); });
-            !done)
+        if (auto done = eachRow(*list, [&](SQLiteStatement& row) { tables << row.text(0); }); !done)
             return fail(done.error());
     }
     const auto ours = [&](const char* name) { return tables.contains(QLatin1String(name)); };
@@ -235,9 +190,7 @@ SQLitePlaybackStatisticsDatabase::storedSchemaVersion(sqlite3* database)
     if (!query)
         return fail(query.error());
     std::optional<qint64> version;
-    if (auto done =
-            eachRow(database, *query, [&](sqlite3_stmt* row) { version = sqlite3_column_int64(row, 0); });
-        !done)
+    if (auto done = eachRow(*query, [&](SQLiteStatement& row) { version = row.integer(0); }); !done)
         return fail(done.error());
     if (version && *version > schemaVersion)
         return fail(
@@ -258,16 +211,16 @@ SQLitePlaybackStatisticsDatabase::insert(const PlaybackStatisticsRecord& record)
     auto statement = prepare(*database, insertStatement);
     if (!statement)
         return fail(statement.error());
-    bindText(*statement, 1, uuidString(record.id));
-    sqlite3_bind_double(*statement, 2, secondsSince1970(record.occurredAt));
-    sqlite3_bind_double(*statement, 3, record.playedDurationSeconds);
-    bindText(*statement, 4, record.backendID);
-    bindText(*statement, 5, record.voiceID);
-    bindText(*statement, 6, record.backendDisplayName);
-    bindText(*statement, 7, record.voiceDisplayName);
-    if (sqlite3_step(*statement) != SQLITE_DONE) {
-        const bool duplicate = sqlite3_extended_errcode(*database) == SQLITE_CONSTRAINT_PRIMARYKEY;
-        return fail(Error{Kind::stepFailed, connectionMessage(), duplicate});
+    statement->bind(1, uuidString(record.id));
+    statement->bind(2, secondsSince1970(record.occurredAt));
+    statement->bind(3, record.playedDurationSeconds);
+    statement->bind(4, record.backendID);
+    statement->bind(5, record.voiceID);
+    statement->bind(6, record.backendDisplayName);
+    statement->bind(7, record.voiceDisplayName);
+    if (auto inserted = statement->run(); !inserted) {
+        const bool duplicate = inserted.error().extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY;
+        return fail(Error{Kind::stepFailed, inserted.error().message, duplicate});
     }
     return Unit{};
 }
@@ -280,9 +233,11 @@ Result<bool, SQLitePlaybackStatisticsStoreError> SQLitePlaybackStatisticsDatabas
     auto statement = prepare(*database, hasRecordsStatement);
     if (!statement)
         return fail(statement.error());
-    if (sqlite3_step(*statement) != SQLITE_ROW)
-        return fail(Error{Kind::stepFailed, connectionMessage()});
-    return sqlite3_column_int64(*statement, 0) != 0;
+    auto stepped = statement->step();
+    if (!stepped || !*stepped)
+        return fail(stepped ? Error{Kind::stepFailed, QStringLiteral("The query returned no row.")}
+                            : failure(Kind::stepFailed, stepped.error()));
+    return statement->integer(0) != 0;
 }
 
 template <class T, class Row>
@@ -298,7 +253,7 @@ SQLitePlaybackStatisticsDatabase::filteredRows(const QByteArray& sql, const Play
         return fail(statement.error());
     bindFilter(*statement, filter);
     std::vector<T> rows;
-    auto done = eachRow(*database, *statement, [&](sqlite3_stmt* row) { rows.push_back(readRow(row)); });
+    auto done = eachRow(*statement, [&](SQLiteStatement& row) { rows.push_back(readRow(row)); });
     if (!done)
         return fail(done.error());
     return rows;
@@ -309,27 +264,26 @@ SQLitePlaybackStatisticsDatabase::windowRecords(const PlaybackStatisticsFilter& 
 {
     // Identifiers and names repeat from row to row: each distinct text is decoded once.
     QHash<QByteArray, QString> texts;
-    const auto text = [&](sqlite3_stmt* row, int column) {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-        if (!bytes)
+    const auto text = [&](SQLiteStatement& row, int column) {
+        const QByteArrayView bytes = row.utf8(column);
+        if (!bytes.data())
             return QString();
-        const QByteArray key = QByteArray::fromRawData(bytes, sqlite3_column_bytes(row, column));
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
         auto it = texts.find(key);
         if (it == texts.end()) // the key is copied: SQLite reuses its buffer for the next row
             it = texts.insert(QByteArray(key.constData(), key.size()), QString::fromUtf8(key));
         return *it;
     };
     return filteredRows<PlaybackStatisticsRecord>(
-        windowRowsHead + whereClause(filter) + windowRowsTail, filter, [&](sqlite3_stmt* row) {
-            const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-            return PlaybackStatisticsRecord{
-                QUuid::fromString(QLatin1StringView(id, sqlite3_column_bytes(row, 0))),
-                instantFromSecondsSince1970(sqlite3_column_double(row, 1)),
-                sqlite3_column_double(row, 2),
-                text(row, 3),
-                text(row, 4),
-                text(row, 5),
-                text(row, 6)};
+        windowRowsHead + whereClause(filter) + windowRowsTail, filter, [&](SQLiteStatement& row) {
+            const QByteArrayView id = row.utf8(0);
+            return PlaybackStatisticsRecord{QUuid::fromString(QLatin1StringView(id.data(), id.size())),
+                                            instantFromSecondsSince1970(row.real(1)),
+                                            row.real(2),
+                                            text(row, 3),
+                                            text(row, 4),
+                                            text(row, 5),
+                                            text(row, 6)};
         });
 }
 

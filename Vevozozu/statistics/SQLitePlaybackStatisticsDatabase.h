@@ -12,13 +12,13 @@
 
 #include "Vevozozu/statistics/PlaybackStatisticsStoring.h"
 #include "Vevozozu/statistics/PlaybackStatisticsSummaryRules.h"
+#include "platform/sqlite/SQLiteDatabase.h"
 #include "shared-identity/Result.h"
 
 #include <QString>
 #include <optional>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vz {
 
@@ -43,7 +43,7 @@ public:
     Status<Error> deleteAllRecords();
 
     const QString& databasePath() const { return m_databasePath; }
-    bool isOpen() const { return m_database != nullptr; }
+    bool isOpen() const { return m_database.isOpen(); }
 
     // The records of a period's window, oldest first, as one statement reads them.
     Result<std::vector<PlaybackStatisticsRecord>, Error>
@@ -59,11 +59,10 @@ private:
     template <class T, class Row>
     Result<std::vector<T>, Error> filteredRows(const QByteArray& sql, const PlaybackStatisticsFilter& filter,
                                                Row readRow);
-    QString connectionMessage() const;
 
     QString m_databasePath;
     int m_busyTimeoutMilliseconds;
-    sqlite3* m_database = nullptr;
+    SQLiteDatabase m_database;
 };
 
 } // namespace vz

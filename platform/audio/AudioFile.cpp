@@ -3,38 +3,51 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ExternalFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QtEndian>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vz {
 namespace {
-
-constexpr std::uint16_t formatPCM = 1;
-constexpr std::uint16_t formatFloat = 3;
-constexpr std::uint16_t formatExtensible = 0xFFFE;
 
 AudioError wavError(const QString& text)
 {
     return AudioError{text};
 }
 
-std::uint16_t u16(const char* p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
-std::uint32_t u32(const char* p)
-{
-    return qFromLittleEndian<quint32>(p);
-}
+struct SndfileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using Sndfile = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+// A descriptor closed when it goes; libsndfile is told to leave it open, so it is closed once, here.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// An open WAVE file and what it holds.
+struct OpenWave {
+    Descriptor descriptor;
+    Sndfile file;
+    SF_INFO info{};
+};
 
 // The replay cache and the voice folders are written by other programs too: a FIFO or a device in place
 // of a clip must neither stop the reader nor be read.
-Status<AudioError> openForReadingInPlace(QFile& file, const QString& path)
+Status<AudioError> openWave(const QString& path, OpenWave& wave)
 {
     const auto fd = openExternalFileInPlace(path);
     if (!fd) {
@@ -42,182 +55,213 @@ Status<AudioError> openForReadingInPlace(QFile& file, const QString& path)
             return fail(wavError(QStringLiteral("The file does not exist.")));
         return fail(wavError(QStringLiteral("The file could not be opened: %1.").arg(fd.error().reason)));
     }
-    if (!file.open(*fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(*fd);
-        return fail(wavError(QStringLiteral("The file could not be opened: %1.").arg(file.errorString())));
+    wave.descriptor.fd = *fd;
+    struct stat status {};
+    if (::fstat(*fd, &status) == 0 && status.st_size == 0)
+        return fail(wavError(QStringLiteral("The file is empty.")));
+    wave.file.reset(sf_open_fd(*fd, SFM_READ, &wave.info, SF_FALSE));
+    if (!wave.file) {
+        if (sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT)
+            return fail(wavError(QStringLiteral("The file is not a WAVE file.")));
+        return fail(wavError(QStringLiteral("The WAVE file could not be read: %1")
+                                 .arg(QString::fromUtf8(sf_strerror(nullptr)))));
     }
+    const int container = wave.info.format & SF_FORMAT_TYPEMASK;
+    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX)
+        return fail(wavError(QStringLiteral("The file is not a WAVE file.")));
     return Unit{};
 }
 
+// The bits of a linear or float encoding, for the message that refuses it; 0 for a compressed one.
+int sampleBits(int encoding)
+{
+    switch (encoding) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 8;
+    case SF_FORMAT_PCM_16:
+        return 16;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 32;
+    case SF_FORMAT_DOUBLE:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+// The declared size of the data chunk, which libsndfile shortens to what the file holds.
+std::optional<std::uint32_t> declaredDataBytes(SNDFILE* file)
+{
+    SF_CHUNK_INFO wanted{};
+    std::memcpy(wanted.id, "data", 4);
+    wanted.id_size = 4;
+    SF_CHUNK_ITERATOR* chunk = sf_get_chunk_iterator(file, &wanted);
+    SF_CHUNK_INFO found{};
+    if (!chunk || sf_get_chunk_size(chunk, &found) != SF_ERR_NO_ERROR)
+        return std::nullopt;
+    return found.datalen;
+}
+
+// libsndfile's writer into memory: the header is written at the end, over the start of the bytes.
+struct MemoryFile {
+    QByteArray bytes;
+    sf_count_t position = 0;
+
+    static sf_count_t length(void* self) { return static_cast<MemoryFile*>(self)->bytes.size(); }
+    static sf_count_t seek(sf_count_t offset, int whence, void* self)
+    {
+        auto* m = static_cast<MemoryFile*>(self);
+        const sf_count_t base = whence == SEEK_CUR ? m->position : whence == SEEK_END ? m->bytes.size() : 0;
+        if (base + offset < 0)
+            return -1;
+        m->position = base + offset;
+        return m->position;
+    }
+    static sf_count_t read(void* out, sf_count_t count, void* self)
+    {
+        auto* m = static_cast<MemoryFile*>(self);
+        const sf_count_t n = std::clamp<sf_count_t>(m->bytes.size() - m->position, 0, count);
+        std::memcpy(out, m->bytes.constData() + m->position, size_t(n));
+        m->position += n;
+        return n;
+    }
+    static sf_count_t write(const void* in, sf_count_t count, void* self)
+    {
+        auto* m = static_cast<MemoryFile*>(self);
+        if (m->position + count > m->bytes.size())
+            m->bytes.resize(qsizetype(m->position + count));
+        std::memcpy(m->bytes.data() + m->position, in, size_t(count));
+        m->position += count;
+        return count;
+    }
+    static sf_count_t tell(void* self) { return static_cast<MemoryFile*>(self)->position; }
+};
+
 } // namespace
+
+std::int16_t int16Sample(float sample)
+{
+    if (std::isnan(sample))
+        return 0;
+    const double scaled = std::round(double(sample) * 32767.0);
+    if (scaled >= 32767.0)
+        return 32767;
+    if (scaled <= -32768.0)
+        return -32768;
+    return std::int16_t(scaled);
+}
 
 Result<AudioFile, AudioError> AudioFile::openForReading(const QString& path)
 {
-    QFile file;
-    if (auto opened = openForReadingInPlace(file, path); !opened)
+    OpenWave wave;
+    if (auto opened = openWave(path, wave); !opened)
         return fail(opened.error());
-    const qint64 fileSize = file.size();
-    if (fileSize == 0)
-        return fail(wavError(QStringLiteral("The file is empty.")));
-    char header[12];
-    if (file.read(header, 12) != 12 || std::memcmp(header, "RIFF", 4) != 0 ||
-        std::memcmp(header + 8, "WAVE", 4) != 0)
-        return fail(wavError(QStringLiteral("The file is not a WAVE file.")));
-
-    bool haveFormat = false;
-    std::uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
-    std::uint32_t rate = 0;
-    qint64 position = 12;
-    for (;;) {
-        char chunk[8];
-        if (file.read(chunk, 8) != 8)
-            return fail(wavError(QStringLiteral("The WAVE file has no audio data.")));
-        position += 8;
-        const std::uint32_t size = u32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || size > 1024)
-                return fail(wavError(QStringLiteral("The WAVE file has a malformed format chunk.")));
-            QByteArray body = file.read(size);
-            if (body.size() != qint64(size))
-                return fail(wavError(QStringLiteral("The WAVE file is truncated.")));
-            position += size;
-            if ((size & 1) && file.read(1).size() == 1)
-                position += 1;
-            const char* b = body.constData();
-            tag = u16(b);
-            channels = u16(b + 2);
-            rate = u32(b + 4);
-            blockAlign = u16(b + 12);
-            bits = u16(b + 14);
-            if (tag == formatExtensible) {
-                if (size < 40)
-                    return fail(wavError(QStringLiteral("The WAVE file has a malformed format chunk.")));
-                tag = u16(b + 24); // the sub-format GUID begins with the format tag
-            }
-            haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!haveFormat)
-                return fail(wavError(QStringLiteral("The WAVE file has audio data before its format.")));
-            if (tag != formatPCM && tag != formatFloat)
-                return fail(wavError(
-                    QStringLiteral("The WAVE file uses an unsupported encoding (format %1).").arg(tag)));
-            if ((tag == formatPCM && bits != 16) || (tag == formatFloat && bits != 32))
-                return fail(wavError(
-                    QStringLiteral("The WAVE file uses %1-bit samples; only 16-bit PCM and 32-bit float "
-                                   "are supported.")
-                        .arg(bits)));
-            if (channels == 0 || rate == 0 || blockAlign != channels * (bits / 8))
-                return fail(wavError(QStringLiteral("The WAVE file has a malformed format chunk.")));
-            if (qint64(size) > fileSize - position)
-                return fail(wavError(QStringLiteral("The WAVE file is truncated.")));
-            AudioFile result;
-            result.m_path = path;
-            result.m_format = AudioFormat{double(rate), channels};
-            result.m_sampleFormat = tag == formatPCM ? WavSampleFormat::int16 : WavSampleFormat::float32;
-            result.m_frames = size / blockAlign;
-            result.m_dataOffset = position;
-            return result;
-        } else {
-            const qint64 skip = qint64(size) + (size & 1);
-            if (skip > fileSize - position)
-                return fail(wavError(QStringLiteral("The WAVE file is truncated.")));
-            position += skip;
-            if (!file.seek(position))
-                return fail(wavError(QStringLiteral("The WAVE file is truncated.")));
-        }
+    const int encoding = wave.info.format & SF_FORMAT_SUBMASK;
+    if (encoding != SF_FORMAT_PCM_16 && encoding != SF_FORMAT_FLOAT) {
+        if (const int bits = sampleBits(encoding))
+            return fail(
+                wavError(QStringLiteral("The WAVE file uses %1-bit samples; only 16-bit PCM and 32-bit "
+                                        "float are supported.")
+                             .arg(bits)));
+        return fail(wavError(QStringLiteral("The WAVE file uses an unsupported encoding.")));
     }
+    if (wave.info.channels <= 0 || wave.info.samplerate <= 0)
+        return fail(wavError(QStringLiteral("The WAVE file has a malformed format chunk.")));
+    const std::int64_t frameBytes = std::int64_t(wave.info.channels) * (encoding == SF_FORMAT_PCM_16 ? 2 : 4);
+    const auto declared = declaredDataBytes(wave.file.get());
+    if (declared && std::int64_t(*declared) / frameBytes > wave.info.frames)
+        return fail(wavError(QStringLiteral("The WAVE file is truncated.")));
+    AudioFile result;
+    result.m_path = path;
+    result.m_format = AudioFormat{double(wave.info.samplerate), std::uint32_t(wave.info.channels)};
+    result.m_sampleFormat = encoding == SF_FORMAT_PCM_16 ? WavSampleFormat::int16 : WavSampleFormat::float32;
+    result.m_frames = wave.info.frames;
+    return result;
 }
 
 Status<AudioError> AudioFile::read(PCMBuffer& buffer) const
 {
     if (buffer.format().channelCount != m_format.channelCount)
         return fail(wavError(QStringLiteral("The buffer does not match the file's channel count.")));
-    QFile file;
-    if (auto opened = openForReadingInPlace(file, m_path); !opened)
+    OpenWave wave;
+    if (auto opened = openWave(m_path, wave); !opened)
         return fail(opened.error());
-    if (!file.seek(m_dataOffset))
-        return fail(
-            wavError(QStringLiteral("The audio file could not be read: %1.").arg(file.errorString())));
+    if (std::uint32_t(wave.info.channels) != m_format.channelCount)
+        return fail(wavError(QStringLiteral("The audio file changed while it was read.")));
     const std::int64_t frames = std::min<std::int64_t>(m_frames, buffer.frameCapacity());
     const std::uint32_t channels = m_format.channelCount;
-    const int sampleBytes = m_sampleFormat == WavSampleFormat::int16 ? 2 : 4;
-    const qint64 frameBytes = qint64(channels) * sampleBytes;
+    // 16-bit samples come as value / 32768, libsndfile's normalisation for reading as float.
     constexpr std::int64_t blockFrames = 8192;
-    QByteArray block;
+    std::vector<float> block;
     for (std::int64_t done = 0; done < frames;) {
         const std::int64_t n = std::min(blockFrames, frames - done);
-        block = file.read(n * frameBytes);
-        if (block.size() != n * frameBytes)
+        block.resize(size_t(n * channels));
+        if (sf_readf_float(wave.file.get(), block.data(), n) != n)
             return fail(wavError(QStringLiteral("The audio file ended before its data did.")));
-        const char* p = block.constData();
-        for (std::int64_t f = 0; f < n; ++f) {
-            for (std::uint32_t c = 0; c < channels; ++c) {
-                float v;
-                if (m_sampleFormat == WavSampleFormat::int16) {
-                    v = float(qFromLittleEndian<qint16>(p)) / 32768.0f;
-                    p += 2;
-                } else {
-                    const quint32 bitsValue = qFromLittleEndian<quint32>(p);
-                    std::memcpy(&v, &bitsValue, 4);
-                    p += 4;
-                }
-                buffer.channelData(c)[done + f] = v;
-            }
-        }
+        const float* p = block.data();
+        for (std::int64_t f = 0; f < n; ++f)
+            for (std::uint32_t c = 0; c < channels; ++c)
+                buffer.channelData(c)[done + f] = *p++;
         done += n;
     }
     buffer.setFrameLength(std::uint32_t(frames));
     return Unit{};
 }
 
-Status<AudioError> writeWavFile(const QString& path, const std::vector<float>& interleaved, double sampleRate,
-                                std::uint32_t channels, WavSampleFormat format)
+Result<QByteArray, AudioError> encodeWav(const std::vector<float>& interleaved, double sampleRate,
+                                         std::uint32_t channels, WavSampleFormat format)
 {
     if (!(sampleRate > 0) || !std::isfinite(sampleRate) || sampleRate != std::floor(sampleRate) ||
-        sampleRate > std::numeric_limits<std::uint32_t>::max() || channels == 0 || channels > 0xFFFF ||
-        interleaved.size() % channels != 0)
+        sampleRate > INT_MAX || channels == 0 || channels > 0xFFFF || interleaved.size() % channels != 0)
         return fail(wavError(QStringLiteral("The audio cannot be written as a WAVE file.")));
     const std::uint32_t sampleBytes = format == WavSampleFormat::int16 ? 2 : 4;
     const std::uint64_t dataBytes = std::uint64_t(interleaved.size()) * sampleBytes;
-    if (dataBytes > std::numeric_limits<std::uint32_t>::max() - 36)
+    // Room for the header's other chunks in the 32-bit RIFF size.
+    if (dataBytes > std::numeric_limits<std::uint32_t>::max() - 1024)
         return fail(wavError(QStringLiteral("The audio is too long for a WAVE file.")));
-    QByteArray out;
-    out.reserve(int(44 + dataBytes));
-    auto put16 = [&](std::uint16_t v) {
-        char b[2];
-        qToLittleEndian<quint16>(v, b);
-        out.append(b, 2);
-    };
-    auto put32 = [&](std::uint32_t v) {
-        char b[4];
-        qToLittleEndian<quint32>(v, b);
-        out.append(b, 4);
-    };
-    out.append("RIFF", 4);
-    put32(std::uint32_t(36 + dataBytes));
-    out.append("WAVE", 4);
-    out.append("fmt ", 4);
-    put32(16);
-    put16(format == WavSampleFormat::int16 ? formatPCM : formatFloat);
-    put16(std::uint16_t(channels));
-    put32(std::uint32_t(sampleRate));
-    put32(std::uint32_t(sampleRate) * channels * sampleBytes);
-    put16(std::uint16_t(channels * sampleBytes));
-    put16(std::uint16_t(sampleBytes * 8));
-    out.append("data", 4);
-    put32(std::uint32_t(dataBytes));
-    for (float v : interleaved) {
-        if (format == WavSampleFormat::int16) {
-            const float c = std::isnan(v) ? 0.0f : std::max(-1.0f, std::min(1.0f, v));
-            put16(std::uint16_t(qint16(std::lround(c * 32767.0f))));
-        } else {
-            quint32 bitsValue;
-            std::memcpy(&bitsValue, &v, 4);
-            put32(bitsValue);
-        }
+
+    MemoryFile memory;
+    memory.bytes.reserve(qsizetype(dataBytes + 80));
+    SF_VIRTUAL_IO io{&MemoryFile::length, &MemoryFile::seek, &MemoryFile::read, &MemoryFile::write,
+                     &MemoryFile::tell};
+    SF_INFO info{};
+    info.samplerate = int(sampleRate);
+    info.channels = int(channels);
+    info.format = SF_FORMAT_WAV | (format == WavSampleFormat::int16 ? SF_FORMAT_PCM_16 : SF_FORMAT_FLOAT);
+    Sndfile file(sf_open_virtual(&io, SFM_WRITE, &info, &memory));
+    if (!file)
+        return fail(wavError(QStringLiteral("The WAVE file could not be written: %1")
+                                 .arg(QString::fromUtf8(sf_strerror(nullptr)))));
+    // Nothing but the format and the samples: the float files' peak chunk would go stale on any edit.
+    sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    const sf_count_t frames = sf_count_t(interleaved.size() / channels);
+    sf_count_t written = 0;
+    if (format == WavSampleFormat::int16) {
+        std::vector<short> samples(interleaved.size());
+        std::transform(interleaved.begin(), interleaved.end(), samples.begin(), int16Sample);
+        written = sf_writef_short(file.get(), samples.data(), frames);
+    } else {
+        written = sf_writef_float(file.get(), interleaved.data(), frames);
     }
+    if (written != frames)
+        return fail(wavError(QStringLiteral("The WAVE file could not be written: %1")
+                                 .arg(QString::fromUtf8(sf_strerror(file.get())))));
+    file.reset(); // writes the header's sizes
+    return std::move(memory.bytes);
+}
+
+Status<AudioError> writeWavFile(const QString& path, const std::vector<float>& interleaved, double sampleRate,
+                                std::uint32_t channels, WavSampleFormat format)
+{
+    auto bytes = encodeWav(interleaved, sampleRate, channels, format);
+    if (!bytes)
+        return fail(bytes.error());
     QString error;
-    if (!writeFileAtomically(path, out, &error))
+    if (!writeFileAtomically(path, *bytes, &error))
         return fail(wavError(error));
     return Unit{};
 }

@@ -45,7 +45,7 @@ Result<TindrelXPCSynthesisResult, TindrelXPCError> synthesize(const IpcValues& r
     result.serviceSynthesisSeconds = ipc::number(reply, 5).value_or(0);
 
     if (auto data = ipc::bytes(reply, 1)) {
-        auto timeline = WordTimingTimeline::decodeValidated(*data);
+        auto timeline = WordTimingTimeline::decodeJSON(*data);
         if (timeline) {
             const qsizetype bytes = result.pcmData.size();
             const bool framesMatch = bytes % 4 == 0 && qint64(bytes / 4) == timeline->audioFrameCount();

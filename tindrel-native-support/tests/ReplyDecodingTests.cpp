@@ -13,12 +13,12 @@ using namespace vz;
 namespace {
 
 // One cue over [start, end) of a timeline with the given frames and rate.
-QByteArray timelinePlist(qint64 frames, double rate, qint64 cueEnd)
+QByteArray timelineJSON(qint64 frames, double rate, qint64 cueEnd)
 {
     auto timeline = WordTimingTimeline::create(5, rate, frames,
                                                {{{0, 5}, 0, cueEnd, WordTimingProvenance::engineNative}});
     EXPECT_TRUE(timeline.ok());
-    return timeline->encoded().value();
+    return timeline->encodedJSON();
 }
 
 IpcValues reply(IpcValue pcm, IpcValue timing, IpcValue diagnostic = IpcNil{}, IpcValue error = IpcNil{},
@@ -63,18 +63,18 @@ TEST(TindrelXPCReplyDecoding, SynthesizeRepliesTable)
         {"cancelled before any inference",
          {IpcNil{}, IpcNil{}, IpcNil{}, 0.0, 0.0, 0.0, cancelled},
          TindrelXPCError::unavailable(cancelled)},
-        {"matching timeline kept", reply(second, timelinePlist(24000, 24000, 24000)), std::nullopt, true},
-        {"one frame short dropped", reply(second, timelinePlist(23999, 24000, 23999)), std::nullopt, false},
-        {"rate 24000.4 kept", reply(second, timelinePlist(24000, 24000.4, 24000)), std::nullopt, true},
-        {"rate 24000.5 dropped", reply(second, timelinePlist(24000, 24000.5, 24000)), std::nullopt, false},
-        {"implausible coverage dropped", reply(second, timelinePlist(24000, 24000, 2399)), std::nullopt,
+        {"matching timeline kept", reply(second, timelineJSON(24000, 24000, 24000)), std::nullopt, true},
+        {"one frame short dropped", reply(second, timelineJSON(23999, 24000, 23999)), std::nullopt, false},
+        {"rate 24000.4 kept", reply(second, timelineJSON(24000, 24000.4, 24000)), std::nullopt, true},
+        {"rate 24000.5 dropped", reply(second, timelineJSON(24000, 24000.5, 24000)), std::nullopt, false},
+        {"implausible coverage dropped", reply(second, timelineJSON(24000, 24000, 2399)), std::nullopt,
          false},
-        {"ten percent coverage kept", reply(second, timelinePlist(24000, 24000, 2400)), std::nullopt, true},
-        {"partial sample dropped, call succeeds", reply(QByteArray(6, '\0'), timelinePlist(1, 24000, 1)),
+        {"ten percent coverage kept", reply(second, timelineJSON(24000, 24000, 2400)), std::nullopt, true},
+        {"partial sample dropped, call succeeds", reply(QByteArray(6, '\0'), timelineJSON(1, 24000, 1)),
          std::nullopt, false},
         {"undecodable timeline dropped", reply(second, QByteArray("bplist00garbage")), std::nullopt, false},
         {"NaN reply rate drops the timeline",
-         reply(second, timelinePlist(24000, 24000, 24000), IpcNil{}, IpcNil{}, std::nan("")), std::nullopt,
+         reply(second, timelineJSON(24000, 24000, 24000), IpcNil{}, IpcNil{}, std::nan("")), std::nullopt,
          false},
         {"diagnostic kept", reply(second, IpcNil{}, diagnosticJSON()), std::nullopt, false, true},
         {"undecodable diagnostic dropped", reply(second, IpcNil{}, QByteArray("{\"id\":1}")), std::nullopt,

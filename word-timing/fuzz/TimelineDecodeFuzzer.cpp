@@ -1,5 +1,5 @@
-// libFuzzer target: the binary property-list decoder of word-timing replies (tools/fuzz runs it).
-// Whatever the bytes, decoding answers a timeline or an error; a timeline that decodes survives
+// libFuzzer target: the decoder of the word timings in the speech service's replies (tools/fuzz runs
+// it). Whatever the bytes, decoding answers a timeline or an error; a timeline that decodes survives
 // its own round trip unchanged.
 #include "word-timing/WordTimingTimeline.h"
 
@@ -9,13 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const auto decoded = vz::WordTimingTimeline::decodeValidated(bytes);
+    const auto decoded = vz::WordTimingTimeline::decodeJSON(bytes);
     if (!decoded)
         return 0;
-    const auto encoded = decoded->encoded();
-    if (!encoded)
-        std::abort();
-    const auto again = vz::WordTimingTimeline::decodeValidated(*encoded);
+    const auto again = vz::WordTimingTimeline::decodeJSON(decoded->encodedJSON());
     if (!again || !(*again == *decoded))
         std::abort();
     return 0;

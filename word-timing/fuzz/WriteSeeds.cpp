@@ -27,9 +27,8 @@ int main(int argc, char** argv)
         auto timeline = WordTimingTimeline::create(16, 24000, 4800, cues, written % 2 == 0);
         if (!timeline)
             return 1;
-        auto data = timeline->encoded();
-        if (!data ||
-            !writeFileAtomically(folder.filePath(QStringLiteral("seed-%1.bplist").arg(written++)), *data))
+        if (!writeFileAtomically(folder.filePath(QStringLiteral("seed-%1.json").arg(written++)),
+                                 timeline->encodedJSON()))
             return 1;
     }
     return 0;

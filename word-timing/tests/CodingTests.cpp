@@ -2,7 +2,6 @@
 #include "word-timing/detail/WordTimingJson.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -11,116 +10,6 @@ using test::cue;
 using json = nlohmann::json;
 
 namespace {
-
-void appendBigEndian(QByteArray& data, quint64 value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-        data += char((value >> (8 * i)) & 0xff);
-}
-
-// A binary property list around the given objects: header, objects, offset table and trailer.
-QByteArray assemblePlist(const std::vector<QByteArray>& objects, quint64 top, int offsetSize,
-                         int referenceSize)
-{
-    QByteArray data("bplist00");
-    std::vector<quint64> offsets;
-    for (const QByteArray& object : objects) {
-        offsets.push_back(quint64(data.size()));
-        data += object;
-    }
-    const quint64 tableOffset = quint64(data.size());
-    for (quint64 offset : offsets)
-        appendBigEndian(data, offset, offsetSize);
-    data += QByteArray(6, '\0');
-    data += char(offsetSize);
-    data += char(referenceSize);
-    appendBigEndian(data, objects.size(), 8);
-    appendBigEndian(data, top, 8);
-    appendBigEndian(data, tableOffset, 8);
-    return data;
-}
-
-// A binary property list writer of our own, so the decoder is tested against bytes that did not
-// come from the library it uses. Integers are written as 8-byte signed values, as the format does.
-class HandBuiltPlist {
-public:
-    QByteArray build(const json& root)
-    {
-        m_objects.clear();
-        const int top = add(root);
-        return assemblePlist(m_objects, quint64(top), 4, 2);
-    }
-
-private:
-    static void appendMarker(QByteArray& data, int type, size_t count)
-    {
-        if (count < 15) {
-            data += char((type << 4) | int(count));
-        } else {
-            data += char((type << 4) | 0xf);
-            data += char(0x13);
-            appendBigEndian(data, count, 8);
-        }
-    }
-    int reserve()
-    {
-        m_objects.emplace_back();
-        return int(m_objects.size()) - 1;
-    }
-
-    int add(const json& value)
-    {
-        const int index = reserve();
-        QByteArray object;
-        if (value.is_boolean()) {
-            object += char(value.get<bool>() ? 0x09 : 0x08);
-        } else if (value.is_number_integer()) {
-            object += char(0x13);
-            appendBigEndian(object, quint64(value.get<qint64>()), 8);
-        } else if (value.is_number_float()) {
-            object += char(0x23);
-            double d = value.get<double>();
-            quint64 bits;
-            std::memcpy(&bits, &d, 8);
-            appendBigEndian(object, bits, 8);
-        } else if (value.is_string()) {
-            const std::string s = value.get<std::string>();
-            const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return quint8(c) < 0x80; });
-            if (ascii) {
-                appendMarker(object, 0x5, s.size());
-                object += QByteArray(s.data(), qsizetype(s.size()));
-            } else {
-                // Other text goes as UTF-16 big-endian, as property-list writers do.
-                const QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
-                appendMarker(object, 0x6, size_t(text.size()));
-                for (QChar c : text)
-                    appendBigEndian(object, c.unicode(), 2);
-            }
-        } else if (value.is_array()) {
-            std::vector<int> refs;
-            for (const json& item : value)
-                refs.push_back(add(item));
-            appendMarker(object, 0xA, refs.size());
-            for (int r : refs)
-                appendBigEndian(object, quint64(r), 2);
-        } else if (value.is_object()) {
-            std::vector<int> keys, values;
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                keys.push_back(add(it.key()));
-                values.push_back(add(it.value()));
-            }
-            appendMarker(object, 0xD, keys.size());
-            for (int r : keys)
-                appendBigEndian(object, quint64(r), 2);
-            for (int r : values)
-                appendBigEndian(object, quint64(r), 2);
-        }
-        m_objects[size_t(index)] = object;
-        return index;
-    }
-
-    std::vector<QByteArray> m_objects;
-};
 
 json cueJson(qint64 location, qint64 length, qint64 start, qint64 end,
              const char* provenance = "engineNative")
@@ -199,14 +88,14 @@ const DecodeCase decodeCases[] = {
 
 class TimelineDecoding : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(TimelineDecoding, HandBuiltPropertyListAndJsonAgree)
+TEST_P(TimelineDecoding, TextAndValueAgree)
 {
     const DecodeCase& c = GetParam();
     json j = timelineJson();
     c.edit(j);
-    const auto fromPlist = WordTimingTimeline::decodeValidated(HandBuiltPlist().build(j));
+    const auto fromText = WordTimingTimeline::decodeJSON(QByteArray::fromStdString(j.dump()));
     const auto fromJson = WordTimingTimeline::fromJson(j);
-    for (const auto* result : {&fromPlist, &fromJson}) {
+    for (const auto* result : {&fromText, &fromJson}) {
         ASSERT_FALSE(result->ok());
         EXPECT_EQ(result->error().validation, c.validation) << result->error().message.toStdString();
         EXPECT_FALSE(result->error().message.isEmpty());
@@ -216,9 +105,12 @@ TEST_P(TimelineDecoding, HandBuiltPropertyListAndJsonAgree)
 INSTANTIATE_TEST_SUITE_P(Cases, TimelineDecoding, testing::ValuesIn(decodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TimelineCoding, HandBuiltPropertyListDecodes)
+TEST(TimelineCoding, TextDecodes)
 {
-    auto decoded = WordTimingTimeline::decodeValidated(HandBuiltPlist().build(timelineJson()));
+    const auto decode = [](const json& j) {
+        return WordTimingTimeline::decodeJSON(QByteArray::fromStdString(j.dump()));
+    };
+    auto decoded = decode(timelineJson());
     ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
     EXPECT_EQ(*decoded, test::timeline(9, 4800,
                                        {cue(0, 5, 0, 2000),
@@ -227,14 +119,14 @@ TEST(TimelineCoding, HandBuiltPropertyListDecodes)
 
     json withoutFlag = timelineJson();
     withoutFlag.erase("supportsPreciseNavigation");
-    auto flagged = WordTimingTimeline::decodeValidated(HandBuiltPlist().build(withoutFlag));
+    auto flagged = decode(withoutFlag);
     ASSERT_TRUE(flagged.ok());
     EXPECT_TRUE(flagged->supportsPreciseNavigation());
 
     // An integral sample rate reads as a number.
     json integralRate = timelineJson();
     integralRate["sampleRate"] = 24000;
-    EXPECT_TRUE(WordTimingTimeline::decodeValidated(HandBuiltPlist().build(integralRate)).ok());
+    EXPECT_TRUE(decode(integralRate).ok());
 }
 
 TEST(TimelineCoding, RoundTripsThroughBothForms)
@@ -244,12 +136,11 @@ TEST(TimelineCoding, RoundTripsThroughBothForms)
             9, 4800, {cue(0, 5, 0, 2000), cue(6, 3, 2400, 4800, WordTimingProvenance::normalizedExpansion)}),
         test::timeline(1, 1, {cue(0, 1, 0, 1)}, false),
         test::timeline(std::numeric_limits<qint64>::max(), 1LL << 40, {cue((1LL << 40), 7, 0, 1LL << 40)}),
+        // A rate that is no integer keeps every digit.
+        WordTimingTimeline::create(5, 24000.4, 24000, {cue(0, 5, 0, 24000)}).value(),
     };
     for (const WordTimingTimeline& t : timelines) {
-        auto data = t.encoded();
-        ASSERT_TRUE(data.ok());
-        EXPECT_TRUE(data->startsWith("bplist00"));
-        auto back = WordTimingTimeline::decodeValidated(*data);
+        auto back = WordTimingTimeline::decodeJSON(t.encodedJSON());
         ASSERT_TRUE(back.ok()) << back.error().message.toStdString();
         EXPECT_EQ(*back, t);
 
@@ -261,19 +152,31 @@ TEST(TimelineCoding, RoundTripsThroughBothForms)
     }
 }
 
-TEST(TimelineCoding, GarbageIsMalformed)
+// Whatever the service sends, the answer is a timeline or a malformed error, quickly.
+TEST(TimelineCoding, BrokenTextIsMalformed)
 {
-    for (const QByteArray& data :
-         {QByteArray(), QByteArray("bplist00"), QByteArray("bplist00garbage-bytes-here"),
-          QByteArray("<?xml version=\"1.0\"?>")}) {
-        auto result = WordTimingTimeline::decodeValidated(data);
-        ASSERT_FALSE(result.ok());
-        EXPECT_FALSE(result.error().validation.has_value());
+    const QByteArray whole =
+        test::timeline(9, 4800, {cue(0, 5, 0, 2000), cue(6, 3, 2400, 4800)}).encodedJSON();
+    std::vector<std::pair<std::string, QByteArray>> cases = {
+        {"empty", QByteArray()},
+        // The form an older service wrote.
+        {"binary property list", QByteArray("bplist00\xd6\x01\x02\x03\x04\x05\x06", 15)},
+        {"xml", QByteArray("<?xml version=\"1.0\"?>")},
+        {"array", QByteArray("[1, 2]")},
+        {"trailing bytes", whole + "x"},
+        {"invalid UTF-8", QByteArray("{\"cues\": \"\xff\"}")},
+        {"nested a million deep", QByteArray(1'000'000, '[') + QByteArray(1'000'000, ']')},
+        {"valid but larger than the bound",
+         whole + QByteArray(WordTimingTimeline::maximumEncodedJSONBytes, ' ')},
+    };
+    for (qsizetype size = 1; size < whole.size(); ++size)
+        cases.push_back({"prefix of " + std::to_string(size), whole.left(size)});
+    for (const auto& [name, data] : cases) {
+        auto result = WordTimingTimeline::decodeJSON(data);
+        ASSERT_FALSE(result.ok()) << name;
+        EXPECT_FALSE(result.error().validation.has_value()) << name;
+        EXPECT_FALSE(result.error().message.isEmpty()) << name;
     }
-    // A well-formed property list that is not a dictionary.
-    auto array = WordTimingTimeline::decodeValidated(HandBuiltPlist().build(json::array({1, 2})));
-    ASSERT_FALSE(array.ok());
-    EXPECT_FALSE(array.error().validation.has_value());
 }
 
 TEST(TimelineCoding, EmbeddedRangeAndCueForms)
@@ -285,54 +188,4 @@ TEST(TimelineCoding, EmbeddedRangeAndCueForms)
     EXPECT_EQ(*back, c);
     EXPECT_FALSE(utf16TextRangeFromJson(json({{"location", 4}})).ok());
     EXPECT_FALSE(utf16TextRangeFromJson(json({{"location", 4}, {"length", "2"}})).ok());
-}
-
-namespace {
-
-// A property list of 8-byte offsets and 1-byte references over the given objects.
-QByteArray rawPlist(const std::vector<QByteArray>& objects, quint64 top = 0, int referenceSize = 1)
-{
-    return assemblePlist(objects, top, 8, referenceSize);
-}
-
-} // namespace
-
-TEST(TimelineCoding, BrokenPropertyListsAreRefusedQuickly)
-{
-    // Every cut of a real encoding.
-    const QByteArray whole = *test::timeline(9, 4800, {cue(0, 5, 0, 2000), cue(6, 3, 2400, 4800)}).encoded();
-    for (qsizetype size = 0; size < whole.size(); ++size) {
-        auto result = WordTimingTimeline::decodeValidated(whole.left(size));
-        ASSERT_FALSE(result.ok()) << "prefix of " << size << " bytes decoded";
-        EXPECT_FALSE(result.error().validation.has_value());
-    }
-
-    // Thirty arrays each holding the next one twice: a few hundred bytes that expand to 2^29 values.
-    std::vector<QByteArray> shared;
-    for (int i = 0; i < 29; ++i)
-        shared.push_back(QByteArray("\xA2", 1) + char(i + 1) + char(i + 1));
-    shared.push_back(QByteArray("\x10\x00", 2));
-
-    struct Case {
-        const char* name;
-        QByteArray data;
-    };
-    const Case cases[] = {
-        {"shared containers", rawPlist(shared)},
-        {"array holding itself", rawPlist({QByteArray("\xA1\x00", 2)})},
-        {"reference past the objects", rawPlist({QByteArray("\xA1\x05", 2)})},
-        {"top object past the objects", rawPlist({QByteArray("\x10\x00", 2)}, 3)},
-        {"string longer than the data",
-         rawPlist({QByteArray("\x5F\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFFxy", 12)})},
-        {"dictionary key that is no string",
-         rawPlist({QByteArray("\xD1\x01\x01", 3), QByteArray("\x10\x00", 2)})},
-        {"lone surrogate", rawPlist({QByteArray("\x61\xD8\x00", 3)})},
-        {"reference size of zero", rawPlist({QByteArray("\xA0", 1)}, 0, 0)},
-    };
-    for (const Case& c : cases) {
-        auto result = WordTimingTimeline::decodeValidated(c.data);
-        ASSERT_FALSE(result.ok()) << c.name;
-        EXPECT_FALSE(result.error().validation.has_value()) << c.name;
-        EXPECT_FALSE(result.error().message.isEmpty()) << c.name;
-    }
 }

@@ -1,9 +1,9 @@
 #include "Vevozozu/history/detail/SQLiteHistoryEntryStore.h"
 
-#include "Vevozozu/history/detail/SQLiteConnection.h"
 #include "Vevozozu/history/detail/SecondsClock.h"
 #include "platform/core/Identifiers.h"
 #include "platform/core/OwnerOnlyFiles.h"
+#include "platform/sqlite/SQLiteDatabase.h"
 
 #include <QFileInfo>
 
@@ -13,10 +13,39 @@
 
 namespace vz {
 
-using history_sqlite::Statement;
+using Statement = SQLiteStatement;
 using Error = HistoryEntryStoreError;
 
 namespace {
+
+// The History's errors keep SQLite's own message; the kind says which step failed.
+Error failure(Error::Kind kind, const SQLiteError& error)
+{
+    return Error{kind, error.message};
+}
+
+Result<Statement, Error> prepare(sqlite3* db, const QString& sql)
+{
+    auto statement = Statement::prepare(db, sql.toUtf8());
+    if (!statement)
+        return fail(failure(Error::Kind::prepareFailed, statement.error()));
+    return std::move(statement).value();
+}
+
+Status<Error> execute(sqlite3* db, const QString& script)
+{
+    if (auto ran = sqliteExecute(db, script.toUtf8().constData()); !ran)
+        return fail(failure(Error::Kind::stepFailed, ran.error()));
+    return Unit{};
+}
+
+Result<bool, Error> step(Statement& statement)
+{
+    auto row = statement.step();
+    if (!row)
+        return fail(failure(Error::Kind::stepFailed, row.error()));
+    return *row;
+}
 
 const char* const createTables = R"sql(
 CREATE TABLE IF NOT EXISTS history_schema (
@@ -177,11 +206,7 @@ SQLiteHistoryEntryStore::SQLiteHistoryEntryStore(QUrl databaseURL, std::shared_p
 {
 }
 
-SQLiteHistoryEntryStore::~SQLiteHistoryEntryStore()
-{
-    if (m_database)
-        sqlite3_close_v2(m_database);
-}
+SQLiteHistoryEntryStore::~SQLiteHistoryEntryStore() = default;
 
 QString SQLiteHistoryEntryStore::groupingKey(const HistoryEntry& entry)
 {
@@ -192,96 +217,90 @@ QString SQLiteHistoryEntryStore::groupingKey(const HistoryEntry& entry)
 
 Result<sqlite3*, Error> SQLiteHistoryEntryStore::openDatabase()
 {
-    if (!m_database) {
+    if (!m_database.isOpen()) {
         const QString path = m_databaseURL.toLocalFile();
         if (auto created = m_fileManager->createDirectory(QFileInfo(path).path()); !created)
             return fail(Error{Error::Kind::folderCreationFailed, created.error()});
         // Its user's alone (SQLite gives its journals the database's mode); the open says why it cannot.
         (void)createOwnerOnlyFile(path);
-        sqlite3* db = nullptr;
-        const int opened =
-            sqlite3_open_v2(path.toUtf8().constData(), &db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-        if (opened != SQLITE_OK) {
-            Error error{Error::Kind::openFailed, history_sqlite::message(db)};
-            sqlite3_close_v2(db);
-            return fail(error);
-        }
-        m_database = db;
+        // The busy timeout is set before any statement, so reading the schema already waits out another
+        // writer's lock.
+        auto db =
+            SQLiteDatabase::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                 busyTimeoutMilliseconds);
+        if (!db)
+            return fail(failure(Error::Kind::openFailed, db.error()));
+        m_database = std::move(db).value();
         m_schemaReady = false;
     }
     // A preparation that failed (a locked file, say) is tried again by the next operation rather than
     // leaving every later write to fail on a table that was never made.
     if (!m_schemaReady) {
-        if (auto prepared = prepareSchema(m_database); !prepared)
+        if (auto prepared = prepareSchema(m_database.handle()); !prepared)
             return fail(prepared.error());
         m_schemaReady = true;
     }
-    return m_database;
+    return m_database.handle();
 }
 
 // Nothing is written before the file has been found to be ours and no newer than this version, and a
 // file that is up to date is not written at all: its tables, columns, indexes and version row are there.
 Status<Error> SQLiteHistoryEntryStore::prepareSchema(sqlite3* db)
 {
-    // Before any statement, so that reading the schema already waits out another writer's lock.
-    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
     auto stored = storedSchemaVersion(db);
     if (!stored)
         return fail(stored.error());
     for (const char* pragma : {"PRAGMA journal_mode = WAL;", "PRAGMA foreign_keys = ON;"})
-        if (auto ran = history_sqlite::execute(db, QLatin1String(pragma)); !ran)
+        if (auto ran = execute(db, QLatin1String(pragma)); !ran)
             return ran;
-    if (auto ran = history_sqlite::execute(db, QLatin1String(createTables)); !ran)
+    if (auto ran = execute(db, QLatin1String(createTables)); !ran)
         return ran;
 
     QStringList existing;
     {
-        auto info = Statement::prepare(db, QStringLiteral("PRAGMA table_info(history_entries);"));
+        auto info = prepare(db, QStringLiteral("PRAGMA table_info(history_entries);"));
         if (!info)
             return fail(info.error());
         for (;;) {
-            auto row = (*info)->step();
+            auto row = step(*info);
             if (!row)
                 return fail(Error{Error::Kind::prepareFailed, row.error().message});
             if (!*row)
                 break;
-            existing << (*info)->text(1);
+            existing << info->text(1);
         }
     }
     for (const auto& [column, definition] : addedEntryColumns)
         if (!existing.contains(QLatin1String(column)))
-            if (auto added = history_sqlite::execute(
-                    db, QStringLiteral("ALTER TABLE history_entries ADD COLUMN %1 %2;")
-                            .arg(QLatin1String(column), QLatin1String(definition)));
+            if (auto added = execute(db, QStringLiteral("ALTER TABLE history_entries ADD COLUMN %1 %2;")
+                                             .arg(QLatin1String(column), QLatin1String(definition)));
                 !added)
                 return added;
-    if (auto ran = history_sqlite::execute(db, QLatin1String(createIndexes)); !ran)
+    if (auto ran = execute(db, QLatin1String(createIndexes)); !ran)
         return ran;
     if (*stored == schemaVersion)
         return Unit{};
-    return history_sqlite::execute(
-        db, QStringLiteral("INSERT OR REPLACE INTO history_schema (id, version) VALUES (1, %1);")
-                .arg(schemaVersion));
+    return execute(db, QStringLiteral("INSERT OR REPLACE INTO history_schema (id, version) VALUES (1, %1);")
+                           .arg(schemaVersion));
 }
 
 Result<std::optional<qint64>, Error> SQLiteHistoryEntryStore::storedSchemaVersion(sqlite3* db)
 {
     QStringList tables;
     {
-        auto list = Statement::prepare(
+        auto list = prepare(
             db, QStringLiteral(
                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
                     "ESCAPE '\\';"));
         if (!list)
             return fail(list.error());
         for (;;) {
-            auto row = (*list)->step();
+            auto row = step(*list);
             if (!row)
                 return fail(row.error());
             if (!*row)
                 break;
-            tables << (*list)->text(0);
+            tables << list->text(0);
         }
     }
     const QStringList ours{QStringLiteral("history_schema"), QStringLiteral("history_sessions"),
@@ -293,15 +312,15 @@ Result<std::optional<qint64>, Error> SQLiteHistoryEntryStore::storedSchemaVersio
             QStringLiteral("The file holds another program's data, so the History is not written to it.")});
     if (!tables.contains(ours[0]))
         return std::optional<qint64>();
-    auto query = Statement::prepare(db, QStringLiteral("SELECT version FROM history_schema WHERE id = 1;"));
+    auto query = prepare(db, QStringLiteral("SELECT version FROM history_schema WHERE id = 1;"));
     if (!query)
         return fail(query.error());
-    auto row = (*query)->step();
+    auto row = step(*query);
     if (!row)
         return fail(row.error());
-    if (!*row || (*query)->isNull(0))
+    if (!*row || query->isNull(0))
         return std::optional<qint64>();
-    const qint64 version = (*query)->integer(0);
+    const qint64 version = query->integer(0);
     if (version > schemaVersion)
         return fail(
             Error{Error::Kind::openFailed,
@@ -317,11 +336,13 @@ Status<Error> SQLiteHistoryEntryStore::write(const QString& sql, const std::func
     auto db = openDatabase();
     if (!db)
         return fail(db.error());
-    auto statement = Statement::prepare(*db, sql);
+    auto statement = prepare(*db, sql);
     if (!statement)
         return fail(statement.error());
-    bind(**statement);
-    return (*statement)->run();
+    bind(*statement);
+    if (auto ran = statement->run(); !ran)
+        return fail(failure(Error::Kind::stepFailed, ran.error()));
+    return Unit{};
 }
 
 Result<double, Error> SQLiteHistoryEntryStore::upsertEntry(const HistoryEntry& e)
@@ -334,8 +355,9 @@ Result<double, Error> SQLiteHistoryEntryStore::upsertEntry(const HistoryEntry& e
     if (e.synthesisSnapshot && !isEncodable(*e.synthesisSnapshot))
         return fail(Error{Error::Kind::encodingFailed,
                           QStringLiteral("The synthesis snapshot holds a number JSON cannot represent.")});
-    if (auto begun = history_sqlite::execute(*db, QStringLiteral("BEGIN IMMEDIATE TRANSACTION;")); !begun)
-        return fail(begun.error());
+    auto transaction = SQLiteTransaction::begin(*db);
+    if (!transaction)
+        return fail(failure(Error::Kind::stepFailed, transaction.error()));
 
     auto written = write(upsertStatement("history_entries", entryColumns), [&](Statement& s) {
         int i = 0;
@@ -367,13 +389,11 @@ Result<double, Error> SQLiteHistoryEntryStore::upsertEntry(const HistoryEntry& e
         s.bind(++i, uuidText(e.sessionID));
         s.bind(++i, e.sessionOrder);
     });
-    if (written)
-        written = history_sqlite::execute(*db, QStringLiteral("COMMIT;"));
-    if (!written) {
-        (void)history_sqlite::execute(*db,
-                                      QStringLiteral("ROLLBACK;")); // the write's error is the one to report
+    // A failed write or commit is rolled back by the transaction as it goes; the first error is reported.
+    if (!written)
         return fail(written.error());
-    }
+    if (auto committed = transaction->commit(); !committed)
+        return fail(failure(Error::Kind::stepFailed, committed.error()));
     return m_clock() - start;
 }
 

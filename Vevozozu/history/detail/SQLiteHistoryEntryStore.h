@@ -8,6 +8,7 @@
 
 #include "Vevozozu/history/HistoryEntryStoring.h"
 #include "platform/core/FileManager.h"
+#include "platform/sqlite/SQLiteDatabase.h"
 
 #include <QUrl>
 #include <functional>
@@ -17,10 +18,6 @@
 struct sqlite3;
 
 namespace vz {
-
-namespace history_sqlite {
-class Statement;
-}
 
 // Only the persistent store fails; its errors are the interface's.
 using SQLiteHistoryEntryStoreError = HistoryEntryStoreError;
@@ -70,13 +67,13 @@ private:
     static Result<std::optional<qint64>, HistoryEntryStoreError> storedSchemaVersion(sqlite3* db);
     // Opens, prepares sql, lets bind set its parameters and runs it once.
     Status<HistoryEntryStoreError> write(const QString& sql,
-                                         const std::function<void(history_sqlite::Statement&)>& bind);
+                                         const std::function<void(SQLiteStatement&)>& bind);
 
     QUrl m_databaseURL;
     std::shared_ptr<FileManaging> m_fileManager;
     std::function<double()> m_clock;
     std::mutex m_lock;
-    sqlite3* m_database = nullptr;
+    SQLiteDatabase m_database;
     bool m_schemaReady = false;
 };
 

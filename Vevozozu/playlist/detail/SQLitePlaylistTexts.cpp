@@ -1,6 +1,6 @@
 #include "Vevozozu/playlist/detail/SQLitePlaylistTexts.h"
 
-#include "Vevozozu/playlist/detail/SQLiteStatement.h"
+#include "Vevozozu/playlist/detail/PlaylistStoreFailure.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -10,6 +10,8 @@
 #include <algorithm>
 
 namespace vz::sqlite {
+
+using Statement = SQLiteStatement;
 
 namespace {
 
@@ -41,9 +43,9 @@ void utf16Length(sqlite3_context* context, int, sqlite3_value** arguments)
 
 bool removedTextsTableExists(sqlite3* db)
 {
-    Statement query(db,
-                    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'playlist_removed_texts'");
-    return query.step();
+    auto query = orThrow(SQLiteStatement::prepare(
+        db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'playlist_removed_texts'"));
+    return orThrow(query.step());
 }
 
 Result<QString, PlaylistStoreError> storedText(const Statement& row, bool fullText)
@@ -62,7 +64,7 @@ void registerTextFunctions(sqlite3* db)
 {
     if (sqlite3_create_function_v2(db, "vz_utf16_length", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    utf16Length, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwStatementFailed(db);
+        throwStatementFailed(SQLiteError::of(db));
 }
 
 SQLitePlaylistTexts::SQLitePlaylistTexts(QString path, int busyTimeoutMilliseconds, qsizetype cacheBytes)
@@ -70,10 +72,7 @@ SQLitePlaylistTexts::SQLitePlaylistTexts(QString path, int busyTimeoutMillisecon
 {
 }
 
-SQLitePlaylistTexts::~SQLitePlaylistTexts()
-{
-    sqlite3_close_v2(m_database);
-}
+SQLitePlaylistTexts::~SQLitePlaylistTexts() = default;
 
 SQLitePlaylistTexts::CacheFigures SQLitePlaylistTexts::cacheFigures() const
 {
@@ -99,35 +98,31 @@ Result<QString, PlaylistStoreError> SQLitePlaylistTexts::loadText(const QUuid& s
 Result<QString, PlaylistStoreError> SQLitePlaylistTexts::read(const Key& key)
 {
     try {
-        if (!m_database) {
-            sqlite3* db = nullptr;
+        if (!m_database.isOpen()) {
             // Only read through, but read-write: a write-ahead journal's index may have to be made.
-            if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db,
-                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-                const QString why =
-                    db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-                sqlite3_close_v2(db);
+            auto opened = SQLiteDatabase::open(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                               m_busyTimeoutMilliseconds);
+            if (!opened)
                 return fail(PlaylistStoreError::textUnavailable(
-                    QStringLiteral("the Playlist database did not open (%1)").arg(why)));
-            }
-            sqlite3_busy_timeout(db, m_busyTimeoutMilliseconds);
-            m_database = db;
+                    QStringLiteral("the Playlist database did not open (%1)").arg(opened.error().message)));
+            m_database = std::move(opened).value();
         }
         const bool full = key.field == PlaylistTextField::fullText;
-        Statement query(m_database, full ? "SELECT full_text FROM playlist_segments WHERE id = ?"
-                                         : "SELECT original_source_text FROM playlist_segments WHERE id = ?");
+        auto query = orThrow(SQLiteStatement::prepare(
+            m_database.handle(), full ? "SELECT full_text FROM playlist_segments WHERE id = ?"
+                                      : "SELECT original_source_text FROM playlist_segments WHERE id = ?"));
         query.bind(1, key.segmentID);
-        if (query.step())
+        if (orThrow(query.step()))
             return storedText(query, full);
         // A segment removed in this run keeps its texts for an undo, in a table its removal made.
-        if (!removedTextsTableExists(m_database))
+        if (!removedTextsTableExists(m_database.handle()))
             return fail(PlaylistStoreError::textUnavailable(QStringLiteral("its row is gone")));
-        Statement removed(
-            m_database, full
-                            ? "SELECT full_text FROM playlist_removed_texts WHERE segment_id = ?"
-                            : "SELECT original_source_text FROM playlist_removed_texts WHERE segment_id = ?");
+        auto removed = orThrow(SQLiteStatement::prepare(
+            m_database.handle(),
+            full ? "SELECT full_text FROM playlist_removed_texts WHERE segment_id = ?"
+                 : "SELECT original_source_text FROM playlist_removed_texts WHERE segment_id = ?"));
         removed.bind(1, key.segmentID);
-        if (removed.step())
+        if (orThrow(removed.step()))
             return storedText(removed, full);
         return fail(PlaylistStoreError::textUnavailable(QStringLiteral("its row is gone")));
     } catch (const StoreFailure& failure) {

@@ -5,6 +5,7 @@
 // a Playlist of many long articles holds a few of them, whatever their count.
 
 #include "Vevozozu/playlist/PlaylistText.h"
+#include "platform/sqlite/SQLiteDatabase.h"
 
 #include <QHash>
 #include <QString>
@@ -51,7 +52,7 @@ private:
     const int m_busyTimeoutMilliseconds;
     const qsizetype m_cacheBytes;
     mutable std::mutex m_lock;
-    sqlite3* m_database = nullptr;
+    SQLiteDatabase m_database;
     std::list<Entry> m_recent; // most recently read first
     QHash<Key, std::list<Entry>::iterator> m_byKey;
     qsizetype m_bytes = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// One synthesised chunk as a mono, 16-bit little-endian linear-PCM WAVE file.
+// One synthesised chunk as a mono, 16-bit linear-PCM WAVE file (platform/audio's writer, samples through
+// int16Sample).
 
 #include "shared-identity/Result.h"
 
@@ -19,8 +20,6 @@ inline const QString invalidSampleRateMessage =
 // The largest sample count whose data still fits the 32-bit RIFF size field.
 inline constexpr std::uint64_t maximumSampleCount = (0xFFFFFFFFull - 36) / 2;
 
-// Full scale is 32767; values beyond ±1 saturate, NaN is silence.
-std::int16_t int16Sample(float sample);
 // The whole file: RIFF header, "fmt " chunk (format 1, one channel, 16 bits) and "data" chunk.
 // Refuses sample counts beyond maximumSampleCount and rates that are not finite positive integers
 // small enough for the 32-bit byte-rate field.

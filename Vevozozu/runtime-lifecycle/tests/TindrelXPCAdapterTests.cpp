@@ -2,6 +2,7 @@
 #include "Vevozozu/runtime-lifecycle/detail/TindrelChunkWave.h"
 
 #include "platform/async/ManualExecutor.h"
+#include "platform/audio/AudioFile.h"
 #include "tindrel-native-support/KestrineProtocol.h"
 #include "tindrel-native-support/TindrelNativePCMCodec.h"
 #include "tindrel-native-support/TindrelXPCClient.h"
@@ -696,7 +697,7 @@ TEST(TindrelChunkWaveTest, SamplesSaturateAndRatesAreChecked)
     } samples[] = {{0.0f, 0}, {1.0f, 32767}, {-1.0f, -32767}, {2.0f, 32767}, {-2.0f, -32768},
                    {nan, 0},  {inf, 32767},  {-inf, -32768},  {0.5f, 16384}};
     for (const auto& c : samples)
-        EXPECT_EQ(TindrelChunkWave::int16Sample(c.in), c.out) << c.in;
+        EXPECT_EQ(int16Sample(c.in), c.out) << c.in;
     for (double rate : {0.0, -24000.0, 24000.5, double(NAN), double(INFINITY), 5e9})
         EXPECT_FALSE(TindrelChunkWave::encode({0.0f}, rate)) << rate;
     EXPECT_TRUE(TindrelChunkWave::encode({}, 24000));

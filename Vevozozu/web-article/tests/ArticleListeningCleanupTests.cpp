@@ -1,7 +1,5 @@
 #include "Vevozozu/web-article/ArticleListeningCleanup.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 namespace vz {
@@ -14,28 +12,53 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
-TEST(ArticleListeningCleanup, RemovesNonArticleElements)
+// The article's text, a paragraph per block, as the listener hears it.
+QString heard(const char* html)
 {
-    const struct {
-        const char* html;
-        const char* kept;
-    } cases[] = {
-        {"<p>A</p><FIGURE class=\"x\">\n<img src=a>\ncaption\n</FIGURE><p>B</p>", "<p>A</p> <p>B</p>"},
-        {"<div><script type=x>var a = '<p>';</script>Text</div>", "<div> Text</div>"},
-        {"a<img src=\"x.png\"/>b<source srcset=x>c", "a b c"},
-        {"<div class=\"box newsletter-signup\"><p>Join</p></div><p>Story</p>", " <p>Story</p>"},
-        {"<ul id='share-buttons'><li>x</li></ul>Rest", " Rest"},
-        {"<aside>outer <aside>inner</aside> tail</aside>!", "  tail</aside>!"},
-        {"<p class=\"lead\">Keep</p>", "<p class=\"lead\">Keep</p>"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(C::removingNonArticleElements(s(c.html)), s(c.kept)) << c.html;
+    return C::listeningParagraphs(C::articleText(s(html)));
 }
 
-TEST(ArticleListeningCleanup, PlainTextOfHTML)
+TEST(ArticleListeningCleanup, DropsNonArticleSubtreesAndKeepsTheRest)
 {
-    EXPECT_EQ(C::listeningParagraphs(C::plainText(s("<h1>Title</h1><p>One &amp; two.</p><p>Three</p>"))),
-              s("Title\n\nOne & two.\n\nThree"));
+    const struct {
+        const char* name;
+        const char* html;
+        const char* heard;
+    } cases[] = {
+        {"figure with its caption", "<p>A</p><FIGURE class=\"x\">\n<img src=a>\ncaption\n</FIGURE><p>B</p>",
+         "A\n\nB"},
+        {"script holding a tag", "<div><script type=x>var a = '<p>';</script>Text</div>", "Text"},
+        {"void media elements", "a<img src=\"x.png\"/>b<source srcset=x>c", "abc"},
+        {"picture, a tag the parser does not know", "<p>A<picture><span>alt</span></picture>B</p>", "AB"},
+        {"class word", "<div class=\"box newsletter-signup\"><p>Join</p></div><p>Story</p>", "Story"},
+        {"id word", "<ul id='share-buttons'><li>x</li></ul>Rest", "Rest"},
+        {"nested asides", "<aside>outer <aside>inner</aside> tail</aside>!", "!"},
+        {"nested share bar goes whole",
+         "<div class=\"share-bar\"><div><a>Facebook</a></div><div><a>Email</a></div></div><p>Story</p>",
+         "Story"},
+        {"share bar inside a share bar", "<div class=share><div class=share>a</div>b</div><p>After</p>",
+         "After"},
+        {"camel-case class word", "<div class=\"socialLinks\">Follow</div><p>Kept</p>", "Kept"},
+        {"sign-up as two words", "<div id=\"sign_up\">Join</div><p>Kept</p>", "Kept"},
+        {"role navigation", "<div role=\"navigation\">Home</div><p>Kept</p>", "Kept"},
+        {"label mentioning social is no reason",
+         "<p aria-label=\"On social media\">The paragraph about social media.</p>",
+         "The paragraph about social media."},
+        {"shareholders is another word",
+         "<section id=\"shareholders-letter\"><h2>To our shareholders</h2><p>A good year.</p></section>",
+         "To our shareholders\n\nA good year."},
+        {"words inside a word are no words", "<div class=\"socialite unrelated\">Kept</div>", "Kept"},
+        {"other classes kept", "<p class=\"lead\">Keep</p>", "Keep"},
+        {"blocks and entities", "<h1>Title</h1><p>One &amp; two.</p><p>Three</p>",
+         "Title\n\nOne & two.\n\nThree"},
+        {"a paragraph's source lines are one line", "<p>one\ntwo</p><p>three</p>", "one two\n\nthree"},
+        {"unclosed paragraphs", "<p>One<p>Two<li>Three", "One\n\nTwo\n\nThree"},
+        {"misnested inline elements", "<p><b>bold <i>both</b> italic</i></p>", "bold both italic"},
+        {"text of a comment", "<p>A<!-- <div class=share>x</div> -->B</p>", "AB"},
+        {"title element", "<title>Tab</title><p>Body</p>", "Body"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(heard(c.html), s(c.heard)) << c.name;
 }
 
 TEST(ArticleListeningCleanup, ListeningParagraphsDropBoilerplate)
@@ -81,17 +104,34 @@ TEST(ArticleListeningCleanup, ListeningTextTakesTheHTMLBodyOrElseThePlainText)
     EXPECT_EQ(C::listeningText(s("T"), s("F"), s("<p>Share</p>"), s("Related")), QString());
 }
 
-// A page built to make the lazy patterns scan on and on must not hold the thread: the HTML is given up and
-// the plain text read instead.
-TEST(ArticleListeningCleanup, HostileHTMLIsGivenUpWithinTheLimit)
+// A page built to hold the parser (each element it opens is checked against every open one) or to exhaust
+// memory is given up unparsed and the plain text read instead; a deep but legal page is read.
+TEST(ArticleListeningCleanup, HostileHTMLIsGivenUp)
 {
-    QString hostile;
-    for (int i = 0; i < 60'000; ++i)
-        hostile += s("<figure><div class=\"share\">");
-    EXPECT_EQ(C::listeningText(s("T"), s("F"), hostile, s("Plain")), s("T\n\nPlain"));
+    const auto repeated = [](const char* unit, int times) {
+        QString out;
+        for (int i = 0; i < times; ++i)
+            out += s(unit);
+        return out;
+    };
+    const struct {
+        const char* name;
+        QString html;
+    } cases[] = {
+        {"open elements", repeated("<div>", 300'000)},
+        {"slashes close nothing", repeated("<div/>", 300'000)},
+        {"stray end tags close nothing", repeated("<div></span>", 200'000)},
+        {"one past the depth", repeated("<div>", C::maximumNestingDepth + 1) + s("text")},
+        {"longer than the bound", s("<p>") + QString(C::maximumHTMLLength, u'a') + s("</p>")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(C::articleText(c.html), QString()) << c.name;
+        EXPECT_EQ(C::listeningText(s("T"), s("F"), c.html, s("Plain")), s("T\n\nPlain")) << c.name;
+    }
 
-    const QString oversized = s("<p>") + QString(C::maximumHTMLLength, u'a') + s("</p>");
-    EXPECT_EQ(C::removingNonArticleElements(oversized), QString());
+    const QString deepest = repeated("<div>", C::maximumNestingDepth) + s("text") +
+                            repeated("</div>", C::maximumNestingDepth) + repeated("<p>x</p>", 50'000);
+    EXPECT_EQ(C::listeningParagraphs(C::articleText(deepest)).left(9), s("text\n\nx\n\n"));
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace vz {
 namespace {
 
@@ -73,12 +76,15 @@ QByteArray header(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
     return h;
 }
 
+// libsndfile's own reason follows this for a file it cannot open.
+constexpr const char* unreadable = "The WAVE file could not be read: ";
+
 TEST_F(WavFixture, MalformedFilesAreRefusedWithAReason)
 {
     struct Case {
         const char* name;
         QByteArray bytes;
-        const char* reason;
+        const char* reason; // the message, or its start when it ends in ": "
     };
     const Case cases[] = {
         {"empty", QByteArray(), "The file is empty."},
@@ -86,22 +92,78 @@ TEST_F(WavFixture, MalformedFilesAreRefusedWithAReason)
         {"riff only", QByteArray("RIFF"), "The file is not a WAVE file."},
         {"eight bit", header(1, 1, 24000, 8, 4) + QByteArray(4, '\x80'),
          "The WAVE file uses 8-bit samples; only 16-bit PCM and 32-bit float are supported."},
+        {"twenty-four bit", header(1, 1, 24000, 24, 6) + QByteArray(6, '\0'),
+         "The WAVE file uses 24-bit samples; only 16-bit PCM and 32-bit float are supported."},
         {"truncated data", header(1, 1, 24000, 16, 1000) + QByteArray(10, '\0'),
          "The WAVE file is truncated."},
-        {"no data chunk", header(1, 1, 24000, 16, 0).left(36), "The WAVE file has no audio data."},
-        {"compressed", header(2, 1, 24000, 16, 4) + QByteArray(4, '\0'),
-         "The WAVE file uses an unsupported encoding (format 2)."},
-        {"zero channels", header(1, 0, 24000, 16, 4) + QByteArray(4, '\0'),
-         "The WAVE file has a malformed format chunk."},
+        {"no data chunk", header(1, 1, 24000, 16, 0).left(36), unreadable},
+        {"compressed", header(2, 1, 24000, 16, 4) + QByteArray(4, '\0'), unreadable},
+        {"zero channels", header(1, 0, 24000, 16, 4) + QByteArray(4, '\0'), unreadable},
     };
     for (const Case& c : cases) {
         const QString p = path(c.name);
         writeBytes(p, c.bytes);
         auto file = AudioFile::openForReading(p);
         ASSERT_FALSE(file) << c.name;
-        EXPECT_EQ(file.error().message, QString::fromUtf8(c.reason)) << c.name;
+        const QString reason = QString::fromUtf8(c.reason);
+        if (reason.endsWith(": ")) {
+            EXPECT_TRUE(file.error().message.startsWith(reason))
+                << c.name << ": " << file.error().message.toStdString();
+            EXPECT_GT(file.error().message.size(), reason.size() + 5) << c.name;
+        } else {
+            EXPECT_EQ(file.error().message, reason) << c.name;
+        }
     }
     EXPECT_EQ(AudioFile::openForReading(path("missing")).error().message, "The file does not exist.");
+}
+
+// The replay cache holds files of the writer before this one: a bare 44-byte header, float files without a
+// "fact" chunk.
+TEST_F(WavFixture, FilesOfTheEarlierWriterStillRead)
+{
+    QByteArray pcm = header(1, 1, 24000, 16, 4);
+    pcm.append("\x00\x40\x01\x80", 4); // 16384, -32767
+    QByteArray floats = header(3, 2, 48000, 32, 8);
+    const float pair[2] = {0.25f, -0.75f};
+    floats.append(reinterpret_cast<const char*>(pair), 8);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        AudioFormat format;
+        WavSampleFormat sampleFormat;
+        std::vector<std::vector<float>> planes;
+    } cases[] = {
+        {"pcm", pcm, {24000, 1}, WavSampleFormat::int16, {{0.5f, -32767.0f / 32768}}},
+        {"float", floats, {48000, 2}, WavSampleFormat::float32, {{0.25f}, {-0.75f}}},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path(c.name), c.bytes);
+        auto file = AudioFile::openForReading(path(c.name));
+        ASSERT_TRUE(file) << c.name << ": " << file.error().message.toStdString();
+        EXPECT_EQ(file->processingFormat(), c.format) << c.name;
+        EXPECT_EQ(file->fileSampleFormat(), c.sampleFormat) << c.name;
+        auto buffer = PCMBuffer::create(file->processingFormat(), file->length());
+        ASSERT_TRUE(file->read(*buffer));
+        for (size_t channel = 0; channel < c.planes.size(); ++channel)
+            for (size_t i = 0; i < c.planes[channel].size(); ++i)
+                EXPECT_FLOAT_EQ(buffer->channelData(std::uint32_t(channel))[i], c.planes[channel][i])
+                    << c.name;
+    }
+}
+
+// 16-bit files: full scale is 32767, beyond it saturates, NaN is silence; the bytes are the canonical
+// 44-byte header and the samples.
+TEST_F(WavFixture, SixteenBitWritesSaturateIntoTheCanonicalLayout)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto bytes = encodeWav({1.0f, -2.0f, nan, 0.5f}, 24000, 1, WavSampleFormat::int16);
+    ASSERT_TRUE(bytes) << bytes.error().message.toStdString();
+    QByteArray expected = header(1, 1, 24000, 16, 8);
+    expected.append("\xFF\x7F\x00\x80\x00\x00\x00\x40", 8);
+    EXPECT_EQ(*bytes, expected);
+    for (const double rate : {0.0, 24000.5, double(NAN), 5e9})
+        EXPECT_FALSE(encodeWav({0.0f}, rate, 1, WavSampleFormat::int16)) << rate;
+    EXPECT_FALSE(encodeWav({0.0f, 0.0f, 0.0f}, 24000, 2, WavSampleFormat::float32)) << "half a frame";
 }
 
 TEST_F(WavFixture, OnlyARegularFileIsReadAndNothingElseIsWaitedOn)
