@@ -432,8 +432,8 @@ bool ReadStart::stopIntervened(quint64 generation) const
 }
 
 QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
-                                   const std::optional<QString>& originalSourceText,
-                                   const QUuid& segmentID) const
+                                   const std::optional<QString>& originalSourceText, const QUuid& segmentID,
+                                   bool chunked) const
 {
     double estimate = 0;
     if (const auto segment = d.state.playlist().playlistSegment(segmentID)) {
@@ -463,7 +463,8 @@ QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const 
     item.playbackState = PlaybackTimelineState::upNext;
     item.preparationState = QueueItemPreparationState::idle;
     item.playbackSettingsLocked = false;
-    item.playbackChunks = makePlaybackChunks(text, request.backendID, estimate);
+    if (chunked)
+        item.playbackChunks = makePlaybackChunks(text, request.backendID, estimate);
     item.completionOwner = ReadNowCompletionOwner::normal();
     return item;
 }
@@ -510,6 +511,22 @@ void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPl
             QStringLiteral("The replay-audio cache has no place for every chunk of this read.")};
     d.cache.items().planWrites(item.id, std::move(*targets));
     d.cache.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
+}
+
+std::optional<PlaylistSegment>
+ReadStart::storedSegment(const QUuid& segmentID, const QString& text,
+                         const std::optional<QString>& originalSourceText) const
+{
+    auto segment = d.state.playlist().playlistSegment(segmentID);
+    if (!segment || segment->fullText.isHeldWhole() || segment->fullText.size() != text.size())
+        return std::nullopt;
+    const bool originalMatches =
+        segment->originalSourceText
+            ? originalSourceText && segment->originalSourceText->size() == originalSourceText->size()
+            : !originalSourceText;
+    if (!originalMatches)
+        return std::nullopt;
+    return segment;
 }
 
 Task<bool> ReadStart::registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
@@ -578,17 +595,30 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         !belongsToBookReading)
         emit timelineClearRequested();
 
-    const QueueItem item =
+    const bool playsNow = options.conflictMode == ReadNowConflictMode::playNow || !wasActive;
+    // A read queued behind the one that plays refers to the texts the Playlist's file keeps, and is cut and
+    // its saved audio planned when its turn comes, as a queued Playlist read is: a queue of long articles
+    // then holds their rows, not their texts, chunks and audio paths.
+    const std::optional<PlaylistSegment> stored =
+        playsNow || options.queueItemOverride
+            ? std::nullopt
+            : storedSegment(saved->segmentID, options.text, options.originalSourceText);
+    QueueItem item =
         options.queueItemOverride
             ? *options.queueItemOverride
-            : makeQueueItem(request, options.text, options.originalSourceText, saved->segmentID);
-    try {
-        preparePlaylistAudioCache(item, request, options.text);
-    } catch (const CachePreparationFailure& failure) {
-        // As without caching: the read plays, its audio is only not kept for replay.
-        d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.description));
-        d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
-                                              failure.description);
+            : makeQueueItem(request, options.text, options.originalSourceText, saved->segmentID, !stored);
+    if (stored) {
+        item.fullText = stored->fullText;
+        item.originalSourceText = stored->originalSourceText;
+    } else {
+        try {
+            preparePlaylistAudioCache(item, request, options.text);
+        } catch (const CachePreparationFailure& failure) {
+            // As without caching: the read plays, its audio is only not kept for replay.
+            d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.description));
+            d.state.status().setInteractionStatus(
+                QStringLiteral("Playlist audio cache preparation failed: ") + failure.description);
+        }
     }
 
     if (options.conflictMode == ReadNowConflictMode::playNow && wasActive) {

@@ -14,6 +14,7 @@
 #include "Vevozozu/history/HistoryEntry.h"
 #include "Vevozozu/history/HistoryReadSession.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playlist/PlaylistItem.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
@@ -151,9 +152,14 @@ public:
     // The selected engine is in this version and ready.
     std::optional<QString> engineFailure(const QString& backendID) const;
     std::optional<QString> engineAndVoiceFailure();
-    // The queue item of a new read saved as the given segment.
+    // The Playlist's segment when it refers to the texts its store keeps for this read, else none.
+    std::optional<PlaylistSegment> storedSegment(const QUuid& segmentID, const QString& text,
+                                                 const std::optional<QString>& originalSourceText) const;
+    // The queue item of a new read saved as the given segment; without `chunked`, it is cut when it is
+    // prepared to play.
     QueueItem makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
-                            const std::optional<QString>& originalSourceText, const QUuid& segmentID) const;
+                            const std::optional<QString>& originalSourceText, const QUuid& segmentID,
+                            bool chunked = true) const;
     // Where each chunk's audio goes in the replay cache of the History entry; none when any chunk has no
     // place there.
     std::optional<PlaylistAudioCacheChunkWriteTargets>
