@@ -77,6 +77,7 @@ BrowserArticleInboxEnvelope envelope(int index)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    (void)ProcessFacts::mapLargeBlocksOnTheirOwn(); // as the application's main does
     int count = 40;
     double seconds = 3;
     bool exitsAfterImports = false;

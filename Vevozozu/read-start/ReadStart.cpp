@@ -535,14 +535,18 @@ Task<bool> ReadStart::registerSupportCapture(const ReadNowPlaybackRequest& reque
     SupportCaptureReadRegistration read;
     read.id = request.id;
     read.capturedAt = d.state.executor().wallClock();
-    read.sourceTextBase64 = base64(originalSourceText.value_or(text));
-    read.preparedTextBase64 = base64(text);
     read.backendID = request.backendID;
     read.voiceID = request.voiceID;
-    read.synthesisSnapshot = playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
     read.speechNormalizationEnabled = d.state.speech().speechTextNormalizationEnabled();
     read.readerHelperResult = diagnosticLabel(d.state.readerHelper().readerHelperLatestProcessingResult());
     const bool enabled = d.state.diagnostics().supportCaptureEnabled();
+    // A capture that is off keeps nothing of the read: its texts are not encoded for it (for an article of
+    // millions of characters, tens of megabytes and a long turn of the loop).
+    if (enabled) {
+        read.sourceTextBase64 = base64(originalSourceText.value_or(text));
+        read.preparedTextBase64 = base64(text);
+        read.synthesisSnapshot = playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
+    }
     co_return co_await d.supportCapture->registerRead(enabled, std::move(read));
 }
 
