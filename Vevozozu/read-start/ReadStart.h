@@ -155,11 +155,12 @@ public:
     // The Playlist's segment when it refers to the texts its store keeps for this read, else none.
     std::optional<PlaylistSegment> storedSegment(const QUuid& segmentID, const QString& text,
                                                  const std::optional<QString>& originalSourceText) const;
-    // The queue item of a new read saved as the given segment; without `chunked`, it is cut when it is
-    // prepared to play.
+    // The queue item of a new read saved as the given segment, without its chunks (they are cut off the
+    // loop, over queueItemEstimateSeconds).
     QueueItem makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
-                            const std::optional<QString>& originalSourceText, const QUuid& segmentID,
-                            bool chunked = true) const;
+                            const std::optional<QString>& originalSourceText, const QUuid& segmentID) const;
+    double queueItemEstimateSeconds(const ReadNowPlaybackRequest& request, const QString& text,
+                                    const QUuid& segmentID) const;
     // Where each chunk's audio goes in the replay cache of the History entry; none when any chunk has no
     // place there.
     std::optional<PlaylistAudioCacheChunkWriteTargets>
@@ -219,8 +220,12 @@ private:
                                   const QSet<QUuid>& entryIDs);
     void setFailure(const QString& message);
     // Throws the cache's failure as text.
-    void preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
-                                   const QString& text);
+    Task<void> preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
+                                         const QString& text);
+    // Any thread.
+    static std::optional<PlaylistAudioCacheChunkWriteTargets>
+    writeTargets(PlaylistAudioCaching* cache, const QUuid& historyEntryID,
+                 const QList<QueueItemPlaybackChunk>& chunks);
     Task<bool> registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
                                       const std::optional<QString>& originalSourceText);
     bool stopIntervened(quint64 generation) const;
