@@ -22,6 +22,7 @@
 #include "platform/app-instance/ApplicationInstanceClaim.h"
 #include "platform/app-instance/TerminationRequests.h"
 #include "platform/async/QtExecutor.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/crypto/TlsLibraryExit.h"
 #include "platform/distributed-notifications/SessionBusNotificationCenter.h"
 #include "platform/log/Log.h"
@@ -56,6 +57,8 @@ bool waylandPlatformInstalled()
 
 int main(int argc, char** argv)
 {
+    // Before the first large block: long reads hand their texts back to the system.
+    (void)ProcessFacts::mapLargeBlocksOnTheirOwn();
     // Before anything uses TLS: the network thread may still be ending as the process exits.
     leaveTlsLibraryCleanupToProcessExit();
     QStringList arguments;

@@ -54,17 +54,8 @@ qsizetype skipNonWhitespace(const QString& text, qsizetype i, qsizetype end)
 struct LocalSpan {
     qint64 originalChunkIndex;
     UTF16TextRange range;
-    std::optional<SynthesisTextProjection> projection;
-    qint64 playbackLength;
+    QString playbackText;
 };
-
-std::vector<qsizetype> clusterStarts(const QString& text)
-{
-    std::vector<qsizetype> starts;
-    for (const unicode::Range& cluster : unicode::graphemeClusters(text))
-        starts.push_back(cluster.location);
-    return starts;
-}
 
 std::pair<QString, std::vector<LocalSpan>>
 makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
@@ -72,41 +63,36 @@ makeSegmentDocument(const ReadNowMiniStripTextPaginator::Segment& segment)
     QString text = ReadNowChunker::normalizedText(segment.fullText);
     if (text.isEmpty())
         return {};
-    const std::vector<qsizetype> starts = clusterStarts(text);
-    const unicode::GraphemeCursor characters(text);
     std::vector<LocalSpan> spans;
-    qsizetype searchStart = 0;
-    for (const auto& chunk : segment.chunks) {
-        const QString pattern = ReadNowChunker::normalizedText(chunk.text);
-        if (pattern.isEmpty() || searchStart >= text.size())
-            continue;
-        auto position = std::lower_bound(starts.begin(), starts.end(), searchStart);
-        for (; position != starts.end(); ++position) {
-            if (const auto end =
-                    whitespaceTolerantMatchEnd(pattern, text, characters, *position, text.size())) {
-                const qsizetype p = *position;
-                spans.push_back(
-                    {chunk.originalChunkIndex,
-                     {p, *end - p},
-                     SynthesisTextProjection::aligningWhitespace(text.mid(p, *end - p), chunk.text),
-                     chunk.text.size()});
-                searchStart = *end;
-                break;
-            }
-        }
-    }
-
     // Chunks cut inside a word get a space between their parts, so each part reads as a word of its own.
     std::vector<qsizetype> insertions;
-    for (size_t i = 0; i + 1 < spans.size(); ++i) {
-        const qsizetype d = spans[i].range.upperBound();
-        if (d != spans[i + 1].range.location || d < 1 || d >= text.size())
-            continue;
-        if (!std::binary_search(starts.begin(), starts.end(), d))
-            continue;
-        if (QChar::isLetterOrNumber(scalarBefore(text, d).value) &&
-            QChar::isLetterOrNumber(scalarAt(text, d).value))
-            insertions.push_back(d);
+    {
+        // Clusters are walked with a cursor, not listed: a list of a long article's clusters took
+        // hundreds of megabytes.
+        const unicode::GraphemeCursor characters(text);
+        const qsizetype n = text.size();
+        qsizetype searchStart = 0;
+        for (const auto& chunk : segment.chunks) {
+            const QString pattern = ReadNowChunker::normalizedText(chunk.text);
+            if (pattern.isEmpty() || searchStart >= n)
+                continue;
+            qsizetype p = characters.isBoundary(searchStart) ? searchStart : characters.next(searchStart);
+            for (; p < n; p = characters.next(p)) {
+                if (const auto end = whitespaceTolerantMatchEnd(pattern, text, characters, p, n)) {
+                    spans.push_back({chunk.originalChunkIndex, {p, *end - p}, chunk.text});
+                    searchStart = *end;
+                    break;
+                }
+            }
+        }
+        for (size_t i = 0; i + 1 < spans.size(); ++i) {
+            const qsizetype d = spans[i].range.upperBound();
+            if (d != spans[i + 1].range.location || d < 1 || d >= n || !characters.isBoundary(d))
+                continue;
+            if (QChar::isLetterOrNumber(scalarBefore(text, d).value) &&
+                QChar::isLetterOrNumber(scalarAt(text, d).value))
+                insertions.push_back(d);
+        }
     }
     for (size_t j = 0; j < insertions.size(); ++j)
         text.insert(insertions[j] + qsizetype(j), QLatin1Char(' '));
@@ -218,12 +204,14 @@ ReadNowMiniStripTextPaginator::makeDocument(const QList<Segment>& segments)
             document.append(QLatin1Char(' '));
         const qint64 offset = document.size();
         document.append(text);
-        for (LocalSpan& span : local)
+        for (LocalSpan& span : local) {
+            const qint64 length = span.playbackText.size();
             spans.push_back({segment.itemID,
                              span.originalChunkIndex,
                              {span.range.location + offset, span.range.length},
-                             std::move(span.projection),
-                             span.playbackLength});
+                             std::move(span.playbackText),
+                             length});
+        }
     }
     return {document, std::move(spans)};
 }
@@ -365,24 +353,29 @@ ReadNowMiniStripTextPaginator::documentRange(const ReadNowPlaybackLocation& loca
     const qint64 index = *location.sourceUTF16Index;
     if (index < 0 || index >= found->playbackTextUTF16Length)
         return std::nullopt;
-    return found->documentRangeForPlaybackRange({index, 1});
+    return documentRangeForPlaybackRange(*found, {index, 1});
 }
 
 std::optional<UTF16TextRange>
-ReadNowMiniStripTextPaginator::Span::documentRangeForPlaybackRange(const UTF16TextRange& playbackRange) const
+ReadNowMiniStripTextPaginator::documentRangeForPlaybackRange(const Span& span,
+                                                             const UTF16TextRange& playbackRange) const
 {
     UTF16TextRange range = playbackRange;
-    if (range.location < 0 || range.upperBound() > playbackTextUTF16Length)
+    if (range.location < 0 || range.upperBound() > span.playbackTextUTF16Length)
         return std::nullopt;
-    if (playbackTextProjection) {
-        const auto source = playbackTextProjection->sourceRange(range);
+    const UTF16TextRange& placed = span.documentRange;
+    if (placed.location < 0 || placed.upperBound() > m_documentText.size())
+        return std::nullopt;
+    if (const auto projection = SynthesisTextProjection::aligningWhitespace(
+            m_documentText.mid(placed.location, placed.length), span.playbackText)) {
+        const auto source = projection->sourceRange(range);
         if (!source || source->location < 0)
             return std::nullopt;
         range = *source;
     }
-    if (range.upperBound() > documentRange.length)
+    if (range.upperBound() > placed.length)
         return std::nullopt;
-    return UTF16TextRange{documentRange.location + range.location, range.length};
+    return UTF16TextRange{placed.location + range.location, range.length};
 }
 
 std::optional<qsizetype> ReadNowMiniStripTextPaginator::pageIndex(qint64 documentUTF16Index) const

@@ -63,15 +63,15 @@ public:
         bool operator==(const Segment&) const = default;
     };
 
+    // Where a chunk lies in the document. The chunk's text as played is kept (shared with the chunk), not
+    // its projection onto the document: a projection costs a record per character, which for a group of
+    // long articles ran to gigabytes; the one chunk asked for is projected when asked.
     struct Span {
         QUuid itemID;
         qint64 originalChunkIndex = 0;
         UTF16TextRange documentRange;
-        std::optional<SynthesisTextProjection> playbackTextProjection;
+        QString playbackText;
         qint64 playbackTextUTF16Length = 0;
-
-        std::optional<UTF16TextRange>
-        documentRangeForPlaybackRange(const UTF16TextRange& playbackRange) const;
         bool operator==(const Span&) const = default;
     };
 
@@ -104,6 +104,10 @@ public:
     const QStringList& emphasizedTerms() const { return m_emphasizedTerms; }
 
     const Span* span(const ReadNowPlaybackLocation& location) const;
+    // A range of the span's playback text in the document, through the whitespace the chunk's text
+    // reshaped (as it stands when the texts differ otherwise).
+    std::optional<UTF16TextRange> documentRangeForPlaybackRange(const Span& span,
+                                                                const UTF16TextRange& playbackRange) const;
     std::optional<UTF16TextRange> documentRange(const ReadNowPlaybackLocation& location) const;
     // Absent, too, for an index past the pages laid out so far.
     std::optional<qsizetype> pageIndex(qint64 documentUTF16Index) const;

@@ -25,6 +25,7 @@
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
+#include "platform/async/Threads.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <cmath>
@@ -431,9 +432,8 @@ bool ReadStart::stopIntervened(quint64 generation) const
            playback.isExplicitPlaybackStopPending();
 }
 
-QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
-                                   const std::optional<QString>& originalSourceText,
-                                   const QUuid& segmentID) const
+double ReadStart::queueItemEstimateSeconds(const ReadNowPlaybackRequest& request, const QString& text,
+                                           const QUuid& segmentID) const
 {
     double estimate = 0;
     if (const auto segment = d.state.playlist().playlistSegment(segmentID)) {
@@ -445,6 +445,14 @@ QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const 
     } else {
         estimate = double(estimatedSpeechDurationSeconds(text));
     }
+    return estimate;
+}
+
+QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
+                                   const std::optional<QString>& originalSourceText,
+                                   const QUuid& segmentID) const
+{
+    const double estimate = queueItemEstimateSeconds(request, text, segmentID);
     const qint64 seconds = std::max<qint64>(qint64(std::ceil(estimate)), 1);
 
     QueueItem item;
@@ -463,7 +471,6 @@ QueueItem ReadStart::makeQueueItem(const ReadNowPlaybackRequest& request, const 
     item.playbackState = PlaybackTimelineState::upNext;
     item.preparationState = QueueItemPreparationState::idle;
     item.playbackSettingsLocked = false;
-    item.playbackChunks = makePlaybackChunks(text, request.backendID, estimate);
     item.completionOwner = ReadNowCompletionOwner::normal();
     return item;
 }
@@ -472,7 +479,13 @@ std::optional<PlaylistAudioCacheChunkWriteTargets>
 ReadStart::playlistAudioCacheWriteTargets(const QUuid& historyEntryID,
                                           const QList<QueueItemPlaybackChunk>& chunks) const
 {
-    const auto& cache = d.cacheStore;
+    return writeTargets(d.cacheStore.get(), historyEntryID, chunks);
+}
+
+std::optional<PlaylistAudioCacheChunkWriteTargets>
+ReadStart::writeTargets(PlaylistAudioCaching* cache, const QUuid& historyEntryID,
+                        const QList<QueueItemPlaybackChunk>& chunks)
+{
     if (chunks.isEmpty())
         return PlaylistAudioCacheChunkWriteTargets{};
     if (!cache)
@@ -490,26 +503,57 @@ ReadStart::playlistAudioCacheWriteTargets(const QUuid& historyEntryID,
     return targets;
 }
 
-void ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
-                                          const QString& text)
+Task<void> ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
+                                                const QString& text)
 {
     const PlaylistSynthesisSnapshot snapshot =
         playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
-    const auto& cache = d.cacheStore;
+    const std::shared_ptr<PlaylistAudioCaching> cache = d.cacheStore;
     if (!d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed || !cache) {
         d.cachePresentation->synchronizeProtectedEntryIDs(d.cache.protectedPlaylistAudioCacheEntryIDs());
         d.cache.requestMaintenance();
-        return;
+        co_return;
     }
-    // The entry's manifest describes this read from now on, so its chunks have their places.
-    if (const auto prepared = cache->prepareManifest(item.id, snapshot, item.playbackChunks); !prepared)
-        throw CachePreparationFailure{prepared.error().description};
-    auto targets = playlistAudioCacheWriteTargets(item.id, item.playbackChunks);
-    if (!targets)
-        throw CachePreparationFailure{
-            QStringLiteral("The replay-audio cache has no place for every chunk of this read.")};
-    d.cache.items().planWrites(item.id, std::move(*targets));
+    // The entry's manifest describes this read from now on, so its chunks have their places. Written and
+    // found on the stores' lane, in order with their other writes: for a read of millions of characters
+    // they held the loop for a long turn.
+    struct Prepared {
+        std::optional<QString> failure;
+        PlaylistAudioCacheChunkWriteTargets targets;
+    };
+    auto preparing =
+        runInOrder(d.state.services().storeLane,
+                   [cache, id = item.id, snapshot, chunks = item.playbackChunks]() -> Prepared {
+                       if (const auto prepared = cache->prepareManifest(id, snapshot, chunks); !prepared)
+                           return {prepared.error().description, {}};
+                       auto targets = writeTargets(cache.get(), id, chunks);
+                       if (!targets)
+                           return {QStringLiteral("The replay-audio cache has no place for "
+                                                  "every chunk of this read."),
+                                   {}};
+                       return {std::nullopt, std::move(*targets)};
+                   });
+    Prepared prepared = co_await std::move(preparing);
+    if (prepared.failure)
+        throw CachePreparationFailure{*prepared.failure};
+    d.cache.items().planWrites(item.id, std::move(prepared.targets));
     d.cache.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
+}
+
+std::optional<PlaylistSegment>
+ReadStart::storedSegment(const QUuid& segmentID, const QString& text,
+                         const std::optional<QString>& originalSourceText) const
+{
+    auto segment = d.state.playlist().playlistSegment(segmentID);
+    if (!segment || segment->fullText.isHeldWhole() || segment->fullText.size() != text.size())
+        return std::nullopt;
+    const bool originalMatches =
+        segment->originalSourceText
+            ? originalSourceText && segment->originalSourceText->size() == originalSourceText->size()
+            : !originalSourceText;
+    if (!originalMatches)
+        return std::nullopt;
+    return segment;
 }
 
 Task<bool> ReadStart::registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
@@ -518,14 +562,18 @@ Task<bool> ReadStart::registerSupportCapture(const ReadNowPlaybackRequest& reque
     SupportCaptureReadRegistration read;
     read.id = request.id;
     read.capturedAt = d.state.executor().wallClock();
-    read.sourceTextBase64 = base64(originalSourceText.value_or(text));
-    read.preparedTextBase64 = base64(text);
     read.backendID = request.backendID;
     read.voiceID = request.voiceID;
-    read.synthesisSnapshot = playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
     read.speechNormalizationEnabled = d.state.speech().speechTextNormalizationEnabled();
     read.readerHelperResult = diagnosticLabel(d.state.readerHelper().readerHelperLatestProcessingResult());
     const bool enabled = d.state.diagnostics().supportCaptureEnabled();
+    // A capture that is off keeps nothing of the read: its texts are not encoded for it (for an article of
+    // millions of characters, tens of megabytes and a long turn of the loop).
+    if (enabled) {
+        read.sourceTextBase64 = base64(originalSourceText.value_or(text));
+        read.preparedTextBase64 = base64(text);
+        read.synthesisSnapshot = playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
+    }
     co_return co_await d.supportCapture->registerRead(enabled, std::move(read));
 }
 
@@ -578,17 +626,41 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         !belongsToBookReading)
         emit timelineClearRequested();
 
-    const QueueItem item =
-        options.queueItemOverride
-            ? *options.queueItemOverride
-            : makeQueueItem(request, options.text, options.originalSourceText, saved->segmentID);
-    try {
-        preparePlaylistAudioCache(item, request, options.text);
-    } catch (const CachePreparationFailure& failure) {
-        // As without caching: the read plays, its audio is only not kept for replay.
-        d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.description));
-        d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
-                                              failure.description);
+    const bool playsNow = options.conflictMode == ReadNowConflictMode::playNow || !wasActive;
+    // A read queued behind the one that plays refers to the texts the Playlist's file keeps, and is cut and
+    // its saved audio planned when its turn comes, as a queued Playlist read is: a queue of long articles
+    // then holds their rows, not their texts, chunks and audio paths.
+    const std::optional<PlaylistSegment> stored =
+        playsNow || options.queueItemOverride
+            ? std::nullopt
+            : storedSegment(saved->segmentID, options.text, options.originalSourceText);
+    QueueItem item = options.queueItemOverride
+                         ? *options.queueItemOverride
+                         : makeQueueItem(request, options.text, options.originalSourceText, saved->segmentID);
+    if (stored) {
+        item.fullText = stored->fullText;
+        item.originalSourceText = stored->originalSourceText;
+    } else {
+        if (!options.queueItemOverride) {
+            // Cut on the stores' lane: a text of millions of characters held the loop for a long turn.
+            auto cutting =
+                runInOrder(d.state.services().storeLane,
+                           [text = options.text, backendID = request.backendID,
+                            estimate = queueItemEstimateSeconds(request, options.text, saved->segmentID)] {
+                               return makePlaybackChunks(text, backendID, estimate);
+                           });
+            item.playbackChunks = co_await std::move(cutting);
+            if (stopIntervened(generation))
+                co_return false;
+        }
+        try {
+            co_await preparePlaylistAudioCache(item, request, options.text);
+        } catch (const CachePreparationFailure& failure) {
+            // As without caching: the read plays, its audio is only not kept for replay.
+            d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.description));
+            d.state.status().setInteractionStatus(
+                QStringLiteral("Playlist audio cache preparation failed: ") + failure.description);
+        }
     }
 
     if (options.conflictMode == ReadNowConflictMode::playNow && wasActive) {

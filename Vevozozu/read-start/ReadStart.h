@@ -14,6 +14,7 @@
 #include "Vevozozu/history/HistoryEntry.h"
 #include "Vevozozu/history/HistoryReadSession.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/playlist/PlaylistItem.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/read-start/ReadStartHost.h"
 #include "Vevozozu/read-start/ReadStartRecords.h"
@@ -151,9 +152,15 @@ public:
     // The selected engine is in this version and ready.
     std::optional<QString> engineFailure(const QString& backendID) const;
     std::optional<QString> engineAndVoiceFailure();
-    // The queue item of a new read saved as the given segment.
+    // The Playlist's segment when it refers to the texts its store keeps for this read, else none.
+    std::optional<PlaylistSegment> storedSegment(const QUuid& segmentID, const QString& text,
+                                                 const std::optional<QString>& originalSourceText) const;
+    // The queue item of a new read saved as the given segment, without its chunks (they are cut off the
+    // loop, over queueItemEstimateSeconds).
     QueueItem makeQueueItem(const ReadNowPlaybackRequest& request, const QString& text,
                             const std::optional<QString>& originalSourceText, const QUuid& segmentID) const;
+    double queueItemEstimateSeconds(const ReadNowPlaybackRequest& request, const QString& text,
+                                    const QUuid& segmentID) const;
     // Where each chunk's audio goes in the replay cache of the History entry; none when any chunk has no
     // place there.
     std::optional<PlaylistAudioCacheChunkWriteTargets>
@@ -213,8 +220,12 @@ private:
                                   const QSet<QUuid>& entryIDs);
     void setFailure(const QString& message);
     // Throws the cache's failure as text.
-    void preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
-                                   const QString& text);
+    Task<void> preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
+                                         const QString& text);
+    // Any thread.
+    static std::optional<PlaylistAudioCacheChunkWriteTargets>
+    writeTargets(PlaylistAudioCaching* cache, const QUuid& historyEntryID,
+                 const QList<QueueItemPlaybackChunk>& chunks);
     Task<bool> registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
                                       const std::optional<QString>& originalSourceText);
     bool stopIntervened(quint64 generation) const;

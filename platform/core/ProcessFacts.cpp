@@ -110,6 +110,11 @@ std::optional<quint64> ProcessFacts::peakResidentMemoryBytes() const
     return std::nullopt;
 }
 
+bool ProcessFacts::mapLargeBlocksOnTheirOwn()
+{
+    return mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1;
+}
+
 bool ProcessFacts::restartPeakResidentMemory() const
 {
     malloc_trim(0);

@@ -24,6 +24,10 @@ public:
     // the resident set now (5 into /proc/self/clear_refs), for a measurement of one stretch of work;
     // false when the kernel refuses.
     bool restartPeakResidentMemory() const;
+    // Blocks of a megabyte and more (the texts of long reads) mapped on their own and given back to the
+    // system once freed. The allocator's own threshold rises to the largest block freed so far, after which
+    // such texts came from its arenas and what they freed stayed resident. Once, first thing in main.
+    static bool mapLargeBlocksOnTheirOwn();
     // The folder of the running executable, links resolved; empty when it cannot be found.
     QString executableDirectory() const;
 

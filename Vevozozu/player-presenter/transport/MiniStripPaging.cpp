@@ -238,7 +238,7 @@ MiniStripPaging::resolveMiniStripPresentation(const ReadNowPlaybackLocation& loc
             if (kind->kind() == PlaybackTextHighlightKind::Case::chunk) {
                 if (highlightsCoarseChunk)
                     highlight = paginator->pageLocalRange(span->documentRange, *page);
-            } else if (const auto document = span->documentRangeForPlaybackRange(kind->range())) {
+            } else if (const auto document = paginator->documentRangeForPlaybackRange(*span, kind->range())) {
                 highlight = paginator->pageLocalRange(*document, *page);
             }
         }

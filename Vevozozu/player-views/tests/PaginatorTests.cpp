@@ -237,7 +237,7 @@ TEST(PaginatorLookupTest, locationsAndWordRangesResolveToPagesAndPageLocalHighli
     EXPECT_FALSE(p.documentRange({itemB, 0, 0}));
 
     // The chunk's playback text has two spaces; its word "eeee" (6, 4) maps through the projection.
-    const auto word = p.spans()[1].documentRangeForPlaybackRange({6, 4});
+    const auto word = p.documentRangeForPlaybackRange(p.spans()[1], {6, 4});
     EXPECT_EQ(word, (UTF16TextRange{20, 4}));
     EXPECT_EQ(p.pageIndex(word->location), 1);
     EXPECT_EQ(p.pageLocalRange(*word, 1), (UTF16TextRange{0, 4}));

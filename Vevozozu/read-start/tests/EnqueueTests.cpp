@@ -8,11 +8,13 @@
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "platform/core/tests/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace vz::test {
 namespace {
@@ -176,6 +178,75 @@ TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)
     extra.append(QueueItemPlaybackChunk{qint64(extra.size() + 5), QStringLiteral("x"), 1});
     EXPECT_FALSE(readStart->playlistAudioCacheWriteTargets(r.id, extra));
     EXPECT_EQ(readStart->playlistAudioCacheWriteTargets(r.id, {})->size(), 0);
+}
+
+// A read that waits behind the one that plays refers to the texts the Playlist's file keeps: it holds
+// neither them nor chunks nor places for its audio, so a queue of long articles costs their rows. Its texts
+// read back are the ones saved; a row gone by its turn is an error that says so, not an empty read. The
+// read that plays, and a read of a Playlist kept in memory, hold theirs whole.
+TEST_F(EnqueueTest, AReadThatWaitsRefersToTheTextsThePlaylistFileKeeps)
+{
+    QTemporaryDir folder;
+    const auto file = std::make_shared<SQLitePlaylistStore>(
+        QUrl::fromLocalFile(QDir(folder.path()).filePath(SQLitePlaylistStore::fileName)));
+    QString text;
+    while (text.size() < 4000)
+        text += QStringLiteral("A long article goes on with one more sentence. ");
+    const QString original = QStringLiteral("<article>") + text + QStringLiteral("</article>");
+    const auto enqueueLong = [&](const ReadNowPlaybackRequest& r) {
+        PlaybackEnqueueOptions options{text};
+        options.originalSourceText = original;
+        options.conflictMode = ReadNowConflictMode::addToPlaylist;
+        return run(readStart->enqueuePlaybackRequest(r, options));
+    };
+
+    for (const bool onDisk : {true, false}) {
+        SCOPED_TRACE(onDisk ? "a Playlist on disk" : "a Playlist in memory");
+        playlistStore = onDisk ? std::shared_ptr<PlaylistStoring>(file) : nullptr;
+        useCache();
+        const auto plays = request(text);
+        ASSERT_TRUE(enqueueLong(plays));
+        const auto waits = request(text);
+        ASSERT_TRUE(enqueueLong(waits));
+        ASSERT_EQ(played(), QList<QUuid>{plays.id});
+
+        const QueueItem& playing = *state->queue().queueItem(plays.id);
+        EXPECT_TRUE(playing.fullText.isHeldWhole());
+        EXPECT_FALSE(playing.playbackChunks.isEmpty());
+        EXPECT_TRUE(host->cache.items().hasWriteTargets(plays.id));
+
+        const QueueItem& queued = *state->queue().queueItem(waits.id);
+        ASSERT_TRUE(queued.originalSourceText);
+        EXPECT_EQ(queued.fullText.isHeldWhole(), !onDisk);
+        EXPECT_EQ(queued.originalSourceText->isHeldWhole(), !onDisk);
+        EXPECT_EQ(queued.playbackChunks.isEmpty(), onDisk);
+        EXPECT_EQ(host->cache.items().hasWriteTargets(waits.id), !onDisk);
+        EXPECT_EQ(queued.fullText.size(), text.size());
+        EXPECT_EQ(queued.fullText.load().value(), text);
+        EXPECT_EQ(queued.originalSourceText->load().value(), original);
+        EXPECT_GT(queued.estimatedDurationSeconds, 1);
+    }
+
+    // The row goes before the waiting read's turn.
+    playlistStore = file;
+    useCache();
+    const auto plays = request(text);
+    ASSERT_TRUE(enqueueLong(plays));
+    const auto waits = request(text);
+    ASSERT_TRUE(enqueueLong(waits));
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file->databaseURL().toLocalFile()).constData(), &raw),
+                  SQLITE_OK);
+        const QByteArray sql = "DELETE FROM playlist_segments WHERE id = '" +
+                               waits.id.toByteArray(QUuid::WithoutBraces).toUpper() + "'";
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const auto gone = state->queue().queueItem(waits.id)->fullText.load();
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error().description(),
+              QStringLiteral("The text of this Playlist read could not be loaded: its row is gone."));
 }
 
 TEST_F(EnqueueTest, WithoutCachingNoTargetsAreStored)

@@ -81,7 +81,7 @@ public:
 class ReadStartTest : public ::testing::Test {
 protected:
     void SetUp() override { build(); }
-    // A fresh state, host and read start, over replayCacheStore.
+    // A fresh state, host and read start, over replayCacheStore and playlistStore.
     void build()
     {
         plays.reset();
@@ -93,6 +93,8 @@ protected:
         env.kokoroVoices = kokoroVoices;
         env.services.readNowPlaybackConflictPresenter = chooser;
         env.services.menuBarActionFeedbackPresenter = notices;
+        if (playlistStore)
+            env.services.playlistStore = playlistStore;
         if (replayCacheStore) {
             env.services.playlistAudioCacheStore = replayCacheStore;
             env.services.playlistAudioCacheMaintenance =
@@ -182,6 +184,7 @@ protected:
         std::make_shared<InMemorySupportCaptureRegistry>();
     // None: the state's own.
     std::shared_ptr<PlaylistAudioCaching> replayCacheStore;
+    std::shared_ptr<PlaylistStoring> playlistStore;
     // What the cache's allowance sees of the disk.
     std::shared_ptr<FixedDiskSpace> diskSpace = std::make_shared<FixedDiskSpace>();
     std::unique_ptr<AppState> state;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -142,6 +143,27 @@ TEST(ProcessFacts, ReadsResidentPagesFromStatm)
     putSystemFile(dir.path(), "/proc/self/status", "Name: x\nVmHWM:\t  2048 kB\n");
     EXPECT_EQ(ProcessFacts(dir.path()).peakResidentMemoryBytes(), 2048u * 1024u);
     EXPECT_FALSE(ProcessFacts(dir.path()).residentMemoryBytes());
+}
+
+// A long read's text, freed, leaves the resident set, also after a larger block was freed before it (which
+// raised the allocator's own threshold, so that the next text came from its arena and stayed resident).
+TEST(ProcessFacts, LargeBlocksGoBackToTheSystemOnceFreed)
+{
+    ASSERT_TRUE(ProcessFacts::mapLargeBlocksOnTheirOwn());
+    const auto touched = [](size_t bytes) {
+        auto* block = static_cast<volatile char*>(std::malloc(bytes));
+        for (size_t i = 0; i < bytes; i += 4096)
+            block[i] = char(i);
+        return block;
+    };
+    const auto resident = [] { return ProcessFacts().residentMemoryBytes().value_or(0); };
+    // The allocator raises its threshold to a freed block of up to 32 MiB.
+    std::free(const_cast<char*>(touched(30u << 20)));
+    const quint64 before = resident();
+    volatile char* text = touched(20u << 20);
+    EXPECT_GT(resident(), before + (16u << 20)) << "the block was not touched";
+    std::free(const_cast<char*>(text));
+    EXPECT_LT(resident(), before + (4u << 20));
 }
 
 TEST(ProcessFacts, AChildsResidentMemoryByItsName)

@@ -121,6 +121,7 @@ StandInReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, c
                 failed(appended.error());
                 co_return std::nullopt;
             }
+            segment = store.referringToStoredTexts(segment);
             item = item.appending(segment);
             playlist.setPlaylistItems(std::move(items));
             co_return PlaylistReadSave{*playlistItemID, segment.id};
@@ -134,6 +135,10 @@ StandInReadStartHost::addReadToPlaylist(const ReadNowPlaybackRequest& request, c
         failed(appended.error());
         co_return std::nullopt;
     }
+    // As the Playlist's operations keep it: referring to the texts the store holds.
+    segment = store.referringToStoredTexts(segment);
+    item = PlaylistItem::make(item->id(), item->order(), item->title(), item->source(), item->sourceContext(),
+                              item->createdAt(), {segment});
     items.append(*item);
     playlist.setPlaylistItems(std::move(items));
     co_return PlaylistReadSave{item->id(), segment.id};
