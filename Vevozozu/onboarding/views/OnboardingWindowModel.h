@@ -46,6 +46,7 @@ class OnboardingWindowModel : public QObject {
     Q_PROPERTY(QVariantList playlistSamples READ playlistSamples CONSTANT)
     Q_PROPERTY(QVariantList playlistNotes READ playlistNotes CONSTANT)
     Q_PROPERTY(QVariantList shortcutNotes READ shortcutNotes CONSTANT)
+    Q_PROPERTY(QString readSelectionPanelDetail READ readSelectionPanelDetail NOTIFY changed)
     Q_PROPERTY(QVariantList readyNotes READ readyNotes CONSTANT)
     Q_PROPERTY(QVariantList sizeChoices READ sizeChoices CONSTANT)
     Q_PROPERTY(QVariantList controlLegend READ controlLegend CONSTANT)
@@ -94,6 +95,7 @@ public:
     QVariantList playlistSamples() const;
     QVariantList playlistNotes() const;
     QVariantList shortcutNotes() const;
+    QString readSelectionPanelDetail() const;
     QVariantList readyNotes() const;
     QVariantList sizeChoices() const;
     QVariantList controlLegend() const;
