@@ -300,6 +300,8 @@ TEST_F(SettingsWindow, normalisationAndAPronunciationOverrideAreStored)
 {
     window();
     openSection("textProcessing");
+    // Worded for a user: the engine, not the program's "backend".
+    EXPECT_EQ(item("overrideBackendPicker")->property("title").toString(), QStringLiteral("Speech Engine"));
     click(inside(QStringLiteral("normalizationSwitch"), QStringLiteral("settingsSwitch")));
     EXPECT_EQ(defaults->boolValue(QStringLiteral("speechTextNormalizationEnabled")), false);
 
