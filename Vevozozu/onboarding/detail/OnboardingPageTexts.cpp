@@ -190,19 +190,30 @@ QString playerSizePreviewDescription(ReadNowOverlayDefaultSize size)
            QStringLiteral(" player. The player controls shown in the preview are illustrative.");
 }
 
-QList<OnboardingControlLegend> controlLegend()
+QList<OnboardingControlLegend> controlLegend(bool desktopMinimizesWindows)
 {
-    return {
+    QList<OnboardingControlLegend> rows{
         {{QStringLiteral("arrow.down.right.and.arrow.up.left"),
           QStringLiteral("arrow.up.left.and.arrow.down.right")},
          QStringLiteral("Smaller and Bigger"),
-         QStringLiteral("Move one step between Icon Pill, Mini Strip, and Diva Vazovud View.")},
-        {{QStringLiteral("minus")},
-         QStringLiteral("Minimize"),
-         QStringLiteral("Moves the player completely out of the way without pausing or changing playback.")},
-        {{QStringLiteral("macwindow.on.rectangle")},
-         QStringLiteral("Bring it back from your apps"),
-         onboardingDockRestoreHint()}};
+         QStringLiteral("Move one step between Icon Pill, Mini Strip, and Diva Vazovud View.")}};
+    // A tiling compositor minimises no window: Minimize leaves the player as its Icon Pill there.
+    if (!desktopMinimizesWindows) {
+        rows.append(
+            {{QStringLiteral("minus")},
+             QStringLiteral("Minimize"),
+             QStringLiteral("This desktop does not minimize windows, so Minimize shrinks the player to "
+                            "its Icon Pill without pausing or changing playback.")});
+        return rows;
+    }
+    rows.append({{QStringLiteral("minus")},
+                 QStringLiteral("Minimize"),
+                 QStringLiteral("Moves the player completely out of the way without pausing or changing "
+                                "playback.")});
+    rows.append({{QStringLiteral("macwindow.on.rectangle")},
+                 QStringLiteral("Bring it back from your apps"),
+                 onboardingDockRestoreHint()});
+    return rows;
 }
 
 QString voicePageDetail(const QString& engineDisplayName, bool playsTestTones)

@@ -61,7 +61,8 @@ QList<OnboardingPlayerSizeChoice> playerSizeChoices();
 QString playerSizeLabel(ReadNowOverlayDefaultSize size);
 QString playerSizeDescription(ReadNowOverlayDefaultSize size);
 QString playerSizePreviewDescription(ReadNowOverlayDefaultSize size);
-QList<OnboardingControlLegend> controlLegend();
+// The player's controls as the player-size page explains them, for a desktop that minimises windows or not.
+QList<OnboardingControlLegend> controlLegend(bool desktopMinimizesWindows = true);
 
 // With the Kokoro voice not installed the engine's voices play test tones, which the page says apart
 // from the engine's name.

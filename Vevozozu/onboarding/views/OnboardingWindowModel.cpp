@@ -235,7 +235,8 @@ QVariantList OnboardingWindowModel::sizeChoices() const
 QVariantList OnboardingWindowModel::controlLegend() const
 {
     QVariantList out;
-    for (const OnboardingControlLegend& row : OnboardingPageTexts::controlLegend())
+    for (const OnboardingControlLegend& row :
+         OnboardingPageTexts::controlLegend(m_deps.desktopMinimizesWindows))
         out.append(QVariantMap{{QStringLiteral("symbols"), row.symbols},
                                {QStringLiteral("title"), row.title},
                                {QStringLiteral("detail"), row.detail}});

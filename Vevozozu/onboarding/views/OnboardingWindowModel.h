@@ -74,6 +74,8 @@ public:
         // Marks the introduction done, closes the window and shows the player.
         std::function<void()> finish;
         bool reduceMotion = false;
+        // False on a tiling compositor, where the player's Minimize makes it the Icon Pill instead.
+        bool desktopMinimizesWindows = true;
     };
     explicit OnboardingWindowModel(Dependencies dependencies, QObject* parent = nullptr);
     ~OnboardingWindowModel() override;
