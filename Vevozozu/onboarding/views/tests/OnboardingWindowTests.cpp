@@ -268,6 +268,25 @@ TEST_F(Window, TheShortcutPageOffersNoShortcutTheDesktopNeverDelivers)
     }
 }
 
+// The tray tour's mock popover lists the popover's read actions, Read URL… among them, in its order.
+TEST_F(Window, TheTrayTourListsThePopoversReadActions)
+{
+    openWindow();
+    goTo(OnboardingStep::menuBar);
+    QQuickItem* actions = item("onboardingTourActions");
+    ASSERT_TRUE(actions);
+    QStringList titles;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* at) {
+        if (at->objectName() != QStringLiteral("onboardingTourColumnTitle") && at->inherits("QQuickText"))
+            titles << at->property("text").toString();
+        for (QQuickItem* child : at->childItems())
+            visit(child);
+    };
+    visit(actions);
+    EXPECT_EQ(titles, (QStringList{"Read Selection", "OCR Capture", "Book / Document Reading",
+                                   QStringLiteral("Read URL\u2026"), "Read Clipboard"}));
+}
+
 // Without the Kokoro voice the engine is still named Kokoro; the tones are said in a sentence of their own.
 TEST_F(Window, TheVoicePageNamesTheEngineAndSaysApartThatItPlaysTestTones)
 {
