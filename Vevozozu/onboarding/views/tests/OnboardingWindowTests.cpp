@@ -268,6 +268,28 @@ TEST_F(Window, TheShortcutPageOffersNoShortcutTheDesktopNeverDelivers)
     }
 }
 
+// The default-size control keeps its width and its segments' places whichever size is chosen.
+TEST_F(Window, TheDefaultSizeControlKeepsItsWidthAsTheChoiceMoves)
+{
+    openWindow();
+    goTo(OnboardingStep::playerSizes);
+    std::optional<qreal> width;
+    std::optional<qreal> lastSegmentX;
+    for (const char* size : {"hugeReading", "miniStrip", "iconPill", "hugeReading"}) {
+        SCOPED_TRACE(size);
+        window->model().setDefaultSize(QString::fromLatin1(size));
+        settle();
+        const qreal now = item("onboardingDefaultSizePicker")->width();
+        const qreal x = item("onboardingDefaultSize.iconPill")->x();
+        if (width) {
+            EXPECT_EQ(now, *width);
+            EXPECT_EQ(x, *lastSegmentX);
+        }
+        width = now;
+        lastSegmentX = x;
+    }
+}
+
 // The tray tour's mock popover lists the popover's read actions, Read URL… among them, in its order.
 TEST_F(Window, TheTrayTourListsThePopoversReadActions)
 {
