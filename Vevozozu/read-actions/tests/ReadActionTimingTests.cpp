@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -154,7 +155,7 @@ TEST_F(ReadActionTimingTest, AnAbandonedReadIsRememberedAsStopped)
     timing().beginReadActionTiming();
     timing().recordSessionStarting(item, attempt, std::nullopt, false);
     ReadNowAdaptivePlaybackSnapshot snapshot;
-    snapshot.backendID = QStringLiteral("tindrel");
+    snapshot.backendID = QString(EngineIdentifier::tindrel);
     snapshot.stage = QStringLiteral("First chunk playing");
     fields().setAdaptivePlaybackSnapshot(snapshot);
     timing().abandonReadActionTiming();
