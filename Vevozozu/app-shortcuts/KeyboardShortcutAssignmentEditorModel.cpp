@@ -57,8 +57,24 @@ QVariantList KeyboardShortcutAssignmentEditorModel::desktopCommands() const
 
 QString KeyboardShortcutAssignmentEditorModel::desktopInstruction() const
 {
+    const QString instruction = DesktopShortcutGuidance::of(m_state.shortcuts()).instruction();
+    if (!showsShortcutRows())
+        return instruction;
     return QStringLiteral("The shortcuts below are kept, but the desktop does not deliver them. ") +
-           DesktopShortcutGuidance::of(m_state.shortcuts()).instruction();
+           instruction;
+}
+
+void KeyboardShortcutAssignmentEditorModel::setHidesUndeliveredShortcuts(bool hides)
+{
+    if (hides == m_hidesUndeliveredShortcuts)
+        return;
+    m_hidesUndeliveredShortcuts = hides;
+    emit changed();
+}
+
+bool KeyboardShortcutAssignmentEditorModel::showsShortcutRows() const
+{
+    return !m_hidesUndeliveredShortcuts || m_state.shortcuts().globalShortcutsAvailable();
 }
 
 KeyboardShortcutAssignmentEditorModel::~KeyboardShortcutAssignmentEditorModel()

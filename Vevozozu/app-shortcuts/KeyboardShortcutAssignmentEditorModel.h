@@ -43,6 +43,7 @@ class KeyboardShortcutAssignmentEditorModel : public QObject {
     Q_PROPERTY(QColor rejectedColor READ rejectedColor CONSTANT)
     Q_PROPERTY(QVariantList desktopCommands READ desktopCommands NOTIFY changed)
     Q_PROPERTY(QString desktopInstruction READ desktopInstruction NOTIFY changed)
+    Q_PROPERTY(bool showsShortcutRows READ showsShortcutRows NOTIFY changed)
 
 public:
     KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts, AppState& state,
@@ -75,6 +76,10 @@ public:
     QVariantList desktopCommands() const;
     // Where this desktop binds them (its keyboard settings, or the compositor's configuration).
     QString desktopInstruction() const;
+    // A page that only introduces the shortcuts (onboarding) shows no field for one the desktop would
+    // never deliver; the settings keep showing them, as they are kept for a desktop that does.
+    void setHidesUndeliveredShortcuts(bool hides);
+    bool showsShortcutRows() const;
 
     void beginRecording(AppShortcutKind kind);
     void handleRecorderEvent(const KeyboardShortcutRecorderEvent& event);
@@ -117,6 +122,7 @@ private:
     QPointer<AppState> m_stateAlive;
     QList<AppShortcutKind> m_kinds;
     bool m_showsRecordingInstructions;
+    bool m_hidesUndeliveredShortcuts = false;
     std::optional<AppShortcutKind> m_recordingKind;
     std::optional<PendingShortcutConfirmation> m_pendingConfirmation;
     std::map<AppShortcutKind, QString> m_messagesByKind;

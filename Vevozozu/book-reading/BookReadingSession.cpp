@@ -54,6 +54,29 @@ QString BookReadingSession::normalizedView(const QStringList& regionTexts)
     return regions.join(u' ');
 }
 
+QString BookReadingSession::withoutPagerStatusLine(const QString& regionText)
+{
+    static const QRegularExpression status(
+        QStringLiteral("^(?:.*\\(END\\)|--More--.*|(?:\\S+ )?lines \\d+-\\d+(?:/\\d+)?(?: \\d+%)?|"
+                       "(?:\\S+ )?byte \\d+(?:/\\d+)?(?: \\d+%)?|Manual page .* line \\d+.*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    // The pager's prompt: a colon or a bar, perhaps read with a stray letter beside it, and no word.
+    static const QRegularExpression prompt(QStringLiteral("^[^\\p{L}\\p{N}]*\\p{L}?[^\\p{L}\\p{N}]*$"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    QString text = regionText;
+    while (text.endsWith(u'\n') || text.endsWith(u' ') || text.endsWith(u'\t'))
+        text.chop(1);
+    const qsizetype lineStart = text.lastIndexOf(u'\n') + 1;
+    if (lineStart == 0)
+        return regionText; // a one-line region is the page's text
+    const QString last = text.mid(lineStart).trimmed();
+    const bool promptLike =
+        last.size() <= 3 && (last.contains(u':') || last.contains(u'|')) && prompt.match(last).hasMatch();
+    if (!promptLike && !status.match(last).hasMatch())
+        return regionText;
+    return text.left(lineStart);
+}
+
 // Transitions ----------------------------------------------------------------------------------------------
 
 void BookReadingSession::setPhase(BookReadingPhase phase)
@@ -270,7 +293,7 @@ Task<void> BookReadingSession::captureView(WeakLifetime alive, UnchangedViewOutc
 
     QStringList regionTexts;
     for (const QString& text : raw)
-        if (const QString trimmed = text.trimmed(); !trimmed.isEmpty())
+        if (const QString trimmed = withoutPagerStatusLine(text).trimmed(); !trimmed.isEmpty())
             regionTexts << trimmed;
     const QString view = normalizedView(regionTexts);
 

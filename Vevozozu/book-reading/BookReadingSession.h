@@ -81,6 +81,10 @@ public:
     // Each region text trimmed, its words joined by single spaces and lower-cased, the regions joined by a
     // space: pages that differ only in spacing or letter case are the same page.
     static QString normalizedView(const QStringList& regionTexts);
+    // A region's text without the status line a terminal pager (less, more, man) draws under the page:
+    // "(END)", "--More--(40%)", "lines 1-24/80 30%", or the prompt ":" that recognition reads as a
+    // character or two and a bar ("A |"). Only the last line is looked at; the page's own text stays.
+    static QString withoutPagerStatusLine(const QString& regionText);
 
 private:
     // What a capture does when the page is still unchanged after its one re-capture.

@@ -100,9 +100,14 @@ private:
 
 const QString bookSourceMessage =
     QStringLiteral("Choose the Book / Document app before starting Book / Document Reading.");
+// The front window is the book's program: there is nothing to choose, only a window to bring forward.
 const QString bookSourceX11OnlyMessage =
-    QStringLiteral("Choose the Book / Document app before starting Book / Document Reading. In this Wayland "
-                   "session page turns reach only apps that run under X11 (XWayland), not Wayland apps.");
+    QStringLiteral("No X11 app is in front. Started with QT_QPA_PLATFORM=xcb, ") +
+    ProductIdentity::displayName +
+    QStringLiteral(" turns pages only in apps that run under X11 (XWayland), not in Wayland apps. Bring the "
+                   "book\u2019s X11 window to the front and try again, or start ") +
+    ProductIdentity::displayName +
+    QStringLiteral(" without QT_QPA_PLATFORM (its default native mode), which reads Wayland apps too.");
 const QString bookSourceUnreachableMessage =
     QStringLiteral("Book / Document Reading is not available in this Wayland session: the desktop lets ") +
     ProductIdentity::displayName +

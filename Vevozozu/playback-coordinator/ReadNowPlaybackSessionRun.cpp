@@ -929,8 +929,13 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::appendReadyChunks(SessionPtr sessi
             if (index + 1 < s.totalChunks)
                 s.traceRecorder->noteBufferMargin(contiguousPreparedSeconds(index + 1, s.preparedChunks));
         }
-        if (index == 0)
-            emitAdaptiveDiagnostics(s, QStringLiteral("First chunk playing"), std::nullopt);
+        // Every chunk refreshes the live figures: a long read otherwise shows its first chunk's for minutes.
+        emitAdaptiveDiagnostics(s,
+                                index == 0 ? QStringLiteral("First chunk playing")
+                                           : QStringLiteral("Streaming chunk %1 of %2")
+                                                 .arg(plan.displayNumber(index))
+                                                 .arg(plan.displayTotalChunks),
+                                std::nullopt);
         appended = true;
         s.nextScheduleIndex = index + 1;
         if (predictive)

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/app-state/records/PlaybackDiagnosticsRecords.h"
 #include "platform/async/Async.h"
 #include "platform/log/Log.h"
 
@@ -60,7 +61,7 @@ void ReadActionTiming::recordAbandonedDiagnostics()
     PreviousPlaybackDiagnosticsRecording::recordPreviousPlaybackDiagnostics(
         *m_state, snapshot ? std::optional(snapshot->backendID) : progress.activePlaybackBackendID(),
         progress.activePlaybackBackendID(), progress.activePlaybackVoiceID(),
-        snapshot ? snapshot->stage : QStringLiteral("Stopped or interrupted"), std::nullopt);
+        PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
 }
 
 void ReadActionTiming::adoptReadActionTiming(const std::optional<QUuid>& itemID,

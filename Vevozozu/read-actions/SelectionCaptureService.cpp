@@ -111,6 +111,15 @@ bool SelectionCaptureService::isTerminalWindowClass(const QString& windowClass)
     return terminals.contains(windowClass.trimmed().toLower());
 }
 
+bool SelectionCaptureService::sharesOnlyPrimarySelection(const QString& windowClass)
+{
+    static const QSet<QString> terminals{QStringLiteral("xterm"),        QStringLiteral("uxterm"),
+                                         QStringLiteral("urxvt"),        QStringLiteral("rxvt"),
+                                         QStringLiteral("rxvt-unicode"), QStringLiteral("st"),
+                                         QStringLiteral("st-256color")};
+    return terminals.contains(windowClass.trimmed().toLower());
+}
+
 SelectionCaptureClipboardFallbackDecision
 SelectionCaptureService::fallbackDecision(const SelectionCaptureFailureFacts& facts)
 {
@@ -226,6 +235,13 @@ SelectionCaptureService::captureSelectedText(bool allowClipboardFallback, bool m
 Result<QString, SelectionCaptureError>
 SelectionCaptureService::captureByCopyCommand(const std::optional<ActiveWindowFacts>& window)
 {
+    // These terminals put a selection in the primary selection only, which was empty: nothing is selected.
+    // They have no copy key, and Ctrl+Shift+C would reach the shell as Ctrl+C, an interrupt.
+    if (window && (sharesOnlyPrimarySelection(window->className) ||
+                   sharesOnlyPrimarySelection(window->classInstance))) {
+        logPhase("clipboard-copy-skipped", {{"reason", "primary-selection-terminal"}});
+        return fail(SelectionCaptureError::of(Kind::emptySelection));
+    }
     const PasteboardSnapshot saved = snapshotGeneralPasteboard();
     const qint64 changeCount = m_clipboard->changeCount();
     const bool terminal =

@@ -44,6 +44,9 @@ public:
     fallbackDecision(const SelectionCaptureFailureFacts& facts);
     // Terminal emulators by window class: Ctrl+C there interrupts the running program.
     static bool isTerminalWindowClass(const QString& windowClass);
+    // Terminals that share a selection only as the primary selection and have no copy key (xterm, rxvt,
+    // st): an empty primary selection there means nothing is selected.
+    static bool sharesOnlyPrimarySelection(const QString& windowClass);
 
 private:
     Result<QString, SelectionCaptureError>

@@ -247,9 +247,14 @@ SpeechTextPipeline::captureSelectedTextForSpeech(bool promptForPermission, bool 
         // a copy): the user is asked to turn it on only when none of that brought the text.
         recordTrust(false);
         source = resolveReaderHelperSourceApplication();
-        if (capture)
-            if (auto captured = capture->captureSelectedText(true, menuBarAfterSourceRestore))
+        if (capture) {
+            auto captured = capture->captureSelectedText(true, menuBarAfterSourceRestore);
+            if (captured)
                 return prepared(captured.value(), source);
+            // Nothing is selected: access would find nothing either, so it is not asked for.
+            if (captured.error().kind == SelectionCaptureError::Kind::emptySelection)
+                return fail(captured.error());
+        }
         // The application explains what it needs before the desktop is asked for it.
         PermissionGuidancePresenting& guidance = *d.permissionGuidance;
         m_state->status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));

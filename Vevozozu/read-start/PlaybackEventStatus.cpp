@@ -16,6 +16,7 @@
 #include "Vevozozu/app-state/records/PlaybackDiagnosticsRecords.h"
 #include "Vevozozu/read-start/ReadStartTexts.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/log/Log.h"
 
 #include <algorithm>
@@ -289,10 +290,12 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
             std::max(progress.overlayPreparingChunkIndex().value_or(e->index), e->index));
         if (!flags.isPlaybackPaused()) {
             flags.setIsPlayingAudio(true);
-            status.setPlaybackStatus(QStringLiteral("Streaming chunk ") + number(e->index) +
-                                     QStringLiteral(" of ") + number(e->totalChunks) +
-                                     QStringLiteral(" with ") + prepared.backendName +
-                                     QStringLiteral(" voice ") + prepared.voiceID + QStringLiteral("."));
+            status.setPlaybackStatus(
+                QStringLiteral("Streaming chunk ") + number(e->index) + QStringLiteral(" of ") +
+                number(e->totalChunks) + QStringLiteral(" with ") + prepared.backendName +
+                QStringLiteral(" voice ") +
+                VoiceSelection::voiceDisplayName(m_state, prepared.voiceID, prepared.backendID) +
+                QStringLiteral("."));
             status.setReadNowSessionSummary(e->totalChunks == 1
                                                 ? QStringLiteral("Playing the single prepared chunk.")
                                                 : QStringLiteral("Streaming chunk ") + number(e->index) +
@@ -373,9 +376,12 @@ void PlaybackEventStatus::recordDiagnostics(const Prepared& prepared, const QStr
     if (!prepared.timingActive)
         return;
     const auto& snapshot = m_state.readTiming().adaptivePlaybackSnapshot();
+    // A completed read's last snapshot names how it completed; a stopped or failed one's last snapshot is
+    // only the stage it had reached ("First chunk playing"), which is not how it ended.
+    const bool completed = closingLabel == PlaybackTerminalStage::completed;
     PreviousPlaybackDiagnosticsRecording::recordPreviousPlaybackDiagnostics(
         m_state, snapshot ? snapshot->backendID : prepared.backendID, prepared.backendID, prepared.voiceID,
-        snapshot ? snapshot->stage : closingLabel, reason);
+        completed && snapshot ? snapshot->stage : closingLabel, reason);
 }
 
 void PlaybackEventStatus::closeSession(const Prepared& prepared, bool paused)

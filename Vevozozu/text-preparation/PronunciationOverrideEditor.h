@@ -62,7 +62,7 @@ public:
     static inline const QString updatedStatus = QStringLiteral("Updated the pronunciation override.");
     static inline const QString removedStatus = QStringLiteral("Removed the pronunciation override.");
     static inline const QString emptyListText =
-        QStringLiteral("No pronunciation overrides saved for this backend yet.");
+        QStringLiteral("No pronunciation overrides saved for this speech engine yet.");
     static QString savedStatus(const QString& backendDisplayName);
     static QString editingStatus(const QString& writtenText);
 

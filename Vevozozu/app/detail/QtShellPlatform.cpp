@@ -189,6 +189,7 @@ void QtShellPlatform::showOnboardingWindow()
         deps.guidance = PermissionGuidance(m_services.privacyAccess->sessionType());
         deps.finish = m_finishOnboarding;
         deps.reduceMotion = SystemReducedMotion().reducesMotion();
+        deps.desktopMinimizesWindows = desktopMinimizesWindows();
         m_onboardingWindow = std::make_unique<OnboardingWindowController>(m_views.engine(), std::move(deps));
     }
     m_onboardingWindow->present();

@@ -179,10 +179,12 @@ QStringList unpressableControls(QQuickWindow* window)
                                    role == QAccessible::RadioButton || role == QAccessible::Link ||
                                    role == QAccessible::MenuItem || role == QAccessible::PageTab;
             if (owner && pressable && !inherits(owner, "QQuickControl") && !element->state().invisible) {
-                bool handled = false;
+                // A press function on the element itself is the press; a pressAction handler is too, but it
+                // lists Press a second time beside the one its role gives.
+                bool handled = owner->metaObject()->indexOfMethod("accessiblePressAction()") >= 0;
                 for (const QObject* child : owner->children())
                     if (inherits(child, "QQuickAccessibleAttached"))
-                        handled = SignalListeners::of(child, SIGNAL(pressAction())) > 0 ||
+                        handled = handled || SignalListeners::of(child, SIGNAL(pressAction())) > 0 ||
                                   SignalListeners::of(child, SIGNAL(toggleAction())) > 0;
                 if (!handled)
                     unpressable.append(describe(item) + QStringLiteral(" [in the element of ") +

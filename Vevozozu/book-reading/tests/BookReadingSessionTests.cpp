@@ -255,6 +255,35 @@ TEST_F(BookReadingSessionTest, AnUnchangedPageIsCapturedOnceMoreThenSuspendsAndC
     EXPECT_EQ(session->phase(), PhaseKind::reading);
 }
 
+// A page read from a terminal pager loses the pager's status line under it, and nothing else: a page's
+// own last line, or a one-line region, stays as it was.
+TEST(BookReadingSessionText, ThePagersStatusLineIsNotReadWithThePage)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"end of the file", "It was the last page.\n(END)", "It was the last page.\n"},
+        {"end with the file's name", "The last page.\nnotes.txt (END)\n", "The last page.\n"},
+        {"the prompt, as recognised", "Chapter two began.\nA |", "Chapter two began.\n"},
+        {"a bare prompt", "Chapter two began.\n:", "Chapter two began.\n"},
+        {"more's status", "Some text.\n--More--(40%)", "Some text.\n"},
+        {"less -M", "Some text.\nbook.txt lines 1-24/80 30%", "Some text.\n"},
+        {"man's prompt", "NAME\n Manual page ls(1) line 1 (press h for help or q to quit)", "NAME\n"},
+        {"a page's last line", "He said:\nA new day.", "He said:\nA new day."},
+        {"a sentence about lines", "Read it again.\nThe poem's best lines 3-5 are quoted",
+         "Read it again.\nThe poem's best lines 3-5 are quoted"},
+        {"a page number", "The end of it.\n12", "The end of it.\n12"},
+        {"one line only", "(END)", "(END)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BookReadingSession::withoutPagerStatusLine(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.kept));
+    }
+}
+
 TEST_F(BookReadingSessionTest, NormalizedViewIgnoresSpacingAndCaseOnly)
 {
     EXPECT_EQ(BookReadingSession::normalizedView({"  A  b\n\tC ", "", "d"}), "a b c d");
@@ -273,6 +302,19 @@ TEST_F(BookReadingSessionTest, APageThatDiffersOnlyByANoBreakSpaceIsNotReadAgain
     EXPECT_EQ(book->turns, 1);
     EXPECT_EQ(admittedTexts(), QStringList{"The only page"});
     EXPECT_EQ(session->phase(), BookReadingPhase::suspended(Suspension::unchangedView));
+}
+
+// Two pages of a file in less: each is read without the pager's status line, and the status's own change
+// from page to page ("lines 1-24" to "lines 25-48") does not make an unchanged page look new.
+TEST_F(BookReadingSessionTest, APageInAPagerIsReadWithoutItsStatusLine)
+{
+    book->pages = {{"The first page.\nbook.txt lines 1-24/48 50%"},
+                   {"The second page.\n(END)"},
+                   {"The second page.\nA |"}};
+    make();
+    start();
+    finishReading();
+    EXPECT_EQ(admittedTexts(), (QStringList{"The first page.", "The second page."}));
 }
 
 TEST_F(BookReadingSessionTest, WindowChangesEndOrSuspendTheReading)

@@ -41,7 +41,7 @@ Column {
         colors: panel.colors
         objectName: "menuBarBookReadingOrder"
         title: "Reading Order"
-        options: [["standard", "Standard (Default)", ""], ["experimentalAutomaticLayout", "Experimental", ""]]
+        options: [["standard", "Standard", ""], ["experimentalAutomaticLayout", "Experimental", ""]]
         selectedValue: panel.model.textOrderMode
         onChosen: (v) => panel.model.textOrderMode = v
     }

@@ -8,8 +8,11 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJSValue>
+#include <functional>
 
 #include "platform/preferences/PreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -212,6 +215,22 @@ TEST_F(Popover, BookSetupStoresEachChoiceAtOnceAndCancelKeepsIt)
     EXPECT_TRUE(item(QStringLiteral("menuBarBookTile.One Page"))->property("selected").toBool());
     EXPECT_EQ(item(QStringLiteral("menuBarBookReadingOrderNote"))->property("text").toString(),
               "Uses the current OCR ordering.");
+    // Every choice's title at the panel's one size, none shrunk to fit its tile.
+    for (const char* tile :
+         {"One Page", "Two Pages", "standard", "experimentalAutomaticLayout", "pageDown", "downArrow"}) {
+        QQuickItem* at = item(QStringLiteral("menuBarBookTile.") + QLatin1String(tile));
+        ASSERT_TRUE(at) << tile;
+        QQuickItem* title = nullptr;
+        const std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
+            if (!title && i->inherits("QQuickText"))
+                title = i;
+            for (QQuickItem* child : i->childItems())
+                find(child);
+        };
+        find(at);
+        ASSERT_TRUE(title) << tile;
+        EXPECT_EQ(title->property("fontInfo").value<QJSValue>().property("pixelSize").toInt(), 13) << tile;
+    }
     click(QStringLiteral("menuBarBookTile.Two Pages"));
     click(QStringLiteral("menuBarBookTile.experimentalAutomaticLayout"));
     EXPECT_EQ(item(QStringLiteral("menuBarBookReadingOrderNote"))->property("text").toString(),

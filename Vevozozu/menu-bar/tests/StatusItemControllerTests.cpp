@@ -335,9 +335,14 @@ TEST_F(StatusItem, BookReadingWithNoX11ProgramInFrontOfAWaylandSessionSaysOnlyX1
         controller->startBookReading(BookReadingPageLayout::onePage, BookPageTurnKey::pageDown,
                                      BookReadingTextOrderMode::standard);
         const QString message = state.status().captureStatus();
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Choose the Book / Document app")))
+        // There is no control to choose with: the refusal says which window to bring forward, and that
+        // the native mode reads Wayland programs.
+        EXPECT_EQ(message.startsWith(QStringLiteral("Choose the Book / Document app")), !c.saysX11Only)
             << message.toStdString();
-        EXPECT_EQ(message.contains(QStringLiteral("not Wayland apps")), c.saysX11Only)
+        EXPECT_EQ(message.contains(QStringLiteral("not in Wayland apps")), c.saysX11Only)
+            << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("default native mode), which reads Wayland apps")),
+                  c.saysX11Only)
             << message.toStdString();
         EXPECT_TRUE(log.empty());
     }

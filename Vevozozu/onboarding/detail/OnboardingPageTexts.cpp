@@ -119,6 +119,28 @@ QList<OnboardingCaption> shortcutNotes(const PermissionGuidance& guidance)
         {QStringLiteral("rectangle.dashed.badge.record"), QStringLiteral("First OCR Capture"), capture}};
 }
 
+QString shortcutPageTitle(bool globalShortcutsWork)
+{
+    return globalShortcutsWork ? title(OnboardingStep::shortcut)
+                               : QStringLiteral("Read Selection from a key");
+}
+
+QString shortcutPageDetail(bool globalShortcutsWork)
+{
+    if (globalShortcutsWork)
+        return detail(OnboardingStep::shortcut);
+    return QStringLiteral("This desktop gives apps no global shortcuts, so a key for Read Selection is "
+                          "bound in the desktop\u2019s own configuration, to the command below.");
+}
+
+QString readSelectionPanelDetail(bool globalShortcutsWork)
+{
+    if (globalShortcutsWork)
+        return QStringLiteral("Select text in another app, then press this shortcut to read it aloud.");
+    return QStringLiteral("Select text in another app, then press the key you bound to the Read Selection "
+                          "command, or choose Read Selection in the tray icon\u2019s menu.");
+}
+
 QList<OnboardingCaption> readyNotes(const PermissionGuidance& guidance)
 {
     return {{QStringLiteral("hand.raised.fill"),
@@ -168,25 +190,40 @@ QString playerSizePreviewDescription(ReadNowOverlayDefaultSize size)
            QStringLiteral(" player. The player controls shown in the preview are illustrative.");
 }
 
-QList<OnboardingControlLegend> controlLegend()
+QList<OnboardingControlLegend> controlLegend(bool desktopMinimizesWindows)
 {
-    return {
+    QList<OnboardingControlLegend> rows{
         {{QStringLiteral("arrow.down.right.and.arrow.up.left"),
           QStringLiteral("arrow.up.left.and.arrow.down.right")},
          QStringLiteral("Smaller and Bigger"),
-         QStringLiteral("Move one step between Icon Pill, Mini Strip, and Diva Vazovud View.")},
-        {{QStringLiteral("minus")},
-         QStringLiteral("Minimize"),
-         QStringLiteral("Moves the player completely out of the way without pausing or changing playback.")},
-        {{QStringLiteral("macwindow.on.rectangle")},
-         QStringLiteral("Bring it back from your apps"),
-         onboardingDockRestoreHint()}};
+         QStringLiteral("Move one step between Icon Pill, Mini Strip, and Diva Vazovud View.")}};
+    // A tiling compositor minimises no window: Minimize leaves the player as its Icon Pill there.
+    if (!desktopMinimizesWindows) {
+        rows.append(
+            {{QStringLiteral("minus")},
+             QStringLiteral("Minimize"),
+             QStringLiteral("This desktop does not minimize windows, so Minimize shrinks the player to "
+                            "its Icon Pill without pausing or changing playback.")});
+        return rows;
+    }
+    rows.append({{QStringLiteral("minus")},
+                 QStringLiteral("Minimize"),
+                 QStringLiteral("Moves the player completely out of the way without pausing or changing "
+                                "playback.")});
+    rows.append({{QStringLiteral("macwindow.on.rectangle")},
+                 QStringLiteral("Bring it back from your apps"),
+                 onboardingDockRestoreHint()});
+    return rows;
 }
 
-QString voicePageDetail(const QString& engineDisplayName)
+QString voicePageDetail(const QString& engineDisplayName, bool playsTestTones)
 {
-    return QStringLiteral("Preview or select a voice from ") + engineDisplayName +
-           QStringLiteral(" below. Continuing keeps your current voice.");
+    QString detail = QStringLiteral("Preview or select a voice from ") + engineDisplayName +
+                     QStringLiteral(" below. Continuing keeps your current voice.");
+    if (playsTestTones)
+        detail += QStringLiteral(" Until the Kokoro voice is installed, previews and reads play soft test "
+                                 "tones instead of speech.");
+    return detail;
 }
 
 } // namespace OnboardingPageTexts

@@ -61,9 +61,17 @@ QList<OnboardingPlayerSizeChoice> playerSizeChoices();
 QString playerSizeLabel(ReadNowOverlayDefaultSize size);
 QString playerSizeDescription(ReadNowOverlayDefaultSize size);
 QString playerSizePreviewDescription(ReadNowOverlayDefaultSize size);
-QList<OnboardingControlLegend> controlLegend();
+// The player's controls as the player-size page explains them, for a desktop that minimises windows or not.
+QList<OnboardingControlLegend> controlLegend(bool desktopMinimizesWindows = true);
 
-QString voicePageDetail(const QString& engineDisplayName);
+// With the Kokoro voice not installed the engine's voices play test tones, which the page says apart
+// from the engine's name.
+QString voicePageDetail(const QString& engineDisplayName, bool playsTestTones = false);
+// The shortcut page's frame detail and its Read Selection panel: a shortcut to set where the desktop
+// delivers one, else the command to bind in the desktop's own configuration.
+QString shortcutPageTitle(bool globalShortcutsWork);
+QString shortcutPageDetail(bool globalShortcutsWork);
+QString readSelectionPanelDetail(bool globalShortcutsWork);
 
 } // namespace OnboardingPageTexts
 

@@ -5,6 +5,7 @@
 #include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vz::test {
@@ -23,8 +24,9 @@ QStringList everyText()
             for (const OnboardingCaption& c : list)
                 texts << c.title << c.detail;
     }
-    for (const OnboardingControlLegend& row : OnboardingPageTexts::controlLegend())
-        texts << row.title << row.detail;
+    for (bool minimizes : {true, false})
+        for (const OnboardingControlLegend& row : OnboardingPageTexts::controlLegend(minimizes))
+            texts << row.title << row.detail;
     for (const OnboardingPlayerSizeChoice& choice : OnboardingPageTexts::playerSizeChoices())
         texts << choice.label << choice.description;
     texts << DesktopShortcutGuidance(true, {}).readSelectionSentence({}) << onboardingDockRestoreHint();
@@ -44,6 +46,32 @@ TEST(OnboardingPageTextsTest, ThePagesSpeakOfThisDesktopAndNameTheProductWhereTh
     EXPECT_EQ(
         OnboardingPageTexts::voicePageDetail(QStringLiteral("Kokoro")),
         QStringLiteral("Preview or select a voice from Kokoro below. Continuing keeps your current voice."));
+}
+
+// Minimize promises what it does on this desktop: out of the way where windows minimise, the Icon Pill on a
+// tiling compositor, with nothing to bring back from the applications there.
+TEST(OnboardingPageTextsTest, MinimizeIsExplainedAsItWorksOnThisDesktop)
+{
+    const struct {
+        bool minimizes;
+        const char* minimizeSays;
+        bool bringsBack;
+    } cases[] = {{true, "completely out of the way", true},
+                 {false, "shrinks the player to its Icon Pill", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimizes ? "minimises" : "tiling");
+        const auto rows = OnboardingPageTexts::controlLegend(c.minimizes);
+        const auto minimize = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+            return row.title == QStringLiteral("Minimize");
+        });
+        ASSERT_NE(minimize, rows.end());
+        EXPECT_TRUE(minimize->detail.contains(QString::fromUtf8(c.minimizeSays)))
+            << minimize->detail.toStdString();
+        EXPECT_EQ(std::any_of(
+                      rows.begin(), rows.end(),
+                      [](const auto& row) { return row.title.startsWith(QStringLiteral("Bring it back")); }),
+                  c.bringsBack);
+    }
 }
 
 TEST(OnboardingPageTextsTest, ThePlayerSizesComeInTheirOrderWithTheirPreviewDescriptions)

@@ -2,6 +2,7 @@
 
 #include "Vevozozu/app-shortcuts/DesktopShortcutGuidance.h"
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
@@ -11,6 +12,7 @@
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
 
@@ -43,6 +45,9 @@ OnboardingWindowModel::OnboardingWindowModel(Dependencies dependencies, QObject*
         *m_deps.shortcuts, state, QList<AppShortcutKind>{AppShortcutKind::readSelection}, false);
     m_ocrCaptureEditor = std::make_unique<KeyboardShortcutAssignmentEditorModel>(
         *m_deps.shortcuts, state, QList<AppShortcutKind>{AppShortcutKind::ocrCapture}, false);
+    for (KeyboardShortcutAssignmentEditorModel* editor :
+         {m_readSelectionEditor.get(), m_ocrCaptureEditor.get()})
+        editor->setHidesUndeliveredShortcuts(true);
 
     m_shortcutGuidance = std::make_unique<DesktopShortcutGuidanceModel>(state);
     // The last page's sentence says what works on this desktop.
@@ -73,6 +78,7 @@ OnboardingWindowModel::OnboardingWindowModel(Dependencies dependencies, QObject*
     Voices& voices = state.voices();
     connect(&voices, &Voices::selectedBackendIDChanged, this, relay);
     connect(&voices, &Voices::selectedVoiceIDChanged, this, relay);
+    connect(&state.engines(), &EngineSetup::speaksWithTestModelChanged, this, relay);
     connect(&voices, &Voices::pocketCustomVoicesChanged, this, relay);
     connect(&voices, &Voices::chatterboxClonedVoicesChanged, this, relay);
     connect(&voices, &Voices::voicePreviewBrowserChanged, this, [this] {
@@ -136,11 +142,23 @@ QVariantMap OnboardingWindowModel::frames() const
 QVariantMap OnboardingWindowModel::frame(OnboardingStep current) const
 {
     const OnboardingPhaseHeader header = OnboardingSteps::phaseHeader(current);
+    QString title = OnboardingPageTexts::title(current);
     QString detail = OnboardingPageTexts::detail(current);
-    if (current == OnboardingStep::voice)
+    if (current == OnboardingStep::voice) {
+        const EngineSetup& engines = m_deps.state->engines();
+        const QString& backendID = m_deps.state->voices().selectedBackendID();
+        const bool tones = engines.speaksWithTestModel() && backendID == EngineIdentifier::tindrel;
+        // The shown name carries " test tones" then, which reads as an engine of that name.
+        const BackendDefinition* backend = engines.backend(backendID);
         detail = OnboardingPageTexts::voicePageDetail(
-            VoiceSelection::backendDisplayName(*m_deps.state, m_deps.state->voices().selectedBackendID()));
-    else if (current == OnboardingStep::ready)
+            tones && backend ? backend->displayName
+                             : VoiceSelection::backendDisplayName(*m_deps.state, backendID),
+            tones);
+    } else if (current == OnboardingStep::shortcut) {
+        const bool delivered = DesktopShortcutGuidance::of(m_deps.state->shortcuts()).globalShortcutsWork();
+        title = OnboardingPageTexts::shortcutPageTitle(delivered);
+        detail = OnboardingPageTexts::shortcutPageDetail(delivered);
+    } else if (current == OnboardingStep::ready)
         detail =
             DesktopShortcutGuidance::of(m_deps.state->shortcuts())
                 .readSelectionSentence(m_deps.state->shortcuts().keyboardShortcutConfiguration().shortcut(
@@ -148,7 +166,7 @@ QVariantMap OnboardingWindowModel::frame(OnboardingStep current) const
     return {{QStringLiteral("headerLabel"), header.label()},
             {QStringLiteral("expectation"),
              header.expectation ? OnboardingSteps::expectationText(*header.expectation) : QString()},
-            {QStringLiteral("title"), OnboardingPageTexts::title(current)},
+            {QStringLiteral("title"), title},
             {QStringLiteral("detail"), detail}};
 }
 
@@ -193,6 +211,12 @@ QVariantList OnboardingWindowModel::shortcutNotes() const
     return captions(OnboardingPageTexts::shortcutNotes(m_deps.guidance));
 }
 
+QString OnboardingWindowModel::readSelectionPanelDetail() const
+{
+    return OnboardingPageTexts::readSelectionPanelDetail(
+        DesktopShortcutGuidance::of(m_deps.state->shortcuts()).globalShortcutsWork());
+}
+
 QVariantList OnboardingWindowModel::readyNotes() const
 {
     return captions(OnboardingPageTexts::readyNotes(m_deps.guidance));
@@ -211,7 +235,8 @@ QVariantList OnboardingWindowModel::sizeChoices() const
 QVariantList OnboardingWindowModel::controlLegend() const
 {
     QVariantList out;
-    for (const OnboardingControlLegend& row : OnboardingPageTexts::controlLegend())
+    for (const OnboardingControlLegend& row :
+         OnboardingPageTexts::controlLegend(m_deps.desktopMinimizesWindows))
         out.append(QVariantMap{{QStringLiteral("symbols"), row.symbols},
                                {QStringLiteral("title"), row.title},
                                {QStringLiteral("detail"), row.detail}});

@@ -46,6 +46,7 @@ class OnboardingWindowModel : public QObject {
     Q_PROPERTY(QVariantList playlistSamples READ playlistSamples CONSTANT)
     Q_PROPERTY(QVariantList playlistNotes READ playlistNotes CONSTANT)
     Q_PROPERTY(QVariantList shortcutNotes READ shortcutNotes CONSTANT)
+    Q_PROPERTY(QString readSelectionPanelDetail READ readSelectionPanelDetail NOTIFY changed)
     Q_PROPERTY(QVariantList readyNotes READ readyNotes CONSTANT)
     Q_PROPERTY(QVariantList sizeChoices READ sizeChoices CONSTANT)
     Q_PROPERTY(QVariantList controlLegend READ controlLegend CONSTANT)
@@ -73,6 +74,8 @@ public:
         // Marks the introduction done, closes the window and shows the player.
         std::function<void()> finish;
         bool reduceMotion = false;
+        // False on a tiling compositor, where the player's Minimize makes it the Icon Pill instead.
+        bool desktopMinimizesWindows = true;
     };
     explicit OnboardingWindowModel(Dependencies dependencies, QObject* parent = nullptr);
     ~OnboardingWindowModel() override;
@@ -94,6 +97,7 @@ public:
     QVariantList playlistSamples() const;
     QVariantList playlistNotes() const;
     QVariantList shortcutNotes() const;
+    QString readSelectionPanelDetail() const;
     QVariantList readyNotes() const;
     QVariantList sizeChoices() const;
     QVariantList controlLegend() const;

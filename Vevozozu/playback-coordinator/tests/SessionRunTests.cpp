@@ -303,6 +303,10 @@ TEST(SessionRun, RetainedOnlyReadSkipsPreparation)
     EXPECT_EQ(f.names(id), (Names{"sessionStarting", "allChunksPrepared", "chunkPlaying", "chunkPlaying",
                                   "sessionCompleted"}));
     EXPECT_EQ(f.stages(id).at(1), "Preparing complete");
+    // Each chunk's start refreshes the live figures, not only the first's.
+    const auto stages = f.stages(id);
+    EXPECT_NE(std::find(stages.begin(), stages.end(), QStringLiteral("Streaming chunk 2 of 2")),
+              stages.end());
     EXPECT_TRUE(f.idleCoordinator());
 }
 

@@ -87,12 +87,10 @@ ReadNowOverlayPresentationControlButtonSpec readNowOverlayPresentationControlBut
     const QString token = rawValue(presentation) + QLatin1Char('.');
     switch (recipe) {
     case Recipe::close:
-        return {recipe,
-                QStringLiteral("xmark"),
-                token + QStringLiteral("close"),
-                QStringLiteral("Close player"),
+        return {recipe, QStringLiteral("xmark"), token + QStringLiteral("close"),
+                // Its name says it too, not only its tooltip: unlike Minimize, Close pauses the read.
                 QStringLiteral("Close player and pause reading"),
-                true};
+                QStringLiteral("Close player and pause reading"), true};
     case Recipe::minimize: {
         const QString label = QStringLiteral("Minimize ") + readNowOverlayPresentationTitle(presentation);
         return {recipe, QStringLiteral("minus"), token + QStringLiteral("minimize"), label, label, true};

@@ -16,7 +16,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: panels.accessibilityLabel
     Accessible.description: panels.accessibilityValue
-    Accessible.onPressAction: control.toggle()
+    function accessiblePressAction() { control.toggle() }
 
     function toggle() {
         const origin = control.mapToGlobal(0, 0)

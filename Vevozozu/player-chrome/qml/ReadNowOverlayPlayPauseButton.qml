@@ -23,7 +23,7 @@ Item {
     opacity: enabled ? 1 : 0.45
     Accessible.role: Accessible.Button
     Accessible.name: player.playPauseTitle
-    Accessible.onPressAction: if (enabled) button.player.togglePause()
+    function accessiblePressAction() { if (enabled) button.player.togglePause() }
 
     ReadNowControlHover {
         id: hover
@@ -32,7 +32,6 @@ Item {
     }
     ReadNowOverlayChromePressFeedbackButtonStyle {
         anchors.fill: parent
-        accessibleName: button.Accessible.name
         isEnabled: button.player.pressFeedbackEnabled
         reduceMotion: button.reduceMotion
         hitShape: frame.shape

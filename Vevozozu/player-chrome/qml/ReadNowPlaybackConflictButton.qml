@@ -15,7 +15,7 @@ Item {
     implicitHeight: label.implicitHeight + (filled ? 16 : 4)
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Accessible.onPressAction: button.clicked()
+    function accessiblePressAction() { button.clicked() }
 
     function faded(c, x) { return Qt.rgba(c.r, c.g, c.b, c.a * x) }
 

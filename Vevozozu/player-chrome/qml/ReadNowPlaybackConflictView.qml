@@ -114,7 +114,7 @@ Item {
                 height: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: "Playback choice help"
-                Accessible.onPressAction: helpMouse.toggle()
+                function accessiblePressAction() { helpMouse.toggle() }
                 ReadNowSymbol {
                     anchors.centerIn: parent
                     name: "questionmark.circle"

@@ -70,7 +70,7 @@ Item {
                 height: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: "Dismiss reminder"
-                Accessible.onPressAction: if (card.notice) card.notice.dismiss()
+                function accessiblePressAction() { if (card.notice) card.notice.dismiss() }
                 ToolTip.visible: dismissArea.containsMouse
                 ToolTip.delay: 800
                 ToolTip.text: "Dismiss reminder"

@@ -35,7 +35,7 @@ Column {
             activeFocusOnTab: list.focusPolicy.focusable
             Accessible.role: Accessible.Button
             Accessible.name: modelData.title
-            Accessible.onPressAction: row.choose()
+            function accessiblePressAction() { row.choose() }
             Keys.onSpacePressed: row.choose()
             Keys.onReturnPressed: row.choose()
             function choose() {

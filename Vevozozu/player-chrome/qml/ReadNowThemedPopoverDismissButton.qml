@@ -18,7 +18,7 @@ Item {
     activeFocusOnTab: false
     Accessible.role: Accessible.Button
     Accessible.name: accessibilityLabel
-    Accessible.onPressAction: button.action()
+    function accessiblePressAction() { button.action() }
 
     ReadNowSymbol {
         anchors.centerIn: parent

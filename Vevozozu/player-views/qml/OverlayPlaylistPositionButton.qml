@@ -19,7 +19,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Open Playlist")
     Accessible.description: accessibilityValue
-    Accessible.onPressAction: chip.clicked()
+    function accessiblePressAction() { chip.clicked() }
 
     Rectangle {
         anchors.fill: parent

@@ -22,7 +22,7 @@ Item {
     height: 20
     Accessible.role: Accessible.Button
     Accessible.name: helpText
-    Accessible.onPressAction: if (enabled) mouse.clicked(null)
+    function accessiblePressAction() { if (enabled) mouse.clicked(null) }
 
     Rectangle {
         anchors.fill: parent

@@ -95,7 +95,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: "Use " + ReadNowThemes.pickerTitle(modelData) + " Zero Zov player theme"
                     Accessible.checked: isSelected
-                    Accessible.onPressAction: {
+                    function accessiblePressAction() {
                         picker.select(tile.modelData)
                         picker.isShowingThemes = false
                     }

@@ -18,8 +18,12 @@ FocusScope {
     property bool usesNeutralSystemColors: false
     signal triggered(int index)
 
-    readonly property color backgroundColor: usesNeutralSystemColors ? colors.systemWindow
-        : usesSystemMaterials ? colors.withOpacity(colors.systemWindow, 0.92) : colors.protectedSurface
+    // Opaque whatever the theme: an alert over a page of text must not let the text through (an X11
+    // desktop with a compositor shows any translucency).
+    readonly property color backgroundColor: {
+        const c = usesNeutralSystemColors || usesSystemMaterials ? colors.systemWindow : colors.protectedSurface
+        return Qt.rgba(c.r, c.g, c.b, 1)
+    }
     readonly property color outlineColor: usesNeutralSystemColors ? colors.withOpacity(colors.systemSeparator, 0.7)
         : usesSystemMaterials ? Qt.rgba(1, 1, 1, 0.24) : colors.withOpacity(colors.primaryText, 0.24)
     readonly property color titleColor: usesNeutralSystemColors ? colors.systemPrimary : colors.primaryText

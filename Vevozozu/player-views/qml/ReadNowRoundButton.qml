@@ -23,7 +23,7 @@ Item {
     opacity: enabled ? 1 : 0.45
     Accessible.role: Accessible.Button
     Accessible.name: helpText
-    Accessible.onPressAction: if (enabled) button.clicked()
+    function accessiblePressAction() { if (enabled) button.clicked() }
 
     ReadNowControlHover {
         id: hover

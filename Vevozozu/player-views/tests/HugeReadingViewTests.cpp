@@ -73,6 +73,27 @@ TEST_F(HugeReadingViewTest, escapeCancelsAndReturnStops)
     EXPECT_EQ(view.recorder.calls, (QStringList{"cancelStop", "confirmStop"}));
 }
 
+// An alert is opaque in every look, so the text behind it cannot compete with its own.
+TEST(MessageViewTest, theCardIsOpaqueWithTheThemesTheSystemsMaterialsOrItsNeutralColours)
+{
+    for (ReadNowBarTheme theme : {ReadNowBarTheme::macOSPlain, ReadNowBarTheme::hearth,
+                                  ReadNowBarTheme::ocean, ReadNowBarTheme::orvelsTheme})
+        for (const auto& [materials, neutral] : {std::pair{false, false}, {true, false}, {false, true}}) {
+            SCOPED_TRACE(rawValue(theme).toStdString() + (materials ? " materials" : "") +
+                         (neutral ? " neutral" : ""));
+            testing::ViewFixture view;
+            view.model.setState(testing::playingState(theme));
+            ASSERT_TRUE(view.load(QStringLiteral("ReadNowOverlayMessageView.qml"),
+                                  {{"title", "Notice"},
+                                   {"message", "Something happened."},
+                                   {"usesSystemMaterials", materials},
+                                   {"usesNeutralSystemColors", neutral},
+                                   {"colors", QVariant::fromValue<QObject*>(view.model.colors())}}));
+            EXPECT_EQ(view.item("readNowMessageCardBackground")->property("color").value<QColor>().alpha(),
+                      255);
+        }
+}
+
 TEST(MessageViewTest, aMessageWithoutSymbolOrActionsHasNeitherGapNorButtonRow)
 {
     testing::ViewFixture view;

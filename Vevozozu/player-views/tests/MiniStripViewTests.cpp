@@ -1,6 +1,9 @@
 #include "Vevozozu/player-views/ReadNowPageTextItem.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 
+#include <QAccessible>
+#include <functional>
+
 namespace vz {
 namespace {
 
@@ -41,6 +44,42 @@ TEST_F(MiniStripViewTest, everyControlCallsItsActionsInOrder)
         EXPECT_EQ(view.recorder.calls, expected) << name;
     }
     EXPECT_FALSE(view.item("readNowNextPlaylistItem")->isEnabled());
+}
+
+// A screen reader meets each control once, as one button with one Press, not a button inside a button.
+TEST_F(MiniStripViewTest, everyButtonIsExposedOnceWithOnePressAction)
+{
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(view.window.get());
+    ASSERT_TRUE(top);
+    QStringList names;
+    const std::function<void(QAccessibleInterface*, bool)> visit = [&](QAccessibleInterface* node,
+                                                                       bool insideButton) {
+        const bool button = node->role() == QAccessible::Button;
+        if (button) {
+            const QString name = node->text(QAccessible::Name);
+            names << name;
+            EXPECT_FALSE(insideButton) << name.toStdString() << " lies inside another button";
+            ASSERT_TRUE(node->actionInterface()) << name.toStdString();
+            EXPECT_EQ(node->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()),
+                      1)
+                << name.toStdString();
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* child = node->child(i))
+                visit(child, insideButton || button);
+    };
+    visit(top, false);
+    EXPECT_GE(names.size(), 8);
+    for (const QString& name : names)
+        EXPECT_EQ(names.count(name), 1) << name.toStdString();
+
+    // Press from a screen reader does what a click does.
+    QAccessibleInterface* play =
+        QAccessible::queryAccessibleInterface(view.item("readNowMiniStripPlayPause"));
+    ASSERT_TRUE(play && play->actionInterface());
+    view.recorder.calls.clear();
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(view.recorder.calls, QStringList{"togglePause"});
 }
 
 TEST_F(MiniStripViewTest, roundButtonsTakeClicksInsideTheirCircleOnly)

@@ -577,7 +577,9 @@ QList<int> PlaylistWindowModel::rowsMovingWith(const QList<int>& sourceOffsets) 
 std::optional<QList<QUuid>> PlaylistWindowModel::orderAfterMove(const QList<int>& moved,
                                                                 int destination) const
 {
-    if (searchActive() || m_pendingOrder || moved.isEmpty())
+    // The same gate as a drag's: a move while another edit is applied would be refused by the store after
+    // the rows had been shown in their new places.
+    if (!rowsMovable() || moved.isEmpty())
         return std::nullopt;
     destination = std::clamp<int>(destination, 0, int(m_displayed.size()));
     QList<QUuid> order;

@@ -1,11 +1,13 @@
 // Read-action timing on the state: stamping and adopting the start, the three latencies of an owned
 // attempt, the from-play owner of a paused voice switch, and the 2-second first-sound check.
 
+#include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
+#include "shared-identity/EngineIdentifiers.h"
 
 using namespace vz;
 using namespace vz::test;
@@ -145,6 +147,21 @@ TEST_F(ReadActionTimingTest, AdoptingWithoutAStartDoesNothingAndCancelIsQuietWhe
     EXPECT_FALSE(fields().readActionTimingOwner());
     timing().abandonReadActionTiming();
     EXPECT_FALSE(fields().readActionTimingOwner());
+}
+
+// A read abandoned for another is remembered as stopped, not by the stage its last snapshot had reached.
+TEST_F(ReadActionTimingTest, AnAbandonedReadIsRememberedAsStopped)
+{
+    timing().beginReadActionTiming();
+    timing().recordSessionStarting(item, attempt, std::nullopt, false);
+    ReadNowAdaptivePlaybackSnapshot snapshot;
+    snapshot.backendID = QString(EngineIdentifier::tindrel);
+    snapshot.stage = QStringLiteral("First chunk playing");
+    fields().setAdaptivePlaybackSnapshot(snapshot);
+    timing().abandonReadActionTiming();
+    const auto history = state().diagnostics().playbackDiagnosticsHistory();
+    ASSERT_FALSE(history.isEmpty());
+    EXPECT_EQ(history[0].terminalStage, QStringLiteral("Stopped or interrupted"));
 }
 
 } // namespace

@@ -303,6 +303,35 @@ TEST(SelectionCaptureTest, TerminalsGetControlShiftC)
     EXPECT_FALSE(SelectionCaptureService::isTerminalWindowClass(QStringLiteral("firefox")));
 }
 
+// xterm, rxvt and st share a selection only as the primary selection and have no copy key: with the
+// primary selection empty nothing is selected, said at once, and no key reaches the shell as Ctrl+C.
+TEST(SelectionCaptureTest, APrimarySelectionTerminalWithNothingSelectedGetsNoKeystroke)
+{
+    const struct {
+        const char* className;
+        const char* instance;
+        bool primaryOnly;
+    } cases[] = {{"XTerm", "xterm", true},
+                 {"URxvt", "urxvt", true},
+                 {"st-256color", "st-256color", true},
+                 {"Gnome-terminal", "gnome-terminal-server", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        Desktop desktop;
+        desktop.windows->window->className = QString::fromLatin1(c.className);
+        desktop.windows->window->classInstance = QString::fromLatin1(c.instance);
+        desktop.accessibility->answer = FocusedSelectionRead{Outcome::absent};
+        desktop.clipboard->contents = textClipboard(QStringLiteral("kept"));
+        const auto result = desktop.service.captureSelectedText(true, false);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(desktop.windows->keystrokes, c.primaryOnly ? 0 : 1);
+        EXPECT_EQ(result.error().kind,
+                  c.primaryOnly ? Kind::emptySelection : Kind::clipboardFallbackUnavailable);
+        EXPECT_EQ(desktop.clipboard->pauses, c.primaryOnly ? 0 : 30) << "no wait for a copy that cannot come";
+        EXPECT_EQ(desktop.clipboard->plainText(), QStringLiteral("kept"));
+    }
+}
+
 TEST(SelectionCaptureTest, CaptureStartedDuringTheCopysWaitIsRefusedAndTheClipboardStillComesBack)
 {
     Desktop desktop;

@@ -204,6 +204,15 @@ TEST_F(GuidedPipelineTest, AnUntrustedProcessExplainsFirstAndADeclineAsksTheDesk
     EXPECT_FALSE(untrusted.captureSelectedTextForSpeech(false, false));
     EXPECT_EQ(guidance->shown.size(), 2);
 
+    // Nothing selected (an xterm with an empty primary selection): said so, with no access asked for.
+    capture->answer = fail(SelectionCaptureError::of(SelectionCaptureError::Kind::emptySelection));
+    trustAsked.clear();
+    const auto nothing = untrusted.captureSelectedTextForSpeech(true, false);
+    ASSERT_FALSE(nothing);
+    EXPECT_EQ(nothing.error().kind, SelectionCaptureError::Kind::emptySelection);
+    EXPECT_EQ(guidance->shown.size(), 2);
+    EXPECT_FALSE(trustAsked.contains(true));
+
     // Text that came without accessibility (the primary selection, a copy) is read with nothing asked.
     capture->answer = QStringLiteral("Selected in a terminal.");
     trustAsked.clear();

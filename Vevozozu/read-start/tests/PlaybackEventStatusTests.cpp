@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"later chunk", nothing, {E::ChunkSynthesizing{3, 9}}, "Synthesizing chunk 3 of 9.", "before",
                   std::nullopt},
         EventCase{"streaming", nothing, {E::ChunkPlaying{2, 9, QStringLiteral("Text."), 1.5, std::nullopt}},
-                  "Streaming chunk 2 of 9 with Kokoro voice af_sarah.", "Streaming chunk 2 of 9.", true},
+                  "Streaming chunk 2 of 9 with Kokoro voice Sarah.", "Streaming chunk 2 of 9.", true},
         EventCase{"single chunk plays", nothing, {E::ChunkPlaying{1, 1, QStringLiteral("Text."), 1.5, std::nullopt}},
-                  "Streaming chunk 1 of 1 with Kokoro voice af_sarah.", "Playing the single prepared chunk.", true},
+                  "Streaming chunk 1 of 1 with Kokoro voice Sarah.", "Playing the single prepared chunk.", true},
         EventCase{"chunk plays while paused", paused,
                   {E::ChunkPlaying{2, 9, QStringLiteral("Text."), 1.5, std::nullopt}}, "before", "before", false},
         EventCase{"buffering, idle", nothing, {E::BufferingNextChunk{4, 9}}, "before",
@@ -168,6 +168,37 @@ TEST_F(PlaybackEventStatusTest, AFailureKeepsItsShortReasonAndOnlyTwoReadsAreRem
     EXPECT_EQ(history[0].terminalReason, QStringLiteral("Audio playback could not continue."));
     EXPECT_EQ(history[1].terminalStage, QStringLiteral("Stopped or interrupted"));
     EXPECT_EQ(history[0].voiceID, QStringLiteral("af_sarah"));
+}
+
+// A read's last snapshot is the stage it had reached; how it ended is what a stop or a failure says, and
+// only a completion's own snapshot names its end.
+TEST_F(PlaybackEventStatusTest, AStoppedOrFailedReadIsRememberedByHowItEndedNotByItsLastStage)
+{
+    const struct {
+        const char* name;
+        ReadNowPlaybackEvent end;
+        QString lastStage;
+        QString remembered;
+    } cases[] = {
+        {"stopped", E::SessionStopped{}, QStringLiteral("First chunk playing"),
+         QStringLiteral("Stopped or interrupted")},
+        {"failed", E::SessionFailed{QStringLiteral("The Kokoro worker exited.")},
+         QStringLiteral("First chunk playing"), QStringLiteral("Failed and backed off")},
+        {"completed", E::SessionCompleted{3}, QStringLiteral("Completed and learned"),
+         QStringLiteral("Completed and learned")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apply(E::SessionStarting{3});
+        ReadNowAdaptivePlaybackSnapshot snapshot;
+        snapshot.backendID = QString(EngineIdentifier::tindrel);
+        snapshot.stage = c.lastStage;
+        apply(E::AdaptiveDiagnosticsUpdated{snapshot});
+        apply(c.end);
+        const auto history = state->diagnostics().playbackDiagnosticsHistory();
+        ASSERT_FALSE(history.isEmpty());
+        EXPECT_EQ(history[0].terminalStage, c.remembered);
+    }
 }
 
 TEST_F(PlaybackEventStatusTest, ASeekThatKeepsThePauseStartsPausedAndItsInterruptionSaysSo)

@@ -338,7 +338,7 @@ TEST_F(PaneTest, textProcessingEditorRulesAndReaderHelperBehaviours)
                                  std::make_shared<VoicePreviews>(
                                      VoicePreviews::Dependencies::fromServices(state().services(), state())));
     EXPECT_EQ(TextProcessingPaneModel::emptyRulesText(),
-              QStringLiteral("No pronunciation overrides saved for this backend yet."));
+              QStringLiteral("No pronunciation overrides saved for this speech engine yet."));
     EXPECT_FALSE(pane.hasEditorInput());
     pane.setWrittenText(QStringLiteral("  "));
     EXPECT_FALSE(pane.hasEditorInput());

@@ -128,6 +128,8 @@ Column {
 
     Column {
         id: rows
+        objectName: "shortcutRows"
+        visible: root.editor.showsShortcutRows
         width: root.width
         spacing: 0
         Repeater {

@@ -11,6 +11,7 @@
 #include "Vevozozu/diagnostics/PredictiveBufferingDiagnosticRows.h"
 #include "Vevozozu/experiments/views/detail/ObservedGroups.h"
 #include "Vevozozu/read-start/PredictiveBufferingReset.h"
+#include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/ProductIdentity.h"
 
 #include <QVariantMap>
@@ -89,8 +90,13 @@ QVariantList PredictiveBufferingSectionModel::rows() const
         return rows;
     }
     const auto metrics = isLive() && m_startupAudioMetrics ? m_startupAudioMetrics() : std::nullopt;
-    for (const auto& row : predictiveBufferingDiagnosticRows(
-             PredictiveBufferingDiagnosticInputs::of(*m_state, m_profiles, metrics)))
+    auto inputs = PredictiveBufferingDiagnosticInputs::of(*m_state, m_profiles, metrics);
+    // Voices by the names the pickers give them, not their identifiers.
+    const AppState& state = *m_state;
+    inputs.voiceDisplayName = [&state](const QString& voiceID, const QString& backendID) {
+        return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
+    };
+    for (const auto& row : predictiveBufferingDiagnosticRows(inputs))
         rows.append(rowMap(row));
     return rows;
 }

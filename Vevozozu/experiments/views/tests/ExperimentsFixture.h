@@ -10,6 +10,9 @@
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
+// TestApplication.h has the text printers already.
+#define VZ_TEST_QT_PRINTERS
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -35,6 +38,7 @@ struct ExperimentsFixture {
         QDir().mkpath(dir.filePath("tmp"));
         AppStateEnvironment env = AppStateEnvironment::inMemory(loop);
         env.preferences = AppStatePreferenceStores::sharing(defaults);
+        env.kokoroVoices = kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
         env.services.draftReaderDraftStore =
             std::make_shared<DraftReaderDraftStore>(QUrl::fromLocalFile(draftsFolder()));
         state = std::make_unique<AppState>(std::move(env));

@@ -422,6 +422,24 @@ TEST(PredictiveBufferingSection, WaitingLiveAndMostRecentEachShowTheirOwnContent
     EXPECT_TRUE(s.showsRows());
 }
 
+// The engine row names the voice as the pickers do.
+TEST(PredictiveBufferingSection, TheEngineRowNamesTheVoiceByItsName)
+{
+    ExperimentsFixture f;
+    PredictiveBufferingSectionModel& s = f.predictive();
+    PreviousPlaybackDiagnostics previous;
+    previous.backendID = QString(EngineIdentifier::tindrel);
+    previous.voiceID = QStringLiteral("af_sarah");
+    previous.terminalStage = QStringLiteral("Stopped or interrupted");
+    f.state->diagnostics().setPlaybackDiagnosticsHistory({previous});
+    ASSERT_TRUE(s.showsRows());
+    const QVariantMap engine = s.rows()[0].toMap();
+    EXPECT_EQ(engine[QStringLiteral("label")], QStringLiteral("Engine"));
+    const QString value = engine[QStringLiteral("primaryValue")].toString();
+    EXPECT_TRUE(value.contains(QStringLiteral("Sarah"))) << value.toStdString();
+    EXPECT_FALSE(value.contains(QStringLiteral("af_sarah"))) << value.toStdString();
+}
+
 TEST(PredictiveBufferingSection, TheConfirmedResetsEraseWhatWasLearnedAndRetitleTheEmptyState)
 {
     ExperimentsFixture f;

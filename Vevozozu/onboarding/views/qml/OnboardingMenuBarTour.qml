@@ -119,15 +119,19 @@ OnboardingRepresentationContainer {
         Row {
             width: parent.width
             spacing: 22
+            // The popover's own actions, in its order.
             MenuColumn {
+                id: actionsColumn
+                objectName: "onboardingTourActions"
                 width: (parent.width - 2 * parent.spacing - 1) / 2
                 title: "ZERO ZOV ACTIONS"
                 items: [["selection.pin.in.out", "Read Selection"], ["viewfinder", "OCR Capture"],
-                        ["book.closed.fill", "Book / Document Reading"], ["clipboard", "Read Clipboard"]]
+                        ["book.closed.fill", "Book / Document Reading"], ["link", "Read URL…"],
+                        ["clipboard", "Read Clipboard"]]
             }
             Rectangle {
                 width: 1
-                height: 116
+                height: actionsColumn.height
                 color: tour.appearance.withOpacity(tour.appearance.secondaryText, 0.3)
             }
             MenuColumn {

@@ -39,7 +39,9 @@ OnboardingScrollPage {
                         required property var modelData
                         readonly property bool chosen: modelData.name === page.onboarding.defaultSize
                         objectName: "onboardingDefaultSize." + modelData.name
-                        width: label.implicitWidth + 32
+                        // As wide as its label in the chosen weight, so the control keeps its width as
+                        // the choice moves.
+                        width: Math.ceil(chosenLabel.advanceWidth) + 32
                         height: 26
                         checkable: true
                         checked: chosen
@@ -47,6 +49,12 @@ OnboardingScrollPage {
                         Accessible.name: modelData.label
                         Accessible.selected: chosen
                         onClicked: page.onboarding.setDefaultSize(modelData.name)
+                        TextMetrics {
+                            id: chosenLabel
+                            text: segment.modelData.label
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                        }
                         contentItem: Text {
                             id: label
                             text: segment.modelData.label

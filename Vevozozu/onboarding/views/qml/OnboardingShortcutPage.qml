@@ -29,7 +29,8 @@ OnboardingScrollPage {
         width: parent.width
         appearance: page.appearance
         title: "READ SELECTION SHORTCUT"
-        detail: "Select text in another app, then press this shortcut to read it aloud."
+        objectName: "onboardingReadSelectionPanel"
+        detail: page.onboarding.readSelectionPanelDetail
         ThemedEditor {
             objectName: "onboardingReadSelectionEditor"
             width: parent.width
@@ -37,8 +38,10 @@ OnboardingScrollPage {
         }
     }
 
+    // Where the desktop delivers no shortcut the Read Selection panel lists every command to bind.
     Rectangle {
         objectName: "onboardingOCRShortcutGroup"
+        visible: page.onboarding.readSelectionEditor.showsShortcutRows
         width: parent.width
         height: group.implicitHeight + 28
         radius: 14

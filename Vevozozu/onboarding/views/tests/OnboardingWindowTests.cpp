@@ -2,6 +2,7 @@
 // primary button, the progress dots, the four setup choices made through the state, the theme that
 // recolours the window, and screenshots of every step under Xvfb.
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
@@ -230,6 +231,99 @@ TEST_F(Window, TheShortcutPageRecordsThroughTheEditorAndKeepsOCRBehindItsDisclos
     // The ready page names the shortcut just set.
     goTo(OnboardingStep::ready);
     EXPECT_TRUE(text("onboardingPageDetail").contains(u"press Ctrl+Alt+K."));
+}
+
+// Where the desktop delivers no global shortcut (sway), the shortcut page offers none to set: it says how
+// a key is bound there and shows the commands, with no field for a shortcut that would never arrive.
+TEST_F(Window, TheShortcutPageOffersNoShortcutTheDesktopNeverDelivers)
+{
+    const KeyboardShortcut controlShiftR{
+        15, {KeyboardShortcutModifierSet::control, KeyboardShortcutModifierSet::shift}, std::nullopt};
+    appShortcuts().applyShortcutAssignment(controlShiftR, AppShortcutKind::readSelection, true);
+    openWindow();
+    goTo(OnboardingStep::shortcut);
+    for (bool delivered : {true, false, true}) {
+        SCOPED_TRACE(delivered ? "global shortcuts" : "sway");
+        appState().shortcuts().setGlobalShortcutsAvailable(delivered);
+        appState().shortcuts().setCurrentDesktop(delivered ? QString() : QStringLiteral("sway"));
+        settle(10);
+        const QString panel = item("onboardingReadSelectionPanel")->property("detail").toString();
+        const QString detail = text("onboardingPageDetail");
+        EXPECT_EQ(panel.contains(QStringLiteral("press this shortcut")), delivered) << panel.toStdString();
+        EXPECT_EQ(detail.contains(QStringLiteral("no global shortcuts")), !delivered) << detail.toStdString();
+        EXPECT_EQ(text("onboardingPageTitle").contains(QStringLiteral("Choose")), delivered);
+        EXPECT_EQ(shown("shortcutField.readSelection"), delivered);
+        EXPECT_EQ(shown("onboardingOCRShortcutGroup"), delivered);
+        EXPECT_EQ(shown("desktopShortcutNotice"), !delivered);
+        if (!delivered) {
+            EXPECT_TRUE(panel.contains(QStringLiteral("Read Selection command"))) << panel.toStdString();
+            const QString instruction =
+                window->model().editor(AppShortcutKind::readSelection).desktopInstruction();
+            EXPECT_TRUE(instruction.contains(QStringLiteral("bindsym"))) << instruction.toStdString();
+            EXPECT_FALSE(instruction.contains(QStringLiteral("shortcuts below")))
+                << instruction.toStdString();
+            saveScreenshot(*window->window(),
+                           QStringLiteral("onboarding-5-shortcut-without-global-shortcuts.png"));
+        }
+    }
+}
+
+// The default-size control keeps its width and its segments' places whichever size is chosen.
+TEST_F(Window, TheDefaultSizeControlKeepsItsWidthAsTheChoiceMoves)
+{
+    openWindow();
+    goTo(OnboardingStep::playerSizes);
+    std::optional<qreal> width;
+    std::optional<qreal> lastSegmentX;
+    for (const char* size : {"hugeReading", "miniStrip", "iconPill", "hugeReading"}) {
+        SCOPED_TRACE(size);
+        window->model().setDefaultSize(QString::fromLatin1(size));
+        settle();
+        const qreal now = item("onboardingDefaultSizePicker")->width();
+        const qreal x = item("onboardingDefaultSize.iconPill")->x();
+        if (width) {
+            EXPECT_EQ(now, *width);
+            EXPECT_EQ(x, *lastSegmentX);
+        }
+        width = now;
+        lastSegmentX = x;
+    }
+}
+
+// The tray tour's mock popover lists the popover's read actions, Read URL… among them, in its order.
+TEST_F(Window, TheTrayTourListsThePopoversReadActions)
+{
+    openWindow();
+    goTo(OnboardingStep::menuBar);
+    QQuickItem* actions = item("onboardingTourActions");
+    ASSERT_TRUE(actions);
+    QStringList titles;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* at) {
+        if (at->objectName() != QStringLiteral("onboardingTourColumnTitle") && at->inherits("QQuickText"))
+            titles << at->property("text").toString();
+        for (QQuickItem* child : at->childItems())
+            visit(child);
+    };
+    visit(actions);
+    EXPECT_EQ(titles, (QStringList{"Read Selection", "OCR Capture", "Book / Document Reading",
+                                   QStringLiteral("Read URL\u2026"), "Read Clipboard"}));
+}
+
+// Without the Kokoro voice the engine is still named Kokoro; the tones are said in a sentence of their own.
+TEST_F(Window, TheVoicePageNamesTheEngineAndSaysApartThatItPlaysTestTones)
+{
+    appState().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    openWindow();
+    goTo(OnboardingStep::voice);
+    for (bool tones : {false, true}) {
+        SCOPED_TRACE(tones ? "test tones" : "the voice installed");
+        appState().engines().setSpeaksWithTestModel(tones);
+        settle();
+        const QString detail = text("onboardingPageDetail");
+        EXPECT_TRUE(detail.startsWith(QStringLiteral("Preview or select a voice from Kokoro below.")))
+            << detail.toStdString();
+        EXPECT_EQ(detail.contains(QStringLiteral("play soft test tones")), tones) << detail.toStdString();
+    }
 }
 
 TEST_F(Window, AControlInARepresentationTakesNoClicksButOneInAnActionPanelDoes)

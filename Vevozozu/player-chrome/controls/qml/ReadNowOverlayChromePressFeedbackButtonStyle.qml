@@ -19,11 +19,7 @@ Item {
     signal clicked()
 
     activeFocusOnTab: false
-    Accessible.role: Accessible.Button
-    Accessible.name: accessibleName
-    Accessible.onPressAction: if (style.enabled) style.clicked()
-    // The name of the control that holds the style, which a screen reader meets inside it.
-    property string accessibleName: ""
+    // The control that holds the style is the button a screen reader meets; the style adds none of its own.
 
     ReadNowPlayerChromeInteractionRegionReporter {
         objectName: "readNowChromeRegionReporter"

@@ -21,7 +21,7 @@ Item {
     enabled: spec.isEnabled
     Accessible.role: Accessible.Button
     Accessible.name: spec.label
-    Accessible.onPressAction: if (button.enabled) button.triggered()
+    function accessiblePressAction() { if (button.enabled) button.triggered() }
 
     function updateHover() {
         if (hoverToken.length > 0)
@@ -45,7 +45,6 @@ Item {
     }
     ReadNowOverlayChromePressFeedbackButtonStyle {
         anchors.fill: parent
-        accessibleName: button.Accessible.name
         isEnabled: button.pressFeedbackEnabled
         reduceMotion: button.reduceMotion
         interactionTarget: frame.shape

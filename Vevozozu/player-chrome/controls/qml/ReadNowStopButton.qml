@@ -21,7 +21,7 @@ Item {
     opacity: enabled ? 1 : 0.45
     Accessible.role: Accessible.Button
     Accessible.name: "Stop Reading"
-    Accessible.onPressAction: if (enabled) button.action()
+    function accessiblePressAction() { if (enabled) button.action() }
 
     ReadNowControlHover {
         id: hover
@@ -33,7 +33,6 @@ Item {
         id: style
         objectName: "readNowStopButtonPress"
         anchors.fill: parent
-        accessibleName: button.Accessible.name
         isEnabled: button.player.pressFeedbackEnabled
         reduceMotion: button.reduceMotion
         hitShape: frame.shape

@@ -30,16 +30,16 @@ TEST(PresentationControlsTest, eachPresentationShowsItsButtonsWithTheirTokensTex
         QStringList windowButtons, sizeButtons;
     } cases[] = {
         {P::hugeReading,
-         {"hugeReading.close|xmark|Close player|Close player and pause reading|1",
+         {"hugeReading.close|xmark|Close player and pause reading|Close player and pause reading|1",
           "hugeReading.minimize|minus|Minimize Diva Vazovud View|Minimize Diva Vazovud View|1"},
          {"hugeReading.smaller|arrow.down.right.and.arrow.up.left|Smaller player|Show Mini Strip|1"}},
         {P::miniStrip,
-         {"miniStrip.close|xmark|Close player|Close player and pause reading|1",
+         {"miniStrip.close|xmark|Close player and pause reading|Close player and pause reading|1",
           "miniStrip.minimize|minus|Minimize Mini Strip|Minimize Mini Strip|1"},
          {"miniStrip.smaller|arrow.down.right.and.arrow.up.left|Smaller player|Show Icon Pill|1",
           "miniStrip.larger|arrow.up.left.and.arrow.down.right|Bigger player|Show Diva Vazovud View|1"}},
         {P::iconPill,
-         {"iconPill.close|xmark|Close player|Close player and pause reading|1",
+         {"iconPill.close|xmark|Close player and pause reading|Close player and pause reading|1",
           "iconPill.minimize|minus|Minimize Icon Pill|Minimize Icon Pill|1"},
          {"iconPill.larger|arrow.up.left.and.arrow.down.right|Bigger player|Show Mini Strip|1"}},
     };

@@ -228,6 +228,20 @@ TEST_F(PlaylistWindow, aRowOrItsSelectionMovesOnePlaceUpOrDown)
     model().setSearchQuery(QStringLiteral("rivers"));
     ASSERT_FALSE(model().displayedItems().isEmpty());
     EXPECT_FALSE(model().canMoveRowBy(0, 1));
+    model().clearSearch();
+
+    // Nor while another edit (a removal, an undo) is being applied: the rows stay where they are.
+    const QList<QUuid> before = memoryOrder();
+    playlist().setIsApplyingPlaylistEdit(true);
+    EXPECT_FALSE(model().canMoveRowBy(0, 1));
+    model().moveRowBy(0, 1);
+    model().moveRow(0, 3);
+    EXPECT_FALSE(model().pendingOrderedItemIDs());
+    EXPECT_EQ(displayed(), before);
+    playlist().setIsApplyingPlaylistEdit(false);
+    executor.runUntilIdle();
+    EXPECT_EQ(memoryOrder(), before);
+    EXPECT_TRUE(model().canMoveRowBy(0, 1));
 }
 
 TEST_F(PlaylistWindow, undoSelectsTheRestoredRows)

@@ -16,10 +16,10 @@ Column {
         SettingsSearchablePreferenceBlock {
             navigation: settingsNavigation
             target: "pronunciationOverrides"
-            explanation: "These substitutions only change what the selected backend speaks. Playlist and Diva Vazovud keep the original text."
+            explanation: "These substitutions only change what the chosen speech engine speaks. Playlist and Diva Vazovud keep the original text."
             SettingsPicker {
                 objectName: "overrideBackendPicker"
-                title: "Override Backend"
+                title: "Speech Engine"
                 options: pane.backends
                 selection: pane.editorBackendID
                 onChosen: value => pane.selectBackend(value)

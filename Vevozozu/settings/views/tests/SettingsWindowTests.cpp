@@ -11,10 +11,12 @@
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/settings/detail/KeyboardShortcutsPaneModel.h"
+
 #include "Vevozozu/text-preparation/PronunciationOverride.h"
 #include "VevozozuShortcutSupport/ShortcutHelperPreferences.h"
 #include "platform/core/tests/TreePaths.h"
 #include "platform/login-items/LoginItemService.h"
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -300,6 +302,18 @@ TEST_F(SettingsWindow, normalisationAndAPronunciationOverrideAreStored)
 {
     window();
     openSection("textProcessing");
+    // Worded for a user: the engine, not the program's "backend".
+    EXPECT_EQ(item("overrideBackendPicker")->property("title").toString(), QStringLiteral("Speech Engine"));
+    const std::function<void(QQuickItem*)> noBackend = [&](QQuickItem* at) {
+        if (!at->isVisible())
+            return;
+        const QString words = at->property("text").toString() + u' ' + at->property("title").toString() +
+                              u' ' + at->property("explanation").toString();
+        EXPECT_FALSE(words.contains(QStringLiteral("backend"), Qt::CaseInsensitive)) << words.toStdString();
+        for (QQuickItem* child : at->childItems())
+            noBackend(child);
+    };
+    noBackend(quickWindow()->contentItem());
     click(inside(QStringLiteral("normalizationSwitch"), QStringLiteral("settingsSwitch")));
     EXPECT_EQ(defaults->boolValue(QStringLiteral("speechTextNormalizationEnabled")), false);
 
