@@ -518,12 +518,19 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
 
 // Winograd's F(4, q): four outputs of a q-tap correlation from n = q + 3 inputs in n products,
 //   y = Aᵀ[(G g) ⊙ (Bᵀ d)],
-// from the points 0, ±1, ±2 (and ½ for q = 4) and infinity; the transpose of Toom-Cook's product of two
-// polynomials (G and Aᵀ evaluate, Bᵀ interpolates). Each row of Bᵀ is scaled to a largest entry of one,
-// its inverse moved into G's row, which keeps the input's transform within a few times its magnitude.
+// from n − 1 points and infinity; the transpose of Toom-Cook's product of two polynomials (G and Aᵀ
+// evaluate, Bᵀ interpolates). Each row of Bᵀ is scaled to a largest entry of one, its inverse moved into
+// G's row, which keeps the input's transform within a few times its magnitude. Three and four taps take
+// 0, ±1, ±2 (and ½); seven taps run whole on ten points, ±½ and ±4/3 added (the set of the few tried with
+// the smallest float error, some 4·10⁻⁶ of an output's magnitude against 10⁻⁶ for four taps): 2.5
+// products per output where two pieces of four taps took 3.5.
+constexpr int mostWinogradPoints = 10;
+
 struct WinogradTransforms {
     int taps = 0, points = 0;
-    float output[4 * 7] = {}, input[7 * 7] = {}, weight[7 * 4] = {}; // Aᵀ [4][n], Bᵀ [n][n], G [n][q]
+    // Aᵀ [4][n], Bᵀ [n][n], G [n][q]
+    float output[4 * mostWinogradPoints] = {}, input[mostWinogradPoints * mostWinogradPoints] = {},
+                     weight[mostWinogradPoints * (mostWinogradPoints - 3)] = {};
 };
 
 WinogradTransforms makeWinogradTransforms(int taps)
@@ -531,7 +538,10 @@ WinogradTransforms makeWinogradTransforms(int taps)
     WinogradTransforms t;
     t.taps = taps;
     const int n = t.points = taps + 3;
-    const double all[] = {0.0, 1.0, -1.0, 2.0, -2.0, 0.5};
+    constexpr int most = mostWinogradPoints;
+    static constexpr double small[] = {0.0, 1.0, -1.0, 2.0, -2.0, 0.5};
+    static constexpr double seven[] = {0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, 4.0 / 3.0, -4.0 / 3.0};
+    const double* all = taps == 7 ? seven : small;
     const auto power = [](double v, int k) {
         double p = 1;
         for (int i = 0; i < k; ++i)
@@ -540,7 +550,7 @@ WinogradTransforms makeWinogradTransforms(int taps)
     };
     // The evaluation matrix of a polynomial of degree n − 1 at the points, infinity its leading
     // coefficient; its inverse interpolates, by Gauss-Jordan elimination with partial pivoting.
-    double v[7][14] = {};
+    double v[most][2 * most] = {};
     for (int a = 0; a < n; ++a) {
         for (int k = 0; k < n; ++k)
             v[a][k] = a + 1 < n ? power(all[a], k) : double(k == n - 1);
@@ -577,10 +587,14 @@ WinogradTransforms makeWinogradTransforms(int taps)
     return t;
 }
 
-const WinogradTransforms& winogradTransforms(int taps)
+// The transform a kernel runs on: whole for three and seven taps, else in pieces of four. Eleven taps
+// whole (fourteen points, 3.5 products per output against 5.25) ran no faster on a short chunk's
+// lengths: its transforms took what the products saved, at thirty times the rounding.
+const WinogradTransforms& winogradTransforms(std::int64_t kernel)
 {
-    static const WinogradTransforms three = makeWinogradTransforms(3), four = makeWinogradTransforms(4);
-    return taps == 3 ? three : four;
+    static const WinogradTransforms three = makeWinogradTransforms(3), four = makeWinogradTransforms(4),
+                                    seven = makeWinogradTransforms(7);
+    return kernel == 3 ? three : kernel == 7 ? seven : four;
 }
 
 // A weight [C_out, C_in, k], float or float16, transformed as the tiles read it: for each point a,
@@ -675,13 +689,13 @@ std::vector<SpanTask> shareOutSpans(std::int64_t spans, double lastShare, std::i
     return best;
 }
 
-// A convolution through Winograd's F(4, 3) (three taps) or F(4, 4) (more, as pieces of four taps, the
-// last one padded with zero taps): per output and input channel 1.5 products against 3, or 1.75 per four
-// taps against 4. A dilation d runs on its phases: the tiles are 4d frames apart, each a tile of every
-// residue below d, and a piece s of the weight is the tile s groups on, so the pieces are the taps of a
-// convolution over the transformed tiles, which our tiles compute as they compute any other. Each task
-// activates its window, transforms it, runs each point's products over every group of output channels
-// and transforms those back, all within its thread's level-2 cache.
+// A convolution through Winograd's F(4, q): whole for three and seven taps (per output and input channel
+// 1.5 and 2.5 products against 3 and 7), other kernels in pieces of four taps, the last one padded with
+// zero taps (1.75 products per four taps against 4). A dilation d runs on its phases: the tiles are 4d
+// frames apart, each a tile of every residue below d, and a piece s of the weight is the tile s groups on, so
+// the pieces are the taps of a convolution over the transformed tiles, which our tiles compute as they
+// compute any other. Each task activates its window, transforms it, runs each point's products over every
+// group of output channels and transforms those back, all within its thread's level-2 cache.
 template <typename In, typename Out>
 void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length,
                          const RowActivation& activate, const Tensor& weight, const float* bias,
@@ -690,7 +704,7 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
 {
     const ConvolutionTiles& tiles = convolutionTiles();
     const std::int64_t outputs = weight.size(0), kernel = weight.size(2);
-    const WinogradTransforms& transform = winogradTransforms(kernel == 3 ? 3 : 4);
+    const WinogradTransforms& transform = winogradTransforms(kernel);
     const int n = transform.points, q = transform.taps;
     const std::int64_t pieces = (kernel + q - 1) / q, period = 4 * dilation, nr = tiles.frames;
     const Tensor packed = winogradWeights(weight, transform, pieces);
@@ -715,7 +729,8 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
     const std::int64_t blockRun = std::min<std::int64_t>(8, largestGroup);
     const std::int64_t columns = ((dilation * (groupsPerPhase + halo) + nr - 1) / nr) * nr;
     const std::int64_t rowLength = columns + halo, plane = channels * rowLength;
-    const std::int64_t width = (groupsPerPhase + halo + 1) * period;
+    // A tile reads the groups up to (n − 1) / 4 after its own.
+    const std::int64_t width = (groupsPerPhase + halo + (n - 1) / 4) * period;
     const std::int64_t channelBlock =
         std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((columns + halo) * 4), 8, channels);
 
