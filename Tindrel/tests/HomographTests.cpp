@@ -460,7 +460,9 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "Trains leave for Reading every hour.\treading_geo\t\t\n"
                        "The Blessed Virgin is shown above the door.\tblessed_adj\t\t\n"
                        "He bought a Windows Mobile phone.\tmobile\t\t\n"
-                       "We sat in a row of chairs.\trow_1\t\t\n"));
+                       "We sat in a row of chairs.\trow_1\t\t\n"
+                       "Nobody saw the suspect's face.\tsuspect_adj-nou\t\t\n"
+                       "The invalid's nurse arrived late.\tinvalid_nou\t\t\n"));
 }
 
 // A name the dictionary writes with a capital, standing alone inside a sentence; a noun whose meaning
@@ -549,18 +551,29 @@ TEST(HomographSentences, TheEvaluationSetReadsAndBadLinesAreNamed)
 {
     auto rows = readHomographReadings(homographData() + QStringLiteral("/readings.tsv"));
     ASSERT_TRUE(rows.ok());
+    const auto kindsOf = [&](const char* name) {
+        const auto set = readHomographSentences(homographData() + u'/' + QString::fromUtf8(name), *rows);
+        std::set<QString> kinds;
+        EXPECT_TRUE(set.ok()) << set.error().toStdString();
+        if (!set.ok())
+            return kinds;
+        for (const HomographSentence& s : *set) {
+            EXPECT_FALSE(s.source.isEmpty()) << s.sentence.toStdString();
+            kinds.insert(s.kind);
+            for (const HomographExample& e : s.homographs)
+                EXPECT_EQ(s.sentence.mid(e.start, e.end - e.start).toLower(), e.homograph)
+                    << s.sentence.toStdString();
+        }
+        return kinds;
+    };
+    EXPECT_EQ(kindsOf("everyday.tsv"),
+              (std::set<QString>{"verb-after-cue", "noun-after-determiner", "adjective-complement",
+                                 "plural-noun", "capitalisation", "meaning", "two-readings"}));
+    EXPECT_EQ(kindsOf("published.tsv"),
+              (std::set<QString>{"verb-after-cue", "noun-after-determiner", "adjective-complement",
+                                 "possessive-noun", "capitalisation", "meaning", "two-readings"}));
     const auto everyday = readHomographSentences(homographData() + QStringLiteral("/everyday.tsv"), *rows);
-    ASSERT_TRUE(everyday.ok()) << everyday.error().toStdString();
-    std::set<QString> kinds;
-    for (const HomographSentence& s : *everyday) {
-        EXPECT_FALSE(s.source.isEmpty()) << s.sentence.toStdString();
-        kinds.insert(s.kind);
-        for (const HomographExample& e : s.homographs)
-            EXPECT_EQ(s.sentence.mid(e.start, e.end - e.start).toLower(), e.homograph)
-                << s.sentence.toStdString();
-    }
-    EXPECT_EQ(kinds, (std::set<QString>{"verb-after-cue", "noun-after-determiner", "adjective-complement",
-                                        "plural-noun", "capitalisation", "meaning", "two-readings"}));
+    ASSERT_TRUE(everyday.ok());
     // The second of two readings of a word is found after the first.
     const auto conduct = std::find_if(everyday->begin(), everyday->end(), [](const HomographSentence& s) {
         return s.sentence.startsWith(u"They conduct");
