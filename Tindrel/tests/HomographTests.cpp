@@ -12,6 +12,7 @@
 #include <set>
 
 using namespace vz::tindrel;
+namespace nlp = vz::nlp;
 
 // Named, not anonymous: the unity build puts this file beside the other tests.
 namespace homograph_tests {
@@ -253,6 +254,62 @@ TEST(HomographReadings, DeterminersAdjectivesBeforeNounsAndSentenceEnds)
 }
 
 // Without a model of the word, or without any models, the tagger's choice stands.
+// The trained part-of-speech weights: an adjective after a linking verb, a possessive determiner
+// apart from the object pronoun, each sentence from its own start. (A word mostly a noun in their
+// text stays one after a linking verb: "She seemed content" reads "content" as a noun.)
+TEST(TrainedTagger, ReadsEverydaySentences)
+{
+    const auto weights =
+        nlp::PerceptronTagger::load(homographData() + QStringLiteral("/../tagger/english.tagger"));
+    ASSERT_TRUE(weights) << "the tagger's weights are missing";
+    const nlp::PosLexTagger tagger(nlp::PosLexTagger::defaultModelFolder(), weights);
+    struct Case {
+        const char* sentence;
+        std::vector<QString> penn;
+    };
+    const Case cases[] = {
+        {"The plan seems perfect.", {"DT", "NN", "VBZ", "JJ", "."}},
+        {"She was very happy.", {"PRP", "VBD", "RB", "JJ", "."}},
+        {"We saw her. They left.", {"PRP", "VBD", "PRP", ".", "PRP", "VBD", "."}},
+        {"They sold her car.", {"PRP", "VBD", "PRP$", "NN", "."}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> got;
+        for (const nlp::TaggedRange& r : tagger.tag(QString::fromUtf8(c.sentence)))
+            if (r.tag != nlp::NLTag::Whitespace)
+                got.push_back(r.trainedTag);
+        EXPECT_EQ(got, c.penn) << c.sentence;
+    }
+}
+
+// The shipped phonemizer tags personal, place and organisation names as names, and a capital that
+// opens a sentence or a common noun as none.
+TEST(TrainedTagger, TagsNames)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    struct Case {
+        const char* sentence;
+        const char* word;
+        std::optional<nlp::NLTag> tag;
+    };
+    const Case cases[] = {
+        {"Yesterday John Smith flew to London.", "Smith", nlp::NLTag::PersonalName},
+        {"Yesterday John Smith flew to London.", "London", nlp::NLTag::PlaceName},
+        {"She works for Microsoft in Seattle.", "Microsoft", nlp::NLTag::OrganizationName},
+        {"She works for Microsoft in Seattle.", "Seattle", nlp::NLTag::PlaceName},
+        {"The record was broken.", "The", nlp::NLTag::Determiner},
+        {"The record was broken.", "record", nlp::NLTag::Noun},
+    };
+    for (const Case& c : cases) {
+        std::optional<nlp::NLTag> got;
+        for (const MTokenPtr& t : shippedG2P().tokenize(QString::fromUtf8(c.sentence), {}))
+            if (t->text == QString::fromUtf8(c.word))
+                got = t->tag;
+        EXPECT_EQ(got, c.tag) << c.sentence << " " << c.word;
+    }
+}
+
 TEST(HomographReadings, WithoutModelsTheTaggerDecides)
 {
     if (shippedDataMissing())
