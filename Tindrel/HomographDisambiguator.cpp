@@ -136,6 +136,16 @@ std::optional<Tense> tenseOf(const std::vector<MTokenPtr>& tokens, size_t at)
         const QString lower = t.text.toLower();
         if (t.fineTag.startsWith(QLatin1String("RB")) || lower == u"not" || lower == u"n't")
             continue;
+        // A question puts the subject between the auxiliary and the verb ("Have you read", "Did
+        // they read").
+        static const QSet<QString> subjects = {"i", "you", "he", "she", "it", "we", "they"};
+        if (subjects.contains(lower) && i == long(first) + 1) {
+            const QString opening = tokens[first]->text.toLower();
+            if (participleBefore.contains(opening))
+                return Tense::past;
+            if (baseBefore.contains(opening))
+                return Tense::present;
+        }
         if (participleBefore.contains(lower))
             return Tense::past;
         // After a determiner or an adjective it is the noun ("a good read"), read as the present.

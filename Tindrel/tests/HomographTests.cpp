@@ -222,6 +222,8 @@ TEST(HomographReadings, TenseCuesFromTheWholeSentence)
                                      {"He wrote and read poems in 1820.", "read", "VBD"},
                                      {"Two years ago we read it together.", "read", "VBD"},
                                      {"It was a good read.", "read", "VERB"},
+                                     {"Has she read the report yet?", "read", "VBD"},
+                                     {"Did they read the report?", "read", "VERB"},
                                  });
 }
 
