@@ -743,6 +743,11 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
             return verb;
     if (auto framed = framedReading(m, tokens, at, first, last))
         return framed;
+    // Nor is a word right after a possessive a past verb ("the soldier's wound"), whatever else its
+    // readings hold.
+    if ((possessives().contains(beforeLower) || before.fineTag == u"POS") && m.keys.size() == 2 &&
+        m.keys.contains(u"VBD"))
+        return m.keys.at(m.keys.at(0) == u"VBD" ? 1 : 0);
     // Neither rule below is for a word whose verb or noun reading also holds the other part of
     // speech's meaning: there a noun can take either reading ("a tear in the sleeve").
     // After a possessive that is never an object ("our", "their"), the word opens a noun phrase:

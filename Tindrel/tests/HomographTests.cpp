@@ -521,7 +521,9 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "He bought a Windows Mobile phone.\tmobile\t\t\n"
                        "We sat in a row of chairs.\trow_1\t\t\n"
                        "Nobody saw the suspect's face.\tsuspect_adj-nou\t\t\n"
-                       "The invalid's nurse arrived late.\tinvalid_nou\t\t\n"));
+                       "The invalid's nurse arrived late.\tinvalid_nou\t\t\n"
+                       "The boxer's wound needed stitches.\twound_nou-vrb\t\t\n"
+                       "She wound the yarn.\twound_vrb\t\t\n"));
 }
 
 // A name the dictionary writes with a capital, standing alone inside a sentence; a noun whose meaning
