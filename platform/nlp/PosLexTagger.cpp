@@ -787,6 +787,25 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
             (lowers.back() == u"he" || lowers.back() == u"she" || lowers.back() == u"it") &&
             candidates.size() > 1)
             std::erase_if(candidates, [](const Candidate& c) { return c.tag == VBP; });
+        // Nor that right after an article or "these"/"those" no verb but a participle stands: "those
+        // does" are deer, not "those" doing.
+        if (!lowers.empty() && seg.kind == Kind::Word) {
+            static const QSet<QString> determiners = {"the", "a", "an", "these", "those"};
+            const auto finite = [](const Candidate& c) {
+                return c.tag == VB || c.tag == VBZ || c.tag == VBP || c.tag == VBD || c.tag == MD;
+            };
+            if (determiners.contains(lowers.back())) {
+                // A word the model knows only as a verb (or, in lower case, as a verb or a name) gets
+                // the classes its shape suggests.
+                const auto common = [&](const Candidate& c) {
+                    return !finite(c) && ((c.tag != NNP && c.tag != NNPS) || word.at(0).isUpper());
+                };
+                if (std::none_of(candidates.begin(), candidates.end(), common))
+                    guess(word, lower, false, candidates);
+                if (!std::all_of(candidates.begin(), candidates.end(), finite))
+                    std::erase_if(candidates, finite);
+            }
+        }
         // Nor can they see a time word earlier in the sentence: after "yesterday" a form that can be
         // past ("read") is not the present, nor the base form unless a word before asks for one
         // ("to read", "didn't read").
