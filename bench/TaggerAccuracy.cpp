@@ -50,6 +50,8 @@ int main(int argc, char** argv)
     const PosLexTagger old(poslex);
     auto names = PerceptronTagger::load(data.filePath(QStringLiteral("english.names")));
     const PosLexTagger trained(poslex, perceptron, names);
+    // The phonemizer's own: names on the POSLEX model's proper nouns.
+    const PosLexTagger shipped(poslex, nullptr, names);
     if (!old.hasModel())
         std::fprintf(stderr, "no POSLEX model in %s: the old tagger only guesses\n", qPrintable(poslex));
 
@@ -63,8 +65,19 @@ int main(int argc, char** argv)
         double percent() const { return total ? 100.0 * double(right) / double(total) : 0.0; }
     };
     Tally oldAll, newAll;
-    // Names by word: how many the labels hold, how many we tag, how many of ours are right (type too).
-    size_t labelledNames = 0, taggedNames = 0, rightNames = 0;
+    // Names by word: how many the labels hold, how many we tag, how many of ours are right (type too);
+    // with the trained part of speech, and as the phonemizer tags them.
+    size_t labelledNames = 0, taggedNames = 0, rightNames = 0, shippedNames = 0, shippedRight = 0;
+    const auto namesOf = [](const std::vector<TaggedRange>& ranges) {
+        std::map<std::pair<qsizetype, qsizetype>, QString> at;
+        for (const TaggedRange& r : ranges)
+            if (r.tag == NLTag::PersonalName || r.tag == NLTag::PlaceName || r.tag == NLTag::OrganizationName)
+                at[{r.range.location, r.range.end()}] =
+                    r.tag == NLTag::PersonalName ? QStringLiteral("person")
+                    : r.tag == NLTag::PlaceName  ? QStringLiteral("place")
+                                                 : QStringLiteral("organization");
+        return at;
+    };
     size_t labelled = 0, sentences = 0;
     double seconds = 0;
     std::map<std::pair<QString, QString>, size_t> confusions;
@@ -79,15 +92,11 @@ int main(int argc, char** argv)
         const std::vector<TaggedRange> got = trained.tag(sentence);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
         const std::vector<TaggedRange> was = old.tag(sentence);
-        std::map<std::pair<qsizetype, qsizetype>, QString> newAt, oldAt, nameAt;
-        for (const TaggedRange& r : got) {
+        std::map<std::pair<qsizetype, qsizetype>, QString> newAt, oldAt;
+        for (const TaggedRange& r : got)
             newAt[{r.range.location, r.range.end()}] = r.trainedTag;
-            if (r.tag == NLTag::PersonalName || r.tag == NLTag::PlaceName || r.tag == NLTag::OrganizationName)
-                nameAt[{r.range.location, r.range.end()}] =
-                    r.tag == NLTag::PersonalName ? QStringLiteral("person")
-                    : r.tag == NLTag::PlaceName  ? QStringLiteral("place")
-                                                 : QStringLiteral("organization");
-        }
+        const auto nameAt = namesOf(got);
+        const auto shippedNameAt = namesOf(names ? shipped.tag(sentence) : std::vector<TaggedRange>());
         for (const TaggedRange& r : was)
             oldAt[{r.range.location, r.range.end()}] = r.pennTag;
         for (const QByteArray& cell : fields[1].split(' ')) {
@@ -102,6 +111,10 @@ int main(int argc, char** argv)
             if (ourName != nameAt.end()) {
                 ++taggedNames;
                 rightNames += ourName->second == labelName;
+            }
+            if (const auto it = shippedNameAt.find(span); it != shippedNameAt.end()) {
+                ++shippedNames;
+                shippedRight += it->second == labelName;
             }
             const auto a = newAt.find(span);
             const auto b = oldAt.find(span);
@@ -119,12 +132,19 @@ int main(int argc, char** argv)
                 sentences, labelled, newAll.total);
     std::printf("POSLEX model (old):     %.2f%% (%zu)\n", oldAll.percent(), oldAll.right);
     std::printf("trained perceptron:     %.2f%% (%zu)\n", newAll.percent(), newAll.right);
-    if (names)
+    const auto percent = [](size_t part, size_t whole) {
+        return whole ? 100.0 * double(part) / double(whole) : 0.0;
+    };
+    if (names) {
         std::printf("names: %zu words named by the labels, %zu by us, %zu of ours right with their type "
                     "(precision %.1f%%, recall %.1f%%)\n",
-                    labelledNames, taggedNames, rightNames,
-                    taggedNames ? 100.0 * double(rightNames) / double(taggedNames) : 0.0,
-                    labelledNames ? 100.0 * double(rightNames) / double(labelledNames) : 0.0);
+                    labelledNames, taggedNames, rightNames, percent(rightNames, taggedNames),
+                    percent(rightNames, labelledNames));
+        std::printf("names as the phonemizer tags them (POSLEX proper nouns): %zu by us, %zu right "
+                    "(precision %.1f%%, recall %.1f%%)\n",
+                    shippedNames, shippedRight, percent(shippedRight, shippedNames),
+                    percent(shippedRight, labelledNames));
+    }
     std::printf("%.1f µs per sentence with the perceptron (segmentation and tagging)\n",
                 1e6 * seconds / double(std::max<size_t>(sentences, 1)));
     if (args.contains(QStringLiteral("--confusions"))) {
