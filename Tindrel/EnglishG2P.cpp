@@ -2,6 +2,7 @@
 
 #include "Tindrel/DataResourcesUtil.h"
 #include "Tindrel/detail/IntegerText.h"
+#include "Tindrel/detail/TaggerWeightsFile.h"
 #include "platform/nlp/PosLexTagger.h"
 #include "platform/unicode/Unicode.h"
 
@@ -15,21 +16,28 @@ namespace vz::tindrel {
 
 namespace {
 
-// One tagger per model folder for the whole process: its model is large and never changes.
+// One tagger per model folder for the whole process: its model is large and never changes. The
+// part of speech comes from the POSLEX model, which the homograph rules and models are built on; the
+// trained names' weights tag personal, place and organisation names.
 std::shared_ptr<const nlp::PartOfSpeechTagger> sharedTagger(const std::optional<QString>& resourceDirectory)
 {
     QString folder = nlp::PosLexTagger::defaultModelFolder();
+    QString names = detail::defaultNameWeightsFile();
     if (resourceDirectory) {
         const QString bundled = QDir(*resourceDirectory).filePath(QStringLiteral("poslex"));
         if (QFileInfo::exists(bundled))
             folder = bundled;
+        const QString trained = QDir(*resourceDirectory).filePath(QStringLiteral("english.names"));
+        if (QFileInfo::exists(trained))
+            names = trained;
     }
     static std::mutex mutex;
-    static std::map<QString, std::shared_ptr<const nlp::PartOfSpeechTagger>> taggers;
+    static std::map<std::pair<QString, QString>, std::shared_ptr<const nlp::PartOfSpeechTagger>> taggers;
     std::lock_guard lock(mutex);
-    auto& tagger = taggers[folder];
+    auto& tagger = taggers[{folder, names}];
     if (!tagger)
-        tagger = std::make_shared<nlp::PosLexTagger>(folder);
+        tagger = std::make_shared<nlp::PosLexTagger>(
+            folder, nullptr, names.isEmpty() ? nullptr : nlp::PerceptronTagger::load(names));
     return tagger;
 }
 

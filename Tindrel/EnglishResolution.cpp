@@ -131,6 +131,12 @@ MTokenPtr EnglishG2P::mergeTokens(const std::vector<MTokenPtr>& tokens, const st
             merged->fineTag = t->fineTag;
         }
     }
+    // A homograph's reading holds for the word it is part of ("the suspect's car").
+    for (const MTokenPtr& t : tokens)
+        if (!t->reading.isEmpty()) {
+            merged->reading = t->reading;
+            break;
+        }
     merged->whitespace = last.whitespace;
     if (unk) {
         QString p;

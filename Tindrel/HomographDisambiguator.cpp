@@ -136,6 +136,16 @@ std::optional<Tense> tenseOf(const std::vector<MTokenPtr>& tokens, size_t at)
         const QString lower = t.text.toLower();
         if (t.fineTag.startsWith(QLatin1String("RB")) || lower == u"not" || lower == u"n't")
             continue;
+        // A question puts the subject between the auxiliary and the verb ("Have you read", "Did
+        // they read").
+        static const QSet<QString> subjects = {"i", "you", "he", "she", "it", "we", "they"};
+        if (subjects.contains(lower) && i == long(first) + 1) {
+            const QString opening = tokens[first]->text.toLower();
+            if (participleBefore.contains(opening))
+                return Tense::past;
+            if (baseBefore.contains(opening))
+                return Tense::present;
+        }
         if (participleBefore.contains(lower))
             return Tense::past;
         // After a determiner or an adjective it is the noun ("a good read"), read as the present.
@@ -733,6 +743,11 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
             return verb;
     if (auto framed = framedReading(m, tokens, at, first, last))
         return framed;
+    // Nor is a word right after a possessive a past verb ("the soldier's wound"), whatever else its
+    // readings hold.
+    if ((possessives().contains(beforeLower) || before.fineTag == u"POS") && m.keys.size() == 2 &&
+        m.keys.contains(u"VBD"))
+        return m.keys.at(m.keys.at(0) == u"VBD" ? 1 : 0);
     // Neither rule below is for a word whose verb or noun reading also holds the other part of
     // speech's meaning: there a noun can take either reading ("a tear in the sleeve").
     // After a possessive that is never an object ("our", "their"), the word opens a noun phrase:
@@ -838,26 +853,44 @@ std::optional<QString> HomographDisambiguator::capitalReading(const HomographMod
     return m.keys.at(qsizetype(most - share->begin()));
 }
 
+QString HomographDisambiguator::homographWord(const QString& text)
+{
+    QString word = text.toLower();
+    if (word.size() > 2 && (word.endsWith(u"'s") || word.endsWith(u"\u2019s")))
+        word.chop(2);
+    return word;
+}
+
 std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenPtr>& tokens, size_t at) const
 {
-    const QString word = tokens[at]->text.toLower();
+    return decide(tokens, at).key;
+}
+
+HomographDisambiguator::Decision HomographDisambiguator::decide(const std::vector<MTokenPtr>& tokens,
+                                                                size_t at) const
+{
+    const QString word = homographWord(tokens[at]->text);
     if (word == sharedModelName())
-        return std::nullopt;
+        return {};
     const HomographModel* m = model(word);
     if (!m)
-        return std::nullopt;
+        return {};
     // A verb whose past and present are spelt alike takes its tense from the sentence first.
     if (m->keys.contains(u"VBD") && m->keys.contains(u"VERB"))
         if (const auto tense = tenseOf(tokens, at))
-            return *tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB");
+            return {*tense == Tense::past ? QStringLiteral("VBD") : QStringLiteral("VERB"), "tense"};
     const auto [first, last] = sentenceAround(tokens, at);
     const Scoring& own = m_scoring.find(word)->second;
     if (auto phrase = phraseReading(*m, own, tokens, at, first, last))
-        return phrase;
+        return {phrase, "phrase"};
     if (auto capital = capitalReading(*m, tokens, at, first, last))
-        return capital;
+        return {capital, "capital"};
+    // A possessive is a noun ("the suspect's car").
+    if (at + 1 < tokens.size() && tokens[at + 1]->fineTag == u"POS")
+        if (auto noun = onlyKeyOf(*m, u"NOUN"))
+            return {noun, "possessive"};
     if (auto structural = structuralReading(*m, tokens, at, first, last, own.meanings))
-        return structural;
+        return {structural, "structure"};
     const HomographModel* shared = model(sharedModelName());
     std::vector<qsizetype> sharedKey;
     for (const QString& key : m->keys)
@@ -906,7 +939,7 @@ std::optional<QString> HomographDisambiguator::reading(const std::vector<MTokenP
         if (const auto names = m->weights.constFind(nameShareFeature()); names != m->weights.constEnd())
             exclude(*names, 1.0f);
     }
-    return m->keys.at(qsizetype(std::max_element(score.begin(), score.end()) - score.begin()));
+    return {m->keys.at(qsizetype(std::max_element(score.begin(), score.end()) - score.begin())), "model"};
 }
 
 void HomographDisambiguator::disambiguate(const std::vector<MTokenPtr>& tokens) const

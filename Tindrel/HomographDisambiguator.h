@@ -47,6 +47,14 @@ public:
 
     // The key of the reading the context calls for, or nothing for a word without a model.
     std::optional<QString> reading(const std::vector<MTokenPtr>& tokens, size_t at) const;
+    // The same, with what decided it ("tense", "phrase", "capital", "structure", "model"), for reports.
+    struct Decision {
+        std::optional<QString> key;
+        const char* by = "";
+    };
+    Decision decide(const std::vector<MTokenPtr>& tokens, size_t at) const;
+    // The word a token is read under: lower case, without a possessive ending ("suspect's").
+    static QString homographWord(const QString& text);
     // Sets the reading of every homograph among the tokens.
     void disambiguate(const std::vector<MTokenPtr>& tokens) const;
 

@@ -333,6 +333,12 @@ Reading Lexicon::wordPhonemes(const QString& word, const WordTag& tag, std::opti
             w = lower;
     }
 
+    // The dictionary spells some possessives with one of the word's readings ("suspect's" as the
+    // verb): a homograph read by its context keeps the reading chosen for it.
+    if (!tag.reading.isEmpty() && w.endsWith(QLatin1String("'s")))
+        if (const auto stem = gold(withoutLast(w, 2)); stem && stem->has(tag.reading))
+            if (Reading s = stemS(w, tag, stress, context); s.phonemes)
+                return s;
     if (isKnown(w))
         return lookup(w, tag, stress, context);
     if (w.endsWith(QLatin1String("s'"))) {

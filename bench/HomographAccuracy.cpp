@@ -3,8 +3,9 @@
 // alone (with the lexicon given by --today, e.g. one built before the homograph readings, and
 // with the current lexicon), and with the homograph models. A reading is right when the output
 // for the homograph is closer to the reading its label names than to the word's other readings.
-// Then the same for our own everyday sentences (everyday.tsv, or --sentences FILE) by the kind of cue
-// they test, and how often a word that takes two readings in one sentence is read alike twice.
+// Then the same for our own everyday sentences (everyday.tsv) and the published heteronym sentences
+// (published.tsv), or --sentences FILE, by the kind of cue they test, how often a word that takes two
+// readings in one sentence is read alike twice, and every miss with the rule or model that decided it.
 //   vz_homograph_accuracy [--data DIR] [--lexicon DIR] [--today DIR] [--split eval|train]
 //                         [--sentences FILE] [--gb] [--errors]
 // With --gb the British phonemizer and lexicon; with --errors it lists the sentences the homograph
@@ -147,57 +148,85 @@ int main(int argc, char** argv)
         std::printf("%.2f µs per homograph decision (features and scoring, mean of %zu)\n",
                     1e6 * decisionSeconds / double(decisions), decisions);
 
-    // Our own everyday sentences, kept out of training: by the kind of cue each tests.
-    const QString everydayPath = option(args, "--sentences", data.filePath(QStringLiteral("everyday.tsv")));
-    auto everyday = readHomographSentences(everydayPath, *readings);
-    if (!everyday) {
-        std::fprintf(stderr, "%s\n", qPrintable(everyday.error()));
-        return 1;
-    }
-    std::map<QString, Row> kinds;
-    Row everydayAll;
-    size_t pairs = 0, pairsAlike = 0;
-    for (const HomographSentence& s : *everyday) {
-        Row& row = kinds[s.kind];
-        std::vector<std::optional<size_t>> got;
-        for (EnglishG2P* g2p : {&taggerOnly, &withModels}) {
-            const auto [text, tokens] = g2p->phonemize(s.sentence, true);
-            for (const HomographExample& e : s.homographs) {
-                const auto at = locateIn(tokens, e);
-                const std::optional<size_t> reading =
-                    at && tokens[*at]->phonemes ? closestReading(*tokens[*at]->phonemes, spelled[e.homograph])
-                                                : std::nullopt;
-                const bool ok = reading == readingOf.value(e.wordid);
-                (g2p == &withModels ? row.models : row.tagger).add(ok);
-                (g2p == &withModels ? everydayAll.models : everydayAll.tagger).add(ok);
-                if (g2p == &withModels) {
-                    got.push_back(reading);
-                    if (showErrors && !ok)
-                        std::printf("wrong %s [%s] %s\n", qPrintable(e.wordid),
-                                    at ? qPrintable(tokens[*at]->fineTag + u' ' +
-                                                    tokens[*at]->phonemes.value_or(QString()))
-                                       : "",
-                                    qPrintable(s.sentence));
+    // Sentence sets kept out of training: our own everyday sentences and the published heteronym
+    // sentences, by the kind of cue each tests; every miss with what decided it.
+    const auto decidedBy = [&](const HomographExample& e) -> const char* {
+        if (!homographs)
+            return "tagger";
+        const LocatedExample located = locate(withModels, e);
+        if (!located.at)
+            return "not a word";
+        const char* by = homographs->decide(located.tokens, *located.at).by;
+        return *by ? by : "tagger";
+    };
+    const auto sentenceSet = [&](const QString& path) {
+        auto set = readHomographSentences(path, *readings);
+        if (!set) {
+            std::fprintf(stderr, "%s\n", qPrintable(set.error()));
+            return false;
+        }
+        std::map<QString, Row> kinds;
+        Row setAll;
+        size_t pairs = 0, pairsAlike = 0;
+        std::vector<QString> misses;
+        for (const HomographSentence& s : *set) {
+            Row& row = kinds[s.kind];
+            std::vector<std::optional<size_t>> got;
+            for (EnglishG2P* g2p : {&taggerOnly, &withModels}) {
+                const auto [text, tokens] = g2p->phonemize(s.sentence, true);
+                for (const HomographExample& e : s.homographs) {
+                    const auto at = locateIn(tokens, e);
+                    const std::optional<size_t> reading =
+                        at && tokens[*at]->phonemes
+                            ? closestReading(*tokens[*at]->phonemes, spelled[e.homograph])
+                            : std::nullopt;
+                    const bool ok = reading == readingOf.value(e.wordid);
+                    (g2p == &withModels ? row.models : row.tagger).add(ok);
+                    (g2p == &withModels ? setAll.models : setAll.tagger).add(ok);
+                    if (g2p == &withModels) {
+                        got.push_back(reading);
+                        if (!ok)
+                            misses.push_back(QStringLiteral("  %1 [%2] by %3: %4")
+                                                 .arg(e.wordid,
+                                                      at ? tokens[*at]->fineTag + u' ' +
+                                                               tokens[*at]->phonemes.value_or(QString())
+                                                         : QString(),
+                                                      QString::fromUtf8(decidedBy(e)), s.sentence));
+                    }
                 }
             }
+            // A word that takes two readings in the sentence must not be read alike twice.
+            for (size_t i = 0; i < s.homographs.size(); ++i)
+                for (size_t j = i + 1; j < s.homographs.size(); ++j)
+                    if (s.homographs[i].homograph == s.homographs[j].homograph &&
+                        readingOf.value(s.homographs[i].wordid) != readingOf.value(s.homographs[j].wordid)) {
+                        ++pairs;
+                        pairsAlike += got[i] && got[i] == got[j];
+                    }
         }
-        // A word that takes two readings in the sentence must not be read alike twice.
-        for (size_t i = 0; i < s.homographs.size(); ++i)
-            for (size_t j = i + 1; j < s.homographs.size(); ++j)
-                if (s.homographs[i].homograph == s.homographs[j].homograph &&
-                    readingOf.value(s.homographs[i].wordid) != readingOf.value(s.homographs[j].wordid)) {
-                    ++pairs;
-                    pairsAlike += got[i] && got[i] == got[j];
-                }
-    }
-    std::printf("\n%-22s %5s %7s %7s\n", "everyday kind", "n", "tagger", "models");
-    for (const auto& [kind, r] : kinds)
-        std::printf("%-22s %5zu %6.1f%% %6.1f%%\n", qPrintable(kind), r.models.total, r.tagger.percent(),
-                    r.models.percent());
-    std::printf("%-22s %5zu %6.1f%% %6.1f%%\n", "all", everydayAll.models.total, everydayAll.tagger.percent(),
-                everydayAll.models.percent());
-    std::printf("%zu everyday sentences (%s); of %zu words with two readings in one sentence, %zu read "
-                "alike twice\n",
-                everyday->size(), qPrintable(QFileInfo(everydayPath).fileName()), pairs, pairsAlike);
+        const QString name = QFileInfo(path).completeBaseName();
+        std::printf("\n%-22s %5s %7s %7s\n", qPrintable(name + QStringLiteral(" kind")), "n", "tagger",
+                    "models");
+        for (const auto& [kind, r] : kinds)
+            std::printf("%-22s %5zu %6.1f%% %6.1f%%\n", qPrintable(kind), r.models.total, r.tagger.percent(),
+                        r.models.percent());
+        std::printf("%-22s %5zu %6.1f%% %6.1f%%\n", "all", setAll.models.total, setAll.tagger.percent(),
+                    setAll.models.percent());
+        std::printf(
+            "%zu sentences (%s); of %zu words with two readings in one sentence, %zu read alike twice\n",
+            set->size(), qPrintable(QFileInfo(path).fileName()), pairs, pairsAlike);
+        if (!misses.empty())
+            std::printf("misses (reading wanted [tag output] by what decided it):\n");
+        for (const QString& m : misses)
+            std::printf("%s\n", qPrintable(m));
+        return true;
+    };
+    const QString only = option(args, "--sentences", QString());
+    const QStringList sets = only.isEmpty() ? QStringList{data.filePath(QStringLiteral("everyday.tsv")),
+                                                          data.filePath(QStringLiteral("published.tsv"))}
+                                            : QStringList{only};
+    for (const QString& path : sets)
+        if (!sentenceSet(path))
+            return 1;
     return 0;
 }

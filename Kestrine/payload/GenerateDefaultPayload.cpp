@@ -145,14 +145,16 @@ int main(int argc, char** argv)
             ok &= writeIfChanged(payload.filePath(table), prebuilt);
     }
 
-    // The trained homograph models go with the built lexicon; without them the tagger alone reads
-    // homographs.
-    const QByteArray homographs =
-        lexicons.isEmpty() ? QByteArray() : readFile(QDir(lexicons).filePath("homographs.model"));
-    if (homographs.isEmpty())
-        QFile::remove(payload.filePath("homographs.model"));
-    else
-        ok &= writeIfChanged(payload.filePath("homographs.model"), homographs);
+    // The trained homograph models and name weights go with the built lexicon; without them the
+    // tagger alone reads homographs, and no word is tagged as a name.
+    for (const char* trained : {"homographs.model", "english.names"}) {
+        const QByteArray bytes =
+            lexicons.isEmpty() ? QByteArray() : readFile(QDir(lexicons).filePath(trained));
+        if (bytes.isEmpty())
+            QFile::remove(payload.filePath(trained));
+        else
+            ok &= writeIfChanged(payload.filePath(trained), bytes);
+    }
 
     const std::pair<const char*, QByteArray> fallback[] = {
         {"drovine.safetensors", emptySafetensors()},

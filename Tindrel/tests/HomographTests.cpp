@@ -12,6 +12,7 @@
 #include <set>
 
 using namespace vz::tindrel;
+namespace nlp = vz::nlp;
 
 // Named, not anonymous: the unity build puts this file beside the other tests.
 namespace homograph_tests {
@@ -221,6 +222,8 @@ TEST(HomographReadings, TenseCuesFromTheWholeSentence)
                                      {"He wrote and read poems in 1820.", "read", "VBD"},
                                      {"Two years ago we read it together.", "read", "VBD"},
                                      {"It was a good read.", "read", "VERB"},
+                                     {"Has she read the report yet?", "read", "VBD"},
+                                     {"Did they read the report?", "read", "VERB"},
                                  });
 }
 
@@ -253,6 +256,62 @@ TEST(HomographReadings, DeterminersAdjectivesBeforeNounsAndSentenceEnds)
 }
 
 // Without a model of the word, or without any models, the tagger's choice stands.
+// The trained part-of-speech weights: an adjective after a linking verb, a possessive determiner
+// apart from the object pronoun, each sentence from its own start. (A word mostly a noun in their
+// text stays one after a linking verb: "She seemed content" reads "content" as a noun.)
+TEST(TrainedTagger, ReadsEverydaySentences)
+{
+    const auto weights =
+        nlp::PerceptronTagger::load(homographData() + QStringLiteral("/../tagger/english.tagger"));
+    ASSERT_TRUE(weights) << "the tagger's weights are missing";
+    const nlp::PosLexTagger tagger(nlp::PosLexTagger::defaultModelFolder(), weights);
+    struct Case {
+        const char* sentence;
+        std::vector<QString> penn;
+    };
+    const Case cases[] = {
+        {"The plan seems perfect.", {"DT", "NN", "VBZ", "JJ", "."}},
+        {"She was very happy.", {"PRP", "VBD", "RB", "JJ", "."}},
+        {"We saw her. They left.", {"PRP", "VBD", "PRP", ".", "PRP", "VBD", "."}},
+        {"They sold her car.", {"PRP", "VBD", "PRP$", "NN", "."}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> got;
+        for (const nlp::TaggedRange& r : tagger.tag(QString::fromUtf8(c.sentence)))
+            if (r.tag != nlp::NLTag::Whitespace)
+                got.push_back(r.trainedTag);
+        EXPECT_EQ(got, c.penn) << c.sentence;
+    }
+}
+
+// The shipped phonemizer tags personal, place and organisation names as names, and a capital that
+// opens a sentence or a common noun as none.
+TEST(TrainedTagger, TagsNames)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    struct Case {
+        const char* sentence;
+        const char* word;
+        std::optional<nlp::NLTag> tag;
+    };
+    const Case cases[] = {
+        {"Yesterday John Smith flew to London.", "Smith", nlp::NLTag::PersonalName},
+        {"Yesterday John Smith flew to London.", "London", nlp::NLTag::PlaceName},
+        {"She works for Microsoft in Seattle.", "Microsoft", nlp::NLTag::OrganizationName},
+        {"She works for Microsoft in Seattle.", "Seattle", nlp::NLTag::PlaceName},
+        {"The record was broken.", "The", nlp::NLTag::Determiner},
+        {"The record was broken.", "record", nlp::NLTag::Noun},
+    };
+    for (const Case& c : cases) {
+        std::optional<nlp::NLTag> got;
+        for (const MTokenPtr& t : shippedG2P().tokenize(QString::fromUtf8(c.sentence), {}))
+            if (t->text == QString::fromUtf8(c.word))
+                got = t->tag;
+        EXPECT_EQ(got, c.tag) << c.sentence << " " << c.word;
+    }
+}
+
 TEST(HomographReadings, WithoutModelsTheTaggerDecides)
 {
     if (shippedDataMissing())
@@ -460,7 +519,11 @@ TEST(HomographReadings, TheSentencesStructureDecides)
                        "Trains leave for Reading every hour.\treading_geo\t\t\n"
                        "The Blessed Virgin is shown above the door.\tblessed_adj\t\t\n"
                        "He bought a Windows Mobile phone.\tmobile\t\t\n"
-                       "We sat in a row of chairs.\trow_1\t\t\n"));
+                       "We sat in a row of chairs.\trow_1\t\t\n"
+                       "Nobody saw the suspect's face.\tsuspect_adj-nou\t\t\n"
+                       "The invalid's nurse arrived late.\tinvalid_nou\t\t\n"
+                       "The boxer's wound needed stitches.\twound_nou-vrb\t\t\n"
+                       "She wound the yarn.\twound_vrb\t\t\n"));
 }
 
 // A name the dictionary writes with a capital, standing alone inside a sentence; a noun whose meaning
@@ -549,18 +612,29 @@ TEST(HomographSentences, TheEvaluationSetReadsAndBadLinesAreNamed)
 {
     auto rows = readHomographReadings(homographData() + QStringLiteral("/readings.tsv"));
     ASSERT_TRUE(rows.ok());
+    const auto kindsOf = [&](const char* name) {
+        const auto set = readHomographSentences(homographData() + u'/' + QString::fromUtf8(name), *rows);
+        std::set<QString> kinds;
+        EXPECT_TRUE(set.ok()) << set.error().toStdString();
+        if (!set.ok())
+            return kinds;
+        for (const HomographSentence& s : *set) {
+            EXPECT_FALSE(s.source.isEmpty()) << s.sentence.toStdString();
+            kinds.insert(s.kind);
+            for (const HomographExample& e : s.homographs)
+                EXPECT_EQ(s.sentence.mid(e.start, e.end - e.start).toLower(), e.homograph)
+                    << s.sentence.toStdString();
+        }
+        return kinds;
+    };
+    EXPECT_EQ(kindsOf("everyday.tsv"),
+              (std::set<QString>{"verb-after-cue", "noun-after-determiner", "adjective-complement",
+                                 "plural-noun", "capitalisation", "meaning", "two-readings"}));
+    EXPECT_EQ(kindsOf("published.tsv"),
+              (std::set<QString>{"verb-after-cue", "noun-after-determiner", "adjective-complement",
+                                 "possessive-noun", "capitalisation", "meaning", "two-readings"}));
     const auto everyday = readHomographSentences(homographData() + QStringLiteral("/everyday.tsv"), *rows);
-    ASSERT_TRUE(everyday.ok()) << everyday.error().toStdString();
-    std::set<QString> kinds;
-    for (const HomographSentence& s : *everyday) {
-        EXPECT_FALSE(s.source.isEmpty()) << s.sentence.toStdString();
-        kinds.insert(s.kind);
-        for (const HomographExample& e : s.homographs)
-            EXPECT_EQ(s.sentence.mid(e.start, e.end - e.start).toLower(), e.homograph)
-                << s.sentence.toStdString();
-    }
-    EXPECT_EQ(kinds, (std::set<QString>{"verb-after-cue", "noun-after-determiner", "adjective-complement",
-                                        "plural-noun", "capitalisation", "meaning", "two-readings"}));
+    ASSERT_TRUE(everyday.ok());
     // The second of two readings of a word is found after the first.
     const auto conduct = std::find_if(everyday->begin(), everyday->end(), [](const HomographSentence& s) {
         return s.sentence.startsWith(u"They conduct");

@@ -128,7 +128,8 @@ std::optional<size_t> locateIn(const std::vector<MTokenPtr>& tokens, const Homog
 {
     qsizetype wanted = occurrence(example);
     for (size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i]->text.compare(example.homograph, Qt::CaseInsensitive) == 0 && wanted-- == 0)
+        if (HomographDisambiguator::homographWord(tokens[i]->text) == example.homograph.toLower() &&
+            wanted-- == 0)
             return i;
     return std::nullopt;
 }

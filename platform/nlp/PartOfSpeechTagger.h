@@ -17,6 +17,8 @@ struct TaggedRange {
     std::optional<NLTag> tag;
     // The Penn Treebank tag the tagger chose ("VBD", "NN" …); empty for whitespace.
     QString pennTag;
+    // The trained perceptron's Penn tag, where the tagger has one; empty otherwise.
+    QString trainedTag;
     bool operator==(const TaggedRange&) const = default;
 };
 

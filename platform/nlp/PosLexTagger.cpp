@@ -731,7 +731,9 @@ QString pennName(int tag, QStringView text)
 
 } // namespace
 
-PosLexTagger::PosLexTagger(const QString& modelFolder)
+PosLexTagger::PosLexTagger(const QString& modelFolder, std::shared_ptr<const PerceptronTagger> perceptron,
+                           std::shared_ptr<const PerceptronTagger> names)
+    : m_perceptron(std::move(perceptron)), m_names(std::move(names))
 {
     if (modelFolder.isEmpty())
         return;
@@ -785,6 +787,25 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
             (lowers.back() == u"he" || lowers.back() == u"she" || lowers.back() == u"it") &&
             candidates.size() > 1)
             std::erase_if(candidates, [](const Candidate& c) { return c.tag == VBP; });
+        // Nor that right after an article or "these"/"those" no verb but a participle stands: "those
+        // does" are deer, not "those" doing.
+        if (!lowers.empty() && seg.kind == Kind::Word) {
+            static const QSet<QString> determiners = {"the", "a", "an", "these", "those"};
+            const auto finite = [](const Candidate& c) {
+                return c.tag == VB || c.tag == VBZ || c.tag == VBP || c.tag == VBD || c.tag == MD;
+            };
+            if (determiners.contains(lowers.back())) {
+                // A word the model knows only as a verb (or, in lower case, as a verb or a name) gets
+                // the classes its shape suggests.
+                const auto common = [&](const Candidate& c) {
+                    return !finite(c) && ((c.tag != NNP && c.tag != NNPS) || word.at(0).isUpper());
+                };
+                if (std::none_of(candidates.begin(), candidates.end(), common))
+                    guess(word, lower, false, candidates);
+                if (!std::all_of(candidates.begin(), candidates.end(), finite))
+                    std::erase_if(candidates, finite);
+            }
+        }
         // Nor can they see a time word earlier in the sentence: after "yesterday" a form that can be
         // past ("read") is not the present, nor the base form unless a word before asks for one
         // ("to read", "didn't read").
@@ -816,6 +837,45 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
     // Viterbi over (previous tag, tag) pairs of candidate indices.
     const size_t n = lattice.size();
     std::vector<int> best(n, NN);
+    // The perceptron's Penn tags, and its names, by word.
+    std::vector<QString> trainedPenn(n);
+    std::vector<std::optional<NLTag>> nameOf(n);
+    if ((m_perceptron || m_names) && n > 0) {
+        // Sentence by sentence, as it was trained.
+        std::vector<QStringView> words;
+        size_t from = 0;
+        auto flush = [&](size_t to) {
+            const std::vector<int> tags = m_perceptron ? m_perceptron->tag(words) : std::vector<int>();
+            for (size_t k = 0; k < tags.size(); ++k) {
+                const QString& name = m_perceptron->tags()[tags[k]];
+                const int t = tagIndex(name);
+                trainedPenn[from + k] = t < 0 ? name.toUpper() : pennName(t, words[k]);
+            }
+            if (m_names) {
+                const std::vector<int> names = m_names->tag(words);
+                for (size_t k = 0; k < names.size(); ++k) {
+                    const QString& name = m_names->tags()[names[k]];
+                    if (name == u"person")
+                        nameOf[from + k] = NLTag::PersonalName;
+                    else if (name == u"place")
+                        nameOf[from + k] = NLTag::PlaceName;
+                    else if (name == u"organization")
+                        nameOf[from + k] = NLTag::OrganizationName;
+                }
+            }
+            words.clear();
+            from = to;
+        };
+        for (size_t k = 0; k < n; ++k) {
+            const Segment& seg = segments[index[k]];
+            const QStringView word = QStringView(text).mid(seg.start, seg.end - seg.start);
+            words.push_back(word);
+            if (seg.kind == Kind::Punctuation && (word == u"." || word == u"!" || word == u"?"))
+                flush(k + 1);
+        }
+        if (!words.empty())
+            flush(n);
+    }
     if (n > 0) {
         struct Cell {
             float score;
@@ -884,6 +944,8 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
         if (seg.kind == Kind::Punctuation) {
             r.tag = punctuationTag(word, opensQuote);
             r.pennTag = pennName(PUNC, word);
+            if (m_perceptron)
+                r.trainedTag = r.pennTag;
         } else if (seg.kind == Kind::Symbol) {
             r.tag = NLTag::OtherWord;
             r.pennTag = QStringLiteral("SYM");
@@ -895,6 +957,11 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
             });
             r.tag = numeric ? NLTag::Number : lexicalClass(t, lowers[k], next);
             r.pennTag = numeric ? QStringLiteral("CD") : pennName(t, word);
+            r.trainedTag = numeric ? QStringLiteral("CD") : trainedPenn[k];
+            // Only a proper noun is a name ("the Smith house" names one; "Smith" read as an adjective
+            // does not).
+            if (nameOf[k] && (t == NNP || t == NNPS || r.trainedTag.startsWith(u"NNP")))
+                r.tag = nameOf[k];
             // The newspaper model writes possessive determiners as personal pronouns; the Penn tag
             // keeps them apart. "her" stays a pronoun: it is as often an object ("saw her record").
             if (t == PRP &&

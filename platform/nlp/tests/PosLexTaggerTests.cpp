@@ -109,6 +109,11 @@ TEST(PosLexTagger, TellsApartTheHeteronymContexts)
         {"The archer strung his bow.", "his", NLTag::Pronoun, "PRP$"},
         {"The book is his.", "his", NLTag::Pronoun, "PRP"},
         {"They sold their house.", "They", NLTag::Pronoun, "PRP"},
+        // Right after an article or "these"/"those" a word is no verb but a participle.
+        {"We saw those does in the field.", "does", NLTag::Noun, "NNS"},
+        {"The does grazed.", "does", NLTag::Noun, "NNS"},
+        {"The learned man spoke.", "learned", NLTag::Verb, "VBN"},
+        {"He does it well.", "does", NLTag::Verb, "VBZ"},
     };
     for (const HeteronymCase& c : cases) {
         const auto tokens = tagged(tagger(), QString::fromUtf8(c.sentence));
