@@ -99,9 +99,9 @@ QString SpeechTextNormalizerPrivate::spokenCurrencyAmount(const QString& symbol,
     const SpeechTextLocalization::CurrencyWords words =
         own.contains(symbol) ? own.value(symbol) : english.value(symbol, english.value(u"$"_s));
     const bool negative = sign == u"-";
-    // Attributive only when whole: "a three dollars and fifty cents coffee" has no singular form.
-    attributive =
-        attributive && !amount.contains(u'.') && m_localization.localeIdentifier().startsWith(u"en");
+    // Not with cents: "a three dollars and fifty cents coffee" has no singular form.
+    attributive = attributive && (magnitude || !amount.contains(u'.')) &&
+                  m_localization.localeIdentifier().startsWith(u"en");
     if (!magnitude) {
         if (const auto majorMinor = spokenMajorMinorAmount(amount, words))
             return negative ? m_localization.negativeWord() + u' ' + *majorMinor : *majorMinor;
