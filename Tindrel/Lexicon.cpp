@@ -392,7 +392,9 @@ Reading Lexicon::specialCasePhonemes(const QString& word, const WordTag& tag, st
     if (word == u"a" || word == u"A")
         return {t == NLTag::Determiner ? QStringLiteral("ɐ") : QStringLiteral("ˈA"), 4};
     if (word == u"am" || word == u"Am" || word == u"AM") {
-        if (t && pennTreebankTag(t, word).startsWith(QLatin1String("NN")))
+        // All in capitals it is the meridiem, which the speech text normaliser writes for "a.m." ("nine
+        // AM", where the tagger finds the verb); only a sentence all in capitals ("I AM") loses the verb.
+        if (word == u"AM" || (t && pennTreebankTag(t, word).startsWith(QLatin1String("NN"))))
             return spelledOutPhonemes(word);
         if (fv && word == u"am" && (!stress || *stress <= 0))
             return {QStringLiteral("ɐm"), 4};

@@ -29,6 +29,11 @@ std::optional<QHash<QString, int>> asVocabulary(const nlohmann::json& object)
     return vocab;
 }
 
+// Symbols a vocabulary may lack, and the one said in their place. The published weights' vocabulary has
+// no guillemets, which the model's own G2P turns into curly quotes; it lacks the apostrophes, the hyphen
+// and the inverted marks too, which are dropped as that G2P's model drops them.
+constexpr std::pair<char16_t, char16_t> kStandIns[] = {{u'«', u'“'}, {u'»', u'”'}};
+
 bool isBreakId(int id)
 {
     return (id >= 1 && id <= 6) || id == 9 || id == 10;
@@ -79,7 +84,12 @@ std::vector<int> Tokenizer::encode(const QString& phonemes, int maxLength) const
             phonemes.at(i).isHighSurrogate() && i + 1 < phonemes.size() && phonemes.at(i + 1).isLowSurrogate()
                 ? 2
                 : 1;
-        const auto it = vocab.constFind(phonemes.mid(i, width));
+        auto it = vocab.constFind(phonemes.mid(i, width));
+        if (it == vocab.constEnd() && width == 1) {
+            for (const auto& [lacking, standIn] : kStandIns)
+                if (phonemes.at(i) == QChar(lacking))
+                    it = vocab.constFind(QString(QChar(standIn)));
+        }
         if (it != vocab.constEnd())
             ids.push_back(*it);
         i += width;

@@ -25,7 +25,8 @@ public:
     // The same from the service's own resource folder.
     static Result<Tokenizer, TokenizerError> loadFromBundle();
 
-    // One id per known scalar between two boundary ids, cut after a pause when too long.
+    // One id per known scalar between two boundary ids, cut after a pause when too long. A guillemet the
+    // vocabulary lacks is read as the curly quote it stands for; any other unknown scalar is left out.
     std::vector<int> encode(const QString& phonemes, int maxLength) const;
 
     QHash<QString, int> vocab;

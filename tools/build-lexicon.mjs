@@ -134,14 +134,16 @@ const units = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'e
   'eleven', 'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen', 'eighteen', 'nineteen'];
 const hourWords = (h) => (h < 20 ? [units[h]] : h === 20 ? ['twenty'] : ['twenty', units[h - 20]]);
 
-// Clock times whose minutes the number reader would read wrongly ("9:00" is not "nine zero zero",
-// "9:05" is "nine oh five"); other minutes are read as numbers after a silent colon.
+// Clock times whose minutes the number reader would read wrongly ("9:00" is "nine o'clock", not "nine
+// zero zero"; "9:05" is "nine oh five"); other minutes are read as numbers after a silent colon.
 function clockTimes(reading) {
   const out = { ':': '' };
+  // On the hour a reader says "o'clock" ("5:00 sharp" was "five sharp").
+  const oclock = reading("o'clock") === null ? [] : [reading("o'clock")];
   for (let h = 0; h < 24; h++) {
     const hour = hourWords(h).map(reading);
     for (let m = 0; m < 10; m++) {
-      const words = m === 0 ? hour : [...hour, reading('oh'), reading(units[m])];
+      const words = m === 0 ? [...hour, ...oclock] : [...hour, reading('oh'), reading(units[m])];
       if (words.some((w) => w === null)) continue;
       for (const key of new Set([`${h}:0${m}`, `${String(h).padStart(2, '0')}:0${m}`])) out[key] = words.join(' ');
     }

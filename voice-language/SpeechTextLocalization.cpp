@@ -76,6 +76,11 @@ Data* buildEnglish(Data* d)
                                     {u"ft"_s, {u"foot"_s, u"feet"_s}},
                                     {u"cm"_s, {u"centimeter"_s, u"centimeters"_s}},
                                     {u"mm"_s, {u"millimeter"_s, u"millimeters"_s}},
+                                    {u"km"_s, {u"kilometer"_s, u"kilometers"_s}},
+                                    {u"kg"_s, {u"kilogram"_s, u"kilograms"_s}},
+                                    {u"mg"_s, {u"milligram"_s, u"milligrams"_s}},
+                                    {u"ml"_s, {u"milliliter"_s, u"milliliters"_s}},
+                                    {u"mph"_s, {u"mile per hour"_s, u"miles per hour"_s}},
                                     {u"second"_s, {u"second"_s, u"seconds"_s}},
                                     {u"minute"_s, {u"minute"_s, u"minutes"_s}},
                                     {u"hour"_s, {u"hour"_s, u"hours"_s}},
@@ -120,6 +125,11 @@ Data* buildSpanish(Data* d)
                                     {u"ft"_s, {u"pie"_s, u"pies"_s}},
                                     {u"cm"_s, {u"centímetro"_s, u"centímetros"_s}},
                                     {u"mm"_s, {u"milímetro"_s, u"milímetros"_s}},
+                                    {u"km"_s, {u"kilómetro"_s, u"kilómetros"_s}},
+                                    {u"kg"_s, {u"kilogramo"_s, u"kilogramos"_s}},
+                                    {u"mg"_s, {u"miligramo"_s, u"miligramos"_s}},
+                                    {u"ml"_s, {u"mililitro"_s, u"mililitros"_s}},
+                                    {u"mph"_s, {u"milla por hora"_s, u"millas por hora"_s}},
                                     {u"second"_s, {u"segundo"_s, u"segundos"_s}},
                                     {u"minute"_s, {u"minuto"_s, u"minutos"_s}},
                                     {u"hour"_s, {u"hora"_s, u"horas"_s}},
@@ -164,6 +174,11 @@ Data* buildFrench(Data* d)
                                     {u"ft"_s, {u"pied"_s, u"pieds"_s}},
                                     {u"cm"_s, {u"centimètre"_s, u"centimètres"_s}},
                                     {u"mm"_s, {u"millimètre"_s, u"millimètres"_s}},
+                                    {u"km"_s, {u"kilomètre"_s, u"kilomètres"_s}},
+                                    {u"kg"_s, {u"kilogramme"_s, u"kilogrammes"_s}},
+                                    {u"mg"_s, {u"milligramme"_s, u"milligrammes"_s}},
+                                    {u"ml"_s, {u"millilitre"_s, u"millilitres"_s}},
+                                    {u"mph"_s, {u"mile à l'heure"_s, u"miles à l'heure"_s}},
                                     {u"second"_s, {u"seconde"_s, u"secondes"_s}},
                                     {u"minute"_s, {u"minute"_s, u"minutes"_s}},
                                     {u"hour"_s, {u"heure"_s, u"heures"_s}},
@@ -208,6 +223,11 @@ Data* buildItalian(Data* d)
                                     {u"ft"_s, {u"piede"_s, u"piedi"_s}},
                                     {u"cm"_s, {u"centimetro"_s, u"centimetri"_s}},
                                     {u"mm"_s, {u"millimetro"_s, u"millimetri"_s}},
+                                    {u"km"_s, {u"chilometro"_s, u"chilometri"_s}},
+                                    {u"kg"_s, {u"chilogrammo"_s, u"chilogrammi"_s}},
+                                    {u"mg"_s, {u"milligrammo"_s, u"milligrammi"_s}},
+                                    {u"ml"_s, {u"millilitro"_s, u"millilitri"_s}},
+                                    {u"mph"_s, {u"miglio orario"_s, u"miglia orarie"_s}},
                                     {u"second"_s, {u"secondo"_s, u"secondi"_s}},
                                     {u"minute"_s, {u"minuto"_s, u"minuti"_s}},
                                     {u"hour"_s, {u"ora"_s, u"ore"_s}},
@@ -250,6 +270,11 @@ Data* buildPortuguese(Data* d)
                                     {u"ft"_s, {u"pé"_s, u"pés"_s}},
                                     {u"cm"_s, {u"centímetro"_s, u"centímetros"_s}},
                                     {u"mm"_s, {u"milímetro"_s, u"milímetros"_s}},
+                                    {u"km"_s, {u"quilômetro"_s, u"quilômetros"_s}},
+                                    {u"kg"_s, {u"quilograma"_s, u"quilogramas"_s}},
+                                    {u"mg"_s, {u"miligrama"_s, u"miligramas"_s}},
+                                    {u"ml"_s, {u"mililitro"_s, u"mililitros"_s}},
+                                    {u"mph"_s, {u"milha por hora"_s, u"milhas por hora"_s}},
                                     {u"second"_s, {u"segundo"_s, u"segundos"_s}},
                                     {u"minute"_s, {u"minuto"_s, u"minutos"_s}},
                                     {u"hour"_s, {u"hora"_s, u"horas"_s}},
@@ -494,6 +519,14 @@ QString SpeechTextLocalization::yearWords(const QString& year) const
             return u"two thousand"_s;
         if (*value >= 2001 && *value <= 2099)
             return u"two thousand "_s + integerWords(*value - 2000);
+        // Other four-digit years are said in pairs ("nineteen forty-five", "nineteen oh five",
+        // "nineteen hundred"), the whole thousands as their cardinal.
+        if (*value > 1000 && *value <= 9999 && *value % 1000 != 0) {
+            const qint64 high = *value / 100, low = *value % 100;
+            if (low == 0)
+                return integerWords(high) + u" hundred"_s;
+            return integerWords(high) + (low < 10 ? u" oh "_s : u" "_s) + integerWords(low);
+        }
     }
     return integerWords(*value);
 }

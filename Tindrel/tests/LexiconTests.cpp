@@ -145,6 +145,8 @@ TEST(Lexicon, SpecialReadings)
                        {{"am", NLTag::Verb, true}, "ɐm", 4},
                        {{"am", NLTag::Verb}, "ˈæm", 4},
                        {{"AM", NLTag::Noun}, "ˌAˈɛm", 3},
+                       {{"AM", NLTag::Verb}, "ˌAˈɛm", 3},
+                       {{"Am", NLTag::Verb}, "ˈæm", 4},
                        {{"I", NLTag::Pronoun}, "ˌI", 4},
                        {{"I", NLTag::Noun}, "ˈI", 4},
                        {{"by", NLTag::Adverb}, "bˈI", 4},

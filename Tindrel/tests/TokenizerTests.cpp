@@ -37,6 +37,36 @@ TEST(Tokenizer, EncodesScalarsBetweenBoundaries)
     EXPECT_EQ(Tokenizer().encode(QStringLiteral("abc"), 512), (std::vector<int>{0, 0}));
 }
 
+// The published weights' vocabulary lacks symbols our own maps: the guillemets are read as the curly
+// quotes the model's G2P writes for them, the others left out, and a vocabulary that has them keeps its ids.
+TEST(Tokenizer, SymbolsTheVocabularyLacks)
+{
+    QHash<QString, int> published{
+        {QStringLiteral("a"), 43}, {QStringLiteral("“"), 14}, {QStringLiteral("”"), 15}};
+    QHash<QString, int> ours = published;
+    const std::pair<const char*, int> own[] = {{"'", 26}, {"’", 27}, {"¿", 28}, {"¡", 29},
+                                               {"«", 30}, {"»", 32}, {"-", 34}};
+    for (const auto& [symbol, id] : own)
+        ours.insert(QString::fromUtf8(symbol), id);
+    struct Case {
+        const char* phonemes;
+        std::vector<int> published, ours;
+    };
+    const Case cases[] = {
+        {"«a»", {0, 14, 43, 15, 0}, {0, 30, 43, 32, 0}},
+        {"“a”", {0, 14, 43, 15, 0}, {0, 14, 43, 15, 0}},
+        {"a'a’a", {0, 43, 43, 43, 0}, {0, 43, 26, 43, 27, 43, 0}},
+        {"¿a-a¡", {0, 43, 43, 0}, {0, 28, 43, 34, 43, 29, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Tokenizer(published).encode(QString::fromUtf8(c.phonemes), 512), c.published) << c.phonemes;
+        EXPECT_EQ(Tokenizer(ours).encode(QString::fromUtf8(c.phonemes), 512), c.ours) << c.phonemes;
+    }
+    // Without the quotes either, a guillemet is left out too.
+    EXPECT_EQ(Tokenizer({{QStringLiteral("a"), 43}}).encode(QStringLiteral("«a»"), 512),
+              (std::vector<int>{0, 43, 0}));
+}
+
 TEST(Tokenizer, CutsLongInputAfterABreak)
 {
     const Tokenizer t = makeTokenizer();

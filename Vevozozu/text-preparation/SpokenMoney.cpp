@@ -62,15 +62,46 @@ QString SpeechTextNormalizerPrivate::flexibleCurrencySymbolPattern() const
                        [](const QString& s) { return !dotDecimalCurrencySymbols().contains(s); });
 }
 
+namespace {
+
+// "a $5 bill", "an €80 fine": after the indefinite article and before a word, a whole amount describes
+// that word, and its unit is said in the singular ("a five dollar bill").
+bool isAttributiveAmount(const TextMatch& match, const QString& text)
+{
+    const qsizetype start = match.range().location, end = match.range().end();
+    if (start < 2 || end > text.size())
+        return false;
+    qsizetype i = start;
+    while (i > 0 && text[i - 1] == u' ')
+        --i;
+    qsizetype word = i;
+    while (word > 0 && text[word - 1].isLetter())
+        --word;
+    const QStringView article = QStringView(text).mid(word, i - word);
+    if (i == start ||
+        (article.compare(u"a", Qt::CaseInsensitive) != 0 && article.compare(u"an", Qt::CaseInsensitive) != 0))
+        return false;
+    qsizetype j = end;
+    while (j < text.size() && text[j] == u' ')
+        ++j;
+    return j > end && j < text.size() && text[j].isLower();
+}
+
+} // namespace
+
 QString SpeechTextNormalizerPrivate::spokenCurrencyAmount(const QString& symbol, const QString& sign,
                                                           const QString& amount,
-                                                          const std::optional<QString>& magnitude) const
+                                                          const std::optional<QString>& magnitude,
+                                                          bool attributive) const
 {
     const auto& own = m_localization.currencyWords();
     const auto& english = SpeechTextLocalization::english().currencyWords();
     const SpeechTextLocalization::CurrencyWords words =
         own.contains(symbol) ? own.value(symbol) : english.value(symbol, english.value(u"$"_s));
     const bool negative = sign == u"-";
+    // Not with cents: "a three dollars and fifty cents coffee" has no singular form.
+    attributive = attributive && (magnitude || !amount.contains(u'.')) &&
+                  m_localization.localeIdentifier().startsWith(u"en");
     if (!magnitude) {
         if (const auto majorMinor = spokenMajorMinorAmount(amount, words))
             return negative ? m_localization.negativeWord() + u' ' + *majorMinor : *majorMinor;
@@ -81,7 +112,7 @@ QString SpeechTextNormalizerPrivate::spokenCurrencyAmount(const QString& symbol,
     parts.append(spokenNumber(amount));
     if (magnitude)
         parts.append(m_localization.magnitudeWords().value(*magnitude, *magnitude));
-    parts.append(!magnitude && amount == u"1" ? words.whole.singular : words.whole.plural);
+    parts.append((!magnitude && amount == u"1") || attributive ? words.whole.singular : words.whole.plural);
     return parts.join(u' ');
 }
 
@@ -116,7 +147,8 @@ QString SpeechTextNormalizerPrivate::spokenTrailingSymbolAmount(const TextMatch&
     const auto amount = canonicalAmountDigits(group(match, text, 2));
     if (!amount)
         return match.captured(text);
-    return spokenCurrencyAmount(group(match, text, 3), group(match, text, 1), *amount, std::nullopt);
+    return spokenCurrencyAmount(group(match, text, 3), group(match, text, 1), *amount, std::nullopt,
+                                isAttributiveAmount(match, text));
 }
 
 QString SpeechTextNormalizerPrivate::spokenCurrencyRange(const TextMatch& match, const QString& text) const
@@ -146,7 +178,8 @@ QString SpeechTextNormalizerPrivate::groupedCurrencyAmountReplacement(const Text
 {
     const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"$"_s;
     return spokenCurrencyAmount(symbol, group(match, text, 1), group(match, text, 3),
-                                canonicalMagnitudeWord(group(match, text, 4).toLower()));
+                                canonicalMagnitudeWord(group(match, text, 4).toLower()),
+                                isAttributiveAmount(match, text));
 }
 
 QString SpeechTextNormalizerPrivate::flexibleCurrencyAmountReplacement(const TextMatch& match,
@@ -176,7 +209,8 @@ QString SpeechTextNormalizerPrivate::flexibleCurrencyAmountReplacement(const Tex
             return whole;
         amount = *canonical;
     }
-    return spokenCurrencyAmount(symbol, group(match, text, 1), amount, magnitude);
+    return spokenCurrencyAmount(symbol, group(match, text, 1), amount, magnitude,
+                                isAttributiveAmount(match, text));
 }
 
 QString SpeechTextNormalizerPrivate::removingGroupSeparators(const QString& text)

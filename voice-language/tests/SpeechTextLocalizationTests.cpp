@@ -69,7 +69,7 @@ TEST(SpeechTextLocalization, PlainWordsAndTablesOfEachSet)
     const auto englishUnits = SpeechTextLocalization::english().unitWords().keys();
     for (const char* code : {"en", "es", "fr", "it", "pt"}) {
         const auto set = SpeechTextLocalization::localization(QString::fromLatin1(code));
-        EXPECT_EQ(set.unitWords().size(), 29) << code;
+        EXPECT_EQ(set.unitWords().size(), 34) << code;
         for (const QString& key : englishUnits)
             EXPECT_TRUE(set.unitWords().contains(key)) << code << " " << key.toStdString();
         EXPECT_EQ(set.magnitudeWords().size(), 3) << code;
@@ -135,10 +135,15 @@ TEST(SpeechTextLocalization, Years)
     EXPECT_EQ(english.yearWords(QStringLiteral("2000")), QStringLiteral("two thousand"));
     EXPECT_EQ(english.yearWords(QStringLiteral("2005")), QStringLiteral("two thousand ") + words(5));
     EXPECT_EQ(english.yearWords(QStringLiteral("2024")), QStringLiteral("two thousand twenty-four"));
-    EXPECT_EQ(english.yearWords(QStringLiteral("2100")), words(2100));
-    EXPECT_EQ(english.yearWords(QStringLiteral("1999")), words(1999));
-    EXPECT_EQ(english.yearWords(QStringLiteral("+1999")), words(1999));
+    const std::pair<const char*, const char*> pairs[] = {
+        {"1945", "nineteen forty-five"}, {"+1999", "nineteen ninety-nine"},  {"1905", "nineteen oh five"},
+        {"1900", "nineteen hundred"},    {"1066", "ten sixty-six"},          {"1001", "ten oh one"},
+        {"2100", "twenty-one hundred"},  {"2150", "twenty-one fifty"},       {"1000", "one thousand"},
+        {"3000", "three thousand"},      {"999", "nine hundred ninety-nine"}};
+    for (const auto& [year, said] : pairs)
+        EXPECT_EQ(english.yearWords(QString::fromLatin1(year)), QString::fromLatin1(said)) << year;
     EXPECT_EQ(english.yearWords(QStringLiteral("-44")), words(-44));
+    EXPECT_EQ(english.yearWords(QStringLiteral("12000")), words(12000));
     for (const char* text : {"19a9", "'99", "", "+", " 1999", "99999999999999999999"})
         EXPECT_EQ(english.yearWords(QString::fromLatin1(text)), QString::fromLatin1(text)) << text;
 

@@ -130,7 +130,7 @@ bool contTimes(const QString& t, qsizetype e)
 }
 bool contUnit(const QString& t, qsizetype e)
 {
-    return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"GgMmKkHhLlOo");
+    return letterIn(t, skipSpaces(t, skipFraction(t, e)), u"GgMmKkHhLlOoCc");
 }
 bool contFeet(const QString& t, qsizetype e)
 {
@@ -573,7 +573,7 @@ const NormalizerPatterns& NormalizerPatterns::shared()
                     .needing({ch::digit, ch::degree}),
             .unitQuantity =
                 Regex::numberRuns<contUnit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(\.)?(?![A-Za-z0-9_.-]))"_s,
+                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz|km|kg|mg|cm|mm|ml|mph)(\.)?(?![A-Za-z0-9_.-]))"_s,
                     kCI, false)
                     .needing({ch::digit}),
             .ordinal = Regex::startingWhere<startsOrdinal, digit>(

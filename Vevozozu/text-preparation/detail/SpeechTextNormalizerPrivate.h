@@ -121,6 +121,7 @@ public:
     QString spokenLeadingDotDecimal(const TextMatch& match, const QString& text) const;
     QString spokenPercent(const TextMatch& match, const QString& text) const;
     QString spokenPercentRange(const TextMatch& match, const QString& text) const;
+    static QString degreeScaleName(const QString& letter);
     QString spokenDegrees(const TextMatch& match, const QString& text) const;
     QString spokenDegreeRange(const TextMatch& match, const QString& text) const;
     QString spokenMixedFraction(const TextMatch& match, const QString& text) const;
@@ -163,8 +164,9 @@ public:
     QString currencySymbolPattern() const;
     QString dotDecimalCurrencySymbolPattern() const;
     QString flexibleCurrencySymbolPattern() const;
+    // attributive: the amount describes the word after it ("a $5 bill"), said with the singular unit.
     QString spokenCurrencyAmount(const QString& symbol, const QString& sign, const QString& amount,
-                                 const std::optional<QString>& magnitude) const;
+                                 const std::optional<QString>& magnitude, bool attributive = false) const;
     std::optional<QString> spokenMajorMinorAmount(const QString& amount,
                                                   const SpeechTextLocalization::CurrencyWords& words) const;
     QString spokenTrailingSymbolAmount(const TextMatch& match, const QString& text) const;
