@@ -23,6 +23,12 @@ class FixedClipboard final : public SelectionCapturing {
 public:
     explicit FixedClipboard(QString text) : m_text(std::move(text)) {}
     Result<QString, QString> readClipboardText() override { return m_text; }
+    Result<QString, SelectionCaptureError> captureSelectedText(bool, bool) override
+    {
+        return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unsupportedSelection));
+    }
+    PasteboardSnapshot snapshotGeneralPasteboard() override { return {}; }
+    void restoreGeneralPasteboard(const PasteboardSnapshot&) override {}
 
 private:
     QString m_text;
