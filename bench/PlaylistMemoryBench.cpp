@@ -18,7 +18,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/tests/support/StandInPlaylistAppHost.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
-#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/ProcessFacts.h"
@@ -233,7 +233,7 @@ void playArticlesInARow(benchmark::State& state)
     PlaylistRun run(folder.path(), coordinator);
     run.state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
     run.state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    TimelineReadStartHost host(*run.state);
+    StandInTimelineHost host(*run.state);
     QueueTimeline& timeline = host.timeline();
     for (auto _ : state) {
         const double before = startMeasuring();

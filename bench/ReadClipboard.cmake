@@ -1,3 +1,3 @@
 vz_bench(vz_read_clipboard_bench
   SOURCES ReadClipboardBench.cpp
-  LIBS vz_read_actions vz_read_start_test_support)
+  LIBS vz_read_actions vz_read_start vz_playback_core vz_queue_timeline_test_support)

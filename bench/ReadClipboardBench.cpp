@@ -7,10 +7,11 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReadActions.h"
-#include "Vevozozu/read-actions/tests/StandInReadStart.h"
+#include "Vevozozu/read-actions/tests/ReadStartOverCore.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,12 @@ class FixedClipboard final : public SelectionCapturing {
 public:
     explicit FixedClipboard(QString text) : m_text(std::move(text)) {}
     Result<QString, QString> readClipboardText() override { return m_text; }
+    Result<QString, SelectionCaptureError> captureSelectedText(bool, bool) override
+    {
+        return fail(SelectionCaptureError::of(SelectionCaptureError::Kind::unsupportedSelection));
+    }
+    PasteboardSnapshot snapshotGeneralPasteboard() override { return {}; }
+    void restoreGeneralPasteboard(const PasteboardSnapshot&) override {}
 
 private:
     QString m_text;
@@ -46,7 +53,7 @@ void readClipboard(benchmark::State& bench, int words)
     env.kokoroVoices = test::kokoroCatalog({{"af_sarah", "Sarah", "en-US"}});
     env.services.selectionCaptureService = std::make_shared<FixedClipboard>(clipboardOf(words));
     AppState state(std::move(env));
-    test::StandInReadStart readStart(state);
+    test::ReadStartOverCore readStart(state, executor);
     const auto& actions = readStart.actions;
     for (auto _ : bench) {
         auto handle = spawn(executor, actions->readClipboard(ReadActionOrigin::menuBar));
@@ -75,4 +82,14 @@ BENCHMARK(BM_ReadClipboard2000Words)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The playback core's transport lays out the player's strip in the application's font.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

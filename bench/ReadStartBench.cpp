@@ -13,13 +13,14 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
+#include "Vevozozu/playback-core/tests/support/HeadlessPlaybackCore.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -72,10 +73,8 @@ void readOf2000Words(benchmark::State& bench, bool withCache)
     state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
     state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
     state.diagnostics().setSupportCaptureEnabled(true);
-    auto host = std::make_shared<StandInReadStartHost>(state);
-    ReadStart readStart(
-        readStartDependencies(state, host, std::make_shared<InMemorySupportCaptureRegistry>()));
-    host->follow(readStart);
+    test::HeadlessPlaybackCore core(state, executor);
+    ReadStart& readStart = *core.core().readStart();
     const QString text = longRead();
     for (auto _ : bench) {
         ReadNowPlaybackAdmission admission = ReadNowPlaybackAdmission::rejected;
@@ -97,4 +96,14 @@ void readOf2000Words(benchmark::State& bench, bool withCache)
 BENCHMARK_CAPTURE(readOf2000Words, withoutCache, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readOf2000Words, withReplayCache, true)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The playback core's transport lays out the player's strip in the application's font.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The seam between a shortcut press and the read actions: two hooks the composition root connects to
-// the read actions once they exist. Until then each hook says in the interaction status that the press
-// arrived, the same line the real Read Selection sets, so a press is never silently lost.
+// the read actions. A hook left unconnected (a state without read actions) says in the interaction status
+// that the press arrived, the same line the real Read Selection sets, so a press is never silently lost.
 
 #include "Vevozozu/app-shortcuts/detail/ShortcutActionPerforming.h"
 

@@ -8,7 +8,7 @@
 // Playlist's not-saving notice says so for the whole run (the inbox then keeps its articles). When only
 // the shortcut storage (the shared app-group folder and preferences suite) fails, the hand-off alone is
 // unavailable and the status line says so: the Playlist and statistics stay on disk. The History lives
-// in memory in every case. Later subsystems install their services here.
+// in memory in every case.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/services/ConflictAndFeedbackPresenting.h"
@@ -165,8 +165,8 @@ struct LiveAppState {
     std::shared_ptr<SystemGlobalShortcuts> globalShortcuts;
     // Shortcut presses, assignments and closed-app requests over the state.
     std::shared_ptr<AppShortcuts> shortcuts;
-    // Where a shortcut press runs its read: connect the read actions by replacing its readSelectionHook
-    // and startOCRCaptureHook. Until then a press only sets the interaction status.
+    // Where a shortcut press runs its read: its readSelectionHook and startOCRCaptureHook are the read
+    // actions' once the playback core exists; before that a press only sets the interaction status.
     std::shared_ptr<RoutedShortcutActions> shortcutReadActions;
     AppStorageResolution storage;
     std::function<PermissionSnapshot()> permissions;

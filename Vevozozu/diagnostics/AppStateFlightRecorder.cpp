@@ -34,7 +34,8 @@ AppStateFlightRecorder::AppStateFlightRecorder(AppState& state, std::shared_ptr<
 
 bool AppStateFlightRecorder::enabled() const
 {
-    return m_state->diagnostics().developerPlaybackFlightRecorderEnabled();
+    // A state made without a recorder (in memory) records nothing, whatever its switch says.
+    return m_chain->recorder && m_state->diagnostics().developerPlaybackFlightRecorderEnabled();
 }
 
 void AppStateFlightRecorder::startLaunchSession()
@@ -50,6 +51,8 @@ void AppStateFlightRecorder::startLaunchSession()
 
 void AppStateFlightRecorder::enqueueDeveloperPlaybackFlightRecorderOperation(Operation operation)
 {
+    if (!m_chain->recorder)
+        return;
     m_chain->pending.push_back(std::move(operation));
     if (m_chain->draining)
         return;

@@ -5,7 +5,7 @@
 
 #include "Vevozozu/app-state/services/SupportCaptureStoring.h"
 #include "Vevozozu/experiments/SupportCaptureStore.h"
-#include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 
 #include <memory>
 

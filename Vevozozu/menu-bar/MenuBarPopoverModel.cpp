@@ -18,7 +18,7 @@
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/PocketVoiceAvailability.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/ProductIdentity.h"

@@ -5,8 +5,8 @@
 // recorder. Main thread only; every collaborator outlives this.
 
 #include "Vevozozu/diagnostics/FlightRecorderEvent.h"
+#include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
-#include "Vevozozu/read-start/PlaybackEventStatus.h"
 
 namespace vz {
 

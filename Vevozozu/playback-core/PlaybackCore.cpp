@@ -6,17 +6,16 @@
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
-#include "Vevozozu/playback-core/LiveReadStartHost.h"
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
+#include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
-#include "Vevozozu/read-start/PlaybackEventStatus.h"
+#include "Vevozozu/read-policies/SupportCaptureWriter.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/SupportCaptureWriter.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
@@ -118,11 +117,11 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
               services, state, m_timeline, *m_lookahead, m_cache,
               std::make_shared<StorePausedReadConfigurationHost>(services.historyStore),
               std::make_shared<TTSServiceWorkerResetting>(speechService)))),
-      m_readStartHost(std::make_shared<LiveReadStartHost>(
-          LiveReadStartHost::Dependencies{state, m_timeline, m_playlist->operations(), m_transport,
-                                          std::move(speechService), m_textInspection, m_speechText})),
       m_readStart([&] {
-          auto d = ReadStart::Dependencies::fromServices(services, state, m_cache, m_readStartHost,
+          auto d = ReadStart::Dependencies::fromServices(services, state, m_cache,
+                                                         {m_timeline, *m_lookahead, m_playlist->operations(),
+                                                          m_transport, m_speechText, m_textInspection,
+                                                          std::move(speechService)},
                                                          std::move(supportCapture));
           d.supportCaptureSwitch = std::move(supportCaptureSwitch);
           return std::make_shared<ReadStart>(std::move(d));
@@ -342,36 +341,10 @@ void PlaybackCore::connectReadStart()
                          m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint,
                                                                                 backendID);
                      });
-    QObject::connect(readStart, &ReadStart::playbackAttemptEnded, readStart,
-                     [this](const QUuid& itemID, FlightRecorderAttemptOutcome outcome) {
-                         m_flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
-                     });
     QObject::connect(readStart, &ReadStart::playbackAdmissionDecided, readStart,
                      [this](const QString& kind, const QUuid& itemID, FlightRecorderAdmission admission) {
                          m_flightRecorder.recordDeveloperPlaybackEvent(kind, itemID,
                                                                        recordedAdmission(admission));
-                     });
-    QObject::connect(readStart, &ReadStart::timelineClearRequested, readStart,
-                     [this] { m_timeline.clearTimelinePlaybackState(); });
-    QObject::connect(
-        readStart, &ReadStart::queueItemInsertRequested, readStart,
-        [this](const QueueItem& item, qsizetype position) { m_timeline.insertQueueItem(item, position); });
-    QObject::connect(readStart, &ReadStart::initialPlaybackLocationChosen, readStart,
-                     [this](const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& location) {
-                         m_timeline.setInitialPlaybackLocation(itemID, location);
-                     });
-    QObject::connect(readStart, &ReadStart::queueItemPlayRequested, readStart,
-                     [this](const QueueItem& item, bool appendsToQueue,
-                            const std::optional<ReadNowPlaybackLocation>& startingAt) {
-                         m_timeline.playQueueItem(item, appendsToQueue, startingAt);
-                     });
-    QObject::connect(readStart, &ReadStart::voiceCheckRequested, readStart,
-                     [this](const QUuid& itemID) { m_timeline.invalidateVoiceOf({itemID}); });
-    QObject::connect(readStart, &ReadStart::lookaheadStartRequested, readStart,
-                     [this] { m_lookahead->startQueueLookahead(); });
-    QObject::connect(readStart, &ReadStart::lookaheadScheduleRequested, readStart,
-                     [this](const std::optional<QUuid>& currentItemID) {
-                         m_lookahead->scheduleQueueLookaheadIfNeeded(currentItemID);
                      });
 }
 

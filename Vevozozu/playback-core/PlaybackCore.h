@@ -1,19 +1,19 @@
 #pragma once
-// What plays the reads of the running application, made once by the composition root: the Playlist, the
-// queue timeline with its lookahead, the player's transport, sentence steps, read start and text
-// inspection, each joined to the others by its live neighbours (LivePlaylistAppHost,
-// LiveTransportNeighbors, LiveTimelineHost, LiveQueueLookaheadHost, LiveReadStartHost), which hold
-// references to what they call; what text inspection, read start, the queue timeline and its status step
-// and the transport tell the others are their signals, connected once here. The read-action clock, the
-// playback statistics, the flight recorder's hooks and Book reading's control are made here too, as one of
-// each serves all of them.
+// What plays the reads of the running application, made once by the composition root. Its members are
+// made in this order, each over the ones before it: the replay-audio cache, text inspection, the
+// read-action clock, the speech-text pipeline, the playback statistics, Book reading's control, the flight
+// recorder's hooks, the queue timeline with its live neighbours and its lookahead, the Playlist's
+// operations, the player's transport, sentence steps, a paused read's change and read start, which holds the
+// parts it drives and calls them. What text inspection, read start, the queue timeline and its status step
+// and the transport tell the others are their signals, connected once here.
 //
-// The neighbours call one another in cycles (the timeline's call the Playlist and the transport, whose
-// neighbours call the timeline), so some members refer to members declared after them. Constructors only
-// keep those references; nothing calls across before this constructor returns. Members go in reverse
-// order, read start first. The Playlist's operations go with this (nothing else owns them), so a task of
-// theirs that resumes later finds them gone. Main thread only; the state and the speech service outlive
-// this.
+// Two parts still ask questions of parts made after them, through functions or neighbours that only keep a
+// reference until this constructor returns: the Playlist's operations ask the transport (through
+// LivePlaylistAppHost) for the stop before an edit, and the lookahead, the recorder's hooks and Book
+// reading's control reach the Playlist, the transport and read start. Nothing calls across before this
+// constructor returns. Members go in reverse order, read start first. The Playlist's operations go with
+// this (nothing else owns them), so a task of theirs that resumes later finds them gone. Main thread only;
+// the state and the speech service outlive this.
 
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
@@ -39,7 +39,6 @@ namespace vz {
 struct AppStateServices;
 class LivePlaylistAppHost;
 class LiveQueueLookaheadHost;
-class LiveReadStartHost;
 class LiveTransportNeighbors;
 class PlaylistApp;
 class PlaylistAudioCaching;
@@ -74,7 +73,6 @@ public:
     ReadNowTransport& transport() { return m_transport; }
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
     LiveTimelineHost& timelineHost() { return m_timelineHost; }
-    LiveReadStartHost& readStartHost() const { return *m_readStartHost; }
     // A paused read's change of voice, engine or speed, which re-prepares it.
     const std::shared_ptr<PausedReadConfigurationChange>& pausedChange() const { return m_pausedChange; }
     const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
@@ -119,7 +117,7 @@ private:
     Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay, bool fromOriginalAudio) override;
     void connectTransport();
     void connectSentenceSteps();
-    // What read start tells the read-action clock, the flight recorder, the timeline and the lookahead.
+    // What read start tells the read-action clock and the flight recorder.
     void connectReadStart();
     void connectTimeline();
     void connectPlaylist();
@@ -150,7 +148,6 @@ private:
     ReadNowTransport m_transport;
     SentenceStepping m_sentenceSteps;
     std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
-    std::shared_ptr<LiveReadStartHost> m_readStartHost;
     std::shared_ptr<ReadStart> m_readStart;
     // The unload of a paused read's runtime refreshes the player's paused labels.
     QMetaObject::Connection m_pausedUnloadRefresh;

@@ -3,11 +3,11 @@
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/read-start/HistoryReplayChecks.h"
-#include "Vevozozu/read-start/OriginalReplayPlan.h"
-#include "Vevozozu/read-start/PlaybackPositions.h"
+#include "Vevozozu/read-policies/HistoryReplayChecks.h"
+#include "Vevozozu/read-policies/OriginalReplayPlan.h"
+#include "Vevozozu/read-policies/PlaybackPositions.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
 
 namespace vz {
 

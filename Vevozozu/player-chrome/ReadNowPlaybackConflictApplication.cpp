@@ -2,7 +2,6 @@
 
 #include "Vevozozu/player-chrome/ReadNowSharedMessagePanelQtWindow.h"
 #include "Vevozozu/player-chrome/detail/ReadNowArrivalCue.h"
-#include "Vevozozu/player-chrome/detail/ReadStartPlaybackConflictChoices.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
@@ -91,10 +90,10 @@ ReadNowPlaybackConflictApplication::~ReadNowPlaybackConflictApplication()
 
 void ReadNowPlaybackConflictApplication::attach(AppState& state,
                                                 std::weak_ptr<ReadNowOverlayApplicationPresenter> player,
-                                                std::weak_ptr<ReadStart> readStart)
+                                                std::shared_ptr<ReadNowPlaybackConflictChoices> choices)
 {
     m_presenter->setPlayerFrames(std::make_shared<ReadNowOverlayPlayerFrames>(std::move(player)));
-    m_presenter->setChoices(std::make_shared<ReadStartPlaybackConflictChoices>(std::move(readStart)));
+    m_presenter->setChoices(std::move(choices));
     m_presenter->setAppState(&state);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application's conflict presenter: its panels are Qt windows with views of the application's engine,
 // the screens are the live ones (adding, removing or rearranging them refits the panel), the player's
-// frames come from the player presenter and the choices go to read start.
+// frames come from the player presenter and the choices go to read start (ReadStartPlaybackConflictChoices).
 
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictPresenter.h"
 
@@ -17,7 +17,6 @@ namespace vz {
 
 class ReadNowOverlayApplicationPresenter;
 class ReadNowSystemAppearance;
-class ReadStart;
 class SystemReducedMotion;
 
 // The visible player panel's frame and the presenter's remembered ones.
@@ -46,9 +45,9 @@ public:
 
     const std::shared_ptr<ReadNowPlaybackConflictPresenter>& presenter() const { return m_presenter; }
     QQmlEngine& engine() const { return m_engine; }
-    // Once the state exists: its player and read start.
+    // Once the state exists: its player and read start's choices.
     void attach(AppState& state, std::weak_ptr<ReadNowOverlayApplicationPresenter> player,
-                std::weak_ptr<ReadStart> readStart);
+                std::shared_ptr<ReadNowPlaybackConflictChoices> choices);
 
 private:
     QQmlEngine& m_engine;

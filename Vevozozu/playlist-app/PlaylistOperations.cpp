@@ -7,7 +7,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/detail/PlaylistStoreCall.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "platform/async/Async.h"
 
 #include <algorithm>

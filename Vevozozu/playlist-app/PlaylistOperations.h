@@ -19,7 +19,7 @@
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "Vevozozu/playlist/PlaylistEditHistoryEntry.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
-#include "Vevozozu/read-start/ReadStartRecords.h"
+#include "Vevozozu/read-policies/ReadStartRecords.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Lifetime.h"

@@ -10,8 +10,8 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 
 #include "Vevozozu/chunking/ReadNowChunker.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
-#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
+#include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/EngineIdentifiers.h"

@@ -1,5 +1,5 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
-#include "Vevozozu/read-start/SupportCaptureWriter.h"
+#include "Vevozozu/read-policies/SupportCaptureWriter.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlayerClock.h"
@@ -14,8 +14,8 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/read-start/PlaybackEventStatus.h"
-#include "Vevozozu/read-start/PlaybackPositions.h"
+#include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
+#include "Vevozozu/read-policies/PlaybackPositions.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "platform/async/Threads.h"
 

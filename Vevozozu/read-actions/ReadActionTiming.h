@@ -5,7 +5,7 @@
 // object alone starts and cancels that check; the read actions' own objects only stamp and cancel a start.
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/read-start/ReadActionTimingRecording.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "platform/async/Task.h"
 
 #include <QPointer>

@@ -1,18 +1,17 @@
 #pragma once
 // The part of read start that the read actions use: a new read handed over with its source, and the Draft
-// Reader's ten-read queue test. The application implements it with ReadStart; tests record the calls.
+// Reader's ten-read queue test. The application implements it with read start (ReadStartReadNowStarter);
+// tests record the calls.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
-#include "Vevozozu/read-start/ReadStartRecords.h"
+#include "Vevozozu/read-policies/ReadStartRecords.h"
 #include "platform/async/Task.h"
 
 #include <QString>
 #include <optional>
 
 namespace vz {
-
-class ReadStart;
 
 class ReadNowStarting {
 public:
@@ -28,25 +27,6 @@ public:
                          std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
                          ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate) = 0;
     virtual Task<void> runQueueTest(QString text) = 0;
-};
-
-// Read start itself; it outlives this object.
-class ReadStartReadNowStarter final : public ReadNowStarting {
-public:
-    explicit ReadStartReadNowStarter(ReadStart& readStart) : m_readStart(readStart) {}
-    Task<ReadNowPlaybackAdmission> startReadNow(QString text, ContentSource source,
-                                                std::optional<QString> originalSourceText,
-                                                std::optional<ReadSourceContext> sourceContext,
-                                                std::optional<QString> titleOverride, ReadActionOrigin origin,
-                                                std::optional<ReadAdmissionGate> admissionGate) override;
-    Task<ReadNowPlaybackAdmission>
-    startPreparedReadNow(QString speechText, ContentSource source, std::optional<QString> originalSourceText,
-                         std::optional<ReadSourceContext> sourceContext, std::optional<QString> titleOverride,
-                         ReadActionOrigin origin, std::optional<ReadAdmissionGate> admissionGate) override;
-    Task<void> runQueueTest(QString text) override;
-
-private:
-    ReadStart& m_readStart;
 };
 
 } // namespace vz

@@ -18,11 +18,16 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/PocketVoiceAvailability.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
-#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-actions/SpeechTextPipeline.h"
+#include "Vevozozu/read-policies/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
+#include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/speech-service/TTSService.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Threads.h"
@@ -121,13 +126,14 @@ QString cachePreparationFailureStatus(const QString& description)
 
 } // namespace
 
-ReadStart::Dependencies ReadStart::Dependencies::fromServices(
-    const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
-    std::shared_ptr<ReadStartHost> host, std::shared_ptr<SupportCaptureRegistering> supportCapture)
+ReadStart::Dependencies
+ReadStart::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                      PlaylistAudioCacheCoordinator& cache, Parts parts,
+                                      std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
-    return {state,
+    return {std::move(parts),
+            state,
             cache,
-            std::move(host),
             std::move(supportCapture),
             services.readNowPlaybackConflictPresenter,
             services.menuBarActionFeedbackPresenter,
@@ -206,7 +212,7 @@ ReadStart::startRead(QString text, TextPreparation preparation, ContentSource so
     QString prepared;
     if (!failure) {
         prepared = (preparation == TextPreparation::here
-                        ? d.host->prepareSpeechText(text, contentSourceLabel(source).toLower())
+                        ? d.speechText.prepareNormalizedSpeechText(text, contentSourceLabel(source).toLower())
                         : text)
                        .trimmed();
         if (prepared.isEmpty())
@@ -533,7 +539,10 @@ Task<void> ReadStart::preparePlaylistAudioCache(const QueueItem& item, const Rea
                                    {}};
                        return {std::nullopt, std::move(*targets)};
                    });
+    const WeakLifetime alive = m_lifetime.weak();
     Prepared prepared = co_await std::move(preparing);
+    if (!alive)
+        throw CancellationError();
     if (prepared.failure)
         throw CachePreparationFailure{*prepared.failure};
     d.cache.items().planWrites(item.id, std::move(prepared.targets));
@@ -591,8 +600,8 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
         options.admissionGate->didAdmit();
     }
 
-    const auto saved = co_await d.host->addReadToPlaylist(request, options.text, options.originalSourceText,
-                                                          options.playlistItemIDOverride);
+    const auto saved = co_await d.playlist.addReadToPlaylist(
+        request, options.text, options.originalSourceText, options.playlistItemIDOverride);
     // In the Playlist, the read is safe whatever happens to its playback from here on.
     if (saved)
         options.settlement.settle(ReadSettlement::Outcome::enteredPlaylist);
@@ -624,7 +633,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
                                           d.state.capture().activeBookReadingSessionID();
     if (!items.isEmpty() && !d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback && allPast &&
         !belongsToBookReading)
-        emit timelineClearRequested();
+        d.timeline.clearTimelinePlaybackState();
 
     const bool playsNow = options.conflictMode == ReadNowConflictMode::playNow || !wasActive;
     // A read queued behind the one that plays refers to the texts the Playlist's file keeps, and is cut and
@@ -649,7 +658,10 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
                             estimate = queueItemEstimateSeconds(request, options.text, saved->segmentID)] {
                                return makePlaybackChunks(text, backendID, estimate);
                            });
+            const WeakLifetime alive = m_lifetime.weak();
             item.playbackChunks = co_await std::move(cutting);
+            if (!alive)
+                throw CancellationError();
             if (stopIntervened(generation))
                 co_return false;
         }
@@ -665,7 +677,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
 
     if (options.conflictMode == ReadNowConflictMode::playNow && wasActive) {
         const bool accepted = co_await withCompletion<bool>([this](Completion<bool> done) {
-            if (!d.host->performExplicitReadNowStop([done] { done.resume(true); }))
+            if (!d.transport.stopReadNow(false, false, true, false, [done] { done.resume(true); }))
                 done.resume(false);
         });
         if (!accepted || stopIntervened(generation))
@@ -678,17 +690,17 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (options.initialResumeChunkIndex)
         start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex,
                                         options.initialSourceUTF16Index};
-    emit initialPlaybackLocationChosen(item.id, start);
-    emit queueItemInsertRequested(item, d.state.queue().queueItems().size());
+    d.timeline.setInitialPlaybackLocation(item.id, start);
+    d.timeline.insertQueueItem(item, d.state.queue().queueItems().size());
     if (diagnostics.developerPlaybackFlightRecorderEnabled())
         emit playbackAdmissionDecided(QStringLiteral("request_admitted"), request.id,
                                       options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive
                                           ? FlightRecorderAdmission::queued
                                           : FlightRecorderAdmission::started);
-    emit lookaheadStartRequested();
-    emit lookaheadScheduleRequested(std::nullopt);
+    d.lookahead.startQueueLookahead();
+    d.lookahead.scheduleQueueLookaheadIfNeeded(std::nullopt);
     if (options.conflictMode == ReadNowConflictMode::playNow || !wasActive)
-        emit queueItemPlayRequested(item, options.conflictMode == ReadNowConflictMode::addToPlaylist, start);
+        d.timeline.playQueueItem(item, options.conflictMode == ReadNowConflictMode::addToPlaylist, start);
     co_return true;
 }
 

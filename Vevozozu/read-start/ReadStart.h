@@ -3,9 +3,11 @@
 // ready" choice while other read work is under way, the admission under the engine and voice selected at
 // that moment, and the enqueueing that saves the read in the Playlist, registers it for diagnostics and
 // the support capture, builds its queue item, prepares its replay-audio cache and hands it to the
-// timeline. What it tells the parts above it (the read-action clock, the flight recorder, the queue timeline
-// and its lookahead) are its signals, each emitted where the read reaches that step, synchronously and in
-// the order the steps need. Main thread only; the state, host and registry outlive it.
+// timeline. It holds the parts it drives (the queue timeline and its lookahead, the Playlist's operations,
+// the player's transport, the speech-text pipeline, text inspection and the speech service) and calls them
+// where the read reaches each step. What it tells the read-action clock and the flight recorder are its
+// signals, emitted synchronously in the order the steps need. Main thread only; the state, the parts and
+// the registry outlive it.
 
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/app-state/records/ReplayCacheRecords.h"
@@ -16,10 +18,10 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist/PlaylistItem.h"
 #include "Vevozozu/playlist/QueueItem.h"
-#include "Vevozozu/read-start/ReadStartHost.h"
-#include "Vevozozu/read-start/ReadStartRecords.h"
-#include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/read-policies/ReadStartRecords.h"
+#include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 #include "platform/async/Task.h"
 
@@ -37,7 +39,14 @@ class MenuBarActionFeedbackPresenting;
 class PlaylistAudioCachePresentationStore;
 class SupportCaptureSwitch;
 class PlaylistAudioCaching;
+class PlaylistOperations;
+class QueueLookaheadScheduling;
+class QueueTimeline;
 class ReadNowPlaybackConflictPresenting;
+class ReadNowTransport;
+class SpeechTextPipeline;
+class TTSService;
+class TextInspectionOperations;
 
 // The arguments of an enqueue besides the request (the History entry override and the replaced History
 // entries that callers name are not used by the enqueue, so they are not taken).
@@ -57,11 +66,26 @@ class ReadStart : public QObject {
     Q_OBJECT
 
 public:
-    struct Dependencies {
+    // The parts read start drives, each made before it.
+    struct Parts {
+        // Where a read's item is placed and started; its voice checks and History repairs.
+        QueueTimeline& timeline;
+        QueueLookaheadScheduling& lookahead;
+        // Saves a read and prepares the replay audio of History reads.
+        PlaylistOperations& playlist;
+        // The stop that makes way for a Play Now read.
+        ReadNowTransport& transport;
+        // What prepares the typed texts read start is handed; the read actions' come prepared.
+        SpeechTextPipeline& speechText;
+        // A History session restored from one of its reads.
+        TextInspectionOperations& textInspection;
+        // Retires a resident runtime of another engine.
+        std::shared_ptr<TTSService> speechService;
+    };
+    struct Dependencies : Parts {
         AppState& state;
         // What the replay-audio cache keeps of each read, its protection, allowance and trims.
         PlaylistAudioCacheCoordinator& cache;
-        std::shared_ptr<ReadStartHost> host;
         std::shared_ptr<SupportCaptureRegistering> supportCapture;
         // Asks what a new read does to the one that plays.
         std::shared_ptr<ReadNowPlaybackConflictPresenting> conflicts;
@@ -77,8 +101,7 @@ public:
 
         // The presenters and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         PlaylistAudioCacheCoordinator& cache,
-                                         std::shared_ptr<ReadStartHost> host,
+                                         PlaylistAudioCacheCoordinator& cache, Parts parts,
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
     explicit ReadStart(Dependencies dependencies);
@@ -171,35 +194,15 @@ public:
     // Chatterbox warm-up of the same voice is finished, any other cancelled.
     Task<void> finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID);
 
-    ReadStartHost& host() const { return *d.host; }
-
 signals:
     // The read-action clock: a user's read action begins, or one that admitted nothing ends unanswered.
     void readActionBegan();
     void pendingReadActionCancelled();
 
-    // The flight recorder: a read's attempt opened and ended, and what its admission came to.
+    // The flight recorder: a read's attempt opened, and what its admission came to.
     void playbackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
-    void playbackAttemptEnded(const QUuid& itemID, FlightRecorderAttemptOutcome outcome);
     void playbackAdmissionDecided(const QString& kind, const QUuid& itemID,
                                   FlightRecorderAdmission admission);
-
-    // The queue timeline: its items and playback state cleared for a read that replaces them, an item
-    // added at a position, where an item starts when it is reached (none: at its beginning), an item
-    // started (`appendsToQueue`: it joins the items that play), and an item whose prepared audio must be
-    // checked against its voice before it plays.
-    void timelineClearRequested();
-    void queueItemInsertRequested(const QueueItem& item, qsizetype position);
-    void initialPlaybackLocationChosen(const QUuid& itemID,
-                                       const std::optional<ReadNowPlaybackLocation>& location);
-    void queueItemPlayRequested(const QueueItem& item, bool appendsToQueue,
-                                const std::optional<ReadNowPlaybackLocation>& startingAt);
-    void voiceCheckRequested(const QUuid& itemID);
-
-    // The lookahead: the queue has new items to prepare; the items after the current one (none: the
-    // first) are prepared when they need it.
-    void lookaheadStartRequested();
-    void lookaheadScheduleRequested(const std::optional<QUuid>& currentItemID);
 
 private:
     enum class TextPreparation { here, done };
@@ -229,10 +232,16 @@ private:
     Task<bool> registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
                                       const std::optional<QString>& originalSourceText);
     bool stopIntervened(quint64 generation) const;
+    // A session restored from one of its reads, through text inspection: true when queued or started.
+    Task<bool> restoreHistorySession(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode);
+    Task<void> retireRuntimeOfOtherBackend(QString keepingBackendID);
     void storeTextInspectionChunkMap(const QUuid& itemID, const std::optional<TextInspectionChunkIDMap>& map);
 
     Dependencies d;
-    OwnedTasks m_choices; // last: the choices end before anything they use
+    OwnedTasks m_choices; // the choices end before anything they use
+    // Work finished on the stores' lane may come back after this read start went, its owner's task not yet
+    // cancelled: it must not go on into the parts.
+    Lifetime m_lifetime;
 };
 
 } // namespace vz

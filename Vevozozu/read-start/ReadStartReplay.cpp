@@ -8,11 +8,15 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
-#include "Vevozozu/read-start/HistoryReplayChecks.h"
-#include "Vevozozu/read-start/OriginalReplayPlan.h"
-#include "Vevozozu/read-start/PlaybackPositions.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-policies/HistoryReplayChecks.h"
+#include "Vevozozu/read-policies/OriginalReplayPlan.h"
+#include "Vevozozu/read-policies/PlaybackPositions.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
+#include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
 #include <QStringList>
 #include <cmath>
@@ -54,11 +58,6 @@ GroupTexts groupTexts(const QList<HistoryEntry>& entries)
     return texts;
 }
 
-qint64 clampedChunk(qint64 index, qsizetype count)
-{
-    return std::clamp<qint64>(index, 0, std::max<qint64>(count - 1, 0));
-}
-
 } // namespace
 
 void ReadStart::storeTextInspectionChunkMap(const QUuid& itemID,
@@ -82,7 +81,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
         d.cache.requestMaintenance();
     }
     const QString validationFailed = QStringLiteral("Could not validate original replay audio: ");
-    if (const auto failure = d.host->loadCachedOriginalAudio(replay.entries, allowed)) {
+    if (const auto failure = d.playlist.prepareReplayAudioManifests(replay.entries, allowed)) {
         status.setInteractionStatus(validationFailed + *failure);
         co_return false;
     }
@@ -121,7 +120,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     item.playbackChunks = plan.playbackChunks;
     item.completionOwner = ReadNowCompletionOwner::normal();
 
-    co_await d.host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+    co_await d.timeline.repairHistoryDurations(plan.validatedTotalDurationByEntryID);
 
     QSet<QUuid> entryIDs;
     for (const HistoryEntry& entry : replay.entries)
@@ -136,11 +135,11 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
         if (const auto resume = PlaybackPositions::resumeChunkIndex(replay.entries))
             start = ReadNowPlaybackLocation{item.id, *resume, replay.startSourceUTF16Index};
-    emit initialPlaybackLocationChosen(item.id, start);
+    d.timeline.setInitialPlaybackLocation(item.id, start);
     storeTextInspectionChunkMap(item.id, replay.textInspectionChunkMap);
 
-    emit queueItemInsertRequested(item, d.state.queue().queueItems().size());
-    emit lookaheadStartRequested();
+    d.timeline.insertQueueItem(item, d.state.queue().queueItems().size());
+    d.lookahead.startQueueLookahead();
     if (wasActive && replay.conflictMode != ReadNowConflictMode::playNow) {
         status.setInteractionStatus(QStringLiteral("Added original replay for ") + texts.displayTitle +
                                     QStringLiteral(" to the queue."));
@@ -153,8 +152,8 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
                                           return chunk.id < from || chunk.retainedAudioURL.has_value();
                                       });
     if (allSaved)
-        co_await d.host->retireRuntimeOfOtherBackend(plan.backendID);
-    emit queueItemPlayRequested(item, replay.conflictMode == ReadNowConflictMode::addToPlaylist, start);
+        co_await retireRuntimeOfOtherBackend(plan.backendID);
+    d.timeline.playQueueItem(item, replay.conflictMode == ReadNowConflictMode::addToPlaylist, start);
     status.setInteractionStatus(QStringLiteral("Replaying ") + texts.displayTitle +
                                 QStringLiteral(" from saved original audio."));
     co_return true;
@@ -167,7 +166,7 @@ bool ReadStart::clearFinishedTimeline()
     if (!items.isEmpty() && !wasActive &&
         std::all_of(items.cbegin(), items.cend(),
                     [](const QueueItem& item) { return item.playbackState == PlaybackTimelineState::past; }))
-        emit timelineClearRequested();
+        d.timeline.clearTimelinePlaybackState();
     return wasActive;
 }
 
@@ -278,7 +277,7 @@ Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent int
     }
     const auto* group = std::get_if<PendingHistoryPlaybackIntent::EntryGroup>(&intent.target);
     if (!group) // a session restored from one of its reads: the text inspection's
-        co_return co_await d.host->restoreHistorySession(intent, conflictMode);
+        co_return co_await restoreHistorySession(intent, conflictMode);
     // The waiting intent names its entries; the History holds them whole.
     HistoryGroupReplay replay;
     replay.groupID = group->group.id;
@@ -294,6 +293,37 @@ Task<bool> ReadStart::admitPendingHistoryIntent(PendingHistoryPlaybackIntent int
     if (original)
         co_return co_await replayHistoryGroupWithOriginalVoice(std::move(replay));
     co_return co_await replayHistoryGroupWithCurrentVoice(std::move(replay));
+}
+
+Task<bool> ReadStart::restoreHistorySession(PendingHistoryPlaybackIntent intent,
+                                            ReadNowConflictMode conflictMode)
+{
+    const auto* child = std::get_if<PendingHistoryPlaybackIntent::SessionChild>(&intent.target);
+    if (!child)
+        co_return false;
+    // The waiting intent carries small copies; the History holds the reads whole.
+    HistoryEntry entry;
+    entry.id = child->entry.id;
+    entry.title = child->entry.title;
+    entry.fullText = child->entry.fullText;
+    QList<HistoryEntry> sessionEntries;
+    for (const HistoryEntry& e : d.state.history().historyEntries()) {
+        if (e.id == child->entry.id)
+            entry = e;
+        if (e.sessionID == child->in.session.id)
+            sessionEntries.append(e);
+    }
+    co_return co_await d.textInspection.restoreQueueSession(
+        entry, sessionEntries, intent.start,
+        intent.voiceMode == PendingHistoryPlaybackIntent::VoiceMode::originalVoice,
+        conflictMode == ReadNowConflictMode::addToPlaylist);
+}
+
+Task<void> ReadStart::retireRuntimeOfOtherBackend(QString keepingBackendID)
+{
+    // The service outlives the wait even if read start does not.
+    const std::shared_ptr<TTSService> speech = d.speechService;
+    co_await speech->retireRuntimeOfOtherBackend(std::move(keepingBackendID));
 }
 
 } // namespace vz

@@ -10,9 +10,11 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/OriginalReplayPlan.h"
-#include "Vevozozu/read-start/PlaybackPositions.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-policies/OriginalReplayPlan.h"
+#include "Vevozozu/read-policies/PlaybackPositions.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 
 #include <algorithm>
@@ -114,7 +116,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             i < resumeIndex ? PlaybackTimelineState::past : PlaybackTimelineState::upNext;
         item.playbackState = state;
         if (usesOriginalVoice) {
-            if (const auto failure = d.host->loadCachedOriginalAudio({entry}, allowed)) {
+            if (const auto failure = d.playlist.prepareReplayAudioManifests({entry}, allowed)) {
                 status.setInteractionStatus(QStringLiteral("Could not prepare original replay audio for ") +
                                             entry.title + QStringLiteral(": ") + *failure);
                 co_return false;
@@ -141,7 +143,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             item.playbackSettingsLocked = true;
             if (isStart)
                 item.activeChunkIndex = startChunk;
-            co_await d.host->repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+            co_await d.timeline.repairHistoryDurations(plan.validatedTotalDurationByEntryID);
             adoptOriginalReplayCache(item, plan, {entry.id});
             built.append(std::move(item));
             continue;
@@ -155,7 +157,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
         item.estimatedDurationSeconds = wholeSecondsOf(item.playbackChunks);
         item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
         item.playbackSettingsLocked = false;
-        auto resolvedText = d.host->queueItemResolvedForPlayback(item, true);
+        auto resolvedText = d.timeline.queueItemResolvedForPlayback(item, true);
         if (!resolvedText)
             co_return false;
         QueueItem resolved = std::move(resolvedText).value();
@@ -167,8 +169,8 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                     active = PlaybackPositions::playbackChunkID(*elapsed, resolved.playbackChunks);
         }
         resolved = resolved.updatingPlaybackState(state, active);
-        emit voiceCheckRequested(resolved.id);
-        if (!co_await d.host->resolveInvalidatedVoice(resolved))
+        d.timeline.invalidateVoiceOf({resolved.id});
+        if (!co_await d.timeline.resolveInvalidatedVoice(resolved))
             co_return false;
         built.append(std::move(resolved));
     }
@@ -182,8 +184,8 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     d.state.history().setActiveHistorySession(session.id);
     const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
                                            std::nullopt};
-    emit initialPlaybackLocationChosen(startItem.id, location);
-    emit lookaheadStartRequested();
+    d.timeline.setInitialPlaybackLocation(startItem.id, location);
+    d.lookahead.startQueueLookahead();
 
     if (wasActive && conflictMode != ReadNowConflictMode::playNow) {
         status.setInteractionStatus(QStringLiteral("Added ") + displayTitle +
@@ -195,8 +197,8 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     if (std::all_of(
             startItem.playbackChunks.cbegin(), startItem.playbackChunks.cend(),
             [&](const QueueItemPlaybackChunk& c) { return c.id < from || c.retainedAudioURL.has_value(); }))
-        co_await d.host->retireRuntimeOfOtherBackend(startItem.backendID);
-    emit queueItemPlayRequested(startItem, conflictMode == ReadNowConflictMode::addToPlaylist, location);
+        co_await retireRuntimeOfOtherBackend(startItem.backendID);
+    d.timeline.playQueueItem(startItem, conflictMode == ReadNowConflictMode::addToPlaylist, location);
     status.setInteractionStatus(
         (usesOriginalVoice ? QStringLiteral("Replaying ") : QStringLiteral("Started reading ")) +
         displayTitle + QStringLiteral("."));

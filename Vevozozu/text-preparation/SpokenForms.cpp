@@ -76,16 +76,6 @@ QString SpeechTextNormalizerPrivate::spokenPercentRange(const TextMatch& match, 
            u' ' + spokenNumber(group(match, text, 2)) + u' ' + percent;
 }
 
-QString SpeechTextNormalizerPrivate::degreeScaleName(const QString& letter)
-{
-    // A reader says the scale's name, not its letter; every language we speak spells both names alike.
-    if (letter.compare(u"C"_s, Qt::CaseInsensitive) == 0)
-        return u"Celsius"_s;
-    if (letter.compare(u"F"_s, Qt::CaseInsensitive) == 0)
-        return u"Fahrenheit"_s;
-    return letter.toUpper();
-}
-
 QString SpeechTextNormalizerPrivate::spokenDegrees(const TextMatch& match, const QString& text) const
 {
     QStringList parts;
@@ -97,7 +87,7 @@ QString SpeechTextNormalizerPrivate::spokenDegrees(const TextMatch& match, const
                                      : m_localization.degreeWords().plural);
     const QString scale = group(match, text, 3);
     if (!scale.isEmpty())
-        parts.append(degreeScaleName(scale));
+        parts.append(scale.toUpper());
     return parts.join(u' ');
 }
 
@@ -116,7 +106,7 @@ QString SpeechTextNormalizerPrivate::spokenDegreeRange(const TextMatch& match, c
                      end(3, 4) + u' ' + degreeWord(4);
     const QString scale = group(match, text, 5);
     if (!scale.isEmpty())
-        spoken += u' ' + degreeScaleName(scale);
+        spoken += u' ' + scale.toUpper();
     return spoken;
 }
 

@@ -4,7 +4,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/PocketVoiceAvailability.h"
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarPalette.h"
 #include "Vevozozu/voice-picker/detail/UnifiedVoicePickerEngineRow.h"
 #include "Vevozozu/voice-picker/detail/VoicePreviewDetails.h"

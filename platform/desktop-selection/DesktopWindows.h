@@ -35,7 +35,7 @@ public:
     // keystroke cannot be made.
     virtual bool postCopyKeystroke(bool terminalWindow) = 0;
     // False where the keystroke reaches only some programs (in a Wayland session, XWayland's alone).
-    virtual bool reachesEveryProgram() const { return true; }
+    virtual bool reachesEveryProgram() const = 0;
 };
 
 // One press of one key for the window with the keyboard focus, and the means to check which window that

@@ -30,7 +30,7 @@ public:
     virtual void captureRect(const QRectF& globalRect, std::function<void(std::optional<QImage>)> done) = 0;
     // True where every capture is a picture of the whole desktop that the user may be asked about (the
     // portal): a selection then takes one picture first and its region is cut from that picture.
-    virtual bool picturesWholeDesktop() const { return false; }
+    virtual bool picturesWholeDesktop() const = 0;
 };
 
 // The part of `picture`, which shows `area` of the global space, that shows `rect`; nothing when they do not
@@ -49,6 +49,8 @@ public:
     bool canCaptureScreen() const override;
     std::optional<QRectF> displayBounds(quint32 displayID) const override;
     void captureRect(const QRectF& globalRect, std::function<void(std::optional<QImage>)> done) override;
+    // The root window's grab takes any rectangle.
+    bool picturesWholeDesktop() const override { return false; }
 };
 
 } // namespace vz

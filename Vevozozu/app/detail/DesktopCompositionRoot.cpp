@@ -14,6 +14,7 @@
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-chrome/ReadNowPlayerHiddenNoticeQtWindow.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayApplication.h"
+#include "Vevozozu/read-start/ReadStartPlaybackConflictChoices.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "platform/desktop-selection/WaylandToplevelWindows.h"
 #include "platform/dialogs/SaveFilePanel.h"
@@ -139,7 +140,8 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
         live, *desktop.standardPreferences, ApplicationResourceBundle::shared().folder(),
         [&shell] { shell.showSettingsWindow(); })));
     connectPlayer(live, player);
-    desktop.conflictChooser->attach(*live.state, player, live.readStart);
+    desktop.conflictChooser->attach(*live.state, player,
+                                    std::make_shared<ReadStartPlaybackConflictChoices>(live.readStart));
     shell.restoreMinimizedPlayer = [weak = std::weak_ptr(player)] {
         const auto p = weak.lock();
         return p && p->restoreMinimizedPanel();

@@ -4,6 +4,7 @@
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/read-start/ReadStartReadNowStarter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "Vevozozu/speech-service/TTSService.h"
 

@@ -1,10 +1,8 @@
 #pragma once
 // The application state's operations that the start-up task and the quit handling run, in the form the
-// delegate calls them. Most belong to subsystems built after the shell (the Playlist's loading, the
-// closed-app shortcut hand-off, the browser-article import, the idle warm-up, the shutdown of every
-// subsystem); each of those installs its own operation here as it lands. Until then the stand-ins below
-// do nothing, except where the state already can: the runtime-unload observers, the closed-app helper's
-// recovery and the shutdown of the parts that exist.
+// delegate calls them: the Playlist's loading, the closed-app shortcut hand-off and the helper's recovery,
+// the browser-article import, the runtime-unload observers, the idle warm-up and the ordered shutdown. The
+// application's are LiveStartupOperations; the start-up order tests record the calls.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/lifecycle/Shutdown.h"

@@ -31,7 +31,6 @@
 #include "Vevozozu/diagnostics/BackendPlaybackPerformanceStore.h"
 #include "Vevozozu/experiments/LiveSupportCapture.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
-#include "Vevozozu/playback-core/LiveReadStartHost.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
 #include "Vevozozu/player-presenter/transport/OverlayTexts.h"
@@ -41,11 +40,11 @@
 #include "Vevozozu/playlist-app/views/PlaylistWindowModel.h"
 #include "Vevozozu/playlist/InMemoryPlaylistStore.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
+#include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
-#include "Vevozozu/read-start/PlaybackEventStatus.h"
-#include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/PocketVoiceAvailability.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
@@ -584,7 +583,7 @@ TEST_F(CompositionRootTest, AReadsStoreCallThatOutlivesTheStateChangesNothingOfI
     const std::optional<QString> original;
     const std::optional<QUuid> itemID;
     std::optional<bool> cancelled;
-    auto save = spawn(loop, keepAnswer(live->playback->readStartHost().addReadToPlaylist(
+    auto save = spawn(loop, keepAnswer(live->playback->playlistOperations().addReadToPlaylist(
                                            request, request.text, original, itemID),
                                        &cancelled));
     ASSERT_TRUE(serveUntil([&] { return store->entered.try_acquire(); }));

@@ -14,6 +14,7 @@
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
 #include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
+#include "Vevozozu/read-start/ReadStartPlaybackConflictChoices.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -30,7 +31,8 @@ struct NewReadChooserTest : ::testing::Test, GuiApplicationFirst, CompositionFix
     NewReadChooserTest()
     {
         live.emplace(makeLiveAppState(chooser->presenter(), environment()));
-        chooser->attach(*live->state, {}, live->readStart);
+        chooser->attach(*live->state, {},
+                        std::make_shared<ReadStartPlaybackConflictChoices>(live->readStart));
     }
     ~NewReadChooserTest() override
     {

@@ -10,8 +10,8 @@
 #include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
+#include "Vevozozu/read-policies/WarmIdleWorker.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/WarmIdleWorker.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/book-reading/BookReadingSession.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/ProductIdentity.h"
 

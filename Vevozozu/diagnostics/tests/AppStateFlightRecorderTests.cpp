@@ -106,6 +106,22 @@ TEST_F(FlightRecorderHooksTest, WithRecordingOffNothingReachesTheRecorder)
     EXPECT_FALSE(QDir(root).exists());
 }
 
+// A state made without a recorder (in memory, as the tests' playback cores are) with its switch on: the
+// hooks keep no attempt and reach nothing, rather than a recorder that is not there.
+TEST_F(FlightRecorderHooksTest, WithoutARecorderTheSwitchRecordsNothing)
+{
+    AppStateFlightRecorder bare(*state, nullptr);
+    state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
+    bare.recordDeveloperPlaybackAttemptStarted(itemID, ContentSource::clipboard, "x");
+    bare.recordDeveloperPlaybackEvent(QStringLiteral("request_admitted"), itemID);
+    bare.recordDeveloperPlaybackEvent(ReadNowPlaybackEvent(ReadNowPlaybackEvents::SessionStopped{}), itemID);
+    bare.recordWordTimingAnomaly(diagnostic(clock), itemID, 0, PreparedAudioChunk{});
+    bare.recordDeveloperPlaybackAttemptTerminal(itemID, FlightRecorderAttemptOutcome::stopped);
+    loop.runUntil([&] { return loop.pendingPosts() == 0; }, 0.2);
+    EXPECT_TRUE(bare.developerPlaybackFlightAttemptIDs().isEmpty());
+    EXPECT_FALSE(QDir(root).exists());
+}
+
 TEST_F(FlightRecorderHooksTest, EventsReachTheRecorderInCallOrderWithTheItemsAttempt)
 {
     hooks->setDeveloperPlaybackFlightRecorderEnabled(true);

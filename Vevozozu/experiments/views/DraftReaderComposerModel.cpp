@@ -5,7 +5,7 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/experiments/views/detail/ObservedGroups.h"
-#include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/PocketVoiceAvailability.h"
 
 #include <QVariantMap>
 

@@ -67,6 +67,7 @@ struct NoCapturer final : ScreenCapturer {
     {
         done(std::nullopt);
     }
+    bool picturesWholeDesktop() const override { return false; }
 };
 
 class OCRRecognitionTest : public testing::Test {

@@ -7,7 +7,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/EngineIdentifiers.h"
 

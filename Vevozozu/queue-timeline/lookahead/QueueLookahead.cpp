@@ -8,7 +8,7 @@
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/read-start/WarmIdleWorker.h"
+#include "Vevozozu/read-policies/WarmIdleWorker.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/speech-service/TTSService.h"
 

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/queue-timeline/tests/TimelineFixture.h"
 
 #include <QFile>
@@ -609,6 +610,30 @@ TEST_F(TimelineTest, APlayedPlaylistReadLetsGoOfItsTextAndIsReadBackWhenItPlaysA
         EXPECT_EQ(state->timeline().currentPlaybackItemID(), b.id) << way.way;
         EXPECT_FALSE(live(a.id).fullText.isHeldWhole()) << way.way;
     }
+}
+
+// The timeline over a replay-audio cache in a folder of its own.
+class CachedTimelineTest : public TimelineTest {
+protected:
+    CachedTimelineTest() { replayCacheStore = cache; }
+    QTemporaryDir library;
+    std::shared_ptr<PlaylistAudioCacheStore> cache =
+        std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library.path()));
+};
+
+TEST_F(CachedTimelineTest, AChunkFileTheCacheCannotNameStartsNothing)
+{
+    // Marked for the cache, but the cache holds no manifest for it.
+    const QueueItem orphan = item("Orphan", {1, 1});
+    queue({orphan});
+    host->cache.items().writeUnderOwnEntry(orphan.id);
+    timeline().playQueueItem(orphan, false, std::nullopt);
+    EXPECT_TRUE(coordinator->enqueued.isEmpty());
+    EXPECT_FALSE(state->timeline().playbackAttemptID(orphan.id).has_value());
+    EXPECT_EQ(state->status().playbackStatus(),
+              QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
+    EXPECT_TRUE(state->status().interactionStatus().startsWith(
+        QStringLiteral("Playlist audio cache path preparation failed: ")));
 }
 
 } // namespace

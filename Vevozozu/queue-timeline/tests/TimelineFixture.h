@@ -11,8 +11,8 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/tests/TimelineItems.h"
-#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
-#include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
+#include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
@@ -93,10 +93,10 @@ public:
 };
 
 // The real timeline host, remembering what its timeline told Book reading and the Playlist's cursor.
-class RecordingTimelineHost final : public TimelineReadStartHost {
+class RecordingTimelineHost final : public StandInTimelineHost {
 public:
     RecordingTimelineHost(AppState& state, std::shared_ptr<SupportCaptureRegistering> supportCapture)
-        : TimelineReadStartHost(state, std::make_shared<NoQueueLookahead>(), std::move(supportCapture))
+        : StandInTimelineHost(state, std::make_shared<NoQueueLookahead>(), std::move(supportCapture))
     {
         QueueTimeline* t = &timeline();
         QObject::connect(t, &QueueTimeline::idlePlaylistReadingDue, t, [this] { ++idlePlaylistPlayerShows; });

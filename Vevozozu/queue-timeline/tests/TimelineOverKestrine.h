@@ -10,8 +10,8 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/playback-coordinator/tests/EndToEndRig.h"
 #include "Vevozozu/queue-timeline/tests/TimelineItems.h"
-#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 
 #include "platform/core/tests/TreePaths.h"
@@ -51,7 +51,7 @@ struct TimelineOverKestrine {
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         if (buildsHost)
-            host = std::make_shared<TimelineReadStartHost>(*state);
+            host = std::make_shared<StandInTimelineHost>(*state);
     }
     ~TimelineOverKestrine()
     {
@@ -77,7 +77,7 @@ struct TimelineOverKestrine {
 
     testing::EndToEndRig rig;
     std::unique_ptr<AppState> state;
-    std::shared_ptr<TimelineReadStartHost> host;
+    std::shared_ptr<StandInTimelineHost> host;
 };
 
 } // namespace vz::test

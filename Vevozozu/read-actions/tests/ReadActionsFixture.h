@@ -28,6 +28,8 @@ struct ScriptedSelectionCapture final : SelectionCapturing {
     Result<QString, QString> clipboard =
         fail(QStringLiteral("Clipboard is empty or does not currently contain text."));
     Result<QString, QString> readClipboardText() override { return clipboard; }
+    PasteboardSnapshot snapshotGeneralPasteboard() override { return {}; }
+    void restoreGeneralPasteboard(const PasteboardSnapshot&) override {}
 };
 
 struct FixedSourceResolver final : SourceApplicationResolving {

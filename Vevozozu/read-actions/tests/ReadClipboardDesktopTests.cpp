@@ -8,7 +8,7 @@
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/SelectionCaptureService.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
-#include "Vevozozu/read-actions/tests/StandInReadStart.h"
+#include "Vevozozu/read-actions/tests/ReadStartOverCore.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 
@@ -43,7 +43,7 @@ TEST_F(ReadClipboardDesktopTest, TheClipboardsTextReachesReadStart)
         std::make_shared<AtspiFocusedSelectionReader>(desktop->bus.address()),
         std::make_shared<QtClipboardAccess>(), windows, windows);
     AppState state(std::move(env));
-    StandInReadStart readStart(state);
+    ReadStartOverCore readStart(state, executor);
     const auto& actions = readStart.actions;
 
     const QString copied = QStringLiteral("  Words copied on the desktop for reading.\n");

@@ -7,6 +7,10 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
+#include "Vevozozu/playback-core/PlaybackCore.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimelineHost.h"
+
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "platform/core/tests/ReadOnlyFolder.h"
@@ -62,17 +66,17 @@ TEST_F(EnqueueTest, APendingStopRefusesBeforeThePlaylistIsTouched)
 TEST_F(EnqueueTest, PlayNowStopsTheReadThatPlaysAndStartsOnlyAfterTheStop)
 {
     ASSERT_TRUE(enqueue(request(QStringLiteral("Plays first."))));
-    host->holdStops = true;
+    coordinator->holdStops = true;
     const auto second = request(QStringLiteral("Plays now."));
     PlaybackEnqueueOptions options{second.text};
     options.conflictMode = ReadNowConflictMode::playNow;
     std::optional<bool> answer;
     auto handle = spawn(executor, store(readStart->enqueuePlaybackRequest(second, options), &answer));
     executor.runUntilIdle();
-    EXPECT_EQ(host->stops, 1);
+    EXPECT_EQ(coordinator->stops, 1);
     EXPECT_FALSE(answer);
     EXPECT_EQ(played().size(), 1);
-    host->heldStop();
+    coordinator->heldStop();
     executor.runUntilIdle();
     EXPECT_EQ(answer, true);
     EXPECT_EQ(played().back(), second.id);
@@ -85,62 +89,83 @@ TEST_F(EnqueueTest, PlayNowStopsTheReadThatPlaysAndStartsOnlyAfterTheStop)
     handle = spawn(executor, store(readStart->enqueuePlaybackRequest(third, thirdOptions), &answer));
     executor.runUntilIdle();
     state->playback().advanceExplicitPlaybackStopGeneration();
-    host->heldStop();
+    coordinator->heldStop();
     executor.runUntilIdle();
     EXPECT_EQ(answer, false);
     EXPECT_EQ(played().back(), second.id);
     EXPECT_EQ(state->playlist().playlistItems().size(), 3);
-    EXPECT_EQ(state->queue().queueItems().size(), 2);
+    // The stop took the read that played off the timeline, and nothing took its place.
+    EXPECT_TRUE(state->queue().queueItems().isEmpty());
 }
 
+// The lookahead's calls, each with what the timeline held when it came.
+class StepLookahead final : public QueueLookaheadScheduling {
+public:
+    std::function<void(const QString&)> step;
+    void startQueueLookahead() override { step(QStringLiteral("lookahead")); }
+    void cancelQueueLookahead() override {}
+    void scheduleQueueLookaheadIfNeeded(const std::optional<QUuid>& current) override
+    {
+        step(current ? QStringLiteral("schedule after current") : QStringLiteral("schedule from first"));
+    }
+    void allowQueueLookaheadAfter(const QUuid&) override {}
+    void withdrawQueueLookaheadAllowance() override {}
+};
+
 // The timeline learns where an item starts before the item joins it, and the lookahead hears of the new
-// item before it plays: the steps of an admitted read, in order, with what each carries.
+// item before it plays: the steps of an admitted read, in order, with what each carries. Read start runs
+// over the core's parts with a lookahead that records its calls.
 TEST_F(EnqueueTest, AnAdmittedReadReachesTheTimelineInTheOrderItStarts)
 {
     state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
-    QStringList steps;
-    std::optional<ReadNowPlaybackLocation> chosen, startingAt;
-    std::optional<qsizetype> insertedAt;
-    std::optional<bool> appends;
-    QObject::connect(readStart.get(), &ReadStart::initialPlaybackLocationChosen,
-                     [&](const QUuid&, const std::optional<ReadNowPlaybackLocation>& location) {
-                         steps << QStringLiteral("location");
-                         chosen = location;
-                     });
-    QObject::connect(readStart.get(), &ReadStart::queueItemInsertRequested,
-                     [&](const QueueItem&, qsizetype position) {
-                         steps << QStringLiteral("insert");
-                         insertedAt = position;
-                     });
-    QObject::connect(readStart.get(), &ReadStart::playbackAdmissionDecided,
-                     [&] { steps << QStringLiteral("admission"); });
-    QObject::connect(readStart.get(), &ReadStart::lookaheadStartRequested,
-                     [&] { steps << QStringLiteral("lookahead"); });
-    QObject::connect(readStart.get(), &ReadStart::lookaheadScheduleRequested,
-                     [&](const std::optional<QUuid>& current) {
-                         steps << (current ? QStringLiteral("schedule after current")
-                                           : QStringLiteral("schedule from first"));
-                     });
-    QObject::connect(
-        readStart.get(), &ReadStart::queueItemPlayRequested,
-        [&](const QueueItem&, bool appendsToQueue, const std::optional<ReadNowPlaybackLocation>& location) {
-            steps << QStringLiteral("play");
-            appends = appendsToQueue;
-            startingAt = location;
-        });
-
+    PlaybackCore& parts = core->core();
+    StepLookahead lookahead;
+    ReadStart own(ReadStart::Dependencies::fromServices(
+        state->services(), *state, parts.replayCache(),
+        {parts.timeline(), lookahead, parts.playlistOperations(), parts.transport(), parts.speechText(),
+         parts.textInspection(), core->speech()},
+        supportCapture));
     const auto r = request(QStringLiteral("One sentence here. And a second one after it."));
-    ASSERT_TRUE(enqueue(r, ReadNowConflictMode::addToPlaylist, 1));
-    EXPECT_EQ(steps,
-              (QStringList{"location", "insert", "admission", "lookahead", "schedule from first", "play"}));
+    QStringList steps;
+    std::optional<ReadNowPlaybackLocation> chosen;
+    std::optional<qsizetype> insertedAt;
+    // Each step notes whether the item plays yet.
+    const auto note = [&](const QString& name) {
+        steps << (state->timeline().currentPlaybackItemID() == r.id ? name + QStringLiteral(" (playing)")
+                                                                    : name);
+    };
+    lookahead.step = note;
+    QObject::connect(&state->queue(), &Queue::queueItemsChanged, [&] {
+        const auto& items = state->queue().queueItems();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i].id == r.id && !insertedAt) {
+                insertedAt = i;
+                chosen = parts.timeline().initialPlaybackLocation(r.id);
+                if (chosen)
+                    note(QStringLiteral("location"));
+                note(QStringLiteral("insert"));
+            }
+    });
+    QObject::connect(&own, &ReadStart::playbackAdmissionDecided, [&] { note(QStringLiteral("admission")); });
+    const auto spied = std::make_unique<QSignalSpy>(&own, &ReadStart::playbackAdmissionDecided);
+
+    PlaybackEnqueueOptions options;
+    options.text = r.text;
+    options.conflictMode = ReadNowConflictMode::addToPlaylist;
+    options.initialResumeChunkIndex = 1;
+    ASSERT_TRUE(run(own.enqueuePlaybackRequest(r, options)));
+    note(QStringLiteral("end"));
+    EXPECT_EQ(steps, (QStringList{"location", "insert", "admission", "lookahead", "schedule from first",
+                                  "end (playing)"}));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->itemID, r.id);
     EXPECT_EQ(chosen->originalChunkIndex, 1);
     EXPECT_EQ(insertedAt, 0);
-    EXPECT_EQ(appends, true);
-    EXPECT_EQ(startingAt, chosen);
-    ASSERT_EQ(recordedAdmissions().size(), 1);
-    EXPECT_EQ(recordedAdmissions()[0].admission, FlightRecorderAdmission::started);
+    ASSERT_EQ(coordinator->enqueued.size(), 1);
+    EXPECT_TRUE(coordinator->enqueued[0].appendsToQueue);
+    EXPECT_EQ(coordinator->enqueued[0].plan.displayChunkOffset, 1); // it starts where it was placed
+    ASSERT_EQ(spied->size(), 1);
+    EXPECT_EQ(spied->at(0).at(2).value<FlightRecorderAdmission>(), FlightRecorderAdmission::started);
 }
 
 TEST_F(EnqueueTest, AFinishedTimelineIsEmptiedBeforeTheNewRead)
@@ -153,7 +178,7 @@ TEST_F(EnqueueTest, AFinishedTimelineIsEmptiedBeforeTheNewRead)
     ASSERT_TRUE(enqueue(fresh, ReadNowConflictMode::addToPlaylist, 2));
     ASSERT_EQ(state->queue().queueItems().size(), 1);
     EXPECT_EQ(state->queue().queueItems()[0].id, fresh.id);
-    EXPECT_EQ(host->initialLocations.value(fresh.id), (ReadNowPlaybackLocation{fresh.id, 2, std::nullopt}));
+    EXPECT_EQ(state->queue().queueItems()[0].activeChunkIndex, 2); // it starts where it was asked to
 }
 
 TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)
@@ -163,15 +188,15 @@ TEST_F(EnqueueTest, WithCachingAllowedEveryChunkGetsItsCacheFile)
         request(QStringLiteral("One sentence for the cache. And a second sentence that follows it."));
     ASSERT_TRUE(enqueue(r));
     const QueueItem item = state->queue().queueItems()[0];
-    ASSERT_TRUE(host->cache.items().hasWriteTargets(r.id));
-    const auto targets = *host->cache.items().writeTargets(r.id);
+    ASSERT_TRUE(replayCache().items().hasWriteTargets(r.id));
+    const auto targets = *replayCache().items().writeTargets(r.id);
     ASSERT_EQ(targets.size(), item.playbackChunks.size());
     for (const auto& chunk : item.playbackChunks) {
         ASSERT_TRUE(targets.contains(chunk.id));
         EXPECT_EQ(targets[chunk.id].historyEntryID, r.id);
         EXPECT_TRUE(cache->isInsideLibrary(targets[chunk.id].outputURL));
     }
-    EXPECT_TRUE(host->cache.items().writesUnderOwnEntry(r.id));
+    EXPECT_TRUE(replayCache().items().writesUnderOwnEntry(r.id));
 
     // A chunk the manifest does not list has no place: the whole answer is absent.
     auto extra = item.playbackChunks;
@@ -202,7 +227,7 @@ TEST_F(EnqueueTest, AReadThatWaitsRefersToTheTextsThePlaylistFileKeeps)
 
     for (const bool onDisk : {true, false}) {
         SCOPED_TRACE(onDisk ? "a Playlist on disk" : "a Playlist in memory");
-        playlistStore = onDisk ? std::shared_ptr<PlaylistStoring>(file) : nullptr;
+        playlistFile = onDisk ? std::shared_ptr<PlaylistStoring>(file) : nullptr;
         useCache();
         const auto plays = request(text);
         ASSERT_TRUE(enqueueLong(plays));
@@ -213,14 +238,14 @@ TEST_F(EnqueueTest, AReadThatWaitsRefersToTheTextsThePlaylistFileKeeps)
         const QueueItem& playing = *state->queue().queueItem(plays.id);
         EXPECT_TRUE(playing.fullText.isHeldWhole());
         EXPECT_FALSE(playing.playbackChunks.isEmpty());
-        EXPECT_TRUE(host->cache.items().hasWriteTargets(plays.id));
+        EXPECT_TRUE(replayCache().items().hasWriteTargets(plays.id));
 
         const QueueItem& queued = *state->queue().queueItem(waits.id);
         ASSERT_TRUE(queued.originalSourceText);
         EXPECT_EQ(queued.fullText.isHeldWhole(), !onDisk);
         EXPECT_EQ(queued.originalSourceText->isHeldWhole(), !onDisk);
         EXPECT_EQ(queued.playbackChunks.isEmpty(), onDisk);
-        EXPECT_EQ(host->cache.items().hasWriteTargets(waits.id), !onDisk);
+        EXPECT_EQ(replayCache().items().hasWriteTargets(waits.id), !onDisk);
         EXPECT_EQ(queued.fullText.size(), text.size());
         EXPECT_EQ(queued.fullText.load().value(), text);
         EXPECT_EQ(queued.originalSourceText->load().value(), original);
@@ -228,7 +253,7 @@ TEST_F(EnqueueTest, AReadThatWaitsRefersToTheTextsThePlaylistFileKeeps)
     }
 
     // The row goes before the waiting read's turn.
-    playlistStore = file;
+    playlistFile = file;
     useCache();
     const auto plays = request(text);
     ASSERT_TRUE(enqueueLong(plays));
@@ -255,7 +280,7 @@ TEST_F(EnqueueTest, WithoutCachingNoTargetsAreStored)
     state->replayCache().setPlaylistAudioCachePolicy(PlaylistAudioCachePolicy::disabled);
     const auto r = request(QStringLiteral("Not cached."));
     ASSERT_TRUE(enqueue(r));
-    EXPECT_FALSE(host->cache.items().hasWriteTargets());
+    EXPECT_FALSE(replayCache().items().hasWriteTargets());
 }
 
 // A cache that cannot be prepared keeps no audio of the read, which plays all the same, as without caching;
@@ -286,6 +311,7 @@ TEST_F(EnqueueTest, ACacheThatCannotBePreparedPlaysTheReadWithoutKeepingItsAudio
             QFile blocker(library.filePath(QStringLiteral("audio")));
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         }
+        coordinator->startsSessions = false; // the session's own status lines would follow
         const auto r = request(QStringLiteral("Cannot be cached."));
         EXPECT_TRUE(enqueue(r));
         EXPECT_EQ(state->status().playbackStatus(), c.status);
@@ -299,7 +325,7 @@ TEST_F(EnqueueTest, ACacheThatCannotBePreparedPlaysTheReadWithoutKeepingItsAudio
                 << detail.toStdString();
         ASSERT_EQ(state->queue().queueItems().size(), 1);
         EXPECT_EQ(state->queue().queueItems()[0].id, r.id);
-        EXPECT_FALSE(host->cache.items().hasWriteTargets());
+        EXPECT_FALSE(replayCache().items().hasWriteTargets());
     }
 }
 
@@ -346,7 +372,7 @@ TEST_F(EnqueueTest, TheLargeQueuePresetQueuesTenReadsBehindTheFirst)
     }
     EXPECT_EQ(played().size(), 1);
 
-    host->playlistRefuses = true;
+    refuseSaves(true);
     EXPECT_FALSE(run(readStart->enqueueLargeQueueBenchmark(QStringLiteral("Refused."))));
 }
 

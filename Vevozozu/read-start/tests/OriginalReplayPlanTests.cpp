@@ -5,8 +5,8 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
-#include "Vevozozu/read-start/OriginalReplayPlan.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/OriginalReplayPlan.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 
 namespace vz::test {
 namespace {
@@ -224,6 +224,7 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWa
 
     auto replay = groupReplay({newer, older});
     replay.startChunkIndex = 99;
+    const InteractiveRuntimeEpoch epochBefore = runtimeEpoch();
     EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(replay)));
     ASSERT_EQ(state->queue().queueItems().size(), 1);
     const QueueItem item = state->queue().queueItems()[0];
@@ -231,12 +232,11 @@ TEST_F(OriginalReplayPlanTest, AReplayInTheOriginalVoiceStartsFromSavedAudioOrWa
     EXPECT_TRUE(item.playbackSettingsLocked);
     EXPECT_EQ(item.historySourceID, replay.groupID);
     EXPECT_EQ(item.estimatedDurationSeconds, 3); // 2.5 s of saved audio
-    EXPECT_EQ(host->initialLocations.value(item.id).originalChunkIndex,
-              1); // clamped
+    EXPECT_EQ(item.activeChunkIndex, 1);         // it starts at the clamped chunk
     EXPECT_EQ(state->status().interactionStatus(),
               QStringLiteral("Replaying Saved read from saved original audio."));
-    EXPECT_EQ(host->retiredRuntimes, 1); // everything from the start chunk is saved
-    EXPECT_TRUE(host->cache.items().originalReplaySettings(item.id));
+    EXPECT_EQ(runtimeEpoch().value, epochBefore.value + 1); // all saved from the start chunk: retired once
+    EXPECT_TRUE(replayCache().items().originalReplaySettings(item.id));
 
     // While it plays, another replay waits its turn.
     EXPECT_TRUE(run(readStart->replayHistoryGroupWithOriginalVoice(groupReplay({older}))));

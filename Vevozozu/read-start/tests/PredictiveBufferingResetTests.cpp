@@ -4,7 +4,7 @@
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
-#include "Vevozozu/read-start/PredictiveBufferingReset.h"
+#include "Vevozozu/read-policies/PredictiveBufferingReset.h"
 
 namespace vz::test {
 namespace {

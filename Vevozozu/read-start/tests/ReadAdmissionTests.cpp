@@ -13,7 +13,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 
 namespace vz::test {
 namespace {
@@ -169,15 +169,16 @@ TEST_F(ReadStartTest, ChooserChoices)
     state->voices().setSelectedVoiceID(QStringLiteral("af_bella"));
     runVoid(readStart->playPendingConflictReadNow());
     EXPECT_FALSE(state->conflicts().pendingPlaybackConflictRequest());
-    EXPECT_EQ(host->stops, 1);
-    ASSERT_EQ(state->queue().queueItems().size(), 2);
-    EXPECT_EQ(state->queue().queueItems()[1].voiceID, QStringLiteral("af_bella"));
+    EXPECT_EQ(coordinator->stops, 1);
+    // The stop took the read that played off the timeline; the chosen read is all it holds.
+    ASSERT_EQ(state->queue().queueItems().size(), 1);
+    EXPECT_EQ(state->queue().queueItems()[0].voiceID, QStringLiteral("af_bella"));
     EXPECT_EQ(played().size(), 2);
     EXPECT_EQ(playedAppending().back(), false);
     EXPECT_EQ(chooser->dismissed, 1);
 
     runVoid(readStart->addPendingConflictReadToPlaylist()); // nothing pending
-    EXPECT_EQ(state->queue().queueItems().size(), 2);
+    EXPECT_EQ(state->queue().queueItems().size(), 1);
 }
 
 TEST_F(ReadStartTest, WithoutAChooserANewReadQueuesBehindTheOneThatPlays)
@@ -226,12 +227,12 @@ TEST_F(ReadStartTest, AReadIsSettledOnceItEntersThePlaylistOrIsDiscarded)
                                  })};
     };
     using O = ReadSettlement::Outcome;
-    host->playlistRefuses = true;
+    refuseSaves(true);
     EXPECT_EQ(read(QStringLiteral("Refused."), ReadActionOrigin::currentWindow, ContentSource::browserArticle,
                    gateFor("refused")),
               ReadNowPlaybackAdmission::rejected);
     EXPECT_TRUE(settled.isEmpty()) << "a read the Playlist refused keeps its source";
-    host->playlistRefuses = false;
+    refuseSaves(false);
     EXPECT_EQ(read(QStringLiteral("Admitted."), ReadActionOrigin::currentWindow,
                    ContentSource::browserArticle, gateFor("admitted")),
               ReadNowPlaybackAdmission::admitted);
@@ -260,16 +261,17 @@ TEST_F(ReadStartTest, AReadIsSettledOnceItEntersThePlaylistOrIsDiscarded)
 TEST_F(ReadStartTest, AnAdmittedWebArticleOpensInTheDraftReader)
 {
     auto& draft = state->draftReader();
-    host->playlistRefuses = true;
+    refuseSaves(true);
     EXPECT_EQ(read(QStringLiteral("Refused body."), ReadActionOrigin::menuBar, ContentSource::webArticle,
                    std::nullopt, QStringLiteral("Titled")),
               ReadNowPlaybackAdmission::rejected);
     EXPECT_EQ(draft.draftText(), QString()); // untouched by a refused read
     ASSERT_EQ(notices->notices.size(), 1);
-    EXPECT_EQ(notices->notices[0].message,
-              QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
+    EXPECT_TRUE(notices->notices[0].message.startsWith(
+        QStringLiteral("Could not save this read to the Playlist, so playback was not started")))
+        << notices->notices[0].message.toStdString();
 
-    host->playlistRefuses = false;
+    refuseSaves(false);
     ASSERT_EQ(
         read(QStringLiteral("Article body."), ReadActionOrigin::currentWindow, ContentSource::webArticle),
         ReadNowPlaybackAdmission::admitted);

@@ -1,7 +1,9 @@
 #pragma once
-// A state on a hand-driven loop with the Kokoro engine ready, read start over a stand-in of its neighbours
-// with spies on the items it starts and the admissions it reports, a chooser and a notice presenter that
-// remember what they were asked, and a way to run a read start's task to its end.
+// A state on a hand-driven loop with the Kokoro engine ready, read start over the real parts of a headless
+// playback core (the timeline, its lookahead, the Playlist's operations over a store that can refuse, the
+// transport) with a coordinator that remembers the items started and the stops asked for, a spy on the
+// admissions read start reports, a chooser and a notice presenter that remember what they were asked, and
+// a way to run a read start's task to its end.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
@@ -10,14 +12,18 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
+#include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
+#include "Vevozozu/playback-core/tests/support/HeadlessPlaybackCore.h"
+#include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 #include "Vevozozu/read-start/ReadStart.h"
-#include "Vevozozu/read-start/SupportCaptureRegistry.h"
-#include "Vevozozu/read-start/tests/support/StandInReadStartHost.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -43,58 +49,86 @@ public:
     void present(const MenuBarActionFeedback& feedback) override { notices.append(feedback); }
 };
 
-// The stand-in with a few levers: a Playlist that refuses, a stop that waits for the test.
-class TestReadStartHost final : public StandInReadStartHost {
+// What the playback coordinator is asked: every plan the timeline enqueues (one per item it starts), with
+// the handler of its events, and every stop, which ends on the loop's next turn or, held, when the test
+// lets it. A plan's session starts on the loop's next turn unless the test plays the coordinator's part.
+class ReadStartCoordinator final : public ReadNowPlaybackCoordinating {
 public:
-    using StandInReadStartHost::StandInReadStartHost;
-
-    bool playlistRefuses = false;
+    explicit ReadStartCoordinator(Executor& executor) : m_executor(executor) {}
+    struct Enqueued {
+        ReadNowPlaybackPlan plan;
+        bool appendsToQueue = false;
+        ReadNowPlaybackEventHandler onEvent;
+    };
+    QList<Enqueued> enqueued;
     bool holdStops = false;
     std::function<void()> heldStop;
     int stops = 0;
+    bool startsSessions = true;
 
-    Task<std::optional<PlaylistReadSave>>
-    addReadToPlaylist(const ReadNowPlaybackRequest& request, const QString& text,
-                      const std::optional<QString>& originalSourceText,
-                      const std::optional<QUuid>& playlistItemID) override
+    void enqueue(ReadNowPlaybackPlan plan, bool appendsToQueue, ReadNowPlaybackEventHandler onEvent) override
     {
-        if (playlistRefuses) {
-            m_state.status().setPlaybackStatus(
-                QStringLiteral("Could not save this read to the Playlist, so playback was not started."));
-            co_return std::nullopt;
-        }
-        co_return co_await StandInReadStartHost::addReadToPlaylist(request, text, originalSourceText,
-                                                                   playlistItemID);
+        if (startsSessions)
+            m_executor.post([onEvent, total = plan.displayTotalChunks] {
+                onEvent(ReadNowPlaybackEvents::SessionStarting{total});
+            });
+        enqueued.append({std::move(plan), appendsToQueue, std::move(onEvent)});
     }
-    bool performExplicitReadNowStop(std::function<void()> completed) override
+    bool requestNormalTermination(SessionTerminationReason, ReadNowStopCompletion completion) override
     {
         ++stops;
-        if (!holdStops)
-            return StandInReadStartHost::performExplicitReadNowStop(std::move(completed));
-        if (m_state.playback().isExplicitPlaybackStopPending())
-            return false;
-        heldStop = std::move(completed);
+        std::function<void()> done = [completion = std::move(completion)] {
+            completion(ReadNowStopResult{});
+        };
+        if (holdStops)
+            heldStop = std::move(done);
+        else
+            m_executor.post(std::move(done));
         return true;
     }
+    void interruptActiveSession() override {}
+    void discardQueuedRequests() override {}
+    void pause(std::optional<std::uint64_t>, std::function<void()>) override {}
+    void resume() override {}
+    void resumeSynthesisAfterSuspension() override {}
+    bool isSynthesisSuspended() const override { return false; }
+    Task<bool> suspendSynthesisForRuntimeUnload() override { co_return false; }
+
+private:
+    Executor& m_executor;
 };
 
 class ReadStartTest : public ::testing::Test {
 protected:
-    void SetUp() override { build(); }
-    // A fresh state, host and read start, over replayCacheStore and playlistStore.
+    void SetUp() override
+    {
+        // The core's transport lays out the player's strip in the application's font. Never destroyed:
+        // one application serves the whole program.
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "read-start-tests";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+        build();
+    }
+    // A fresh state, playback core and read start, over replayCacheStore and playlistFile.
     void build()
     {
-        plays.reset();
         admissions.reset();
+        starts.reset();
         readStart.reset();
-        host.reset();
+        core.reset();
         state.reset();
+        coordinator = std::make_shared<ReadStartCoordinator>(executor);
+        playlistStore = std::make_shared<ScriptedPlaylistStore>(
+            playlistFile ? playlistFile : std::make_shared<InMemoryPlaylistStore>());
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.kokoroVoices = kokoroVoices;
         env.services.readNowPlaybackConflictPresenter = chooser;
         env.services.menuBarActionFeedbackPresenter = notices;
-        if (playlistStore)
-            env.services.playlistStore = playlistStore;
+        env.services.readNowPlaybackCoordinator = coordinator;
+        env.services.playlistStore = playlistStore;
         if (replayCacheStore) {
             env.services.playlistAudioCacheStore = replayCacheStore;
             env.services.playlistAudioCacheMaintenance =
@@ -104,27 +138,46 @@ protected:
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-        host = std::make_shared<TestReadStartHost>(*state);
-        readStart = std::make_unique<ReadStart>(readStartDependencies(*state, host, supportCapture));
-        host->follow(*readStart);
-        plays = std::make_unique<QSignalSpy>(readStart.get(), &ReadStart::queueItemPlayRequested);
+        core = std::make_unique<HeadlessPlaybackCore>(*state, executor, supportCapture);
+        readStart = core->core().readStart();
+        starts = std::make_unique<QSignalSpy>(&timeline(), &QueueTimeline::playbackAttemptStarted);
         admissions = std::make_unique<QSignalSpy>(readStart.get(), &ReadStart::playbackAdmissionDecided);
     }
 
-    // The items read start started on the timeline, and whether each joined the items that play.
+    // The items the timeline started (each under an attempt of its own, the plan's request), and whether
+    // each joined the items that play.
     QList<QUuid> played() const
     {
         QList<QUuid> ids;
-        for (const QList<QVariant>& play : *plays)
-            ids.append(play.at(0).value<QueueItem>().id);
+        for (const QList<QVariant>& start : *starts)
+            ids.append(start.at(0).value<QUuid>());
         return ids;
     }
     QList<bool> playedAppending() const
     {
         QList<bool> appending;
-        for (const QList<QVariant>& play : *plays)
-            appending.append(play.at(1).toBool());
+        for (const auto& play : coordinator->enqueued)
+            appending.append(play.appendsToQueue);
         return appending;
+    }
+    // The Playlist's store refuses new reads, or takes them again.
+    void refuseSaves(bool refuses)
+    {
+        using Op = ScriptedPlaylistStore::Op;
+        if (refuses)
+            playlistStore->failing = {Op::appendItem, Op::appendSegment};
+        else
+            playlistStore->failing.clear();
+    }
+    // Plays the coordinator's part for the latest enqueued plan.
+    void send(const ReadNowPlaybackEvent& event) { coordinator->enqueued.back().onEvent(event); }
+
+    PlaylistAudioCacheCoordinator& replayCache() { return core->core().replayCache(); }
+    QueueTimeline& timeline() { return core->core().timeline(); }
+    // The speech service's runtime epoch, which each retirement of another engine's runtime advances.
+    InteractiveRuntimeEpoch runtimeEpoch() const
+    {
+        return core->speech()->interactiveRuntimeEpochClock().currentEpoch();
     }
     struct RecordedAdmission {
         QString kind;
@@ -184,13 +237,15 @@ protected:
         std::make_shared<InMemorySupportCaptureRegistry>();
     // None: the state's own.
     std::shared_ptr<PlaylistAudioCaching> replayCacheStore;
-    std::shared_ptr<PlaylistStoring> playlistStore;
+    std::shared_ptr<PlaylistStoring> playlistFile; // under the scripted store; in memory when unset
     // What the cache's allowance sees of the disk.
     std::shared_ptr<FixedDiskSpace> diskSpace = std::make_shared<FixedDiskSpace>();
     std::unique_ptr<AppState> state;
-    std::shared_ptr<TestReadStartHost> host;
-    std::unique_ptr<ReadStart> readStart;
-    std::unique_ptr<QSignalSpy> plays;
+    std::shared_ptr<ReadStartCoordinator> coordinator;
+    std::shared_ptr<ScriptedPlaylistStore> playlistStore;
+    std::unique_ptr<HeadlessPlaybackCore> core;
+    std::shared_ptr<ReadStart> readStart;
+    std::unique_ptr<QSignalSpy> starts;
     std::unique_ptr<QSignalSpy> admissions;
 };
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
-#include "Vevozozu/read-start/SupportCaptureWriter.h"
+#include "Vevozozu/read-policies/SupportCaptureWriter.h"
 
 namespace vz::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/WarmIdleWorker.h"
+#include "Vevozozu/read-policies/WarmIdleWorker.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "platform/async/Awaitables.h"
 

@@ -121,7 +121,6 @@ public:
     QString spokenLeadingDotDecimal(const TextMatch& match, const QString& text) const;
     QString spokenPercent(const TextMatch& match, const QString& text) const;
     QString spokenPercentRange(const TextMatch& match, const QString& text) const;
-    static QString degreeScaleName(const QString& letter);
     QString spokenDegrees(const TextMatch& match, const QString& text) const;
     QString spokenDegreeRange(const TextMatch& match, const QString& text) const;
     QString spokenMixedFraction(const TextMatch& match, const QString& text) const;

@@ -2,7 +2,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/PocketVoiceAvailability.h"
 
 #include <utility>
 

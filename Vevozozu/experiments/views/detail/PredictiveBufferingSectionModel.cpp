@@ -10,7 +10,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/diagnostics/PredictiveBufferingDiagnosticRows.h"
 #include "Vevozozu/experiments/views/detail/ObservedGroups.h"
-#include "Vevozozu/read-start/PredictiveBufferingReset.h"
+#include "Vevozozu/read-policies/PredictiveBufferingReset.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/ProductIdentity.h"
 

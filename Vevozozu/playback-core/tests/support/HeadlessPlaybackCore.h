@@ -1,12 +1,13 @@
 #pragma once
-// A playback core over a state, for the tests and benchmarks that build a transport of their own over its
-// parts: a headless speech service in a folder of its own, and a player of the core's own transport that
-// draws nothing, so only the transport under test reaches the state's player.
+// A playback core over a state, for the tests and benchmarks of its parts (read start, or a transport of
+// their own over its parts): a headless speech service in a folder of its own, and a player of the core's
+// own transport that draws nothing, so only a transport under test reaches the state's player.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/services/ReadNowOverlayPresenting.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/audio/AudioOutputHeadless.h"
 
@@ -22,7 +23,9 @@ public:
 
 class HeadlessPlaybackCore {
 public:
-    HeadlessPlaybackCore(AppState& state, Executor& executor)
+    // Read start registers its reads with `supportCapture` (none: an in-memory registry).
+    HeadlessPlaybackCore(AppState& state, Executor& executor,
+                         std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr)
     {
         TTSService::Dependencies speech;
         speech.executor = &executor;
@@ -34,7 +37,10 @@ public:
         m_speech = std::make_shared<TTSService>(std::move(speech));
         m_services = std::make_unique<AppStateServices>(state.services());
         m_services->readNowOverlayPresenter = std::make_shared<UndrawnPlayer>();
-        m_core = std::make_unique<PlaybackCore>(state, *m_services, m_speech, nullptr, nullptr);
+        if (!supportCapture)
+            supportCapture = std::make_shared<InMemorySupportCaptureRegistry>();
+        m_core =
+            std::make_unique<PlaybackCore>(state, *m_services, m_speech, std::move(supportCapture), nullptr);
     }
     ~HeadlessPlaybackCore()
     {
@@ -44,6 +50,7 @@ public:
     }
 
     PlaybackCore& core() { return *m_core; }
+    const std::shared_ptr<TTSService>& speech() const { return m_speech; }
     ReadNowTransport::Parts parts()
     {
         return {m_core->timeline(), m_core->lookahead(), m_core->playlistOperations(),

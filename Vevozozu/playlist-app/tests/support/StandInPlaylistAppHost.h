@@ -6,7 +6,7 @@
 
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
-#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
 #include "platform/async/Lifetime.h"
 
 #include <QList>
@@ -35,7 +35,7 @@ struct PlaylistPartsBelow {
     {
     }
     std::shared_ptr<CountingQueueLookahead> lookahead;
-    TimelineReadStartHost timelineHost;
+    StandInTimelineHost timelineHost;
     Lifetime alive;
 };
 

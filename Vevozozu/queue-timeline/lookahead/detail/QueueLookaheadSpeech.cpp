@@ -1,6 +1,6 @@
 #include "Vevozozu/queue-timeline/lookahead/detail/QueueLookaheadSpeech.h"
 
-#include "Vevozozu/read-start/CoordinatorSeams.h"
+#include "Vevozozu/read-policies/CoordinatorSeams.h"
 #include "Vevozozu/speech-service/TTSService.h"
 
 #include <QUuid>

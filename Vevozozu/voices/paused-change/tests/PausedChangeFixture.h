@@ -15,9 +15,9 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/history/PlaylistAudioCacheMaintenance.h"
-#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
-#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
+#include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
@@ -146,7 +146,7 @@ public:
         s.voices().setSelectedBackendID(kokoro);
         s.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host->store = s.services().historyStore;
-        timeline = std::make_unique<TimelineReadStartHost>(s, lookahead);
+        timeline = std::make_unique<StandInTimelineHost>(s, lookahead);
         change = std::make_unique<PausedReadConfigurationChange>(
             PausedReadConfigurationChange::Dependencies::fromServices(
                 s.services(), s, timeline->timeline(), *lookahead, timeline->cache, host, host));
@@ -255,7 +255,7 @@ public:
     std::shared_ptr<ScriptedPausedReadHost> host;
     std::shared_ptr<CountingLookahead> lookahead;
     std::shared_ptr<FixedDiskSpace> disk;
-    std::unique_ptr<TimelineReadStartHost> timeline;
+    std::unique_ptr<StandInTimelineHost> timeline;
     std::unique_ptr<PausedReadConfigurationChange> change;
     std::unique_ptr<QSignalSpy> timingRestarts, timingCancels, bookPauses, playerRefreshes, resumeSeeks;
     QueueItem played, paused, nextOne, nextTwo;

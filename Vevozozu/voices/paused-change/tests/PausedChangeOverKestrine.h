@@ -5,7 +5,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
-#include "Vevozozu/read-start/ReadActionTimingRecording.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
 
@@ -16,7 +16,7 @@ namespace vz::test {
 inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(TimelineOverKestrine& over)
 {
     AppState& state = *over.state;
-    TimelineReadStartHost& host = *over.host;
+    StandInTimelineHost& host = *over.host;
     auto change = std::make_unique<PausedReadConfigurationChange>(
         PausedReadConfigurationChange::Dependencies::fromServices(
             state.services(), state, over.timeline(), host.lookahead(), host.cache,

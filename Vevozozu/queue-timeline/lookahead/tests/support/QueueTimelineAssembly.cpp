@@ -19,9 +19,8 @@ QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TT
                                              std::shared_ptr<SupportCaptureRegistering> supportCapture,
                                              const HostFactory& makeHost)
     : m_forwarder(std::make_shared<QueueLookaheadForwarder>()),
-      m_host(makeHost
-                 ? makeHost(m_forwarder)
-                 : std::make_shared<TimelineReadStartHost>(state, m_forwarder, std::move(supportCapture))),
+      m_host(makeHost ? makeHost(m_forwarder)
+                      : std::make_shared<StandInTimelineHost>(state, m_forwarder, std::move(supportCapture))),
       m_lookahead(makeQueueLookahead(
           state.services(), state, m_host->cache, m_host->timeline(), std::move(service),
           std::make_shared<TimelineQueueLookaheadHost>(state, m_host), [host = m_host.get()](QueueItem item) {

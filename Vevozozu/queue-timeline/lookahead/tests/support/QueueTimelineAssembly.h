@@ -5,7 +5,7 @@
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
 #include "Vevozozu/queue-timeline/lookahead/tests/support/StateQueueLookaheadHost.h"
-#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -22,7 +22,7 @@ class TTSService;
 // restores saved Playlist audio; the player steps keep the state's stand-ins until their owners replace them.
 class TimelineQueueLookaheadHost : public StateQueueLookaheadHost {
 public:
-    TimelineQueueLookaheadHost(AppState& state, std::shared_ptr<TimelineReadStartHost> timelineHost)
+    TimelineQueueLookaheadHost(AppState& state, std::shared_ptr<StandInTimelineHost> timelineHost)
         : StateQueueLookaheadHost(state, timelineHost), m_timelineHost(*timelineHost)
     {
     }
@@ -31,7 +31,7 @@ public:
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
 
 private:
-    TimelineReadStartHost& m_timelineHost;
+    StandInTimelineHost& m_timelineHost;
 };
 
 // Read start's host is made before the lookahead and reaches it through this, once it is set and
@@ -68,9 +68,9 @@ public:
 
 class QueueTimelineAssembly {
 public:
-    // makeHost builds read start's host around the lookahead it is given (a plain TimelineReadStartHost
+    // makeHost builds read start's host around the lookahead it is given (a plain StandInTimelineHost
     // when absent), so that a host with more neighbours of its own can take its place.
-    using HostFactory = std::function<std::shared_ptr<TimelineReadStartHost>(
+    using HostFactory = std::function<std::shared_ptr<StandInTimelineHost>(
         std::shared_ptr<QueueLookaheadScheduling> lookahead)>;
     QueueTimelineAssembly(AppState& state, std::shared_ptr<TTSService> service,
                           std::shared_ptr<SupportCaptureRegistering> supportCapture,
@@ -80,12 +80,12 @@ public:
     QueueTimelineAssembly& operator=(const QueueTimelineAssembly&) = delete;
 
     // Read start's host; its timeline() is the application's queue timeline.
-    const std::shared_ptr<TimelineReadStartHost>& host() const { return m_host; }
+    const std::shared_ptr<StandInTimelineHost>& host() const { return m_host; }
     QueueLookahead& lookahead() const { return *m_lookahead; }
 
 private:
     std::shared_ptr<QueueLookaheadForwarder> m_forwarder;
-    std::shared_ptr<TimelineReadStartHost> m_host;
+    std::shared_ptr<StandInTimelineHost> m_host;
     std::unique_ptr<QueueLookahead> m_lookahead;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -11,12 +11,12 @@ Result<QueueItem, PlaylistStoreError>
 StateQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
     // The stand-in's resolution, not the timeline's: the items of these tests keep their chunks.
-    return m_readStart->StandInReadStartHost::queueItemResolvedForPlayback(item, locksSettings);
+    return m_readStart->StandInTimelineNeighbors::queueItemResolvedForPlayback(item, locksSettings);
 }
 
 Task<bool> StateQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
 {
-    return m_readStart->StandInReadStartHost::resolveInvalidatedVoice(std::move(item));
+    return m_readStart->StandInTimelineNeighbors::resolveInvalidatedVoice(std::move(item));
 }
 
 } // namespace vz

@@ -6,7 +6,7 @@
 // replay-audio cache the lookahead is given.
 
 #include "Vevozozu/queue-timeline/lookahead/QueueLookaheadHost.h"
-#include "Vevozozu/queue-timeline/tests/support/TimelineReadStartHost.h"
+#include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
 
 namespace vz {
 
@@ -16,9 +16,9 @@ class StateQueueLookaheadHost : public QueueLookaheadHost {
 public:
     // Over `timelineHost`'s timeline and cache when given (one timeline per state), else its own.
     explicit StateQueueLookaheadHost(AppState& state,
-                                     std::shared_ptr<TimelineReadStartHost> timelineHost = nullptr)
+                                     std::shared_ptr<StandInTimelineHost> timelineHost = nullptr)
         : m_state(state),
-          m_readStart(timelineHost ? std::move(timelineHost) : std::make_shared<TimelineReadStartHost>(state))
+          m_readStart(timelineHost ? std::move(timelineHost) : std::make_shared<StandInTimelineHost>(state))
     {
     }
 
@@ -37,7 +37,7 @@ protected:
     AppState& m_state;
 
 private:
-    std::shared_ptr<TimelineReadStartHost> m_readStart;
+    std::shared_ptr<StandInTimelineHost> m_readStart;
 };
 
 } // namespace vz

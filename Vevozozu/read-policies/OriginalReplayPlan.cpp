@@ -1,7 +1,7 @@
-#include "Vevozozu/read-start/OriginalReplayPlan.h"
+#include "Vevozozu/read-policies/OriginalReplayPlan.h"
 
-#include "Vevozozu/read-start/HistoryReplayChecks.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/HistoryReplayChecks.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/PlaybackPositions.h"
+#include "Vevozozu/read-policies/PlaybackPositions.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/PocketVoiceAvailability.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Voices.h"

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 
 #include "platform/unicode/Unicode.h"
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/CoordinatorSeams.h"
+#include "Vevozozu/read-policies/CoordinatorSeams.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-actions/ReadNowStarting.h"
+#include "Vevozozu/read-start/ReadStartReadNowStarter.h"
 
 #include "Vevozozu/read-start/ReadStart.h"
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 
 namespace vz {
 

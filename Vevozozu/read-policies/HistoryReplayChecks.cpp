@@ -1,6 +1,6 @@
-#include "Vevozozu/read-start/HistoryReplayChecks.h"
+#include "Vevozozu/read-policies/HistoryReplayChecks.h"
 
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 
 #include <QStringList>

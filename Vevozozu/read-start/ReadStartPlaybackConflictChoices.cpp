@@ -1,4 +1,4 @@
-#include "Vevozozu/player-chrome/detail/ReadStartPlaybackConflictChoices.h"
+#include "Vevozozu/read-start/ReadStartPlaybackConflictChoices.h"
 
 #include "Vevozozu/read-start/ReadStart.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The chooser's choices as read start makes them.
 
-#include "Vevozozu/player-chrome/detail/ReadNowPlaybackConflictChooser.h"
+#include "Vevozozu/player-chrome/ReadNowPlaybackConflictPresenter.h"
 
 #include <memory>
 

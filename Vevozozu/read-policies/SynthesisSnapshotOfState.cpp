@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/SynthesisSnapshotOfState.h"
+#include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"

@@ -1,6 +1,6 @@
-#include "Vevozozu/read-start/SupportCaptureWriter.h"
+#include "Vevozozu/read-policies/SupportCaptureWriter.h"
 
-#include "Vevozozu/read-start/SupportCaptureRegistry.h"
+#include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 
 namespace vz {
 

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/PredictiveBufferingReset.h"
+#include "Vevozozu/read-policies/PredictiveBufferingReset.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"

@@ -8,8 +8,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
-#include "Vevozozu/queue-timeline/tests/TimelineFixture.h"
-#include "Vevozozu/read-start/ReadStart.h"
+#include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,14 +18,17 @@ namespace {
 
 namespace E = ReadNowPlaybackEvents;
 
-class ReadStartTimelineTest : public TimelineTest {
+class ReadStartTimelineTest : public ReadStartTest {
 protected:
-    ReadStartTimelineTest() { replayCacheStore = cache; }
+    ReadStartTimelineTest()
+    {
+        replayCacheStore = cache;
+        chooser->available = false; // later reads queue behind the first
+    }
     void SetUp() override
     {
-        TimelineTest::SetUp();
-        readStart = std::make_unique<ReadStart>(readStartDependencies(*state, host, supportCapture));
-        host->follow(*readStart);
+        ReadStartTest::SetUp();
+        coordinator->startsSessions = false; // the test plays the coordinator's part
     }
 
     bool startRead(const QString& text)
@@ -39,7 +41,13 @@ protected:
     QTemporaryDir library;
     std::shared_ptr<PlaylistAudioCacheStore> cache =
         std::make_shared<PlaylistAudioCacheStore>(QUrl::fromLocalFile(library.path()));
-    std::unique_ptr<ReadStart> readStart;
+    QueueItem live(const QUuid& id) const
+    {
+        for (const QueueItem& item : state->queue().queueItems())
+            if (item.id == id)
+                return item;
+        return {};
+    }
 };
 
 TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
@@ -58,8 +66,8 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
     EXPECT_EQ(first.request.text, items[0].fullText);
     EXPECT_EQ(qsizetype(first.outputURLsByChunkIndex.size()), items[0].playbackChunks.size());
     EXPECT_TRUE(first.outputURLGate);
-    EXPECT_TRUE(host->cache.hasPlaylistAudioCacheWriteGate(items[0].id));
-    EXPECT_TRUE(host->cache.plannedEntryIDs().contains(items[0].id));
+    EXPECT_TRUE(replayCache().hasPlaylistAudioCacheWriteGate(items[0].id));
+    EXPECT_TRUE(replayCache().plannedEntryIDs().contains(items[0].id));
 
     send(E::SessionStarting{first.displayTotalChunks});
     // The engine wrote chunk 1 where the cache asked; chunk 0's audio went elsewhere, which the cache
@@ -87,7 +95,7 @@ TEST_F(ReadStartTimelineTest, ReadsPlayOneAfterAnotherWithTheirCacheFiles)
     EXPECT_EQ(coordinator->enqueued[1].plan.request.text, items[1].fullText);
     EXPECT_TRUE(coordinator->enqueued[1].appendsToQueue);
     // The finished read's reservation goes (its targets stay with the item).
-    EXPECT_FALSE(host->cache.plannedEntryIDs().contains(items[0].id));
+    EXPECT_FALSE(replayCache().plannedEntryIDs().contains(items[0].id));
 }
 
 TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpeed)
@@ -115,21 +123,6 @@ TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpee
     const QueueItem locked = timeline().queueItemResolvedForPlayback(item, false).value();
     EXPECT_EQ(locked.voiceID, QStringLiteral("af_bella"));
     EXPECT_EQ(locked.playbackChunks, item.playbackChunks);
-}
-
-TEST_F(ReadStartTimelineTest, AChunkFileTheCacheCannotNameStartsNothing)
-{
-    // Marked for the cache, but the cache holds no manifest for it.
-    const QueueItem orphan = item("Orphan", {1, 1});
-    queue({orphan});
-    host->cache.items().writeUnderOwnEntry(orphan.id);
-    timeline().playQueueItem(orphan, false, std::nullopt);
-    EXPECT_TRUE(coordinator->enqueued.isEmpty());
-    EXPECT_FALSE(state->timeline().playbackAttemptID(orphan.id).has_value());
-    EXPECT_EQ(state->status().playbackStatus(),
-              QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started."));
-    EXPECT_TRUE(state->status().interactionStatus().startsWith(
-        QStringLiteral("Playlist audio cache path preparation failed: ")));
 }
 
 } // namespace

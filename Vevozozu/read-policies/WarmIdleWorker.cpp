@@ -1,9 +1,9 @@
-#include "Vevozozu/read-start/WarmIdleWorker.h"
+#include "Vevozozu/read-policies/WarmIdleWorker.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/async/Awaitables.h"

@@ -1,13 +1,21 @@
+#include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
+#include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+#include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
+#include "Vevozozu/queue-timeline/tests/support/StandInTimelineNeighbors.h"
+#include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "platform/async/ManualExecutor.h"
+#include "shared-identity/EngineIdentifiers.h"
 
-#include "Vevozozu/read-start/PlaybackEventStatus.h"
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
@@ -16,11 +24,18 @@ namespace {
 
 namespace E = ReadNowPlaybackEvents;
 
-class PlaybackEventStatusTest : public ReadStartTest {
+// The status step over a state with the Kokoro engine ready and its player, clock and recorder stood in for.
+class PlaybackEventStatusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ReadStartTest::SetUp();
+        AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
+        env.kokoroVoices = kokoroCatalog({{"af_bella", "Bella", "en-US"}, {"af_sarah", "Sarah", "en-US"}});
+        state = std::make_unique<AppState>(std::move(env));
+        state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
+        state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+        state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        host = std::make_shared<StandInTimelineNeighbors>(*state);
         step = std::make_unique<PlaybackEventStatus>(
             PlaybackEventStatus::Dependencies::fromServices(state->services(), *state, *host));
         host->attachStatus(*step);
@@ -32,6 +47,9 @@ protected:
     }
     void apply(const ReadNowPlaybackEvent& event) { step->applyPlaybackEventStatus(event, context); }
 
+    ManualExecutor executor;
+    std::unique_ptr<AppState> state;
+    std::shared_ptr<StandInTimelineNeighbors> host;
     std::unique_ptr<PlaybackEventStatus> step;
     PlaybackEventStatusContext context;
 };

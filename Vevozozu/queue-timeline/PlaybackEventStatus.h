@@ -8,7 +8,7 @@
 // step takes them; its owner connects them.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
-#include "Vevozozu/read-start/ReadStartRecords.h"
+#include "Vevozozu/read-policies/ReadStartRecords.h"
 #include "word-timing/WordTimingTimeline.h"
 
 #include <QDateTime>

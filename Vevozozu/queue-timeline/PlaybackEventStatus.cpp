@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/PlaybackEventStatus.h"
+#include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
@@ -14,7 +14,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/records/PlaybackDiagnosticsRecords.h"
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/log/Log.h"

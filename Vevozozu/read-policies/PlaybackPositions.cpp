@@ -1,6 +1,6 @@
-#include "Vevozozu/read-start/PlaybackPositions.h"
+#include "Vevozozu/read-policies/PlaybackPositions.h"
 
-#include "Vevozozu/read-start/ReadStartTexts.h"
+#include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/text-inspection/TextUtilities.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "shared-identity/EngineIdentifiers.h"

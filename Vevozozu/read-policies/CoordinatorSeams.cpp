@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/CoordinatorSeams.h"
+#include "Vevozozu/read-policies/CoordinatorSeams.h"
 
 #include <QUuid>
 
