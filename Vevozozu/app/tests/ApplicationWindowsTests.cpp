@@ -477,10 +477,17 @@ TEST_F(ApplicationWindowsTest, EveryControlOfEveryWindowHasAnAccessibleNameAPres
                  return nullptr;
              QQuickItem* button =
                  testing::findItem(large->contentItem(), QStringLiteral("readVoiceToolbarFavoritesButton"));
-             QTest::mouseClick(large, Qt::LeftButton, {},
-                               button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
-             return showing([&] { return shownWindow(named(lightningFavoritesPopoverIdentifier)); },
-                            "lightningFavoritesPopover");
+             // On a loaded machine the first click can reach the window before it takes input: click
+             // again only while the popover has not come.
+             const auto popoverShown = [&] {
+                 return shownWindow(named(lightningFavoritesPopoverIdentifier));
+             };
+             for (int attempt = 0; attempt < 5 && !popoverShown(); ++attempt) {
+                 QTest::mouseClick(large, Qt::LeftButton, {},
+                                   button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+                 serveUntil([&] { return popoverShown() != nullptr; }, 2000);
+             }
+             return showing(popoverShown, "lightningFavoritesPopover");
          }},
         {"Choose a Voice",
          [&] {
