@@ -328,7 +328,7 @@ TEST_F(WaylandSessionTest, APaneChosenInThePopoverTakesTheFocus)
                 return view.value(QStringLiteral("focused")).toBool() ||
                        view.value(QStringLiteral("urgent")).toBool();
             },
-            15000);
+            30000); // a loaded machine has taken longer than 15 s to open the pane
         ASSERT_FALSE(view.isEmpty()) << "the large view never showed";
         EXPECT_TRUE(view.value(QStringLiteral("focused")).toBool()) << "the focus stayed behind";
         EXPECT_FALSE(view.value(QStringLiteral("urgent")).toBool()) << "marked urgent instead";
