@@ -48,6 +48,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -452,19 +453,18 @@ TEST_F(LivePlaylistTest, ClearingThePlaylistStopsTheBookReadingUnderWay)
     EXPECT_EQ(session->phase(), BookReadingPhase::Kind::stopped);
 }
 
-// The lines of one phase of the speech-text pipeline while this lives: one per text prepared.
-struct PipelineRuns {
-    PipelineRuns()
+// Every line this process logs while this lives, as "category: line", whatever its category and level.
+struct AllLogLines {
+    AllLogLines()
     {
         lines = &captured;
         previous =
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& line) {
-                if (qstrcmp(context.category, "speech-text-pipeline") == 0 &&
-                    line.startsWith(QLatin1String("speech_text representation phase=captured")))
-                    lines->append(line);
+                lines->append(QString::fromLatin1(context.category ? context.category : "default") +
+                              QStringLiteral(": ") + line);
             });
     }
-    ~PipelineRuns()
+    ~AllLogLines()
     {
         qInstallMessageHandler(previous);
         lines = nullptr;
@@ -487,38 +487,23 @@ TEST_F(LivePlaybackTest, ReadClipboardPreparesItsTextOnceForTheRead)
     state().voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
     state().speech().setSpeechTextNormalizationEnabled(true);
 
-    PipelineRuns runs;
+    AllLogLines log;
     ReadActions& actions = *live().readActions->actions;
     actions.start(actions.readClipboard(ReadActionOrigin::menuBar));
     ASSERT_TRUE(serveUntil([&] { return !state().queue().queueItems().isEmpty(); }))
         << state().status().captureStatus().toStdString() << " / "
         << state().status().playbackStatus().toStdString();
     const QString prepared = state().draftReader().draftText();
-    EXPECT_EQ(runs.captured.size(), 1) << runs.captured.join(u'\n').toStdString();
+    // One line of the pipeline's capture phase per text prepared.
+    const QStringList runs = log.captured.filter(QRegularExpression(
+        QStringLiteral("^speech-text-pipeline: speech_text representation phase=captured")));
+    EXPECT_EQ(runs.size(), 1) << runs.join(u'\n').toStdString();
 
     EXPECT_NE(prepared, copied.trimmed()); // normalised: the test sees one pass, not none
     EXPECT_EQ(state().queue().queueItems().front().fullText, prepared.trimmed());
     EXPECT_EQ(state().readerHelper().readerHelperLastRunSummary(),
               QStringLiteral("Reader Helper applied Speech normalization for clipboard text."));
 }
-
-// Every line this process logs while this lives, whatever its category and level.
-struct AllLogLines {
-    AllLogLines()
-    {
-        lines = &captured;
-        previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& line) { lines->append(line); });
-    }
-    ~AllLogLines()
-    {
-        qInstallMessageHandler(previous);
-        lines = nullptr;
-    }
-    QStringList captured;
-    QtMessageHandler previous = nullptr;
-    static inline QStringList* lines = nullptr;
-};
 
 // The app's folders are its user's alone: those an earlier version left open are narrowed when it starts
 // (through no link: what one points at stays as it was), and those a read then fills are made so.
