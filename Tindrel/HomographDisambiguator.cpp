@@ -109,6 +109,38 @@ std::pair<size_t, size_t> sentenceAround(const std::vector<MTokenPtr>& tokens, s
     return {first, last};
 }
 
+// Whether two tokens are the same word, whatever their case and a possessive ending.
+bool sameWord(const QString& a, const QString& b)
+{
+    const auto bare = [](const QString& t) {
+        QStringView v(t);
+        if (v.size() > 2 && (v.endsWith(u"'s") || v.endsWith(u"\u2019s")))
+            v.chop(2);
+        return v;
+    };
+    return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
+}
+
+// The part of the sentence that belongs to the token: where the sentence holds the same word again
+// ("the tear in the painting … shed a tear"), the words nearer another occurrence are that one's
+// context, not this one's.
+std::pair<size_t, size_t> ownContext(const std::vector<MTokenPtr>& tokens, size_t at, size_t first,
+                                     size_t last)
+{
+    const QString& self = tokens[at]->text;
+    for (size_t i = at; i-- > first;)
+        if (sameWord(tokens[i]->text, self)) {
+            first = (i + at) / 2 + 1;
+            break;
+        }
+    for (size_t i = at + 1; i <= last; ++i)
+        if (sameWord(tokens[i]->text, self)) {
+            last = (at + i + 1) / 2 - 1;
+            break;
+        }
+    return {first, last};
+}
+
 enum class Tense { past, present };
 
 // The tense of a verb whose past and present are spelt alike, from cues the tagger's two words
@@ -491,10 +523,13 @@ bool stemOf(QStringView word, Stem& stem)
 
 // Calls add(hash, stem, weight) for each content word of the sentence around `at` (from `first`
 // to `last`), with the hash of its sense feature: nearer words weigh more, words past a comma less;
-// the word itself and its other occurrences (the same stem) are left out.
+// the word itself and its other occurrences (the same stem) are left out, and so are the words
+// nearer another occurrence of the word, which speak of that one.
 template <typename Add>
-void eachSenseWord(const std::vector<MTokenPtr>& tokens, size_t at, size_t first, size_t last, Add&& add)
+void eachSenseWord(const std::vector<MTokenPtr>& tokens, size_t at, size_t sentenceFirst, size_t sentenceLast,
+                   Add&& add)
 {
+    const auto [first, last] = ownContext(tokens, at, sentenceFirst, sentenceLast);
     static const FeatureHash prefix = [] {
         FeatureHash h;
         h.feed(u"sense=");
@@ -735,6 +770,21 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     const MToken& before = *tokens[at - 1];
     // Lowered once: the rules below look it up in several lists.
     const QString beforeLower = before.text.toLower();
+    // An object pronoun is an object too: after it, a word with an adjective reading that nothing
+    // follows it could modify is the object's complement ("left them content with little", "made
+    // her content."), whatever the tagger made of the pair. "Her" is also a possessive, so only a
+    // word closing the clause is taken after it ("found her content in the archive" stays a noun).
+    // A participle there stays the verb's ("declared him blessed").
+    static const QSet<QString> objectPronouns = {"him", "them", "us", "me", "it", "you"};
+    if (at >= first + 2 && tag != u"VBN" && tag != u"VBD" &&
+        (objectPronouns.contains(beforeLower) || beforeLower == u"her") &&
+        complementVerbs().contains(tokens[at - 2]->text.toLower())) {
+        const bool closes = at == last || !tokens[at + 1]->text.front().isLetterOrNumber();
+        const bool openNext = !closes && (next == u"IN" || next == u"TO" || next == u"CC");
+        if (closes || (openNext && beforeLower != u"her"))
+            if (auto adjective = onlyKeyOf(m, u"ADJ"))
+                return adjective;
+    }
     // A word repeated right after its first occurrence, which follows a determiner, is that noun's
     // verb ("the dove dove into", "a frightened dove dove"): the tagger reads the pair as a compound.
     if (at >= first + 2 && before.text.compare(tokens[at]->text, Qt::CaseInsensitive) == 0 &&

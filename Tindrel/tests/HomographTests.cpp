@@ -455,25 +455,36 @@ TEST(HomographSenses, StemsMeetAndFunctionWordsSayNothing)
 }
 
 // The clause's content words weigh more the nearer they are and half past a comma; the word itself
-// and its other occurrences are left out.
-TEST(HomographSenses, NearerWordsWeighMoreAndTheWordItselfNot)
+// is left out, and where the sentence holds it again, so are the words nearer that occurrence, which
+// speak of it ("shed" is the second tear's, "painting" the first's).
+TEST(HomographSenses, NearerWordsWeighMoreAndEachOccurrenceHasItsOwn)
 {
     const EnglishG2P g2p(false, kUnknown,
                          std::make_shared<const Lexicon>(vz::tindrel::testing::makeLexicon()));
-    const auto tokens =
-        g2p.tokenize(QStringLiteral("A bass swam near the bass boat, far away. Fish bite."), {});
-    ASSERT_EQ(tokens[1]->text, QStringLiteral("bass"));
-    const auto words = HomographDisambiguator::senseWords(tokens, 1);
-    const std::vector<std::pair<QString, float>> wanted = {
-        {QStringLiteral("swam"), 0.8f},
-        {QStringLiteral("near"), 4.0f / 6},
-        {QStringLiteral("boat"), 4.0f / 9},
-        {QStringLiteral("far"), 0.5f * 4 / 11},
+    using Words = std::vector<std::pair<QString, float>>;
+    const struct {
+        const char* sentence;
+        size_t at;
+        Words wanted;
+    } cases[] = {
+        {"A bass swam near the boat, far away. Fish bite.",
+         1,
+         {{"swam", 0.8f}, {"near", 4.0f / 6}, {"boat", 4.0f / 8}, {"far", 0.5f * 4 / 10}}},
+        {"A bass swam near the bass boat, far away.", 1, {{"swam", 0.8f}}},
+        {"A bass swam near the bass boat, far away.", 5, {{"boat", 0.8f}, {"far", 0.5f * 4 / 7}}},
+        {"Upon seeing the tear in the painting I shed a tear.", 3, {{"se", 4.0f / 6}, {"paint", 4.0f / 7}}},
+        {"Upon seeing the tear in the painting I shed a tear.", 10, {{"shed", 4.0f / 6}}},
+        {"The Bass's fins and the bass's strings.", 1, {{"fin", 4.0f / 6}}},
     };
-    ASSERT_EQ(words.size(), wanted.size());
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        EXPECT_EQ(words[i].first, wanted[i].first);
-        EXPECT_FLOAT_EQ(words[i].second, wanted[i].second) << wanted[i].first.toStdString();
+    for (const auto& c : cases) {
+        const auto tokens = g2p.tokenize(QString::fromUtf8(c.sentence), {});
+        ASSERT_LT(c.at, tokens.size()) << c.sentence;
+        const auto words = HomographDisambiguator::senseWords(tokens, c.at);
+        ASSERT_EQ(words.size(), c.wanted.size()) << c.sentence << " at " << c.at;
+        for (size_t i = 0; i < c.wanted.size(); ++i) {
+            EXPECT_EQ(words[i].first, c.wanted[i].first) << c.sentence << " at " << c.at;
+            EXPECT_FLOAT_EQ(words[i].second, c.wanted[i].second) << c.sentence << " at " << c.at;
+        }
     }
 }
 
@@ -572,6 +583,22 @@ TEST(HomographReadings, AfterASubjectOrABareVerbsObjectAndBeforeItsNoun)
                        "Her abuse made him abuse others.\tabuse_nou abuse_vrb\t\t\n"
                        "The coach let them rebel a little.\trebel_vrb\t\t\n"
                        "I saw her record on the shelf.\trecord_nou\t\t\n"));
+}
+
+// After a verb that takes an object's complement and an object pronoun, a word with an adjective
+// reading is the complement, whatever the tagger made of it; after "her", which is also a
+// possessive, only where it closes the clause, and a participle stays the verb's.
+TEST(HomographReadings, AnObjectPronounsComplementIsTheAdjective)
+{
+    if (shippedDataMissing())
+        GTEST_SKIP() << "the English lexicon or the tagger model is missing; tools/setup installs them";
+    expectSentenceReadings(QStringLiteral("The long walk left them content.\tcontent_adj-nou-vrb\t\t\n"
+                                          "The quiet evening made her content.\tcontent_adj-nou-vrb\t\t\n"
+                                          "Good pay kept him content with the job.\tcontent_adj-nou-vrb\t\t\n"
+                                          "They considered it invalid and void.\tinvalid_adj\t\t\n"
+                                          "She found her content in the archive.\tcontent_nou\t\t\n"
+                                          "The editor made her content shorter.\tcontent_nou\t\t\n"
+                                          "The bishop declared him blessed in 1609.\tblessed_vrb\t\t\n"));
 }
 
 // A noun of several words that holds the homograph, as the dictionary has it, takes the reading it
