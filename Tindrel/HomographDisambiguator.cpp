@@ -388,6 +388,7 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
     }
 
     bool pastVerb = false, presentVerb = false, year = false;
+    const auto [ownFirst, ownLast] = ownContext(tokens, at, first, last);
     for (size_t i = first; i <= last; ++i) {
         if (i == at)
             continue;
@@ -401,8 +402,8 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
         presentVerb = presentVerb || t.fineTag == u"VBZ" || t.fineTag == u"VBP";
         year = year || isYear(lower);
         // The word itself elsewhere in the sentence says nothing about this occurrence.
-        if (std::abs(long(i) - a) <= kNeighbourhood && lower.size() > 2 && lower.at(0).isLetter() &&
-            lower != selfLower)
+        if (i >= ownFirst && i <= ownLast && std::abs(long(i) - a) <= kNeighbourhood && lower.size() > 2 &&
+            lower.at(0).isLetter() && lower != selfLower)
             add(u"n=", lower);
     }
     if (pastVerb)

@@ -488,6 +488,26 @@ TEST(HomographSenses, NearerWordsWeighMoreAndEachOccurrenceHasItsOwn)
     }
 }
 
+// The neighbourhood's words, like the sense words, stop halfway to another occurrence of the word.
+TEST(HomographFeatures, EachOccurrenceHasItsOwnNeighbourhood)
+{
+    const EnglishG2P g2p(false, kUnknown,
+                         std::make_shared<const Lexicon>(vz::tindrel::testing::makeLexicon()));
+    const auto tokens =
+        g2p.tokenize(QStringLiteral("Upon seeing the tear in the painting I shed a tear."), {});
+    ASSERT_EQ(tokens[3]->text, QStringLiteral("tear"));
+    ASSERT_EQ(tokens[10]->text, QStringLiteral("tear"));
+    const auto has = [](const std::vector<QString>& features, const char* name) {
+        return std::find(features.begin(), features.end(), QString::fromUtf8(name)) != features.end();
+    };
+    const auto first = HomographDisambiguator::features(tokens, 3);
+    const auto second = HomographDisambiguator::features(tokens, 10);
+    EXPECT_TRUE(has(first, "n=painting"));
+    EXPECT_FALSE(has(first, "n=shed"));
+    EXPECT_TRUE(has(second, "n=shed"));
+    EXPECT_FALSE(has(second, "n=painting"));
+}
+
 TEST(HomographReadings, ClassNamedReadingsShareTheirFirstClass)
 {
     const std::pair<const char*, const char*> cases[] = {

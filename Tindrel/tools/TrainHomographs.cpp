@@ -3,7 +3,8 @@
 // on sentences tokenized and tagged as the phonemizer does it, trained together with the shared
 // model of the homographs read by their part of speech. Deterministic: a fixed seed, one
 // thread. Run by tools/train-homographs:
-//   vz-train-homographs <data folder> <output file> [epochs]
+//   vz-train-homographs <data folder> <output file> [epochs] [seed]
+// Another seed shows how far the order of the sentences alone moves the figures.
 #include "Tindrel/HomographDisambiguator.h"
 #include "Tindrel/tools/HomographSet.h"
 #include "platform/core/AtomicFile.h"
@@ -113,7 +114,7 @@ struct Sample {
 QHash<QString, HomographModel>
 train(std::map<QString, Part>& parts, Part& shared,
       const std::vector<std::pair<QString, std::pair<std::vector<QString>, qsizetype>>>& data, int epochs,
-      const std::set<QString>& meanings)
+      unsigned seed, const std::set<QString>& meanings)
 {
     QHash<QString, int> sharedCounts;
     std::map<QString, QHash<QString, int>> counts;
@@ -137,7 +138,7 @@ train(std::map<QString, Part>& parts, Part& shared,
             s.sharedKey.push_back(alone ? -1 : shared.keys.indexOf(HomographDisambiguator::sharedKeyOf(key)));
         samples.push_back(std::move(s));
     }
-    std::mt19937 rng(kSeed);
+    std::mt19937 rng(seed);
     std::vector<size_t> order(samples.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -343,11 +344,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: vz-train-homographs <data folder> <output file> [epochs]\n");
+        std::fprintf(stderr, "usage: vz-train-homographs <data folder> <output file> [epochs] [seed]\n");
         return 2;
     }
     const QDir folder(args[1]);
     const int epochs = args.size() > 3 ? args[3].toInt() : 8;
+    const unsigned seed = args.size() > 4 ? args[4].toUInt() : kSeed;
     auto readings = readHomographReadings(folder.filePath(QStringLiteral("readings.tsv")));
     auto examples = readHomographExamples(folder.filePath(QStringLiteral("train.tsv")));
     if (!readings || !examples) {
@@ -419,7 +421,8 @@ int main(int argc, char** argv)
             foldParts[word].keys = k;
         Part foldShared;
         foldShared.keys = HomographDisambiguator::sharedKeys();
-        const QHash<QString, HomographModel> trained = train(foldParts, foldShared, rest, epochs, meanings);
+        const QHash<QString, HomographModel> trained =
+            train(foldParts, foldShared, rest, epochs, seed, meanings);
         const std::map<QString, float> margins = marginsOf(trained, rest, *senses);
         for (size_t s = 0; s < std::size(kSenseScales); ++s) {
             QHash<QString, HomographModel> withSenses = trained;
@@ -439,7 +442,7 @@ int main(int argc, char** argv)
     for (size_t s = 0; s < std::size(kSenseScales); ++s)
         std::printf(" %g: %d/%zu", double(kSenseScales[s]), right[s], senseExamples.size());
     std::printf("; weight %g\n", double(kSenseScales[best]));
-    QHash<QString, HomographModel> models = train(parts, shared, data, epochs, meanings);
+    QHash<QString, HomographModel> models = train(parts, shared, data, epochs, seed, meanings);
     addSenses(models, *senses, marginsOf(models, data, *senses), kSenseScales[best]);
     // The readings the set only ever writes with a capital inside a sentence, where another
     // reading of the word is written in lower case there.
