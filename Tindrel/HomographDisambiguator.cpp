@@ -799,34 +799,18 @@ std::optional<QString> HomographDisambiguator::structuralReading(const Homograph
     if ((possessives().contains(beforeLower) || before.fineTag == u"POS") && m.keys.size() == 2 &&
         m.keys.contains(u"VBD"))
         return m.keys.at(m.keys.at(0) == u"VBD" ? 1 : 0);
-    // Neither rule below is for a word whose verb or noun reading also holds the other part of
-    // speech's meaning: there a noun can take either reading ("a tear in the sleeve").
-    // After a possessive that is never an object ("our", "their"), the word opens a noun phrase:
-    // whatever the tagger made of it, it is not a verb.
-    if (!meanings && possessives().contains(beforeLower) && tag.startsWith(QLatin1String("VB")))
-        if (onlyKeyOf(m, u"VERB"))
-            if (auto noun = onlyKeyOf(m, u"NOUN"))
-                return noun;
-    // Right after a determiner (or a quantity), a word the tagger took for a verb or an adjective
-    // heads its noun phrase when no noun or object follows ("the suspect is", "for the invalid.",
-    // "more refuse."), and takes the noun reading; a participle before the noun is the adjective
-    // ("a learned man").
+    // Right after a determiner (or a quantity), a participle before the noun is the adjective ("a
+    // learned man"), and so is a lower-case word the tagger takes for an adjective there ("the
+    // minute details"): a noun reading would make it a compound's first noun, which the tagger would
+    // have said. A capitalised one may be a name's ("some Celtic symbols"). Not for a word whose
+    // verb or noun reading also holds the other part of speech's meaning ("a tear in the sleeve").
+    // Otherwise the models read what follows a determiner.
     static const QSet<QString> quantities = {"more", "less", "much", "enough"};
     if (!meanings &&
         (before.fineTag == u"DT" || before.fineTag == u"PRP$" || quantities.contains(beforeLower))) {
-        static const QSet<QString> nominal = {"CD", "POS", "HYPH", "DT", "PRP$", "PRP"};
-        const bool nominalNext = next.startsWith(QLatin1String("NN")) ||
-                                 next.startsWith(QLatin1String("JJ")) || nominal.contains(next);
-        const bool verbOrAdjective =
-            tag.startsWith(QLatin1String("VB")) || tag.startsWith(QLatin1String("JJ"));
-        // So is a lower-case word the tagger takes for an adjective there ("the minute details"):
-        // a noun reading would make it a compound's first noun, which the tagger would have said.
-        // A capitalised one may be a name's ("some Celtic symbols").
         const bool lowerAdjective = tag == u"JJ" && tokens[at]->text.front().isLower();
         if (next.startsWith(QLatin1String("NN")) && (tag == u"VBN" || tag == u"VBD" || lowerAdjective))
             return onlyKeyOf(m, u"ADJ");
-        if (!nominalNext && at < last && verbOrAdjective && (onlyKeyOf(m, u"VERB") || onlyKeyOf(m, u"ADJ")))
-            return onlyKeyOf(m, u"NOUN");
         return std::nullopt;
     }
     // A second base form right after a verb's, with nothing after it that it could take, is that
