@@ -109,32 +109,40 @@ std::pair<size_t, size_t> sentenceAround(const std::vector<MTokenPtr>& tokens, s
     return {first, last};
 }
 
-// Whether two tokens are the same word, whatever their case and a possessive ending.
-bool sameWord(const QString& a, const QString& b)
+// A token's word without a possessive ending.
+QStringView withoutPossessive(const QString& text)
 {
-    const auto bare = [](const QString& t) {
-        QStringView v(t);
-        if (v.size() > 2 && (v.endsWith(u"'s") || v.endsWith(u"\u2019s")))
-            v.chop(2);
-        return v;
-    };
-    return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
+    QStringView v(text);
+    if (v.size() > 2 && (v.endsWith(u"'s") || v.endsWith(u"\u2019s")))
+        v.chop(2);
+    return v;
 }
 
-// The part of the sentence that belongs to the token: where the sentence holds the same word again
-// ("the tear in the painting … shed a tear"), the words nearer another occurrence are that one's
-// context, not this one's.
+// The part of the sentence that belongs to the token: where the sentence holds the same word again,
+// whatever its case and a possessive ending ("the tear in the painting … shed a tear"), the words
+// nearer another occurrence are that one's context, not this one's.
 std::pair<size_t, size_t> ownContext(const std::vector<MTokenPtr>& tokens, size_t at, size_t first,
                                      size_t last)
 {
-    const QString& self = tokens[at]->text;
+    const QStringView self = withoutPossessive(tokens[at]->text);
+    if (self.isEmpty())
+        return {first, last};
+    // Every decision looks the sentence through: the length and the first letter tell most tokens
+    // apart at once.
+    const char16_t initial = self.front().toCaseFolded().unicode();
+    const auto same = [&](const QString& text) {
+        if ((text.size() != self.size() && text.size() != self.size() + 2) ||
+            text.front().toCaseFolded().unicode() != initial)
+            return false;
+        return withoutPossessive(text).compare(self, Qt::CaseInsensitive) == 0;
+    };
     for (size_t i = at; i-- > first;)
-        if (sameWord(tokens[i]->text, self)) {
+        if (same(tokens[i]->text)) {
             first = (i + at) / 2 + 1;
             break;
         }
     for (size_t i = at + 1; i <= last; ++i)
-        if (sameWord(tokens[i]->text, self)) {
+        if (same(tokens[i]->text)) {
             last = (at + i + 1) / 2 - 1;
             break;
         }
