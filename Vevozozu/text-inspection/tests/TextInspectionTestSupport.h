@@ -88,6 +88,13 @@ public:
             q.playbackChunks.clear();
         return q;
     }
+    Task<Result<QueueItem, PlaylistStoreError>> playlistQueueItemOffTheLoop(PlaylistItem item,
+                                                                            PlaylistSegment segment) override
+    {
+        ++offTheLoopCuts;
+        co_await yieldNow();
+        co_return playlistQueueItem(item, segment);
+    }
     bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
                           bool resumes, bool startsWhenPaused, bool keepsPresentation) override
     {
@@ -174,6 +181,7 @@ public:
     // Asked for.
     QList<PlayedItem> playedPlaylistItems;
     QList<Replay> replays;
+    int offTheLoopCuts = 0;
 
 private:
     AppState& m_state;
