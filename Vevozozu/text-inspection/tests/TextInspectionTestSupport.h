@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
+#include "platform/async/Awaitables.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -92,7 +93,10 @@ public:
                                                                             PlaylistSegment segment) override
     {
         ++offTheLoopCuts;
-        co_await yieldNow();
+        if (holdsCuts)
+            co_await heldCuts.wait();
+        else
+            co_await yieldNow();
         co_return playlistQueueItem(item, segment);
     }
     bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
@@ -182,6 +186,8 @@ public:
     QList<PlayedItem> playedPlaylistItems;
     QList<Replay> replays;
     int offTheLoopCuts = 0;
+    bool holdsCuts = false; // the cuts off the loop wait for heldCuts
+    WaiterList<> heldCuts;
 
 private:
     AppState& m_state;
