@@ -99,6 +99,8 @@ private:
 
     Result<QueueItem, PlaylistStoreError> playlistQueueItem(const PlaylistItem& item,
                                                             const PlaylistSegment& segment) const override;
+    Task<Result<QueueItem, PlaylistStoreError>> playlistQueueItemOffTheLoop(PlaylistItem item,
+                                                                            PlaylistSegment segment) override;
     bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
                           bool resumesSavedLocation, bool startsWhenPaused,
                           bool keepsPlayerPresentation) override;

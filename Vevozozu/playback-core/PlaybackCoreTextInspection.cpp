@@ -36,6 +36,12 @@ Result<QueueItem, PlaylistStoreError> PlaybackCore::playlistQueueItem(const Play
     return playlistOperations().makePlaylistQueueItem(item, segment);
 }
 
+Task<Result<QueueItem, PlaylistStoreError>> PlaybackCore::playlistQueueItemOffTheLoop(PlaylistItem item,
+                                                                                      PlaylistSegment segment)
+{
+    return playlistOperations().makePlaylistQueueItemOffTheLoop(std::move(item), std::move(segment));
+}
+
 bool PlaybackCore::playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
                                     bool resumesSavedLocation, bool startsWhenPaused,
                                     bool keepsPlayerPresentation)

@@ -285,12 +285,25 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
     }
     ++m_submissionsInFlight;
     const auto alive = m_lifetime.weak();
+    // Counted on the stores' lane, ahead of the read's save: the words of a text of millions of
+    // characters held the loop.
+    auto counting = runInOrder(m_storeLane, [text] { return playlistSegmentEstimatedSeconds(text); });
+    double estimatedSeconds = 0;
+    try {
+        estimatedSeconds = co_await std::move(counting);
+    } catch (const CancellationError&) {
+        if (alive)
+            finishPlaylistSubmission(); // a clear waiting for it goes on
+        throw;
+    }
+    if (!alive)
+        throw CancellationError();
     const QUuid itemID = playlistItemIDOverride.value_or(request.id);
     const QUuid segmentID = request.id;
     const auto position = playlist.playlistItemPosition(itemID);
     PlaylistSegment segment{segmentID,
                             position ? qint64(playlist.playlistItems()[*position].segments().size()) : 0,
-                            text, originalSourceText, playlistSegmentEstimatedSeconds(text)};
+                            text, originalSourceText, estimatedSeconds};
     const std::shared_ptr<PlaylistStoring> store = m_store;
     Status<PlaylistStoreError> saved = Unit{};
     std::optional<PlaylistItem> newItem;

@@ -148,6 +148,10 @@ public:
     // it cannot be.
     Result<QueueItem, PlaylistStoreError> makePlaylistQueueItem(const PlaylistItem& item,
                                                                 const PlaylistSegment& segment) const;
+    // The same, its text cut on the stores' lane (on the loop's next turn without one); the rest is read
+    // now. Throws CancellationError when the operations went meanwhile.
+    Task<Result<QueueItem, PlaylistStoreError>> makePlaylistQueueItemOffTheLoop(PlaylistItem item,
+                                                                                PlaylistSegment segment);
     // One waiting its turn: it refers to the segment's texts and reads none (its title from the item's).
     Result<QueueItem, PlaylistStoreError>
     makeUnchunkedPlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
@@ -216,21 +220,31 @@ private:
     void applyRestoredPlaylistSnapshot(const PlaylistSnapshot& snapshot,
                                        const QList<PlaylistItem>& restoredItems);
     Task<void> runVisibleDurationHydration(QUuid itemID);
-    // A request before its chunks are cut, with the text and engine they are cut for: its snapshot signs
-    // the text, so equal snapshots mean equal chunks.
+    // A request before its chunks are cut, with the text and engine they are cut for: equal requests mean
+    // equal chunks. Unless `signsText`, the snapshot's text signature is left to whoever cuts: the hash of
+    // a text of millions of characters takes tens of milliseconds.
     struct UncutHydrationRequest {
         PlaylistQueueItemCacheHydrationRequest request;
         QString text;
         QString backendID;
         bool operator==(const UncutHydrationRequest&) const = default;
     };
-    Result<UncutHydrationRequest, PlaylistStoreError> uncutHydrationRequest(const QueueItem& item) const;
+    Result<UncutHydrationRequest, PlaylistStoreError> uncutHydrationRequest(const QueueItem& item,
+                                                                            bool signsText) const;
     Task<void> runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
                                       QList<UncutHydrationRequest> requests, quint64 generation,
                                       std::function<void(QList<QueueItem>)> onHydrated);
     QList<PlaylistQueueItemCacheHydrationRequest> visibleDurationRequests(const PlaylistItem& item) const;
     Result<QueueItem, PlaylistStoreError> makeQueueItem(const PlaylistItem& item,
                                                         const PlaylistSegment& segment, bool chunked) const;
+    // A queue item but its chunks, with the text (for a chunked one) and the seconds they are cut for.
+    struct QueueItemBeforeItsCut {
+        QueueItem item;
+        std::optional<QString> text;
+        double chunkSeconds = 0;
+    };
+    Result<QueueItemBeforeItsCut, PlaylistStoreError>
+    queueItemBeforeItsCut(const PlaylistItem& item, const PlaylistSegment& segment, bool chunked) const;
 
     AppState& m_state;
     QueueTimeline& m_timeline;

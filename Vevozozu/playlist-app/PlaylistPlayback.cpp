@@ -14,6 +14,7 @@
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
+#include "platform/async/Threads.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <algorithm>
@@ -45,9 +46,9 @@ qint64 wholeSecondsRoundedUp(double seconds)
 
 } // namespace
 
-Result<QueueItem, PlaylistStoreError> PlaylistOperations::makeQueueItem(const PlaylistItem& item,
-                                                                        const PlaylistSegment& segment,
-                                                                        bool chunked) const
+Result<PlaylistOperations::QueueItemBeforeItsCut, PlaylistStoreError>
+PlaylistOperations::queueItemBeforeItsCut(const PlaylistItem& item, const PlaylistSegment& segment,
+                                          bool chunked) const
 {
     auto title = queueItemTitle(segment.fullText, item.title());
     if (!title)
@@ -77,19 +78,44 @@ Result<QueueItem, PlaylistStoreError> PlaylistOperations::makeQueueItem(const Pl
     queueItem.originalSourceText = segment.originalSourceText;
     queueItem.sourceContext = item.sourceContext();
     queueItem.estimatedDurationSeconds = std::max<qint64>(1, rounded);
-    if (chunked) {
-        queueItem.playbackChunks = makePlaybackChunks(*text, backendID, d);
-        queueItem.durationEstimate = compactDurationLabel(std::max<qint64>(1, rounded));
-    } else {
-        queueItem.durationEstimate = compactDurationLabel(rounded);
-    }
-    return queueItem;
+    queueItem.durationEstimate = compactDurationLabel(chunked ? std::max<qint64>(1, rounded) : rounded);
+    return QueueItemBeforeItsCut{std::move(queueItem), std::move(text), d};
+}
+
+Result<QueueItem, PlaylistStoreError> PlaylistOperations::makeQueueItem(const PlaylistItem& item,
+                                                                        const PlaylistSegment& segment,
+                                                                        bool chunked) const
+{
+    auto made = queueItemBeforeItsCut(item, segment, chunked);
+    if (!made)
+        return fail(made.error());
+    if (chunked)
+        made->item.playbackChunks = makePlaybackChunks(*made->text, made->item.backendID, made->chunkSeconds);
+    return std::move(made->item);
 }
 
 Result<QueueItem, PlaylistStoreError>
 PlaylistOperations::makePlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const
 {
     return makeQueueItem(item, segment, true);
+}
+
+Task<Result<QueueItem, PlaylistStoreError>>
+PlaylistOperations::makePlaylistQueueItemOffTheLoop(PlaylistItem item, PlaylistSegment segment)
+{
+    auto made = queueItemBeforeItsCut(item, segment, true);
+    if (!made)
+        co_return fail(made.error());
+    auto cutting = runInOrder(
+        m_storeLane, [text = *made->text, backendID = made->item.backendID, seconds = made->chunkSeconds] {
+            return makePlaybackChunks(text, backendID, seconds);
+        });
+    const WeakLifetime alive = m_lifetime.weak();
+    QList<QueueItemPlaybackChunk> chunks = co_await std::move(cutting);
+    if (!alive)
+        throw CancellationError();
+    made->item.playbackChunks = std::move(chunks);
+    co_return std::move(made->item);
 }
 
 Result<QueueItem, PlaylistStoreError>
@@ -100,21 +126,22 @@ PlaylistOperations::makeUnchunkedPlaylistQueueItem(const PlaylistItem& item,
 }
 
 Result<PlaylistOperations::UncutHydrationRequest, PlaylistStoreError>
-PlaylistOperations::uncutHydrationRequest(const QueueItem& item) const
+PlaylistOperations::uncutHydrationRequest(const QueueItem& item, bool signsText) const
 {
     auto text = item.fullText.load();
     if (!text)
         return fail(text.error());
-    return UncutHydrationRequest{
-        {item.id, playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, *text), {}},
-        std::move(text).value(),
-        item.backendID};
+    PlaylistSynthesisSnapshot snapshot =
+        playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, signsText ? *text : QString());
+    if (!signsText)
+        snapshot.textSignature.clear();
+    return UncutHydrationRequest{{item.id, std::move(snapshot), {}}, std::move(text).value(), item.backendID};
 }
 
 Result<PlaylistQueueItemCacheHydrationRequest, PlaylistStoreError>
 PlaylistOperations::hydrationRequest(const QueueItem& item) const
 {
-    auto uncut = uncutHydrationRequest(item);
+    auto uncut = uncutHydrationRequest(item, true);
     if (!uncut)
         return fail(uncut.error());
     uncut->request.expectedChunks = defaultReadNowPlaybackPolicy().chunks(uncut->text, uncut->backendID);

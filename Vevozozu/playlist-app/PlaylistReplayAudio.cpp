@@ -81,7 +81,7 @@ void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& it
     cancelIdlePlaylistReaderHydration();
     QList<UncutHydrationRequest> requests;
     for (const QueueItem& queueItem : queueItems) {
-        auto request = uncutHydrationRequest(queueItem);
+        auto request = uncutHydrationRequest(queueItem, false);
         if (!request)
             return; // its text is gone: nothing of it can be shown with audio
         requests.append(std::move(request).value());
@@ -101,13 +101,14 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     if (!store)
         co_return;
     using Answers = QHash<QUuid, HistoryOriginalCacheValidation>;
-    // The chunks are cut here too: a text of millions of characters takes the chunker seconds.
+    // The texts are signed and cut here too: a text of millions of characters takes the chunker seconds.
     auto reading = runOnThreadPool([store, requests]() -> Answers {
         Answers answers;
         for (const auto& uncut : requests) {
             const QList<ReadNowChunk> chunks =
                 defaultReadNowPlaybackPolicy().chunks(uncut.text, uncut.backendID);
-            const auto& request = uncut.request;
+            PlaylistQueueItemCacheHydrationRequest request = uncut.request;
+            request.snapshot.textSignature = textSignature(uncut.text);
             auto answer = store->validateOriginalCache(request.queueItemID, request.snapshot, chunks,
                                                        request.queueItemID);
             if (answer && answer.value())
@@ -144,7 +145,7 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
         const auto queueItem = makeUnchunkedPlaylistQueueItem(current, segment);
         if (!queueItem)
             co_return;
-        auto request = uncutHydrationRequest(*queueItem);
+        auto request = uncutHydrationRequest(*queueItem, false);
         if (!request)
             co_return; // its text is gone meanwhile
         again.append(std::move(request).value());

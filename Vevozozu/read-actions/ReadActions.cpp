@@ -187,8 +187,10 @@ Task<void> ReadActions::readClipboard(ReadActionOrigin origin)
         co_return;
     }
     const QString original = *clipboard;
-    const QString prepared =
-        d.speechText.prepareNormalizedSpeechText(original, QStringLiteral("clipboard text"));
+    const QString prepared = co_await d.speechText.prepareNormalizedSpeechTextOffTheLoop(
+        original, QStringLiteral("clipboard text"));
+    if (!m_state)
+        co_return;
     handOffToDraftReader(m_state->draftReader(), prepared, QStringLiteral("Clipboard"));
     status.setCaptureStatus(QStringLiteral("Loaded text from the clipboard into the draft reader."));
     const auto admission = co_await d.readStart->startPreparedReadNow(

@@ -10,6 +10,8 @@
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/detail/TextRepresentationDiagnostics.h"
 #include "Vevozozu/text-preparation/SpeechTextNormalizer.h"
+#include "platform/async/Errors.h"
+#include "platform/async/Threads.h"
 #include "platform/log/Log.h"
 
 #include <utility>
@@ -134,27 +136,60 @@ SpeechTextPipeline::prepareReaderHelperSpeechText(const QString& capturedText,
     return result;
 }
 
-QString SpeechTextPipeline::prepareNormalizedSpeechText(const QString& text, const QString& sourceLabel)
+SpeechTextPipeline::NormalizationPasses
+SpeechTextPipeline::normalizationPasses(const QString& text, SpeechTextNormalizer* normalizer,
+                                        const QString& languageCode)
 {
-    const QString engineSafe = SpeechTextNormalizer::normalizeScalars(text);
+    NormalizationPasses passes{SpeechTextNormalizer::normalizeScalars(text), std::nullopt};
+    if (normalizer)
+        passes.normalized = normalizer->normalize(passes.engineSafe, languageCode);
+    return passes;
+}
+
+QString SpeechTextPipeline::recordNormalization(const QString& text, NormalizationPasses passes,
+                                                const QString& sourceLabel)
+{
     logPhase("captured", text);
-    logPhase("engine-safe", engineSafe);
-    if (!m_state->speech().speechTextNormalizationEnabled())
-        return engineSafe;
+    logPhase("engine-safe", passes.engineSafe);
+    if (!passes.normalized)
+        return passes.engineSafe;
     ReaderHelper& helper = m_state->readerHelper();
     const auto remembered = helper.readerHelperLatestProcessingResult();
     markInProgress(helper);
-    const QString normalized =
-        normalizer().normalize(engineSafe, d.languageCode(*m_state).value_or(QString()));
-    logPhase("normalized", normalized);
-    if (normalized == engineSafe) {
+    logPhase("normalized", *passes.normalized);
+    if (*passes.normalized == passes.engineSafe) {
         helper.setReaderHelperLatestProcessingResult(remembered);
-        return engineSafe;
+        return passes.engineSafe;
     }
     helper.setReaderHelperLatestProcessingResult(ReaderHelperLatestProcessingResult::applied);
     helper.setReaderHelperLastRunSummary(QStringLiteral("Reader Helper applied Speech normalization for ") +
                                          sourceLabel + u'.');
-    return normalized;
+    return std::move(*passes.normalized);
+}
+
+QString SpeechTextPipeline::prepareNormalizedSpeechText(const QString& text, const QString& sourceLabel)
+{
+    const bool normalizes = m_state->speech().speechTextNormalizationEnabled();
+    const QString language = normalizes ? d.languageCode(*m_state).value_or(QString()) : QString();
+    return recordNormalization(
+        text, normalizationPasses(text, normalizes ? &normalizer() : nullptr, language), sourceLabel);
+}
+
+Task<QString> SpeechTextPipeline::prepareNormalizedSpeechTextOffTheLoop(QString text, QString sourceLabel)
+{
+    const bool normalizes = m_state->speech().speechTextNormalizationEnabled();
+    const QString language = normalizes ? d.languageCode(*m_state).value_or(QString()) : QString();
+    // A normaliser of the job's own: normalize() sets the language it reads in, and the shared one
+    // serves the loop meanwhile.
+    auto passes = runInOrder(m_state->services().storeLane, [text, normalizes, language] {
+        SpeechTextNormalizer own;
+        return normalizationPasses(text, normalizes ? &own : nullptr, language);
+    });
+    const WeakLifetime alive = m_lifetime.weak();
+    NormalizationPasses done = co_await std::move(passes);
+    if (!alive || !m_state)
+        throw CancellationError();
+    co_return recordNormalization(text, std::move(done), sourceLabel);
 }
 
 QStringList SpeechTextPipeline::appliedNames(const ReaderHelperProcessingResult& result) const

@@ -9,6 +9,9 @@
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 
+#include "platform/async/Lifetime.h"
+#include "platform/async/Task.h"
+
 #include <QPointer>
 #include <functional>
 
@@ -56,6 +59,10 @@ public:
     prepareReaderHelperSpeechText(const QString& capturedText,
                                   const std::optional<ReaderHelperSourceApplication>& source);
     QString prepareNormalizedSpeechText(const QString& text, const QString& sourceLabel);
+    // The same, its passes over the text on the stores' lane (on the loop's next turn without one): a
+    // text of millions of characters held the loop for a long turn. The state learns of the run when the
+    // text comes back. Throws CancellationError when the pipeline went meanwhile.
+    Task<QString> prepareNormalizedSpeechTextOffTheLoop(QString text, QString sourceLabel);
     Result<ReaderHelperProcessingResult, SelectionCaptureError>
     captureSelectedTextForSpeech(bool promptForPermission, bool menuBarAfterSourceRestore);
     std::optional<ReaderHelperSourceApplication> resolveReaderHelperSourceApplication();
@@ -68,6 +75,13 @@ public:
     QString captureStatusText(const QString& status, const ReaderHelperProcessingResult& result) const;
 
 private:
+    struct NormalizationPasses {
+        QString engineSafe;
+        std::optional<QString> normalized; // when normalisation ran
+    };
+    static NormalizationPasses normalizationPasses(const QString& text, SpeechTextNormalizer* normalizer,
+                                                   const QString& languageCode);
+    QString recordNormalization(const QString& text, NormalizationPasses passes, const QString& sourceLabel);
     QStringList appliedNames(const ReaderHelperProcessingResult& result) const;
     SpeechTextNormalizer& normalizer();
     const ReaderHelperEngine& engine();
@@ -81,6 +95,7 @@ private:
     // Used when the composition root installed none.
     std::shared_ptr<SpeechTextNormalizer> m_ownNormalizer;
     std::shared_ptr<ReaderHelperEngine> m_ownEngine;
+    Lifetime m_lifetime;
 };
 
 } // namespace vz

@@ -211,10 +211,16 @@ ReadStart::startRead(QString text, TextPreparation preparation, ContentSource so
     std::optional<QString> failure = engineFailure(backendID);
     QString prepared;
     if (!failure) {
-        prepared = (preparation == TextPreparation::here
-                        ? d.speechText.prepareNormalizedSpeechText(text, contentSourceLabel(source).toLower())
-                        : text)
-                       .trimmed();
+        if (preparation == TextPreparation::here) {
+            const WeakLifetime alive = m_lifetime.weak();
+            prepared = co_await d.speechText.prepareNormalizedSpeechTextOffTheLoop(
+                text, contentSourceLabel(source).toLower());
+            if (!alive)
+                throw CancellationError();
+        } else {
+            prepared = text;
+        }
+        prepared = prepared.trimmed();
         if (prepared.isEmpty())
             failure = QStringLiteral("Add or capture some text before starting playback.");
     }
@@ -512,24 +518,25 @@ ReadStart::writeTargets(PlaylistAudioCaching* cache, const QUuid& historyEntryID
 Task<void> ReadStart::preparePlaylistAudioCache(const QueueItem& item, const ReadNowPlaybackRequest& request,
                                                 const QString& text)
 {
-    const PlaylistSynthesisSnapshot snapshot =
-        playlistSynthesisSnapshot(d.state, request.backendID, request.voiceID, text);
+    const PlaylistSynthesisSettingsPayload settings =
+        playlistSynthesisSettingsPayload(d.state, request.backendID, request.voiceID);
     const std::shared_ptr<PlaylistAudioCaching> cache = d.cacheStore;
     if (!d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed || !cache) {
         d.cachePresentation->synchronizeProtectedEntryIDs(d.cache.protectedPlaylistAudioCacheEntryIDs());
         d.cache.requestMaintenance();
         co_return;
     }
-    // The entry's manifest describes this read from now on, so its chunks have their places. Written and
-    // found on the stores' lane, in order with their other writes: for a read of millions of characters
-    // they held the loop for a long turn.
+    // The entry's manifest describes this read from now on, so its chunks have their places. Signed,
+    // written and found on the stores' lane, in order with their other writes: for a read of millions of
+    // characters they held the loop for a long turn.
     struct Prepared {
         std::optional<QString> failure;
         PlaylistAudioCacheChunkWriteTargets targets;
     };
     auto preparing =
         runInOrder(d.state.services().storeLane,
-                   [cache, id = item.id, snapshot, chunks = item.playbackChunks]() -> Prepared {
+                   [cache, id = item.id, settings, text, chunks = item.playbackChunks]() -> Prepared {
+                       const PlaylistSynthesisSnapshot snapshot = makeSynthesisSnapshot(settings, text);
                        if (const auto prepared = cache->prepareManifest(id, snapshot, chunks); !prepared)
                            return {prepared.error().description, {}};
                        auto targets = writeTargets(cache.get(), id, chunks);
@@ -664,6 +671,9 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
                 throw CancellationError();
             if (stopIntervened(generation))
                 co_return false;
+            // A read that plays now keeps the engine, voice and chunks it was admitted, cut and cached
+            // under: the timeline cutting it again would hold the loop as long as the cut above took.
+            item.playbackSettingsLocked = playsNow;
         }
         try {
             co_await preparePlaylistAudioCache(item, request, options.text);

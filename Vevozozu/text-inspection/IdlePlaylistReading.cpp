@@ -47,6 +47,8 @@ bool TextInspectionOperations::hasIdlePlaylistReadingTarget() const
 void TextInspectionOperations::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
 {
     emit idlePlaylistHydrationCancelled();
+    m_idleReadingBuild.cancel();
+    m_idleReadingBuild = {};
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
         emit idleTransportCleared();
         return;
@@ -58,8 +60,15 @@ void TextInspectionOperations::showIdleHugeReadingForPlaylist(const std::optiona
     }
     if (!m_state.playlist().currentPlaylistLocation() && !entry->segments().isEmpty())
         emit playlistLocationChosen(entry->segments().front().id, 0, 0, std::nullopt, false);
+    const auto& segments = entry->segments();
+    if (std::any_of(segments.cbegin(), segments.cend(), [](const PlaylistSegment& segment) {
+            return segment.fullText.size() > textCutOnTheLoop;
+        })) {
+        m_idleReadingBuild = m_replays.spawn(showIdleHugeReadingOffTheLoop(*entry, presentationID));
+        return;
+    }
     QList<QueueItem> items;
-    for (const PlaylistSegment& segment : entry->segments()) {
+    for (const PlaylistSegment& segment : segments) {
         auto item = m_host.playlistQueueItem(*entry, segment);
         // Nothing is shown for a read whose text is gone: the status says why.
         if (!item) {
@@ -69,13 +78,43 @@ void TextInspectionOperations::showIdleHugeReadingForPlaylist(const std::optiona
         }
         items.append(std::move(item).value());
     }
-    applyIdleHugeReadingProjection(*entry, items, presentationID);
+    showIdleHugeReading(*entry, items, presentationID);
+}
+
+Task<void> TextInspectionOperations::showIdleHugeReadingOffTheLoop(PlaylistItem entry,
+                                                                   std::optional<QUuid> presentationID)
+{
+    const WeakLifetime alive = m_lifetime.weak();
+    QList<QueueItem> items;
+    for (const PlaylistSegment& segment : entry.segments()) {
+        auto item = co_await m_host.playlistQueueItemOffTheLoop(entry, segment);
+        if (!alive)
+            co_return;
+        if (!item) {
+            m_state.status().setInteractionStatus(item.error().description());
+            emit idleTransportCleared();
+            co_return;
+        }
+        items.append(std::move(item).value());
+    }
+    // A read that started meanwhile, or another entry at the cursor, has its own view.
+    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
+        co_return;
+    if (const auto target = idlePlaylistReadingTarget(); !target || !(*target == entry))
+        co_return;
+    m_idleReadingBuild = {};
+    showIdleHugeReading(entry, items, presentationID);
+}
+
+void TextInspectionOperations::showIdleHugeReading(const PlaylistItem& entry, const QList<QueueItem>& items,
+                                                   const std::optional<QUuid>& presentationID)
+{
+    applyIdleHugeReadingProjection(entry, items, presentationID);
     // The hydrated items rebuild the same presentation, whose identity the first build may have made.
     const auto& built = m_state.playerTransport().idleHugeReadingRequest();
     const std::optional<QUuid> presentation = built ? std::optional(built->presentationID) : presentationID;
     emit idlePlaylistHydrationWanted(
-        *entry, items,
-        [alive = m_lifetime.weak(), this, entry = *entry, presentation](QList<QueueItem> hydrated) {
+        entry, items, [alive = m_lifetime.weak(), this, entry, presentation](QList<QueueItem> hydrated) {
             if (alive)
                 applyIdleHugeReadingProjection(entry, hydrated, presentation);
         });

@@ -28,6 +28,9 @@ public:
     // textUnavailable when the segment's text cannot be read back from the Playlist's store.
     virtual Result<QueueItem, PlaylistStoreError> playlistQueueItem(const PlaylistItem& item,
                                                                     const PlaylistSegment& segment) const = 0;
+    // The same, its text cut off the loop; throws CancellationError when the Playlist went meanwhile.
+    virtual Task<Result<QueueItem, PlaylistStoreError>>
+    playlistQueueItemOffTheLoop(PlaylistItem item, PlaylistSegment segment) = 0;
     // False when it could not start (the Playlist has said why).
     virtual bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
                                   bool resumesSavedLocation, bool startsWhenPaused,

@@ -42,7 +42,10 @@ public:
     bool hasIdlePlaylistReadingTarget() const;
     // Builds the idle reading of the target entry and starts looking up its saved audio; with timeline
     // playback active, or without a target, it only clears the idle transport.
+    // An entry with a text of more than `textCutOnTheLoop` characters is built a few turns later: its
+    // chunks are cut off the loop.
     void showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID);
+    static constexpr qsizetype textCutOnTheLoop = 200'000;
     void applyIdleHugeReadingProjection(const PlaylistItem& entry, const QList<QueueItem>& items,
                                         const std::optional<QUuid>& presentationID);
     void syncIdlePlaylistHighlight(const PlaylistItem& entry);
@@ -120,6 +123,11 @@ signals:
     void idlePlaylistPlayerAfterCleanupWanted();
 
 private:
+    // The idle reading of an entry with a text too long to cut on the loop: its items are made off it,
+    // and shown when the entry still is the target and nothing plays.
+    Task<void> showIdleHugeReadingOffTheLoop(PlaylistItem entry, std::optional<QUuid> presentationID);
+    void showIdleHugeReading(const PlaylistItem& entry, const QList<QueueItem>& items,
+                             const std::optional<QUuid>& presentationID);
     // A session's entries in session order (by order, absent last, then start time).
     QList<HistoryEntry> sessionEntries(const QUuid& sessionID) const;
     // The last character of a segment of the idle reading, in its last chunk; none outside it.
@@ -128,6 +136,7 @@ private:
     AppState& m_state;
     TextInspectionHost& m_host;
     Lifetime m_lifetime;
+    TaskHandle<> m_idleReadingBuild;
     OwnedTasks m_replays; // last: the replays end before anything they use
 };
 

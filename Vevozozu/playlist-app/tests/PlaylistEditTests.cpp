@@ -5,6 +5,9 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
+#include "platform/async/Threads.h"
+
+#include <future>
 
 namespace vz::test {
 namespace {
@@ -263,6 +266,35 @@ TEST_F(PlaylistEdits, aClearWaitsForTheReadBeingSavedAndRemovesItToo)
     EXPECT_EQ(undone.payload.removedItems.size(), 3);
     EXPECT_FALSE(ops().isClearingPlaylist());
     EXPECT_EQ(emitted().bookReadingStop.count(), 1);
+}
+
+TEST_F(PlaylistEdits, AReadCancelledWhileItsWordsAreCountedHoldsNoClearBack)
+{
+    seed(2);
+    // Operations of their own over a stores' lane a job of the test's holds.
+    const auto lane = std::make_shared<SerialLane>(QStringLiteral("stores"));
+    std::promise<void> released;
+    auto held =
+        spawn(executor, [](std::shared_ptr<SerialLane> l, std::shared_future<void> gate) -> Task<void> {
+            co_await runInOrder(l, [gate] { gate.wait(); });
+        }(lane, released.get_future().share()));
+    PlaylistPartsBelow below(app());
+    auto dependencies =
+        playlistOperationsDependencies(app(), below, std::make_shared<StandInPlaylistAppHost>(app()));
+    dependencies.storeLane = lane;
+    PlaylistOperations operations(std::move(dependencies));
+    ReadNowPlaybackRequest request;
+    request.id = uuid(7);
+    auto adding = spawn(executor, operations.addReadToPlaylist(request, QStringLiteral("Late read"),
+                                                               std::nullopt, std::nullopt));
+    executor.runUntilIdle();
+    ASSERT_FALSE(adding.isDone()) << "its words wait on the lane";
+    adding.cancel();
+    auto clearing = spawn(executor, operations.clearPlaylist());
+    released.set_value();
+    ASSERT_TRUE(executor.runUntil([&] { return adding.isDone() && clearing.isDone(); }, 5.0))
+        << "the clear waits for no read";
+    EXPECT_TRUE(playlist().playlistItems().isEmpty());
 }
 
 TEST_F(PlaylistEdits, reorderingWhileTheSecondItemPlaysQueuesTheNewOrderAfterIt)

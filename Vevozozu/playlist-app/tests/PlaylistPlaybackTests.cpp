@@ -17,9 +17,13 @@
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 
+#include "platform/async/Errors.h"
+#include "platform/async/Threads.h"
+
 #include <QFile>
 
 #include <chrono>
+#include <future>
 #include <limits>
 #include <sqlite3.h>
 #include <thread>
@@ -199,6 +203,91 @@ TEST_F(PlaylistPlayback, aSegmentsWholeSecondsFollowTheSpeedAndStayCountable)
               std::numeric_limits<qint64>::max());
     segment.estimatedDurationSeconds = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(ops().makePlaylistQueueItem(source, segment).value().estimatedDurationSeconds, 1);
+}
+
+// The queue item cut off the loop is the one cut on the loop, whatever the speed and estimate; and
+// operations that go while it is cut on a held stores' lane answer nothing.
+class PlaylistQueueItemOffTheLoop : public PlaylistPlayback {
+protected:
+    void TearDown() override { release(); }
+    void hold()
+    {
+        held =
+            spawn(executor, [](std::shared_ptr<SerialLane> l, std::shared_future<void> gate) -> Task<void> {
+                co_await runInOrder(l, [gate] { gate.wait(); });
+            }(lane, released.get_future().share()));
+        executor.runUntilIdle();
+    }
+    void release()
+    {
+        if (held.isValid() && !releasedOnce) {
+            releasedOnce = true;
+            released.set_value();
+        }
+    }
+    Result<QueueItem, PlaylistStoreError> cut(PlaylistOperations& operations, const PlaylistItem& item,
+                                              const PlaylistSegment& segment)
+    {
+        std::optional<Result<QueueItem, PlaylistStoreError>> made;
+        auto task = spawn(executor,
+                          [](Task<Result<QueueItem, PlaylistStoreError>> t,
+                             std::optional<Result<QueueItem, PlaylistStoreError>>* out) -> Task<void> {
+                              *out = co_await std::move(t);
+                          }(operations.makePlaylistQueueItemOffTheLoop(item, segment), &made));
+        EXPECT_TRUE(executor.runUntil([&] { return task.isDone(); }));
+        EXPECT_TRUE(made);
+        return made ? std::move(*made)
+                    : fail(PlaylistStoreError::textUnavailable(QStringLiteral("no answer")));
+    }
+
+    std::shared_ptr<SerialLane> lane = std::make_shared<SerialLane>(QStringLiteral("stores"));
+    std::promise<void> released;
+    bool releasedOnce = false;
+    TaskHandle<> held;
+};
+
+TEST_F(PlaylistQueueItemOffTheLoop, IsTheItemCutOnTheLoop)
+{
+    seed(1);
+    const PlaylistItem source = playlist().playlistItems().front();
+    app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    app().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    for (const double estimate : {10.2, 0.0, -3.0, std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()}) {
+        PlaylistSegment segment = source.segments().front();
+        segment.estimatedDurationSeconds = estimate;
+        const auto made = cut(ops(), source, segment);
+        ASSERT_TRUE(made) << estimate;
+        EXPECT_EQ(*made, ops().makePlaylistQueueItem(source, segment).value()) << estimate;
+        EXPECT_FALSE(made->playbackChunks.isEmpty());
+    }
+}
+
+TEST_F(PlaylistQueueItemOffTheLoop, OperationsThatGoWhileItIsCutAnswerNothing)
+{
+    seed(1);
+    const PlaylistItem source = playlist().playlistItems().front();
+    PlaylistPartsBelow below(app());
+    auto dependencies =
+        playlistOperationsDependencies(app(), below, std::make_shared<StandInPlaylistAppHost>(app()));
+    dependencies.storeLane = lane;
+    auto gone = std::make_unique<PlaylistOperations>(std::move(dependencies));
+    hold();
+    bool cancelled = false;
+    auto task =
+        spawn(executor, [](Task<Result<QueueItem, PlaylistStoreError>> t, bool* cancelled) -> Task<void> {
+            try {
+                co_await std::move(t);
+            } catch (const CancellationError&) {
+                *cancelled = true;
+            }
+        }(gone->makePlaylistQueueItemOffTheLoop(source, source.segments().front()), &cancelled));
+    executor.runUntilIdle();
+    ASSERT_FALSE(task.isDone()) << "the cut waits on the lane";
+    gone.reset();
+    release();
+    ASSERT_TRUE(executor.runUntil([&] { return task.isDone(); }));
+    EXPECT_TRUE(cancelled);
 }
 
 TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)

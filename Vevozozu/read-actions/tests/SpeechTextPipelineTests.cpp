@@ -13,6 +13,10 @@
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
 
+#include "platform/async/Errors.h"
+#include "platform/async/Threads.h"
+
+#include <future>
 #include <nlohmann/json.hpp>
 
 using namespace vz;
@@ -114,6 +118,117 @@ TEST_F(SpeechTextPipelineTest, NormalisationOnlyFormKeepsTheLatestResultWhenNoth
               SpeechTextNormalizer::normalizeScalars(QStringLiteral("It costs $5.\r\n")));
     EXPECT_FALSE(helper().readerHelperLatestProcessingResult());
 }
+
+// The form that prepares off the loop gives the text the loop's form gives and records the same run, once
+// the text comes back; a pipeline that goes meanwhile cancels it and records nothing.
+struct OffTheLoopCase {
+    const char* name;
+    bool normalises;
+    const char* text;
+};
+
+const OffTheLoopCase offTheLoopCases[] = {
+    {"normalised", true, "It costs $5."},
+    {"nothing to normalise", true, "Nothing to change."},
+    {"normalisation off", false, "It costs $5.\r\n"},
+};
+
+class SpeechTextOffTheLoopTest : public SpeechTextPipelineTest,
+                                 public ::testing::WithParamInterface<OffTheLoopCase> {
+protected:
+    void configure(AppStateEnvironment& env) override { env.services.storeLane = lane; }
+    void TearDown() override { release(); }
+    // Holds the lane with a job of the test's until release().
+    void hold()
+    {
+        held =
+            spawn(executor, [](std::shared_ptr<SerialLane> l, std::shared_future<void> gate) -> Task<void> {
+                co_await runInOrder(l, [gate] { gate.wait(); });
+            }(lane, released.get_future().share()));
+        executor.runUntilIdle();
+    }
+    void release()
+    {
+        if (held.isValid() && !releasedOnce) {
+            releasedOnce = true;
+            released.set_value();
+        }
+    }
+    struct Run {
+        QString text;
+        std::optional<ReaderHelperLatestProcessingResult> result;
+        QString summary;
+        bool operator==(const Run&) const = default;
+    };
+    Run recorded(QString text)
+    {
+        return {std::move(text), helper().readerHelperLatestProcessingResult(),
+                helper().readerHelperLastRunSummary()};
+    }
+    std::shared_ptr<SerialLane> lane = std::make_shared<SerialLane>(QStringLiteral("stores"));
+    std::promise<void> released;
+    bool releasedOnce = false;
+    TaskHandle<> held;
+    void startFrom(const Run& run)
+    {
+        helper().setReaderHelperLatestProcessingResult(run.result);
+        helper().setReaderHelperLastRunSummary(run.summary);
+    }
+};
+
+TEST_P(SpeechTextOffTheLoopTest, GivesTheTextAndRunOfTheLoopsForm)
+{
+    normalisation(GetParam().normalises);
+    const QString text = QString::fromUtf8(GetParam().text);
+    const Run before{{}, ReaderHelperLatestProcessingResult::skipped, QStringLiteral("An earlier run.")};
+    startFrom(before);
+    const Run onTheLoop =
+        recorded(pipeline().prepareNormalizedSpeechText(text, QStringLiteral("clipboard text")));
+
+    startFrom(before);
+    std::optional<QString> prepared;
+    auto task =
+        spawn(executor, [](SpeechTextPipeline& p, QString t, std::optional<QString>* out) -> Task<void> {
+            *out = co_await p.prepareNormalizedSpeechTextOffTheLoop(t, QStringLiteral("clipboard text"));
+        }(pipeline(), text, &prepared));
+    ASSERT_TRUE(executor.runUntil([&] { return task.isDone(); }));
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(recorded(*prepared), onTheLoop);
+}
+
+TEST_P(SpeechTextOffTheLoopTest, APipelineThatGoesMeanwhileRecordsNothing)
+{
+    normalisation(GetParam().normalises);
+    const Run before{{}, ReaderHelperLatestProcessingResult::skipped, QStringLiteral("An earlier run.")};
+    startFrom(before);
+    hold();
+    auto gone = std::make_unique<SpeechTextPipeline>(
+        state(), pipelineDependencies(state(), [](const AppState&) { return std::optional<QString>(); }));
+    bool cancelled = false;
+    auto task = spawn(executor, [](SpeechTextPipeline& p, QString t, bool* cancelled) -> Task<void> {
+        try {
+            co_await p.prepareNormalizedSpeechTextOffTheLoop(t, QStringLiteral("clipboard text"));
+        } catch (const CancellationError&) {
+            *cancelled = true;
+        }
+    }(*gone, QString::fromUtf8(GetParam().text), &cancelled));
+    executor.runUntilIdle();
+    ASSERT_FALSE(task.isDone()) << "the text waits on the lane";
+    gone.reset();
+    release();
+    ASSERT_TRUE(executor.runUntil([&] { return task.isDone(); }));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(recorded({}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeechText, SpeechTextOffTheLoopTest, ::testing::ValuesIn(offTheLoopCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST_F(SpeechTextPipelineTest, ReadSelectionEntryExcludesItselfAndHandsTheFlagThrough)
 {

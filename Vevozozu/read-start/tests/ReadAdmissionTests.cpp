@@ -15,6 +15,8 @@
 
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 
+#include <future>
+
 namespace vz::test {
 namespace {
 
@@ -374,6 +376,88 @@ TEST_F(ReadStartTest, AFiveMegabyteReadIsAdmittedWhole)
     EXPECT_GT(item.playbackChunks.size(), 1000);
     EXPECT_LE(item.title.size(), 240);
     EXPECT_TRUE(item.title.endsWith(QStringLiteral("...")));
+}
+
+// The stores' lane held by a job of the test's until it lets it go: a read's text waits there to be
+// prepared, as a text of millions of characters does.
+class HeldLaneTest : public ReadStartTest {
+protected:
+    void SetUp() override
+    {
+        storeLane = std::make_shared<SerialLane>(QStringLiteral("stores"));
+        ReadStartTest::SetUp();
+        held = spawn(executor,
+                     [](std::shared_ptr<SerialLane> lane, std::shared_future<void> gate) -> Task<void> {
+                         co_await runInOrder(lane, [gate] { gate.wait(); });
+                     }(storeLane, released.get_future().share()));
+        executor.runUntilIdle();
+    }
+    void TearDown() override { release(); }
+    void release()
+    {
+        if (!releasedOnce) {
+            releasedOnce = true;
+            released.set_value();
+        }
+    }
+    // Serves the loop until the task has ended.
+    bool finish(const TaskHandle<>& task)
+    {
+        return executor.runUntil([&] { return task.isDone(); });
+    }
+
+    std::promise<void> released;
+    bool releasedOnce = false;
+    TaskHandle<> held;
+};
+
+TEST_F(HeldLaneTest, AReadStartThatGoesWhileItsTextIsPreparedSavesAndPlaysNothing)
+{
+    std::optional<ReadNowPlaybackAdmission> admission;
+    auto reading =
+        spawn(executor, store(readStart->startReadNow(QStringLiteral("Prepared off the loop."),
+                                                      ContentSource::clipboard, std::nullopt, std::nullopt,
+                                                      std::nullopt, ReadActionOrigin::menuBar),
+                              &admission));
+    executor.runUntilIdle();
+    ASSERT_FALSE(reading.isDone()) << "the text waits on the lane";
+    readStart.reset();
+    core.reset(); // the pipeline and read start go with the core
+    release();
+    ASSERT_TRUE(finish(reading));
+    EXPECT_FALSE(admission) << "the read's start was cancelled";
+    EXPECT_TRUE(coordinator->enqueued.isEmpty());
+    EXPECT_TRUE(state->playlist().playlistItems().isEmpty());
+}
+
+TEST_F(HeldLaneTest, ASecondReadWhileTheFirstIsPreparedComesAfterIt)
+{
+    std::optional<ReadNowPlaybackAdmission> first, second;
+    auto one = spawn(executor, store(readStart->startReadNow(
+                                         QStringLiteral("The first read."), ContentSource::clipboard,
+                                         std::nullopt, std::nullopt, std::nullopt, ReadActionOrigin::menuBar),
+                                     &first));
+    executor.runUntilIdle();
+    auto two = spawn(executor, store(readStart->startReadNow(
+                                         QStringLiteral("The second read."), ContentSource::clipboard,
+                                         std::nullopt, std::nullopt, std::nullopt, ReadActionOrigin::menuBar),
+                                     &second));
+    executor.runUntilIdle();
+    ASSERT_FALSE(one.isDone());
+    ASSERT_FALSE(two.isDone());
+    release();
+    ASSERT_TRUE(finish(one));
+    ASSERT_TRUE(finish(two));
+    // Neither is lost, and the second joins the timeline after the first, as two reads made in turn do.
+    EXPECT_EQ(first, ReadNowPlaybackAdmission::admitted);
+    EXPECT_EQ(second, ReadNowPlaybackAdmission::admitted);
+    const auto& items = state->queue().queueItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].fullText, QStringLiteral("The first read."));
+    EXPECT_EQ(items[1].fullText, QStringLiteral("The second read."));
+    EXPECT_EQ(played(), (QList<QUuid>{items[0].id, items[1].id}));
+    ASSERT_EQ(state->playlist().playlistItems().size(), 2);
+    EXPECT_EQ(state->playlist().playlistItems()[0].segments()[0].id, items[0].id);
 }
 
 } // namespace

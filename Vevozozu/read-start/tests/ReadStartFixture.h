@@ -21,6 +21,7 @@
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
+#include "platform/async/Threads.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QGuiApplication>
@@ -129,6 +130,7 @@ protected:
         env.services.menuBarActionFeedbackPresenter = notices;
         env.services.readNowPlaybackCoordinator = coordinator;
         env.services.playlistStore = playlistStore;
+        env.services.storeLane = storeLane;
         if (replayCacheStore) {
             env.services.playlistAudioCacheStore = replayCacheStore;
             env.services.playlistAudioCacheMaintenance =
@@ -238,6 +240,8 @@ protected:
     // None: the state's own.
     std::shared_ptr<PlaylistAudioCaching> replayCacheStore;
     std::shared_ptr<PlaylistStoring> playlistFile; // under the scripted store; in memory when unset
+    // None: the stores' work runs on the loop's next turn.
+    std::shared_ptr<SerialLane> storeLane;
     // What the cache's allowance sees of the disk.
     std::shared_ptr<FixedDiskSpace> diskSpace = std::make_shared<FixedDiskSpace>();
     std::unique_ptr<AppState> state;

@@ -65,6 +65,17 @@ HistoryEntryGroup conflictHistoryEntryGroup(const QList<HistoryEntry>& entries)
     return group;
 }
 
+namespace {
+
+// One text is itself, shared rather than copied: a copy of a text of millions of characters costs the loop
+// milliseconds each time a view is built.
+QString joinedTexts(const QStringList& texts)
+{
+    return texts.size() == 1 ? texts.front() : texts.join(blankLine);
+}
+
+} // namespace
+
 std::optional<QString> queueItemGroupOriginalSourceText(const QueueItemGroup& group)
 {
     QStringList texts;
@@ -73,7 +84,7 @@ std::optional<QString> queueItemGroupOriginalSourceText(const QueueItemGroup& gr
             texts.push_back(item.originalSourceText->loadedOrPreview());
     if (texts.isEmpty())
         return std::nullopt;
-    return texts.join(blankLine);
+    return joinedTexts(texts);
 }
 
 QString combinedFullText(const QList<QueueItem>& items)
@@ -81,7 +92,7 @@ QString combinedFullText(const QList<QueueItem>& items)
     QStringList texts;
     for (const QueueItem& item : items)
         texts.push_back(item.fullText.loadedOrPreview());
-    return texts.join(blankLine);
+    return joinedTexts(texts);
 }
 
 QString groupDurationLabel(qint64 seconds)

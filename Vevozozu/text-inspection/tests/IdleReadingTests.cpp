@@ -130,6 +130,105 @@ TEST_F(IdleReadingTest, AHydrationAfterTheOperationsWentDoesNothing)
     EXPECT_EQ(idleRequest(), shown);
 }
 
+// An entry too long to cut on the loop is shown a few turns later, as the entry the cut was for, or not
+// at all when what it was for changed while it was cut.
+enum class WhileCut { nothing, shownAgain, readStarts, otherEntryAtCursor, textEdited };
+struct LongEntryCase {
+    const char* name;
+    WhileCut meanwhile;
+    bool shown;
+};
+
+const LongEntryCase longEntryCases[] = {
+    {"nothing changes", WhileCut::nothing, true},
+    {"shown again while it is cut: one build", WhileCut::shownAgain, true},
+    {"a read starts meanwhile", WhileCut::readStarts, false},
+    {"another entry comes to the cursor", WhileCut::otherEntryAtCursor, false},
+    {"the entry's text is edited", WhileCut::textEdited, false},
+};
+
+QString longText()
+{
+    QString text;
+    while (text.size() <= TextInspectionOperations::textCutOnTheLoop)
+        text += QStringLiteral("A sentence of the long entry. ");
+    return text.trimmed();
+}
+
+class LongEntryTest : public IdleReadingTest, public ::testing::WithParamInterface<LongEntryCase> {
+protected:
+    void SetUp() override
+    {
+        state().playlist().setPlaylistItems({entry(uuid(30), {{uuid(31), longText()}}),
+                                             entry(uuid(21), {{uuid(3), QStringLiteral("Next entry.")}})});
+        select(uuid(30));
+    }
+};
+
+TEST_P(LongEntryTest, IsShownOnlyAsTheEntryItWasCutFor)
+{
+    host().holdsCuts = true;
+    operations().showIdleHugeReadingForPlaylist(std::nullopt);
+    runLoop();
+    ASSERT_EQ(host().offTheLoopCuts, 1);
+    EXPECT_FALSE(idleRequest()) << "nothing is shown before the cut";
+    EXPECT_TRUE(told().idleTransports().isEmpty());
+    switch (GetParam().meanwhile) {
+    case WhileCut::nothing:
+        break;
+    case WhileCut::shownAgain:
+        operations().showIdleHugeReadingForPlaylist(std::nullopt);
+        break;
+    case WhileCut::readStarts:
+        activeTimeline();
+        break;
+    case WhileCut::otherEntryAtCursor:
+        cursorAt(uuid(21), uuid(3), 0, 0);
+        break;
+    case WhileCut::textEdited:
+        state().playlist().setPlaylistItems({entry(uuid(30), {{uuid(31), QStringLiteral("Short now.")}})});
+        break;
+    }
+    runLoop();
+    host().heldCuts.resumeAll();
+    runLoop();
+    if (!GetParam().shown) {
+        EXPECT_FALSE(idleRequest());
+        EXPECT_TRUE(told().idleTransports().isEmpty());
+        EXPECT_TRUE(told().hydrations().isEmpty());
+        return;
+    }
+    ASSERT_TRUE(idleRequest());
+    EXPECT_EQ(idleRequest()->snapshot.ownerID, uuid(31));
+    EXPECT_EQ(idleRequest()->snapshot.currentText, longText());
+    // As the entry's items made on the loop would have shown it, once.
+    const PlaylistItem shown = state().playlist().playlistItems()[0];
+    const QueueItem made = host().playlistQueueItem(shown, shown.segments()[0]).value();
+    EXPECT_EQ(idleRequest()->chunkSpans.size(), made.playbackChunks.size());
+    ASSERT_EQ(told().idleTransports().size(), 1);
+    EXPECT_EQ(told().idleTransports()[0].items, QList<QueueItem>{made});
+    ASSERT_EQ(told().hydrations().size(), 1);
+    EXPECT_EQ(told().hydrations()[0].items, QList<QueueItem>{made});
+}
+
+INSTANTIATE_TEST_SUITE_P(IdleReading, LongEntryTest, ::testing::ValuesIn(longEntryCases), caseName);
+
+TEST_F(IdleReadingTest, ALongEntryCutAfterTheOperationsWentShowsNothing)
+{
+    state().playlist().setPlaylistItems({entry(uuid(30), {{uuid(31), longText()}})});
+    select(uuid(30));
+    auto goneHost = std::make_unique<StandInTextInspectionHost>(state());
+    goneHost->holdsCuts = true;
+    auto gone = std::make_unique<TextInspectionOperations>(state(), *goneHost);
+    gone->showIdleHugeReadingForPlaylist(std::nullopt);
+    runLoop();
+    ASSERT_EQ(goneHost->offTheLoopCuts, 1);
+    gone.reset();
+    goneHost->heldCuts.resumeAll();
+    runLoop();
+    EXPECT_FALSE(idleRequest());
+}
+
 TEST_F(IdleReadingTest, ThePlayActionPlaysTheEntryAndNothingOnceTheHostIsGone)
 {
     select(uuid(20));

@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/tests/AppStateFixture.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
+#include "platform/async/Awaitables.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -87,6 +88,16 @@ public:
         if (unchunkedSegments.contains(segment.id))
             q.playbackChunks.clear();
         return q;
+    }
+    Task<Result<QueueItem, PlaylistStoreError>> playlistQueueItemOffTheLoop(PlaylistItem item,
+                                                                            PlaylistSegment segment) override
+    {
+        ++offTheLoopCuts;
+        if (holdsCuts)
+            co_await heldCuts.wait();
+        else
+            co_await yieldNow();
+        co_return playlistQueueItem(item, segment);
     }
     bool playPlaylistItem(const QUuid& itemID, const std::optional<ReadNowPlaybackLocation>& start,
                           bool resumes, bool startsWhenPaused, bool keepsPresentation) override
@@ -174,6 +185,9 @@ public:
     // Asked for.
     QList<PlayedItem> playedPlaylistItems;
     QList<Replay> replays;
+    int offTheLoopCuts = 0;
+    bool holdsCuts = false; // the cuts off the loop wait for heldCuts
+    WaiterList<> heldCuts;
 
 private:
     AppState& m_state;
