@@ -1,6 +1,7 @@
 #include "tindrel-native-support/KokoroUserPayload.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/TreeMove.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -94,6 +95,10 @@ bool holdsWeights(const QString& weightsFolder)
 Inspection inspect(const QString& payloadFolder, const QString& weightsFolder)
 {
     using State = Inspection::State;
+    // A replacement of either folder cut off (a commit, a download of the weights) is put right first,
+    // so that what is looked at is one whole folder; what cannot be put right shows as below.
+    (void)finishTreeReplacement(payloadFolder);
+    (void)finishTreeReplacement(weightsFolder);
     const QFileInfo folder(payloadFolder);
     if (!folder.exists() && !folder.isSymLink())
         return {State::absent, {}};
@@ -179,21 +184,9 @@ Result<QString, QString> makeBuildFolder(const QString& payloadFolder)
 
 Status<QString> commit(const QString& sealedFolder, const QString& payloadFolder)
 {
-    const QFileInfo target(payloadFolder);
-    const QString aside =
-        QDir(target.absolutePath())
-            .filePath(QStringLiteral(".%1.previous-%2")
-                          .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    const bool hadPrevious = target.exists() || target.isSymLink();
-    if (hadPrevious && !QDir().rename(payloadFolder, aside))
-        return fail(QStringLiteral("Could not replace the folder %1.").arg(payloadFolder));
-    if (!QDir().rename(sealedFolder, payloadFolder)) {
-        if (hadPrevious)
-            QDir().rename(aside, payloadFolder);
-        return fail(QStringLiteral("Could not move the payload into %1.").arg(payloadFolder));
-    }
-    if (hadPrevious)
-        QDir(aside).removeRecursively();
+    if (auto replaced = replaceTree(sealedFolder, payloadFolder); !replaced)
+        return fail(
+            QStringLiteral("Could not move the payload into %1: %2").arg(payloadFolder, replaced.error()));
     return Unit{};
 }
 

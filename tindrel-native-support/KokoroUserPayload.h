@@ -29,7 +29,8 @@ struct Inspection {
     bool operator==(const Inspection&) const = default;
 };
 
-// Cheap enough for every start of the service: file sizes and times only, nothing is hashed.
+// Cheap enough for every start of the service: file sizes and times only, nothing is hashed. A commit or
+// a download of the weights that was cut off is finished or rolled back first.
 Inspection inspect(const QString& payloadFolder, const QString& weightsFolder);
 
 // Whether the weights folder holds a layout the payload can be built from.
@@ -44,8 +45,8 @@ Status<QString> verify(const QString& payloadFolder);
 // A fresh sibling folder to build in, after removing what earlier, interrupted builds left.
 Result<QString, QString> makeBuildFolder(const QString& payloadFolder);
 
-// Puts a sealed folder in the payload's place: the old one moves aside, the new one is renamed in and
-// the old one goes. A failure leaves the old payload in place.
+// Puts a sealed folder in the payload's place in one step (replaceTree), and the old one goes. A failure
+// leaves the old payload in place; a commit cut off is put right by the next inspect().
 Status<QString> commit(const QString& sealedFolder, const QString& payloadFolder);
 
 } // namespace vz::KokoroUserPayload

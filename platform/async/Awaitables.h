@@ -1,6 +1,7 @@
 #pragma once
 // What a task waits on: sleeps, waiter lists, a wakeable delay and callback-style operations.
-// All of them resume by a post and throw CancellationError as soon as the awaiting task is cancelled.
+// All of them resume by a post and throw CancellationError as soon as the awaiting task is cancelled,
+// also when the answer was posted already and the stop came before the resumption ran.
 
 #include "platform/async/Task.h"
 

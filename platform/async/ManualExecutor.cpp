@@ -12,18 +12,20 @@ ManualExecutor::ManualExecutor(QDateTime wallStart)
 ManualExecutor::~ManualExecutor()
 {
     closePostGate();
-    // Bounded: a task that keeps yielding must not hold the test's end for ever.
-    for (int ran = 0; ran < 1'000'000 && runOnePost(); ++ran) {
-    }
     closeCompletionGate();
-    // Destroyed outside the lock: what they hold may still call back in.
-    std::deque<std::function<void()>> queue;
-    std::map<TimerKey, Timer> timers;
-    {
-        std::lock_guard lock(mutex_);
-        queue.swap(queue_);
-        timers.swap(timers_);
-        timerKeys_.clear();
+    // Destroyed outside the lock: what they hold may still call back in, and what that posts (a
+    // completion dropped unanswered posts its failure) is dropped in the next round.
+    for (int round = 0; round < 1000; ++round) {
+        std::deque<std::function<void()>> queue;
+        std::map<TimerKey, Timer> timers;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty() && timers_.empty())
+                return;
+            queue.swap(queue_);
+            timers.swap(timers_);
+            timerKeys_.clear();
+        }
     }
 }
 

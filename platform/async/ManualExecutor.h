@@ -17,9 +17,9 @@ class ManualExecutor final : public Executor {
 public:
     // The creating thread is the loop thread; uptime starts at 0, the wall clock at `wallStart`.
     explicit ManualExecutor(QDateTime wallStart = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
-    // Runs the work still posted (timers not yet due are dropped): the tasks their owners cancelled on
-    // the way out unwind and free their frames, and work that outlived its owner shows under the
-    // sanitizers instead of leaking quietly.
+    // Drops the work still posted and the timers, without running them: what they refer to (a test's
+    // composition, an owner of cancelled tasks) has usually gone by then. A test whose tasks must unwind
+    // or whose posts must run drains the loop itself, while what they touch is still there.
     ~ManualExecutor() override;
 
     void post(std::function<void()> fn) override;

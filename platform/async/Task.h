@@ -25,6 +25,8 @@ struct PromiseBase {
     Executor* executor = nullptr;
     std::stop_token stopToken;
     std::coroutine_handle<> continuation;
+    // Whether the stop had come when the task ended: a stop after that is one the task never answered.
+    bool stopSeenAtEnd = false;
 };
 
 template <class P>
@@ -116,6 +118,7 @@ public:
                std::shared_ptr<ResumeSlot> slot = nullptr)
     {
         slot_ = slot ? std::move(slot) : std::make_shared<ResumeSlot>();
+        stopToken_ = p.stopToken;
         slot_->executor = p.executor;
         slot_->handle = h;
         slot_->onCancel = std::move(onCancel);
@@ -128,17 +131,20 @@ public:
         stop_.emplace(p.stopToken, CancelResume{slot_});
         return true; // a stop racing in from another thread has claimed the slot; later claims fail
     }
-    // From await_resume; throws when cancellation won.
+    // From await_resume; throws when cancellation won, and when the stop came after the answer was
+    // posted but before this resumption: the task's owner may have gone with the stop, so the task must
+    // not go on with the answer. The answer is dropped with the slot.
     void end()
     {
         stop_.reset();
-        if (slot_->cancelled)
+        if (slot_->cancelled || stopToken_.stop_requested())
             throw CancellationError();
     }
     const std::shared_ptr<ResumeSlot>& slot() const { return slot_; }
 
 private:
     std::shared_ptr<ResumeSlot> slot_;
+    std::stop_token stopToken_;
     std::optional<std::stop_callback<CancelResume>> stop_;
 };
 
@@ -150,6 +156,7 @@ template <class T> struct FinalAwaiter {
     {
         auto& p = h.promise();
         if (p.continuation) {
+            p.stopSeenAtEnd = p.stopToken.stop_requested();
             p.executor->resume(p.continuation);
             return;
         }
@@ -281,7 +288,16 @@ private:
             c.continuation = parent;
             return child;
         }
-        T await_resume() { return child.promise().outcome.take(); }
+        T await_resume()
+        {
+            // A stop that came after the child ended, while its awaiter's resumption was posted: the
+            // child could not answer it, so it wins over the child's result. A child that saw the stop
+            // (and threw, or chose a result) is taken at its word.
+            auto& c = child.promise();
+            if (inheritStop && !c.stopSeenAtEnd && c.stopToken.stop_requested())
+                throw CancellationError();
+            return c.outcome.take();
+        }
     };
     Handle h_;
 };

@@ -51,7 +51,7 @@ void runOffThreadJob(const std::shared_ptr<OffThreadSlot<R>>& slot, Fn& fn, bool
         slot->resumeLater();
 }
 
-// A stop before the job starts cancels it; once it runs, the awaiting task waits for its result.
+// A stop before the job starts cancels it; once it runs, the awaiting task waits for its end.
 template <class R> struct OffThreadCancel {
     std::shared_ptr<OffThreadSlot<R>> slot;
     void operator()() const
@@ -67,6 +67,7 @@ template <class R, class Fn, class Submit> struct OffThreadAwaiter {
     Submit submit; // void(std::function<void(bool run)>)
     OffThreadAwaiter(Fn f, Submit s) : fn(std::move(f)), submit(std::move(s)) {}
     std::shared_ptr<OffThreadSlot<R>> slot = std::make_shared<OffThreadSlot<R>>();
+    std::stop_token stopToken;
     std::optional<std::stop_callback<OffThreadCancel<R>>> stop;
 
     bool await_ready() const noexcept { return false; }
@@ -82,13 +83,16 @@ template <class R, class Fn, class Submit> struct OffThreadAwaiter {
             slot->cancelLater(slot);
             return;
         }
+        stopToken = p.stopToken;
         stop.emplace(p.stopToken, OffThreadCancel<R>{slot});
         submit([slot = slot, fn = std::move(fn)](bool run) mutable { runOffThreadJob<R>(slot, fn, run); });
     }
+    // A stop that came while the job ran, or after its answer was posted, wins at the resumption: the
+    // job's result is dropped, as the task's owner may have gone with the stop.
     R await_resume()
     {
         stop.reset();
-        if (slot->cancelled)
+        if (slot->cancelled || stopToken.stop_requested())
             throw CancellationError();
         return slot->outcome.take();
     }
@@ -99,8 +103,9 @@ void startOnThreadPool(std::function<void()> job);
 } // namespace detail
 
 // One worker thread that runs its jobs one at a time in submission order: model inference, say.
-// A job whose task is cancelled before it starts is skipped; a running job runs to its end and its result
-// is delivered. Destroying the lane finishes the running job, cancels the queued ones and joins the thread.
+// A job whose task is cancelled before it starts is skipped; a running job runs to its end, its task waits
+// for it (the job may use what the task holds) and then throws CancellationError, the result dropped.
+// Destroying the lane finishes the running job, cancels the queued ones and joins the thread.
 //   auto samples = co_await lane.run([model, text] { return model->infer(text); });
 class SerialLane {
 public:

@@ -278,9 +278,95 @@ Status<QString> merge(const QString& from, const QString& to, TreeMoveMethod met
     return Unit{};
 }
 
+QString asidePath(const QString& to)
+{
+    return parentOf(to) + QStringLiteral("/.") + QFileInfo(to).fileName() + QStringLiteral(".replaced");
+}
+
+// 0 when exchanged, else the error (EINVAL where the filesystem cannot exchange names).
+int exchange(const QString& a, const QString& b)
+{
+    return ::renameat2(AT_FDCWD, native(a).constData(), AT_FDCWD, native(b).constData(), RENAME_EXCHANGE) == 0
+               ? 0
+               : errno;
+}
+
+bool cannotExchange(int code)
+{
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
+}
+
 } // namespace treemove
 
 using namespace treemove;
+
+Status<QString> finishTreeReplacement(const QString& to)
+{
+    const QString target = QDir::cleanPath(to);
+    const QString aside = asidePath(target);
+    if (!linkStatus(aside))
+        return Unit{};
+    if (linkStatus(target))
+        return removeTree(aside);
+    if (const int code = renameNoReplace(aside, target); code != 0)
+        return fail(treemove::failure(QStringLiteral("cannot put back"), target, code));
+    if (!syncFolder(parentOf(target)))
+        return fail(treemove::failure(QStringLiteral("cannot sync"), parentOf(target), errno));
+    return Unit{};
+}
+
+Status<QString> replaceTree(const QString& staged, const QString& to, TreeReplaceMethod method)
+{
+    const QString source = QDir::cleanPath(staged);
+    const QString target = QDir::cleanPath(to);
+    if (auto finished = finishTreeReplacement(target); !finished)
+        return finished;
+    if (!linkStatus(source))
+        return fail(
+            treemove::failure(QStringLiteral("nothing to put in place: cannot find"), source, ENOENT));
+    // Once the new tree is in, the replacement has happened: what follows is tidying, and a leftover
+    // goes at the next finishTreeReplacement.
+    const auto settle = [&] {
+        syncFolder(parentOf(target));
+        syncFolder(parentOf(source));
+    };
+    if (!linkStatus(target)) {
+        if (const int code = renameNoReplace(source, target); code != 0)
+            return fail(treemove::failure(QStringLiteral("cannot move to"), target, code));
+        settle();
+        return Unit{};
+    }
+    const QString aside = asidePath(target);
+    int code = method == TreeReplaceMethod::exchangeWherePossible ? exchange(source, target) : EINVAL;
+    if (code == 0) {
+        settle();
+        // The old tree, now under the staged name, goes aside and then away.
+        if (renameNoReplace(source, aside) == 0) {
+            syncFolder(parentOf(target));
+            (void)removeTree(aside);
+        } else {
+            (void)removeTree(source);
+        }
+        return Unit{};
+    }
+    if (!cannotExchange(code))
+        return fail(treemove::failure(QStringLiteral("cannot replace"), target, code));
+    if (code = renameNoReplace(target, aside); code != 0)
+        return fail(treemove::failure(QStringLiteral("cannot move aside"), target, code));
+    if (!syncFolder(parentOf(target))) {
+        const QString error = treemove::failure(QStringLiteral("cannot sync"), parentOf(target), errno);
+        (void)finishTreeReplacement(target);
+        return fail(error);
+    }
+    if (code = renameNoReplace(source, target); code != 0) {
+        const QString error = treemove::failure(QStringLiteral("cannot move to"), target, code);
+        (void)finishTreeReplacement(target); // the old tree goes back
+        return fail(error);
+    }
+    settle();
+    (void)removeTree(aside);
+    return Unit{};
+}
 
 Result<TreeMoveOutcome, QString> moveTree(const QString& from, const QString& to, TreeMoveMethod method)
 {

@@ -33,4 +33,25 @@ enum class TreeMoveMethod {
 Result<TreeMoveOutcome, QString> moveTree(const QString& from, const QString& to,
                                           TreeMoveMethod method = TreeMoveMethod::renameWherePossible);
 
+enum class TreeReplaceMethod {
+    exchangeWherePossible,
+    // As on a filesystem that cannot exchange two names, whatever the filesystem is.
+    stepAside,
+};
+
+// Puts the complete tree `staged` (built on the same filesystem) at `to`, in place of whatever is there,
+// for a folder that is installed whole: a reader of `to` finds the old tree or the new one, never a part
+// of either. Where the filesystem can, the two are exchanged by one rename; elsewhere the old tree first
+// steps aside to `.<name>.replaced` beside `to`, and comes back if the new one cannot go in. The old tree
+// is removed last. Any earlier replacement of `to` that was cut off is finished first. On an error `to`
+// holds what it held and `staged` stays; the error names the path and the reason.
+Status<QString> replaceTree(const QString& staged, const QString& to,
+                            TreeReplaceMethod method = TreeReplaceMethod::exchangeWherePossible);
+
+// What a replacement of `to` cut off at any point left: with the old tree stepped aside and nothing at
+// `to`, the old tree goes back (rolled back); with a tree at `to`, the one aside is removed (finished).
+// Readers of `to` call it before they look, at their start. (An exchange cut off before its last step
+// leaves the old tree under the staged name, which its builder clears as it clears its unfinished builds.)
+Status<QString> finishTreeReplacement(const QString& to);
+
 } // namespace vz

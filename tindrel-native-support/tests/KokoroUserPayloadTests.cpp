@@ -115,5 +115,31 @@ TEST_F(UserPayload, aChangedByteOfTheSameSizeIsFoundByTheFullCheckAndCommitRepla
     EXPECT_EQ(state(), State::current);
 }
 
+// A commit cut off is put right by the next start's inspection: while the old payload stood aside with
+// nothing in its place, it comes back; once the new one was in, the old one goes. Either way the folder
+// looked at is whole, and nothing half-installed is current.
+TEST_F(UserPayload, aCommitCutOffIsRolledBackOrFinishedAtTheNextInspection)
+{
+    const QString aside = dir.filePath(".Kokoro-82M.payload.replaced");
+    install("old pack");
+    ASSERT_TRUE(QDir().rename(payload(), aside));
+    EXPECT_EQ(state(), State::current) << "the payload that stood aside is back";
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    QFile voice(payload() + "/voices/af_sarah.bin");
+    ASSERT_TRUE(voice.open(QIODevice::ReadOnly));
+    EXPECT_EQ(voice.readAll(), "old pack");
+
+    write(aside + "/voices/af_sarah.bin", "the old payload, half removed");
+    EXPECT_EQ(state(), State::current);
+    EXPECT_FALSE(QFileInfo::exists(aside));
+
+    // A sealed folder that is not there: the payload in place stays, and the error says where.
+    const auto committed = KokoroUserPayload::commit(dir.filePath(".Kokoro-82M.payload.gone"), payload());
+    ASSERT_FALSE(committed.ok());
+    EXPECT_TRUE(committed.error().contains(payload())) << committed.error().toStdString();
+    EXPECT_TRUE(committed.error().contains(".Kokoro-82M.payload.gone")) << committed.error().toStdString();
+    EXPECT_EQ(state(), State::current);
+}
+
 } // namespace
 } // namespace vz

@@ -3,6 +3,7 @@
 #include "Vevozozu/engine-assets/AssetPackageRecords.h"
 #include "Vevozozu/shell/detail/HttpsRequests.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/TreeMove.h"
 #include "platform/log/Log.h"
 
 #include <QCryptographicHash>
@@ -477,19 +478,10 @@ void KokoroModelDownloader::fetchNext()
 void KokoroModelDownloader::install()
 {
     Run& run = *m_run;
-    // Replace the destination whole: the old folder moves aside first and comes back if the rename fails.
-    const QString aside = run.work + QStringLiteral(".previous");
-    QDir(aside).removeRecursively();
-    const bool hadPrevious = QFileInfo(run.destination).exists() || QFileInfo(run.destination).isSymLink();
-    if (hadPrevious && !QDir().rename(run.destination, aside))
-        return finish(fail(QStringLiteral("Could not replace the folder %1.").arg(run.destination)));
-    if (!QDir().rename(run.work, run.destination)) {
-        if (hadPrevious)
-            QDir().rename(aside, run.destination);
-        return finish(fail(QStringLiteral("Could not move the voice into %1.").arg(run.destination)));
-    }
-    if (hadPrevious)
-        QDir(aside).removeRecursively();
+    // The destination is replaced whole, in one step: a reader finds the old weights or the new ones.
+    if (auto replaced = replaceTree(run.work, run.destination); !replaced)
+        return finish(fail(
+            QStringLiteral("Could not move the voice into %1: %2").arg(run.destination, replaced.error())));
     logInfo(logCategory("app-shell"), QStringLiteral("voice weights installed"),
             {{"repository", run.source(m_settings)->repository}, {"folder", run.destination}});
     finish(Unit{});

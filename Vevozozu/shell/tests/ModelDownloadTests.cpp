@@ -2,6 +2,7 @@
 #include "Vevozozu/shell/detail/KokoroModelDownload.h"
 
 #include "LoopbackHttpsServer.h"
+#include "platform/core/ProcessFacts.h"
 #include "platform/core/tests/SmallDisk.h"
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/TestApplication.h"
@@ -13,10 +14,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace vz {
 namespace {
@@ -313,6 +318,25 @@ TEST_F(DownloadTest, eachFailureSaysWhatHappenedAndLeavesThePreviousWeights)
                 << "nothing is fetched that cannot fit";
         QDir(KokoroModelDownloader::workFolder(destination())).removeRecursively();
     }
+}
+
+// Every file came and was checked, but the folder cannot be replaced (here a mount point, which no rename
+// moves): the previous weights stay whole, and the message says where and why.
+TEST_F(DownloadTest, aFolderThatCannotBeReplacedKeepsThePreviousWeightsAndSaysWhy)
+{
+    if (!ProcessFacts::runsAsRoot() ||
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("--bind"), destination(), destination()}) != 0)
+        GTEST_SKIP() << "a mount point is made by root only";
+    const auto outcome = download();
+    QProcess::execute(QStringLiteral("umount"), {destination()});
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.error().startsWith("Could not move the voice into " + destination() + ": "))
+        << outcome.error().toStdString();
+    EXPECT_TRUE(outcome.error().contains(QString::fromLocal8Bit(std::strerror(EBUSY))))
+        << outcome.error().toStdString();
+    expectUntouched();
+    EXPECT_FALSE(QFileInfo::exists(work.filePath("models/.Kokoro-82M.replaced")));
 }
 
 TEST_F(DownloadTest, aDiskThatFillsIsReportedAndLeavesNoPartialFile)

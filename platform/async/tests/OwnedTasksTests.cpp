@@ -200,21 +200,28 @@ TEST(OwnedTask, ReplacingOrDroppingTheFieldEndsTheTaskItHeld)
     EXPECT_EQ(log, (Log{"first started", "second started"}));
 }
 
-TEST(ManualExecutor, ItsEndRunsTheWorkStillPostedAndDropsTimersNotDue)
+// What is still posted at the loop's end refers to what the test has torn down by then: it is destroyed
+// without running, timers too. A test drains the loop itself for its cancelled tasks to unwind.
+TEST(ManualExecutor, ItsEndDropsTheWorkStillPostedAndTheTimersWithoutRunningThem)
 {
     int gone = 0;
     Log log;
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> heldByTheWork = held;
     {
         ManualExecutor ex;
         OwnedTasks owner(ex);
         owner.spawn(waitsLong(&gone, &log, "a"));
         ex.runUntilIdle();
-        ex.postAfter(5, [&] { log.push_back("timer"); });
         owner.cancelAll(); // posts the cancelled task's last turn
-        ex.post([&] { log.push_back("posted"); });
+        ex.runUntilIdle();
+        EXPECT_EQ(gone, 1);
+        ex.postAfter(5, [&log, held] { log.push_back("timer"); });
+        ex.post([&log, held] { log.push_back("posted"); });
+        held.reset();
     }
-    EXPECT_EQ(log, (Log{"a started", "posted"}));
-    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(log, (Log{"a started"}));
+    EXPECT_TRUE(heldByTheWork.expired()) << "the dropped work is destroyed, not kept";
 }
 
 } // namespace

@@ -135,16 +135,22 @@ TEST(QtExecutor, AtItsEndLetsThePoolsWorkFinishAndResumesItsTask)
 } // namespace
 
 // A thread that outlives the executor (an audio callback) posts through its gate: what got in runs at the
-// executor's end, and nothing reaches it once it has begun to go.
+// Qt executor's end (the hand-driven one of the tests drops it there, unrun), and nothing reaches either
+// once it has begun to go.
 TEST(PostGate, PostsFromAThreadThatOutlivesTheExecutorRunOrAreDroppedNeverLost)
 {
     app();
     using Make = std::function<std::unique_ptr<Executor>()>;
-    const std::pair<const char*, Make> kinds[] = {
-        {"manual", [] { return std::make_unique<ManualExecutor>(); }},
-        {"Qt", [] { return std::make_unique<QtExecutor>(); }},
+    struct Kind {
+        const char* name;
+        Make make;
+        bool runsWhatGotIn;
     };
-    for (const auto& [name, make] : kinds) {
+    const Kind kinds[] = {
+        {"manual", [] { return std::make_unique<ManualExecutor>(); }, false},
+        {"Qt", [] { return std::make_unique<QtExecutor>(); }, true},
+    };
+    for (const auto& [name, make, runsWhatGotIn] : kinds) {
         SCOPED_TRACE(name);
         std::unique_ptr<Executor> executor = make();
         const std::shared_ptr<PostGate> gate = executor->postGate();
@@ -164,7 +170,8 @@ TEST(PostGate, PostsFromAThreadThatOutlivesTheExecutorRunOrAreDroppedNeverLost)
             std::this_thread::yield();
         executor.reset();
         poster.join();
-        EXPECT_EQ(ran->load(), accepted.load());
+        EXPECT_EQ(ran->load(), runsWhatGotIn ? accepted.load() : 0);
+        EXPECT_EQ(ran.use_count(), 1) << "what got in and was not run is destroyed, not kept";
         bool dropped = true;
         EXPECT_FALSE(gate->post([&dropped] { dropped = false; }));
         EXPECT_TRUE(dropped);

@@ -144,8 +144,13 @@ TEST(Task, CancelledAfterStartThrowsAtItsAwaitAndReachesChildren)
     Outcome out;
     bool childSawStop = false;
     auto child = [](bool& saw) -> Task<void> {
-        co_await yieldNow();
-        saw = (co_await currentStopToken()).stop_requested();
+        bool stopped = false;
+        try {
+            co_await yieldNow(); // its resumption is posted when the stop comes, and then throws
+        } catch (const CancellationError&) {
+            stopped = true;
+        }
+        saw = stopped && (co_await currentStopToken()).stop_requested();
         co_await sleepFor(1);
     };
     std::stop_source stop;

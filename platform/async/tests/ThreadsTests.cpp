@@ -49,6 +49,7 @@ TEST(SerialLane, RunsJobsOneAtATimeInOrderAndResumesOnTheLoop)
     EXPECT_EQ(log, (Log{"10 on loop", "20 on loop", "30 on loop", "40 on loop"}));
 }
 
+// The running job finishes, and its task waits for it, but then hears of the stop: the result is dropped.
 TEST(SerialLane, AQueuedJobOfACancelledTaskIsSkippedWhileTheRunningOneFinishes)
 {
     ManualExecutor ex;
@@ -76,15 +77,15 @@ TEST(SerialLane, AQueuedJobOfACancelledTaskIsSkippedWhileTheRunningOneFinishes)
     ex.runUntilIdle();
     while (!started)
         std::this_thread::yield();
-    a.cancel(); // already running: runs to its end and still delivers
+    a.cancel(); // already running: runs to its end, then its task throws
     b.cancel(); // still queued: skipped, and the task hears of it at once
     ex.runUntilIdle();
     EXPECT_TRUE(second.cancelled);
     EXPECT_FALSE(a.isDone());
     gate.count_down();
     ASSERT_TRUE(ex.runUntil([&] { return a.isDone(); }));
-    EXPECT_TRUE(first.finished);
-    EXPECT_EQ(firstResult, 1);
+    EXPECT_TRUE(first.cancelled);
+    EXPECT_EQ(firstResult, 0);
     EXPECT_FALSE(secondRan.load());
 }
 

@@ -1,7 +1,10 @@
 // A tree moved to another place arrives whole, never overwrites what the destination holds, and completes
-// when a cut-off move runs again; by one rename and by the copy made across filesystems.
+// when a cut-off move runs again; by one rename and by the copy made across filesystems. A tree installed
+// whole in place of another replaces it in one step, leaves the old one where it was on an error, and a
+// replacement cut off is finished or rolled back.
 
 #include "platform/core/TreeMove.h"
+#include "platform/core/tests/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -262,3 +266,158 @@ TEST(TreeMoveAcrossFilesystems, CopiesWhenTheRenameCannot)
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("playlist"))));
     EXPECT_FALSE(QFileInfo::exists(other->filePath(QStringLiteral(".p.moving"))));
 }
+
+namespace {
+
+const Tree installing{
+    {"model.onnx", QByteArray(200000, 'm')},
+    {"voices", "/"},
+    {"voices/af_sarah.bin", "sarah"},
+    {"payload-manifest.json", "{\"files\":2}"},
+};
+const Tree installedBefore{
+    {"model.onnx", "the old network"},
+    {"voices", "/"},
+    {"voices/af_old.bin", "old"},
+    {"leftover", "/"},
+};
+
+// The names in a folder, hidden ones too.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+} // namespace
+
+class TreeReplace : public ::testing::TestWithParam<TreeReplaceMethod> {
+protected:
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
+    QString at(const char* name) const { return home.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir home;
+};
+
+TEST_P(TreeReplace, TheNewTreeTakesThePlaceWholeAndNothingIsLeftBeside)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& to)> before;
+    };
+    const Case cases[] = {
+        {"nothing there", [](const QString&) {}},
+        {"a tree there", [](const QString& to) { build(to, installedBefore); }},
+        {"a link there",
+         [](const QString& to) { ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere"), to)); }},
+        {"a file there", [](const QString& to) { put(to, "not a folder"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString to = root.filePath(QStringLiteral("payload"));
+        const QString staged = root.filePath(QStringLiteral(".payload.build"));
+        build(staged, installing);
+        c.before(to);
+
+        const auto replaced = replaceTree(staged, to, GetParam());
+        ASSERT_TRUE(replaced.ok()) << replaced.error().toStdString();
+        EXPECT_FALSE(QFileInfo(to).isSymLink());
+        EXPECT_EQ(read(to), installing);
+        EXPECT_EQ(namesIn(root.path()), QStringList{QStringLiteral("payload")})
+            << "the staged name and the old tree are gone";
+    }
+}
+
+TEST_P(TreeReplace, AFailedReplacementLeavesTheOldTreeInPlaceAndTheStagedOneWhole)
+{
+    struct Case {
+        const char* name;
+        const char* to;
+        const char* staged;
+        bool stageIt;
+        const char* blockedBy; // a file where a folder on the way to `to` should be
+        const char* readOnly;  // a folder this process cannot write
+        const char* named;     // the path the error names
+    };
+    const Case cases[] = {
+        {"nothing staged", "data/payload", "data/.payload.build", false, nullptr, nullptr,
+         "data/.payload.build"},
+        {"the way to the destination is a file", "blocked/payload", "data/.payload.build", true, "blocked",
+         nullptr, "blocked/payload"},
+        {"the destination's folder cannot be written", "data/payload", "build/.payload.build", true, nullptr,
+         "data", "data/payload"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const auto path = [&](const char* relative) { return root.filePath(QString::fromLatin1(relative)); };
+        build(path("data/payload"), installedBefore);
+        QDir().mkpath(path("build"));
+        if (c.stageIt)
+            build(path(c.staged), installing);
+        if (c.blockedBy)
+            put(path(c.blockedBy), "a file");
+        std::optional<test::ReadOnlyFolder> readOnly;
+        if (c.readOnly) {
+            readOnly.emplace(path(c.readOnly));
+            ASSERT_TRUE(readOnly->isReadOnly());
+        }
+
+        const auto replaced = replaceTree(path(c.staged), path(c.to), GetParam());
+        readOnly.reset();
+        ASSERT_FALSE(replaced.ok());
+        EXPECT_TRUE(replaced.error().contains(path(c.named))) << replaced.error().toStdString();
+        EXPECT_EQ(read(path("data/payload")), installedBefore);
+        EXPECT_EQ(read(path(c.staged)), c.stageIt ? installing : Tree{});
+        EXPECT_FALSE(QFileInfo::exists(path("data/.payload.replaced")));
+    }
+}
+
+// What a replacement cut off left is put right by the next reader's finishTreeReplacement (rolled back
+// while the new tree is not in, finished once it is), and by the next replacement.
+TEST_P(TreeReplace, ACutOffReplacementIsFinishedOrRolledBack)
+{
+    struct Case {
+        const char* name;
+        Tree aside;
+        Tree destination;
+        Tree found; // at the destination after finishTreeReplacement
+    };
+    Tree partlyRemoved = installedBefore;
+    partlyRemoved.erase("voices/af_old.bin");
+    const Case cases[] = {
+        {"the old tree stepped aside, the new one not in", installedBefore, {}, installedBefore},
+        {"the new tree in, the old one partly removed", partlyRemoved, installing, installing},
+        {"nothing cut off", {}, installedBefore, installedBefore},
+    };
+    for (const bool thenReplaced : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (thenReplaced ? ", then replaced" : ", then read"));
+            QTemporaryDir root;
+            const QString to = root.filePath(QStringLiteral("payload"));
+            const QString staged = root.filePath(QStringLiteral(".payload.build"));
+            if (!c.aside.empty())
+                build(root.filePath(QStringLiteral(".payload.replaced")), c.aside);
+            if (!c.destination.empty())
+                build(to, c.destination);
+            if (thenReplaced) {
+                build(staged, installing);
+                const auto replaced = replaceTree(staged, to, GetParam());
+                ASSERT_TRUE(replaced.ok()) << replaced.error().toStdString();
+                EXPECT_EQ(read(to), installing);
+            } else {
+                const auto finished = finishTreeReplacement(to);
+                ASSERT_TRUE(finished.ok()) << finished.error().toStdString();
+                EXPECT_EQ(read(to), c.found);
+            }
+            EXPECT_EQ(namesIn(root.path()), QStringList{QStringLiteral("payload")});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, TreeReplace,
+                         ::testing::Values(TreeReplaceMethod::exchangeWherePossible,
+                                           TreeReplaceMethod::stepAside),
+                         [](const auto& info) {
+                             return info.param == TreeReplaceMethod::stepAside ? "StepAside" : "Exchange";
+                         });
