@@ -90,9 +90,9 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                    return chooseSaveLocation(panel, std::move(proposedName));
                },
            .replayCache = services.playlistAudioCacheStore}),
-      m_timelineHost({state, m_flightRecorder, m_textInspection, m_bookReading}),
-      m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_cache, m_timelineHost,
-                                                           m_timelineHost, supportCapture)),
+      m_timelineHost({m_textInspection}),
+      m_timeline(QueueTimeline::Dependencies::fromServices(
+          services, state, m_cache, m_timelineHost, m_timelineHost, m_readActionTiming, supportCapture)),
       m_lookahead(makeQueueLookahead(
           services, state, m_cache, m_timeline, speechService,
           std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{m_timeline}),
@@ -104,24 +104,25 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           LivePlaylistAppHost::Dependencies{m_timeline, m_transport, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_timeline, *m_lookahead,
-                                                         m_alive.weak(), m_playlistHost),
+                                                         m_readActionTiming, m_alive.weak(), m_playlistHost),
           views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(
           LiveTransportNeighbors::Dependencies{state, m_timelineHost, m_playlist->operations()})),
       m_transport(ReadNowTransport::Dependencies::fromServices(
-          services, state, {m_timeline, *m_lookahead, m_playlist->operations(), m_textInspection},
+          services, state,
+          {m_timeline, *m_lookahead, m_playlist->operations(), m_textInspection, m_readActionTiming},
           m_neighbors, std::make_shared<MiniStripFontMeasurer>(), m_statistics, m_flightRecorder)),
       m_sentenceSteps({state, m_timeline, m_playlist->operations(), m_transport}),
       m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
           PausedReadConfigurationChange::Dependencies::fromServices(
-              services, state, m_timeline, *m_lookahead, m_cache,
+              services, state, m_timeline, *m_lookahead, m_cache, m_readActionTiming,
               std::make_shared<StorePausedReadConfigurationHost>(services.historyStore),
               std::make_shared<TTSServiceWorkerResetting>(speechService)))),
       m_readStart([&] {
           auto d = ReadStart::Dependencies::fromServices(services, state, m_cache,
                                                          {m_timeline, *m_lookahead, m_playlist->operations(),
                                                           m_transport, m_speechText, m_textInspection,
-                                                          std::move(speechService)},
+                                                          m_readActionTiming, std::move(speechService)},
                                                          std::move(supportCapture));
           d.supportCaptureSwitch = std::move(supportCaptureSwitch);
           return std::make_shared<ReadStart>(std::move(d));
@@ -132,15 +133,11 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state, &cache = m_cache] {
         cache.runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
     };
-    m_pausedUnloadRefresh =
-        QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
-                         [this] { m_transport.refreshPlayer(); });
     connectTextInspection();
     connectTransport();
     connectSentenceSteps();
     connectTimeline();
     connectPlaylist();
-    connectLookahead();
     connectPausedChange();
 }
 
@@ -154,14 +151,6 @@ void PlaybackCore::connectTransport()
                      [this] { m_bookReading.pauseSession(); });
     QObject::connect(transport, &ReadNowTransport::bookReadingStopRequested, transport,
                      [this] { m_bookReading.stopSession(); });
-    QObject::connect(transport, &ReadNowTransport::resumeScheduledAudio, transport,
-                     [this] { m_readActionTiming.startReadActionTimingFromPlay(); });
-    QObject::connect(transport, &ReadNowTransport::firstAudibleConfirmationRequested, transport,
-                     [this] { m_readActionTiming.beginFirstAudibleConfirmation(); });
-    QObject::connect(transport, &ReadNowTransport::firstSoundConfirmationCancelled, transport,
-                     [this] { m_readActionTiming.cancelFirstSoundConfirmation(); });
-    QObject::connect(transport, &ReadNowTransport::readActionTimingAbandoned, transport,
-                     [this] { m_readActionTiming.abandonReadActionTiming(); });
 }
 
 // The transport's sentence buttons: it asks whether a step fits and asks for the step.
@@ -182,47 +171,21 @@ void PlaybackCore::connectTimeline()
     QueueTimeline* timeline = &m_timeline;
     PlaybackEventStatus* status = &m_timeline.status();
     AppState& state = m_state;
-    const auto queueTexts = [&state] { OverlayTexts::refreshReadNowOverlayQueueState(state); };
-    const auto progressLine = [&state] {
-        state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(state));
-    };
-    const auto resetProgress = [this](bool keepsPausedAnchor) {
-        m_transport.tracker().resetOverlayPlaybackProgress(keepsPausedAnchor);
-    };
     const auto settlePlayer = [this](bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
                                      bool rewoundPlaylist) {
         m_textInspection.settleReadNowOverlayAfterPlayback(showsHugeReading, mayShowIdlePlaylist,
                                                            keepsPlayerOpen, rewoundPlaylist);
     };
-    const auto finishTiming = [this] { m_readActionTiming.finishReadActionTiming(); };
-    const auto sample = [this] { m_statistics.samplePlaybackStatistics(); };
     const auto attemptEnded = [this](const std::optional<QUuid>& itemID,
                                      FlightRecorderAttemptOutcome outcome) {
         m_flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
     };
 
-    QObject::connect(timeline, &QueueTimeline::playerQueueTextsOutdated, timeline, queueTexts);
-    QObject::connect(timeline, &QueueTimeline::playerProgressLineOutdated, timeline, progressLine);
-    QObject::connect(timeline, &QueueTimeline::playerProgressReset, timeline, resetProgress);
     QObject::connect(timeline, &QueueTimeline::playerSettlingDue, timeline, settlePlayer);
     QObject::connect(timeline, &QueueTimeline::idlePlaylistReadingDue, timeline,
                      [this](const std::optional<QUuid>& presentationID) {
                          m_textInspection.showIdleHugeReadingForPlaylist(presentationID);
                      });
-    QObject::connect(timeline, &QueueTimeline::pendingReadActionTimingCancelled, timeline,
-                     [this] { m_readActionTiming.cancelPendingReadActionTiming(); });
-    QObject::connect(timeline, &QueueTimeline::readActionTimingFinished, timeline, finishTiming);
-    QObject::connect(timeline, &QueueTimeline::playlistLocationReached, timeline,
-                     [this](const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                            std::optional<double> approximateElapsedSeconds, bool terminalCompletion) {
-                         m_playlist->operations().recordPlaylistLocation(
-                             segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
-                             terminalCompletion);
-                     });
-    QObject::connect(
-        timeline, &QueueTimeline::playlistSegmentMeasured, timeline,
-        [this](const QueueItem& item) { m_playlist->operations().publishTargetedPlaylistDuration(item); });
-    QObject::connect(timeline, &QueueTimeline::playbackStatisticsSampleDue, timeline, sample);
     QObject::connect(timeline, &QueueTimeline::playbackAttemptStarted, timeline,
                      [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
                          m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint,
@@ -254,49 +217,8 @@ void PlaybackCore::connectTimeline()
                      [this](const QUuid& itemID, const QUuid& sessionID, const QString& message) {
                          m_bookReading.bookReadingPlaybackFailed(itemID, sessionID, message);
                      });
-    QObject::connect(timeline, &QueueTimeline::lookaheadCancelled, timeline,
-                     [this] { m_lookahead->cancelQueueLookahead(); });
-    QObject::connect(
-        timeline, &QueueTimeline::lookaheadDue, timeline,
-        [this](const std::optional<QUuid>& itemID) { m_lookahead->scheduleQueueLookaheadIfNeeded(itemID); });
-    QObject::connect(timeline, &QueueTimeline::lookaheadAllowedAfter, timeline,
-                     [this](const QUuid& itemID) { m_lookahead->allowQueueLookaheadAfter(itemID); });
-    QObject::connect(timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, timeline,
-                     [this] { m_lookahead->withdrawQueueLookaheadAllowance(); });
 
-    QObject::connect(status, &PlaybackEventStatus::queueTextsOutdated, status, queueTexts);
-    QObject::connect(status, &PlaybackEventStatus::progressLineOutdated, status, progressLine);
-    QObject::connect(status, &PlaybackEventStatus::playerProgressReset, status, resetProgress);
-    QObject::connect(status, &PlaybackEventStatus::chunkPlaybackBegan, status,
-                     [this](const QString& text, qint64 chunkNumber, qint64 totalChunks,
-                            const std::optional<WordTimingTimeline>& wordTiming, double durationSeconds) {
-                         m_transport.tracker().beginOverlayPlaybackChunk(text, chunkNumber, totalChunks,
-                                                                         wordTiming, durationSeconds);
-                     });
-    QObject::connect(status, &PlaybackEventStatus::idleTransportCleared, status,
-                     [&state] { IdleTransport::clearIdleReadNowTransport(state); });
-    QObject::connect(
-        status, &PlaybackEventStatus::sessionPresentationDue, status,
-        [this](bool continuesTimeline) { m_transport.presentPlayerForSessionStart(continuesTimeline); });
-    QObject::connect(status, &PlaybackEventStatus::playerUpdateDue, status,
-                     [this] { m_transport.updatePlayer(); });
     QObject::connect(status, &PlaybackEventStatus::playerSettlingDue, status, settlePlayer);
-    QObject::connect(status, &PlaybackEventStatus::stopConfirmationCleared, status,
-                     [this] { m_transport.clearStopConfirmationWithoutPlayer(); });
-    QObject::connect(status, &PlaybackEventStatus::readActionTimingAdopted, status,
-                     [this](const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
-                            const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) {
-                         m_readActionTiming.adoptReadActionTiming(itemID, attemptID, requestedAt,
-                                                                  isSeekHandoff);
-                     });
-    QObject::connect(status, &PlaybackEventStatus::firstAudioScheduled, status,
-                     [this] { m_readActionTiming.startReadActionTimingFromPlay(); });
-    QObject::connect(status, &PlaybackEventStatus::firstAudibleConfirmationBegan, status,
-                     [this] { m_readActionTiming.beginFirstAudibleConfirmation(); });
-    QObject::connect(status, &PlaybackEventStatus::firstSoundConfirmationCancelled, status,
-                     [this] { m_readActionTiming.cancelFirstSoundConfirmation(); });
-    QObject::connect(status, &PlaybackEventStatus::readActionTimingFinished, status, finishTiming);
-    QObject::connect(status, &PlaybackEventStatus::playbackStatisticsSampleDue, status, sample);
     QObject::connect(status, &PlaybackEventStatus::playbackEventRecorded, status,
                      [this](const QString& kind, const std::optional<QUuid>& itemID) {
                          m_flightRecorder.recordDeveloperPlaybackEvent(kind, itemID);
@@ -312,18 +234,12 @@ PlaybackCore::~PlaybackCore()
 {
     // Late calls of the Playlist's operations find their neighbours gone from here on.
     m_alive.end();
-    QObject::disconnect(m_pausedUnloadRefresh);
     // The application may keep the change a moment longer; it tells nothing here from now on.
     QObject::disconnect(m_pausedChange.get(), nullptr, nullptr, nullptr);
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
     // The transport's neighbours may outlive the stepper.
     m_neighbors->sentenceSteps = {};
-    // Nothing reaches the lookahead from the timeline from here on either.
-    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadCancelled, nullptr, nullptr);
-    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadDue, nullptr, nullptr);
-    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadAllowedAfter, nullptr, nullptr);
-    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, nullptr, nullptr);
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
     // Text inspection outlives the parts above it: nothing it says reaches them as they go.
     QObject::disconnect(&m_textInspection, nullptr, nullptr, nullptr);
@@ -332,10 +248,6 @@ PlaybackCore::~PlaybackCore()
 void PlaybackCore::connectReadStart()
 {
     ReadStart* readStart = m_readStart.get();
-    QObject::connect(readStart, &ReadStart::readActionBegan, readStart,
-                     [this] { m_readActionTiming.beginReadActionTiming(); });
-    QObject::connect(readStart, &ReadStart::pendingReadActionCancelled, readStart,
-                     [this] { m_readActionTiming.cancelPendingReadActionTiming(); });
     QObject::connect(readStart, &ReadStart::playbackAttemptStarted, readStart,
                      [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
                          m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint,
@@ -392,26 +304,6 @@ void PlaybackCore::connectTextInspection()
                                                          approximateElapsedSeconds, terminalCompletion);
                      });
 
-    QObject::connect(t, &TextInspectionOperations::idleTransportBuilt, t,
-                     [this](const PlaylistItem& entry, const QList<QueueItem>& items) {
-                         IdleTransport::setIdleReadNowTransportBaseItems(m_state, entry, items);
-                     });
-    QObject::connect(t, &TextInspectionOperations::idleTransportCleared, t,
-                     [this] { IdleTransport::clearIdleReadNowTransport(m_state); });
-    QObject::connect(t, &TextInspectionOperations::miniStripLocationSynced, t,
-                     [this](const ReadNowPlaybackLocation& location) {
-                         m_transport.paging().syncMiniStripLiveLocation(location);
-                     });
-    QObject::connect(t, &TextInspectionOperations::miniStripLocationSet, t,
-                     [this](const ReadNowPlaybackLocation& location, const PlaybackTextHighlightKind& kind,
-                            bool highlightsCoarseChunk) {
-                         m_transport.paging().updateMiniStripLivePage(location, kind, highlightsCoarseChunk);
-                     });
-    QObject::connect(t, &TextInspectionOperations::playerRefreshWanted, t,
-                     [this] { m_transport.refreshPlayer(); });
-    QObject::connect(t, &TextInspectionOperations::playerDismissalWanted, t,
-                     [this] { m_transport.dismissPlayer(); });
-
     QObject::connect(t, &TextInspectionOperations::timelineSeekWanted, t,
                      [this](const ReadNowPlaybackLocation& location, bool preservesPause) {
                          m_timeline.seekTimeline(location, preservesPause);
@@ -425,10 +317,6 @@ void PlaybackCore::connectPlaylist()
     // The operations can outlive this core (views hold them): once it is going, they reach nothing.
     PlaylistOperations& operations = m_playlist->operations();
     const auto alive = m_alive.weak();
-    QObject::connect(&operations, &PlaylistOperations::playerQueueStateChanged, &operations, [this, alive] {
-        if (alive)
-            m_transport.refreshPlayer();
-    });
     QObject::connect(&operations, &PlaylistOperations::idleReadingChanged, &operations,
                      [this, alive](const std::optional<QUuid>& presentationID) {
                          if (alive)
@@ -438,38 +326,11 @@ void PlaybackCore::connectPlaylist()
         if (alive)
             m_bookReading.stopSession();
     });
-    QObject::connect(&operations, &PlaylistOperations::readActionTimingBegun, &operations, [this, alive] {
-        if (alive)
-            m_readActionTiming.beginReadActionTiming();
-    });
-    QObject::connect(&operations, &PlaylistOperations::readActionTimingCancelled, &operations, [this, alive] {
-        if (alive)
-            m_readActionTiming.cancelPendingReadActionTiming();
-    });
-    QObject::connect(&operations, &PlaylistOperations::playPauseRequested, &operations, [this, alive] {
-        if (alive)
-            m_transport.toggleReadNowPlayPause(ControlOrigin::readerWorkspace);
-    });
-}
-
-void PlaybackCore::connectLookahead()
-{
-    // The progress line reads the remaining times the queue texts write.
-    QObject::connect(m_lookahead.get(), &QueueLookahead::queueChanged, m_lookahead.get(), [&state = m_state] {
-        OverlayTexts::refreshReadNowOverlayQueueState(state);
-        state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(state));
-    });
 }
 
 void PlaybackCore::connectPausedChange()
 {
     PausedReadConfigurationChange* change = m_pausedChange.get();
-    QObject::connect(
-        change, &PausedReadConfigurationChange::readActionTimingRestarted,
-        [this](const QUuid& itemID) { m_readActionTiming.restartReadActionTimingFromPlay(itemID); });
-    QObject::connect(
-        change, &PausedReadConfigurationChange::readActionTimingCancelled,
-        [this](const QUuid& itemID) { m_readActionTiming.cancelUnstartedReadActionTiming(itemID); });
     QObject::connect(change, &PausedReadConfigurationChange::bookReadingPauseRequested,
                      [this] { m_bookReading.pauseSession(); });
     QObject::connect(change, &PausedReadConfigurationChange::playerRefreshRequested,

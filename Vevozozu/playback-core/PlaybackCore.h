@@ -72,7 +72,6 @@ public:
     QueueLookahead& lookahead() const { return *m_lookahead; }
     ReadNowTransport& transport() { return m_transport; }
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
-    LiveTimelineHost& timelineHost() { return m_timelineHost; }
     // A paused read's change of voice, engine or speed, which re-prepares it.
     const std::shared_ptr<PausedReadConfigurationChange>& pausedChange() const { return m_pausedChange; }
     const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
@@ -121,7 +120,6 @@ private:
     void connectReadStart();
     void connectTimeline();
     void connectPlaylist();
-    void connectLookahead();
     void connectPausedChange();
 
     AppState& m_state;
@@ -149,8 +147,6 @@ private:
     SentenceStepping m_sentenceSteps;
     std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
     std::shared_ptr<ReadStart> m_readStart;
-    // The unload of a paused read's runtime refreshes the player's paused labels.
-    QMetaObject::Connection m_pausedUnloadRefresh;
 };
 
 } // namespace vz

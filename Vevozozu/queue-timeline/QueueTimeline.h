@@ -49,6 +49,7 @@ class PlaybackEventStatusHost;
 class PlaylistAudioCachePresentationStore;
 class PlaylistAudioCacheWriteGate;
 class PlaylistAudioCaching;
+class ReadActionTimingRecording;
 class ReadNowOverlayPresenting;
 class ReadNowPlaybackCoordinating;
 class SerialLane;
@@ -84,6 +85,8 @@ public:
         PlaylistAudioCacheCoordinator& cache;
         QueueTimelineHost& host;
         PlaybackEventStatusHost& statusHost;
+        // The read-action clock: a read's start owns it and its session's steps drive it.
+        ReadActionTimingRecording& readActionTiming;
         std::shared_ptr<SupportCaptureRegistering> supportCapture;
         // Every item's session runs here; a seek stops the one that plays.
         std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
@@ -102,6 +105,7 @@ public:
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          PlaylistAudioCacheCoordinator& cache, QueueTimelineHost& host,
                                          PlaybackEventStatusHost& statusHost,
+                                         ReadActionTimingRecording& readActionTiming,
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
     explicit QueueTimeline(Dependencies dependencies);
@@ -267,8 +271,6 @@ Q_SIGNALS:
     void idlePlaylistReadingDue(const std::optional<QUuid>& presentationID);
 
     // Read-action timing: a pending read's clock is dropped, or the one running ends.
-    void pendingReadActionTimingCancelled();
-    void readActionTimingFinished();
 
     // The Playlist: where a segment's listener stands, and its duration once chunks are measured.
     void playlistLocationReached(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,

@@ -77,7 +77,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     if (!startsNow) {
         if (const auto& pending = d.state.readTiming().pendingReadActionStartedAt())
             requestedAt = *pending;
-        Q_EMIT pendingReadActionTimingCancelled();
+        d.readActionTiming.cancelPendingReadActionTiming();
     }
     auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending())
@@ -244,7 +244,7 @@ void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoff
     const bool rebuilt = d.host.refreshIdleHugeReadingRequest();
     finishTimelineSeek(handoffID);
     d.state.readTiming().stopAwaitingReadActionTiming();
-    Q_EMIT readActionTimingFinished();
+    d.readActionTiming.finishReadActionTiming();
     auto& playback = d.state.playback();
     playback.setIsSynthesizing(false);
     playback.setIsPlayingAudio(false);

@@ -23,6 +23,7 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-policies/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
@@ -303,9 +304,9 @@ Task<void> ReadStart::addPendingConflictReadToPlaylist()
     const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         co_return;
-    emit readActionBegan();
+    d.readActionTiming.beginReadActionTiming();
     const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::addToPlaylist);
-    emit pendingReadActionCancelled();
+    d.readActionTiming.cancelPendingReadActionTiming();
     if (!admitted)
         co_return;
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
@@ -317,9 +318,9 @@ Task<void> ReadStart::playPendingConflictReadNow()
     const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         co_return;
-    emit readActionBegan();
+    d.readActionTiming.beginReadActionTiming();
     const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::playNow);
-    emit pendingReadActionCancelled();
+    d.readActionTiming.cancelPendingReadActionTiming();
     if (!admitted)
         co_return;
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
@@ -340,7 +341,7 @@ void ReadStart::discardPendingConflictRead()
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
     if (const auto* read = std::get_if<PendingReadNowPlaybackRequest>(&pending->request))
         read->settlement.settle(ReadSettlement::Outcome::discarded);
-    emit pendingReadActionCancelled();
+    d.readActionTiming.cancelPendingReadActionTiming();
     d.state.status().setInteractionStatus(QStringLiteral("New read discarded."));
     presentNextPlaybackConflict();
 }

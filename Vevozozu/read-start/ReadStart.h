@@ -42,6 +42,7 @@ class PlaylistAudioCaching;
 class PlaylistOperations;
 class QueueLookaheadScheduling;
 class QueueTimeline;
+class ReadActionTimingRecording;
 class ReadNowPlaybackConflictPresenting;
 class ReadNowTransport;
 class SpeechTextPipeline;
@@ -79,6 +80,8 @@ public:
         SpeechTextPipeline& speechText;
         // A History session restored from one of its reads.
         TextInspectionOperations& textInspection;
+        // Stamped as a user's read action begins, cancelled when it admits nothing.
+        ReadActionTimingRecording& readActionTiming;
         // Retires a resident runtime of another engine.
         std::shared_ptr<TTSService> speechService;
     };
@@ -195,10 +198,6 @@ public:
     Task<void> finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID);
 
 signals:
-    // The read-action clock: a user's read action begins, or one that admitted nothing ends unanswered.
-    void readActionBegan();
-    void pendingReadActionCancelled();
-
     // The flight recorder: a read's attempt opened, and what its admission came to.
     void playbackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
     void playbackAdmissionDecided(const QString& kind, const QUuid& itemID,

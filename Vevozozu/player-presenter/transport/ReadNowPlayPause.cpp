@@ -14,6 +14,7 @@
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 
 namespace vz {
 
@@ -92,7 +93,7 @@ void ReadNowTransport::finishReadNowPauseFade(ControlOrigin origin)
     emit bookReadingPauseRequested();
     m_statistics.samplePlaybackStatistics();
     flushPlaylistCursorSoon();
-    emit firstSoundConfirmationCancelled();
+    m_readActionTiming.cancelFirstSoundConfirmation();
     record(QStringLiteral("playback_paused"), origin);
 }
 
@@ -103,7 +104,7 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     PlayerProgress& progress = m_state.playerProgress();
     progress.endPauseFade();
     progress.resumeAtPausedPlaybackTextAnchor();
-    emit resumeScheduledAudio();
+    m_readActionTiming.startReadActionTimingFromPlay();
     m_timeline.setActiveTimelineSeekPreservesPause(false);
     m_coordinator->resume();
     if (book && book == activeBook(m_state))
@@ -111,7 +112,7 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPlaybackPaused(false);
     record(QStringLiteral("playback_resumed"), origin);
-    emit firstAudibleConfirmationRequested();
+    m_readActionTiming.beginFirstAudibleConfirmation();
     if (!progress.overlayPlaybackProgress) {
         flags.setIsPlayingAudio(false);
         m_state.status().setPlaybackStatus(

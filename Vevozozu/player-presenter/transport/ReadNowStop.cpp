@@ -20,6 +20,7 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 
@@ -207,7 +208,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
 {
     const bool builtIdleRequest = !closesPlayer && m_textInspection.refreshIdleHugeReadingRequest();
     m_statistics.samplePlaybackStatistics();
-    emit readActionTimingAbandoned();
+    m_readActionTiming.abandonReadActionTiming();
     m_state.readTiming().stopAwaitingReadActionTiming();
     m_state.player().setBookReadingSuspensionNotice(std::nullopt);
     m_notices->withdrawBookReadingSuspensionFeedback();

@@ -54,7 +54,7 @@ public:
     ReadNowTransport::Parts parts()
     {
         return {m_core->timeline(), m_core->lookahead(), m_core->playlistOperations(),
-                m_core->textInspection()};
+                m_core->textInspection(), m_core->readActionTiming()};
     }
 
 private:
