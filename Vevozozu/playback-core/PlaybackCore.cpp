@@ -81,7 +81,6 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            [&state](const QString& voiceID, const QString& backendID) {
                                return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
                            }}),
-      m_bookReading(state, bookReadingDependencies(services)),
       m_flightRecorder(
           state, services.developerPlaybackFlightRecorder,
           {.canPlayIdleHugeReadingRequest = [this] { return m_transport.canPlayIdleHugeReadingRequest(); },
@@ -126,7 +125,10 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                                                          std::move(supportCapture));
           d.supportCaptureSwitch = std::move(supportCaptureSwitch);
           return std::make_shared<ReadStart>(std::move(d));
-      }())
+      }()),
+      m_bookReading(
+          state, bookReadingDependencies(services),
+          BookReadingControl::Sources{m_timeline, m_transport, m_playlist->operations(), *m_pausedChange})
 {
     connectReadStart();
     // A policy change trims with the coordinator's one maintenance.
@@ -145,12 +147,6 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
 void PlaybackCore::connectTransport()
 {
     ReadNowTransport* transport = &m_transport;
-    QObject::connect(transport, &ReadNowTransport::bookReadingResumeRequested, transport,
-                     [this] { m_bookReading.resumeSession(); });
-    QObject::connect(transport, &ReadNowTransport::bookReadingPauseRequested, transport,
-                     [this] { m_bookReading.pauseSession(); });
-    QObject::connect(transport, &ReadNowTransport::bookReadingStopRequested, transport,
-                     [this] { m_bookReading.stopSession(); });
 }
 
 // The transport's sentence buttons: it asks whether a step fits and asks for the step.
@@ -159,8 +155,6 @@ void PlaybackCore::connectSentenceSteps()
     m_neighbors->sentenceSteps.canStep = [this](qint64 offset) {
         return m_sentenceSteps.canStepSentence(offset);
     };
-    QObject::connect(&m_transport, &ReadNowTransport::sentenceStepRequested, &m_transport,
-                     [this](qint64 offset) { m_sentenceSteps.stepSentence(offset); });
 }
 
 // What the timeline and its status step tell the player, text inspection, the read-action clock, the
@@ -200,23 +194,6 @@ void PlaybackCore::connectTimeline()
             m_flightRecorder.recordWordTimingAnomaly(diagnostic, itemID, chunkIndex, chunk);
         });
     QObject::connect(timeline, &QueueTimeline::playbackAttemptEnded, timeline, attemptEnded);
-    QObject::connect(timeline, &QueueTimeline::bookReadingPauseDue, timeline,
-                     [this] { m_bookReading.pauseSession(); });
-    QObject::connect(timeline, &QueueTimeline::bookReadingResumeDue, timeline,
-                     [this] { m_bookReading.resumeSession(); });
-    // A region's read is settled first; then its reading decides what follows.
-    QObject::connect(timeline, &QueueTimeline::bookRegionFinished, timeline,
-                     &QueueTimeline::settleFinishedBookRegion);
-    QObject::connect(timeline, &QueueTimeline::bookRegionFinished, timeline,
-                     [this](const QUuid& itemID, const QUuid& sessionID) {
-                         m_bookReading.bookReadingRegionFinished(itemID, sessionID);
-                     });
-    QObject::connect(timeline, &QueueTimeline::bookRegionFailed, timeline,
-                     &QueueTimeline::settleFailedBookRegion);
-    QObject::connect(timeline, &QueueTimeline::bookRegionFailed, timeline,
-                     [this](const QUuid& itemID, const QUuid& sessionID, const QString& message) {
-                         m_bookReading.bookReadingPlaybackFailed(itemID, sessionID, message);
-                     });
 
     QObject::connect(status, &PlaybackEventStatus::playerSettlingDue, status, settlePlayer);
     QObject::connect(status, &PlaybackEventStatus::playbackEventRecorded, status,
@@ -322,17 +299,11 @@ void PlaybackCore::connectPlaylist()
                          if (alive)
                              m_textInspection.showIdleHugeReadingForPlaylist(presentationID);
                      });
-    QObject::connect(&operations, &PlaylistOperations::bookReadingStopRequested, &operations, [this, alive] {
-        if (alive)
-            m_bookReading.stopSession();
-    });
 }
 
 void PlaybackCore::connectPausedChange()
 {
     PausedReadConfigurationChange* change = m_pausedChange.get();
-    QObject::connect(change, &PausedReadConfigurationChange::bookReadingPauseRequested,
-                     [this] { m_bookReading.pauseSession(); });
     QObject::connect(change, &PausedReadConfigurationChange::playerRefreshRequested,
                      [this] { m_transport.refreshPlayer(); });
     QObject::connect(change, &PausedReadConfigurationChange::resumeSeekRequested,

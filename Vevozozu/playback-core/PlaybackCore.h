@@ -134,7 +134,6 @@ private:
     // The one pipeline every reader prepares its texts through: the read actions, read start, Book pages.
     SpeechTextPipeline m_speechText;
     AppStatePlaybackStatistics m_statistics;
-    BookReadingControl m_bookReading;
     AppStateFlightRecorder m_flightRecorder;
     LiveTimelineHost m_timelineHost;
     QueueTimeline m_timeline;
@@ -147,6 +146,9 @@ private:
     SentenceStepping m_sentenceSteps;
     std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
     std::shared_ptr<ReadStart> m_readStart;
+    // Last: it starts reads through read start and follows the timeline, the transport, the Playlist's
+    // operations and the paused change.
+    BookReadingControl m_bookReading;
 };
 
 } // namespace vz

@@ -192,7 +192,7 @@ signals:
     // The idle reading view of the Playlist around the cursor is out of date.
     void idleReadingChanged(const std::optional<QUuid>& presentationID);
     // A clear (or a redone one) begins: the active Book reading session, if any, stops.
-    void bookReadingStopRequested();
+    void clearStarted();
     // A row's play control pressed while its item is the live read.
     void playPauseRequested();
 

@@ -285,10 +285,10 @@ Q_SIGNALS:
     // An attempt with none open for the item records nothing.
     void playbackAttemptEnded(const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome);
 
-    // Book reading: the active session pauses or resumes with the read, and hears of each region's end
-    // once the timeline has settled it.
-    void bookReadingPauseDue();
-    void bookReadingResumeDue();
+    // Book reading: a seek went back to an earlier region of the active reading, or a seek's session began
+    // at its latest region; a region's read ended (its reading has the timeline settle it).
+    void seekWentBackInBookReading();
+    void seekReachedLatestBookRegion();
     void bookRegionFinished(const QUuid& itemID, const QUuid& sessionID);
     void bookRegionFailed(const QUuid& itemID, const QUuid& sessionID, const QString& message);
 

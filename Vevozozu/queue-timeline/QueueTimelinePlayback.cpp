@@ -486,7 +486,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
             return queued.completionOwner == item.completionOwner;
         });
         if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession())
-            Q_EMIT bookReadingResumeDue();
+            Q_EMIT seekReachedLatestBookRegion();
     }
     markSentenceStepSessionStarted(context.seekHandoffID);
     finishTimelineSeek(context.seekHandoffID);
@@ -691,7 +691,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
             return queued.completionOwner == targetItem.completionOwner;
         });
         if (last != items.rend() && last->id != targetItem.id)
-            Q_EMIT bookReadingPauseDue();
+            Q_EMIT seekWentBackInBookReading();
     }
 
     // The item that played leaves with its session silenced, so no end event will tell the flight

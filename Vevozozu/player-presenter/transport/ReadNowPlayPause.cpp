@@ -50,7 +50,7 @@ void ReadNowTransport::toggleReadNowPlayPause(ControlOrigin origin)
         return;
     }
     if (const BookReadingSessionControlling* book = activeBook(m_state); book && book->isSuspended()) {
-        emit bookReadingResumeRequested();
+        emit playbackResumed();
         refreshPlayer();
         return;
     }
@@ -90,7 +90,7 @@ void ReadNowTransport::finishReadNowPauseFade(ControlOrigin origin)
     m_state.playerProgress().endPauseFade();
     m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
     m_tracker.pauseOverlayPlaybackProgress();
-    emit bookReadingPauseRequested();
+    emit playbackPaused();
     m_statistics.samplePlaybackStatistics();
     flushPlaylistCursorSoon();
     m_readActionTiming.cancelFirstSoundConfirmation();
@@ -108,7 +108,7 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     m_timeline.setActiveTimelineSeekPreservesPause(false);
     m_coordinator->resume();
     if (book && book == activeBook(m_state))
-        emit bookReadingResumeRequested();
+        emit playbackResumed();
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPlaybackPaused(false);
     record(QStringLiteral("playback_resumed"), origin);

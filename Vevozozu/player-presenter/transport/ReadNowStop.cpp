@@ -120,7 +120,7 @@ void ReadNowTransport::stopBookReadingSession(const std::shared_ptr<BookReadingS
     if (!book)
         return;
     if (m_state.capture().activeBookReadingSession() == book)
-        emit bookReadingStopRequested();
+        emit activeReadingStopped();
     else
         book->stop();
 }

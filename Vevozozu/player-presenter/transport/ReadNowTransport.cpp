@@ -154,7 +154,7 @@ void ReadNowTransport::updatePlayer()
 void ReadNowTransport::stepSentence(qint64 offset)
 {
     if (!m_state.playback().isExplicitPlaybackStopPending())
-        emit sentenceStepRequested(offset);
+        emit sentenceStepPressed(offset);
 }
 
 void ReadNowTransport::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
@@ -164,12 +164,12 @@ void ReadNowTransport::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
     flags.setIsPlayingAudio(false);
     flags.setIsPlaybackPaused(!flags.isPlaybackPaused());
     if (flags.isPlaybackPaused()) {
-        emit bookReadingPauseRequested();
+        emit playbackPaused();
         m_state.status().setPlaybackStatus(
             QStringLiteral("Playback will stay paused when the change is ready."));
         recordControl(QStringLiteral("playback_paused"), origin);
     } else {
-        emit bookReadingResumeRequested();
+        emit playbackResumed();
         m_state.status().setPlaybackStatus(QStringLiteral("Playback will start when the change is ready."));
         recordControl(QStringLiteral("playback_resumed"), origin);
     }

@@ -150,11 +150,12 @@ signals:
     void playerPresentRequested(ReadNowOverlayIdlePresentation presentation);
     void sessionStartPresentationRequested(bool continuesTimeline);
     void playerDismissRequested();
-    // Book reading's session under way, when there is one.
-    void bookReadingResumeRequested();
-    void bookReadingPauseRequested();
-    void bookReadingStopRequested();
-    void sentenceStepRequested(qint64 offset);
+    // The read resumed or paused (also while a paused read's voice change is prepared), and a stop reached
+    // the Book reading under way.
+    void playbackResumed();
+    void playbackPaused();
+    void activeReadingStopped();
+    void sentenceStepPressed(qint64 offset);
     // A stop ends the voice or engine change being prepared for the paused read.
     void pausedVoiceSwitchCancelRequested();
 

@@ -123,7 +123,7 @@ struct PlaylistOperationSignals {
     explicit PlaylistOperationSignals(PlaylistOperations& operations)
         : idleReading(&operations, &PlaylistOperations::idleReadingChanged),
           playPause(&operations, &PlaylistOperations::playPauseRequested),
-          bookReadingStop(&operations, &PlaylistOperations::bookReadingStopRequested),
+          bookReadingStop(&operations, &PlaylistOperations::clearStarted),
           playerQueueState(&operations, &PlaylistOperations::playerQueueStateChanged)
     {
     }

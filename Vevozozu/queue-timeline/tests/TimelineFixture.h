@@ -100,10 +100,10 @@ public:
     {
         QueueTimeline* t = &timeline();
         QObject::connect(t, &QueueTimeline::idlePlaylistReadingDue, t, [this] { ++idlePlaylistPlayerShows; });
-        QObject::connect(t, &QueueTimeline::bookReadingPauseDue, t, [this] {
+        QObject::connect(t, &QueueTimeline::seekWentBackInBookReading, t, [this] {
             bookCalls.append({QStringLiteral("pause"), {}, {}});
         });
-        QObject::connect(t, &QueueTimeline::bookReadingResumeDue, t, [this] {
+        QObject::connect(t, &QueueTimeline::seekReachedLatestBookRegion, t, [this] {
             bookCalls.append({QStringLiteral("resume"), {}, {}});
         });
         QObject::connect(t, &QueueTimeline::bookRegionFinished, t, [this](const QUuid& itemID) {

@@ -248,7 +248,7 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     if (!flags.isPlaybackPaused()) {
         // The user pressed play during the change: the old read was already stopped, so it stays paused.
         flags.setIsPlaybackPaused(true);
-        emit bookReadingPauseRequested();
+        emit readKeptPaused();
     }
     m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
     m_state.status().setPlaybackStatus(QStringLiteral("Playback remains paused with ") +

@@ -114,9 +114,8 @@ public:
     TaskHandle<> pausedVoiceSwitchTask() const { return m_switchTask; }
 
 signals:
-    // A rolled-back change keeps the read paused although the user pressed play: its Book reading session
-    // pauses too.
-    void bookReadingPauseRequested();
+    // A rolled-back change kept the read paused although the user pressed play.
+    void readKeptPaused();
     // The player's labels and panel are due a refresh.
     void playerRefreshRequested();
     // The rewritten read is due back at the paused word, paused or playing as the user last chose; the

@@ -170,7 +170,7 @@ public:
             PausedReadConfigurationChange::Dependencies::fromServices(
                 s.services(), s, timeline->timeline(), *lookahead, timeline->cache, clock, host, host));
         using Change = PausedReadConfigurationChange;
-        bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::bookReadingPauseRequested);
+        bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::readKeptPaused);
         playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::playerRefreshRequested);
         resumeSeeks = std::make_unique<QSignalSpy>(change.get(), &Change::resumeSeekRequested);
 

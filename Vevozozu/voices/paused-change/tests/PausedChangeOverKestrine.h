@@ -24,8 +24,8 @@ inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(T
             std::make_shared<TTSServiceWorkerResetting>(over.rig.service)));
     using Change = PausedReadConfigurationChange;
     QueueTimeline& timeline = over.timeline();
-    QObject::connect(change.get(), &Change::bookReadingPauseRequested,
-                     [&timeline] { Q_EMIT timeline.bookReadingPauseDue(); });
+    QObject::connect(change.get(), &Change::readKeptPaused,
+                     [&timeline] { Q_EMIT timeline.seekWentBackInBookReading(); });
     QObject::connect(change.get(), &Change::playerRefreshRequested,
                      [&timeline] { timeline.refreshPlayer(); });
     QObject::connect(change.get(), &Change::resumeSeekRequested,
