@@ -157,7 +157,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                           std::holds_alternative<E::SessionStopped>(event) ||
                           std::holds_alternative<E::SessionInterrupted>(event);
     if (terminal) {
-        Q_EMIT playbackStatisticsSampleDue();
+        Q_EMIT sessionEnding();
         auto& timing = m_state.readTiming();
         if (!std::holds_alternative<E::SessionInterrupted>(event) && !context.hasStarted &&
             timing.awaitingReadActionTimingAttemptID() == context.attemptID)
@@ -198,7 +198,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         const bool resumesAtPausedAnchor = progress.isResumingPausedMiniStripPresentation() &&
                                            progress.pausedPlaybackTextAnchor().has_value();
         m_state.playerTransport().setIdleHugeReadingRequest(nullptr);
-        Q_EMIT idleTransportCleared();
+        Q_EMIT sessionStarting();
         m_state.runtimeUnload().beginReadNowRuntimeActivity();
         if (context.itemID)
             Q_EMIT measurementRestarted(*context.itemID);
@@ -233,7 +233,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         if (!resumesAtPausedAnchor)
             m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
         refreshLabels();
-        Q_EMIT sessionPresentationDue(context.continuesTimeline);
+        Q_EMIT sessionStartTextsSet(context.continuesTimeline);
     } else if (const auto* e = std::get_if<E::StartupBuffering>(&event)) {
         progress.setOverlayTotalChunks(e->totalChunks);
         flags.setIsSynthesizing(true);
@@ -268,7 +268,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         }
         Q_EMIT queueTextsOutdated();
         refreshLabels();
-        Q_EMIT playerUpdateDue();
+        Q_EMIT playerTextsChanged();
     } else if (const auto* e = std::get_if<E::AllChunksPrepared>(&event)) {
         progress.setOverlayTotalChunks(e->totalChunks);
         progress.setOverlayPreparingChunkIndex(e->totalChunks);
@@ -408,7 +408,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         m_activeBackendName.reset();
     };
     const auto settle = [&](bool idleRebuilt) {
-        Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
+        Q_EMIT sessionClosed(idleRebuilt, true, false, false);
         Q_EMIT stopConfirmationCleared();
     };
     const QString stopped = QStringLiteral("Playback stopped.");
@@ -429,7 +429,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         if (context.continuesAfterCompletion) {
             Q_EMIT queueTextsOutdated();
             refreshLabels();
-            Q_EMIT playerUpdateDue();
+            Q_EMIT playerTextsChanged();
         } else {
             settle(idleRebuilt);
             m_state.runtimeUnload().endReadNowRuntimeActivity();
@@ -455,7 +455,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
                 clearActiveEngine();
                 Q_EMIT queueTextsOutdated();
                 refreshLabels();
-                Q_EMIT playerUpdateDue();
+                Q_EMIT playerTextsChanged();
                 return false;
             }
         }
@@ -508,11 +508,11 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         status.setReadNowSessionSummary(QStringLiteral("The previous playback session was interrupted."));
         clearActiveEngine();
         if (context.hasStarted) {
-            Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
+            Q_EMIT sessionClosed(idleRebuilt, true, false, false);
         } else {
             Q_EMIT queueTextsOutdated();
             refreshLabels();
-            Q_EMIT playerUpdateDue();
+            Q_EMIT playerTextsChanged();
         }
         Q_EMIT stopConfirmationCleared();
         return true;
@@ -527,7 +527,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         status.setReadNowSessionSummary(idle);
         clearActiveEngine();
         Q_EMIT timelinePlaybackCleared();
-        Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
+        Q_EMIT sessionClosed(idleRebuilt, true, false, false);
         m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
         return false;
     }

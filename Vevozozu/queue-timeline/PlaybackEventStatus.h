@@ -87,15 +87,19 @@ Q_SIGNALS:
     void playerProgressReset(bool keepsPausedAnchor);
     void chunkPlaybackBegan(const QString& text, qint64 chunkNumber, qint64 totalChunks,
                             const std::optional<WordTimingTimeline>& wordTiming, double durationSeconds);
-    void idleTransportCleared();
-    void sessionPresentationDue(bool continuesTimeline);
-    void playerUpdateDue();
-    void playerSettlingDue(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
-                           bool rewoundPlaylist);
+    // A session is starting: the idle transport gives way to it; then its texts are set, and the player
+    // comes up for it (continuing the timeline keeps its presentation).
+    void sessionStarting();
+    void sessionStartTextsSet(bool continuesTimeline);
+    // The player's queue texts and labels changed where the player is not settled anew.
+    void playerTextsChanged();
+    // A session closed: the player settles as after a read.
+    void sessionClosed(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                       bool rewoundPlaylist);
     void stopConfirmationCleared();
 
-    // Statistics and the flight recorder (which records only while it is on).
-    void playbackStatisticsSampleDue();
+    // Statistics and the flight recorder (which records only while it is on): a terminal event arrived.
+    void sessionEnding();
     void playbackEventRecorded(const QString& kind, const std::optional<QUuid>& itemID);
     void playbackTraceRecorded(const ReadNowPlaybackDiagnosticTrace& trace,
                                const std::optional<QUuid>& itemID);

@@ -157,7 +157,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     QSet<QUuid> itemIDs;
     for (const QueueItem& item : d.state.queue().queueItems()) {
         itemIDs.insert(item.id);
-        Q_EMIT playbackAttemptEnded(item.id, FlightRecorderAttemptOutcome::stopped);
+        Q_EMIT attemptAbandoned(item.id, FlightRecorderAttemptOutcome::stopped);
     }
     d.cache.items().forgetOwnEntryWriters(itemIDs);
     d.cache.clearPlannedPlaylistAudioCacheEntries();

@@ -264,10 +264,11 @@ Q_SIGNALS:
     // The player: its queue texts (the progress line reads them), its playback progress, the reading view.
     void playerQueueTextsOutdated();
     void playerProgressLineOutdated();
-    void playerProgressReset(bool keepsPausedAnchor);
-    // The player settles after a read: the idle reading of the Playlist or none.
-    void playerSettlingDue(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
-                           bool rewoundPlaylist);
+    // A seek moved the playing position: the player's progress starts over there.
+    void playingPositionMoved(bool keepsPausedAnchor);
+    // A seek's new session could not be prepared: the player settles as after a read.
+    void seekPlaybackFailed(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                            bool rewoundPlaylist);
     void idlePlaylistReadingDue(const std::optional<QUuid>& presentationID);
 
     // Read-action timing: a pending read's clock is dropped, or the one running ends.
@@ -277,13 +278,14 @@ Q_SIGNALS:
                                  std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
     void playlistSegmentMeasured(const QueueItem& item);
 
-    // Statistics and the flight recorder.
-    void playbackStatisticsSampleDue();
+    // Statistics and the flight recorder: the first seek of a burst is about to stop what plays.
+    void seekBurstBegan();
     void playbackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
     void wordTimingAnomalyFound(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
                                 qint64 chunkIndex, const QString& text);
-    // An attempt with none open for the item records nothing.
-    void playbackAttemptEnded(const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome);
+    // A read left the timeline with its session silenced, so no end event will tell of it; an attempt
+    // with none open for the item records nothing.
+    void attemptAbandoned(const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome);
 
     // Book reading: a seek went back to an earlier region of the active reading, or a seek's session began
     // at its latest region; a region's read ended (its reading has the timeline settle it).

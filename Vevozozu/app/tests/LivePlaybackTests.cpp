@@ -248,7 +248,7 @@ TEST_F(LivePlaybackTest, APausedReadsChangeRefreshesThePlayersLabels)
     PlayerTexts& texts = state().player();
     texts.setReadNowOverlayDetail(QStringLiteral("stale detail"));
     texts.setReadNowOverlayNextQueuedText(QStringLiteral("Next: stale"));
-    emit live().playback->pausedChange()->playerRefreshRequested();
+    emit live().playback->pausedChange()->rolledBack();
     EXPECT_EQ(texts.readNowOverlayDetail(), OverlayTexts::refreshReadNowOverlayProgressLabels(state()));
     EXPECT_EQ(texts.readNowOverlayNextQueuedText(), QString()) << "nothing is queued";
 }

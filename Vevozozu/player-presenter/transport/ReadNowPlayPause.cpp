@@ -29,10 +29,7 @@ const BookReadingSessionControlling* activeBook(const AppState& state)
 
 bool ReadNowTransport::canPlayIdleHugeReadingRequest() const
 {
-    return !m_state.playback().isExplicitPlaybackStopPending() &&
-           !PlaybackActivity::hasActiveReadWork(m_state) &&
-           m_state.playerTransport().idleHugeReadingRequest() &&
-           m_state.playlist().currentPlaylistLocation().has_value();
+    return PlaybackActivity::canPlayIdleHugeReadingRequest(m_state);
 }
 
 void ReadNowTransport::toggleReadNowPlayPause(ControlOrigin origin)

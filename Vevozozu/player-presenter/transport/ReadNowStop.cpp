@@ -23,6 +23,7 @@
 #include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 
 namespace vz {
 
@@ -109,7 +110,7 @@ void ReadNowTransport::cancelPlaybackSideWorkForStop()
     liftMemoryPressureSuspension();
     m_lookahead.cancelQueueLookahead();
     m_timeline.cancelTimelineNavigation();
-    emit pausedVoiceSwitchCancelRequested();
+    m_pausedChange.cancelPausedVoiceSwitch();
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
     m_playlist.cancelIdlePlaylistReaderHydration();
 }
@@ -212,7 +213,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     m_state.readTiming().stopAwaitingReadActionTiming();
     m_state.player().setBookReadingSuspensionNotice(std::nullopt);
     m_notices->withdrawBookReadingSuspensionFeedback();
-    emit pausedVoiceSwitchCancelRequested();
+    m_pausedChange.cancelPausedVoiceSwitch();
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
     stopBookReadingSession(book);

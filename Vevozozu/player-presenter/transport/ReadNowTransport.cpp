@@ -20,6 +20,7 @@
 #include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "platform/log/Log.h"
 
 namespace vz {
@@ -46,10 +47,10 @@ ReadNowTransport::Dependencies::fromServices(const AppStateServices& services, A
 ReadNowTransport::ReadNowTransport(Dependencies d)
     : m_state(d.state), m_timeline(d.parts.timeline), m_lookahead(d.parts.lookahead),
       m_playlist(d.parts.playlist), m_textInspection(d.parts.textInspection),
-      m_readActionTiming(d.parts.readActionTiming), m_neighbors(std::move(d.neighbors)),
-      m_notices(std::move(d.notices)), m_coordinator(std::move(d.coordinator)),
-      m_overlay(std::move(d.overlay)), m_statistics(d.statistics), m_flightRecorder(d.flightRecorder),
-      m_paging(d.state, *m_overlay, std::move(d.measurer)),
+      m_readActionTiming(d.parts.readActionTiming), m_pausedChange(d.parts.pausedChange),
+      m_neighbors(std::move(d.neighbors)), m_notices(std::move(d.notices)),
+      m_coordinator(std::move(d.coordinator)), m_overlay(std::move(d.overlay)), m_statistics(d.statistics),
+      m_flightRecorder(d.flightRecorder), m_paging(d.state, *m_overlay, std::move(d.measurer)),
       m_tracker(d.state, d.parts.lookahead, d.parts.playlist, *m_overlay, d.statistics, m_paging,
                 std::move(d.speech)),
       m_flushes(d.state.executor())
@@ -64,9 +65,9 @@ void ReadNowTransport::subscribeToParts()
     connect(timeline, &QueueTimeline::playerQueueTextsOutdated, this, &ReadNowTransport::refreshQueueTexts);
     connect(timeline, &QueueTimeline::playerProgressLineOutdated, this,
             &ReadNowTransport::refreshProgressLine);
-    connect(timeline, &QueueTimeline::playerProgressReset, &m_tracker,
+    connect(timeline, &QueueTimeline::playingPositionMoved, &m_tracker,
             &OverlayPlaybackTracker::resetOverlayPlaybackProgress);
-    connect(timeline, &QueueTimeline::playbackStatisticsSampleDue, &m_statistics,
+    connect(timeline, &QueueTimeline::seekBurstBegan, &m_statistics,
             &AppStatePlaybackStatistics::samplePlaybackStatistics);
 
     connect(status, &PlaybackEventStatus::queueTextsOutdated, this, &ReadNowTransport::refreshQueueTexts);
@@ -75,13 +76,13 @@ void ReadNowTransport::subscribeToParts()
             &OverlayPlaybackTracker::resetOverlayPlaybackProgress);
     connect(status, &PlaybackEventStatus::chunkPlaybackBegan, &m_tracker,
             &OverlayPlaybackTracker::beginOverlayPlaybackChunk);
-    connect(status, &PlaybackEventStatus::idleTransportCleared, this, &ReadNowTransport::clearIdleTransport);
-    connect(status, &PlaybackEventStatus::sessionPresentationDue, this,
+    connect(status, &PlaybackEventStatus::sessionStarting, this, &ReadNowTransport::clearIdleTransport);
+    connect(status, &PlaybackEventStatus::sessionStartTextsSet, this,
             &ReadNowTransport::presentPlayerForSessionStart);
-    connect(status, &PlaybackEventStatus::playerUpdateDue, this, &ReadNowTransport::updatePlayer);
+    connect(status, &PlaybackEventStatus::playerTextsChanged, this, &ReadNowTransport::updatePlayer);
     connect(status, &PlaybackEventStatus::stopConfirmationCleared, this,
             &ReadNowTransport::clearStopConfirmationWithoutPlayer);
-    connect(status, &PlaybackEventStatus::playbackStatisticsSampleDue, &m_statistics,
+    connect(status, &PlaybackEventStatus::sessionEnding, &m_statistics,
             &AppStatePlaybackStatistics::samplePlaybackStatistics);
 
     TextInspectionOperations* inspection = &m_textInspection;
@@ -106,6 +107,8 @@ void ReadNowTransport::subscribeToParts()
     // The progress line reads the remaining times the queue texts write.
     connect(&m_lookahead, &QueueLookahead::queueChanged, this, &ReadNowTransport::refreshQueueTexts);
     connect(&m_lookahead, &QueueLookahead::queueChanged, this, &ReadNowTransport::refreshProgressLine);
+    connect(&m_pausedChange, &PausedReadConfigurationChange::rolledBack, this,
+            &ReadNowTransport::refreshPlayer);
     // The unload of a paused read's runtime changes the player's paused labels.
     connect(&m_state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded, this,
             &ReadNowTransport::refreshPlayer);

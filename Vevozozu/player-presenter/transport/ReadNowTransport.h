@@ -24,6 +24,7 @@ class AppStatePlaybackStatistics;
 class BookReadingSessionControlling;
 struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
+class PausedReadConfigurationChange;
 class PlaylistItem;
 class PlaylistOperations;
 class QueueLookahead;
@@ -55,6 +56,9 @@ public:
         PlaylistOperations& playlist;
         TextInspectionOperations& textInspection;
         ReadActionTimingRecording& readActionTiming;
+        // The voice or engine change being prepared for a paused read: a stop ends it; its roll-back
+        // refreshes the player.
+        PausedReadConfigurationChange& pausedChange;
     };
     struct Dependencies {
         AppState& state;
@@ -156,8 +160,6 @@ signals:
     void playbackPaused();
     void activeReadingStopped();
     void sentenceStepPressed(qint64 offset);
-    // A stop ends the voice or engine change being prepared for the paused read.
-    void pausedVoiceSwitchCancelRequested();
 
 private:
     // What the parts below tell the player, connected once in the constructor.
@@ -188,6 +190,7 @@ private:
     PlaylistOperations& m_playlist;
     TextInspectionOperations& m_textInspection;
     ReadActionTimingRecording& m_readActionTiming;
+    PausedReadConfigurationChange& m_pausedChange;
     std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
     std::shared_ptr<MenuBarActionFeedbackPresenting> m_notices;
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;

@@ -255,7 +255,7 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
                                        VoiceSelection::voiceLabelWithRating(m_state, voiceID, backendID) +
                                        QLatin1Char('.'));
     m_state.status().setInteractionStatus(message);
-    emit playerRefreshRequested();
+    emit rolledBack();
 }
 
 void PausedReadConfigurationChange::cancelPausedVoiceSwitch()

@@ -116,8 +116,8 @@ public:
 signals:
     // A rolled-back change kept the read paused although the user pressed play.
     void readKeptPaused();
-    // The player's labels and panel are due a refresh.
-    void playerRefreshRequested();
+    // A change was rolled back: the read stays as it was before it, paused.
+    void rolledBack();
     // The rewritten read is due back at the paused word, paused or playing as the user last chose; the
     // timeline's seek takes it there.
     void resumeSeekRequested(const ReadNowPlaybackLocation& location, bool preservesPause);

@@ -17,7 +17,7 @@ StandInTimelineHost::StandInTimelineHost(AppState& state, std::shared_ptr<QueueL
                      [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
                          recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
                      });
-    QObject::connect(timeline, &QueueTimeline::playbackAttemptEnded, timeline,
+    QObject::connect(timeline, &QueueTimeline::attemptAbandoned, timeline,
                      [this](const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome) {
                          recordDeveloperPlaybackAttemptEnded(itemID, outcome);
                      });

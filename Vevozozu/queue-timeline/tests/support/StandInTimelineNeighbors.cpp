@@ -78,7 +78,7 @@ void StandInTimelineNeighbors::attachStatus(PlaybackEventStatus& status)
 {
     QObject::connect(&status, &PlaybackEventStatus::chunkPlaybackBegan, &status,
                      [&state = m_state](const QString& text) { state.player().setReadNowOverlayText(text); });
-    QObject::connect(&status, &PlaybackEventStatus::idleTransportCleared, &status, [&state = m_state] {
+    QObject::connect(&status, &PlaybackEventStatus::sessionStarting, &status, [&state = m_state] {
         state.playerTransport().clearIdleReadNowTransportBaseItems();
         state.playerTransport().setIdleReadNowTransport(std::nullopt);
     });

@@ -171,7 +171,7 @@ public:
                 s.services(), s, timeline->timeline(), *lookahead, timeline->cache, clock, host, host));
         using Change = PausedReadConfigurationChange;
         bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::readKeptPaused);
-        playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::playerRefreshRequested);
+        playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::rolledBack);
         resumeSeeks = std::make_unique<QSignalSpy>(change.get(), &Change::resumeSeekRequested);
 
         played = read(QStringLiteral("Played"), PlaybackTimelineState::past);

@@ -26,8 +26,7 @@ inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(T
     QueueTimeline& timeline = over.timeline();
     QObject::connect(change.get(), &Change::readKeptPaused,
                      [&timeline] { Q_EMIT timeline.seekWentBackInBookReading(); });
-    QObject::connect(change.get(), &Change::playerRefreshRequested,
-                     [&timeline] { timeline.refreshPlayer(); });
+    QObject::connect(change.get(), &Change::rolledBack, [&timeline] { timeline.refreshPlayer(); });
     QObject::connect(change.get(), &Change::resumeSeekRequested,
                      [&timeline](const ReadNowPlaybackLocation& location, bool preservesPause) {
                          timeline.seekTimeline(location, preservesPause);
