@@ -134,20 +134,20 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                      &PlaylistOperations::startIdlePlaylistReaderHydration);
     QObject::connect(inspection, &TextInspectionOperations::playlistLocationChosen, playlist,
                      &PlaylistOperations::recordPlaylistLocation);
-    QObject::connect(inspection, &TextInspectionOperations::timelineSeekWanted, &m_timeline,
+    QObject::connect(inspection, &TextInspectionOperations::jumpChosen, &m_timeline,
                      &QueueTimeline::seekTimeline);
-    QObject::connect(inspection, &TextInspectionOperations::idlePlaylistPlayerAfterCleanupWanted, &m_timeline,
+    QObject::connect(inspection, &TextInspectionOperations::idleReadingWaitsForCleanup, &m_timeline,
                      &QueueTimeline::restoreIdlePlaylistPlayerAfterCleanup);
     QObject::connect(&m_timeline, &QueueTimeline::seekPlaybackFailed, inspection,
                      &TextInspectionOperations::settleReadNowOverlayAfterPlayback);
-    QObject::connect(&m_timeline, &QueueTimeline::idlePlaylistReadingDue, inspection,
+    QObject::connect(&m_timeline, &QueueTimeline::cleanedUpForIdleReading, inspection,
                      &TextInspectionOperations::showIdleHugeReadingForPlaylist);
     QObject::connect(&m_timeline.status(), &PlaybackEventStatus::sessionClosed, inspection,
                      &TextInspectionOperations::settleReadNowOverlayAfterPlayback);
     QObject::connect(playlist, &PlaylistOperations::idleReadingChanged, inspection,
                      &TextInspectionOperations::showIdleHugeReadingForPlaylist);
     // The change's rewritten read goes back to the paused word through the timeline's seek.
-    QObject::connect(m_pausedChange.get(), &PausedReadConfigurationChange::resumeSeekRequested, &m_timeline,
+    QObject::connect(m_pausedChange.get(), &PausedReadConfigurationChange::readRewritten, &m_timeline,
                      &QueueTimeline::seekTimeline);
 }
 

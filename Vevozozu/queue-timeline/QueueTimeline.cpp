@@ -182,7 +182,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     if (m_restoresIdlePlaylistPlayer) {
         m_restoresIdlePlaylistPlayer = false;
         const auto& request = d.state.playerTransport().idleHugeReadingRequest();
-        Q_EMIT idlePlaylistReadingDue(request ? std::optional(request->presentationID) : std::nullopt);
+        Q_EMIT cleanedUpForIdleReading(request ? std::optional(request->presentationID) : std::nullopt);
     }
     refreshPlayer();
 }

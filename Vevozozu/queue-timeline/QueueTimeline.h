@@ -269,7 +269,8 @@ Q_SIGNALS:
     // A seek's new session could not be prepared: the player settles as after a read.
     void seekPlaybackFailed(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
                             bool rewoundPlaylist);
-    void idlePlaylistReadingDue(const std::optional<QUuid>& presentationID);
+    // The playback was cleared after text inspection asked for the idle Playlist reading back.
+    void cleanedUpForIdleReading(const std::optional<QUuid>& presentationID);
 
     // Read-action timing: a pending read's clock is dropped, or the one running ends.
 

@@ -94,10 +94,9 @@ void ReadNowTransport::subscribeToParts()
             &MiniStripPaging::syncMiniStripLiveLocation);
     connect(inspection, &TextInspectionOperations::miniStripLocationSet, &m_paging,
             &MiniStripPaging::updateMiniStripLivePage);
-    connect(inspection, &TextInspectionOperations::playerRefreshWanted, this,
+    connect(inspection, &TextInspectionOperations::readingViewUpdated, this,
             &ReadNowTransport::refreshPlayer);
-    connect(inspection, &TextInspectionOperations::playerDismissalWanted, this,
-            &ReadNowTransport::dismissPlayer);
+    connect(inspection, &TextInspectionOperations::playerReleased, this, &ReadNowTransport::dismissPlayer);
 
     // The operations may outlive the transport (views hold them); these go with it.
     connect(&m_playlist, &PlaylistOperations::playerQueueStateChanged, this,

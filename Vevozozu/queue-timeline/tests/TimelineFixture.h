@@ -99,7 +99,8 @@ public:
         : StandInTimelineHost(state, std::make_shared<NoQueueLookahead>(), std::move(supportCapture))
     {
         QueueTimeline* t = &timeline();
-        QObject::connect(t, &QueueTimeline::idlePlaylistReadingDue, t, [this] { ++idlePlaylistPlayerShows; });
+        QObject::connect(t, &QueueTimeline::cleanedUpForIdleReading, t,
+                         [this] { ++idlePlaylistPlayerShows; });
         QObject::connect(t, &QueueTimeline::seekWentBackInBookReading, t, [this] {
             bookCalls.append({QStringLiteral("pause"), {}, {}});
         });

@@ -118,9 +118,9 @@ signals:
     void readKeptPaused();
     // A change was rolled back: the read stays as it was before it, paused.
     void rolledBack();
-    // The rewritten read is due back at the paused word, paused or playing as the user last chose; the
-    // timeline's seek takes it there.
-    void resumeSeekRequested(const ReadNowPlaybackLocation& location, bool preservesPause);
+    // The read was rewritten and is due back at the paused word, paused or playing as the user last
+    // chose; the timeline's seek takes it there.
+    void readRewritten(const ReadNowPlaybackLocation& location, bool preservesPause);
 
 public:
     static inline const QString missingItemRefusal =

@@ -273,7 +273,7 @@ void PausedReadConfigurationChange::finish(const PausedReadChangePlan& plan,
         coordinator->pause();
     else
         coordinator->resume();
-    emit resumeSeekRequested(plan.resumeLocation, paused);
+    emit readRewritten(plan.resumeLocation, paused);
     giveUp();
     m_state.status().setInteractionStatus(notice.value_or(plan.completionMessage));
     if (paused)

@@ -172,7 +172,7 @@ public:
         using Change = PausedReadConfigurationChange;
         bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::readKeptPaused);
         playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::rolledBack);
-        resumeSeeks = std::make_unique<QSignalSpy>(change.get(), &Change::resumeSeekRequested);
+        resumeSeeks = std::make_unique<QSignalSpy>(change.get(), &Change::readRewritten);
 
         played = read(QStringLiteral("Played"), PlaybackTimelineState::past);
         paused = read(QStringLiteral("Paused"), PlaybackTimelineState::playing);

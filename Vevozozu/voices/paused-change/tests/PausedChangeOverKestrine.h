@@ -27,7 +27,7 @@ inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(T
     QObject::connect(change.get(), &Change::readKeptPaused,
                      [&timeline] { Q_EMIT timeline.seekWentBackInBookReading(); });
     QObject::connect(change.get(), &Change::rolledBack, [&timeline] { timeline.refreshPlayer(); });
-    QObject::connect(change.get(), &Change::resumeSeekRequested,
+    QObject::connect(change.get(), &Change::readRewritten,
                      [&timeline](const ReadNowPlaybackLocation& location, bool preservesPause) {
                          timeline.seekTimeline(location, preservesPause);
                      });
