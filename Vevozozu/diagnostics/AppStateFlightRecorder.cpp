@@ -9,6 +9,8 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/history/PlaylistAudioManifest.h"
+#include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "platform/core/ExternalFile.h"
 #include "platform/core/ExternalJson.h"
 #include "platform/core/Identifiers.h"
@@ -30,6 +32,39 @@ AppStateFlightRecorder::AppStateFlightRecorder(AppState& state, std::shared_ptr<
     : m_state(&state), m_chain(std::make_shared<Chain>()), m_hooks(std::move(hooks))
 {
     m_chain->recorder = std::move(recorder);
+}
+
+AppStateFlightRecorder::AppStateFlightRecorder(AppState& state, std::shared_ptr<Recorder> recorder,
+                                               Hooks hooks, QueueTimeline& timeline)
+    : AppStateFlightRecorder(state, std::move(recorder), std::move(hooks))
+{
+    connect(&timeline, &QueueTimeline::playbackAttemptStarted, this,
+            &AppStateFlightRecorder::recordDeveloperPlaybackAttemptStarted);
+    connect(&timeline, &QueueTimeline::wordTimingAnomalyFound, this,
+            &AppStateFlightRecorder::recordItemWordTimingAnomaly);
+    connect(&timeline, &QueueTimeline::attemptAbandoned, this,
+            &AppStateFlightRecorder::recordDeveloperPlaybackAttemptTerminal);
+    PlaybackEventStatus* status = &timeline.status();
+    connect(status, &PlaybackEventStatus::playbackEventRecorded, this,
+            &AppStateFlightRecorder::recordPlaybackEvent);
+    connect(status, &PlaybackEventStatus::playbackTraceRecorded, this,
+            &AppStateFlightRecorder::recordDeveloperPlaybackTrace);
+    connect(status, &PlaybackEventStatus::playbackAttemptEnded, this,
+            &AppStateFlightRecorder::recordDeveloperPlaybackAttemptTerminal);
+}
+
+void AppStateFlightRecorder::recordItemWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic,
+                                                         const QUuid& itemID, qint64 chunkIndex)
+{
+    // The item's attempt is found through the chunk's request, which is the item.
+    PreparedAudioChunk chunk;
+    chunk.requestID = itemID;
+    recordWordTimingAnomaly(diagnostic, itemID, chunkIndex, chunk);
+}
+
+void AppStateFlightRecorder::recordPlaybackEvent(const QString& kind, std::optional<QUuid> itemID)
+{
+    recordDeveloperPlaybackEvent(kind, itemID);
 }
 
 bool AppStateFlightRecorder::enabled() const
@@ -116,8 +151,7 @@ FlightRecorderStateSnapshot AppStateFlightRecorder::developerPlaybackStateSnapsh
         snapshot.canTogglePause = false;
     else
         snapshot.canTogglePause =
-            PlaybackActivity::hasLiveReadSession(s) ||
-            (m_hooks.canPlayIdleHugeReadingRequest && m_hooks.canPlayIdleHugeReadingRequest());
+            PlaybackActivity::hasLiveReadSession(s) || PlaybackActivity::canPlayIdleHugeReadingRequest(s);
     snapshot.canStop = PlaybackActivity::hasActiveReadWork(s);
     return snapshot;
 }

@@ -8,12 +8,14 @@
 // shows them). Operations reach the recorder in call order: they are queued here and handed over in
 // batches, so a read's thousands of events cost the loop thread little.
 //
-// One instance per application state, made by the composition root.
+// One instance per application state, made by the composition root over the queue timeline, whose
+// attempts, anomalies, events and traces it records as they happen.
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/diagnostics/DeveloperPlaybackFlightRecorder.h"
 #include "engine-contracts/PreparedAudioChunk.h"
 
+#include <QObject>
 #include <QPointer>
 #include <deque>
 #include <functional>
@@ -22,7 +24,10 @@
 
 namespace vz {
 
-class AppStateFlightRecorder {
+class QueueTimeline;
+
+// A QObject so it connects to the events of the timeline it follows.
+class AppStateFlightRecorder : public QObject {
 public:
     using Recorder = DeveloperPlaybackFlightRecorder;
     using Operation = std::function<void(Recorder&)>;
@@ -31,8 +36,6 @@ public:
     struct Hooks {
         // The floating player's snapshot (no panel by default).
         std::function<FlightRecorderPlayerSnapshot()> developerPlayerSnapshot;
-        // Whether an idle reading request of the reading window could be played.
-        std::function<bool()> canPlayIdleHugeReadingRequest;
         // A modal save panel for a zip archive with the proposed name; none when cancelled.
         std::function<Task<std::optional<QString>>(QString proposedName)> chooseSaveLocation;
         // Where a package finds the texts of the reads an anomaly hit (their replay-audio manifests); none:
@@ -49,6 +52,9 @@ public:
     static QString proposedPackageName();
 
     AppStateFlightRecorder(AppState& state, std::shared_ptr<Recorder> recorder, Hooks hooks = {});
+    // Also follows the timeline's and its status step's attempts, anomalies, events and traces.
+    AppStateFlightRecorder(AppState& state, std::shared_ptr<Recorder> recorder, Hooks hooks,
+                           QueueTimeline& timeline);
 
     AppState& state() const { return *m_state; }
     const std::shared_ptr<Recorder>& recorder() const { return m_chain->recorder; }
@@ -79,6 +85,11 @@ public:
                                       std::optional<QUuid> itemID);
     void recordWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
                                  qint64 chunkIndex, const PreparedAudioChunk& preparedChunk);
+    // An anomaly of an item's chunk, recorded under the item's attempt.
+    void recordItemWordTimingAnomaly(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
+                                     qint64 chunkIndex);
+    // An event of a kind with no more to it than its item.
+    void recordPlaybackEvent(const QString& kind, std::optional<QUuid> itemID);
 
     void setDeveloperPlaybackFlightRecorderEnabled(bool enabled);
     Task<void> refreshDeveloperPlaybackFlightRecorderSummary();

@@ -7,18 +7,18 @@ namespace vz {
 
 bool LivePlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)
 {
-    return d.alive && d.transport.stopReadNow(false, false, false, false, std::move(completed));
+    return reachesTransport() && m_transport->stopReadNow(false, false, false, false, std::move(completed));
 }
 
 Task<void> LivePlaylistAppHost::waitForExplicitPlaybackStop()
 {
-    if (d.alive)
-        co_await d.transport.waitForExplicitPlaybackStop();
+    if (reachesTransport())
+        co_await m_transport->waitForExplicitPlaybackStop();
 }
 
 bool LivePlaylistAppHost::canPlayIdleHugeReadingRequest() const
 {
-    return d.alive && d.transport.canPlayIdleHugeReadingRequest();
+    return reachesTransport() && m_transport->canPlayIdleHugeReadingRequest();
 }
 
 void LivePlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)

@@ -1,6 +1,8 @@
 #pragma once
 // The Playlist's neighbours in the running application: the player's transport (its explicit stop and
-// whether it can play the idle reading) and the queue timeline's start and seek.
+// whether it can play the idle reading) and the queue timeline's start and seek. The transport, which
+// holds the Playlist's operations, is made after them and attached once it exists; until then there is
+// no read to stop.
 //
 // The Playlist's operations can outlive the playback they belong to (views hold them): once `alive` has
 // gone, the calls that would reach the timeline or the transport do nothing. Main thread only.
@@ -17,10 +19,10 @@ class LivePlaylistAppHost final : public PlaylistAppHost {
 public:
     struct Dependencies {
         QueueTimeline& timeline;
-        ReadNowTransport& transport; // may be made after this host: nothing is called before it exists
-        WeakLifetime alive;          // of the collaborators above
+        WeakLifetime alive; // of the timeline and the transport
     };
     explicit LivePlaylistAppHost(Dependencies dependencies) : d(std::move(dependencies)) {}
+    void attachTransport(ReadNowTransport& transport) { m_transport = &transport; }
 
     bool performExplicitReadNowStop(std::function<void()> completed) override;
     Task<void> waitForExplicitPlaybackStop() override;
@@ -31,7 +33,10 @@ public:
                                bool keepsPlayerPresentation) override;
 
 private:
+    bool reachesTransport() const { return d.alive && m_transport; }
+
     Dependencies d;
+    ReadNowTransport* m_transport = nullptr;
 };
 
 } // namespace vz

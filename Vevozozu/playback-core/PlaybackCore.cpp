@@ -7,8 +7,6 @@
 #include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 #include "Vevozozu/playback-core/LiveQueueLookaheadHost.h"
 #include "Vevozozu/playback-core/LiveTransportNeighbors.h"
-#include "Vevozozu/player-presenter/transport/IdleTransport.h"
-#include "Vevozozu/player-presenter/transport/OverlayTexts.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
@@ -42,23 +40,6 @@ private:
     mutable std::optional<ReadNowTextLayoutMeasurer> m_measurer;
 };
 
-// The recorder's own name for what a read's admission came to.
-FlightRecorderEvent::Admission recordedAdmission(FlightRecorderAdmission admission)
-{
-    using Admission = FlightRecorderEvent::Admission;
-    switch (admission) {
-    case FlightRecorderAdmission::started:
-        return Admission::started;
-    case FlightRecorderAdmission::queued:
-        return Admission::queued;
-    case FlightRecorderAdmission::rejectedMissingSnapshot:
-        return Admission::rejectedMissingSnapshot;
-    case FlightRecorderAdmission::rejectedHistoryPersistence:
-        return Admission::rejectedHistoryPersistence;
-    }
-    return Admission::started;
-}
-
 Task<std::optional<QString>> chooseSaveLocation(std::shared_ptr<SaveFilePanel> panel, QString proposedName)
 {
     co_return panel->runModal(
@@ -81,279 +62,117 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            [&state](const QString& voiceID, const QString& backendID) {
                                return VoiceSelection::voiceDisplayName(state, voiceID, backendID);
                            }}),
-      m_bookReading(state, bookReadingDependencies(services)),
-      m_flightRecorder(
-          state, services.developerPlaybackFlightRecorder,
-          {.canPlayIdleHugeReadingRequest = [this] { return m_transport.canPlayIdleHugeReadingRequest(); },
-           .chooseSaveLocation =
-               [panel = services.saveFilePanel](QString proposedName) {
-                   return chooseSaveLocation(panel, std::move(proposedName));
-               },
-           .replayCache = services.playlistAudioCacheStore}),
-      m_timelineHost({state, m_flightRecorder, m_textInspection, m_bookReading}),
-      m_timeline(QueueTimeline::Dependencies::fromServices(services, state, m_cache, m_timelineHost,
-                                                           m_timelineHost, supportCapture)),
+      m_timelineHost({m_textInspection}),
+      m_timeline(QueueTimeline::Dependencies::fromServices(
+          services, state, m_cache, m_timelineHost, m_timelineHost, m_readActionTiming, supportCapture)),
+      m_flightRecorder(state, services.developerPlaybackFlightRecorder,
+                       {.chooseSaveLocation =
+                            [panel = services.saveFilePanel](QString proposedName) {
+                                return chooseSaveLocation(panel, std::move(proposedName));
+                            },
+                        .replayCache = services.playlistAudioCacheStore},
+                       m_timeline),
       m_lookahead(makeQueueLookahead(
           services, state, m_cache, m_timeline, speechService,
           std::make_shared<LiveQueueLookaheadHost>(LiveQueueLookaheadHost::Dependencies{m_timeline}),
-          // The Playlist is built after the lookahead and goes before it; nothing is restored in between.
+          // The one answer from a part made later: the lookahead runs only once a read plays, and the
+          // Playlist goes before it.
           [this](QueueItem item) {
               return m_playlist->operations().hydratedLookaheadQueueItem(std::move(item));
           })),
+      m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
+          PausedReadConfigurationChange::Dependencies::fromServices(
+              services, state, m_timeline, *m_lookahead, m_cache, m_readActionTiming,
+              std::make_shared<StorePausedReadConfigurationHost>(services.historyStore),
+              std::make_shared<TTSServiceWorkerResetting>(speechService)))),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(
-          LivePlaylistAppHost::Dependencies{m_timeline, m_transport, m_alive.weak()})),
+          LivePlaylistAppHost::Dependencies{m_timeline, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_timeline, *m_lookahead,
-                                                         m_alive.weak(), m_playlistHost),
+                                                         m_readActionTiming, m_alive.weak(), m_playlistHost),
           views)),
       m_neighbors(std::make_shared<LiveTransportNeighbors>(
           LiveTransportNeighbors::Dependencies{state, m_timelineHost, m_playlist->operations()})),
       m_transport(ReadNowTransport::Dependencies::fromServices(
-          services, state, {m_timeline, *m_lookahead, m_playlist->operations(), m_textInspection},
+          services, state,
+          {m_timeline, *m_lookahead, m_playlist->operations(), m_textInspection, m_readActionTiming,
+           *m_pausedChange},
           m_neighbors, std::make_shared<MiniStripFontMeasurer>(), m_statistics, m_flightRecorder)),
-      m_sentenceSteps({state, m_timeline, m_playlist->operations(), m_transport}),
-      m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
-          PausedReadConfigurationChange::Dependencies::fromServices(
-              services, state, m_timeline, *m_lookahead, m_cache,
-              std::make_shared<StorePausedReadConfigurationHost>(services.historyStore),
-              std::make_shared<TTSServiceWorkerResetting>(speechService)))),
-      m_readStart([&] {
-          auto d = ReadStart::Dependencies::fromServices(services, state, m_cache,
-                                                         {m_timeline, *m_lookahead, m_playlist->operations(),
-                                                          m_transport, m_speechText, m_textInspection,
-                                                          std::move(speechService)},
-                                                         std::move(supportCapture));
+      m_sentenceSteps({state, m_timeline, m_playlist->operations(), m_transport}), m_readStart([&] {
+          auto d = ReadStart::Dependencies::fromServices(
+              services, state, m_cache,
+              {m_timeline, *m_lookahead, m_playlist->operations(), m_transport, m_speechText,
+               m_textInspection, m_readActionTiming, m_flightRecorder, std::move(speechService)},
+              std::move(supportCapture));
           d.supportCaptureSwitch = std::move(supportCaptureSwitch);
           return std::make_shared<ReadStart>(std::move(d));
-      }())
+      }()),
+      m_bookReading(
+          state, bookReadingDependencies(services),
+          BookReadingControl::Sources{m_timeline, m_transport, m_playlist->operations(), *m_pausedChange})
 {
-    connectReadStart();
     // A policy change trims with the coordinator's one maintenance.
     state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state, &cache = m_cache] {
         cache.runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
     };
-    m_pausedUnloadRefresh =
-        QObject::connect(&state.runtimeUnload(), &InteractiveRuntimeUnloadState::pausedReadRuntimeUnloaded,
-                         [this] { m_transport.refreshPlayer(); });
-    connectTextInspection();
-    connectTransport();
-    connectSentenceSteps();
-    connectTimeline();
-    connectPlaylist();
-    connectLookahead();
-    connectPausedChange();
-}
-
-// What the transport tells Book reading, read-action timing and sentence steps, in the order it tells them.
-void PlaybackCore::connectTransport()
-{
-    ReadNowTransport* transport = &m_transport;
-    QObject::connect(transport, &ReadNowTransport::bookReadingResumeRequested, transport,
-                     [this] { m_bookReading.resumeSession(); });
-    QObject::connect(transport, &ReadNowTransport::bookReadingPauseRequested, transport,
-                     [this] { m_bookReading.pauseSession(); });
-    QObject::connect(transport, &ReadNowTransport::bookReadingStopRequested, transport,
-                     [this] { m_bookReading.stopSession(); });
-    QObject::connect(transport, &ReadNowTransport::resumeScheduledAudio, transport,
-                     [this] { m_readActionTiming.startReadActionTimingFromPlay(); });
-    QObject::connect(transport, &ReadNowTransport::firstAudibleConfirmationRequested, transport,
-                     [this] { m_readActionTiming.beginFirstAudibleConfirmation(); });
-    QObject::connect(transport, &ReadNowTransport::firstSoundConfirmationCancelled, transport,
-                     [this] { m_readActionTiming.cancelFirstSoundConfirmation(); });
-    QObject::connect(transport, &ReadNowTransport::readActionTimingAbandoned, transport,
-                     [this] { m_readActionTiming.abandonReadActionTiming(); });
-}
-
-// The transport's sentence buttons: it asks whether a step fits and asks for the step.
-void PlaybackCore::connectSentenceSteps()
-{
-    m_neighbors->sentenceSteps.canStep = [this](qint64 offset) {
-        return m_sentenceSteps.canStepSentence(offset);
-    };
-    QObject::connect(&m_transport, &ReadNowTransport::sentenceStepRequested, &m_transport,
-                     [this](qint64 offset) { m_sentenceSteps.stepSentence(offset); });
-}
-
-// What the timeline and its status step tell the player, text inspection, the read-action clock, the
-// Playlist, statistics, the flight recorder, Book reading and the lookahead. Same-thread connections run in
-// the order the effects had as calls.
-void PlaybackCore::connectTimeline()
-{
-    QueueTimeline* timeline = &m_timeline;
-    PlaybackEventStatus* status = &m_timeline.status();
-    AppState& state = m_state;
-    const auto queueTexts = [&state] { OverlayTexts::refreshReadNowOverlayQueueState(state); };
-    const auto progressLine = [&state] {
-        state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(state));
-    };
-    const auto resetProgress = [this](bool keepsPausedAnchor) {
-        m_transport.tracker().resetOverlayPlaybackProgress(keepsPausedAnchor);
-    };
-    const auto settlePlayer = [this](bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
-                                     bool rewoundPlaylist) {
-        m_textInspection.settleReadNowOverlayAfterPlayback(showsHugeReading, mayShowIdlePlaylist,
-                                                           keepsPlayerOpen, rewoundPlaylist);
-    };
-    const auto finishTiming = [this] { m_readActionTiming.finishReadActionTiming(); };
-    const auto sample = [this] { m_statistics.samplePlaybackStatistics(); };
-    const auto attemptEnded = [this](const std::optional<QUuid>& itemID,
-                                     FlightRecorderAttemptOutcome outcome) {
-        m_flightRecorder.recordDeveloperPlaybackAttemptTerminal(itemID, outcome);
+    // The two answers the parts below ask of parts made after them, given once those exist: the
+    // Playlist's stop before an edit is the transport's, and whether a sentence step fits (for the
+    // player's buttons) the stepper's.
+    m_playlistHost->attachTransport(m_transport);
+    m_neighbors->sentenceSteps.canStep = [&steps = m_sentenceSteps](qint64 offset) {
+        return steps.canStepSentence(offset);
     };
 
-    QObject::connect(timeline, &QueueTimeline::playerQueueTextsOutdated, timeline, queueTexts);
-    QObject::connect(timeline, &QueueTimeline::playerProgressLineOutdated, timeline, progressLine);
-    QObject::connect(timeline, &QueueTimeline::playerProgressReset, timeline, resetProgress);
-    QObject::connect(timeline, &QueueTimeline::playerSettlingDue, timeline, settlePlayer);
-    QObject::connect(timeline, &QueueTimeline::idlePlaylistReadingDue, timeline,
-                     [this](const std::optional<QUuid>& presentationID) {
-                         m_textInspection.showIdleHugeReadingForPlaylist(presentationID);
-                     });
-    QObject::connect(timeline, &QueueTimeline::pendingReadActionTimingCancelled, timeline,
-                     [this] { m_readActionTiming.cancelPendingReadActionTiming(); });
-    QObject::connect(timeline, &QueueTimeline::readActionTimingFinished, timeline, finishTiming);
-    QObject::connect(timeline, &QueueTimeline::playlistLocationReached, timeline,
-                     [this](const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                            std::optional<double> approximateElapsedSeconds, bool terminalCompletion) {
-                         m_playlist->operations().recordPlaylistLocation(
-                             segmentID, sourceUTF16Index, chunkIndex, approximateElapsedSeconds,
-                             terminalCompletion);
-                     });
-    QObject::connect(
-        timeline, &QueueTimeline::playlistSegmentMeasured, timeline,
-        [this](const QueueItem& item) { m_playlist->operations().publishTargetedPlaylistDuration(item); });
-    QObject::connect(timeline, &QueueTimeline::playbackStatisticsSampleDue, timeline, sample);
-    QObject::connect(timeline, &QueueTimeline::playbackAttemptStarted, timeline,
-                     [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
-                         m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint,
-                                                                                backendID);
-                     });
-    QObject::connect(
-        timeline, &QueueTimeline::wordTimingAnomalyFound, timeline,
-        [this](const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID, qint64 chunkIndex) {
-            // The item's attempt is found through the chunk's request, which is the item.
-            PreparedAudioChunk chunk;
-            chunk.requestID = itemID;
-            m_flightRecorder.recordWordTimingAnomaly(diagnostic, itemID, chunkIndex, chunk);
-        });
-    QObject::connect(timeline, &QueueTimeline::playbackAttemptEnded, timeline, attemptEnded);
-    QObject::connect(timeline, &QueueTimeline::bookReadingPauseDue, timeline,
-                     [this] { m_bookReading.pauseSession(); });
-    QObject::connect(timeline, &QueueTimeline::bookReadingResumeDue, timeline,
-                     [this] { m_bookReading.resumeSession(); });
-    // A region's read is settled first; then its reading decides what follows.
-    QObject::connect(timeline, &QueueTimeline::bookRegionFinished, timeline,
-                     &QueueTimeline::settleFinishedBookRegion);
-    QObject::connect(timeline, &QueueTimeline::bookRegionFinished, timeline,
-                     [this](const QUuid& itemID, const QUuid& sessionID) {
-                         m_bookReading.bookReadingRegionFinished(itemID, sessionID);
-                     });
-    QObject::connect(timeline, &QueueTimeline::bookRegionFailed, timeline,
-                     &QueueTimeline::settleFailedBookRegion);
-    QObject::connect(timeline, &QueueTimeline::bookRegionFailed, timeline,
-                     [this](const QUuid& itemID, const QUuid& sessionID, const QString& message) {
-                         m_bookReading.bookReadingPlaybackFailed(itemID, sessionID, message);
-                     });
-    QObject::connect(timeline, &QueueTimeline::lookaheadCancelled, timeline,
-                     [this] { m_lookahead->cancelQueueLookahead(); });
-    QObject::connect(
-        timeline, &QueueTimeline::lookaheadDue, timeline,
-        [this](const std::optional<QUuid>& itemID) { m_lookahead->scheduleQueueLookaheadIfNeeded(itemID); });
-    QObject::connect(timeline, &QueueTimeline::lookaheadAllowedAfter, timeline,
-                     [this](const QUuid& itemID) { m_lookahead->allowQueueLookaheadAfter(itemID); });
-    QObject::connect(timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, timeline,
-                     [this] { m_lookahead->withdrawQueueLookaheadAllowance(); });
-
-    QObject::connect(status, &PlaybackEventStatus::queueTextsOutdated, status, queueTexts);
-    QObject::connect(status, &PlaybackEventStatus::progressLineOutdated, status, progressLine);
-    QObject::connect(status, &PlaybackEventStatus::playerProgressReset, status, resetProgress);
-    QObject::connect(status, &PlaybackEventStatus::chunkPlaybackBegan, status,
-                     [this](const QString& text, qint64 chunkNumber, qint64 totalChunks,
-                            const std::optional<WordTimingTimeline>& wordTiming, double durationSeconds) {
-                         m_transport.tracker().beginOverlayPlaybackChunk(text, chunkNumber, totalChunks,
-                                                                         wordTiming, durationSeconds);
-                     });
-    QObject::connect(status, &PlaybackEventStatus::idleTransportCleared, status,
-                     [&state] { IdleTransport::clearIdleReadNowTransport(state); });
-    QObject::connect(
-        status, &PlaybackEventStatus::sessionPresentationDue, status,
-        [this](bool continuesTimeline) { m_transport.presentPlayerForSessionStart(continuesTimeline); });
-    QObject::connect(status, &PlaybackEventStatus::playerUpdateDue, status,
-                     [this] { m_transport.updatePlayer(); });
-    QObject::connect(status, &PlaybackEventStatus::playerSettlingDue, status, settlePlayer);
-    QObject::connect(status, &PlaybackEventStatus::stopConfirmationCleared, status,
-                     [this] { m_transport.clearStopConfirmationWithoutPlayer(); });
-    QObject::connect(status, &PlaybackEventStatus::readActionTimingAdopted, status,
-                     [this](const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
-                            const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) {
-                         m_readActionTiming.adoptReadActionTiming(itemID, attemptID, requestedAt,
-                                                                  isSeekHandoff);
-                     });
-    QObject::connect(status, &PlaybackEventStatus::firstAudioScheduled, status,
-                     [this] { m_readActionTiming.startReadActionTimingFromPlay(); });
-    QObject::connect(status, &PlaybackEventStatus::firstAudibleConfirmationBegan, status,
-                     [this] { m_readActionTiming.beginFirstAudibleConfirmation(); });
-    QObject::connect(status, &PlaybackEventStatus::firstSoundConfirmationCancelled, status,
-                     [this] { m_readActionTiming.cancelFirstSoundConfirmation(); });
-    QObject::connect(status, &PlaybackEventStatus::readActionTimingFinished, status, finishTiming);
-    QObject::connect(status, &PlaybackEventStatus::playbackStatisticsSampleDue, status, sample);
-    QObject::connect(status, &PlaybackEventStatus::playbackEventRecorded, status,
-                     [this](const QString& kind, const std::optional<QUuid>& itemID) {
-                         m_flightRecorder.recordDeveloperPlaybackEvent(kind, itemID);
-                     });
-    QObject::connect(status, &PlaybackEventStatus::playbackTraceRecorded, status,
-                     [this](const ReadNowPlaybackDiagnosticTrace& trace, const std::optional<QUuid>& itemID) {
-                         m_flightRecorder.recordDeveloperPlaybackTrace(trace, itemID);
-                     });
-    QObject::connect(status, &PlaybackEventStatus::playbackAttemptEnded, status, attemptEnded);
+    // Text inspection is made first, with this core as its host, so no part holds it: its requests of the
+    // Playlist and the timeline, and what they tell the reading view, are joined here, in the order they
+    // were made as calls.
+    TextInspectionOperations* inspection = &m_textInspection;
+    PlaylistOperations* playlist = &m_playlist->operations();
+    QObject::connect(inspection, &TextInspectionOperations::idlePlaylistHydrationCancelled, playlist,
+                     &PlaylistOperations::cancelIdlePlaylistReaderHydration);
+    QObject::connect(inspection, &TextInspectionOperations::idlePlaylistHydrationWanted, playlist,
+                     &PlaylistOperations::startIdlePlaylistReaderHydration);
+    QObject::connect(inspection, &TextInspectionOperations::playlistLocationChosen, playlist,
+                     &PlaylistOperations::recordPlaylistLocation);
+    QObject::connect(inspection, &TextInspectionOperations::jumpChosen, &m_timeline,
+                     &QueueTimeline::seekTimeline);
+    QObject::connect(inspection, &TextInspectionOperations::idleReadingWaitsForCleanup, &m_timeline,
+                     &QueueTimeline::restoreIdlePlaylistPlayerAfterCleanup);
+    QObject::connect(&m_timeline, &QueueTimeline::seekPlaybackFailed, inspection,
+                     &TextInspectionOperations::settleReadNowOverlayAfterPlayback);
+    QObject::connect(&m_timeline, &QueueTimeline::cleanedUpForIdleReading, inspection,
+                     &TextInspectionOperations::showIdleHugeReadingForPlaylist);
+    QObject::connect(&m_timeline.status(), &PlaybackEventStatus::sessionClosed, inspection,
+                     &TextInspectionOperations::settleReadNowOverlayAfterPlayback);
+    QObject::connect(playlist, &PlaylistOperations::idleReadingChanged, inspection,
+                     &TextInspectionOperations::showIdleHugeReadingForPlaylist);
+    // The change's rewritten read goes back to the paused word through the timeline's seek.
+    QObject::connect(m_pausedChange.get(), &PausedReadConfigurationChange::readRewritten, &m_timeline,
+                     &QueueTimeline::seekTimeline);
 }
 
 PlaybackCore::~PlaybackCore()
 {
-    // Late calls of the Playlist's operations find their neighbours gone from here on.
+    // Late calls of the Playlist's operations find their neighbours gone from here on; views may keep
+    // the operations, and the application the change, a moment longer: they tell nothing here any more.
     m_alive.end();
-    QObject::disconnect(m_pausedUnloadRefresh);
-    // The application may keep the change a moment longer; it tells nothing here from now on.
+    QObject::disconnect(&m_playlist->operations(), nullptr, &m_textInspection, nullptr);
     QObject::disconnect(m_pausedChange.get(), nullptr, nullptr, nullptr);
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
     // The transport's neighbours may outlive the stepper.
     m_neighbors->sentenceSteps = {};
-    // Nothing reaches the lookahead from the timeline from here on either.
-    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadCancelled, nullptr, nullptr);
-    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadDue, nullptr, nullptr);
-    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadAllowedAfter, nullptr, nullptr);
-    QObject::disconnect(&m_timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, nullptr, nullptr);
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
-    // Text inspection outlives the parts above it: nothing it says reaches them as they go.
+    // Text inspection goes last: nothing it says reaches the parts above it as they go.
     QObject::disconnect(&m_textInspection, nullptr, nullptr, nullptr);
-}
-
-void PlaybackCore::connectReadStart()
-{
-    ReadStart* readStart = m_readStart.get();
-    QObject::connect(readStart, &ReadStart::readActionBegan, readStart,
-                     [this] { m_readActionTiming.beginReadActionTiming(); });
-    QObject::connect(readStart, &ReadStart::pendingReadActionCancelled, readStart,
-                     [this] { m_readActionTiming.cancelPendingReadActionTiming(); });
-    QObject::connect(readStart, &ReadStart::playbackAttemptStarted, readStart,
-                     [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
-                         m_flightRecorder.recordDeveloperPlaybackAttemptStarted(itemID, entryPoint,
-                                                                                backendID);
-                     });
-    QObject::connect(readStart, &ReadStart::playbackAdmissionDecided, readStart,
-                     [this](const QString& kind, const QUuid& itemID, FlightRecorderAdmission admission) {
-                         m_flightRecorder.recordDeveloperPlaybackEvent(kind, itemID,
-                                                                       recordedAdmission(admission));
-                     });
 }
 
 BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const AppStateServices& services)
 {
     BookReadingControl::Dependencies d;
-    // Called only once a page is read, long after the members below exist.
-    d.enqueuePlaybackRequest = [this](ReadNowPlaybackRequest request, PlaybackEnqueueOptions options) {
-        return m_readStart->enqueuePlaybackRequest(std::move(request), std::move(options));
+    d.enqueuePlaybackRequest = [&readStart = *m_readStart](ReadNowPlaybackRequest request,
+                                                           PlaybackEnqueueOptions options) {
+        return readStart.enqueuePlaybackRequest(std::move(request), std::move(options));
     };
     d.prepareSpeechText = [&pipeline =
                                m_speechText](const QString& text,
@@ -362,125 +181,18 @@ BookReadingControl::Dependencies PlaybackCore::bookReadingDependencies(const App
     };
     // The desktop's answer is kept in the state (an X11 session always allows it; in a Wayland session
     // the screenshot portal asks at each capture), so there is nothing more to ask here.
-    d.screenCaptureAllowed = [this] {
-        return m_state.permissions().screenRecordingPermissionState() ==
+    d.screenCaptureAllowed = [&state = m_state] {
+        return state.permissions().screenRecordingPermissionState() ==
                ScreenRecordingPermissionState::granted;
     };
     d.requestScreenCapture = [] { return false; };
-    d.stopPlaybackImmediately = [this] { m_transport.stopReadNow(false, true, true, true); };
-    d.refreshPlayer = [this] { m_transport.refreshPlayer(); };
+    d.stopPlaybackImmediately = [&transport = m_transport] {
+        transport.stopReadNow(false, true, true, true);
+    };
+    d.refreshPlayer = [&transport = m_transport] { transport.refreshPlayer(); };
     d.ownProcessIdentifier = QCoreApplication::applicationPid();
     d.takeServices(services);
     return d;
-}
-
-void PlaybackCore::connectTextInspection()
-{
-    TextInspectionOperations* const t = &m_textInspection;
-    PlaylistOperations& playlist = m_playlist->operations();
-    QObject::connect(t, &TextInspectionOperations::idlePlaylistHydrationCancelled, t,
-                     [&playlist] { playlist.cancelIdlePlaylistReaderHydration(); });
-    QObject::connect(t, &TextInspectionOperations::idlePlaylistHydrationWanted, t,
-                     [&playlist](const PlaylistItem& entry, const QList<QueueItem>& items,
-                                 std::function<void(QList<QueueItem>)> completion) {
-                         playlist.startIdlePlaylistReaderHydration(entry, items, std::move(completion));
-                     });
-    QObject::connect(t, &TextInspectionOperations::playlistLocationChosen, t,
-                     [&playlist](const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
-                                 std::optional<double> approximateElapsedSeconds, bool terminalCompletion) {
-                         playlist.recordPlaylistLocation(segmentID, sourceUTF16Index, chunkIndex,
-                                                         approximateElapsedSeconds, terminalCompletion);
-                     });
-
-    QObject::connect(t, &TextInspectionOperations::idleTransportBuilt, t,
-                     [this](const PlaylistItem& entry, const QList<QueueItem>& items) {
-                         IdleTransport::setIdleReadNowTransportBaseItems(m_state, entry, items);
-                     });
-    QObject::connect(t, &TextInspectionOperations::idleTransportCleared, t,
-                     [this] { IdleTransport::clearIdleReadNowTransport(m_state); });
-    QObject::connect(t, &TextInspectionOperations::miniStripLocationSynced, t,
-                     [this](const ReadNowPlaybackLocation& location) {
-                         m_transport.paging().syncMiniStripLiveLocation(location);
-                     });
-    QObject::connect(t, &TextInspectionOperations::miniStripLocationSet, t,
-                     [this](const ReadNowPlaybackLocation& location, const PlaybackTextHighlightKind& kind,
-                            bool highlightsCoarseChunk) {
-                         m_transport.paging().updateMiniStripLivePage(location, kind, highlightsCoarseChunk);
-                     });
-    QObject::connect(t, &TextInspectionOperations::playerRefreshWanted, t,
-                     [this] { m_transport.refreshPlayer(); });
-    QObject::connect(t, &TextInspectionOperations::playerDismissalWanted, t,
-                     [this] { m_transport.dismissPlayer(); });
-
-    QObject::connect(t, &TextInspectionOperations::timelineSeekWanted, t,
-                     [this](const ReadNowPlaybackLocation& location, bool preservesPause) {
-                         m_timeline.seekTimeline(location, preservesPause);
-                     });
-    QObject::connect(t, &TextInspectionOperations::idlePlaylistPlayerAfterCleanupWanted, t,
-                     [this] { m_timeline.restoreIdlePlaylistPlayerAfterCleanup(); });
-}
-
-void PlaybackCore::connectPlaylist()
-{
-    // The operations can outlive this core (views hold them): once it is going, they reach nothing.
-    PlaylistOperations& operations = m_playlist->operations();
-    const auto alive = m_alive.weak();
-    QObject::connect(&operations, &PlaylistOperations::playerQueueStateChanged, &operations, [this, alive] {
-        if (alive)
-            m_transport.refreshPlayer();
-    });
-    QObject::connect(&operations, &PlaylistOperations::idleReadingChanged, &operations,
-                     [this, alive](const std::optional<QUuid>& presentationID) {
-                         if (alive)
-                             m_textInspection.showIdleHugeReadingForPlaylist(presentationID);
-                     });
-    QObject::connect(&operations, &PlaylistOperations::bookReadingStopRequested, &operations, [this, alive] {
-        if (alive)
-            m_bookReading.stopSession();
-    });
-    QObject::connect(&operations, &PlaylistOperations::readActionTimingBegun, &operations, [this, alive] {
-        if (alive)
-            m_readActionTiming.beginReadActionTiming();
-    });
-    QObject::connect(&operations, &PlaylistOperations::readActionTimingCancelled, &operations, [this, alive] {
-        if (alive)
-            m_readActionTiming.cancelPendingReadActionTiming();
-    });
-    QObject::connect(&operations, &PlaylistOperations::playPauseRequested, &operations, [this, alive] {
-        if (alive)
-            m_transport.toggleReadNowPlayPause(ControlOrigin::readerWorkspace);
-    });
-}
-
-void PlaybackCore::connectLookahead()
-{
-    // The progress line reads the remaining times the queue texts write.
-    QObject::connect(m_lookahead.get(), &QueueLookahead::queueChanged, m_lookahead.get(), [&state = m_state] {
-        OverlayTexts::refreshReadNowOverlayQueueState(state);
-        state.player().setReadNowOverlayDetail(OverlayTexts::refreshReadNowOverlayProgressLabels(state));
-    });
-}
-
-void PlaybackCore::connectPausedChange()
-{
-    PausedReadConfigurationChange* change = m_pausedChange.get();
-    QObject::connect(
-        change, &PausedReadConfigurationChange::readActionTimingRestarted,
-        [this](const QUuid& itemID) { m_readActionTiming.restartReadActionTimingFromPlay(itemID); });
-    QObject::connect(
-        change, &PausedReadConfigurationChange::readActionTimingCancelled,
-        [this](const QUuid& itemID) { m_readActionTiming.cancelUnstartedReadActionTiming(itemID); });
-    QObject::connect(change, &PausedReadConfigurationChange::bookReadingPauseRequested,
-                     [this] { m_bookReading.pauseSession(); });
-    QObject::connect(change, &PausedReadConfigurationChange::playerRefreshRequested,
-                     [this] { m_transport.refreshPlayer(); });
-    QObject::connect(change, &PausedReadConfigurationChange::resumeSeekRequested,
-                     [this](const ReadNowPlaybackLocation& location, bool preservesPause) {
-                         m_timeline.seekTimeline(location, preservesPause);
-                     });
-    // A stop ends the voice change under way.
-    QObject::connect(&m_transport, &ReadNowTransport::pausedVoiceSwitchCancelRequested, change,
-                     &PausedReadConfigurationChange::cancelPausedVoiceSwitch);
 }
 
 PlaylistOperations& PlaybackCore::playlistOperations() const

@@ -1,19 +1,19 @@
 #pragma once
 // What plays the reads of the running application, made once by the composition root. Its members are
 // made in this order, each over the ones before it: the replay-audio cache, text inspection, the
-// read-action clock, the speech-text pipeline, the playback statistics, Book reading's control, the flight
-// recorder's hooks, the queue timeline with its live neighbours and its lookahead, the Playlist's
-// operations, the player's transport, sentence steps, a paused read's change and read start, which holds the
-// parts it drives and calls them. What text inspection, read start, the queue timeline and its status step
-// and the transport tell the others are their signals, connected once here.
+// read-action clock, the speech-text pipeline, the playback statistics, the queue timeline (over text
+// inspection's answers and the clock), the flight recorder that follows it, the lookahead, a paused
+// read's change, the Playlist's operations, the player's transport, sentence steps, read start, which
+// holds the parts it drives and calls them, and Book reading's control, which starts reads through it.
+// Each part connects to the events of the parts it holds in its own constructor; text inspection, which
+// no part holds (this core is its host), is joined to the Playlist and the timeline here.
 //
-// Two parts still ask questions of parts made after them, through functions or neighbours that only keep a
-// reference until this constructor returns: the Playlist's operations ask the transport (through
-// LivePlaylistAppHost) for the stop before an edit, and the lookahead, the recorder's hooks and Book
-// reading's control reach the Playlist, the transport and read start. Nothing calls across before this
-// constructor returns. Members go in reverse order, read start first. The Playlist's operations go with
-// this (nothing else owns them), so a task of theirs that resumes later finds them gone. Main thread only;
-// the state and the speech service outlive this.
+// Two answers reach parts made later, both only once a read plays: the lookahead restores a Playlist
+// read's saved audio through the Playlist's operations, and the Playlist's host is handed the transport
+// (its stop before an edit) once the transport exists, as the transport's neighbours are the sentence
+// stepper's answer. Members go in reverse order, Book reading's control first. The Playlist's operations
+// go with this (nothing else owns them), so a task of theirs that resumes later finds them gone. Main
+// thread only; the state and the speech service outlive this.
 
 #include "Vevozozu/book-reading/control/BookReadingControl.h"
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
@@ -27,8 +27,6 @@
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
 #include "platform/async/Lifetime.h"
-
-#include <QMetaObject>
 
 #include <memory>
 
@@ -72,7 +70,6 @@ public:
     QueueLookahead& lookahead() const { return *m_lookahead; }
     ReadNowTransport& transport() { return m_transport; }
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
-    LiveTimelineHost& timelineHost() { return m_timelineHost; }
     // A paused read's change of voice, engine or speed, which re-prepares it.
     const std::shared_ptr<PausedReadConfigurationChange>& pausedChange() const { return m_pausedChange; }
     const std::shared_ptr<ReadStart>& readStart() const { return m_readStart; }
@@ -95,7 +92,6 @@ public:
 
 private:
     BookReadingControl::Dependencies bookReadingDependencies(const AppStateServices& services);
-    void connectTextInspection();
 
     Result<QueueItem, PlaylistStoreError> playlistQueueItem(const PlaylistItem& item,
                                                             const PlaylistSegment& segment) const override;
@@ -117,14 +113,6 @@ private:
     originalReplayChunks(const QList<HistoryEntry>& entries) const override;
     bool canReplayOriginalAudio(const QList<HistoryEntry>& entries) const override;
     Task<bool> replayHistoryGroup(TextInspectionHistoryReplay replay, bool fromOriginalAudio) override;
-    void connectTransport();
-    void connectSentenceSteps();
-    // What read start tells the read-action clock and the flight recorder.
-    void connectReadStart();
-    void connectTimeline();
-    void connectPlaylist();
-    void connectLookahead();
-    void connectPausedChange();
 
     AppState& m_state;
     Lifetime m_alive; // ended first, in the destructor's body
@@ -138,21 +126,21 @@ private:
     // The one pipeline every reader prepares its texts through: the read actions, read start, Book pages.
     SpeechTextPipeline m_speechText;
     AppStatePlaybackStatistics m_statistics;
-    BookReadingControl m_bookReading;
-    AppStateFlightRecorder m_flightRecorder;
     LiveTimelineHost m_timelineHost;
     QueueTimeline m_timeline;
+    AppStateFlightRecorder m_flightRecorder;
     std::unique_ptr<QueueLookahead> m_lookahead;
-    // Holds the timeline and the lookahead; views may keep it after this core went.
+    std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
+    // Holds the timeline; views may keep it after this core went.
     std::shared_ptr<LivePlaylistAppHost> m_playlistHost;
     std::shared_ptr<PlaylistApp> m_playlist;
     std::shared_ptr<LiveTransportNeighbors> m_neighbors;
     ReadNowTransport m_transport;
     SentenceStepping m_sentenceSteps;
-    std::shared_ptr<PausedReadConfigurationChange> m_pausedChange;
     std::shared_ptr<ReadStart> m_readStart;
-    // The unload of a paused read's runtime refreshes the player's paused labels.
-    QMetaObject::Connection m_pausedUnloadRefresh;
+    // Last: it starts reads through read start and follows the timeline, the transport, the Playlist's
+    // operations and the paused change.
+    BookReadingControl m_bookReading;
 };
 
 } // namespace vz

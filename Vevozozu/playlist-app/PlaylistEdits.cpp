@@ -126,7 +126,7 @@ Task<bool> PlaylistOperations::clearPlaylist()
         co_return false;
     beginEdit();
     m_isClearingPlaylist = true;
-    emit bookReadingStopRequested();
+    emit clearStarted();
     m_state.capture().endActiveBookReadingSession();
     const auto alive = m_lifetime.weak();
     co_await waitForPlaylistSubmissions();
@@ -474,7 +474,7 @@ Task<bool> PlaylistOperations::redoPlaylistEdit()
     };
     if (isClear) {
         m_isClearingPlaylist = true;
-        emit bookReadingStopRequested();
+        emit clearStarted();
         m_state.capture().endActiveBookReadingSession();
         co_await waitForPlaylistSubmissions();
         if (!alive)

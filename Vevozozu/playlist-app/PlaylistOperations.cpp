@@ -52,16 +52,16 @@ QString playlistRefusalText(const PlaylistStoreError& error)
            u'.';
 }
 
-PlaylistOperations::Dependencies
-PlaylistOperations::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                               PlaylistAudioCacheCoordinator& cache, QueueTimeline& timeline,
-                                               QueueLookaheadScheduling& lookahead, WeakLifetime partsBelow,
-                                               std::shared_ptr<PlaylistAppHost> host)
+PlaylistOperations::Dependencies PlaylistOperations::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
+    QueueTimeline& timeline, QueueLookaheadScheduling& lookahead, ReadActionTimingRecording& readActionTiming,
+    WeakLifetime partsBelow, std::shared_ptr<PlaylistAppHost> host)
 {
     return {state,
             cache,
             timeline,
             lookahead,
+            readActionTiming,
             std::move(partsBelow),
             std::move(host),
             services.playlistStore,
@@ -72,12 +72,18 @@ PlaylistOperations::Dependencies::fromServices(const AppStateServices& services,
 
 PlaylistOperations::PlaylistOperations(Dependencies dependencies)
     : m_state(dependencies.state), m_timeline(dependencies.timeline), m_lookahead(dependencies.lookahead),
-      m_partsBelow(std::move(dependencies.partsBelow)), m_host(std::move(dependencies.host)),
-      m_store(std::move(dependencies.store)), m_storeLane(std::move(dependencies.storeLane)),
-      m_audioCache(std::move(dependencies.audioCache)),
+      m_readActionTiming(dependencies.readActionTiming), m_partsBelow(std::move(dependencies.partsBelow)),
+      m_host(std::move(dependencies.host)), m_store(std::move(dependencies.store)),
+      m_storeLane(std::move(dependencies.storeLane)), m_audioCache(std::move(dependencies.audioCache)),
       m_audioCachePresentation(std::move(dependencies.audioCachePresentation)), m_cache(dependencies.cache),
       m_tasks(m_state.executor())
 {
+    // Where the timeline's reads reach and what it measures become the segments' saved locations and
+    // durations.
+    connect(&m_timeline, &QueueTimeline::playlistLocationReached, this,
+            &PlaylistOperations::recordPlaylistLocation);
+    connect(&m_timeline, &QueueTimeline::playlistSegmentMeasured, this,
+            &PlaylistOperations::publishTargetedPlaylistDuration);
 }
 
 // Loading and the cursor.

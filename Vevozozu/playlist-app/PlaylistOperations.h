@@ -19,6 +19,7 @@
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "Vevozozu/playlist/PlaylistEditHistoryEntry.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartRecords.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/Awaitables.h"
@@ -59,6 +60,9 @@ public:
         // Below the Playlist: the live queue's timeline and the background preparation of its next items.
         QueueTimeline& timeline;
         QueueLookaheadScheduling& lookahead;
+        // An item that starts playing from the Playlist starts the clock; it is cancelled when the start
+        // is refused or becomes a seek, and otherwise taken by the timeline's start.
+        ReadActionTimingRecording& readActionTiming;
         // Of the timeline and the lookahead: views may keep these operations after both went, and then an
         // edit that ends late reaches neither.
         WeakLifetime partsBelow;
@@ -73,7 +77,8 @@ public:
         // The store, the lane and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          PlaylistAudioCacheCoordinator& cache, QueueTimeline& timeline,
-                                         QueueLookaheadScheduling& lookahead, WeakLifetime partsBelow,
+                                         QueueLookaheadScheduling& lookahead,
+                                         ReadActionTimingRecording& readActionTiming, WeakLifetime partsBelow,
                                          std::shared_ptr<PlaylistAppHost> host);
     };
     explicit PlaylistOperations(Dependencies dependencies);
@@ -191,11 +196,7 @@ signals:
     // The idle reading view of the Playlist around the cursor is out of date.
     void idleReadingChanged(const std::optional<QUuid>& presentationID);
     // A clear (or a redone one) begins: the active Book reading session, if any, stops.
-    void bookReadingStopRequested();
-    // An item starts playing from the Playlist: the read-action clock starts now; it is cancelled when
-    // the start is refused or becomes a seek, and otherwise taken by the timeline's start.
-    void readActionTimingBegun();
-    void readActionTimingCancelled();
+    void clearStarted();
     // A row's play control pressed while its item is the live read.
     void playPauseRequested();
 
@@ -249,6 +250,7 @@ private:
     AppState& m_state;
     QueueTimeline& m_timeline;
     QueueLookaheadScheduling& m_lookahead;
+    ReadActionTimingRecording& m_readActionTiming;
     WeakLifetime m_partsBelow;
     std::shared_ptr<PlaylistAppHost> m_host;
     std::shared_ptr<PlaylistStoring> m_store;

@@ -219,7 +219,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     const auto position = playlist.playlistItemPosition(itemID);
     if (!position)
         return false;
-    emit readActionTimingBegun();
+    m_readActionTiming.beginReadActionTiming();
     m_state.playback().setStoppedPlaylistStartLocation(std::nullopt);
     cancelIdlePlaylistReaderHydration();
 
@@ -233,7 +233,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         for (const PlaylistSegment& segment : items[i].segments())
             entries.append({items[i], segment});
     if (entries.isEmpty()) {
-        emit readActionTimingCancelled();
+        m_readActionTiming.cancelPendingReadActionTiming();
         return false;
     }
 
@@ -282,7 +282,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         }
         queueItems[startIndex] = applyPlaylistAudioCache(queueItems[startIndex], request, cached);
     } catch (const std::exception& error) {
-        emit readActionTimingCancelled();
+        m_readActionTiming.cancelPendingReadActionTiming();
         m_state.status().setPlaybackStatus(
             QStringLiteral("Could not prepare this Playlist item for playback."));
         const auto* domain = dynamic_cast<const DomainError*>(&error);
@@ -324,7 +324,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     m_state.textInspection().renewTextInspectionPlaybackTimelineID();
     const ReadNowPlaybackLocation seek{startID, chunk, index};
     if (wasActive) {
-        emit readActionTimingCancelled();
+        m_readActionTiming.cancelPendingReadActionTiming();
         m_host->seekTimeline(seek, wasPaused && !startsWhenPaused);
         return true;
     }

@@ -14,6 +14,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/records/PlaybackDiagnosticsRecords.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
@@ -67,14 +68,15 @@ struct PlaybackEventStatus::Prepared {
 
 PlaybackEventStatus::Dependencies
 PlaybackEventStatus::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                                PlaybackEventStatusHost& host)
+                                                PlaybackEventStatusHost& host,
+                                                ReadActionTimingRecording& readActionTiming)
 {
-    return {state, host, services.readNowPlaybackCoordinator};
+    return {state, host, readActionTiming, services.readNowPlaybackCoordinator};
 }
 
 PlaybackEventStatus::PlaybackEventStatus(Dependencies dependencies)
     : m_state(dependencies.state), m_host(dependencies.host),
-      m_coordinator(std::move(dependencies.coordinator))
+      m_readActionTiming(dependencies.readActionTiming), m_coordinator(std::move(dependencies.coordinator))
 {
 }
 
@@ -155,7 +157,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                           std::holds_alternative<E::SessionStopped>(event) ||
                           std::holds_alternative<E::SessionInterrupted>(event);
     if (terminal) {
-        Q_EMIT playbackStatisticsSampleDue();
+        Q_EMIT sessionEnding();
         auto& timing = m_state.readTiming();
         if (!std::holds_alternative<E::SessionInterrupted>(event) && !context.hasStarted &&
             timing.awaitingReadActionTimingAttemptID() == context.attemptID)
@@ -196,13 +198,13 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         const bool resumesAtPausedAnchor = progress.isResumingPausedMiniStripPresentation() &&
                                            progress.pausedPlaybackTextAnchor().has_value();
         m_state.playerTransport().setIdleHugeReadingRequest(nullptr);
-        Q_EMIT idleTransportCleared();
+        Q_EMIT sessionStarting();
         m_state.runtimeUnload().beginReadNowRuntimeActivity();
         if (context.itemID)
             Q_EMIT measurementRestarted(*context.itemID);
         progress.resetActiveReadRealTimeFactor();
-        Q_EMIT readActionTimingAdopted(context.itemID, context.attemptID, context.requestedAt,
-                                       context.seekHandoffID.has_value());
+        m_readActionTiming.adoptReadActionTiming(context.itemID, context.attemptID, context.requestedAt,
+                                                 context.seekHandoffID.has_value());
         const auto& owner = timing.readActionTimingOwner();
         if (!timing.latestReadActionLatencies().handoffSeconds && owner &&
             owner->playbackAttemptID == context.attemptID && owner->startedAt)
@@ -218,7 +220,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         flags.setIsPlaybackPaused(prepared.seekPreservesPause);
         const std::optional<QUuid> ownerAttempt = owner ? owner->playbackAttemptID : std::nullopt;
         if (!flags.isPlaybackPaused() && ownerAttempt == context.attemptID)
-            Q_EMIT firstAudioScheduled();
+            m_readActionTiming.startReadActionTimingFromPlay();
         Q_EMIT playerProgressReset(resumesAtPausedAnchor);
         status.setPlaybackStatus(flags.isPlaybackPaused()
                                      ? pausedText
@@ -231,7 +233,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         if (!resumesAtPausedAnchor)
             m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
         refreshLabels();
-        Q_EMIT sessionPresentationDue(context.continuesTimeline);
+        Q_EMIT sessionStartTextsSet(context.continuesTimeline);
     } else if (const auto* e = std::get_if<E::StartupBuffering>(&event)) {
         progress.setOverlayTotalChunks(e->totalChunks);
         flags.setIsSynthesizing(true);
@@ -266,7 +268,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
         }
         Q_EMIT queueTextsOutdated();
         refreshLabels();
-        Q_EMIT playerUpdateDue();
+        Q_EMIT playerTextsChanged();
     } else if (const auto* e = std::get_if<E::AllChunksPrepared>(&event)) {
         progress.setOverlayTotalChunks(e->totalChunks);
         progress.setOverlayPreparingChunkIndex(e->totalChunks);
@@ -282,7 +284,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
             } else {
                 timing.recordFirstAudioScheduled(
                     secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
-                Q_EMIT firstAudibleConfirmationBegan();
+                m_readActionTiming.beginFirstAudibleConfirmation();
             }
         }
         progress.setOverlayTotalChunks(e->totalChunks);
@@ -312,7 +314,7 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
             owner->startedAt) {
             const double latency = std::max(secondsBetween(*owner->startedAt, e->detectedAt), 0.0);
             timing.recordFirstAudibleOutput(latency);
-            Q_EMIT firstSoundConfirmationCancelled();
+            m_readActionTiming.cancelFirstSoundConfirmation();
             timing.setFirstSoundConfirmationTimedOut(false);
             timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
             logInfo(logCategory("tts.diagnostics"), u"playback trace",
@@ -391,7 +393,7 @@ void PlaybackEventStatus::closeSession(const Prepared& prepared, bool paused)
     flags.setIsPlayingAudio(false);
     flags.setIsPlaybackPaused(paused);
     if (prepared.ownsTiming)
-        Q_EMIT readActionTimingFinished();
+        m_readActionTiming.finishReadActionTiming();
     m_state.playerProgress().resetActiveReadRealTimeFactor();
     Q_EMIT playerProgressReset(false);
 }
@@ -406,7 +408,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         m_activeBackendName.reset();
     };
     const auto settle = [&](bool idleRebuilt) {
-        Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
+        Q_EMIT sessionClosed(idleRebuilt, true, false, false);
         Q_EMIT stopConfirmationCleared();
     };
     const QString stopped = QStringLiteral("Playback stopped.");
@@ -427,7 +429,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         if (context.continuesAfterCompletion) {
             Q_EMIT queueTextsOutdated();
             refreshLabels();
-            Q_EMIT playerUpdateDue();
+            Q_EMIT playerTextsChanged();
         } else {
             settle(idleRebuilt);
             m_state.runtimeUnload().endReadNowRuntimeActivity();
@@ -445,7 +447,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
                 flags.setIsPlayingAudio(false);
                 flags.setIsPlaybackPaused(false);
                 if (prepared.ownsTiming)
-                    Q_EMIT readActionTimingFinished();
+                    m_readActionTiming.finishReadActionTiming();
                 Q_EMIT playerProgressReset(false);
                 status.setPlaybackStatus(e->message);
                 status.setReadNowSessionSummary(
@@ -453,7 +455,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
                 clearActiveEngine();
                 Q_EMIT queueTextsOutdated();
                 refreshLabels();
-                Q_EMIT playerUpdateDue();
+                Q_EMIT playerTextsChanged();
                 return false;
             }
         }
@@ -506,11 +508,11 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         status.setReadNowSessionSummary(QStringLiteral("The previous playback session was interrupted."));
         clearActiveEngine();
         if (context.hasStarted) {
-            Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
+            Q_EMIT sessionClosed(idleRebuilt, true, false, false);
         } else {
             Q_EMIT queueTextsOutdated();
             refreshLabels();
-            Q_EMIT playerUpdateDue();
+            Q_EMIT playerTextsChanged();
         }
         Q_EMIT stopConfirmationCleared();
         return true;
@@ -525,7 +527,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         status.setReadNowSessionSummary(idle);
         clearActiveEngine();
         Q_EMIT timelinePlaybackCleared();
-        Q_EMIT playerSettlingDue(idleRebuilt, true, false, false);
+        Q_EMIT sessionClosed(idleRebuilt, true, false, false);
         m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
         return false;
     }

@@ -3,9 +3,9 @@
 // session summary, the player's text and detail lines, the session flags and chunk counters, the
 // read-action latencies and adaptive snapshots, one flight-recorder event per coordinator event and, at
 // the end of a session, the closing texts and the previous-read diagnostics. Runs synchronously on the
-// main thread inside the dispatcher, before the event's timeline effects. What it tells the player, the
-// read-action clock, statistics, the recorder and the timeline are its signals, emitted in the order the
-// step takes them; its owner connects them.
+// main thread inside the dispatcher, before the event's timeline effects. It drives the read-action clock
+// it is handed; what it tells the player, statistics, the recorder and the timeline are its signals,
+// emitted in the order the step takes them.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/read-policies/ReadStartRecords.h"
@@ -22,6 +22,7 @@ namespace vz {
 
 class AppState;
 struct AppStateServices;
+class ReadActionTimingRecording;
 class ReadNowPlaybackCoordinating;
 
 // What the status step asks of text inspection: whether the idle player's reading request was rebuilt,
@@ -59,12 +60,15 @@ public:
     struct Dependencies {
         AppState& state;
         PlaybackEventStatusHost& host;
+        // Owned by the attempt whose session starts; started, confirmed and finished by its steps.
+        ReadActionTimingRecording& readActionTiming;
         // Holds a seek's new session paused when the read was paused.
         std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
 
         // The coordinator from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
-                                         PlaybackEventStatusHost& host);
+                                         PlaybackEventStatusHost& host,
+                                         ReadActionTimingRecording& readActionTiming);
     };
     explicit PlaybackEventStatus(Dependencies dependencies);
 
@@ -83,23 +87,19 @@ Q_SIGNALS:
     void playerProgressReset(bool keepsPausedAnchor);
     void chunkPlaybackBegan(const QString& text, qint64 chunkNumber, qint64 totalChunks,
                             const std::optional<WordTimingTimeline>& wordTiming, double durationSeconds);
-    void idleTransportCleared();
-    void sessionPresentationDue(bool continuesTimeline);
-    void playerUpdateDue();
-    void playerSettlingDue(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
-                           bool rewoundPlaylist);
+    // A session is starting: the idle transport gives way to it; then its texts are set, and the player
+    // comes up for it (continuing the timeline keeps its presentation).
+    void sessionStarting();
+    void sessionStartTextsSet(bool continuesTimeline);
+    // The player's queue texts and labels changed where the player is not settled anew.
+    void playerTextsChanged();
+    // A session closed: the player settles as after a read.
+    void sessionClosed(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                       bool rewoundPlaylist);
     void stopConfirmationCleared();
 
-    // Read-action timing.
-    void readActionTimingAdopted(const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
-                                 const std::optional<QDateTime>& requestedAt, bool isSeekHandoff);
-    void firstAudioScheduled();
-    void firstAudibleConfirmationBegan();
-    void firstSoundConfirmationCancelled();
-    void readActionTimingFinished();
-
-    // Statistics and the flight recorder (which records only while it is on).
-    void playbackStatisticsSampleDue();
+    // Statistics and the flight recorder (which records only while it is on): a terminal event arrived.
+    void sessionEnding();
     void playbackEventRecorded(const QString& kind, const std::optional<QUuid>& itemID);
     void playbackTraceRecorded(const ReadNowPlaybackDiagnosticTrace& trace,
                                const std::optional<QUuid>& itemID);
@@ -130,6 +130,7 @@ private:
 
     AppState& m_state;
     PlaybackEventStatusHost& m_host;
+    ReadActionTimingRecording& m_readActionTiming;
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
     // The engine's name the running read's status lines give, until the read ends.
     std::optional<QString> m_activeBackendName;

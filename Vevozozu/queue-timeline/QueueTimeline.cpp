@@ -45,16 +45,16 @@ template <class List, class Id> qsizetype indexOfID(const List& list, const Id& 
 
 } // namespace
 
-QueueTimeline::Dependencies
-QueueTimeline::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                          PlaylistAudioCacheCoordinator& cache, QueueTimelineHost& host,
-                                          PlaybackEventStatusHost& statusHost,
-                                          std::shared_ptr<SupportCaptureRegistering> supportCapture)
+QueueTimeline::Dependencies QueueTimeline::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, PlaylistAudioCacheCoordinator& cache,
+    QueueTimelineHost& host, PlaybackEventStatusHost& statusHost, ReadActionTimingRecording& readActionTiming,
+    std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
     return {state,
             cache,
             host,
             statusHost,
+            readActionTiming,
             std::move(supportCapture),
             services.readNowPlaybackCoordinator,
             services.historyStore,
@@ -68,7 +68,7 @@ QueueTimeline::Dependencies::fromServices(const AppStateServices& services, AppS
 QueueTimeline::QueueTimeline(Dependencies dependencies)
     : d(std::move(dependencies)),
       m_status(std::make_unique<PlaybackEventStatus>(
-          PlaybackEventStatus::Dependencies{d.state, d.statusHost, d.coordinator})),
+          PlaybackEventStatus::Dependencies{d.state, d.statusHost, d.readActionTiming, d.coordinator})),
       m_supportCaptureWriter(
           d.supportCapture ? std::make_shared<SupportCaptureWriter>(d.state.executor(), d.supportCapture)
                            : nullptr),
@@ -157,7 +157,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     QSet<QUuid> itemIDs;
     for (const QueueItem& item : d.state.queue().queueItems()) {
         itemIDs.insert(item.id);
-        Q_EMIT playbackAttemptEnded(item.id, FlightRecorderAttemptOutcome::stopped);
+        Q_EMIT attemptAbandoned(item.id, FlightRecorderAttemptOutcome::stopped);
     }
     d.cache.items().forgetOwnEntryWriters(itemIDs);
     d.cache.clearPlannedPlaylistAudioCacheEntries();
@@ -182,7 +182,7 @@ void QueueTimeline::clearTimelinePlaybackState()
     if (m_restoresIdlePlaylistPlayer) {
         m_restoresIdlePlaylistPlayer = false;
         const auto& request = d.state.playerTransport().idleHugeReadingRequest();
-        Q_EMIT idlePlaylistReadingDue(request ? std::optional(request->presentationID) : std::nullopt);
+        Q_EMIT cleanedUpForIdleReading(request ? std::optional(request->presentationID) : std::nullopt);
     }
     refreshPlayer();
 }

@@ -49,6 +49,7 @@ class PlaybackEventStatusHost;
 class PlaylistAudioCachePresentationStore;
 class PlaylistAudioCacheWriteGate;
 class PlaylistAudioCaching;
+class ReadActionTimingRecording;
 class ReadNowOverlayPresenting;
 class ReadNowPlaybackCoordinating;
 class SerialLane;
@@ -84,6 +85,8 @@ public:
         PlaylistAudioCacheCoordinator& cache;
         QueueTimelineHost& host;
         PlaybackEventStatusHost& statusHost;
+        // The read-action clock: a read's start owns it and its session's steps drive it.
+        ReadActionTimingRecording& readActionTiming;
         std::shared_ptr<SupportCaptureRegistering> supportCapture;
         // Every item's session runs here; a seek stops the one that plays.
         std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
@@ -102,6 +105,7 @@ public:
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          PlaylistAudioCacheCoordinator& cache, QueueTimelineHost& host,
                                          PlaybackEventStatusHost& statusHost,
+                                         ReadActionTimingRecording& readActionTiming,
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture);
     };
     explicit QueueTimeline(Dependencies dependencies);
@@ -260,33 +264,34 @@ Q_SIGNALS:
     // The player: its queue texts (the progress line reads them), its playback progress, the reading view.
     void playerQueueTextsOutdated();
     void playerProgressLineOutdated();
-    void playerProgressReset(bool keepsPausedAnchor);
-    // The player settles after a read: the idle reading of the Playlist or none.
-    void playerSettlingDue(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
-                           bool rewoundPlaylist);
-    void idlePlaylistReadingDue(const std::optional<QUuid>& presentationID);
+    // A seek moved the playing position: the player's progress starts over there.
+    void playingPositionMoved(bool keepsPausedAnchor);
+    // A seek's new session could not be prepared: the player settles as after a read.
+    void seekPlaybackFailed(bool showsHugeReading, bool mayShowIdlePlaylist, bool keepsPlayerOpen,
+                            bool rewoundPlaylist);
+    // The playback was cleared after text inspection asked for the idle Playlist reading back.
+    void cleanedUpForIdleReading(const std::optional<QUuid>& presentationID);
 
     // Read-action timing: a pending read's clock is dropped, or the one running ends.
-    void pendingReadActionTimingCancelled();
-    void readActionTimingFinished();
 
     // The Playlist: where a segment's listener stands, and its duration once chunks are measured.
     void playlistLocationReached(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                  std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
     void playlistSegmentMeasured(const QueueItem& item);
 
-    // Statistics and the flight recorder.
-    void playbackStatisticsSampleDue();
+    // Statistics and the flight recorder: the first seek of a burst is about to stop what plays.
+    void seekBurstBegan();
     void playbackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
     void wordTimingAnomalyFound(const WordTimingAnomalyDiagnostic& diagnostic, const QUuid& itemID,
                                 qint64 chunkIndex, const QString& text);
-    // An attempt with none open for the item records nothing.
-    void playbackAttemptEnded(const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome);
+    // A read left the timeline with its session silenced, so no end event will tell of it; an attempt
+    // with none open for the item records nothing.
+    void attemptAbandoned(const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome);
 
-    // Book reading: the active session pauses or resumes with the read, and hears of each region's end
-    // once the timeline has settled it.
-    void bookReadingPauseDue();
-    void bookReadingResumeDue();
+    // Book reading: a seek went back to an earlier region of the active reading, or a seek's session began
+    // at its latest region; a region's read ended (its reading has the timeline settle it).
+    void seekWentBackInBookReading();
+    void seekReachedLatestBookRegion();
     void bookRegionFinished(const QUuid& itemID, const QUuid& sessionID);
     void bookRegionFailed(const QUuid& itemID, const QUuid& sessionID, const QString& message);
 

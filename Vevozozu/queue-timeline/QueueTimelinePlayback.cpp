@@ -77,7 +77,7 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
     if (!startsNow) {
         if (const auto& pending = d.state.readTiming().pendingReadActionStartedAt())
             requestedAt = *pending;
-        Q_EMIT pendingReadActionTimingCancelled();
+        d.readActionTiming.cancelPendingReadActionTiming();
     }
     auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending())
@@ -244,7 +244,7 @@ void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoff
     const bool rebuilt = d.host.refreshIdleHugeReadingRequest();
     finishTimelineSeek(handoffID);
     d.state.readTiming().stopAwaitingReadActionTiming();
-    Q_EMIT readActionTimingFinished();
+    d.readActionTiming.finishReadActionTiming();
     auto& playback = d.state.playback();
     playback.setIsSynthesizing(false);
     playback.setIsPlayingAudio(false);
@@ -253,7 +253,7 @@ void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoff
     d.state.status().setReadNowSessionSummary(
         QStringLiteral("The selected playback position could not be prepared."));
     clearTimelinePlaybackState();
-    Q_EMIT playerSettlingDue(rebuilt, true, false, false);
+    Q_EMIT seekPlaybackFailed(rebuilt, true, false, false);
 }
 
 void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
@@ -486,7 +486,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
             return queued.completionOwner == item.completionOwner;
         });
         if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession())
-            Q_EMIT bookReadingResumeDue();
+            Q_EMIT seekReachedLatestBookRegion();
     }
     markSentenceStepSessionStarted(context.seekHandoffID);
     finishTimelineSeek(context.seekHandoffID);
@@ -679,7 +679,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     m_seekPreservesPause = preservesPause;
     if (!wasSeeking) {
         // The first seek of a burst stops what plays.
-        Q_EMIT playbackStatisticsSampleDue();
+        Q_EMIT seekBurstBegan();
         endActiveRead();
     }
     Q_EMIT lookaheadCancelled();
@@ -691,13 +691,13 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
             return queued.completionOwner == targetItem.completionOwner;
         });
         if (last != items.rend() && last->id != targetItem.id)
-            Q_EMIT bookReadingPauseDue();
+            Q_EMIT seekWentBackInBookReading();
     }
 
     // The item that played leaves with its session silenced, so no end event will tell the flight
     // recorder; a move within the item goes on under its attempt.
     if (const auto moving = timeline.currentPlaybackItemID(); moving && *moving != location.itemID)
-        Q_EMIT playbackAttemptEnded(*moving, FlightRecorderAttemptOutcome::stopped);
+        Q_EMIT attemptAbandoned(*moving, FlightRecorderAttemptOutcome::stopped);
     timeline.setCurrentPlaybackItemID(location.itemID);
     synchronizeProtectedEntries();
     double base = 0;
@@ -718,7 +718,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     }
     d.state.queue().setQueueItems(std::move(items));
 
-    Q_EMIT playerProgressReset(false);
+    Q_EMIT playingPositionMoved(false);
     applyWordHighlight(d.state, location);
     Q_EMIT playlistLocationReached(location.itemID, location.sourceUTF16Index.value_or(0), chunk,
                                    elapsedSecondsBeforeChunk(location.itemID, chunk), false);

@@ -32,6 +32,7 @@ SentenceStepping::SentenceStepping(Dependencies dependencies)
     : m_state(&dependencies.state), m_timeline(dependencies.timeline), m_playlist(dependencies.playlist),
       m_transport(dependencies.transport)
 {
+    connect(&m_transport, &ReadNowTransport::sentenceStepPressed, this, &SentenceStepping::stepSentence);
 }
 
 QList<SentenceStopChunk> SentenceStepping::stopChunks(const QueueItem& item)

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/chunking/ReadNowSentenceStops.h"
 
+#include <QObject>
 #include <QPointer>
 
 namespace vz {
@@ -14,7 +15,8 @@ class PlaylistOperations;
 class QueueTimeline;
 class ReadNowTransport;
 
-class SentenceStepping {
+// A QObject so it takes the transport's sentence buttons itself.
+class SentenceStepping : public QObject {
 public:
     using Location = ReadNowSentenceStops::Location;
     struct Origin {
@@ -24,7 +26,7 @@ public:
     };
 
     // The timeline seeks and remembers a step while playing; the Playlist's cursor and the transport's
-    // strip move while idle.
+    // strip move while idle. The transport's sentence buttons step from construction on.
     struct Dependencies {
         AppState& state;
         QueueTimeline& timeline;

@@ -18,11 +18,13 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-policies/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
@@ -38,6 +40,23 @@
 namespace vz {
 
 namespace {
+
+// The recorder's own name for what a read's admission came to.
+FlightRecorderEvent::Admission recordedAdmission(FlightRecorderAdmission admission)
+{
+    using Admission = FlightRecorderEvent::Admission;
+    switch (admission) {
+    case FlightRecorderAdmission::started:
+        return Admission::started;
+    case FlightRecorderAdmission::queued:
+        return Admission::queued;
+    case FlightRecorderAdmission::rejectedMissingSnapshot:
+        return Admission::rejectedMissingSnapshot;
+    case FlightRecorderAdmission::rejectedHistoryPersistence:
+        return Admission::rejectedHistoryPersistence;
+    }
+    return Admission::started;
+}
 
 // Returns once no explicit stop is pending (at once when none is).
 Task<void> explicitStopEnded(PlaybackFlags& flags)
@@ -309,9 +328,9 @@ Task<void> ReadStart::addPendingConflictReadToPlaylist()
     const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         co_return;
-    emit readActionBegan();
+    d.readActionTiming.beginReadActionTiming();
     const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::addToPlaylist);
-    emit pendingReadActionCancelled();
+    d.readActionTiming.cancelPendingReadActionTiming();
     if (!admitted)
         co_return;
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
@@ -323,9 +342,9 @@ Task<void> ReadStart::playPendingConflictReadNow()
     const auto pending = d.state.conflicts().pendingPlaybackConflictRequest();
     if (!pending)
         co_return;
-    emit readActionBegan();
+    d.readActionTiming.beginReadActionTiming();
     const bool admitted = co_await admitPendingConflictRequest(*pending, ReadNowConflictMode::playNow);
-    emit pendingReadActionCancelled();
+    d.readActionTiming.cancelPendingReadActionTiming();
     if (!admitted)
         co_return;
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
@@ -346,7 +365,7 @@ void ReadStart::discardPendingConflictRead()
     d.state.conflicts().setPendingPlaybackConflictRequest(std::nullopt);
     if (const auto* read = std::get_if<PendingReadNowPlaybackRequest>(&pending->request))
         read->settlement.settle(ReadSettlement::Outcome::discarded);
-    emit pendingReadActionCancelled();
+    d.readActionTiming.cancelPendingReadActionTiming();
     d.state.status().setInteractionStatus(QStringLiteral("New read discarded."));
     presentNextPlaybackConflict();
 }
@@ -618,7 +637,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     auto& diagnostics = d.state.diagnostics();
     diagnostics.setDetailedDiagnosticsCapture(request.id, request.capturesDetailedDiagnostics);
     if (request.capturesDetailedDiagnostics)
-        emit playbackAttemptStarted(request.id, request.source, request.backendID);
+        d.flightRecorder.recordDeveloperPlaybackAttemptStarted(request.id, request.source, request.backendID);
 
     const TaskHandle<> configuration =
         d.supportCaptureSwitch ? d.supportCaptureSwitch->configuration() : TaskHandle<>{};
@@ -702,11 +721,14 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
                                         options.initialSourceUTF16Index};
     d.timeline.setInitialPlaybackLocation(item.id, start);
     d.timeline.insertQueueItem(item, d.state.queue().queueItems().size());
-    if (diagnostics.developerPlaybackFlightRecorderEnabled())
-        emit playbackAdmissionDecided(QStringLiteral("request_admitted"), request.id,
-                                      options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive
-                                          ? FlightRecorderAdmission::queued
-                                          : FlightRecorderAdmission::started);
+    if (diagnostics.developerPlaybackFlightRecorderEnabled()) {
+        const auto admission = options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive
+                                   ? FlightRecorderAdmission::queued
+                                   : FlightRecorderAdmission::started;
+        const QString kind = QStringLiteral("request_admitted");
+        d.flightRecorder.recordDeveloperPlaybackEvent(kind, request.id, recordedAdmission(admission));
+        emit playbackAdmissionDecided(kind, request.id, admission);
+    }
     d.lookahead.startQueueLookahead();
     d.lookahead.scheduleQueueLookaheadIfNeeded(std::nullopt);
     if (options.conflictMode == ReadNowConflictMode::playNow || !wasActive)

@@ -41,7 +41,9 @@ class SupportCaptureSwitch;
 class PlaylistAudioCaching;
 class PlaylistOperations;
 class QueueLookaheadScheduling;
+class AppStateFlightRecorder;
 class QueueTimeline;
+class ReadActionTimingRecording;
 class ReadNowPlaybackConflictPresenting;
 class ReadNowTransport;
 class SpeechTextPipeline;
@@ -79,6 +81,10 @@ public:
         SpeechTextPipeline& speechText;
         // A History session restored from one of its reads.
         TextInspectionOperations& textInspection;
+        // Stamped as a user's read action begins, cancelled when it admits nothing.
+        ReadActionTimingRecording& readActionTiming;
+        // Keeps the attempt a read opens and what its admission came to, while it records.
+        AppStateFlightRecorder& flightRecorder;
         // Retires a resident runtime of another engine.
         std::shared_ptr<TTSService> speechService;
     };
@@ -195,12 +201,7 @@ public:
     Task<void> finishOrCancelWarmIdleWorkerBeforePlayback(QString backendID, QString voiceID);
 
 signals:
-    // The read-action clock: a user's read action begins, or one that admitted nothing ends unanswered.
-    void readActionBegan();
-    void pendingReadActionCancelled();
-
-    // The flight recorder: a read's attempt opened, and what its admission came to.
-    void playbackAttemptStarted(const QUuid& itemID, ContentSource entryPoint, const QString& backendID);
+    // What a read's admission came to, as the flight recorder keeps it.
     void playbackAdmissionDecided(const QString& kind, const QUuid& itemID,
                                   FlightRecorderAdmission admission);
 

@@ -13,6 +13,7 @@
 #include "Vevozozu/read-policies/HistoryReplayChecks.h"
 #include "Vevozozu/read-policies/OriginalReplayPlan.h"
 #include "Vevozozu/read-policies/PlaybackPositions.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "Vevozozu/speech-service/TTSService.h"
@@ -145,7 +146,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
                                     QStringLiteral(" to the queue."));
         co_return true;
     }
-    emit readActionBegan();
+    d.readActionTiming.beginReadActionTiming();
     const qint64 from = start ? std::max<qint64>(start->originalChunkIndex, 0) : 0;
     const bool allSaved = std::all_of(item.playbackChunks.cbegin(), item.playbackChunks.cend(),
                                       [&](const QueueItemPlaybackChunk& chunk) {
@@ -233,7 +234,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
                                          ? ReadNowConflictMode::addToPlaylist
                                          : replay.conflictMode.value_or(ReadNowConflictMode::playNow);
     if (!queuesBehind)
-        emit readActionBegan();
+        d.readActionTiming.beginReadActionTiming();
     PlaybackEnqueueOptions options;
     options.text = texts.joinedText;
     options.originalSourceText = texts.joinedOriginalText;
@@ -243,7 +244,7 @@ ReadStart::replayHistoryGroupWithCurrentVoice(HistoryGroupReplay replay,
     options.initialSourceUTF16Index = replay.startSourceUTF16Index;
     const bool admitted = co_await enqueuePlaybackRequest(request, std::move(options));
     if (!queuesBehind)
-        emit pendingReadActionCancelled();
+        d.readActionTiming.cancelPendingReadActionTiming();
     if (admitted) {
         storeTextInspectionChunkMap(request.id, replay.textInspectionChunkMap);
         status.setInteractionStatus(

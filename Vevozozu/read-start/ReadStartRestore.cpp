@@ -14,6 +14,7 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-policies/OriginalReplayPlan.h"
 #include "Vevozozu/read-policies/PlaybackPositions.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 
@@ -192,7 +193,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                                     QStringLiteral(" to the queue."));
         co_return true;
     }
-    emit readActionBegan();
+    d.readActionTiming.beginReadActionTiming();
     const qint64 from = std::max<qint64>(location.originalChunkIndex, 0);
     if (std::all_of(
             startItem.playbackChunks.cbegin(), startItem.playbackChunks.cend(),

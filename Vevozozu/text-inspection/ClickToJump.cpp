@@ -58,7 +58,7 @@ TextInspectionClickNavigationOutcome TextInspectionOperations::navigateTextInspe
         return *outcome;
     if (const QueueItem* item = queueItem(m_state, span.itemID); item && !item->playbackChunks.isEmpty()) {
         const qint64 chunk = clampedChunk(span.chunkIndex, item->playbackChunks.size());
-        emit timelineSeekWanted({span.itemID, chunk, offset}, m_state.playback().isPlaybackPaused());
+        emit jumpChosen({span.itemID, chunk, offset}, m_state.playback().isPlaybackPaused());
         return TextInspectionClickNavigationOutcome::activeDestination({span.itemID, chunk});
     }
     navigateHistoryTextInspectionClick(ownerID, span.itemID, span.chunkIndex, offset, true);
@@ -81,7 +81,7 @@ TextInspectionOperations::playlistTextInspectionClickOutcome(const QUuid& itemID
         return std::nullopt;
     if (const QueueItem* item = queueItem(m_state, itemID); item && !item->playbackChunks.isEmpty()) {
         const qint64 chunk = clampedChunk(chunkIndex, item->playbackChunks.size());
-        emit timelineSeekWanted({itemID, chunk, sourceUTF16Index}, m_state.playback().isPlaybackPaused());
+        emit jumpChosen({itemID, chunk, sourceUTF16Index}, m_state.playback().isPlaybackPaused());
         return TextInspectionClickNavigationOutcome::activeDestination({itemID, chunk});
     }
 
@@ -161,7 +161,7 @@ void TextInspectionOperations::navigateHistoryTextInspectionClick(const QUuid& o
             if (const QueueItem* joined = joinedReplayItem(m_state, destination->group.id)) {
                 const QUuid id = joined->id; // the seek may replace the queue
                 m_state.textInspection().setActiveChunkIDMap(id, destination->activeChunkIDMap);
-                emit timelineSeekWanted({id, destination->startChunkIndex, sourceUTF16Index}, paused);
+                emit jumpChosen({id, destination->startChunkIndex, sourceUTF16Index}, paused);
                 return;
             }
             m_replays.spawn(
@@ -169,7 +169,7 @@ void TextInspectionOperations::navigateHistoryTextInspectionClick(const QUuid& o
             return;
         }
     if (queueItem(m_state, itemID)) {
-        emit timelineSeekWanted({itemID, chunkIndex, sourceUTF16Index}, paused);
+        emit jumpChosen({itemID, chunkIndex, sourceUTF16Index}, paused);
         return;
     }
     for (const QList<HistoryEntry>& run : historyEntryGroups(m_state.history().historyEntries()))

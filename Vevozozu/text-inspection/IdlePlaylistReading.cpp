@@ -143,7 +143,7 @@ void TextInspectionOperations::applyIdleHugeReadingProjection(const PlaylistItem
 
     emit idleTransportBuilt(entry, items);
     syncIdlePlaylistHighlight(entry);
-    emit playerRefreshWanted();
+    emit readingViewUpdated();
 }
 
 std::optional<ReadNowPlaybackLocation> TextInspectionOperations::lastCharacterOf(const QUuid& segmentID) const
@@ -210,7 +210,7 @@ void TextInspectionOperations::settleReadNowOverlayAfterPlayback(bool showsHugeR
         const bool finishedPlaylist = cursor && cursor->terminalCompletion.value_or(false);
         if (rewoundPlaylist || !showsHugeReading || finishedPlaylist) {
             if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
-                emit idlePlaylistPlayerAfterCleanupWanted();
+                emit idleReadingWaitsForCleanup();
             } else {
                 const auto& request = m_state.playerTransport().idleHugeReadingRequest();
                 showIdleHugeReadingForPlaylist(request ? std::optional(request->presentationID)
@@ -220,10 +220,10 @@ void TextInspectionOperations::settleReadNowOverlayAfterPlayback(bool showsHugeR
     } else if (!showsHugeReading && !keepsPlayerOpen && !m_host.playerPanel().explicitlyHidden) {
         if (m_state.player().readNowOverlayStopConfirmationContext())
             m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
-        emit playerDismissalWanted();
+        emit playerReleased();
         return;
     }
-    emit playerRefreshWanted();
+    emit readingViewUpdated();
 }
 
 } // namespace vz

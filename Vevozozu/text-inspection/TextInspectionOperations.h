@@ -107,20 +107,20 @@ signals:
                                 std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
 
     // The player: its idle transport over the entry's items, or none; the mini strip's live location,
-    // followed or set with a highlight kind; a refresh of the queue state, the detail line from the
-    // progress labels and the player itself; the panel goes away.
+    // followed or set with a highlight kind; the reading view was rebuilt or settled (the player shows it
+    // anew); the player was let go after a read, with nothing to show.
     void idleTransportBuilt(const PlaylistItem& entry, const QList<QueueItem>& items);
     void idleTransportCleared();
     void miniStripLocationSynced(const ReadNowPlaybackLocation& location);
     void miniStripLocationSet(const ReadNowPlaybackLocation& location, const PlaybackTextHighlightKind& kind,
                               bool highlightsCoarseChunk);
-    void playerRefreshWanted();
-    void playerDismissalWanted();
+    void readingViewUpdated();
+    void playerReleased();
 
-    // The queue timeline: a seek; the idle Playlist player comes back once the playing timeline has
-    // been cleared.
-    void timelineSeekWanted(const ReadNowPlaybackLocation& location, bool preservesPause);
-    void idlePlaylistPlayerAfterCleanupWanted();
+    // The queue timeline: a click chose a place to jump to; the idle Playlist player waits to come back
+    // until the playing timeline has been cleared.
+    void jumpChosen(const ReadNowPlaybackLocation& location, bool preservesPause);
+    void idleReadingWaitsForCleanup();
 
 private:
     // The idle reading of an entry with a text too long to cut on the loop: its items are made off it,

@@ -3,6 +3,8 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Capture.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerTransport.h"
+#include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 
@@ -39,6 +41,13 @@ bool hasLiveReadSession(const AppState& state)
 {
     return isPlayingOrPaused(state) || state.playback().isPausedVoiceSwitchInProgress() ||
            hasActiveBookReading(state);
+}
+
+bool canPlayIdleHugeReadingRequest(const AppState& state)
+{
+    return !state.playback().isExplicitPlaybackStopPending() && !hasActiveReadWork(state) &&
+           state.playerTransport().idleHugeReadingRequest() &&
+           state.playlist().currentPlaylistLocation().has_value();
 }
 
 } // namespace vz::PlaybackActivity

@@ -223,12 +223,12 @@ TEST_F(LivePlaybackTest, PlayingAPlaylistItemStampsTheReadActionClockThatItsStar
 }
 
 // A voice changed while the read is paused measures the wait from the next play; a change that ends
-// without playing ends that measurement.
+// without playing ends that measurement. The change drives the core's own clock.
 TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
 {
-    PausedReadConfigurationChange& change = *live().playback->pausedChange();
+    ReadActionTimingRecording& clock = live().playback->readActionTiming();
     const QUuid itemID = QUuid::createUuid();
-    emit change.readActionTimingRestarted(itemID);
+    clock.restartReadActionTimingFromPlay(itemID);
     const auto& owner = state().readTiming().readActionTimingOwner();
     ASSERT_TRUE(owner);
     EXPECT_TRUE(owner->timesFromPlay);
@@ -236,9 +236,9 @@ TEST_F(LivePlaybackTest, APausedReadsVoiceChangeMeasuresFromTheNextPlay)
     EXPECT_FALSE(owner->startedAt);
     EXPECT_FALSE(state().readTiming().pendingReadActionStartedAt());
 
-    emit change.readActionTimingCancelled(QUuid::createUuid()); // another item's change leaves it
+    clock.cancelUnstartedReadActionTiming(QUuid::createUuid()); // another item's change leaves it
     EXPECT_TRUE(state().readTiming().readActionTimingOwner());
-    emit change.readActionTimingCancelled(itemID);
+    clock.cancelUnstartedReadActionTiming(itemID);
     EXPECT_FALSE(state().readTiming().readActionTimingOwner());
 }
 
@@ -248,7 +248,7 @@ TEST_F(LivePlaybackTest, APausedReadsChangeRefreshesThePlayersLabels)
     PlayerTexts& texts = state().player();
     texts.setReadNowOverlayDetail(QStringLiteral("stale detail"));
     texts.setReadNowOverlayNextQueuedText(QStringLiteral("Next: stale"));
-    emit live().playback->pausedChange()->playerRefreshRequested();
+    emit live().playback->pausedChange()->rolledBack();
     EXPECT_EQ(texts.readNowOverlayDetail(), OverlayTexts::refreshReadNowOverlayProgressLabels(state()));
     EXPECT_EQ(texts.readNowOverlayNextQueuedText(), QString()) << "nothing is queued";
 }

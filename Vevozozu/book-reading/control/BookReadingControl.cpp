@@ -12,7 +12,11 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/services/NoService.h"
 #include "Vevozozu/book-reading/BookReadingSession.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -67,9 +71,25 @@ void BookReadingControl::Dependencies::takeServices(const AppStateServices& serv
     waitForPageRender = services.bookRenderWait;
 }
 
-BookReadingControl::BookReadingControl(AppState& state, Dependencies dependencies)
+BookReadingControl::BookReadingControl(AppState& state, Dependencies dependencies,
+                                       std::optional<Sources> sources)
     : m_state(&state), m_dependencies(required(std::move(dependencies)))
 {
+    if (!sources)
+        return;
+    QueueTimeline* timeline = m_timeline = &sources->timeline;
+    connect(timeline, &QueueTimeline::seekWentBackInBookReading, this, &BookReadingControl::pauseSession);
+    connect(timeline, &QueueTimeline::seekReachedLatestBookRegion, this, &BookReadingControl::resumeSession);
+    connect(timeline, &QueueTimeline::bookRegionFinished, this,
+            &BookReadingControl::bookReadingRegionFinished);
+    connect(timeline, &QueueTimeline::bookRegionFailed, this, &BookReadingControl::bookReadingPlaybackFailed);
+    ReadNowTransport* transport = &sources->transport;
+    connect(transport, &ReadNowTransport::playbackResumed, this, &BookReadingControl::resumeSession);
+    connect(transport, &ReadNowTransport::playbackPaused, this, &BookReadingControl::pauseSession);
+    connect(transport, &ReadNowTransport::activeReadingStopped, this, &BookReadingControl::stopSession);
+    connect(&sources->playlist, &PlaylistOperations::clearStarted, this, &BookReadingControl::stopSession);
+    connect(&sources->pausedChange, &PausedReadConfigurationChange::readKeptPaused, this,
+            &BookReadingControl::pauseSession);
 }
 
 BookReadingControl::~BookReadingControl() = default;
@@ -369,6 +389,8 @@ void BookReadingControl::bookReadingSessionPhaseDidChange(const BookReadingPhase
 
 void BookReadingControl::bookReadingRegionFinished(const QUuid& itemID, const QUuid& sessionID)
 {
+    if (m_timeline)
+        m_timeline->settleFinishedBookRegion(itemID, sessionID);
     if (!isActiveSession(sessionID))
         return;
     m_state->status().setCaptureStatus(regionFinishedStatus);
@@ -378,6 +400,8 @@ void BookReadingControl::bookReadingRegionFinished(const QUuid& itemID, const QU
 void BookReadingControl::bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID,
                                                    const QString& message)
 {
+    if (m_timeline)
+        m_timeline->settleFailedBookRegion(itemID, sessionID);
     if (!isActiveSession(sessionID))
         return;
     m_state->status().setPlaybackStatus(message);

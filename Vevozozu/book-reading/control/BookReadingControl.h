@@ -6,7 +6,7 @@
 //
 // Every callback of a session carries the id made at its start; anything carrying another id changes
 // nothing. The session is released when it fails to start or ends, and by stop(). Main thread only; the
-// state outlives the control.
+// state and the parts it follows outlive the control.
 
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/CaptureRecords.h"
@@ -22,6 +22,7 @@
 #include "platform/async/Task.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QUuid>
 #include <functional>
@@ -32,8 +33,13 @@ namespace vz {
 class AppState;
 struct AppStateServices;
 class BookReadingSession;
+class PausedReadConfigurationChange;
+class PlaylistOperations;
+class QueueTimeline;
+class ReadNowTransport;
 
-class BookReadingControl {
+// A QObject so it connects to the events of the parts it follows.
+class BookReadingControl : public QObject {
 public:
     struct Dependencies {
         // Read start's door into the Playlist and the timeline.
@@ -83,7 +89,17 @@ public:
     static inline const QString playbackFailedStatus = QStringLiteral(
         "Book / Document Reading playback failed. Continue retries this region, or Stop ends the reading.");
 
-    BookReadingControl(AppState& state, Dependencies dependencies);
+    // What the active session follows: the timeline's region ends and its seeks within the reading, the
+    // transport's pauses, resumes and stops, a Playlist clear, and a paused read's change that kept it
+    // paused.
+    struct Sources {
+        QueueTimeline& timeline;
+        ReadNowTransport& transport;
+        PlaylistOperations& playlist;
+        PausedReadConfigurationChange& pausedChange;
+    };
+    // Without sources, only the calls below drive the session.
+    BookReadingControl(AppState& state, Dependencies dependencies, std::optional<Sources> sources = {});
     ~BookReadingControl();
 
     // Before the set-up sheet: true when screen capture is allowed, after the guidance and one request.
@@ -93,7 +109,8 @@ public:
     // active session. Checks that need the desktop's answer finish on the loop.
     void startBookReading(StartRequest request);
 
-    // The timeline's report of a book item's playback.
+    // The timeline's report of a book item's playback. Following a timeline, the timeline settles the
+    // region's read first, as any finished one; then the reading decides what follows.
     void bookReadingRegionFinished(const QUuid& itemID, const QUuid& sessionID);
     void bookReadingPlaybackFailed(const QUuid& itemID, const QUuid& sessionID, const QString& message);
 
@@ -129,6 +146,7 @@ private:
     void releaseSession();
 
     QPointer<AppState> m_state;
+    QueueTimeline* m_timeline = nullptr; // the one followed, if any
     Dependencies m_dependencies;
     OwnedTask<> m_startTask;
 };

@@ -14,6 +14,7 @@
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 
+#include <QObject>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -32,7 +33,8 @@ struct ReadNowMiniStripPaginatorCacheKey {
     bool operator==(const ReadNowMiniStripPaginatorCacheKey&) const = default;
 };
 
-class MiniStripPaging {
+// A QObject so the transport connects text inspection's mini-strip locations to it directly.
+class MiniStripPaging : public QObject {
 public:
     // The measurer lays pages out in the strip's font (15 points, semibold).
     MiniStripPaging(AppState& state, ReadNowOverlayPresenting& overlay,

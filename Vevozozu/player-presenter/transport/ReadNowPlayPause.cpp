@@ -14,6 +14,7 @@
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 
 namespace vz {
 
@@ -28,10 +29,7 @@ const BookReadingSessionControlling* activeBook(const AppState& state)
 
 bool ReadNowTransport::canPlayIdleHugeReadingRequest() const
 {
-    return !m_state.playback().isExplicitPlaybackStopPending() &&
-           !PlaybackActivity::hasActiveReadWork(m_state) &&
-           m_state.playerTransport().idleHugeReadingRequest() &&
-           m_state.playlist().currentPlaylistLocation().has_value();
+    return PlaybackActivity::canPlayIdleHugeReadingRequest(m_state);
 }
 
 void ReadNowTransport::toggleReadNowPlayPause(ControlOrigin origin)
@@ -49,7 +47,7 @@ void ReadNowTransport::toggleReadNowPlayPause(ControlOrigin origin)
         return;
     }
     if (const BookReadingSessionControlling* book = activeBook(m_state); book && book->isSuspended()) {
-        emit bookReadingResumeRequested();
+        emit playbackResumed();
         refreshPlayer();
         return;
     }
@@ -89,10 +87,10 @@ void ReadNowTransport::finishReadNowPauseFade(ControlOrigin origin)
     m_state.playerProgress().endPauseFade();
     m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
     m_tracker.pauseOverlayPlaybackProgress();
-    emit bookReadingPauseRequested();
+    emit playbackPaused();
     m_statistics.samplePlaybackStatistics();
     flushPlaylistCursorSoon();
-    emit firstSoundConfirmationCancelled();
+    m_readActionTiming.cancelFirstSoundConfirmation();
     record(QStringLiteral("playback_paused"), origin);
 }
 
@@ -103,15 +101,15 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     PlayerProgress& progress = m_state.playerProgress();
     progress.endPauseFade();
     progress.resumeAtPausedPlaybackTextAnchor();
-    emit resumeScheduledAudio();
+    m_readActionTiming.startReadActionTimingFromPlay();
     m_timeline.setActiveTimelineSeekPreservesPause(false);
     m_coordinator->resume();
     if (book && book == activeBook(m_state))
-        emit bookReadingResumeRequested();
+        emit playbackResumed();
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPlaybackPaused(false);
     record(QStringLiteral("playback_resumed"), origin);
-    emit firstAudibleConfirmationRequested();
+    m_readActionTiming.beginFirstAudibleConfirmation();
     if (!progress.overlayPlaybackProgress) {
         flags.setIsPlayingAudio(false);
         m_state.status().setPlaybackStatus(

@@ -20,8 +20,10 @@
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/lookahead/QueueLookahead.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/text-inspection/TextInspectionOperations.h"
+#include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 
 namespace vz {
 
@@ -108,7 +110,7 @@ void ReadNowTransport::cancelPlaybackSideWorkForStop()
     liftMemoryPressureSuspension();
     m_lookahead.cancelQueueLookahead();
     m_timeline.cancelTimelineNavigation();
-    emit pausedVoiceSwitchCancelRequested();
+    m_pausedChange.cancelPausedVoiceSwitch();
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
     m_playlist.cancelIdlePlaylistReaderHydration();
 }
@@ -119,7 +121,7 @@ void ReadNowTransport::stopBookReadingSession(const std::shared_ptr<BookReadingS
     if (!book)
         return;
     if (m_state.capture().activeBookReadingSession() == book)
-        emit bookReadingStopRequested();
+        emit activeReadingStopped();
     else
         book->stop();
 }
@@ -207,11 +209,11 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
 {
     const bool builtIdleRequest = !closesPlayer && m_textInspection.refreshIdleHugeReadingRequest();
     m_statistics.samplePlaybackStatistics();
-    emit readActionTimingAbandoned();
+    m_readActionTiming.abandonReadActionTiming();
     m_state.readTiming().stopAwaitingReadActionTiming();
     m_state.player().setBookReadingSuspensionNotice(std::nullopt);
     m_notices->withdrawBookReadingSuspensionFeedback();
-    emit pausedVoiceSwitchCancelRequested();
+    m_pausedChange.cancelPausedVoiceSwitch();
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
     stopBookReadingSession(book);

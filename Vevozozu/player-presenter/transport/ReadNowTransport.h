@@ -24,9 +24,13 @@ class AppStatePlaybackStatistics;
 class BookReadingSessionControlling;
 struct AppStateServices;
 class MenuBarActionFeedbackPresenting;
+class PausedReadConfigurationChange;
+class PlaylistItem;
 class PlaylistOperations;
 class QueueLookahead;
+struct QueueItem;
 class QueueTimeline;
+class ReadActionTimingRecording;
 class ReadNowOverlayPresenting;
 class ReadNowPlaybackCoordinating;
 class SpeechSynthesizing;
@@ -45,12 +49,16 @@ class ReadNowTransport : public QObject {
     Q_OBJECT
 public:
     // The parts below the transport that it steers: a seek, a stop's cancellations, Playlist steps, the
-    // idle reading view.
+    // idle reading view, and the read-action clock a resume restarts, a pause quiets and a stop abandons.
     struct Parts {
         QueueTimeline& timeline;
         QueueLookahead& lookahead;
         PlaylistOperations& playlist;
         TextInspectionOperations& textInspection;
+        ReadActionTimingRecording& readActionTiming;
+        // The voice or engine change being prepared for a paused read: a stop ends it; its roll-back
+        // refreshes the player.
+        PausedReadConfigurationChange& pausedChange;
     };
     struct Dependencies {
         AppState& state;
@@ -134,6 +142,9 @@ public:
         emit sessionStartPresentationRequested(continuesTimeline);
     }
     void dismissPlayer() { emit playerDismissRequested(); }
+    // The player's queue texts, and its progress line, which reads them.
+    void refreshQueueTexts();
+    void refreshProgressLine();
     // A whole-sentence step from the player's buttons; inert while an explicit stop finishes.
     void stepSentence(qint64 offset);
 
@@ -143,21 +154,19 @@ signals:
     void playerPresentRequested(ReadNowOverlayIdlePresentation presentation);
     void sessionStartPresentationRequested(bool continuesTimeline);
     void playerDismissRequested();
-    // Book reading's session under way, when there is one.
-    void bookReadingResumeRequested();
-    void bookReadingPauseRequested();
-    void bookReadingStopRequested();
-    // Read-action timing: a resume schedules audio again, its first audible sound is confirmed, a pause
-    // drops the confirmation, a stop abandons the timing.
-    void resumeScheduledAudio();
-    void firstAudibleConfirmationRequested();
-    void firstSoundConfirmationCancelled();
-    void readActionTimingAbandoned();
-    void sentenceStepRequested(qint64 offset);
-    // A stop ends the voice or engine change being prepared for the paused read.
-    void pausedVoiceSwitchCancelRequested();
+    // The read resumed or paused (also while a paused read's voice change is prepared), and a stop reached
+    // the Book reading under way.
+    void playbackResumed();
+    void playbackPaused();
+    void activeReadingStopped();
+    void sentenceStepPressed(qint64 offset);
 
 private:
+    // What the parts below tell the player, connected once in the constructor.
+    void subscribeToParts();
+    void setIdleTransport(const PlaylistItem& entry, const QList<QueueItem>& items);
+    void clearIdleTransport();
+    void toggleReaderWorkspacePlayPause() { toggleReadNowPlayPause(ControlOrigin::readerWorkspace); }
     // While a paused read's voice change is prepared: play/pause only says what happens when it is ready.
     void togglePausedVoiceSwitchPlayback(ControlOrigin origin);
     void liftMemoryPressureSuspension();
@@ -180,6 +189,8 @@ private:
     QueueLookahead& m_lookahead;
     PlaylistOperations& m_playlist;
     TextInspectionOperations& m_textInspection;
+    ReadActionTimingRecording& m_readActionTiming;
+    PausedReadConfigurationChange& m_pausedChange;
     std::shared_ptr<ReadNowTransportNeighbors> m_neighbors;
     std::shared_ptr<MenuBarActionFeedbackPresenting> m_notices;
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;

@@ -122,16 +122,12 @@ inline QUuid segment(int i, int s = 0)
 struct PlaylistOperationSignals {
     explicit PlaylistOperationSignals(PlaylistOperations& operations)
         : idleReading(&operations, &PlaylistOperations::idleReadingChanged),
-          readActionBegun(&operations, &PlaylistOperations::readActionTimingBegun),
-          readActionCancelled(&operations, &PlaylistOperations::readActionTimingCancelled),
           playPause(&operations, &PlaylistOperations::playPauseRequested),
-          bookReadingStop(&operations, &PlaylistOperations::bookReadingStopRequested),
+          bookReadingStop(&operations, &PlaylistOperations::clearStarted),
           playerQueueState(&operations, &PlaylistOperations::playerQueueStateChanged)
     {
     }
     QSignalSpy idleReading;
-    QSignalSpy readActionBegun;
-    QSignalSpy readActionCancelled;
     QSignalSpy playPause;
     QSignalSpy bookReadingStop;
     QSignalSpy playerQueueState;
@@ -187,6 +183,12 @@ protected:
     {
         ops();
         return *m_signals;
+    }
+    // The read-action clock the operations start and cancel.
+    CountingReadActionTiming& clock()
+    {
+        ops();
+        return m_below->readActionTiming;
     }
     AppState& app()
     {

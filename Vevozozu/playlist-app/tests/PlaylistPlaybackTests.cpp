@@ -70,8 +70,8 @@ TEST_F(PlaylistPlayback, playingAnItemQueuesItAndEveryFollowingSegmentWithOnlyTh
     EXPECT_EQ(app().timeline().currentPlaybackItemID(), segment(1, 0));
     EXPECT_EQ(playlist().currentPlaylistLocation()->itemID, item(1));
     // Begun, then taken by the timeline's start.
-    EXPECT_EQ(emitted().readActionBegun.count(), 1);
-    EXPECT_EQ(emitted().readActionCancelled.count(), 0);
+    EXPECT_EQ(clock().begins, 1);
+    EXPECT_EQ(clock().pendingCancels, 0);
     EXPECT_EQ(host().starts.size(), 1);
     EXPECT_TRUE(cache->manifests.contains(segment(1, 0)));
     EXPECT_TRUE(coordinator().items().hasWriteTargets(segment(1, 0)));
@@ -178,8 +178,8 @@ TEST_F(PlaylistPlayback, anUnreadableCacheRefusesToPlayAndSaysWhy)
     EXPECT_EQ(app().status().interactionStatus(),
               QStringLiteral("Playlist audio preparation failed: unreadable manifest"));
     EXPECT_TRUE(app().queue().queueItems().isEmpty());
-    EXPECT_EQ(emitted().readActionBegun.count(), 1);
-    EXPECT_EQ(emitted().readActionCancelled.count(), 1);
+    EXPECT_EQ(clock().begins, 1);
+    EXPECT_EQ(clock().pendingCancels, 1);
     EXPECT_TRUE(host().starts.isEmpty());
     EXPECT_FALSE(ops().playPlaylistItem(uuid(9), false, true, std::nullopt, false));
 }

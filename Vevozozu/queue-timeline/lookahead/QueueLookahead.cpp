@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
+#include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-policies/WarmIdleWorker.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/speech-service/TTSService.h"
@@ -57,6 +58,12 @@ QueueLookahead::QueueLookahead(Dependencies dependencies)
       m_tasks(m_state.executor())
 {
     m_state.backgroundPreparation().setQueueLookahead(this);
+    connect(&m_timeline, &QueueTimeline::lookaheadCancelled, this, &QueueLookahead::cancelQueueLookahead);
+    connect(&m_timeline, &QueueTimeline::lookaheadDue, this, &QueueLookahead::scheduleQueueLookaheadIfNeeded);
+    connect(&m_timeline, &QueueTimeline::lookaheadAllowedAfter, this,
+            &QueueLookahead::allowQueueLookaheadAfter);
+    connect(&m_timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, this,
+            &QueueLookahead::withdrawQueueLookaheadAllowance);
 }
 
 QueueLookahead::~QueueLookahead()

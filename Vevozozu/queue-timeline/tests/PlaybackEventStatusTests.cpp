@@ -36,8 +36,8 @@ protected:
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host = std::make_shared<StandInTimelineNeighbors>(*state);
-        step = std::make_unique<PlaybackEventStatus>(
-            PlaybackEventStatus::Dependencies::fromServices(state->services(), *state, *host));
+        step = std::make_unique<PlaybackEventStatus>(PlaybackEventStatus::Dependencies::fromServices(
+            state->services(), *state, *host, host->readActionTiming()));
         host->attachStatus(*step);
         context.itemID = QUuid::createUuid();
         context.attemptID = QUuid::createUuid();

@@ -99,11 +99,12 @@ public:
         : StandInTimelineHost(state, std::make_shared<NoQueueLookahead>(), std::move(supportCapture))
     {
         QueueTimeline* t = &timeline();
-        QObject::connect(t, &QueueTimeline::idlePlaylistReadingDue, t, [this] { ++idlePlaylistPlayerShows; });
-        QObject::connect(t, &QueueTimeline::bookReadingPauseDue, t, [this] {
+        QObject::connect(t, &QueueTimeline::cleanedUpForIdleReading, t,
+                         [this] { ++idlePlaylistPlayerShows; });
+        QObject::connect(t, &QueueTimeline::seekWentBackInBookReading, t, [this] {
             bookCalls.append({QStringLiteral("pause"), {}, {}});
         });
-        QObject::connect(t, &QueueTimeline::bookReadingResumeDue, t, [this] {
+        QObject::connect(t, &QueueTimeline::seekReachedLatestBookRegion, t, [this] {
             bookCalls.append({QStringLiteral("resume"), {}, {}});
         });
         QObject::connect(t, &QueueTimeline::bookRegionFinished, t, [this](const QUuid& itemID) {

@@ -123,7 +123,7 @@ TEST_F(EnqueueTest, AnAdmittedReadReachesTheTimelineInTheOrderItStarts)
     ReadStart own(ReadStart::Dependencies::fromServices(
         state->services(), *state, parts.replayCache(),
         {parts.timeline(), lookahead, parts.playlistOperations(), parts.transport(), parts.speechText(),
-         parts.textInspection(), core->speech()},
+         parts.textInspection(), parts.readActionTiming(), parts.flightRecorder(), core->speech()},
         supportCapture));
     const auto r = request(QStringLiteral("One sentence here. And a second one after it."));
     QStringList steps;

@@ -204,10 +204,10 @@ public:
           idleTransportCleared(&o, &TextInspectionOperations::idleTransportCleared),
           miniStripSynced(&o, &TextInspectionOperations::miniStripLocationSynced),
           miniStripSet(&o, &TextInspectionOperations::miniStripLocationSet),
-          playerRefreshed(&o, &TextInspectionOperations::playerRefreshWanted),
-          playerDismissed(&o, &TextInspectionOperations::playerDismissalWanted),
-          seekWanted(&o, &TextInspectionOperations::timelineSeekWanted),
-          afterCleanupWanted(&o, &TextInspectionOperations::idlePlaylistPlayerAfterCleanupWanted)
+          playerRefreshed(&o, &TextInspectionOperations::readingViewUpdated),
+          playerDismissed(&o, &TextInspectionOperations::playerReleased),
+          seekWanted(&o, &TextInspectionOperations::jumpChosen),
+          afterCleanupWanted(&o, &TextInspectionOperations::idleReadingWaitsForCleanup)
     {
     }
 

@@ -11,6 +11,7 @@
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-policies/PlaybackPositions.h"
 #include "Vevozozu/read-policies/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
@@ -47,12 +48,14 @@ void persistSelection(AppState& state, const QString& backendID, const QString& 
 PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Dependencies::fromServices(
     const AppStateServices& services, AppState& state, QueueTimeline& timeline,
     QueueLookaheadScheduling& lookahead, PlaylistAudioCacheCoordinator& cache,
-    std::shared_ptr<PausedReadConfigurationHost> host, std::shared_ptr<InteractiveWorkerResetting> workers)
+    ReadActionTimingRecording& readActionTiming, std::shared_ptr<PausedReadConfigurationHost> host,
+    std::shared_ptr<InteractiveWorkerResetting> workers)
 {
     return {state,
             timeline,
             lookahead,
             cache,
+            readActionTiming,
             std::move(host),
             std::move(workers),
             services.historyStore,
@@ -64,7 +67,8 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
 
 PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_state(dependencies.state), m_timeline(dependencies.timeline),
-      m_lookahead(dependencies.lookahead), m_cache(dependencies.cache), m_host(std::move(dependencies.host)),
+      m_lookahead(dependencies.lookahead), m_readActionTiming(dependencies.readActionTiming),
+      m_cache(dependencies.cache), m_host(std::move(dependencies.host)),
       m_workers(std::move(dependencies.workers)), m_historyStore(std::move(dependencies.historyStore)),
       m_speech(std::move(dependencies.speech)), m_coordinator(std::move(dependencies.coordinator)),
       m_cacheStore(std::move(dependencies.cacheStore)),
@@ -244,14 +248,14 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     if (!flags.isPlaybackPaused()) {
         // The user pressed play during the change: the old read was already stopped, so it stays paused.
         flags.setIsPlaybackPaused(true);
-        emit bookReadingPauseRequested();
+        emit readKeptPaused();
     }
     m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
     m_state.status().setPlaybackStatus(QStringLiteral("Playback remains paused with ") +
                                        VoiceSelection::voiceLabelWithRating(m_state, voiceID, backendID) +
                                        QLatin1Char('.'));
     m_state.status().setInteractionStatus(message);
-    emit playerRefreshRequested();
+    emit rolledBack();
 }
 
 void PausedReadConfigurationChange::cancelPausedVoiceSwitch()
@@ -263,7 +267,7 @@ void PausedReadConfigurationChange::cancelPausedVoiceSwitch()
 void PausedReadConfigurationChange::endPausedReadConfigurationChange(const QUuid& itemID,
                                                                      const QString& message)
 {
-    emit readActionTimingCancelled(itemID);
+    m_readActionTiming.cancelUnstartedReadActionTiming(itemID);
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
     m_switchTask = {};

@@ -30,6 +30,7 @@
 
 namespace vz {
 
+class ReadActionTimingRecording;
 class AppState;
 struct AppStateServices;
 class HistoryEntryStoring;
@@ -68,6 +69,8 @@ public:
         QueueTimeline& timeline;
         QueueLookaheadScheduling& lookahead;
         PlaylistAudioCacheCoordinator& cache;
+        // The re-prepared read's clock starts again from play, or ends unstarted when the change gives up.
+        ReadActionTimingRecording& readActionTiming;
         std::shared_ptr<PausedReadConfigurationHost> host;
         // The speech service's reset of the engine's workers, when the change needs them fresh.
         std::shared_ptr<InteractiveWorkerResetting> workers;
@@ -84,6 +87,7 @@ public:
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          QueueTimeline& timeline, QueueLookaheadScheduling& lookahead,
                                          PlaylistAudioCacheCoordinator& cache,
+                                         ReadActionTimingRecording& readActionTiming,
                                          std::shared_ptr<PausedReadConfigurationHost> host,
                                          std::shared_ptr<InteractiveWorkerResetting> workers);
     };
@@ -110,18 +114,13 @@ public:
     TaskHandle<> pausedVoiceSwitchTask() const { return m_switchTask; }
 
 signals:
-    // The re-prepared read's read-action timing starts again from play, or ends unstarted when the
-    // change gives up.
-    void readActionTimingRestarted(const QUuid& itemID);
-    void readActionTimingCancelled(const QUuid& itemID);
-    // A rolled-back change keeps the read paused although the user pressed play: its Book reading session
-    // pauses too.
-    void bookReadingPauseRequested();
-    // The player's labels and panel are due a refresh.
-    void playerRefreshRequested();
-    // The rewritten read is due back at the paused word, paused or playing as the user last chose; the
-    // timeline's seek takes it there.
-    void resumeSeekRequested(const ReadNowPlaybackLocation& location, bool preservesPause);
+    // A rolled-back change kept the read paused although the user pressed play.
+    void readKeptPaused();
+    // A change was rolled back: the read stays as it was before it, paused.
+    void rolledBack();
+    // The read was rewritten and is due back at the paused word, paused or playing as the user last
+    // chose; the timeline's seek takes it there.
+    void readRewritten(const ReadNowPlaybackLocation& location, bool preservesPause);
 
 public:
     static inline const QString missingItemRefusal =
@@ -148,6 +147,7 @@ private:
     AppState& m_state;
     QueueTimeline& m_timeline;
     QueueLookaheadScheduling& m_lookahead;
+    ReadActionTimingRecording& m_readActionTiming;
     PlaylistAudioCacheCoordinator& m_cache;
     std::shared_ptr<PausedReadConfigurationHost> m_host;
     std::shared_ptr<InteractiveWorkerResetting> m_workers;

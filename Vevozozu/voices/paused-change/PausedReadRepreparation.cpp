@@ -12,6 +12,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/queue-timeline/QueueTimelineHost.h"
+#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
@@ -160,7 +161,7 @@ Task<void> PausedReadConfigurationChange::reprepare(PausedReadConfigurationChang
 
     // 4. Back to the paused word.
     if (!self->isStillCurrent(stop, plan.itemID)) {
-        emit self->readActionTimingCancelled(plan.itemID);
+        self->m_readActionTiming.cancelUnstartedReadActionTiming(plan.itemID);
         self->giveUp();
         co_return;
     }
@@ -182,7 +183,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     s.cancelWarmIdleWorker();
     if (VoiceWorkerResetting* reset = voices.workerReset())
         reset->dropReset();
-    emit readActionTimingRestarted(plan.itemID);
+    m_readActionTiming.restartReadActionTimingFromPlay(plan.itemID);
     m_timeline.dropPlaybackAttempts();
     epoch = m_speech->interactiveRuntimeEpochClock()->advance();
     // Ends a running session and, with or without one, the service's playback; the workers stay.
@@ -272,7 +273,7 @@ void PausedReadConfigurationChange::finish(const PausedReadChangePlan& plan,
         coordinator->pause();
     else
         coordinator->resume();
-    emit resumeSeekRequested(plan.resumeLocation, paused);
+    emit readRewritten(plan.resumeLocation, paused);
     giveUp();
     m_state.status().setInteractionStatus(notice.value_or(plan.completionMessage));
     if (paused)

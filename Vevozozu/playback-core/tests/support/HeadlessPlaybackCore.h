@@ -53,8 +53,8 @@ public:
     const std::shared_ptr<TTSService>& speech() const { return m_speech; }
     ReadNowTransport::Parts parts()
     {
-        return {m_core->timeline(), m_core->lookahead(), m_core->playlistOperations(),
-                m_core->textInspection()};
+        return {m_core->timeline(),       m_core->lookahead(),        m_core->playlistOperations(),
+                m_core->textInspection(), m_core->readActionTiming(), *m_core->pausedChange()};
     }
 
 private:

@@ -10,6 +10,8 @@
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
 #include "platform/async/Executor.h"
 
+#include <QObject>
+
 #include <memory>
 #include <optional>
 
@@ -23,7 +25,8 @@ class PlaylistOperations;
 class QueueLookahead;
 class SpeechSynthesizing;
 
-class OverlayPlaybackTracker {
+// A QObject so the transport connects the status step's chunk and reset events to it directly.
+class OverlayPlaybackTracker : public QObject {
 public:
     static constexpr double wordTimingInterval = 0.06;
     static constexpr double coarseInterval = 0.12;

@@ -111,7 +111,7 @@ TEST_F(PlayPauseTest, DuringAPausedVoiceSwitchThePressOnlySaysWhatHappensWhenRea
         s().playback().setIsPlayingAudio(true);
         s().playback().setIsPausedVoiceSwitchInProgress(true);
         s().playerProgress().beginPauseFade();
-        QSignalSpy pauses(&transport(), &ReadNowTransport::bookReadingPauseRequested);
+        QSignalSpy pauses(&transport(), &ReadNowTransport::playbackPaused);
         transport().toggleReadNowPlayPause(ControlOrigin::player);
         EXPECT_EQ(s().playback().isPlaybackPaused(), !c.pausedBefore);
         EXPECT_FALSE(s().playback().isPlayingAudio());

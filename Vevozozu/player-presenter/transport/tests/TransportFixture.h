@@ -132,9 +132,9 @@ public:
     std::function<void()> onStopBookReadingSession;
     void listenTo(ReadNowTransport& transport)
     {
-        QObject::connect(&transport, &ReadNowTransport::bookReadingResumeRequested, &transport,
+        QObject::connect(&transport, &ReadNowTransport::playbackResumed, &transport,
                          [this] { calls << QStringLiteral("resumeBook"); });
-        QObject::connect(&transport, &ReadNowTransport::bookReadingStopRequested, &transport, [this] {
+        QObject::connect(&transport, &ReadNowTransport::activeReadingStopped, &transport, [this] {
             calls << QStringLiteral("stopBook");
             if (onStopBookReadingSession)
                 onStopBookReadingSession();

@@ -10,9 +10,9 @@ namespace vz {
 PlaylistOperations::Dependencies playlistOperationsDependencies(AppState& state, PlaylistPartsBelow& below,
                                                                 std::shared_ptr<PlaylistAppHost> host)
 {
-    return PlaylistOperations::Dependencies::fromServices(state.services(), state, below.timelineHost.cache,
-                                                          below.timelineHost.timeline(), *below.lookahead,
-                                                          below.alive.weak(), std::move(host));
+    return PlaylistOperations::Dependencies::fromServices(
+        state.services(), state, below.timelineHost.cache, below.timelineHost.timeline(), *below.lookahead,
+        below.readActionTiming, below.alive.weak(), std::move(host));
 }
 
 bool StandInPlaylistAppHost::performExplicitReadNowStop(std::function<void()> completed)

@@ -27,8 +27,28 @@ public:
     int cancels = 0;
 };
 
+// The clock as the Playlist's operations start and cancel it, counted; it measures nothing.
+class CountingReadActionTiming final : public ReadActionTimingRecording {
+public:
+    void beginReadActionTiming() override { ++begins; }
+    void cancelPendingReadActionTiming() override { ++pendingCancels; }
+    void adoptReadActionTiming(const std::optional<QUuid>&, const std::optional<QUuid>&,
+                               const std::optional<QDateTime>&, bool) override
+    {
+    }
+    void startReadActionTimingFromPlay() override {}
+    void beginFirstAudibleConfirmation() override {}
+    void cancelFirstSoundConfirmation() override {}
+    void finishReadActionTiming() override {}
+    void abandonReadActionTiming() override {}
+    void restartReadActionTimingFromPlay(const std::optional<QUuid>&) override {}
+    void cancelUnstartedReadActionTiming(const std::optional<QUuid>&) override {}
+    int begins = 0;
+    int pendingCancels = 0;
+};
+
 // What the operations hold below them: the real queue timeline over read start's test host (whose
-// replay-audio cache is the operations' too) and the counted lookahead.
+// replay-audio cache is the operations' too), the counted lookahead and the counted clock.
 struct PlaylistPartsBelow {
     explicit PlaylistPartsBelow(AppState& state)
         : lookahead(std::make_shared<CountingQueueLookahead>()), timelineHost(state, lookahead)
@@ -36,6 +56,7 @@ struct PlaylistPartsBelow {
     }
     std::shared_ptr<CountingQueueLookahead> lookahead;
     StandInTimelineHost timelineHost;
+    CountingReadActionTiming readActionTiming;
     Lifetime alive;
 };
 

@@ -9,19 +9,15 @@ StandInTimelineHost::StandInTimelineHost(AppState& state, std::shared_ptr<QueueL
                                          std::shared_ptr<SupportCaptureRegistering> supportCapture)
     : StandInTimelineNeighbors(state), m_lookahead(std::move(lookahead)),
       m_timeline(std::make_unique<QueueTimeline>(QueueTimeline::Dependencies::fromServices(
-          state.services(), state, cache, *this, *this, std::move(supportCapture))))
+          state.services(), state, cache, *this, *this, readActionTiming(), std::move(supportCapture))))
 {
     attachStatus(m_timeline->status());
     QueueTimeline* timeline = m_timeline.get();
-    QObject::connect(timeline, &QueueTimeline::pendingReadActionTimingCancelled, timeline,
-                     [this] { cancelPendingReadActionTiming(); });
-    QObject::connect(timeline, &QueueTimeline::readActionTimingFinished, timeline,
-                     [this] { readActionTiming().finishReadActionTiming(); });
     QObject::connect(timeline, &QueueTimeline::playbackAttemptStarted, timeline,
                      [this](const QUuid& itemID, ContentSource entryPoint, const QString& backendID) {
                          recordDeveloperPlaybackAttemptStarted(itemID, entryPoint, backendID);
                      });
-    QObject::connect(timeline, &QueueTimeline::playbackAttemptEnded, timeline,
+    QObject::connect(timeline, &QueueTimeline::attemptAbandoned, timeline,
                      [this](const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome) {
                          recordDeveloperPlaybackAttemptEnded(itemID, outcome);
                      });

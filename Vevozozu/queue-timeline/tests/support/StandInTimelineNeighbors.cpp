@@ -43,11 +43,6 @@ void StandInReadActionTiming::finishReadActionTiming()
     timing.setFirstSoundConfirmationTimedOut(false);
 }
 
-void StandInTimelineNeighbors::cancelPendingReadActionTiming()
-{
-    m_readActionTiming->cancelPendingReadActionTiming();
-}
-
 void StandInTimelineNeighbors::recordDeveloperPlaybackAttemptStarted(const QUuid& itemID,
                                                                      ContentSource entryPoint,
                                                                      const QString& backendID)
@@ -83,24 +78,10 @@ void StandInTimelineNeighbors::attachStatus(PlaybackEventStatus& status)
 {
     QObject::connect(&status, &PlaybackEventStatus::chunkPlaybackBegan, &status,
                      [&state = m_state](const QString& text) { state.player().setReadNowOverlayText(text); });
-    QObject::connect(&status, &PlaybackEventStatus::idleTransportCleared, &status, [&state = m_state] {
+    QObject::connect(&status, &PlaybackEventStatus::sessionStarting, &status, [&state = m_state] {
         state.playerTransport().clearIdleReadNowTransportBaseItems();
         state.playerTransport().setIdleReadNowTransport(std::nullopt);
     });
-    QObject::connect(&status, &PlaybackEventStatus::readActionTimingAdopted, &status,
-                     [this](const std::optional<QUuid>& itemID, const std::optional<QUuid>& attemptID,
-                            const std::optional<QDateTime>& requestedAt, bool isSeekHandoff) {
-                         m_readActionTiming->adoptReadActionTiming(itemID, attemptID, requestedAt,
-                                                                   isSeekHandoff);
-                     });
-    QObject::connect(&status, &PlaybackEventStatus::firstAudioScheduled, &status,
-                     [this] { m_readActionTiming->startReadActionTimingFromPlay(); });
-    QObject::connect(&status, &PlaybackEventStatus::firstAudibleConfirmationBegan, &status,
-                     [this] { m_readActionTiming->beginFirstAudibleConfirmation(); });
-    QObject::connect(&status, &PlaybackEventStatus::firstSoundConfirmationCancelled, &status,
-                     [this] { m_readActionTiming->cancelFirstSoundConfirmation(); });
-    QObject::connect(&status, &PlaybackEventStatus::readActionTimingFinished, &status,
-                     [this] { m_readActionTiming->finishReadActionTiming(); });
     QObject::connect(&status, &PlaybackEventStatus::playbackAttemptEnded, &status,
                      [this](const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome) {
                          recordDeveloperPlaybackAttemptEnded(itemID, outcome);

@@ -45,10 +45,7 @@ private:
 class StandInTimelineNeighbors : public PlaybackEventStatusHost {
 public:
     explicit StandInTimelineNeighbors(AppState& state);
-    void setReadActionTiming(std::shared_ptr<ReadActionTimingRecording> timing)
-    {
-        m_readActionTiming = std::move(timing);
-    }
+    // The clock the timeline and its status step over these neighbours drive.
     ReadActionTimingRecording& readActionTiming() const { return *m_readActionTiming; }
 
     // An item as it plays: its text read back (textUnavailable when it cannot be), its voice always
@@ -57,8 +54,7 @@ public:
                                                                                bool locksSettings);
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item);
 
-    // The read-action clock and the recorder, as the timeline tells them.
-    virtual void cancelPendingReadActionTiming();
+    // The recorder, as the timeline tells it.
     void recordDeveloperPlaybackAttemptStarted(const QUuid& itemID, ContentSource entryPoint,
                                                const QString& backendID);
     void recordDeveloperPlaybackAttemptTerminal(const QUuid& itemID, FlightRecorderAttemptOutcome outcome);

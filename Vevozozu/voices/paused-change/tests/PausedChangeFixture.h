@@ -37,6 +37,26 @@ namespace vz::test {
 
 inline const QString kokoro(EngineIdentifier::tindrel);
 
+// The clock as the change restarts it from play or ends it unstarted, each item recorded.
+class RecordingReadActionTiming final : public ReadActionTimingRecording {
+public:
+    void beginReadActionTiming() override {}
+    void cancelPendingReadActionTiming() override {}
+    void adoptReadActionTiming(const std::optional<QUuid>&, const std::optional<QUuid>&,
+                               const std::optional<QDateTime>&, bool) override
+    {
+    }
+    void startReadActionTimingFromPlay() override {}
+    void beginFirstAudibleConfirmation() override {}
+    void cancelFirstSoundConfirmation() override {}
+    void finishReadActionTiming() override {}
+    void abandonReadActionTiming() override {}
+    void restartReadActionTimingFromPlay(const std::optional<QUuid>& itemID) override { restarts << itemID; }
+    void cancelUnstartedReadActionTiming(const std::optional<QUuid>& itemID) override { cancels << itemID; }
+    QList<std::optional<QUuid>> restarts;
+    QList<std::optional<QUuid>> cancels;
+};
+
 class LoggingCoordinator final : public ReadNowPlaybackCoordinating {
 public:
     QStringList calls;
@@ -116,12 +136,11 @@ public:
     // A fresh state, host, coordinator, cache and preferences, for each case of a table.
     void rebuild()
     {
-        timingRestarts.reset();
-        timingCancels.reset();
         bookPauses.reset();
         playerRefreshes.reset();
         resumeSeeks.reset();
         change.reset();
+        clock = {};
         timeline.reset();
         m_state.reset();
         defaults = std::make_shared<InMemoryPreferenceStore>();
@@ -149,13 +168,11 @@ public:
         timeline = std::make_unique<StandInTimelineHost>(s, lookahead);
         change = std::make_unique<PausedReadConfigurationChange>(
             PausedReadConfigurationChange::Dependencies::fromServices(
-                s.services(), s, timeline->timeline(), *lookahead, timeline->cache, host, host));
+                s.services(), s, timeline->timeline(), *lookahead, timeline->cache, clock, host, host));
         using Change = PausedReadConfigurationChange;
-        timingRestarts = std::make_unique<QSignalSpy>(change.get(), &Change::readActionTimingRestarted);
-        timingCancels = std::make_unique<QSignalSpy>(change.get(), &Change::readActionTimingCancelled);
-        bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::bookReadingPauseRequested);
-        playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::playerRefreshRequested);
-        resumeSeeks = std::make_unique<QSignalSpy>(change.get(), &Change::resumeSeekRequested);
+        bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::readKeptPaused);
+        playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::rolledBack);
+        resumeSeeks = std::make_unique<QSignalSpy>(change.get(), &Change::readRewritten);
 
         played = read(QStringLiteral("Played"), PlaybackTimelineState::past);
         paused = read(QStringLiteral("Paused"), PlaybackTimelineState::playing);
@@ -188,8 +205,6 @@ public:
     }
     ~PausedChangeTest() override
     {
-        timingRestarts.reset();
-        timingCancels.reset();
         bookPauses.reset();
         playerRefreshes.reset();
         resumeSeeks.reset();
@@ -256,8 +271,9 @@ public:
     std::shared_ptr<CountingLookahead> lookahead;
     std::shared_ptr<FixedDiskSpace> disk;
     std::unique_ptr<StandInTimelineHost> timeline;
+    RecordingReadActionTiming clock;
     std::unique_ptr<PausedReadConfigurationChange> change;
-    std::unique_ptr<QSignalSpy> timingRestarts, timingCancels, bookPauses, playerRefreshes, resumeSeeks;
+    std::unique_ptr<QSignalSpy> bookPauses, playerRefreshes, resumeSeeks;
     QueueItem played, paused, nextOne, nextTwo;
     HistoryEntry earlierRecord;
 

@@ -19,22 +19,15 @@ inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(T
     StandInTimelineHost& host = *over.host;
     auto change = std::make_unique<PausedReadConfigurationChange>(
         PausedReadConfigurationChange::Dependencies::fromServices(
-            state.services(), state, over.timeline(), host.lookahead(), host.cache,
+            state.services(), state, over.timeline(), host.lookahead(), host.cache, host.readActionTiming(),
             std::make_shared<StorePausedReadConfigurationHost>(state.services().historyStore),
             std::make_shared<TTSServiceWorkerResetting>(over.rig.service)));
     using Change = PausedReadConfigurationChange;
-    QObject::connect(change.get(), &Change::readActionTimingRestarted, [&host](const QUuid& itemID) {
-        host.readActionTiming().restartReadActionTimingFromPlay(itemID);
-    });
-    QObject::connect(change.get(), &Change::readActionTimingCancelled, [&host](const QUuid& itemID) {
-        host.readActionTiming().cancelUnstartedReadActionTiming(itemID);
-    });
     QueueTimeline& timeline = over.timeline();
-    QObject::connect(change.get(), &Change::bookReadingPauseRequested,
-                     [&timeline] { Q_EMIT timeline.bookReadingPauseDue(); });
-    QObject::connect(change.get(), &Change::playerRefreshRequested,
-                     [&timeline] { timeline.refreshPlayer(); });
-    QObject::connect(change.get(), &Change::resumeSeekRequested,
+    QObject::connect(change.get(), &Change::readKeptPaused,
+                     [&timeline] { Q_EMIT timeline.seekWentBackInBookReading(); });
+    QObject::connect(change.get(), &Change::rolledBack, [&timeline] { timeline.refreshPlayer(); });
+    QObject::connect(change.get(), &Change::readRewritten,
                      [&timeline](const ReadNowPlaybackLocation& location, bool preservesPause) {
                          timeline.seekTimeline(location, preservesPause);
                      });

@@ -81,8 +81,8 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
     EXPECT_EQ(coordinator->calls, (QStringList{QStringLiteral("resumeSynthesis"), QStringLiteral("interrupt"),
                                                QStringLiteral("pause")}));
     EXPECT_GE(lookahead->cancels, 1);
-    ASSERT_EQ(timingRestarts->size(), 1);
-    EXPECT_EQ(timingRestarts->at(0).at(0).toUuid(), paused.id);
+    ASSERT_EQ(clock.restarts.size(), 1);
+    EXPECT_EQ(clock.restarts.at(0), paused.id);
     ASSERT_EQ(seeks().size(), 1);
     EXPECT_EQ(seeks()[0].first.itemID, paused.id);
     EXPECT_EQ(seeks()[0].first.originalChunkIndex, 1);
@@ -178,7 +178,7 @@ TEST_F(PausedChangeTest, ItemThatVanishedDuringTheSaveEndsTheChangePaused)
     EXPECT_TRUE(state().playback().isPlaybackPaused());
     EXPECT_FALSE(state().playback().isPlayingAudio());
     EXPECT_FALSE(inProgress());
-    EXPECT_FALSE(timingCancels->isEmpty());
+    EXPECT_FALSE(clock.cancels.isEmpty());
     EXPECT_TRUE(seeks().isEmpty());
     EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam"));
 }
@@ -241,7 +241,7 @@ TEST_F(PausedChangeTest, InterruptedAtEitherAwaitTheChangeGivesUpQuietly)
                 host->answerReset();
             settle();
             EXPECT_EQ(item(paused.id).backendID, kokoro); // rewritten before the reset
-            EXPECT_FALSE(timingCancels->isEmpty());
+            EXPECT_FALSE(clock.cancels.isEmpty());
         }
         EXPECT_TRUE(seeks().isEmpty());
         EXPECT_EQ(status(), statusBefore);

@@ -27,28 +27,13 @@ QueueTimelineAssembly::QueueTimelineAssembly(AppState& state, std::shared_ptr<TT
               return host->hydratedLookaheadQueueItem(std::move(item));
           }))
 {
-    // Read start's host reaches the lookahead through the forwarder; the timeline tells it by signals.
+    // Read start's host reaches the lookahead through the forwarder; the lookahead hears the timeline itself.
     m_forwarder->target = m_lookahead.get();
-    QueueTimeline* timeline = &m_host->timeline();
-    QueueLookahead* lookahead = m_lookahead.get();
-    m_connections = {
-        QObject::connect(timeline, &QueueTimeline::lookaheadCancelled, timeline,
-                         [lookahead] { lookahead->cancelQueueLookahead(); }),
-        QObject::connect(timeline, &QueueTimeline::lookaheadDue, timeline,
-                         [lookahead](const std::optional<QUuid>& itemID) {
-                             lookahead->scheduleQueueLookaheadIfNeeded(itemID);
-                         }),
-        QObject::connect(timeline, &QueueTimeline::lookaheadAllowedAfter, timeline,
-                         [lookahead](const QUuid& itemID) { lookahead->allowQueueLookaheadAfter(itemID); }),
-        QObject::connect(timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, timeline,
-                         [lookahead] { lookahead->withdrawQueueLookaheadAllowance(); })};
 }
 
 QueueTimelineAssembly::~QueueTimelineAssembly()
 {
     m_forwarder->target = nullptr;
-    for (const auto& connection : m_connections)
-        QObject::disconnect(connection);
     m_lookahead.reset();
 }
 

@@ -87,7 +87,6 @@ private:
     std::shared_ptr<QueueLookaheadForwarder> m_forwarder;
     std::shared_ptr<StandInTimelineHost> m_host;
     std::unique_ptr<QueueLookahead> m_lookahead;
-    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace vz
