@@ -271,6 +271,9 @@ public:
     {
     }
 
+    // Its audio is the network's: the engine sets its level.
+    bool hasFixedAudioLevel() const override { return false; }
+
     Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
     {
         const KokoroConfig& c = m_config;
@@ -342,6 +345,9 @@ public:
         : m_config(std::move(config)), m_net(std::move(net)), m_threads(threads)
     {
     }
+
+    // Its audio is the network's: the engine sets its level.
+    bool hasFixedAudioLevel() const override { return false; }
 
     Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
     {
