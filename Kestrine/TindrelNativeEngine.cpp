@@ -65,6 +65,16 @@ QString cleanPath(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The synthesis's word timing in `text`, once its durations cover the audio.
+Result<WordTimingTimeline, WordTimingMapperError>
+wordTimeline(const QString& text, const tindrel::SourceAssociatedSynthesisResult& r,
+             const QHash<QString, int>& vocabulary)
+{
+    if (auto covered = KokoroWordTimingDurationCoverage::validate(r.synthesis); !covered)
+        return fail(WordTimingMapperError::of(covered.error()));
+    return TindrelWordTimingMapper::makeTimeline(text, r.projection, r.synthesis, vocabulary);
+}
+
 } // namespace
 
 TindrelNativeEngine::TindrelNativeEngine(const QString& modelDirectory,
@@ -303,6 +313,21 @@ WordTimingAttemptDiagnostic TindrelNativeEngine::attemptDiagnostic(const tindrel
     return d;
 }
 
+namespace {
+
+TindrelNativePCMResult pcmResult(std::vector<float> samples, double duration,
+                                 std::optional<WordTimingTimeline> timing)
+{
+    TindrelNativePCMResult result;
+    result.samples = std::move(samples);
+    result.sampleRate = TindrelNativeEngine::sampleRate;
+    result.durationSeconds = duration;
+    result.wordTiming = std::move(timing);
+    return result;
+}
+
+} // namespace
+
 Task<TindrelNativePCMResult>
 TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEngine> engine, QString text,
                                               QString voice, float speed, QString fingerprint,
@@ -337,19 +362,7 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
             firstDuration = synthesis.duration();
         }
 
-        std::optional<WordTimingMapperError> error;
-        std::optional<WordTimingTimeline> timeline;
-        if (auto covered = KokoroWordTimingDurationCoverage::validate(synthesis); !covered) {
-            error = WordTimingMapperError::of(covered.error());
-        } else {
-            auto mapped = TindrelWordTimingMapper::makeTimeline(text, r.projection, synthesis,
-                                                                engine->tokenVocabulary());
-            if (mapped)
-                timeline = std::move(mapped).value();
-            else
-                error = mapped.error();
-        }
-
+        auto timeline = wordTimeline(text, r, engine->tokenVocabulary());
         if (timeline) {
             logDebug(timingLog(), u"word_timing mapped",
                      {{"fingerprint", redacted(fingerprint)},
@@ -362,17 +375,15 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
                       {"timingChunks", qint64(synthesis.timingChunks.size())},
                       {"cues", qint64(timeline->cues().size())},
                       {"audioFrames", qint64(synthesis.samples.size())}});
-            TindrelNativePCMResult result;
-            result.samples = synthesis.samples;
-            result.sampleRate = sampleRate;
-            result.durationSeconds = synthesis.duration();
-            result.wordTiming = std::move(timeline);
+            TindrelNativePCMResult result =
+                pcmResult(synthesis.samples, synthesis.duration(), std::move(timeline).value());
             if (!rejected.empty())
                 result.wordTimingDiagnostic =
                     anomalyDiagnostic(voice, recordedSpeed, text, fingerprint, rejected, true);
             co_return result;
         }
 
+        const WordTimingMapperError* error = &timeline.error();
         const WordTimingAttemptDiagnostic d = attemptDiagnostic(synthesis, *error);
         rejected.push_back(d);
         const bool retry = attempt < KokoroWordTimingRecoveryPolicy::maximumAttempts &&
@@ -408,10 +419,7 @@ TindrelNativeEngine::synthesizeWithWordTiming(std::shared_ptr<tindrel::KokoroEng
                   {"cues", optionalNumber(d.cueCount)},
                   {"lastCueEnd", optionalNumber(d.lastCueEndFrame)},
                   {"fallback", "chunk"}});
-        TindrelNativePCMResult result;
-        result.samples = std::move(*firstSamples);
-        result.sampleRate = sampleRate;
-        result.durationSeconds = firstDuration;
+        TindrelNativePCMResult result = pcmResult(std::move(*firstSamples), firstDuration, std::nullopt);
         result.wordTimingDiagnostic =
             anomalyDiagnostic(voice, recordedSpeed, text, fingerprint, rejected, false);
         co_return result;

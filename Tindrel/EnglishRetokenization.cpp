@@ -76,6 +76,36 @@ bool lastCharacterIsLetter(const QString& s)
     return false;
 }
 
+// Quotes as the typographic marks they stand for; other punctuation as the marks the voice knows.
+QString punctuationPhonemes(const MToken& token)
+{
+    if (token.text == u"``")
+        return QStringLiteral("\u201C");
+    if (token.text == u"\"\"" || token.text == u"''")
+        return QStringLiteral("\u201D");
+    if (token.tag == NLTag::OpenQuote)
+        return QStringLiteral("\u201C");
+    if (token.tag == NLTag::CloseQuote)
+        return QStringLiteral("\u201D");
+    QString kept;
+    for (QChar c : token.text)
+        if (punctuationCharacters().contains(c))
+            kept += c;
+    return kept;
+}
+
+// Number characters, decimal points and group commas, starting with a number character.
+bool isNumeral(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const std::vector<unicode::Scalar> sc = unicode::scalars(text);
+    bool numeric = QChar::isNumber(sc.front().value);
+    for (const unicode::Scalar& c : sc)
+        numeric = numeric && (QChar::isNumber(c.value) || c.value == '.' || c.value == ',');
+    return numeric;
+}
+
 } // namespace
 
 std::vector<EnglishG2P::RetokenizedItem> EnglishG2P::retokenize(const std::vector<MTokenPtr>& tokens)
@@ -130,21 +160,7 @@ std::vector<EnglishG2P::RetokenizedItem> EnglishG2P::retokenize(const std::vecto
                                        return true;
                                return false;
                            }()) {
-                    if (s->text == u"``")
-                        s->phonemes = QStringLiteral("\u201C");
-                    else if (s->text == u"\"\"" || s->text == u"''")
-                        s->phonemes = QStringLiteral("\u201D");
-                    else if (s->tag == NLTag::OpenQuote)
-                        s->phonemes = QStringLiteral("\u201C");
-                    else if (s->tag == NLTag::CloseQuote)
-                        s->phonemes = QStringLiteral("\u201D");
-                    else {
-                        QString kept;
-                        for (QChar c : s->text)
-                            if (punctuationCharacters().contains(c))
-                                kept += c;
-                        s->phonemes = kept;
-                    }
+                    s->phonemes = punctuationPhonemes(*s);
                     s->meta.rating = 4;
                 } else if (!currency) {
                     if (j > 0 && j + 1 < subtokens.size() && s->text == u"2") {
@@ -164,14 +180,8 @@ std::vector<EnglishG2P::RetokenizedItem> EnglishG2P::retokenize(const std::vecto
                 }
             }
 
-            if (s->tag == NLTag::OtherWord && !s->text.isEmpty()) {
-                const std::vector<unicode::Scalar> sc = unicode::scalars(s->text);
-                bool numeric = QChar::isNumber(sc.front().value);
-                for (const unicode::Scalar& c : sc)
-                    numeric = numeric && (QChar::isNumber(c.value) || c.value == '.' || c.value == ',');
-                if (numeric)
-                    s->tag = NLTag::Number;
-            }
+            if (s->tag == NLTag::OtherWord && isNumeral(s->text))
+                s->tag = NLTag::Number;
 
             if (s->meta.alias || s->phonemes) {
                 out.push_back({false, {s}});

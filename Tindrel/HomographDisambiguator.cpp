@@ -299,6 +299,78 @@ quint64 hashOf(QStringView a, QStringView b = {}, QStringView c = {}, QStringVie
 
 // Calls add(parts…) for each feature of the token at `at`; a feature's name is its parts joined.
 // Training spells the names out, reading hashes them without building them.
+// The nearest determiner, auxiliary and preposition before the word, and the word before the adverbs in
+// front of it (whether it asks for a verb's base form).
+template <typename Add>
+void addPrecedingCues(const std::vector<MTokenPtr>& tokens, long a, long first, Add&& add)
+{
+    bool haveDeterminer = false, haveAuxiliary = false, havePreposition = false;
+    for (long i = a - 1; i >= first && i >= a - kCueReach; --i) {
+        const MToken& t = *tokens[size_t(i)];
+        const QString lower = t.text.toLower();
+        if (!haveDeterminer && (t.fineTag == u"DT" || t.fineTag == u"PRP$")) {
+            add(u"det=", lower);
+            haveDeterminer = true;
+        }
+        if (!haveAuxiliary && auxiliaries().contains(lower)) {
+            add(u"aux=", lower);
+            haveAuxiliary = true;
+        }
+        if (!havePreposition && t.fineTag == u"IN") {
+            add(u"prep=", lower);
+            havePreposition = true;
+        }
+    }
+
+    // The word before past adverbs, and whether it asks for a verb's base form.
+    {
+        long p = a - 1;
+        while (p >= first && tokens[size_t(p)]->fineTag.startsWith(QLatin1String("RB")) &&
+               tokens[size_t(p)]->text.toLower() != u"so")
+            --p;
+        if (p >= first) {
+            const QString lower = tokens[size_t(p)]->text.toLower();
+            add(u"p1=", lower);
+            const bool lets = lower == u"'s" && p > first && tokens[size_t(p - 1)]->text.toLower() == u"let";
+            if (lets || baseFormCues().contains(lower))
+                add(u"base-cue");
+        }
+    }
+}
+
+// The tense cues of the rest of the sentence and its words near this one.
+template <typename Add>
+void addSentenceCues(const std::vector<MTokenPtr>& tokens, size_t at, size_t first, size_t last,
+                     const QString& selfLower, Add&& add)
+{
+    const long a = long(at);
+    bool pastVerb = false, presentVerb = false, year = false;
+    const auto [ownFirst, ownLast] = ownContext(tokens, at, first, last);
+    for (size_t i = first; i <= last; ++i) {
+        if (i == at)
+            continue;
+        const MToken& t = *tokens[i];
+        const QString lower = t.text.toLower();
+        if (pastCues().contains(lower))
+            add(u"past=", lower);
+        if (presentCues().contains(lower))
+            add(u"present=", lower);
+        pastVerb = pastVerb || isPastVerbTag(t.fineTag);
+        presentVerb = presentVerb || t.fineTag == u"VBZ" || t.fineTag == u"VBP";
+        year = year || isYear(lower);
+        // The word itself elsewhere in the sentence says nothing about this occurrence.
+        if (i >= ownFirst && i <= ownLast && std::abs(long(i) - a) <= kNeighbourhood && lower.size() > 2 &&
+            lower.at(0).isLetter() && lower != selfLower)
+            add(u"n=", lower);
+    }
+    if (pastVerb)
+        add(u"anyVBD");
+    if (presentVerb)
+        add(u"anyVBZP");
+    if (year)
+        add(u"year");
+}
+
 template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, size_t at, Add&& add)
 {
     const auto [first, last] = sentenceAround(tokens, at);
@@ -351,39 +423,7 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
     add(u"t-2t-1=", t[0], u"|", t[1]);
     add(u"t+1t+2=", t[3], u"|", t[4]);
 
-    bool haveDeterminer = false, haveAuxiliary = false, havePreposition = false;
-    for (long i = a - 1; i >= long(first) && i >= a - kCueReach; --i) {
-        const MToken& t = *tokens[size_t(i)];
-        const QString lower = t.text.toLower();
-        if (!haveDeterminer && (t.fineTag == u"DT" || t.fineTag == u"PRP$")) {
-            add(u"det=", lower);
-            haveDeterminer = true;
-        }
-        if (!haveAuxiliary && auxiliaries().contains(lower)) {
-            add(u"aux=", lower);
-            haveAuxiliary = true;
-        }
-        if (!havePreposition && t.fineTag == u"IN") {
-            add(u"prep=", lower);
-            havePreposition = true;
-        }
-    }
-
-    // The word before past adverbs, and whether it asks for a verb's base form.
-    {
-        long p = a - 1;
-        while (p >= long(first) && tokens[size_t(p)]->fineTag.startsWith(QLatin1String("RB")) &&
-               tokens[size_t(p)]->text.toLower() != u"so")
-            --p;
-        if (p >= long(first)) {
-            const QString lower = tokens[size_t(p)]->text.toLower();
-            add(u"p1=", lower);
-            const bool lets =
-                lower == u"'s" && p > long(first) && tokens[size_t(p - 1)]->text.toLower() == u"let";
-            if (lets || baseFormCues().contains(lower))
-                add(u"base-cue");
-        }
-    }
+    addPrecedingCues(tokens, a, long(first), add);
     switch (complementOf(tokens, at, first)) {
     case Complement::subject:
         add(u"link");
@@ -395,31 +435,7 @@ template <typename Add> void eachFeature(const std::vector<MTokenPtr>& tokens, s
         break;
     }
 
-    bool pastVerb = false, presentVerb = false, year = false;
-    const auto [ownFirst, ownLast] = ownContext(tokens, at, first, last);
-    for (size_t i = first; i <= last; ++i) {
-        if (i == at)
-            continue;
-        const MToken& t = *tokens[i];
-        const QString lower = t.text.toLower();
-        if (pastCues().contains(lower))
-            add(u"past=", lower);
-        if (presentCues().contains(lower))
-            add(u"present=", lower);
-        pastVerb = pastVerb || isPastVerbTag(t.fineTag);
-        presentVerb = presentVerb || t.fineTag == u"VBZ" || t.fineTag == u"VBP";
-        year = year || isYear(lower);
-        // The word itself elsewhere in the sentence says nothing about this occurrence.
-        if (i >= ownFirst && i <= ownLast && std::abs(long(i) - a) <= kNeighbourhood && lower.size() > 2 &&
-            lower.at(0).isLetter() && lower != selfLower)
-            add(u"n=", lower);
-    }
-    if (pastVerb)
-        add(u"anyVBD");
-    if (presentVerb)
-        add(u"anyVBZP");
-    if (year)
-        add(u"year");
+    addSentenceCues(tokens, at, first, last, selfLower, add);
     // A verb joined by "and" or "or" to a past-tense verb shares its tense ("wrote and read").
     auto coordinatedPast = [&](long conjunction, long step) {
         for (long i = conjunction + step, n = 0; i >= long(first) && i <= long(last) && n < 3; i += step, ++n)

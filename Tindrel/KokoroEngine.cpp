@@ -374,6 +374,33 @@ float KokoroEngine::clampedSpeed(float speed)
 
 // MARK: inference
 
+namespace {
+
+// The quiet before the first token's audio and after the last one's, cut where the durations put them.
+void trimSilentEdges(KokoroInference& out, float speed)
+{
+    if (!out.durations.empty() && out.durations.front() >= 1) {
+        const qint64 span = std::min<qint64>(qint64(out.samples.size()),
+                                             KokoroEngine::samplesPerDurationFrame * out.durations.front());
+        const qint64 lead = audio::leadingTrimSampleCount(out.samples, span, speed);
+        if (lead >= 1) {
+            out.samples.erase(out.samples.begin(), out.samples.begin() + lead);
+            out.leadingTrimSamples = lead;
+        }
+    }
+    if (out.durations.size() >= 2 && out.durations.back() >= 1) {
+        const qint64 span = std::min<qint64>(qint64(out.samples.size()),
+                                             KokoroEngine::samplesPerDurationFrame * out.durations.back());
+        const qint64 trail = audio::trailingTrimSampleCount(out.samples, span, speed);
+        if (trail >= 1) {
+            out.samples.resize(out.samples.size() - size_t(trail));
+            out.trailingTrimSamples = trail;
+        }
+    }
+}
+
+} // namespace
+
 Result<KokoroInference, KokoroEngineError>
 KokoroEngine::infer(const TokenChunk& tokenIDs, const std::vector<float>& styleVector, float speed)
 {
@@ -463,24 +490,7 @@ KokoroEngine::infer(const TokenChunk& tokenIDs, const std::vector<float>& styleV
     out.durations = durs;
     out.fixedAudioLevel = backend->hasFixedAudioLevel();
 
-    if (!durs.empty() && durs.front() >= 1) {
-        const qint64 span =
-            std::min<qint64>(qint64(out.samples.size()), samplesPerDurationFrame * durs.front());
-        const qint64 lead = audio::leadingTrimSampleCount(out.samples, span, speed);
-        if (lead >= 1) {
-            out.samples.erase(out.samples.begin(), out.samples.begin() + lead);
-            out.leadingTrimSamples = lead;
-        }
-    }
-    if (durs.size() >= 2 && durs.back() >= 1) {
-        const qint64 span =
-            std::min<qint64>(qint64(out.samples.size()), samplesPerDurationFrame * durs.back());
-        const qint64 trail = audio::trailingTrimSampleCount(out.samples, span, speed);
-        if (trail >= 1) {
-            out.samples.resize(out.samples.size() - size_t(trail));
-            out.trailingTrimSamples = trail;
-        }
-    }
+    trimSilentEdges(out, speed);
     audio::silenceTrailingBurst(out.samples);
     return out;
 }

@@ -91,6 +91,19 @@ private:
     std::vector<std::pair<QString, int>> m_pairs;
 };
 
+// The lower-case letters and apostrophes that end a number's word ("th", "'s"), taken off it.
+std::optional<QString> takeLetterSuffix(QString& word)
+{
+    qsizetype i = word.size();
+    while (i > 0 && ((word.at(i - 1) >= u'a' && word.at(i - 1) <= u'z') || word.at(i - 1) == u'\''))
+        --i;
+    if (i == word.size())
+        return std::nullopt;
+    QString suffix = word.mid(i);
+    word.truncate(i);
+    return suffix;
+}
+
 } // namespace
 
 bool Lexicon::isNumber(const QString& word, bool isHead)
@@ -137,16 +150,7 @@ Reading Lexicon::numberPhonemes(const QString& wordIn, const std::optional<QStri
                                 const QString& numFlags) const
 {
     QString word = wordIn;
-    std::optional<QString> suffix;
-    {
-        qsizetype i = word.size();
-        while (i > 0 && ((word.at(i - 1) >= u'a' && word.at(i - 1) <= u'z') || word.at(i - 1) == u'\''))
-            --i;
-        if (i < word.size()) {
-            suffix = word.mid(i);
-            word.truncate(i);
-        }
-    }
+    const std::optional<QString> suffix = takeLetterSuffix(word);
     NumberReading reading(*this, numFlags);
     if (word.startsWith(u'-')) {
         reading.appendWordPhonemes(QStringLiteral("minus"), std::nullopt);

@@ -50,10 +50,10 @@ public:
     virtual Task<bool> isReady() = 0;
     // For the end of its owner, while the executors its calls resume on still exist: closes what it has
     // opened and returns once nothing of it can resume a caller later. Later calls fail as cancelled.
-    virtual void end() {}
+    virtual void end() = 0;
     // For an engine that runs in a service process of its own: called on the loop when that process
     // goes away on its own (killed, crashed). Engines in this process never call it.
-    virtual void setServiceExitHandler(std::function<void()>) {}
+    virtual void setServiceExitHandler(std::function<void()> handler) = 0;
 };
 
 } // namespace vz

@@ -35,7 +35,7 @@ public:
     virtual void scoreStep(int position, std::span<const DrovineStepRequest> requests) = 0;
     // True when the scorer needs no caches: the beam search then passes none and copies none
     // when hypotheses fork.
-    virtual bool needsNoCaches() const { return false; }
+    virtual bool needsNoCaches() const = 0;
 };
 
 struct DrovineBeam {

@@ -221,6 +221,51 @@ QString preprocessedText(const QString& text)
     return p ? p->outputText : text;
 }
 
+namespace {
+
+// Each scalar's id in the vocabulary; none for one it lacks.
+std::vector<std::optional<int>> vocabularyIDs(const QString& phonemes,
+                                              const std::vector<unicode::Scalar>& scalars,
+                                              const QHash<QString, int>& vocabulary)
+{
+    std::vector<std::optional<int>> ids(scalars.size());
+    if (!vocabulary.isEmpty())
+        for (size_t i = 0; i < scalars.size(); ++i) {
+            auto it = vocabulary.constFind(phonemes.mid(scalars[i].offset, scalars[i].width));
+            if (it != vocabulary.constEnd())
+                ids[i] = *it;
+        }
+    return ids;
+}
+
+// Cues of one word (no white space between them in the source) joined into one.
+std::vector<WordTimingCue> mergedCues(const QString& sourceText, const std::vector<WordTimingCue>& cues)
+{
+    std::vector<WordTimingCue> merged;
+    for (const WordTimingCue& cue : cues) {
+        if (merged.empty()) {
+            merged.push_back(cue);
+            continue;
+        }
+        WordTimingCue& previous = merged.back();
+        const qint64 previousEnd = previous.sourceRange.upperBound();
+        if (previousEnd < cue.sourceRange.location &&
+            gapHasWhitespace(sourceText, previousEnd, cue.sourceRange.location)) {
+            merged.push_back(cue);
+            continue;
+        }
+        const qint64 end = std::max(previousEnd, cue.sourceRange.upperBound());
+        previous.sourceRange.length = end - previous.sourceRange.location;
+        previous.startFrame = std::min(previous.startFrame, cue.startFrame);
+        previous.endFrame = std::max(previous.endFrame, cue.endFrame);
+        if (previous.provenance != cue.provenance)
+            previous.provenance = WordTimingProvenance::normalizedExpansion;
+    }
+    return merged;
+}
+
+} // namespace
+
 Result<WordTimingTimeline, WordTimingMapperError> makeTimeline(const QString& sourceText,
                                                                const tindrel::SynthesisPhonemeProjection& g2p,
                                                                const tindrel::SynthesisResult& synthesis,
@@ -238,13 +283,7 @@ Result<WordTimingTimeline, WordTimingMapperError> makeTimeline(const QString& so
 
     // Scalars of the phoneme string with their vocabulary ids.
     const std::vector<unicode::Scalar> scalars = unicode::scalars(g2p.phonemes);
-    std::vector<std::optional<int>> ids(scalars.size());
-    if (!vocabulary.isEmpty())
-        for (size_t i = 0; i < scalars.size(); ++i) {
-            auto it = vocabulary.constFind(g2p.phonemes.mid(scalars[i].offset, scalars[i].width));
-            if (it != vocabulary.constEnd())
-                ids[i] = *it;
-        }
+    const std::vector<std::optional<int>> ids = vocabularyIDs(g2p.phonemes, scalars, vocabulary);
 
     std::vector<TimedPhoneme> timed;
     size_t cursor = 0;
@@ -309,29 +348,8 @@ Result<WordTimingTimeline, WordTimingMapperError> makeTimeline(const QString& so
     if (offset != g2p.phonemes.size())
         return failWith(WordTimingValidationError::invalidSourceLength());
 
-    std::vector<WordTimingCue> merged;
-    for (const WordTimingCue& cue : cues) {
-        if (merged.empty()) {
-            merged.push_back(cue);
-            continue;
-        }
-        WordTimingCue& previous = merged.back();
-        const qint64 previousEnd = previous.sourceRange.upperBound();
-        if (previousEnd < cue.sourceRange.location &&
-            gapHasWhitespace(sourceText, previousEnd, cue.sourceRange.location)) {
-            merged.push_back(cue);
-            continue;
-        }
-        const qint64 end = std::max(previousEnd, cue.sourceRange.upperBound());
-        previous.sourceRange.length = end - previous.sourceRange.location;
-        previous.startFrame = std::min(previous.startFrame, cue.startFrame);
-        previous.endFrame = std::max(previous.endFrame, cue.endFrame);
-        if (previous.provenance != cue.provenance)
-            previous.provenance = WordTimingProvenance::normalizedExpansion;
-    }
-
-    auto timeline = WordTimingTimeline::create(sourceText.size(), sampleRate,
-                                               qint64(synthesis.samples.size()), std::move(merged), true);
+    auto timeline = WordTimingTimeline::create(
+        sourceText.size(), sampleRate, qint64(synthesis.samples.size()), mergedCues(sourceText, cues), true);
     if (!timeline)
         return failWith(timeline.error());
     if (!WordTimingPlausibility::isPlausible(*timeline)) {

@@ -337,6 +337,108 @@ void addPhrases(QHash<QString, HomographModel>& models, const SenseWeights& phra
             models[word].weights.insert(name, reading);
 }
 
+// The words with a reading named for a part of speech whose senses are of another too ("tear" read as
+// its verb is also the noun of a rip): they are not read by their part of speech.
+std::set<QString> wordsReadByMeaning(const SenseParts& senseParts)
+{
+    std::set<QString> meanings;
+    for (const auto& [word, readingParts] : senseParts)
+        for (const auto& [key, partsOfSpeech] : readingParts) {
+            const QString shared = HomographDisambiguator::sharedKeyOf(key);
+            const QString part = shared == u"NOUN" ? "n" : shared == u"ADJ" ? "a" : "v";
+            if (!shared.isEmpty() && std::any_of(partsOfSpeech.begin(), partsOfSpeech.end(),
+                                                 [&](const QString& p) { return p != part; }))
+                meanings.insert(word);
+        }
+    return meanings;
+}
+
+// The casing features: the readings the set only ever writes with a capital inside a sentence, and
+// each reading's share of capitals.
+void addCasing(QHash<QString, HomographModel>& models, const Examples& data,
+               const std::map<QString, QStringList>& keys)
+{
+    // The readings the set only ever writes with a capital inside a sentence, where another
+    // reading of the word is written in lower case there.
+    std::map<QString, std::vector<std::pair<int, int>>> casing;
+    for (const auto& [word, example] : data) {
+        auto& counts = casing[word];
+        counts.resize(size_t(keys.at(word).size()));
+        // Inside the sentence a word is capitalised ("cap") or not; its first word is neither.
+        const auto has = [&](QStringView name) {
+            return std::find(example.first.begin(), example.first.end(), name) != example.first.end();
+        };
+        if (has(u"cap"))
+            ++counts[size_t(example.second)].first;
+        else if (!has(u"initial"))
+            ++counts[size_t(example.second)].second;
+    }
+    for (const auto& [word, counts] : casing) {
+        std::vector<float> only(counts.size(), 0.0f);
+        bool someLower = false, someOnly = false;
+        for (size_t k = 0; k < counts.size(); ++k) {
+            someLower = someLower || counts[k].second > 0;
+            if (counts[k].first >= kMinimumCapitalised && counts[k].second == 0) {
+                only[k] = 1.0f;
+                someOnly = true;
+            }
+        }
+        if (someLower && someOnly)
+            models[word].weights.insert(HomographDisambiguator::capitalOnlyFeature(), only);
+    }
+    // Per reading, the share of its sentences that write the word with a capital inside the
+    // sentence, counting one more in lower case: a reading is taken for a name only on sentences
+    // that show it so (the set's words of titles and its readings without a sentence are not).
+    for (const auto& [word, counts] : casing) {
+        std::vector<float> shares;
+        for (const auto& [capitalised, lower] : counts)
+            shares.push_back(float(capitalised) / float(capitalised + lower + 1));
+        models[word].weights.insert(HomographDisambiguator::capitalShareFeature(), shares);
+    }
+}
+
+float bestSenseScale(const std::map<QString, QStringList>& keys, const Examples& data,
+                     const std::vector<std::pair<size_t, LocatedExample>>& senseExamples, int epochs,
+                     unsigned seed, const std::set<QString>& meanings, const SenseWeights& senses,
+                     const SenseWeights& phrases)
+{
+    // How much the signatures count: the weight that reads the most sentences of those homographs
+    // right, each read by models trained without its fold (the smaller weight on a tie).
+    std::vector<int> right(std::size(kSenseScales), 0);
+    for (int fold = 0; fold < kSenseFolds; ++fold) {
+        Examples rest;
+        for (size_t i = 0; i < data.size(); ++i)
+            if (int(i % kSenseFolds) != fold)
+                rest.push_back(data[i]);
+        std::map<QString, Part> foldParts;
+        for (const auto& [word, k] : keys)
+            foldParts[word].keys = k;
+        Part foldShared;
+        foldShared.keys = HomographDisambiguator::sharedKeys();
+        const QHash<QString, HomographModel> trained =
+            train(foldParts, foldShared, rest, epochs, seed, meanings);
+        const std::map<QString, float> margins = marginsOf(trained, rest, senses);
+        for (size_t s = 0; s < std::size(kSenseScales); ++s) {
+            QHash<QString, HomographModel> withSenses = trained;
+            addSenses(withSenses, senses, margins, kSenseScales[s]);
+            addPhrases(withSenses, phrases);
+            const HomographDisambiguator reader(std::move(withSenses));
+            for (const auto& [i, located] : senseExamples)
+                if (int(i % kSenseFolds) == fold) {
+                    const QString& word = data[i].first;
+                    right[s] += reader.reading(located.tokens, *located.at) ==
+                                keys.at(word).at(data[i].second.second);
+                }
+        }
+    }
+    const size_t best = size_t(std::max_element(right.begin(), right.end()) - right.begin());
+    std::printf("sense signatures:");
+    for (size_t s = 0; s < std::size(kSenseScales); ++s)
+        std::printf(" %g: %d/%zu", double(kSenseScales[s]), right[s], senseExamples.size());
+    std::printf("; weight %g\n", double(kSenseScales[best]));
+    return kSenseScales[best];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -381,17 +483,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vz-train-homographs: %s\n", qPrintable(senses.error()));
         return 1;
     }
-    // The words with a reading named for a part of speech whose senses are of another too ("tear"
-    // read as its verb is also the noun of a rip) are not read by their part of speech.
-    std::set<QString> meanings;
-    for (const auto& [word, readingParts] : senseParts)
-        for (const auto& [key, partsOfSpeech] : readingParts) {
-            const QString shared = HomographDisambiguator::sharedKeyOf(key);
-            const QString part = shared == u"NOUN" ? "n" : shared == u"ADJ" ? "a" : "v";
-            if (!shared.isEmpty() && std::any_of(partsOfSpeech.begin(), partsOfSpeech.end(),
-                                                 [&](const QString& p) { return p != part; }))
-                meanings.insert(word);
-        }
+    const std::set<QString> meanings = wordsReadByMeaning(senseParts);
     Examples data;
     // The sentences of the homographs with sense signatures, to weigh those against the models.
     std::vector<std::pair<size_t, LocatedExample>> senseExamples;
@@ -408,79 +500,11 @@ int main(int argc, char** argv)
         if (senses->count(e.homograph))
             senseExamples.emplace_back(data.size() - 1, located);
     }
-    // How much the signatures count: the weight that reads the most sentences of those homographs
-    // right, each read by models trained without its fold (the smaller weight on a tie).
-    std::vector<int> right(std::size(kSenseScales), 0);
-    for (int fold = 0; fold < kSenseFolds; ++fold) {
-        Examples rest;
-        for (size_t i = 0; i < data.size(); ++i)
-            if (int(i % kSenseFolds) != fold)
-                rest.push_back(data[i]);
-        std::map<QString, Part> foldParts;
-        for (const auto& [word, k] : keys)
-            foldParts[word].keys = k;
-        Part foldShared;
-        foldShared.keys = HomographDisambiguator::sharedKeys();
-        const QHash<QString, HomographModel> trained =
-            train(foldParts, foldShared, rest, epochs, seed, meanings);
-        const std::map<QString, float> margins = marginsOf(trained, rest, *senses);
-        for (size_t s = 0; s < std::size(kSenseScales); ++s) {
-            QHash<QString, HomographModel> withSenses = trained;
-            addSenses(withSenses, *senses, margins, kSenseScales[s]);
-            addPhrases(withSenses, phrases);
-            const HomographDisambiguator reader(std::move(withSenses));
-            for (const auto& [i, located] : senseExamples)
-                if (int(i % kSenseFolds) == fold) {
-                    const QString& word = data[i].first;
-                    right[s] +=
-                        reader.reading(located.tokens, *located.at) == keys[word].at(data[i].second.second);
-                }
-        }
-    }
-    const size_t best = size_t(std::max_element(right.begin(), right.end()) - right.begin());
-    std::printf("sense signatures:");
-    for (size_t s = 0; s < std::size(kSenseScales); ++s)
-        std::printf(" %g: %d/%zu", double(kSenseScales[s]), right[s], senseExamples.size());
-    std::printf("; weight %g\n", double(kSenseScales[best]));
+    const float senseScale =
+        bestSenseScale(keys, data, senseExamples, epochs, seed, meanings, *senses, phrases);
     QHash<QString, HomographModel> models = train(parts, shared, data, epochs, seed, meanings);
-    addSenses(models, *senses, marginsOf(models, data, *senses), kSenseScales[best]);
-    // The readings the set only ever writes with a capital inside a sentence, where another
-    // reading of the word is written in lower case there.
-    std::map<QString, std::vector<std::pair<int, int>>> casing;
-    for (const auto& [word, example] : data) {
-        auto& counts = casing[word];
-        counts.resize(size_t(keys[word].size()));
-        // Inside the sentence a word is capitalised ("cap") or not; its first word is neither.
-        const auto has = [&](QStringView name) {
-            return std::find(example.first.begin(), example.first.end(), name) != example.first.end();
-        };
-        if (has(u"cap"))
-            ++counts[size_t(example.second)].first;
-        else if (!has(u"initial"))
-            ++counts[size_t(example.second)].second;
-    }
-    for (const auto& [word, counts] : casing) {
-        std::vector<float> only(counts.size(), 0.0f);
-        bool someLower = false, someOnly = false;
-        for (size_t k = 0; k < counts.size(); ++k) {
-            someLower = someLower || counts[k].second > 0;
-            if (counts[k].first >= kMinimumCapitalised && counts[k].second == 0) {
-                only[k] = 1.0f;
-                someOnly = true;
-            }
-        }
-        if (someLower && someOnly)
-            models[word].weights.insert(HomographDisambiguator::capitalOnlyFeature(), only);
-    }
-    // Per reading, the share of its sentences that write the word with a capital inside the
-    // sentence, counting one more in lower case: a reading is taken for a name only on sentences
-    // that show it so (the set's words of titles and its readings without a sentence are not).
-    for (const auto& [word, counts] : casing) {
-        std::vector<float> shares;
-        for (const auto& [capitalised, lower] : counts)
-            shares.push_back(float(capitalised) / float(capitalised + lower + 1));
-        models[word].weights.insert(HomographDisambiguator::capitalShareFeature(), shares);
-    }
+    addSenses(models, *senses, marginsOf(models, data, *senses), senseScale);
+    addCasing(models, data, keys);
     for (const auto& [word, shares] : names)
         models[word].weights.insert(HomographDisambiguator::nameShareFeature(), shares);
     addPhrases(models, phrases);

@@ -375,36 +375,14 @@ LiveAppState::~LiveAppState()
         state->services().developerPlaybackFlightRecorder->stop();
 }
 
-LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
-                              CompositionEnvironment environment)
+namespace {
+
+// The presenters the state shows its questions and notices through.
+void installPresenters(AppStateEnvironment& state, const CompositionEnvironment& environment,
+                       const std::shared_ptr<ConflictAndFeedbackPresenting>& conflictPresenter,
+                       const std::shared_ptr<UnifiedVoicePickerPresenter>& voicePicker)
 {
-    Q_ASSERT(environment.mainLoop && environment.standardPreferences);
-    Executor& loop = *environment.mainLoop;
-    LiveAppState live;
-    live.permissions = environment.permissions;
-
-    // Before anything reads the preferences.
-    removeObsoletePreferenceKeys(*environment.standardPreferences);
-    live.storage = resolveAppStorage(environment);
-
-    live.speechService = environment.makeSpeechService(loop, environment.standardPreferences);
-    live.globalShortcuts = std::make_shared<SystemGlobalShortcuts>(
-        environment.makeHotKeyRegistrar
-            ? environment.makeHotKeyRegistrar()
-            : std::make_unique<UnavailableHotKeyRegistrar>(QStringLiteral("none given")));
-
-    AppStateEnvironment state;
-    state.executor = &loop;
-    state.preferences = preferenceStores(live.storage, environment);
-    state.kokoroVoices = AppStateEnvironment::bundledKokoroVoices();
-    state.voiceRegistries = voiceRegistrySnapshot(live.speechService->validateSavedVoiceRegistries());
-
     AppStateServices& services = state.services;
-    services.ttsService = std::make_shared<TTSServiceSpeechSynthesizing>(live.speechService);
-    installStores(services, live.storage, environment);
-    if (environment.installDesktopServices)
-        environment.installDesktopServices(services);
-    services.globalShortcutManager = live.globalShortcuts;
     if (environment.runPermissionGuidanceAlert)
         services.permissionGuidancePresenter = std::make_shared<PermissionGuidanceAlertPresenter>(
             PermissionGuidance(services.privacyAccess->sessionType()), environment.activateApplication,
@@ -417,39 +395,70 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
             environment.makeShortcutHelperManager(state.preferences.keyboardShortcutDefaults);
     services.readNowPlaybackConflictPresenter = conflictPresenter;
     services.menuBarActionFeedbackPresenter = conflictPresenter;
-    auto voicePicker = std::make_shared<UnifiedVoicePickerPresenter>();
     services.unifiedVoicePickerPresenter = voicePicker;
     if (environment.makeIdleUnloadOverlayPresenter && environment.views)
         services.idleRuntimeUnloadCountdownOverlayPresenter =
             environment.makeIdleUnloadOverlayPresenter(*environment.views);
+}
+
+// What the program learned is state, not a preference: its own file in the state folder. Without the
+// folders it stays in memory, and what the preferences hold of it stays there.
+std::shared_ptr<PreferenceStore> learnedStateStore(const AppStorageResolution& storage,
+                                                   PreferenceStore& standardPreferences)
+{
+    if (!storage.paths)
+        return std::make_shared<InMemoryPreferenceStore>();
+    auto file = std::make_shared<JsonFilePreferenceStore>(
+        learnedStateDomain(), storage.paths->path(AppStoragePaths::Directory::stateRoot));
+    moveLearnedState(standardPreferences, *file);
+    return file;
+}
+
+// Everything the state is made with but its playback coordinator.
+AppStateEnvironment stateEnvironment(LiveAppState& live, const CompositionEnvironment& environment,
+                                     const std::shared_ptr<ConflictAndFeedbackPresenting>& conflictPresenter,
+                                     const std::shared_ptr<UnifiedVoicePickerPresenter>& voicePicker)
+{
+    AppStateEnvironment state;
+    state.executor = environment.mainLoop;
+    state.preferences = preferenceStores(live.storage, environment);
+    state.kokoroVoices = AppStateEnvironment::bundledKokoroVoices();
+    state.voiceRegistries = voiceRegistrySnapshot(live.speechService->validateSavedVoiceRegistries());
+
+    AppStateServices& services = state.services;
+    services.ttsService = std::make_shared<TTSServiceSpeechSynthesizing>(live.speechService);
+    installStores(services, live.storage, environment);
+    if (environment.installDesktopServices)
+        environment.installDesktopServices(services);
+    services.globalShortcutManager = live.globalShortcuts;
+    installPresenters(state, environment, conflictPresenter, voicePicker);
     services.interactiveRuntimeMemoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
     services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
         PronunciationOverride::loadAll(*environment.standardPreferences));
-    // What the program learned is state, not a preference: its own file in the state folder.
-    // Without the folders it stays in memory, and what the preferences hold of it stays there.
-    std::shared_ptr<PreferenceStore> learned = std::make_shared<InMemoryPreferenceStore>();
-    if (live.storage.paths) {
-        auto file = std::make_shared<JsonFilePreferenceStore>(
-            learnedStateDomain(), live.storage.paths->path(AppStoragePaths::Directory::stateRoot));
-        moveLearnedState(*environment.standardPreferences, *file);
-        learned = std::move(file);
-    }
+    const std::shared_ptr<PreferenceStore> learned =
+        learnedStateStore(live.storage, *environment.standardPreferences);
     services.performanceStore = std::make_shared<BackendPlaybackPerformanceStore>(learned);
     services.predictiveProfileStore = std::make_shared<AdaptivePlaybackProfileStore>(learned);
     services.speechTextNormalizer = std::make_shared<SpeechTextNormalizer>();
     // The selection and clipboard capture and the Reader Helper come with the desktop's other services.
     if (environment.installDesktopServices)
         installReadActions(state);
+    return state;
+}
 
-    // The coordinator over the same speech service, profiles and overrides as the state.
+// The coordinator over the same speech service, profiles and overrides as the state, and the support
+// capture that keeps its chunk texts only while it is on.
+std::shared_ptr<ReadNowPlaybackCoordinator> makePlaybackCoordinator(LiveAppState& live,
+                                                                    AppStateServices& services,
+                                                                    const CompositionEnvironment& environment)
+{
     ReadNowPlaybackCoordinator::Dependencies coordinator;
-    coordinator.executor = &loop;
+    coordinator.executor = environment.mainLoop;
     coordinator.ttsService = std::make_shared<TTSServiceSpeechSynthesizer>(live.speechService);
     coordinator.predictiveStore = services.predictiveProfileStore;
     coordinator.performanceStore = services.performanceStore;
     coordinator.detailedDiagnosticsMemoryPressureProvider = &systemMemoryPressure;
     coordinator.pronunciationOverrideApplier = services.pronunciationOverrideApplier;
-    // The support capture keeps chunk texts only while it is on.
     auto supportCapture = std::make_shared<LiveSupportCapture>();
     live.supportCapture = supportCapture;
     live.supportCaptureSwitch = std::make_shared<SupportCaptureSwitch>(supportCapture);
@@ -460,21 +469,25 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     coordinator.predictiveEnvironment.machineKey = processMachineKey();
     coordinator.predictiveEnvironment.tindrelRevision = TindrelVellRuntime::revision;
     coordinator.predictiveEnvironment.preferences = environment.standardPreferences;
-    services.readNowPlaybackCoordinator = ReadNowPlaybackCoordinator::create(std::move(coordinator));
+    return ReadNowPlaybackCoordinator::create(std::move(coordinator));
+}
 
-    live.state = std::make_unique<AppState>(std::move(state));
+// The parts made over the state: voice previews, shortcuts, the playback core and the voice workers.
+void makeStateParts(LiveAppState& live, const CompositionEnvironment& environment,
+                    UnifiedVoicePickerPresenter& voicePicker)
+{
     AppState& appState = *live.state;
     live.voicePreviews = std::make_shared<VoicePreviews>(
         VoicePreviews::Dependencies::fromServices(appState.services(), appState));
     // The picker's window plays previews through the state's, which exist only now.
     if (environment.makeVoicePickerWindowing)
-        voicePicker->useWindowing(environment.makeVoicePickerWindowing(live.voicePreviews));
+        voicePicker.useWindowing(environment.makeVoicePickerWindowing(live.voicePreviews));
     live.shortcutReadActions = std::make_shared<RoutedShortcutActions>(appState);
     live.shortcuts = std::make_shared<AppShortcuts>(AppShortcuts::Dependencies::fromServices(
         appState.services(), appState, *appState.services().distributedNotificationCenter,
         live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
-    supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
+    live.supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
     live.playback =
         std::make_unique<PlaybackCore>(appState, appState.services(), live.speechService, live.supportCapture,
                                        live.supportCaptureSwitch, environment.views);
@@ -484,13 +497,18 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState.services(), appState,
         std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
                                                    live.speechService->generatedAudioFolder())));
+    live.pausedReadChange = live.playback->pausedChange();
+    live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
+        appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
+}
+
+void installVoiceFollowUps(LiveAppState& live)
+{
+    AppState& appState = *live.state;
     Voices::FollowUps voiceFollowUps;
     voiceFollowUps.scheduleWarmIdleWorker = liveWarmIdleWorker(live);
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
-    live.pausedReadChange = live.playback->pausedChange();
-    live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
-        appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
     voiceFollowUps.changePausedReadConfiguration =
         [change = std::weak_ptr(live.pausedReadChange)](const PausedReadConfigurationRequest& request) {
             if (const auto strong = change.lock())
@@ -509,6 +527,12 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
             strong->removeVoicePreviewFiles(backendID, voiceID);
     };
     appState.voices().installFollowUps(std::move(voiceFollowUps));
+}
+
+// The read actions, which shortcut presses run from now on.
+void makeReadActions(LiveAppState& live)
+{
+    AppState& appState = *live.state;
     live.readActions = std::make_unique<ReadActionServices>(makeReadActionServices(
         appState,
         ReadActions::Dependencies::fromServices(appState.services(),
@@ -517,7 +541,6 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         appState.services().draftReaderDraftStore,
         {appState.services().browserArticleInbox, appState.services().safariBrowserArticleInbox},
         [](const QUrl& folder) { return DesktopFileManager().showFolder(folder); }));
-    // Shortcut presses run the read actions from now on.
     live.shortcutReadActions->readSelectionHook =
         [actions = live.readActions->actions](QString label, bool restoresMenuBarSource,
                                               ReadActionOrigin origin) {
@@ -528,10 +551,14 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
         [actions = live.readActions->actions](bool, ReadActionOrigin origin) {
             return actions->startOCRCapture(origin);
         };
+}
 
-    // After construction: the engines that can speak now (the read actions above have already listed the
-    // Draft Reader's drafts) and the end of a voice preview on the speech service; with recording on, this
-    // launch's session (not the recorder's tail: an event queued before it opens is dropped).
+// After construction: the engines that can speak now (the read actions have already listed the Draft
+// Reader's drafts) and the end of a voice preview on the speech service; with recording on, this
+// launch's session (not the recorder's tail: an event queued before it opens is dropped).
+void connectSpeechService(LiveAppState& live)
+{
+    AppState& appState = *live.state;
     ReadinessAndPermissions::refreshReadyBackendIDs(appState, *appState.services().ttsService);
     if (appState.diagnostics().developerPlaybackFlightRecorderEnabled())
         StartupHooks::startFlightRecorderSession(appState, appState.services().flightRecorderSession);
@@ -545,6 +572,13 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
             if (weak)
                 ReadinessAndPermissions::announceEngineServiceExit(*weak, backendID);
         });
+}
+
+// What the start has to tell: the permissions, storage that is not there, preferences that could not be
+// read, the test model.
+void announceStart(LiveAppState& live, const CompositionEnvironment& environment)
+{
+    AppState& appState = *live.state;
     if (live.permissions)
         applyPermissionSnapshot(appState, live.permissions());
     if (auto status = storageUnavailableStatus(live.storage))
@@ -573,6 +607,37 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     // Until the popover shows the status line, the log does.
     if (appState.status().interactionStatus() != StatusTexts::initialInteractionStatus)
         logInfo(logCategory("app-shell"), u"status", {{"line", appState.status().interactionStatus()}});
+}
+
+} // namespace
+
+LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> conflictPresenter,
+                              CompositionEnvironment environment)
+{
+    Q_ASSERT(environment.mainLoop && environment.standardPreferences);
+    LiveAppState live;
+    live.permissions = environment.permissions;
+
+    // Before anything reads the preferences.
+    removeObsoletePreferenceKeys(*environment.standardPreferences);
+    live.storage = resolveAppStorage(environment);
+
+    live.speechService =
+        environment.makeSpeechService(*environment.mainLoop, environment.standardPreferences);
+    live.globalShortcuts = std::make_shared<SystemGlobalShortcuts>(
+        environment.makeHotKeyRegistrar
+            ? environment.makeHotKeyRegistrar()
+            : std::make_unique<UnavailableHotKeyRegistrar>(QStringLiteral("none given")));
+
+    const auto voicePicker = std::make_shared<UnifiedVoicePickerPresenter>();
+    AppStateEnvironment state = stateEnvironment(live, environment, conflictPresenter, voicePicker);
+    state.services.readNowPlaybackCoordinator = makePlaybackCoordinator(live, state.services, environment);
+    live.state = std::make_unique<AppState>(std::move(state));
+    makeStateParts(live, environment, *voicePicker);
+    installVoiceFollowUps(live);
+    makeReadActions(live);
+    connectSpeechService(live);
+    announceStart(live, environment);
     return live;
 }
 

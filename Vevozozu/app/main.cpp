@@ -53,34 +53,24 @@ bool waylandPlatformInstalled()
                              QStringLiteral("/platforms/libqwayland-generic.so"));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// A request for the usage or the version starts nothing, and neither does a mistyped option: the exit
+// status when the arguments ask for no run.
+std::optional<int> answerWithoutRunning(const ProgramArguments& parsed, const QString& programName)
 {
-    // Before the first large block: long reads hand their texts back to the system.
-    (void)ProcessFacts::mapLargeBlocksOnTheirOwn();
-    // Before anything uses TLS: the network thread may still be ending as the process exits.
-    leaveTlsLibraryCleanupToProcessExit();
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    // Before anything else: a request for the usage or the version starts nothing, and neither does a
-    // mistyped option.
-    const ProgramArguments parsed = ProgramArguments::parse(arguments);
-    const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    if (parsed.kind == ProgramArguments::Kind::help) {
+    switch (parsed.kind) {
+    case ProgramArguments::Kind::run:
+        return std::nullopt;
+    case ProgramArguments::Kind::help:
         std::fputs(ProgramArguments::usage(programName).toLocal8Bit().constData(), stdout);
         return 0;
-    }
-    if (parsed.kind == ProgramArguments::Kind::version) {
+    case ProgramArguments::Kind::version:
         std::fputs(QStringLiteral("%1 %2\n")
                        .arg(QString(ProductIdentity::displayName), QStringLiteral(VZ_APP_VERSION))
                        .toLocal8Bit()
                        .constData(),
                    stdout);
         return 0;
-    }
-    if (parsed.kind == ProgramArguments::Kind::refused) {
+    case ProgramArguments::Kind::refused:
         std::fputs((programName + QStringLiteral(": ") + parsed.error + QStringLiteral("\n\n") +
                     ProgramArguments::usage(programName))
                        .toLocal8Bit()
@@ -88,20 +78,30 @@ int main(int argc, char** argv)
                    stderr);
         return 2;
     }
-    const auto command = parsed.command;
-    if (command) {
-        // Before anything else is loaded or connected: the running instance starts the read.
-        switch (handCommandToRunningInstance(QString(ProductIdentity::mainBundleIdentifier),
-                                             desktopShortcutCommands::name(*command))) {
-        case CommandHandOff::delivered:
-            return 0;
-        case CommandHandOff::refused:
-            std::fputs("Vevozozu is running but did not take the command.\n", stderr);
-            return 1;
-        case CommandHandOff::noInstance:
-            break; // this process becomes the application
-        }
+    return std::nullopt;
+}
+
+// Before anything else is loaded or connected: the running instance starts the read. The exit status
+// when it took the command or refused it; none when this process is to become the application.
+std::optional<int> handCommandOver(DesktopShortcutCommand command)
+{
+    switch (handCommandToRunningInstance(QString(ProductIdentity::mainBundleIdentifier),
+                                         desktopShortcutCommands::name(command))) {
+    case CommandHandOff::delivered:
+        return 0;
+    case CommandHandOff::refused:
+        std::fputs("Vevozozu is running but did not take the command.\n", stderr);
+        return 1;
+    case CommandHandOff::noInstance:
+        break;
     }
+    return std::nullopt;
+}
+
+// Qt's platform, rendering and accessibility bridge as this session allows, and where the speech
+// services find the user's voice; false without a desktop session.
+bool prepareProcessEnvironment()
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && waylandPlatformInstalled()) {
             // X11 through XWayland if the compositor does not take the connection.
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         } else if (qEnvironmentVariableIsEmpty("DISPLAY")) {
             std::fputs("Vevozozu needs a desktop session: neither WAYLAND_DISPLAY nor DISPLAY is set.\n",
                        stderr);
-            return 1;
+            return false;
         } else {
             qputenv("QT_QPA_PLATFORM", "xcb");
         }
@@ -136,17 +136,52 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") &&
         probeAccessibilityBus(std::chrono::milliseconds(500)) != AccessibilityBusAnswer::answered)
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    CaptureDesktopServices::prepareApplication();
-    // Before anything asks for the application's element: the popover is a popup window.
-    exposePopupWindowsToAccessibility();
-    QApplication application(argc, argv);
+    return true;
+}
+
+void nameApplication()
+{
     QApplication::setApplicationName(QString(ProductIdentity::displayName));
     QApplication::setApplicationVersion(QStringLiteral(VZ_APP_VERSION));
     QApplication::setDesktopFileName(QString(ProductIdentity::mainBundleIdentifier));
     logDebug(logCategory("app-shell"), u"platform", {{"qt_platform", QGuiApplication::platformName()}});
     // Stops with a message when this installation has no resources.
     (void)ApplicationResourceBundle::shared();
+}
 
+// The launched application's event loop, with the desktop's requests reaching it, until it quits.
+int runLaunched(QApplication& application, AppDelegate& app, QtShellPlatform& platform,
+                const std::optional<DesktopShortcutCommand>& command)
+{
+    platform.attachSettings(app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
+                            [&app] { app.showOnboardingWindow(); });
+    if (command)
+        app.runDesktopShortcutCommand(*command);
+    platform.requestQuit = [&app] { app.requestQuit(); };
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
+                     [&app](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             app.applicationDidBecomeActive();
+                     });
+    // Logout, kill and Ctrl+C quit like the menu's Quit; a second one while shutting down ends at once.
+    TerminationRequests terminationRequests;
+    QObject::connect(&terminationRequests, &TerminationRequests::requested, &app,
+                     [&app] { app.requestQuit(); });
+    app.applicationDidFinishLaunching();
+    // The desktop's own shortcuts run "vevozozu --read-clipboard" and the like, which end up here.
+    ApplicationCommandReceiver commands(
+        QDBusConnection::sessionBus(),
+        [](const QString& name) { return desktopShortcutCommands::fromName(name).has_value(); },
+        [&app](const QString& name) {
+            if (const auto given = desktopShortcutCommands::fromName(name))
+                app.runDesktopShortcutCommand(*given);
+        });
+    return QApplication::exec();
+}
+
+// The platform's parts, the application delegate over them, and the run.
+int runApplication(QApplication& application, const std::optional<DesktopShortcutCommand>& command)
+{
     // Every window's views, in one engine that outlives them all.
     ApplicationViews views;
     QtExecutor mainLoop;
@@ -198,31 +233,34 @@ int main(int argc, char** argv)
     deps.claimInstance = [] {
         return claimApplicationInstanceName(QString(ProductIdentity::mainBundleIdentifier));
     };
+    return runLaunched(application, delegate.emplace(std::move(deps)), platform, command);
+}
 
-    AppDelegate& app = delegate.emplace(std::move(deps));
-    platform.attachSettings(app.live().shortcuts, app.appState(), app.live().voicePreviews, app.updates(),
-                            [&app] { app.showOnboardingWindow(); });
-    if (command)
-        app.runDesktopShortcutCommand(*command);
-    platform.requestQuit = [&app] { app.requestQuit(); };
-    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
-                     [&app](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive)
-                             app.applicationDidBecomeActive();
-                     });
-    // Logout, kill and Ctrl+C quit like the menu's Quit; a second one while shutting down ends at once.
-    TerminationRequests terminationRequests;
-    QObject::connect(&terminationRequests, &TerminationRequests::requested, &app,
-                     [&app] { app.requestQuit(); });
-    app.applicationDidFinishLaunching();
-    // The desktop's own shortcuts run "vevozozu --read-clipboard" and the like, which end up here.
-    ApplicationCommandReceiver commands(
-        QDBusConnection::sessionBus(),
-        [](const QString& name) { return desktopShortcutCommands::fromName(name).has_value(); },
-        [&app](const QString& name) {
-            if (const auto given = desktopShortcutCommands::fromName(name))
-                app.runDesktopShortcutCommand(*given);
-        });
-    const int status = QApplication::exec();
-    return status;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before the first large block: long reads hand their texts back to the system.
+    (void)ProcessFacts::mapLargeBlocksOnTheirOwn();
+    // Before anything uses TLS: the network thread may still be ending as the process exits.
+    leaveTlsLibraryCleanupToProcessExit();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Before anything else.
+    const ProgramArguments parsed = ProgramArguments::parse(arguments);
+    if (const auto status =
+            answerWithoutRunning(parsed, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()))
+        return *status;
+    if (parsed.command)
+        if (const auto status = handCommandOver(*parsed.command))
+            return *status; // else this process becomes the application
+    if (!prepareProcessEnvironment())
+        return 1;
+    CaptureDesktopServices::prepareApplication();
+    // Before anything asks for the application's element: the popover is a popup window.
+    exposePopupWindowsToAccessibility();
+    QApplication application(argc, argv);
+    nameApplication();
+    return runApplication(application, parsed.command);
 }

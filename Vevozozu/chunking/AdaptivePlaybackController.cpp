@@ -11,6 +11,15 @@ namespace {
 
 constexpr double kNotCached = -1;
 
+// The median of the measured slot waits, the tuning's default before any.
+double typicalSlotLatency(std::vector<double> measured, double fallback)
+{
+    if (measured.empty())
+        return fallback;
+    std::sort(measured.begin(), measured.end());
+    return measured[measured.size() / 2];
+}
+
 enum WorkerReason {
     hold,
     growForReserve,
@@ -165,8 +174,8 @@ void AdaptivePlaybackController::recordChunkReady(qint64 index, double audioSeco
         return;
     state.readyAudio = audioSeconds;
     invalidate();
-    if (m_hasStarted)
-        ++m_readyAfterStart;
+    if (m_progress.hasStarted)
+        ++m_progress.readyAfterStart;
     if (!state.submission)
         return;
     state.completedAt = completedAt;
@@ -179,8 +188,8 @@ void AdaptivePlaybackController::recordChunkReady(qint64 index, double audioSeco
     if (chunk.role != Role::kickoff)
         m_freshNonKickoffCompleted = true;
 
-    const bool overlapsPause =
-        std::any_of(m_pauseIntervals.begin(), m_pauseIntervals.end(), [&](const Pause& p) {
+    const bool overlapsPause = std::any_of(
+        m_progress.pauseIntervals.begin(), m_progress.pauseIntervals.end(), [&](const Progress::Pause& p) {
             return p.start < completedAt && (!p.end || *p.end > submission.startedAt);
         });
     if (overlapsPause) {
@@ -224,8 +233,8 @@ void AdaptivePlaybackController::recordRetainedChunk(qint64 index, double audioS
         return;
     m_chunks[size_t(*pos)].readyAudio = audioSeconds;
     invalidate();
-    if (m_hasStarted)
-        ++m_readyAfterStart;
+    if (m_progress.hasStarted)
+        ++m_progress.readyAfterStart;
 }
 
 void AdaptivePlaybackController::recordSlotAcquisition(double seconds)
@@ -256,53 +265,53 @@ void AdaptivePlaybackController::recordSchedulingOverhead(double seconds)
 void AdaptivePlaybackController::record(PlaybackEvent event, double t)
 {
     auto stopPlayClock = [&] {
-        if (m_playingSince)
-            m_playedSeconds += std::max(t - *m_playingSince, 0.0);
-        m_playingSince.reset();
+        if (m_progress.playingSince)
+            m_progress.playedSeconds += std::max(t - *m_progress.playingSince, 0.0);
+        m_progress.playingSince.reset();
     };
     switch (event) {
     case PlaybackEvent::playing:
-        m_hasStarted = true;
-        m_isStarved = false;
-        if (!m_isPaused && !m_playingSince)
-            m_playingSince = t;
+        m_progress.hasStarted = true;
+        m_progress.isStarved = false;
+        if (!m_progress.isPaused && !m_progress.playingSince)
+            m_progress.playingSince = t;
         break;
     case PlaybackEvent::paused:
-        if (m_isPaused)
+        if (m_progress.isPaused)
             return;
-        m_isPaused = true;
+        m_progress.isPaused = true;
         stopPlayClock();
-        m_pauseIntervals.push_back({t, std::nullopt});
+        m_progress.pauseIntervals.push_back({t, std::nullopt});
         break;
     case PlaybackEvent::resumed:
-        if (!m_isPaused)
+        if (!m_progress.isPaused)
             return;
-        m_isPaused = false;
-        if (!m_pauseIntervals.empty() && !m_pauseIntervals.back().end)
-            m_pauseIntervals.back().end = t;
-        if (m_hasStarted && !m_isStarved)
-            m_playingSince = t;
+        m_progress.isPaused = false;
+        if (!m_progress.pauseIntervals.empty() && !m_progress.pauseIntervals.back().end)
+            m_progress.pauseIntervals.back().end = t;
+        if (m_progress.hasStarted && !m_progress.isStarved)
+            m_progress.playingSince = t;
         break;
     case PlaybackEvent::starved:
-        if (m_isPaused || m_sessionFinished)
+        if (m_progress.isPaused || m_progress.sessionFinished)
             return;
         stopPlayClock();
-        m_isStarved = true;
-        if (!m_starvedSinceStart) {
-            m_starvedSinceStart = true;
+        m_progress.isStarved = true;
+        if (!m_progress.starvedSinceStart) {
+            m_progress.starvedSinceStart = true;
             m_profile.apply(AdaptivePlaybackProfileEvent::starvation());
             m_pendingEvents.push_back(AdaptivePlaybackProfileEvent::starvation());
         }
         break;
     case PlaybackEvent::stopped:
         stopPlayClock();
-        if (!m_pauseIntervals.empty() && !m_pauseIntervals.back().end)
-            m_pauseIntervals.back().end = t;
-        if (m_sessionFinished)
+        if (!m_progress.pauseIntervals.empty() && !m_progress.pauseIntervals.back().end)
+            m_progress.pauseIntervals.back().end = t;
+        if (m_progress.sessionFinished)
             return;
-        m_sessionFinished = true;
-        if (!m_starvedSinceStart && m_readyAfterStart >= 1 &&
-            m_playedSeconds >= tuning().cleanSessionMinimumPlayedSeconds) {
+        m_progress.sessionFinished = true;
+        if (!m_progress.starvedSinceStart && m_progress.readyAfterStart >= 1 &&
+            m_progress.playedSeconds >= tuning().cleanSessionMinimumPlayedSeconds) {
             m_profile.apply(AdaptivePlaybackProfileEvent::cleanSession());
             m_pendingEvents.push_back(AdaptivePlaybackProfileEvent::cleanSession());
         }
@@ -720,29 +729,24 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
     if (max < 2)
         return {1, hold};
 
-    if (m_lastObservedWorkers && *m_lastObservedWorkers != g) {
-        m_lastWorkerChangeAt = now;
-        m_safeToShrinkSince.reset();
-        m_comfortableSince.reset();
+    if (m_workers.lastObservedWorkers && *m_workers.lastObservedWorkers != g) {
+        m_workers.lastChangeAt = now;
+        m_workers.safeToShrinkSince.reset();
+        m_workers.comfortableSince.reset();
     }
-    m_lastObservedWorkers = g;
-    if (m_exploringBelow && *m_exploringBelow != g + 1)
-        m_exploringBelow.reset();
+    m_workers.lastObservedWorkers = g;
+    if (m_workers.exploringBelow && *m_workers.exploringBelow != g + 1)
+        m_workers.exploringBelow.reset();
 
     const auto& t = tuning();
-    const bool settled = !m_lastWorkerChangeAt || now - *m_lastWorkerChangeAt >= t.settleSeconds;
-    double slotLatency = t.defaultSlotLatencySeconds;
-    if (!m_slotAcquisitionSeconds.empty()) {
-        auto sorted = m_slotAcquisitionSeconds;
-        std::sort(sorted.begin(), sorted.end());
-        slotLatency = sorted[sorted.size() / 2];
-    }
+    const bool settled = !m_workers.lastChangeAt || now - *m_workers.lastChangeAt >= t.settleSeconds;
+    const double slotLatency = typicalSlotLatency(m_slotAcquisitionSeconds, t.defaultSlotLatencySeconds);
     const double slotFloor = std::max(slotLatency, t.minimumSlotFloorSeconds);
-    const bool exploring = m_exploringBelow == g + 1;
-    const bool holdGrowth = exploring && m_explorationHoldsGrowth && !m_profile.measuredRate(g);
+    const bool exploring = m_workers.exploringBelow == g + 1;
+    const bool holdGrowth = exploring && m_workers.explorationHoldsGrowth && !m_profile.measuredRate(g);
     auto deficitWith = [&](qint64 k) { return predictDeliveries(input, k).deficit; };
     auto holdDecision = [&]() -> std::pair<qint64, int> {
-        m_safeToShrinkSince.reset();
+        m_workers.safeToShrinkSince.reset();
         return {g, hold};
     };
     auto shrinkCheck = [&]() -> std::pair<qint64, int> {
@@ -750,13 +754,13 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
             return holdDecision();
         if (std::max(required, uncertainty + deficitWith(g - 1)) + t.shrinkMarginSeconds >= available)
             return holdDecision();
-        if (!m_safeToShrinkSince)
-            m_safeToShrinkSince = now;
-        if (now - *m_safeToShrinkSince < t.shrinkHoldSeconds)
+        if (!m_workers.safeToShrinkSince)
+            m_workers.safeToShrinkSince = now;
+        if (now - *m_workers.safeToShrinkSince < t.shrinkHoldSeconds)
             return {g, hold};
         if (!m_profile.measuredRate(g - 1)) {
-            m_exploringBelow = g;
-            m_explorationHoldsGrowth = false;
+            m_workers.exploringBelow = g;
+            m_workers.explorationHoldsGrowth = false;
         }
         return {g - 1, shrinkComfortable};
     };
@@ -774,8 +778,8 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
              slotLatency + uncertainty + deficitWith(g + 1) < need - t.growthGainSeconds))
             return {g + 1, growForReserve};
         if (g <= 1) {
-            m_comfortableSince.reset();
-            m_safeToShrinkSince.reset();
+            m_workers.comfortableSince.reset();
+            m_workers.safeToShrinkSince.reset();
             return {g, hold};
         }
     }
@@ -786,27 +790,28 @@ std::pair<qint64, int> AdaptivePlaybackController::decideWorkers(const DecisionI
             input.playing && input.clockAuthoritative && available >= required + slotFloor &&
             available > need1 + std::max(need1 * t.comfortMarginShare, t.comfortMarginMinimumSeconds);
         if (comfortable) {
-            if (!m_comfortableSince)
-                m_comfortableSince = now;
+            if (!m_workers.comfortableSince)
+                m_workers.comfortableSince = now;
         } else {
-            m_comfortableSince.reset();
+            m_workers.comfortableSince.reset();
         }
         if (!settled)
             return holdDecision();
-        const bool startupExplore = !m_hasStarted && !input.paused &&
+        const bool startupExplore = !m_progress.hasStarted && !input.paused &&
                                     required - available > t.startupExploreDeficitSeconds &&
                                     throughputRatio(g, input.nextIndex) < 1;
-        if (startupExplore || (m_comfortableSince && now - *m_comfortableSince >= t.comfortHoldSeconds)) {
-            m_exploringBelow = g;
-            m_explorationHoldsGrowth = startupExplore;
-            m_comfortableSince.reset();
+        if (startupExplore ||
+            (m_workers.comfortableSince && now - *m_workers.comfortableSince >= t.comfortHoldSeconds)) {
+            m_workers.exploringBelow = g;
+            m_workers.explorationHoldsGrowth = startupExplore;
+            m_workers.comfortableSince.reset();
             return {g - 1, exploreLower};
         }
         if (available > required + t.shrinkMarginSeconds)
             return shrinkCheck();
         return holdDecision();
     }
-    m_comfortableSince.reset();
+    m_workers.comfortableSince.reset();
     if (available > required + t.shrinkMarginSeconds && settled)
         return shrinkCheck();
     return holdDecision();
@@ -847,7 +852,7 @@ AdaptivePlaybackController::Decision AdaptivePlaybackController::decide(const De
         allReady ? 0 : (trusted ? t.trustedMinimumReserveSeconds : t.untrustedMinimumReserveSeconds);
     const qint64 requiredCount = (allReady || trusted) ? 1 : t.untrustedContiguousChunks;
     double required;
-    if (m_starvedSinceStart && !allReady)
+    if (m_progress.starvedSinceStart && !allReady)
         required = base > t.starvedMinimumReserveSeconds ? base : t.starvedMinimumReserveSeconds;
     else
         required = std::max(base, minimumReserve);

@@ -117,8 +117,8 @@ public:
     const QList<AdaptivePlaybackProfileEvent>& pendingEvents() const { return m_pendingEvents; }
     QList<AdaptivePlaybackProfileEvent> takePendingEvents() { return std::exchange(m_pendingEvents, {}); }
     std::optional<bool> initialWorkerCountWasMeasured() const { return m_initialWorkerCountWasMeasured; }
-    double playedSeconds() const { return m_playedSeconds; }
-    bool hasStarted() const { return m_hasStarted; }
+    double playedSeconds() const { return m_progress.playedSeconds; }
+    bool hasStarted() const { return m_progress.hasStarted; }
     const std::vector<double>& sessionResiduals() const { return m_sessionResiduals; }
     std::size_t provisionalSampleCount() const { return m_provisionalSamples.size(); }
     const std::vector<double>& slotAcquisitionSeconds() const { return m_slotAcquisitionSeconds; }
@@ -127,7 +127,7 @@ public:
     {
         return m_recentSchedulingOverheadSeconds;
     }
-    std::optional<qint64> exploringBelow() const { return m_exploringBelow; }
+    std::optional<qint64> exploringBelow() const { return m_workers.exploringBelow; }
 
 private:
     struct Submission {
@@ -184,25 +184,34 @@ private:
     std::vector<Sample> m_provisionalSamples;
     std::vector<double> m_sessionResiduals;
     bool m_freshNonKickoffCompleted = false;
-    struct Pause {
-        double start;
-        std::optional<double> end;
+    // The read's playback as its events told it.
+    struct Progress {
+        struct Pause {
+            double start;
+            std::optional<double> end;
+        };
+        std::vector<Pause> pauseIntervals;
+        bool isPaused = false;
+        bool hasStarted = false;
+        bool isStarved = false;
+        std::optional<double> playingSince;
+        double playedSeconds = 0;
+        qint64 readyAfterStart = 0;
+        bool starvedSinceStart = false;
+        bool sessionFinished = false;
     };
-    std::vector<Pause> m_pauseIntervals;
-    bool m_isPaused = false;
-    bool m_hasStarted = false;
-    bool m_isStarved = false;
-    std::optional<double> m_playingSince;
-    double m_playedSeconds = 0;
-    qint64 m_readyAfterStart = 0;
-    bool m_starvedSinceStart = false;
-    bool m_sessionFinished = false;
-    std::optional<double> m_lastWorkerChangeAt;
-    std::optional<qint64> m_lastObservedWorkers;
-    std::optional<double> m_safeToShrinkSince;
-    std::optional<qint64> m_exploringBelow;
-    std::optional<double> m_comfortableSince;
-    bool m_explorationHoldsGrowth = false;
+    Progress m_progress;
+    // Where the worker count search stands: the last change, the hold before a shrink, the exploration
+    // of one worker fewer.
+    struct WorkerSearch {
+        std::optional<double> lastChangeAt;
+        std::optional<qint64> lastObservedWorkers;
+        std::optional<double> safeToShrinkSince;
+        std::optional<qint64> exploringBelow;
+        std::optional<double> comfortableSince;
+        bool explorationHoldsGrowth = false;
+    };
+    WorkerSearch m_workers;
     std::vector<double> m_slotAcquisitionSeconds;
     std::vector<double> m_runtimeAcquisitionSeconds;
     std::vector<double> m_recentSchedulingOverheadSeconds;

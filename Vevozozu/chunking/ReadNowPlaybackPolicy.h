@@ -15,7 +15,7 @@ struct ReadNowPlaybackPolicy {
     qint64 kickoffHardLimitCharacterCount = 52;
     qint64 kokoroKickoffTargetCharacterCount = 34;
     qint64 kokoroKickoffHardLimitCharacterCount = 44;
-    // Carried for stored settings; no engine selects this pair yet.
+    // Carried for stored settings; no engine selects this pair.
     qint64 kokoroLongReadKickoffTargetCharacterCount = 26;
     qint64 kokoroLongReadKickoffHardLimitCharacterCount = 34;
     qint64 tindrelLongReadKickoffTargetCharacterCount = 16;

@@ -27,26 +27,7 @@ namespace FlightRecorderEventKind {
 
 std::optional<QString> forPlaybackEvent(const ReadNowPlaybackEvent& event)
 {
-    // In the coordinator's case order; the adaptive and trace updates go elsewhere.
-    static const std::array<const char*, 18> kinds{"request_admitted_queued",
-                                                   "playback_session_starting",
-                                                   "state_startup_buffering",
-                                                   "state_synthesizing",
-                                                   "chunk_ready",
-                                                   "all_chunks_prepared",
-                                                   "state_playing",
-                                                   "inside_chunk_seek_resolved",
-                                                   "first_audible_output",
-                                                   "state_buffering_next_chunk",
-                                                   "state_playback_lagging",
-                                                   "state_playback_starved",
-                                                   nullptr,
-                                                   nullptr,
-                                                   "playback_completed",
-                                                   "playback_failed",
-                                                   "playback_interrupted",
-                                                   "playback_stopped"};
-    const char* kind = kinds[event.index()];
+    const char* kind = readNowPlaybackEventKind(event);
     if (!kind)
         return std::nullopt;
     return QString::fromLatin1(kind);

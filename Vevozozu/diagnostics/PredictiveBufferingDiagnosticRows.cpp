@@ -191,31 +191,9 @@ std::optional<qint64> eitherIndex(const std::optional<T>& first, const std::opti
     return std::nullopt;
 }
 
-std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s,
-                                       const std::optional<StartupAudioMetrics>& metrics)
+// The session's largest memory peaks, overall and by cache miss and hit, with the chunk of each.
+void appendMemoryPeaks(QStringList& items, const BackendChunkDiagnostics& b, const StartupAudioMetrics& m)
 {
-    if (!s || !s->firstChunkBackendDiagnostics)
-        return std::nullopt;
-    const BackendChunkDiagnostics& b = *s->firstChunkBackendDiagnostics;
-    const StartupAudioMetrics m = metrics.value_or(StartupAudioMetrics{});
-    QStringList items;
-    auto seconds = [&](const char* label, const std::optional<double>& v) {
-        if (v)
-            items << QLatin1String(label) + d(*v);
-    };
-    seconds("CoreML base ", b.coreMLBaseSeconds);
-    seconds("Kanade ", b.kanadeConversionSeconds);
-    seconds("source load ", b.sourceLoadSeconds);
-    seconds("ref load ", b.referenceLoadSeconds);
-    seconds("write ", b.outputWriteSeconds);
-    seconds("engine total ", b.totalBackendSeconds);
-    seconds("audio ", b.generatedDurationSeconds);
-    if (b.textCharacterCount)
-        items << QStringLiteral("text ") + QString::number(*b.textCharacterCount) + QStringLiteral(" chars");
-    if (b.outputSampleRate)
-        items << QStringLiteral("output ") + QString::asprintf("%.0f", *b.outputSampleRate) +
-                     QStringLiteral(" Hz");
-
     const auto sessionPeak = either(b.sessionMaxMLXPeakMB, m.sessionMaxBackendMLXPeakMB);
     const auto sessionPeakIndex =
         eitherIndex(b.sessionMaxMLXPeakChunkIndex, m.sessionMaxBackendMLXPeakChunkIndex);
@@ -242,6 +220,34 @@ std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s,
          eitherIndex(b.sessionMaxCacheMissMLXPeakChunkIndex, m.sessionMaxCacheMissBackendMLXPeakChunkIndex));
     peak("cache hit peak ", either(b.sessionMaxCacheHitMLXPeakMB, m.sessionMaxCacheHitBackendMLXPeakMB),
          eitherIndex(b.sessionMaxCacheHitMLXPeakChunkIndex, m.sessionMaxCacheHitBackendMLXPeakChunkIndex));
+}
+
+std::optional<QString> engineBreakdown(const std::optional<Snapshot>& s,
+                                       const std::optional<StartupAudioMetrics>& metrics)
+{
+    if (!s || !s->firstChunkBackendDiagnostics)
+        return std::nullopt;
+    const BackendChunkDiagnostics& b = *s->firstChunkBackendDiagnostics;
+    const StartupAudioMetrics m = metrics.value_or(StartupAudioMetrics{});
+    QStringList items;
+    auto seconds = [&](const char* label, const std::optional<double>& v) {
+        if (v)
+            items << QLatin1String(label) + d(*v);
+    };
+    seconds("CoreML base ", b.coreMLBaseSeconds);
+    seconds("Kanade ", b.kanadeConversionSeconds);
+    seconds("source load ", b.sourceLoadSeconds);
+    seconds("ref load ", b.referenceLoadSeconds);
+    seconds("write ", b.outputWriteSeconds);
+    seconds("engine total ", b.totalBackendSeconds);
+    seconds("audio ", b.generatedDurationSeconds);
+    if (b.textCharacterCount)
+        items << QStringLiteral("text ") + QString::number(*b.textCharacterCount) + QStringLiteral(" chars");
+    if (b.outputSampleRate)
+        items << QStringLiteral("output ") + QString::asprintf("%.0f", *b.outputSampleRate) +
+                     QStringLiteral(" Hz");
+
+    appendMemoryPeaks(items, b, m);
     const auto reuseIndex = eitherIndex(b.sessionFirstPreparedReferenceReuseChunkIndex,
                                         m.sessionFirstPreparedReferenceReuseChunkIndex);
     const auto reuseHits =
@@ -385,181 +391,220 @@ QString learnedProfileDescription(const AdaptivePlaybackProfileSummary& s,
     return joined(items);
 }
 
-QList<PredictiveBufferingDiagnosticsRow>
-predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in)
-{
-    const bool inFlight = in.hasReadInFlight;
-    const auto& history = in.playbackDiagnosticsHistory;
-    const auto& live = in.adaptivePlaybackSnapshot;
+namespace {
 
-    // This read and the read before.
+// The read the rows describe (the one in flight, else the last finished one) and the read before it,
+// which the second column shows.
+struct ReadsCompared {
+    const PredictiveBufferingDiagnosticInputs& in;
+    const QList<PreviousPlaybackDiagnostics>& history;
+    const std::optional<Snapshot>& live;
+    bool inFlight = false;
     ReadView current;
     const PreviousPlaybackDiagnostics* finished = nullptr; // this read when not in flight
     const PreviousPlaybackDiagnostics* before = nullptr;
-    if (inFlight) {
-        current = {live, live};
-        before = history.isEmpty() ? nullptr : &history[0];
-    } else {
-        finished = history.isEmpty() ? nullptr : &history[0];
-        before = history.size() > 1 ? &history[1] : nullptr;
-        if (finished)
-            current = finishedView(*finished);
-    }
-    const std::optional<ReadView> previous = before ? std::optional(finishedView(*before)) : std::nullopt;
-
+    std::optional<ReadView> previous;
     // Engine and voice of this read.
     QString engine;
     std::optional<QString> voice;
-    if (inFlight) {
-        engine = live ? live->backendID : in.activePlaybackBackendID.value_or(in.selectedBackendID);
-        if (in.activePlaybackBackendID) {
-            if (*in.activePlaybackBackendID == engine)
-                voice = in.activePlaybackVoiceID;
-        } else if (in.selectedBackendID == engine) {
-            voice = in.selectedVoiceID;
-        }
-    } else if (finished) {
-        engine = finished->backendID;
-        voice = finished->voiceID;
-    } else {
-        engine = in.selectedBackendID;
-        voice = in.selectedVoiceID;
-    }
-    auto engineLabel = [&](const QString& backendID, const std::optional<QString>& voiceID) {
-        QString label = in.backendDisplayName ? in.backendDisplayName(backendID) : backendID;
-        if (voiceID && !voiceID->isEmpty())
-            label += separator + (in.voiceDisplayName ? in.voiceDisplayName(*voiceID, backendID) : *voiceID);
-        return label;
-    };
-    auto stageOf = [](const PreviousPlaybackDiagnostics& entry,
-                      const ReadView& view) -> std::optional<QString> {
-        if (entry.terminalStage)
-            return entry.terminalStage;
-        if (view.decision)
-            return view.decision->stage;
-        return std::nullopt;
-    };
+};
 
-    QList<Row> rows;
-    rows << Row{QStringLiteral("Engine"), engineLabel(engine, voice),
-                before ? std::optional(engineLabel(before->backendID, before->voiceID)) : std::nullopt, true,
-                false};
+ReadsCompared compareReads(const PredictiveBufferingDiagnosticInputs& in)
+{
+    ReadsCompared r{in, in.playbackDiagnosticsHistory, in.adaptivePlaybackSnapshot};
+    r.inFlight = in.hasReadInFlight;
+    const bool inFlight = r.inFlight;
+    const auto& history = r.history;
+    const auto& live = r.live;
+    if (inFlight) {
+        r.current = {live, live};
+        r.before = history.isEmpty() ? nullptr : &history[0];
+    } else {
+        r.finished = history.isEmpty() ? nullptr : &history[0];
+        r.before = history.size() > 1 ? &history[1] : nullptr;
+        if (r.finished)
+            r.current = finishedView(*r.finished);
+    }
+    r.previous = r.before ? std::optional(finishedView(*r.before)) : std::nullopt;
+
+    if (inFlight) {
+        r.engine = live ? live->backendID : in.activePlaybackBackendID.value_or(in.selectedBackendID);
+        if (in.activePlaybackBackendID) {
+            if (*in.activePlaybackBackendID == r.engine)
+                r.voice = in.activePlaybackVoiceID;
+        } else if (in.selectedBackendID == r.engine) {
+            r.voice = in.selectedVoiceID;
+        }
+    } else if (r.finished) {
+        r.engine = r.finished->backendID;
+        r.voice = r.finished->voiceID;
+    } else {
+        r.engine = in.selectedBackendID;
+        r.voice = in.selectedVoiceID;
+    }
+    return r;
+}
+
+QString engineLabel(const PredictiveBufferingDiagnosticInputs& in, const QString& backendID,
+                    const std::optional<QString>& voiceID)
+{
+    QString label = in.backendDisplayName ? in.backendDisplayName(backendID) : backendID;
+    if (voiceID && !voiceID->isEmpty())
+        label += separator + (in.voiceDisplayName ? in.voiceDisplayName(*voiceID, backendID) : *voiceID);
+    return label;
+}
+
+std::optional<QString> stageOf(const PreviousPlaybackDiagnostics& entry, const ReadView& view)
+{
+    if (entry.terminalStage)
+        return entry.terminalStage;
+    if (view.decision)
+        return view.decision->stage;
+    return std::nullopt;
+}
+
+// Engine, Now, Terminal cause, Start decision.
+void appendReadRows(QList<Row>& rows, const ReadsCompared& r)
+{
+    rows << Row{QStringLiteral("Engine"), engineLabel(r.in, r.engine, r.voice),
+                r.before ? std::optional(engineLabel(r.in, r.before->backendID, r.before->voiceID))
+                         : std::nullopt,
+                true, false};
 
     QString now;
-    if (inFlight)
-        now = live ? live->stage : QStringLiteral("Starting\u2026");
+    if (r.inFlight)
+        now = r.live ? r.live->stage : QStringLiteral("Starting\u2026");
     else
-        now =
-            finished ? stageOf(*finished, current).value_or(QStringLiteral("Idle")) : QStringLiteral("Idle");
-    rows << Row{QStringLiteral("Now"), now, before ? stageOf(*before, *previous) : std::nullopt, true, false};
+        now = r.finished ? stageOf(*r.finished, r.current).value_or(QStringLiteral("Idle"))
+                         : QStringLiteral("Idle");
+    rows << Row{QStringLiteral("Now"), now, r.before ? stageOf(*r.before, *r.previous) : std::nullopt, true,
+                false};
 
-    const QString terminalCause = (!inFlight && finished && finished->terminalReason)
-                                      ? *finished->terminalReason
+    const QString terminalCause = (!r.inFlight && r.finished && r.finished->terminalReason)
+                                      ? *r.finished->terminalReason
                                       : QStringLiteral("No terminal failure recorded");
     rows << Row{QStringLiteral("Terminal cause"), terminalCause,
-                before ? before->terminalReason : std::nullopt, true, false};
+                r.before ? r.before->terminalReason : std::nullopt, true, false};
 
-    QString decision = startDecisionText(current.decision, inFlight)
-                           .value_or(inFlight            ? QStringLiteral("Waiting for the first forecast")
-                                     : history.isEmpty() ? QStringLiteral("No reads yet")
-                                                         : QStringLiteral("No start decision recorded"));
+    QString decision = startDecisionText(r.current.decision, r.inFlight)
+                           .value_or(r.inFlight            ? QStringLiteral("Waiting for the first forecast")
+                                     : r.history.isEmpty() ? QStringLiteral("No reads yet")
+                                                           : QStringLiteral("No start decision recorded"));
     rows << Row{QStringLiteral("Start decision"), decision,
-                previous ? startDecisionText(previous->decision, false) : std::nullopt, true, false};
+                r.previous ? startDecisionText(r.previous->decision, false) : std::nullopt, true, false};
+}
 
-    // Buffer and forecast describe only a live read.
+// Buffer and forecast describe only a live read.
+Row bufferRow(const ReadsCompared& r)
+{
     QString buffer;
     bool bufferWarning = false;
-    if (!inFlight) {
+    if (!r.inFlight) {
         buffer = QStringLiteral("No live read");
-    } else if (!live) {
+    } else if (!r.live) {
         buffer = QStringLiteral("Waiting for the first chunk");
     } else {
         QStringList items;
-        if (live->scheduledReserveSeconds)
-            items << d(*live->scheduledReserveSeconds) + QStringLiteral(" playing ahead");
+        if (r.live->scheduledReserveSeconds)
+            items << d(*r.live->scheduledReserveSeconds) + QStringLiteral(" playing ahead");
         // Once every chunk is prepared and handed to the output nothing waits unscheduled: the figure
         // would read 0.00s while the whole rest of the read is buffered.
-        const bool allPrepared = live->contiguousReadyCount == 0 && live->contiguousBufferedSeconds <= 0 &&
-                                 (live->stage == QStringLiteral("Preparing complete") ||
-                                  live->predictiveReason == QStringLiteral("all_audio_ready") ||
-                                  live->workerReason == QStringLiteral("all_ready"));
-        QString prepared = d(live->contiguousBufferedSeconds) + QStringLiteral(" prepared");
-        if (live->contiguousReadyCount == 1)
+        const bool allPrepared = r.live->contiguousReadyCount == 0 &&
+                                 r.live->contiguousBufferedSeconds <= 0 &&
+                                 (r.live->stage == QStringLiteral("Preparing complete") ||
+                                  r.live->predictiveReason == QStringLiteral("all_audio_ready") ||
+                                  r.live->workerReason == QStringLiteral("all_ready"));
+        QString prepared = d(r.live->contiguousBufferedSeconds) + QStringLiteral(" prepared");
+        if (r.live->contiguousReadyCount == 1)
             prepared += QStringLiteral(" (1 chunk)");
-        else if (live->contiguousReadyCount > 1)
-            prepared += QStringLiteral(" (") + QString::number(live->contiguousReadyCount) +
+        else if (r.live->contiguousReadyCount > 1)
+            prepared += QStringLiteral(" (") + QString::number(r.live->contiguousReadyCount) +
                         QStringLiteral(" chunks)");
         items << (allPrepared ? QStringLiteral("all remaining audio prepared") : prepared);
-        if (live->requiredReserveSeconds)
-            items << QStringLiteral("target ") + d(*live->requiredReserveSeconds);
-        if (live->startupRecord && live->requiredReserveSeconds &&
-            (live->availableReserveSeconds ? *live->availableReserveSeconds < *live->requiredReserveSeconds
-                                           : *live->requiredReserveSeconds > 0)) {
+        if (r.live->requiredReserveSeconds)
+            items << QStringLiteral("target ") + d(*r.live->requiredReserveSeconds);
+        if (r.live->startupRecord && r.live->requiredReserveSeconds &&
+            (r.live->availableReserveSeconds
+                 ? *r.live->availableReserveSeconds < *r.live->requiredReserveSeconds
+                 : *r.live->requiredReserveSeconds > 0)) {
             items << QStringLiteral("below target");
             bufferWarning = true;
         }
         buffer = joined(items);
     }
-    rows << Row{QStringLiteral("Buffer"), buffer, std::nullopt, false, bufferWarning};
+    return Row{QStringLiteral("Buffer"), buffer, std::nullopt, false, bufferWarning};
+}
 
+Row forecastRow(const ReadsCompared& r)
+{
     QString forecast;
-    if (!inFlight) {
+    if (!r.inFlight) {
         forecast = QStringLiteral("No live read");
-    } else if (!live || !live->predictionUncertaintySeconds) {
+    } else if (!r.live || !r.live->predictionUncertaintySeconds) {
         forecast = QStringLiteral("Waiting for the first forecast");
     } else {
         QStringList items;
-        if (live->predictedNextDeliverySeconds)
-            items << QStringLiteral("next chunk in ") + d(*live->predictedNextDeliverySeconds);
-        else if (live->predictiveReason == QStringLiteral("all_audio_ready") ||
-                 live->workerReason == QStringLiteral("all_ready"))
+        if (r.live->predictedNextDeliverySeconds)
+            items << QStringLiteral("next chunk in ") + d(*r.live->predictedNextDeliverySeconds);
+        else if (r.live->predictiveReason == QStringLiteral("all_audio_ready") ||
+                 r.live->workerReason == QStringLiteral("all_ready"))
             items << QStringLiteral("all remaining audio ready");
         else
             items << QStringLiteral("next chunk not started yet");
-        items << QStringLiteral("\u00B1") + d(*live->predictionUncertaintySeconds);
-        if (live->predictionsTrusted)
-            items << (*live->predictionsTrusted ? QStringLiteral("predictions trusted")
-                                                : QStringLiteral("predictions learning"));
+        items << QStringLiteral("\u00B1") + d(*r.live->predictionUncertaintySeconds);
+        if (r.live->predictionsTrusted)
+            items << (*r.live->predictionsTrusted ? QStringLiteral("predictions trusted")
+                                                  : QStringLiteral("predictions learning"));
         forecast = joined(items);
     }
-    rows << Row{QStringLiteral("Forecast"), forecast, std::nullopt, false, false};
+    return Row{QStringLiteral("Forecast"), forecast, std::nullopt, false, false};
+}
 
+// Workers, Underruns, First chunk, Engine breakdown.
+void appendDecisionRows(QList<Row>& rows, const ReadsCompared& r)
+{
     rows << Row{QStringLiteral("Workers"),
-                current.decision ? workerText(*current.decision)
-                                 : (inFlight ? QStringLiteral("Starting\u2026") : QStringLiteral("Idle")),
-                previous && previous->decision ? std::optional(workerText(*previous->decision))
-                                               : std::nullopt,
+                r.current.decision ? workerText(*r.current.decision)
+                                   : (r.inFlight ? QStringLiteral("Starting\u2026") : QStringLiteral("Idle")),
+                r.previous && r.previous->decision ? std::optional(workerText(*r.previous->decision))
+                                                   : std::nullopt,
                 true, false};
 
     rows << Row{QStringLiteral("Underruns"),
-                current.decision
-                    ? underrunText(*current.decision, inFlight)
-                    : (inFlight ? QStringLiteral("None so far") : QStringLiteral("No reads yet")),
-                previous && previous->decision ? std::optional(underrunText(*previous->decision, false))
-                                               : std::nullopt,
-                true, current.decision && current.decision->starvationCount > 0};
+                r.current.decision
+                    ? underrunText(*r.current.decision, r.inFlight)
+                    : (r.inFlight ? QStringLiteral("None so far") : QStringLiteral("No reads yet")),
+                r.previous && r.previous->decision ? std::optional(underrunText(*r.previous->decision, false))
+                                                   : std::nullopt,
+                true, r.current.decision && r.current.decision->starvationCount > 0};
 
     rows << Row{QStringLiteral("First chunk"),
-                firstChunkText(current.timing).value_or(QStringLiteral("Waiting for first chunk data")),
-                previous ? firstChunkText(previous->timing) : std::nullopt, true, false};
+                firstChunkText(r.current.timing).value_or(QStringLiteral("Waiting for first chunk data")),
+                r.previous ? firstChunkText(r.previous->timing) : std::nullopt, true, false};
 
-    const std::optional<StartupAudioMetrics> liveMetrics = inFlight ? in.startupAudioMetrics : std::nullopt;
+    const std::optional<StartupAudioMetrics> liveMetrics =
+        r.inFlight ? r.in.startupAudioMetrics : std::nullopt;
     rows << Row{QStringLiteral("Engine breakdown"),
-                engineBreakdown(current.timing, liveMetrics)
+                engineBreakdown(r.current.timing, liveMetrics)
                     .value_or(QStringLiteral("No engine-specific timing yet")),
-                previous ? engineBreakdown(previous->timing, std::nullopt) : std::nullopt, true, false};
+                r.previous ? engineBreakdown(r.previous->timing, std::nullopt) : std::nullopt, true, false};
+}
 
+// First audio scheduled, First sound, Breakdown.
+void appendFirstSoundRows(QList<Row>& rows, const ReadsCompared& r)
+{
     // The text while a live read has no measurement yet.
     auto waiting = [&]() -> QString {
-        if (in.readActionTimingOwner && !in.readActionTimingOwner->startedAt)
+        if (r.in.readActionTimingOwner && !r.in.readActionTimingOwner->startedAt)
             return QStringLiteral("Waiting for Play");
-        const std::optional<QDateTime> start =
-            in.readActionTimingOwner ? in.readActionTimingOwner->startedAt : in.pendingReadActionStartedAt;
+        const std::optional<QDateTime> start = r.in.readActionTimingOwner
+                                                   ? r.in.readActionTimingOwner->startedAt
+                                                   : r.in.pendingReadActionStartedAt;
         if (start)
-            return QStringLiteral("Waiting (") + d(double(start->msecsTo(in.now)) / 1000.0) +
+            return QStringLiteral("Waiting (") + d(double(start->msecsTo(r.in.now)) / 1000.0) +
                    QStringLiteral(" so far)");
-        return in.isAwaitingReadActionTiming ? QStringLiteral("Waiting for playback to start")
-                                             : QStringLiteral("Not measured for this read");
+        return r.in.isAwaitingReadActionTiming ? QStringLiteral("Waiting for playback to start")
+                                               : QStringLiteral("Not measured for this read");
     };
     auto after = [](const char* prefix, const std::optional<double>& v) -> std::optional<QString> {
         if (!v)
@@ -568,62 +613,79 @@ predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in)
     };
 
     QString scheduled;
-    if (inFlight)
-        scheduled = after("Scheduled after ", in.latestFirstAudioScheduledLatencySeconds).value_or(waiting());
-    else
+    if (r.inFlight)
         scheduled =
-            after("Scheduled after ", finished ? finished->firstAudioScheduledLatencySeconds : std::nullopt)
-                .value_or(QStringLiteral("No recent timing yet"));
+            after("Scheduled after ", r.in.latestFirstAudioScheduledLatencySeconds).value_or(waiting());
+    else
+        scheduled = after("Scheduled after ",
+                          r.finished ? r.finished->firstAudioScheduledLatencySeconds : std::nullopt)
+                        .value_or(QStringLiteral("No recent timing yet"));
     rows << Row{QStringLiteral("First audio scheduled"), scheduled,
-                before ? after("Scheduled after ", before->firstAudioScheduledLatencySeconds) : std::nullopt,
+                r.before ? after("Scheduled after ", r.before->firstAudioScheduledLatencySeconds)
+                         : std::nullopt,
                 true, false};
 
     QString sound;
-    if (inFlight) {
-        if (const auto detected = after("Detected after ", in.latestFirstAudibleOutputLatencySeconds))
+    if (r.inFlight) {
+        if (const auto detected = after("Detected after ", r.in.latestFirstAudibleOutputLatencySeconds))
             sound = *detected;
-        else if (in.firstSoundConfirmationTimedOut)
+        else if (r.in.firstSoundConfirmationTimedOut)
             sound = QStringLiteral("Output not confirmed after ") + d(2);
         else
             sound = waiting();
     } else {
-        sound = after("Detected after ", finished ? finished->firstAudibleOutputLatencySeconds : std::nullopt)
-                    .value_or(QStringLiteral("No recent timing yet"));
+        sound =
+            after("Detected after ", r.finished ? r.finished->firstAudibleOutputLatencySeconds : std::nullopt)
+                .value_or(QStringLiteral("No recent timing yet"));
     }
     rows << Row{QStringLiteral("First sound"), sound,
-                before ? after("Detected after ", before->firstAudibleOutputLatencySeconds) : std::nullopt,
+                r.before ? after("Detected after ", r.before->firstAudibleOutputLatencySeconds)
+                         : std::nullopt,
                 true, false};
 
     FirstSoundInputs thisSound;
-    thisSound.timing = current.timing;
-    if (inFlight) {
-        thisSound.schedulingLatency = in.latestFirstAudioScheduledLatencySeconds;
-        thisSound.handoff = in.latestActionHandoffSeconds;
-        thisSound.metrics = in.startupAudioMetrics;
-        thisSound.preparedBeforePlay = in.readActionTimingOwner && in.readActionTimingOwner->timesFromPlay;
-        thisSound.detectedLatency = in.latestFirstAudibleOutputLatencySeconds;
-    } else if (finished) {
-        thisSound.schedulingLatency = finished->firstAudioScheduledLatencySeconds;
-        thisSound.handoff = finished->handoffSeconds;
-        thisSound.preparedBeforePlay = finished->timedFromPlay;
-        thisSound.detectedLatency = finished->firstAudibleOutputLatencySeconds;
+    thisSound.timing = r.current.timing;
+    if (r.inFlight) {
+        thisSound.schedulingLatency = r.in.latestFirstAudioScheduledLatencySeconds;
+        thisSound.handoff = r.in.latestActionHandoffSeconds;
+        thisSound.metrics = r.in.startupAudioMetrics;
+        thisSound.preparedBeforePlay =
+            r.in.readActionTimingOwner && r.in.readActionTimingOwner->timesFromPlay;
+        thisSound.detectedLatency = r.in.latestFirstAudibleOutputLatencySeconds;
+    } else if (r.finished) {
+        thisSound.schedulingLatency = r.finished->firstAudioScheduledLatencySeconds;
+        thisSound.handoff = r.finished->handoffSeconds;
+        thisSound.preparedBeforePlay = r.finished->timedFromPlay;
+        thisSound.detectedLatency = r.finished->firstAudibleOutputLatencySeconds;
     }
     std::optional<QString> beforeSound;
-    if (before)
-        beforeSound = firstSoundBreakdown({previous->timing, before->firstAudioScheduledLatencySeconds,
-                                           before->handoffSeconds, std::nullopt, before->timedFromPlay,
-                                           before->firstAudibleOutputLatencySeconds});
+    if (r.before)
+        beforeSound = firstSoundBreakdown({r.previous->timing, r.before->firstAudioScheduledLatencySeconds,
+                                           r.before->handoffSeconds, std::nullopt, r.before->timedFromPlay,
+                                           r.before->firstAudibleOutputLatencySeconds});
     rows << Row{QStringLiteral("Breakdown"),
                 firstSoundBreakdown(thisSound).value_or(QStringLiteral("Waiting for enough timing data")),
                 beforeSound, true, false};
+}
 
+} // namespace
+
+QList<PredictiveBufferingDiagnosticsRow>
+predictiveBufferingDiagnosticRows(const PredictiveBufferingDiagnosticInputs& in)
+{
+    const ReadsCompared r = compareReads(in);
+    QList<Row> rows;
+    appendReadRows(rows, r);
+    rows << bufferRow(r) << forecastRow(r);
+    appendDecisionRows(rows, r);
+    appendFirstSoundRows(rows, r);
     QString learned;
-    if (current.decision && current.decision->profileSummary)
-        learned = learnedProfileDescription(*current.decision->profileSummary,
-                                            current.decision->predictionsTrusted);
+    if (r.current.decision && r.current.decision->profileSummary)
+        learned = learnedProfileDescription(*r.current.decision->profileSummary,
+                                            r.current.decision->predictionsTrusted);
     else
-        learned = learnedProfileDescription(in.learnedProfileSummary ? in.learnedProfileSummary(engine)
-                                                                     : AdaptivePlaybackProfileSummary{},
+        learned = learnedProfileDescription(r.in.learnedProfileSummary ? r.in.learnedProfileSummary(r.engine)
+                                                                       : AdaptivePlaybackProfileSummary{},
                                             std::nullopt);
     rows << Row{QStringLiteral("Learned profile"), learned, std::nullopt, false, false};
     return rows;

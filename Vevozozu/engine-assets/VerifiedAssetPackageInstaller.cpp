@@ -232,13 +232,10 @@ AssetPackageReadiness VerifiedAssetPackageInstaller::readiness(const AssetPackag
     return AssetPackageReadiness::ready(*receipt);
 }
 
-AssetPackageInstall<AssetPackageInstallationResult>
-VerifiedAssetPackageInstaller::install(const AssetPackageManifest& manifest, const QString& sourceFolder,
-                                       const QDateTime& installedAt)
+AssetPackageInstall<Unit> VerifiedAssetPackageInstaller::prepareStaging(const AssetPackageManifest& manifest,
+                                                                        const QString& stagingRoot)
 {
     FileManaging& files = *m_deps.fileManager;
-    const QString stagingRoot = m_root + QStringLiteral("/staging");
-
     // Leftovers of earlier attempts, of any package.
     if (files.directoryExists(stagingRoot)) {
         auto leftovers = files.directoryContents(stagingRoot);
@@ -261,6 +258,50 @@ VerifiedAssetPackageInstaller::install(const AssetPackageManifest& manifest, con
             return fail(AssetPackageInstallerError{
                 InstallKind::insufficientDiskSpace, {}, {}, {}, required, *available});
     }
+    return Unit{};
+}
+
+AssetPackageInstall<Unit> VerifiedAssetPackageInstaller::stageFiles(const AssetPackageManifest& manifest,
+                                                                    const QString& source,
+                                                                    const QString& resolvedSource,
+                                                                    const QString& stagedPayload)
+{
+    FileManaging& files = *m_deps.fileManager;
+    for (const AssetPackageFileDescriptor& file : manifest.files()) {
+        const QString from = joined(source, file.relativePath());
+        if (!files.fileExists(from))
+            return fail(
+                AssetPackageInstallerError::about(InstallKind::sourceFileMissing, file.relativePath()));
+        const auto item = files.attributes(from);
+        if (!item)
+            return fileSystem(QStringLiteral("The source file could not be examined."));
+        // A link anywhere on the way out of the source folder counts as the file being one.
+        if (item->isSymbolicLink ||
+            files.resolvingSymbolicLinks(from) != joined(resolvedSource, file.relativePath()))
+            return fail(AssetPackageInstallerError::about(InstallKind::sourceFileIsSymbolicLink,
+                                                          file.relativePath()));
+        if (!item->isRegularFile)
+            return fail(
+                AssetPackageInstallerError::about(InstallKind::sourceFileIsNotRegular, file.relativePath()));
+        const QString to = joined(stagedPayload, file.relativePath());
+        if (auto made = files.createDirectory(QFileInfo(to).path()); !made)
+            return fileSystem(made.error());
+        QFile original(from);
+        if (!original.copy(to))
+            return fileSystem(QStringLiteral("The file could not be copied: ") + original.errorString());
+    }
+    return Unit{};
+}
+
+AssetPackageInstall<AssetPackageInstallationResult>
+VerifiedAssetPackageInstaller::install(const AssetPackageManifest& manifest, const QString& sourceFolder,
+                                       const QDateTime& installedAt)
+{
+    FileManaging& files = *m_deps.fileManager;
+    const QString stagingRoot = m_root + QStringLiteral("/staging");
+
+    if (auto prepared = prepareStaging(manifest, stagingRoot); !prepared)
+        return fail(prepared.error());
 
     const QString source = QDir::cleanPath(QDir(sourceFolder).absolutePath());
     const QString resolvedSource = files.resolvingSymbolicLinks(source);
@@ -273,29 +314,8 @@ VerifiedAssetPackageInstaller::install(const AssetPackageManifest& manifest, con
     const QUuid storageVersionID = QUuid::createUuid();
     const QString version = versionDirectory(manifest.packageID(), storageVersionID);
     auto stageVerifyAndMove = [&]() -> AssetPackageInstall<AssetPackageReceipt> {
-        for (const AssetPackageFileDescriptor& file : manifest.files()) {
-            const QString from = joined(source, file.relativePath());
-            if (!files.fileExists(from))
-                return fail(
-                    AssetPackageInstallerError::about(InstallKind::sourceFileMissing, file.relativePath()));
-            const auto item = files.attributes(from);
-            if (!item)
-                return fileSystem(QStringLiteral("The source file could not be examined."));
-            // A link anywhere on the way out of the source folder counts as the file being one.
-            if (item->isSymbolicLink ||
-                files.resolvingSymbolicLinks(from) != joined(resolvedSource, file.relativePath()))
-                return fail(AssetPackageInstallerError::about(InstallKind::sourceFileIsSymbolicLink,
-                                                              file.relativePath()));
-            if (!item->isRegularFile)
-                return fail(AssetPackageInstallerError::about(InstallKind::sourceFileIsNotRegular,
-                                                              file.relativePath()));
-            const QString to = joined(stagedPayload, file.relativePath());
-            if (auto made = files.createDirectory(QFileInfo(to).path()); !made)
-                return fileSystem(made.error());
-            QFile original(from);
-            if (!original.copy(to))
-                return fileSystem(QStringLiteral("The file could not be copied: ") + original.errorString());
-        }
+        if (auto staged = stageFiles(manifest, source, resolvedSource, stagedPayload); !staged)
+            return fail(staged.error());
         if (auto verified = verifyPayload(manifest, stagedPayload); !verified)
             return fail(verified.error());
         AssetPackageReceipt receipt = receiptFor(manifest, storageVersionID, installedAt);

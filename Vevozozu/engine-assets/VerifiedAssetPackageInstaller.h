@@ -78,6 +78,13 @@ public:
                                           const QDateTime& installedAt);
 
 private:
+    // The staging folder emptied of earlier attempts and the room the package needs checked.
+    AssetPackageInstall<Unit> prepareStaging(const AssetPackageManifest& manifest,
+                                             const QString& stagingRoot);
+    // Every file of the manifest copied from `source` (whose links resolve to `resolvedSource`) into
+    // `stagedPayload`; a missing, linked or irregular source file refuses the package.
+    AssetPackageInstall<Unit> stageFiles(const AssetPackageManifest& manifest, const QString& source,
+                                         const QString& resolvedSource, const QString& stagedPayload);
     AssetPackageInstall<AssetPackageActiveVersion>
     readActiveVersion(const AssetPackageManifest& manifest) const;
     Status<QString> writeRecord(const QString& path, const nlohmann::json& json) const;

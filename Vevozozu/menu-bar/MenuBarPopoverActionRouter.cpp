@@ -81,50 +81,54 @@ void MenuBarPopoverActionRouter::readSelection()
     });
 }
 
+std::function<void()> MenuBarPopoverActionRouter::afterClose(Run run) const
+{
+    return [self = Self(m_self), weakCommands = m_commands, run = std::move(run)] {
+        if (self.expired())
+            return;
+        if (auto c = weakCommands.lock())
+            run(*c);
+    };
+}
+
+std::function<void()> MenuBarPopoverActionRouter::onLaterTurn(Run run) const
+{
+    return [executor = &m_executor, operation = afterClose(std::move(run))] { executor->post(operation); };
+}
+
+std::function<void()> MenuBarPopoverActionRouter::onHost(void (MenuBarPopoverHost::*method)()) const
+{
+    return [self = Self(m_self), host = &m_host, method] {
+        if (!self.expired())
+            (host->*method)();
+    };
+}
+
+void MenuBarPopoverActionRouter::openSettings(std::optional<SettingsSection> section)
+{
+    if (const auto commands = m_commands.lock())
+        commands->setRequestedSettingsSection(section);
+    m_host.activateApplication();
+    throughTransition([executor = &m_executor, operation = onHost(&MenuBarPopoverHost::openSettingsWindow)] {
+        executor->post(operation);
+    });
+}
+
+// In the close itself, not on a later turn: see popoverDidClose.
+void MenuBarPopoverActionRouter::showPlayer(std::optional<HugeReadingSidePane> pane)
+{
+    throughTransition(afterClose([pane](MenuBarPopoverCommands& c) { c.showReadNowPlayer(pane); }));
+}
+
+void MenuBarPopoverActionRouter::showPlayerIn(ReadNowOverlayIdlePresentation presentation)
+{
+    throughTransition(
+        afterClose([presentation](MenuBarPopoverCommands& c) { c.showReadNowPlayerIn(presentation); }));
+}
+
 void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
 {
     const auto commands = m_commands.lock();
-    Executor* executor = &m_executor;
-    MenuBarPopoverHost* host = &m_host;
-    const Self self = m_self;
-    const std::weak_ptr<MenuBarPopoverCommands> weakCommands = m_commands;
-    using Run = std::function<void(MenuBarPopoverCommands&)>;
-    // An operation for after the close; it does nothing once the router or the application side is gone.
-    auto later = [self, weakCommands](Run run) -> std::function<void()> {
-        return [self, weakCommands, run = std::move(run)] {
-            if (self.expired())
-                return;
-            if (auto c = weakCommands.lock())
-                run(*c);
-        };
-    };
-    // The same, run as its own task on a later turn of the main loop.
-    auto laterTask = [&](Run run) -> std::function<void()> {
-        return [executor, operation = later(std::move(run))] { executor->post(operation); };
-    };
-    auto onHost = [self, host](void (MenuBarPopoverHost::*method)()) -> std::function<void()> {
-        return [self, host, method] {
-            if (!self.expired())
-                (host->*method)();
-        };
-    };
-    auto openSettings = [&](std::optional<SettingsSection> section) {
-        if (commands)
-            commands->setRequestedSettingsSection(section);
-        m_host.activateApplication();
-        throughTransition([executor, operation = onHost(&MenuBarPopoverHost::openSettingsWindow)] {
-            executor->post(operation);
-        });
-    };
-    // In the close itself, not on a later turn: see popoverDidClose.
-    auto showPane = [&](std::optional<HugeReadingSidePane> pane) {
-        throughTransition(later([pane](MenuBarPopoverCommands& c) { c.showReadNowPlayer(pane); }));
-    };
-    auto showIn = [&](ReadNowOverlayIdlePresentation presentation) {
-        throughTransition(
-            later([presentation](MenuBarPopoverCommands& c) { c.showReadNowPlayerIn(presentation); }));
-    };
-
     switch (action) {
     // At once, with the popover open.
     case A::pausePlayback:
@@ -174,37 +178,37 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
         readSelection();
         break;
     case A::ocrCapture:
-        throughTransition(laterTask([](MenuBarPopoverCommands& c) {
+        throughTransition(onLaterTurn([](MenuBarPopoverCommands& c) {
             c.setInteractionStatus(menuBarTrigger + QStringLiteral(" triggered OCR Capture."));
             c.startOCRCapture(ReadActionOrigin::menuBar);
         }));
         break;
     case A::readClipboard:
         throughTransition(
-            laterTask([](MenuBarPopoverCommands& c) { c.readClipboard(ReadActionOrigin::menuBar); }));
+            onLaterTurn([](MenuBarPopoverCommands& c) { c.readClipboard(ReadActionOrigin::menuBar); }));
         break;
     case A::playlistPosition:
     case A::playlist:
-        showPane(HugeReadingSidePane::playlist);
+        showPlayer(HugeReadingSidePane::playlist);
         break;
     case A::playbackStatistics:
-        showPane(HugeReadingSidePane::playbackStatistics);
+        showPlayer(HugeReadingSidePane::playbackStatistics);
         break;
     case A::experiments:
-        showPane(HugeReadingSidePane::experiments);
+        showPlayer(HugeReadingSidePane::experiments);
         break;
     case A::openWorkspace:
-        showPane(std::nullopt);
+        showPlayer(std::nullopt);
         break;
     case A::showMiniStrip:
-        showIn(ReadNowOverlayIdlePresentation::miniStrip);
+        showPlayerIn(ReadNowOverlayIdlePresentation::miniStrip);
         break;
     case A::showIconPill:
-        showIn(ReadNowOverlayIdlePresentation::iconPill);
+        showPlayerIn(ReadNowOverlayIdlePresentation::iconPill);
         break;
     case A::chooseVoiceConfiguration:
         m_navigation.setSelectedAction(std::nullopt);
-        if (host->getMissingVoice())
+        if (m_host.getMissingVoice())
             break;
         throughTransition(onHost(&MenuBarPopoverHost::openVoiceConfiguration));
         break;

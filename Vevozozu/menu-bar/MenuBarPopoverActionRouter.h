@@ -96,8 +96,18 @@ public:
     void runThroughTransition(std::function<void()> operation) { throughTransition(std::move(operation)); }
 
 private:
+    using Run = std::function<void(MenuBarPopoverCommands&)>;
+
     void throughTransition(std::function<void()> operation);
     void readSelection();
+    // An operation for after the close; it does nothing once the router or the application side is gone.
+    std::function<void()> afterClose(Run run) const;
+    // The same, run as its own task on a later turn of the main loop.
+    std::function<void()> onLaterTurn(Run run) const;
+    std::function<void()> onHost(void (MenuBarPopoverHost::*method)()) const;
+    void openSettings(std::optional<SettingsSection> section);
+    void showPlayer(std::optional<HugeReadingSidePane> pane);
+    void showPlayerIn(ReadNowOverlayIdlePresentation presentation);
 
     Executor& m_executor;
     MenuBarPopoverHost& m_host;

@@ -80,33 +80,14 @@ std::optional<QString> menuBarMiniStripFallbackText(const AppState& state)
     return DesktopShortcutGuidance::of(state.shortcuts()).shownStatus(state.status().playbackStatus());
 }
 
-QString menuBarRatingGlyphs(VoiceFavoriteRating rating)
-{
-    switch (rating) {
-    case VoiceFavoriteRating::unrated:
-        return QStringLiteral("○");
-    case VoiceFavoriteRating::none:
-        return QStringLiteral("☆☆☆");
-    case VoiceFavoriteRating::starred:
-        return QStringLiteral("★☆☆");
-    case VoiceFavoriteRating::superStarred:
-        return QStringLiteral("★★☆");
-    case VoiceFavoriteRating::favoriteStarred:
-        return QStringLiteral("★★★");
-    }
-    return {};
-}
-
 QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& languageText,
                                       const QString& engineName, VoiceFavoriteRating rating,
                                       const QString& speedText)
 {
-    static const char* const ratingTexts[] = {"Unrated", "No Star", "One Star", "Two Stars", "Three Stars"};
     QString text = QStringLiteral("Voice ") + voiceName;
     if (!languageText.isEmpty())
         text += QStringLiteral(", ") + languageText;
-    text += QStringLiteral(", engine ") + engineName + QStringLiteral(", ") +
-            QString::fromLatin1(ratingTexts[int(rating)]);
+    text += QStringLiteral(", engine ") + engineName + QStringLiteral(", ") + ratingWords(rating);
     if (!speedText.isEmpty())
         text += QStringLiteral(", speed ") + speedText;
     return text;
@@ -408,8 +389,7 @@ QString MenuBarPopoverModel::ratingGlyphs() const
 {
     if (speaksWithTestModel())
         return {};
-    return m_state ? menuBarRatingGlyphs(favoriteRating(*m_state, m_state->voices().selectedVoiceID()))
-                   : QString();
+    return m_state ? ratingMark(favoriteRating(*m_state, m_state->voices().selectedVoiceID())) : QString();
 }
 
 QString MenuBarPopoverModel::languageBadge() const

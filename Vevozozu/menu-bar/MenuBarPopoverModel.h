@@ -35,7 +35,6 @@ std::optional<QString> menuBarMiniStripFallbackText(const AppState& state);
 QString menuBarVoiceAccessibilityText(const QString& voiceName, const QString& languageText,
                                       const QString& engineName, VoiceFavoriteRating rating,
                                       const QString& speedText);
-QString menuBarRatingGlyphs(VoiceFavoriteRating rating);
 
 class MenuBarPopoverModel : public QObject {
     Q_OBJECT

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -139,6 +140,32 @@ using ReadNowPlaybackEvent =
                  ReadNowPlaybackEvents::SessionFailed, ReadNowPlaybackEvents::SessionInterrupted,
                  ReadNowPlaybackEvents::SessionStopped>;
 static_assert(std::variant_size_v<ReadNowPlaybackEvent> == 18);
+
+// The name an event is recorded under (the flight recorder, the playback log); none for the adaptive
+// and trace updates, which go elsewhere.
+inline const char* readNowPlaybackEventKind(const ReadNowPlaybackEvent& event)
+{
+    static constexpr const char* kinds[] = {"request_admitted_queued",
+                                            "playback_session_starting",
+                                            "state_startup_buffering",
+                                            "state_synthesizing",
+                                            "chunk_ready",
+                                            "all_chunks_prepared",
+                                            "state_playing",
+                                            "inside_chunk_seek_resolved",
+                                            "first_audible_output",
+                                            "state_buffering_next_chunk",
+                                            "state_playback_lagging",
+                                            "state_playback_starved",
+                                            nullptr,
+                                            nullptr,
+                                            "playback_completed",
+                                            "playback_failed",
+                                            "playback_interrupted",
+                                            "playback_stopped"};
+    static_assert(std::size(kinds) == std::variant_size_v<ReadNowPlaybackEvent>);
+    return kinds[event.index()];
+}
 
 // Main-thread callbacks: one handler per request, one completion per accepted stop.
 using ReadNowPlaybackEventHandler = std::function<void(const ReadNowPlaybackEvent&)>;

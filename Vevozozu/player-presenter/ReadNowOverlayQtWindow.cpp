@@ -294,6 +294,12 @@ void ReadNowOverlayQtWindow::orderOut()
     m_window->hide();
 }
 
+void ReadNowOverlayQtWindow::refreshContent()
+{
+    // Content without a model of its own draws from its bindings: a new frame is all it needs.
+    m_window->update();
+}
+
 void ReadNowOverlayQtWindow::close()
 {
     m_window->close();

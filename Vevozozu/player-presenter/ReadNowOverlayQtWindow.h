@@ -58,6 +58,7 @@ public:
     void orderBack() override;
     void orderOut() override;
     void close() override;
+    void refreshContent() override;
     bool isKeyWindow() const override;
     bool canMiniaturize() const override;
     void miniaturize() override;

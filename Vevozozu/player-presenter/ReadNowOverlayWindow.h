@@ -72,7 +72,7 @@ public:
     // The shell's corner radius eased in and out from `from` (or from where a running morph stands) to `to`.
     virtual void animateShellCornerRadius(double from, double to, double duration) = 0;
     // Draws the application state anew (the presenter calls it after each update).
-    virtual void refreshContent() {}
+    virtual void refreshContent() = 0;
 
     // The pointer entered (true) or left (false) the window.
     std::function<void(bool)> onPointerInsideChanged;

@@ -120,6 +120,26 @@ QFont ReadNowTextLayoutMeasurer::miniStripFont(const QFont& base)
 
 namespace {
 
+// Where the lines of a word wider than the lane start new pages: two lines a page, and a line wider
+// than the lane (one character) a page of its own. Offsets into the laid-out text.
+std::vector<qsizetype> widePageBreaks(const ReadNowTextMeasuring::Layout& layout, double tolerance)
+{
+    std::vector<qsizetype> breaks;
+    int linesOnPage = 0;
+    bool pageHasWideLine = false;
+    for (const auto& line : layout.lines) {
+        const bool wide = line.width > tolerance;
+        if (linesOnPage > 0 && (linesOnPage == 2 || wide || pageHasWideLine)) {
+            breaks.push_back(line.start);
+            linesOnPage = 0;
+            pageHasWideLine = false;
+        }
+        ++linesOnPage;
+        pageHasWideLine = pageHasWideLine || wide;
+    }
+    return breaks;
+}
+
 QString escapedForPattern(const QString& term)
 {
     QString escaped;
@@ -304,19 +324,9 @@ int ReadNowMiniStripTextPaginator::cutPages(PageCut& cut, std::vector<Page>& pag
             // become pages two by two (a line wider than the lane, one character, a page of its own).
             // Filling the page a character at a time laid the page out again for every character.
             const qsizetype base = pageStart;
-            const auto layout = measure(text.mid(base, wordEnd - base));
-            int linesOnPage = 0;
-            bool pageHasWideLine = false;
-            for (const auto& line : layout.lines) {
-                const bool wide = line.width > tolerance;
-                if (linesOnPage > 0 && (linesOnPage == 2 || wide || pageHasWideLine)) {
-                    close(base + line.start);
-                    pageStart = base + line.start;
-                    linesOnPage = 0;
-                    pageHasWideLine = false;
-                }
-                ++linesOnPage;
-                pageHasWideLine = pageHasWideLine || wide;
+            for (const qsizetype at : widePageBreaks(measure(text.mid(base, wordEnd - base)), tolerance)) {
+                close(base + at);
+                pageStart = base + at;
             }
             pageText = text.mid(pageStart, wordEnd - pageStart);
         } else {

@@ -44,6 +44,65 @@ qint64 wholeSecondsRoundedUp(double seconds)
     return up < 9.2e18 ? qint64(up) : std::numeric_limits<qint64>::max();
 }
 
+// One segment of the Playlist from the played item on, with the item it belongs to.
+struct PlaylistEntry {
+    PlaylistItem item;
+    PlaylistSegment segment;
+};
+
+QList<PlaylistEntry> entriesFrom(const QList<PlaylistItem>& items, qsizetype position)
+{
+    QList<PlaylistEntry> entries;
+    for (qsizetype i = position; i < items.size(); ++i)
+        for (const PlaylistSegment& segment : items[i].segments())
+            entries.append({items[i], segment});
+    return entries;
+}
+
+qsizetype indexOfSegment(const QList<PlaylistEntry>& entries, const QUuid& segmentID)
+{
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].segment.id == segmentID)
+            return i;
+    return 0;
+}
+
+// Where in the starting item playback begins: the location's chunk and index, kept inside the item.
+ReadNowPlaybackLocation startingPoint(const QueueItem& startItem,
+                                      const std::optional<ReadNowPlaybackLocation>& start)
+{
+    const qint64 lastChunk = std::max<qint64>(startItem.playbackChunks.size() - 1, 0);
+    const qint64 chunk = std::min<qint64>(start ? start->originalChunkIndex : 0, lastChunk);
+    qint64 chunkLength = 0;
+    for (const QueueItemPlaybackChunk& c : startItem.playbackChunks)
+        if (c.id == chunk) {
+            chunkLength = c.text.size();
+            break;
+        }
+    const qint64 index = std::min<qint64>(start ? start->sourceUTF16Index.value_or(0) : 0, chunkLength);
+    return {startItem.id, chunk, index};
+}
+
+// The items before the starting one played, the starting one playing at its chunk, the rest up next.
+void placeOnTimeline(QList<QueueItem>& queueItems, qsizetype startIndex, qint64 chunk)
+{
+    for (qsizetype i = 0; i < queueItems.size(); ++i) {
+        QueueItem& item = queueItems[i];
+        if (i < startIndex) {
+            item.playbackState = PlaybackTimelineState::past;
+            item.activeChunkIndex = item.playbackChunks.isEmpty()
+                                        ? std::nullopt
+                                        : std::optional<qint64>(item.playbackChunks.size() - 1);
+        } else if (i == startIndex) {
+            item.playbackState = PlaybackTimelineState::playing;
+            item.activeChunkIndex = chunk;
+        } else {
+            item.playbackState = PlaybackTimelineState::upNext;
+            item.activeChunkIndex.reset();
+        }
+    }
+}
+
 } // namespace
 
 Result<PlaylistOperations::QueueItemBeforeItsCut, PlaylistStoreError>
@@ -223,15 +282,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     m_state.playback().setStoppedPlaylistStartLocation(std::nullopt);
     cancelIdlePlaylistReaderHydration();
 
-    struct Entry {
-        PlaylistItem item;
-        PlaylistSegment segment;
-    };
-    QList<Entry> entries;
-    const QList<PlaylistItem> items = playlist.playlistItems();
-    for (qsizetype i = *position; i < items.size(); ++i)
-        for (const PlaylistSegment& segment : items[i].segments())
-            entries.append({items[i], segment});
+    const QList<PlaylistEntry> entries = entriesFrom(playlist.playlistItems(), *position);
     if (entries.isEmpty()) {
         m_readActionTiming.cancelPendingReadActionTiming();
         return false;
@@ -250,13 +301,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
     const std::optional<double> elapsed = !requested && saved && saved->terminalCompletion != true
                                               ? saved->approximateElapsedSeconds
                                               : std::nullopt;
-    const QUuid target = start ? start->itemID : entries.front().segment.id;
-    qsizetype startIndex = 0;
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        if (entries[i].segment.id == target) {
-            startIndex = i;
-            break;
-        }
+    const qsizetype startIndex = indexOfSegment(entries, start ? start->itemID : entries.front().segment.id);
 
     QList<QueueItem> queueItems;
     queueItems.reserve(entries.size());
@@ -291,44 +336,19 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         return false;
     }
 
-    const QueueItem& startItem = queueItems[startIndex];
-    const qint64 lastChunk = std::max<qint64>(startItem.playbackChunks.size() - 1, 0);
-    const qint64 chunk = std::min<qint64>(start ? start->originalChunkIndex : 0, lastChunk);
-    qint64 chunkLength = 0;
-    for (const QueueItemPlaybackChunk& c : startItem.playbackChunks)
-        if (c.id == chunk) {
-            chunkLength = c.text.size();
-            break;
-        }
-    const qint64 index = std::min<qint64>(start ? start->sourceUTF16Index.value_or(0) : 0, chunkLength);
-
+    const ReadNowPlaybackLocation seek = startingPoint(queueItems[startIndex], start);
     const bool wasActive = m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
     const bool wasPaused = m_state.playback().isPlaybackPaused();
-    for (qsizetype i = 0; i < queueItems.size(); ++i) {
-        QueueItem& item = queueItems[i];
-        if (i < startIndex) {
-            item.playbackState = PlaybackTimelineState::past;
-            item.activeChunkIndex = item.playbackChunks.isEmpty()
-                                        ? std::nullopt
-                                        : std::optional<qint64>(item.playbackChunks.size() - 1);
-        } else if (i == startIndex) {
-            item.playbackState = PlaybackTimelineState::playing;
-            item.activeChunkIndex = chunk;
-        } else {
-            item.playbackState = PlaybackTimelineState::upNext;
-            item.activeChunkIndex.reset();
-        }
-    }
-    const QUuid startID = startItem.id;
+    placeOnTimeline(queueItems, startIndex, seek.originalChunkIndex);
     m_state.queue().setQueueItems(queueItems);
     m_state.textInspection().renewTextInspectionPlaybackTimelineID();
-    const ReadNowPlaybackLocation seek{startID, chunk, index};
     if (wasActive) {
         m_readActionTiming.cancelPendingReadActionTiming();
         m_host->seekTimeline(seek, wasPaused && !startsWhenPaused);
         return true;
     }
-    recordPlaylistLocation(startID, index, chunk, elapsed, false);
+    recordPlaylistLocation(seek.itemID, seek.sourceUTF16Index.value_or(0), seek.originalChunkIndex, elapsed,
+                           false);
     m_host->startTimelinePlayback(m_state.queue().queueItems()[startIndex], seek, keepsPlayerPresentation);
     return true;
 }

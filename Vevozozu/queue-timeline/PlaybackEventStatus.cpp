@@ -548,26 +548,7 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
 void PlaybackEventStatus::recordEvent(const ReadNowPlaybackEvent& event,
                                       const PlaybackEventStatusContext& context)
 {
-    static const char* const kinds[] = {"request_admitted_queued",
-                                        "playback_session_starting",
-                                        "state_startup_buffering",
-                                        "state_synthesizing",
-                                        "chunk_ready",
-                                        "all_chunks_prepared",
-                                        "state_playing",
-                                        "inside_chunk_seek_resolved",
-                                        "first_audible_output",
-                                        "state_buffering_next_chunk",
-                                        "state_playback_lagging",
-                                        "state_playback_starved",
-                                        nullptr,
-                                        nullptr,
-                                        "playback_completed",
-                                        "playback_failed",
-                                        "playback_interrupted",
-                                        "playback_stopped"};
-    static_assert(std::size(kinds) == std::variant_size_v<ReadNowPlaybackEvent>);
-    const char* kind = kinds[event.index()];
+    const char* kind = readNowPlaybackEventKind(event);
     if (!kind)
         return;
     const std::optional<QUuid> itemID = std::holds_alternative<E::Queued>(event) && !context.itemID

@@ -105,31 +105,6 @@ QString compactDurationLabel(qint64 seconds)
     return QStringLiteral("%1 sec").arg(remainder);
 }
 
-QString contentSourceLabel(ContentSource source)
-{
-    switch (source) {
-    case ContentSource::typedText:
-        return QStringLiteral("Typed Text");
-    case ContentSource::clipboard:
-        return QStringLiteral("Clipboard");
-    case ContentSource::selectedText:
-        return QStringLiteral("Selected Text");
-    case ContentSource::browserArticle:
-        return QStringLiteral("Browser Article");
-    case ContentSource::webArticle:
-        return QStringLiteral("Web Article");
-    case ContentSource::pdf:
-        return QStringLiteral("PDF");
-    case ContentSource::epub:
-        return QStringLiteral("EPUB");
-    case ContentSource::ocr:
-        return QStringLiteral("OCR Capture");
-    case ContentSource::bookDocument:
-        return QStringLiteral("Book/Doc");
-    }
-    return {};
-}
-
 QString queueItemSourceNote(ContentSource source)
 {
     switch (source) {

@@ -5,6 +5,7 @@
 
 #include "Vevozozu/chunking/PendingPlaybackConflictRequest.h"
 #include "Vevozozu/chunking/ReadNowPlaybackPolicy.h"
+#include "Vevozozu/chunking/ReadSourceCoding.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/text-inspection/TextUtilities.h"
 
@@ -35,8 +36,8 @@ Result<QString, PlaylistStoreError> queueItemTitle(const PlaylistText& text,
 // "45 sec", "1:05", "12:40".
 QString compactDurationLabel(qint64 seconds);
 
-// "Typed Text", "Clipboard", ... as the source is named to the user.
-QString contentSourceLabel(ContentSource source);
+// The source as it is named to the user: contentSourceName's one table.
+inline constexpr auto contentSourceLabel = &contentSourceName;
 // The note a queue item carries about its source ("Added from clipboard reading.").
 QString queueItemSourceNote(ContentSource source);
 

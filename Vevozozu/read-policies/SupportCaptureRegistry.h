@@ -1,7 +1,7 @@
 #pragma once
 // Where read start registers each admitted read for the support capture: the last three reads with
 // their texts, engine, voice, synthesis settings and text processing. The support capture store takes
-// the registrations through this interface; InMemorySupportCaptureRegistry keeps them itself until then.
+// the registrations through this interface; InMemorySupportCaptureRegistry, for the tests, keeps them itself.
 
 #include "Vevozozu/app-state/records/SupportCaptureRecords.h"
 #include "Vevozozu/history/PlaylistSynthesisSnapshot.h"

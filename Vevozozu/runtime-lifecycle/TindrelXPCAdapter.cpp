@@ -23,6 +23,47 @@ DomainError nativeError(const TindrelNativeAdapterError& error)
                        error.localizedDescription());
 }
 
+// The reply's word timing in the request's source text: as it is without a projection, through the
+// projection when it was made for this text; none otherwise.
+std::optional<WordTimingTimeline> sourceWordTiming(const EngineAdapterSynthesisRequest& request,
+                                                   const TindrelXPCSynthesisResult& reply)
+{
+    if (!reply.wordTiming)
+        return std::nullopt;
+    if (!request.sourceProjection)
+        return reply.wordTiming;
+    if (request.sourceProjection->outputText() != request.text)
+        return std::nullopt;
+    auto projected = request.sourceProjection->projecting(*reply.wordTiming);
+    if (!projected)
+        return std::nullopt;
+    return std::move(projected).value();
+}
+
+// The reply's samples; an empty reply is a failure too.
+Result<std::vector<float>, TindrelNativeAdapterError> audibleSamples(const QByteArray& pcm)
+{
+    auto samples = TindrelNativePCMCodec::decodeFloat32LittleEndian(pcm);
+    if (samples && samples->empty())
+        return fail(TindrelNativeAdapterError::emptyAudio());
+    return samples;
+}
+
+PreparedAudioChunk preparedChunk(const EngineAdapterSynthesisRequest& request,
+                                 const TindrelXPCSynthesisResult& reply,
+                                 std::optional<WordTimingTimeline> timing)
+{
+    PreparedAudioChunk chunk;
+    chunk.requestID = request.operationID;
+    chunk.chunkIndex = request.chunkIndex;
+    chunk.audioURL = request.outputURL;
+    chunk.sampleRate = reply.sampleRate;
+    chunk.durationSeconds = reply.durationSeconds;
+    chunk.wordTiming = std::move(timing);
+    chunk.wordTimingDiagnostic = reply.wordTimingDiagnostic;
+    return chunk;
+}
+
 } // namespace
 
 std::shared_ptr<TindrelXPCAdapter>
@@ -271,6 +312,43 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesize(EngineAdapterSynthesisReq
     return synthesizeIn(shared_from_this(), std::move(request));
 }
 
+void TindrelXPCAdapter::failSynthesis(const std::shared_ptr<TindrelXPCClientProtocol>& client,
+                                      const EngineAdapterSynthesisRequest& request,
+                                      std::exception_ptr failure)
+{
+    const QUuid cancellationID = request.cancellationID;
+    const QString operation = uuidString(request.operationID);
+    const QString cancellation = uuidString(cancellationID);
+    const bool cancelled = m_requestedCancellations.contains(cancellationID);
+    settle(cancellationID);
+    if (cancelled) {
+        logInfo(adapterLog(), u"vell_xpc synth_cancelled",
+                {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
+        std::optional<double> finished;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const TindrelXPCFailure& e) {
+            finished = e.error().finishedAudioSeconds;
+        } catch (...) {
+        }
+        if (finished)
+            throw SynthesisFinishedAfterCancellation(*finished);
+        throw CancellationError();
+    }
+    logError(adapterLog(), u"vell_xpc synth_failed",
+             {{"operation", operation},
+              {"cancellation", cancellation},
+              {"chunk", request.chunkIndex},
+              {"error", errorDescription(failure)}});
+    client->invalidate();
+    // Whatever client is stored now is suspect too: the next call reconnects.
+    if (m_client && m_client != client)
+        m_client->invalidate();
+    m_client = nullptr;
+    m_prepared = false;
+    std::rethrow_exception(failure);
+}
+
 Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<TindrelXPCAdapter> self,
                                                          EngineAdapterSynthesisRequest request)
 {
@@ -326,58 +404,24 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
             throw TindrelXPCAdapterError::bundledAssetsUnavailable();
         }
     }
-    if (failure) {
-        const bool cancelled = self->m_requestedCancellations.contains(cancellationID);
-        self->settle(cancellationID);
-        if (cancelled) {
-            logInfo(
-                adapterLog(), u"vell_xpc synth_cancelled",
-                {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
-            std::optional<double> finished;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const TindrelXPCFailure& e) {
-                finished = e.error().finishedAudioSeconds;
-            } catch (...) {
-            }
-            if (finished)
-                throw SynthesisFinishedAfterCancellation(*finished);
-            throw CancellationError();
-        }
-        logError(adapterLog(), u"vell_xpc synth_failed",
-                 {{"operation", operation},
-                  {"cancellation", cancellation},
-                  {"chunk", request.chunkIndex},
-                  {"error", errorDescription(failure)}});
-        client->invalidate();
-        // Whatever client is stored now is suspect too: the next call reconnects.
-        if (self->m_client && self->m_client != client)
-            self->m_client->invalidate();
-        self->m_client = nullptr;
-        self->m_prepared = false;
-        std::rethrow_exception(failure);
-    }
+    if (failure)
+        self->failSynthesis(client, request, failure);
     logDebug(adapterLog(), u"vell_xpc synth_succeeded",
              {{"operation", operation}, {"chunk", request.chunkIndex}});
-    if (self->m_requestedCancellations.contains(cancellationID)) {
-        logInfo(adapterLog(), u"vell_xpc synth_cancelled_after_reply",
+    if (const bool cancelled = self->m_requestedCancellations.contains(cancellationID);
+        cancelled || stop.stop_requested()) {
+        if (cancelled)
+            logInfo(
+                adapterLog(), u"vell_xpc synth_cancelled_after_reply",
                 {{"operation", operation}, {"cancellation", cancellation}, {"chunk", request.chunkIndex}});
-        self->settle(cancellationID);
-        throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
-    }
-    if (stop.stop_requested()) {
         self->settle(cancellationID);
         throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
     }
 
-    auto samples = TindrelNativePCMCodec::decodeFloat32LittleEndian(reply->pcmData);
+    auto samples = audibleSamples(reply->pcmData);
     if (!samples) {
         self->settle(cancellationID);
         throw nativeError(samples.error());
-    }
-    if (samples->empty()) {
-        self->settle(cancellationID);
-        throw nativeError(TindrelNativeAdapterError::emptyAudio());
     }
     // The file ends in a disk sync: written off the main thread (one chunk at a time, in order) and to its
     // end even if the task is cancelled meanwhile, so the request is settled either way.
@@ -397,30 +441,13 @@ Task<PreparedAudioChunk> TindrelXPCAdapter::synthesizeIn(std::shared_ptr<Tindrel
         throw SynthesisFinishedAfterCancellation(reply->durationSeconds);
     }
 
-    std::optional<WordTimingTimeline> timing;
-    if (reply->wordTiming) {
-        if (!request.sourceProjection) {
-            timing = reply->wordTiming;
-        } else if (request.sourceProjection->outputText() == request.text) {
-            auto projected = request.sourceProjection->projecting(*reply->wordTiming);
-            if (projected)
-                timing = std::move(projected).value();
-        }
-    }
+    std::optional<WordTimingTimeline> timing = sourceWordTiming(request, *reply);
     if (!timing)
         logError(adapterLog(), u"vell_xpc word_timing_unavailable",
                  {{"operation", operation}, {"chunk", request.chunkIndex}, {"fallback", "chunk"}});
 
-    PreparedAudioChunk chunk;
-    chunk.requestID = request.operationID;
-    chunk.chunkIndex = request.chunkIndex;
-    chunk.audioURL = request.outputURL;
-    chunk.sampleRate = reply->sampleRate;
-    chunk.durationSeconds = reply->durationSeconds;
-    chunk.wordTiming = std::move(timing);
-    chunk.wordTimingDiagnostic = reply->wordTimingDiagnostic;
     self->settle(cancellationID);
-    co_return chunk;
+    co_return preparedChunk(request, *reply, std::move(timing));
 }
 
 Task<void> TindrelXPCAdapter::cancel(QUuid cancellationID)

@@ -102,6 +102,10 @@ private:
     // Drops the stored client and closes it, so its service process really goes away.
     void dropClient();
     void settle(const QUuid& cancellationID);
+    // A synthesis whose call failed: a cancelled one ends as cancelled (with the audio it finished, when it
+    // says so); any other failure leaves no client trusted and is thrown again.
+    [[noreturn]] void failSynthesis(const std::shared_ptr<TindrelXPCClientProtocol>& client,
+                                    const EngineAdapterSynthesisRequest& request, std::exception_ptr failure);
     const KokoroVoiceCatalog& catalog() const;
 
     QString m_serviceName;

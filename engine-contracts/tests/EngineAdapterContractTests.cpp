@@ -22,6 +22,8 @@ public:
     Task<void> cancel(QUuid) override { co_return; }
     Task<void> unloadForInteractiveRuntimeRetirement() override { co_return; }
     Task<bool> isReady() override { co_return true; }
+    void end() override {}
+    void setServiceExitHandler(std::function<void()>) override {}
 };
 
 PreparedAudioChunk sampleChunk()

@@ -19,6 +19,7 @@ public:
     int calls = 0;
     bool cachesConsistent = true;
 
+    bool needsNoCaches() const override { return false; }
     void scoreStep(int position, std::span<const DrovineStepRequest> requests) override
     {
         for (const DrovineStepRequest& r : requests) {

@@ -419,6 +419,7 @@ TEST_F(DrovineModel, KeptRowsGiveTheBitsOfCachesAndOfAFreshModel)
               m_n(int(ids.size()))
         {
         }
+        bool needsNoCaches() const override { return false; }
         void scoreStep(int position, std::span<const DrovineStepRequest> requests) override
         {
             for (const auto& r : requests)

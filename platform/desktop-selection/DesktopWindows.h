@@ -25,7 +25,7 @@ public:
     virtual ~ActiveWindowReading() = default;
     virtual std::optional<ActiveWindowFacts> activeWindow() = 0;
     // What the server says about a window named earlier; none when it is gone.
-    virtual std::optional<ActiveWindowFacts> window(quint32 windowID) { return std::nullopt; }
+    virtual std::optional<ActiveWindowFacts> window(quint32 windowID) = 0;
 };
 
 class CopyKeystrokePosting {

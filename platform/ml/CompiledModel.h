@@ -45,7 +45,7 @@ public:
     virtual ~ModelBackend() = default;
     virtual Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const = 0;
     // True for a model whose audio is already at the level it is to be played at.
-    virtual bool hasFixedAudioLevel() const { return false; }
+    virtual bool hasFixedAudioLevel() const = 0;
 };
 
 // A runtime answers nullopt for a "model.mil" that is not its own.

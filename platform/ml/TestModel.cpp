@@ -84,6 +84,8 @@ class TestFrontend final : public ModelBackend {
 public:
     explicit TestFrontend(TestModelSwitches s) : m_switches(std::move(s)) {}
 
+    bool hasFixedAudioLevel() const override { return false; }
+
     Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
     {
         const qint64 run = m_runs.fetch_add(1);

@@ -729,6 +729,176 @@ QString pennName(int tag, QStringView text)
     }
 }
 
+// A word's tag candidates, best first and six at the most: the lexicon's, else guessed from its shape,
+// less those its neighbourhood rules out. `previous`: the word before in lower case, none at the start.
+std::vector<Candidate> candidatesOf(const PosLexTagger::Model* model, Kind kind, const QString& word,
+                                    const QString& lower, bool sentenceStart, const QString* previous,
+                                    bool pastTime)
+{
+    std::vector<Candidate> candidates;
+    if (model) {
+        const auto it = model->lexicon.constFind(lower);
+        if (it != model->lexicon.constEnd())
+            candidates = *it;
+    }
+    if (kind == Kind::Punctuation) {
+        if (candidates.empty() ||
+            std::none_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == PUNC; }))
+            candidates = {{PUNC, -8}};
+    } else if (kind == Kind::Symbol) {
+        if (candidates.empty())
+            candidates = {{SYM, -6}};
+    } else {
+        if (!candidates.empty() && word.at(0).isUpper() && !sentenceStart &&
+            std::none_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == NNP; }))
+            candidates.push_back({NNP, -10});
+        if (candidates.empty())
+            guess(word, lower, sentenceStart, candidates);
+    }
+    // The trigrams cannot see agreement: after he, she or it a verb is never the plain present.
+    if (previous && (*previous == u"he" || *previous == u"she" || *previous == u"it") &&
+        candidates.size() > 1)
+        std::erase_if(candidates, [](const Candidate& c) { return c.tag == VBP; });
+    // Nor that right after an article or "these"/"those" no verb but a participle stands: "those
+    // does" are deer, not "those" doing.
+    if (previous && kind == Kind::Word) {
+        static const QSet<QString> determiners = {"the", "a", "an", "these", "those"};
+        const auto finite = [](const Candidate& c) {
+            return c.tag == VB || c.tag == VBZ || c.tag == VBP || c.tag == VBD || c.tag == MD;
+        };
+        if (determiners.contains(*previous)) {
+            // A word the model knows only as a verb (or, in lower case, as a verb or a name) gets
+            // the classes its shape suggests.
+            const auto common = [&](const Candidate& c) {
+                return !finite(c) && ((c.tag != NNP && c.tag != NNPS) || word.at(0).isUpper());
+            };
+            if (std::none_of(candidates.begin(), candidates.end(), common))
+                guess(word, lower, false, candidates);
+            if (!std::all_of(candidates.begin(), candidates.end(), finite))
+                std::erase_if(candidates, finite);
+        }
+    }
+    // Nor can they see a time word earlier in the sentence: after "yesterday" a form that can be
+    // past ("read") is not the present, nor the base form unless a word before asks for one
+    // ("to read", "didn't read").
+    if (pastTime && std::any_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == VBD; })) {
+        const bool baseForm = previous && asksForBaseForm(*previous);
+        std::erase_if(candidates,
+                      [baseForm](const Candidate& c) { return c.tag == VBP || (c.tag == VB && !baseForm); });
+    }
+    std::sort(candidates.begin(), candidates.end(), [](auto& a, auto& b) { return a.score > b.score; });
+    if (candidates.size() > 6)
+        candidates.resize(6);
+    return candidates;
+}
+
+// A word's class and tags: a number by its digits, else by its tag and the next one; a proper noun the
+// names perceptron knows is a name.
+void tagWord(TaggedRange& r, QStringView word, int t, int next, const QString& lower,
+             const QString& trainedPenn, std::optional<NLTag> name)
+{
+    // A leading minus sign keeps a number a number.
+    const QStringView digits = word.startsWith(u'-') ? word.mid(1) : word;
+    const bool numeric = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c.isDigit() || c == u',' || c == u'.';
+    });
+    r.tag = numeric ? NLTag::Number : lexicalClass(t, lower, next);
+    r.pennTag = numeric ? QStringLiteral("CD") : pennName(t, word);
+    r.trainedTag = numeric ? QStringLiteral("CD") : trainedPenn;
+    // Only a proper noun is a name ("the Smith house" names one; "Smith" read as an adjective
+    // does not).
+    if (name && (t == NNP || t == NNPS || r.trainedTag.startsWith(u"NNP")))
+        r.tag = name;
+    // The newspaper model writes possessive determiners as personal pronouns; the Penn tag
+    // keeps them apart. "her" stays a pronoun: it is as often an object ("saw her record").
+    if (t == PRP && (possessiveDeterminers().contains(lower) || (lower == u"his" && next != PUNC)))
+        r.pennTag = QStringLiteral("PRP$");
+}
+
+// The perceptron's Penn tag of each word of one sentence, written from `out` on.
+void addTrainedPenn(const PerceptronTagger& perceptron, const std::vector<QStringView>& words,
+                    std::vector<QString>::iterator out)
+{
+    const std::vector<int> tags = perceptron.tag(words);
+    for (size_t k = 0; k < tags.size(); ++k) {
+        const QString& name = perceptron.tags()[tags[k]];
+        const int t = tagIndex(name);
+        out[ptrdiff_t(k)] = t < 0 ? name.toUpper() : pennName(t, words[k]);
+    }
+}
+
+// The names perceptron's person, place and organization words of one sentence, written from `out` on.
+void addNames(const PerceptronTagger& names, const std::vector<QStringView>& words,
+              std::vector<std::optional<NLTag>>::iterator out)
+{
+    const std::vector<int> tags = names.tag(words);
+    for (size_t k = 0; k < tags.size(); ++k) {
+        const QString& name = names.tags()[tags[k]];
+        if (name == u"person")
+            out[ptrdiff_t(k)] = NLTag::PersonalName;
+        else if (name == u"place")
+            out[ptrdiff_t(k)] = NLTag::PlaceName;
+        else if (name == u"organization")
+            out[ptrdiff_t(k)] = NLTag::OrganizationName;
+    }
+}
+
+// Viterbi over (previous tag, tag) pairs of candidate indices: the best tag of each position.
+std::vector<int> bestTagPath(const std::vector<std::vector<Candidate>>& lattice,
+                             const PosLexTagger::Model* model)
+{
+    const size_t n = lattice.size();
+    std::vector<int> best(n, NN);
+    struct Cell {
+        float score;
+        int back; // index of the candidate two positions back
+    };
+    // cells[i][a * |C_i| + b]: best path ending with candidate a at i-1 and b at i.
+    std::vector<std::vector<Cell>> cells(n);
+    const std::vector<Candidate> start = {{PUNC, 0}};
+    auto cand = [&](ptrdiff_t i) -> const std::vector<Candidate>& {
+        return i < 0 ? start : lattice[size_t(i)];
+    };
+    auto trans = [&](int a, int b, int c) { return model ? model->transition(a, b, c) : 0.0f; };
+    for (size_t i = 0; i < n; ++i) {
+        const auto& prev2 = cand(ptrdiff_t(i) - 2);
+        const auto& prev = cand(ptrdiff_t(i) - 1);
+        const auto& cur = lattice[i];
+        cells[i].assign(prev.size() * cur.size(), {-std::numeric_limits<float>::infinity(), 0});
+        for (size_t a = 0; a < prev.size(); ++a)
+            for (size_t b = 0; b < cur.size(); ++b) {
+                Cell& cell = cells[i][a * cur.size() + b];
+                for (size_t z = 0; z < prev2.size(); ++z) {
+                    const float before = i == 0   ? 0
+                                         : i == 1 ? (z == 0 ? cells[0][a].score : -INFINITY)
+                                                  : cells[i - 1][z * prev.size() + a].score;
+                    const float score = before + trans(prev2[z].tag, prev[a].tag, cur[b].tag) + cur[b].score;
+                    if (score > cell.score)
+                        cell = {score, int(z)};
+                }
+            }
+    }
+    // Trace back from the best final pair.
+    const auto& last = lattice[n - 1];
+    const auto& beforeLast = cand(ptrdiff_t(n) - 2);
+    size_t bestA = 0, bestB = 0;
+    float top = -INFINITY;
+    for (size_t a = 0; a < beforeLast.size(); ++a)
+        for (size_t b = 0; b < last.size(); ++b)
+            if (cells[n - 1][a * last.size() + b].score > top) {
+                top = cells[n - 1][a * last.size() + b].score;
+                bestA = a, bestB = b;
+            }
+    for (ptrdiff_t i = ptrdiff_t(n) - 1; i >= 0; --i) {
+        best[size_t(i)] = lattice[size_t(i)][bestB].tag;
+        const size_t width = lattice[size_t(i)].size();
+        const size_t z = size_t(cells[size_t(i)][bestA * width + bestB].back);
+        bestB = bestA;
+        bestA = z;
+    }
+    return best;
+}
+
 } // namespace
 
 PosLexTagger::PosLexTagger(const QString& modelFolder, std::shared_ptr<const PerceptronTagger> perceptron,
@@ -762,69 +932,14 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
         const QString word = text.mid(seg.start, seg.end - seg.start);
         QString lower = word.toLower();
         lower.replace(QChar(0x2019), u'\'');
-        std::vector<Candidate> candidates;
-        if (m_model) {
-            const auto it = m_model->lexicon.constFind(lower);
-            if (it != m_model->lexicon.constEnd())
-                candidates = *it;
-        }
-        if (seg.kind == Kind::Punctuation) {
-            if (candidates.empty() ||
-                std::none_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == PUNC; }))
-                candidates = {{PUNC, -8}};
-        } else if (seg.kind == Kind::Symbol) {
-            if (candidates.empty())
-                candidates = {{SYM, -6}};
-        } else {
-            if (!candidates.empty() && word.at(0).isUpper() && !sentenceStart &&
-                std::none_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == NNP; }))
-                candidates.push_back({NNP, -10});
-            if (candidates.empty())
-                guess(word, lower, sentenceStart, candidates);
-        }
-        // The trigrams cannot see agreement: after he, she or it a verb is never the plain present.
-        if (!lowers.empty() &&
-            (lowers.back() == u"he" || lowers.back() == u"she" || lowers.back() == u"it") &&
-            candidates.size() > 1)
-            std::erase_if(candidates, [](const Candidate& c) { return c.tag == VBP; });
-        // Nor that right after an article or "these"/"those" no verb but a participle stands: "those
-        // does" are deer, not "those" doing.
-        if (!lowers.empty() && seg.kind == Kind::Word) {
-            static const QSet<QString> determiners = {"the", "a", "an", "these", "those"};
-            const auto finite = [](const Candidate& c) {
-                return c.tag == VB || c.tag == VBZ || c.tag == VBP || c.tag == VBD || c.tag == MD;
-            };
-            if (determiners.contains(lowers.back())) {
-                // A word the model knows only as a verb (or, in lower case, as a verb or a name) gets
-                // the classes its shape suggests.
-                const auto common = [&](const Candidate& c) {
-                    return !finite(c) && ((c.tag != NNP && c.tag != NNPS) || word.at(0).isUpper());
-                };
-                if (std::none_of(candidates.begin(), candidates.end(), common))
-                    guess(word, lower, false, candidates);
-                if (!std::all_of(candidates.begin(), candidates.end(), finite))
-                    std::erase_if(candidates, finite);
-            }
-        }
-        // Nor can they see a time word earlier in the sentence: after "yesterday" a form that can be
-        // past ("read") is not the present, nor the base form unless a word before asks for one
-        // ("to read", "didn't read").
-        if (pastTime &&
-            std::any_of(candidates.begin(), candidates.end(), [](auto& c) { return c.tag == VBD; })) {
-            const bool baseForm = !lowers.empty() && asksForBaseForm(lowers.back());
-            std::erase_if(candidates, [baseForm](const Candidate& c) {
-                return c.tag == VBP || (c.tag == VB && !baseForm);
-            });
-        }
+        std::vector<Candidate> candidates = candidatesOf(m_model.get(), seg.kind, word, lower, sentenceStart,
+                                                         lowers.empty() ? nullptr : &lowers.back(), pastTime);
         if (seg.kind == Kind::Word) {
             if (marksPast(lower, lowers.empty() ? QString() : lowers.back()))
                 pastTime = true;
             else if (marksPresent(lower))
                 pastTime = false;
         }
-        std::sort(candidates.begin(), candidates.end(), [](auto& a, auto& b) { return a.score > b.score; });
-        if (candidates.size() > 6)
-            candidates.resize(6);
         sentenceStart =
             seg.kind == Kind::Punctuation && (word == u"." || word == u"!" || word == u"?" || word == u":");
         if (sentenceStart || word == u";")
@@ -834,7 +949,6 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
         lowers.push_back(std::move(lower));
     }
 
-    // Viterbi over (previous tag, tag) pairs of candidate indices.
     const size_t n = lattice.size();
     std::vector<int> best(n, NN);
     // The perceptron's Penn tags, and its names, by word.
@@ -845,24 +959,10 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
         std::vector<QStringView> words;
         size_t from = 0;
         auto flush = [&](size_t to) {
-            const std::vector<int> tags = m_perceptron ? m_perceptron->tag(words) : std::vector<int>();
-            for (size_t k = 0; k < tags.size(); ++k) {
-                const QString& name = m_perceptron->tags()[tags[k]];
-                const int t = tagIndex(name);
-                trainedPenn[from + k] = t < 0 ? name.toUpper() : pennName(t, words[k]);
-            }
-            if (m_names) {
-                const std::vector<int> names = m_names->tag(words);
-                for (size_t k = 0; k < names.size(); ++k) {
-                    const QString& name = m_names->tags()[names[k]];
-                    if (name == u"person")
-                        nameOf[from + k] = NLTag::PersonalName;
-                    else if (name == u"place")
-                        nameOf[from + k] = NLTag::PlaceName;
-                    else if (name == u"organization")
-                        nameOf[from + k] = NLTag::OrganizationName;
-                }
-            }
+            if (m_perceptron)
+                addTrainedPenn(*m_perceptron, words, trainedPenn.begin() + ptrdiff_t(from));
+            if (m_names)
+                addNames(*m_names, words, nameOf.begin() + ptrdiff_t(from));
             words.clear();
             from = to;
         };
@@ -876,56 +976,8 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
         if (!words.empty())
             flush(n);
     }
-    if (n > 0) {
-        struct Cell {
-            float score;
-            int back; // index of the candidate two positions back
-        };
-        // cells[i][a * |C_i| + b]: best path ending with candidate a at i-1 and b at i.
-        std::vector<std::vector<Cell>> cells(n);
-        const std::vector<Candidate> start = {{PUNC, 0}};
-        auto cand = [&](ptrdiff_t i) -> const std::vector<Candidate>& {
-            return i < 0 ? start : lattice[size_t(i)];
-        };
-        auto trans = [&](int a, int b, int c) { return m_model ? m_model->transition(a, b, c) : 0.0f; };
-        for (size_t i = 0; i < n; ++i) {
-            const auto& prev2 = cand(ptrdiff_t(i) - 2);
-            const auto& prev = cand(ptrdiff_t(i) - 1);
-            const auto& cur = lattice[i];
-            cells[i].assign(prev.size() * cur.size(), {-std::numeric_limits<float>::infinity(), 0});
-            for (size_t a = 0; a < prev.size(); ++a)
-                for (size_t b = 0; b < cur.size(); ++b) {
-                    Cell& cell = cells[i][a * cur.size() + b];
-                    for (size_t z = 0; z < prev2.size(); ++z) {
-                        const float before = i == 0   ? 0
-                                             : i == 1 ? (z == 0 ? cells[0][a].score : -INFINITY)
-                                                      : cells[i - 1][z * prev.size() + a].score;
-                        const float score =
-                            before + trans(prev2[z].tag, prev[a].tag, cur[b].tag) + cur[b].score;
-                        if (score > cell.score)
-                            cell = {score, int(z)};
-                    }
-                }
-        }
-        // Trace back from the best final pair.
-        const auto& last = lattice[n - 1];
-        const auto& beforeLast = cand(ptrdiff_t(n) - 2);
-        size_t bestA = 0, bestB = 0;
-        float top = -INFINITY;
-        for (size_t a = 0; a < beforeLast.size(); ++a)
-            for (size_t b = 0; b < last.size(); ++b)
-                if (cells[n - 1][a * last.size() + b].score > top) {
-                    top = cells[n - 1][a * last.size() + b].score;
-                    bestA = a, bestB = b;
-                }
-        for (ptrdiff_t i = ptrdiff_t(n) - 1; i >= 0; --i) {
-            best[size_t(i)] = lattice[size_t(i)][bestB].tag;
-            const size_t width = lattice[size_t(i)].size();
-            const size_t z = size_t(cells[size_t(i)][bestA * width + bestB].back);
-            bestB = bestA;
-            bestA = z;
-        }
-    }
+    if (n > 0)
+        best = bestTagPath(lattice, m_model.get());
 
     size_t k = 0;
     bool opensQuote = true;
@@ -950,23 +1002,7 @@ std::vector<TaggedRange> PosLexTagger::tag(const QString& text) const
             r.tag = NLTag::OtherWord;
             r.pennTag = QStringLiteral("SYM");
         } else {
-            // A leading minus sign keeps a number a number.
-            const QStringView digits = word.startsWith(u'-') ? word.mid(1) : word;
-            const bool numeric = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
-                return c.isDigit() || c == u',' || c == u'.';
-            });
-            r.tag = numeric ? NLTag::Number : lexicalClass(t, lowers[k], next);
-            r.pennTag = numeric ? QStringLiteral("CD") : pennName(t, word);
-            r.trainedTag = numeric ? QStringLiteral("CD") : trainedPenn[k];
-            // Only a proper noun is a name ("the Smith house" names one; "Smith" read as an adjective
-            // does not).
-            if (nameOf[k] && (t == NNP || t == NNPS || r.trainedTag.startsWith(u"NNP")))
-                r.tag = nameOf[k];
-            // The newspaper model writes possessive determiners as personal pronouns; the Penn tag
-            // keeps them apart. "her" stays a pronoun: it is as often an object ("saw her record").
-            if (t == PRP &&
-                (possessiveDeterminers().contains(lowers[k]) || (lowers[k] == u"his" && next != PUNC)))
-                r.pennTag = QStringLiteral("PRP$");
+            tagWord(r, word, t, next, lowers[k], trainedPenn[k], nameOf[k]);
         }
         opensQuote =
             seg.kind == Kind::Punctuation && (r.tag == NLTag::OpenParenthesis || r.tag == NLTag::OpenQuote);

@@ -1,8 +1,8 @@
 #pragma once
 // What a Book reading session needs of its neighbours: the text of a page region read from the book
 // program's windows only, the check before a page turn that the page window is still where the reading
-// started, and the page-turn key sent to the book program. The defaults answer as a machine without a
-// screen or keyboard access would; the composition root installs the real services.
+// started, and the page-turn key sent to the book program. Their NoService forms answer as a machine
+// without a screen or keyboard access would; the composition root installs the real services.
 
 #include "Vevozozu/app-state/records/BookReadingRecords.h"
 #include "Vevozozu/app-state/records/OCRCaptureRecords.h"
@@ -26,15 +26,9 @@ public:
     // The region's text trimmed; noRecognizedText when the region holds none.
     virtual Task<Result<QString, OCRCaptureError>> recognizeText(OCRSelectionRegion region, qint32 processID,
                                                                  BookReadingTextOrderMode textOrderMode,
-                                                                 BookSourceWindowGuard& windowGuard)
-    {
-        co_return fail(OCRCaptureError(OCRCaptureError::Kind::captureFailed));
-    }
+                                                                 BookSourceWindowGuard& windowGuard) = 0;
     virtual Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion region, qint32 processID,
-                                                           BookSourceWindowGuard& windowGuard)
-    {
-        co_return Unit{};
-    }
+                                                           BookSourceWindowGuard& windowGuard) = 0;
 };
 // Where a page-turn key may go: a window of this process and class, one of these windows when any are
 // known (the page windows the reading started on).
@@ -54,6 +48,22 @@ public:
     virtual Task<bool> requestPostEventAccess() = 0;
     // One key-down and one key-up, only while the target has the keyboard focus.
     virtual Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey key, BookPageTurnTarget target) = 0;
+};
+
+// A state without a screen to read: no page region is recognised, and the page window is taken as where
+// it was (there is nothing to compare it with).
+template <> class NoService<BookOCRRecognizing> final : public BookOCRRecognizing {
+public:
+    Task<Result<QString, OCRCaptureError>> recognizeText(OCRSelectionRegion, qint32, BookReadingTextOrderMode,
+                                                         BookSourceWindowGuard&) override
+    {
+        co_return fail(OCRCaptureError(OCRCaptureError::Kind::captureFailed));
+    }
+    Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion, qint32,
+                                                   BookSourceWindowGuard&) override
+    {
+        co_return Unit{};
+    }
 };
 
 // A state that cannot send keys: no access, and every page turn is unavailable.

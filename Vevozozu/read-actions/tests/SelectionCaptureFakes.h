@@ -21,14 +21,19 @@ struct FakeAccessibility final : FocusedSelectionReading {
 };
 
 struct FakeWindows final : ActiveWindowReading, CopyKeystrokePosting {
-    std::optional<ActiveWindowFacts> window;
+    std::optional<ActiveWindowFacts> active;
     bool keystrokeWorks = true;
     bool reachesEveryone = true; // false: a Wayland session, where only XWayland's programs get the keystroke
     int keystrokes = 0;
     bool lastWasTerminal = false;
     std::function<void()> onKeystroke;
 
-    std::optional<ActiveWindowFacts> activeWindow() override { return window; }
+    std::optional<ActiveWindowFacts> activeWindow() override { return active; }
+    // The one window this desktop knows is the active one.
+    std::optional<ActiveWindowFacts> window(quint32 windowID) override
+    {
+        return active && active->windowID == windowID ? active : std::nullopt;
+    }
     bool postCopyKeystroke(bool terminal) override
     {
         ++keystrokes;

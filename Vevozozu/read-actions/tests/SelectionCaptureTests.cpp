@@ -37,7 +37,7 @@ struct Desktop {
 
     Desktop()
     {
-        windows->window = ActiveWindowFacts{7, 4242, QStringLiteral("gedit"), QStringLiteral("Gedit"),
+        windows->active = ActiveWindowFacts{7, 4242, QStringLiteral("gedit"), QStringLiteral("Gedit"),
                                             QStringLiteral("notes")};
         windows->onKeystroke = [this] { clipboard->copyRequested = true; };
     }
@@ -294,7 +294,7 @@ TEST(SelectionCaptureTest, KeystrokeThatCannotBeMadeRestoresAndReportsTheFallbac
 TEST(SelectionCaptureTest, TerminalsGetControlShiftC)
 {
     Desktop desktop;
-    desktop.windows->window->className = QStringLiteral("Gnome-terminal");
+    desktop.windows->active->className = QStringLiteral("Gnome-terminal");
     desktop.accessibility->answer = FocusedSelectionRead{Outcome::absent};
     desktop.clipboard->copyResult = textClipboard(QStringLiteral("ls -l"));
     ASSERT_TRUE(desktop.service.captureSelectedText(true, false));
@@ -318,8 +318,8 @@ TEST(SelectionCaptureTest, APrimarySelectionTerminalWithNothingSelectedGetsNoKey
     for (const auto& c : cases) {
         SCOPED_TRACE(c.className);
         Desktop desktop;
-        desktop.windows->window->className = QString::fromLatin1(c.className);
-        desktop.windows->window->classInstance = QString::fromLatin1(c.instance);
+        desktop.windows->active->className = QString::fromLatin1(c.className);
+        desktop.windows->active->classInstance = QString::fromLatin1(c.instance);
         desktop.accessibility->answer = FocusedSelectionRead{Outcome::absent};
         desktop.clipboard->contents = textClipboard(QStringLiteral("kept"));
         const auto result = desktop.service.captureSelectedText(true, false);

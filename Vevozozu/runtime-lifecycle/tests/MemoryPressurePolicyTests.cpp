@@ -1,10 +1,11 @@
-#include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 using namespace vz;
 

@@ -395,84 +395,87 @@ void KokoroModelDownloader::fetchNext()
                 QStringLiteral("/%1/resolve/%2/%3").arg(source.repository, source.revision, file.path));
     QNetworkReply* reply = m_network.get(HttpsRequests::request(url));
     run.reply = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        Run& run = *m_run;
-        // The body of an error page is not part of the file.
-        if (httpStatus(*reply) != 200 || !run.writeFailure.isEmpty())
-            return;
-        const QByteArray chunk = reply->readAll();
-        run.hash.addData(chunk);
-        run.written += chunk.size();
-        if (!writeAllToFile(run.part->handle(), chunk)) {
-            run.writeFailure = writeFailureReason(QFileInfo(run.partPath).absolutePath(), errno);
-            reply->abort();
-            return;
-        }
-        run.report(run.written);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        Run& run = *m_run;
-        const KokoroWeightsSource& source = *run.source(m_settings);
-        const KokoroWeightsFile file = run.plan[run.next];
-        if (run.part && run.writeFailure.isEmpty() && !syncToDisk(run.part->handle()))
-            run.writeFailure = writeFailureReason(QFileInfo(run.partPath).absolutePath(), errno);
-        run.closePart();
-        const auto discardPart = [&run] {
-            QFile::remove(run.partPath);
-            run.partPath.clear();
-        };
-        if (!run.writeFailure.isEmpty()) {
-            discardPart();
-            return finish(fail(QStringLiteral("The voice could not be saved: ") + run.writeFailure));
-        }
-        const int status = httpStatus(*reply);
-        if (isNotServed(status)) {
-            discardPart();
-            if (run.voicePaths.contains(file.path)) {
-                const QString why =
-                    QStringLiteral("the model hub serves %1 but not its voices (%2: status %3)")
-                        .arg(source.repository, file.path)
-                        .arg(status);
-                if (run.sourceIndex + 1 == m_settings.sources.size())
-                    return finish(
-                        fail(QStringLiteral("The voice cannot be installed from the model hub here: ") + why +
-                             u'.'));
-                return nextSource(why);
-            }
-            return nextSource(QStringLiteral("%1: status %2").arg(source.repository).arg(status));
-        }
-        if (const auto failure = HttpsRequests::failure(*reply)) {
-            discardPart();
-            return finish(fail(
-                status == 0 ? unreachable(*failure)
-                            : QStringLiteral("%1 could not be downloaded: %2").arg(file.path, *failure)));
-        }
-        const QByteArray digest = run.hash.result().toHex();
-        if (run.written != file.size || digest != file.sha256) {
-            discardPart();
-            return finish(fail(
-                run.written != file.size
-                    ? QStringLiteral(
-                          "The downloaded file %1 has %2 bytes, not the %3 it is published with; it "
-                          "was discarded. Try again later.")
-                          .arg(file.path)
-                          .arg(run.written)
-                          .arg(file.size)
-                    : QStringLiteral("The downloaded file %1 does not match its published SHA-256 digest "
-                                     "(expected %2, received %3); it was discarded. Try again later.")
-                          .arg(file.path, QString::fromLatin1(file.sha256), QString::fromLatin1(digest))));
-        }
-        if (!QFile::rename(run.partPath, QDir(run.work).filePath(file.path))) {
-            discardPart();
-            return finish(fail(
-                QStringLiteral("The voice could not be saved: %1 could not be renamed.").arg(file.path)));
-        }
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { receivePart(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finishFile(reply); });
+}
+
+void KokoroModelDownloader::receivePart(QNetworkReply* reply)
+{
+    Run& run = *m_run;
+    // The body of an error page is not part of the file.
+    if (httpStatus(*reply) != 200 || !run.writeFailure.isEmpty())
+        return;
+    const QByteArray chunk = reply->readAll();
+    run.hash.addData(chunk);
+    run.written += chunk.size();
+    if (!writeAllToFile(run.part->handle(), chunk)) {
+        run.writeFailure = writeFailureReason(QFileInfo(run.partPath).absolutePath(), errno);
+        reply->abort();
+        return;
+    }
+    run.report(run.written);
+}
+
+void KokoroModelDownloader::finishFile(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    Run& run = *m_run;
+    const KokoroWeightsSource& source = *run.source(m_settings);
+    const KokoroWeightsFile file = run.plan[run.next];
+    if (run.part && run.writeFailure.isEmpty() && !syncToDisk(run.part->handle()))
+        run.writeFailure = writeFailureReason(QFileInfo(run.partPath).absolutePath(), errno);
+    run.closePart();
+    const auto discardPart = [&run] {
+        QFile::remove(run.partPath);
         run.partPath.clear();
-        run.doneBytes += file.size;
-        ++run.next;
-        fetchNext();
-    });
+    };
+    if (!run.writeFailure.isEmpty()) {
+        discardPart();
+        return finish(fail(QStringLiteral("The voice could not be saved: ") + run.writeFailure));
+    }
+    const int status = httpStatus(*reply);
+    if (isNotServed(status)) {
+        discardPart();
+        if (run.voicePaths.contains(file.path)) {
+            const QString why = QStringLiteral("the model hub serves %1 but not its voices (%2: status %3)")
+                                    .arg(source.repository, file.path)
+                                    .arg(status);
+            if (run.sourceIndex + 1 == m_settings.sources.size())
+                return finish(fail(QStringLiteral("The voice cannot be installed from the model hub here: ") +
+                                   why + u'.'));
+            return nextSource(why);
+        }
+        return nextSource(QStringLiteral("%1: status %2").arg(source.repository).arg(status));
+    }
+    if (const auto failure = HttpsRequests::failure(*reply)) {
+        discardPart();
+        return finish(fail(status == 0
+                               ? unreachable(*failure)
+                               : QStringLiteral("%1 could not be downloaded: %2").arg(file.path, *failure)));
+    }
+    const QByteArray digest = run.hash.result().toHex();
+    if (run.written != file.size || digest != file.sha256) {
+        discardPart();
+        return finish(fail(
+            run.written != file.size
+                ? QStringLiteral("The downloaded file %1 has %2 bytes, not the %3 it is published with; it "
+                                 "was discarded. Try again later.")
+                      .arg(file.path)
+                      .arg(run.written)
+                      .arg(file.size)
+                : QStringLiteral("The downloaded file %1 does not match its published SHA-256 digest "
+                                 "(expected %2, received %3); it was discarded. Try again later.")
+                      .arg(file.path, QString::fromLatin1(file.sha256), QString::fromLatin1(digest))));
+    }
+    if (!QFile::rename(run.partPath, QDir(run.work).filePath(file.path))) {
+        discardPart();
+        return finish(
+            fail(QStringLiteral("The voice could not be saved: %1 could not be renamed.").arg(file.path)));
+    }
+    run.partPath.clear();
+    run.doneBytes += file.size;
+    ++run.next;
+    fetchNext();
 }
 
 void KokoroModelDownloader::install()

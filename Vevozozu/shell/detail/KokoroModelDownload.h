@@ -94,6 +94,9 @@ private:
     void fetchVoiceListing();
     void planSource(std::vector<KokoroWeightsFile> listedVoices);
     void fetchNext();
+    // The reply of the file fetchNext asked for: a part of its body, and its end.
+    void receivePart(QNetworkReply* reply);
+    void finishFile(QNetworkReply* reply);
     void nextSource(const QString& why);
     void install();
     void finish(Status<QString> outcome);

@@ -72,6 +72,9 @@ struct ScriptedAdapter final : TTSEngineAdapter {
         events->append(QStringLiteral("probe %1").arg(id));
         co_return ready;
     }
+    // In this process: nothing of it outlives a call, and no service of its own can exit.
+    void end() override {}
+    void setServiceExitHandler(std::function<void()>) override {}
 };
 
 struct EngineRuntimeFixture : ::testing::Test {

@@ -104,7 +104,7 @@ public:
     QString voiceAccessibilityHint() const;
     QString voiceName() const { return m_label.voiceTitle; }
     QString engineName() const { return m_label.engineTitle; }
-    QString ratingGlyphs() const { return voiceConfigurationRatingGlyphs(m_label.rating); }
+    QString ratingGlyphs() const { return ratingMark(m_label.rating); }
     QString languageBadge() const;
     QString speedSymbol() const;
     QString speedText() const;

@@ -35,40 +35,6 @@ QString trimmedOfSpacesAndTabs(const QString& text)
 
 } // namespace
 
-QString voiceConfigurationRatingGlyphs(VoiceFavoriteRating rating)
-{
-    switch (rating) {
-    case VoiceFavoriteRating::unrated:
-        return QStringLiteral("○");
-    case VoiceFavoriteRating::none:
-        return QStringLiteral("☆☆☆");
-    case VoiceFavoriteRating::starred:
-        return QStringLiteral("★☆☆");
-    case VoiceFavoriteRating::superStarred:
-        return QStringLiteral("★★☆");
-    case VoiceFavoriteRating::favoriteStarred:
-        return QStringLiteral("★★★");
-    }
-    return QStringLiteral("○");
-}
-
-QString voiceRatingWords(VoiceFavoriteRating rating)
-{
-    switch (rating) {
-    case VoiceFavoriteRating::unrated:
-        return QStringLiteral("Unrated");
-    case VoiceFavoriteRating::none:
-        return QStringLiteral("No Star");
-    case VoiceFavoriteRating::starred:
-        return QStringLiteral("One Star");
-    case VoiceFavoriteRating::superStarred:
-        return QStringLiteral("Two Stars");
-    case VoiceFavoriteRating::favoriteStarred:
-        return QStringLiteral("Three Stars");
-    }
-    return QStringLiteral("Unrated");
-}
-
 ReadVoiceToolbarVoiceLabel ReadVoiceToolbarVoiceLabel::of(const AppState& state)
 {
     const QString& backendID = state.voices().selectedBackendID();
@@ -102,7 +68,7 @@ QString ReadVoiceToolbarVoiceLabel::accessibilityLabel() const
     QString text = QStringLiteral("Voice ") + voiceTitle;
     if (languageIndicator)
         text += QStringLiteral(", ") + languageIndicator->accessibilityText;
-    text += QStringLiteral(", ") + engineTitle + QStringLiteral(", ") + voiceRatingWords(rating);
+    text += QStringLiteral(", ") + engineTitle + QStringLiteral(", ") + ratingWords(rating);
     if (speedIndicator)
         text += QStringLiteral(", speed ") + speedIndicator->text;
     return text;

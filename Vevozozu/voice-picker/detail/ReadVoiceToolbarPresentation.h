@@ -15,11 +15,6 @@ namespace vz {
 
 class AppState;
 
-// "○" for an unrated voice, else three stars filled as far as the rating goes.
-QString voiceConfigurationRatingGlyphs(VoiceFavoriteRating rating);
-// "Unrated", "No Star", "One Star", "Two Stars", "Three Stars".
-QString voiceRatingWords(VoiceFavoriteRating rating);
-
 struct ReadVoiceToolbarVoiceLabel {
     QString voiceTitle;
     QString engineTitle;

@@ -1,5 +1,7 @@
 #include "Vevozozu/voice-picker/detail/VoicePreviewRowPresentation.h"
 
+#include <iterator>
+
 namespace vz {
 
 namespace {
@@ -54,8 +56,8 @@ VoicePreviewRowPresentation VoicePreviewRowPresentation::make(const VoicePreview
         flags.isSelectionEnabled
             ? QStringLiteral("Select this voice")
             : QStringLiteral("Setup is required before this voice can replace the paused read.");
-    p.ratingGlyphs = voiceRatingMenuGlyphs(row.favoriteRating);
-    p.ratingAccessibilityLabel = QStringLiteral("Voice rating, ") + voiceRatingSpokenName(row.favoriteRating);
+    p.ratingGlyphs = ratingMark(row.favoriteRating);
+    p.ratingAccessibilityLabel = QStringLiteral("Voice rating, ") + ratingWords(row.favoriteRating);
 
     using A = VoicePreviewRowAction;
     p.menuActions.append({A::editName, QStringLiteral("Edit Name"), QStringLiteral("pencil"), true});
@@ -69,43 +71,14 @@ VoicePreviewRowPresentation VoicePreviewRowPresentation::make(const VoicePreview
     return p;
 }
 
-QString voiceRatingMenuGlyphs(VoiceFavoriteRating rating)
-{
-    return rating == VoiceFavoriteRating::unrated ? QStringLiteral("○") : ratingGlyphs(rating);
-}
-
-QString voiceRatingSpokenName(VoiceFavoriteRating rating)
-{
-    switch (rating) {
-    case VoiceFavoriteRating::unrated:
-        return QStringLiteral("Unrated");
-    case VoiceFavoriteRating::none:
-        return QStringLiteral("No Star");
-    case VoiceFavoriteRating::starred:
-        return QStringLiteral("One Star");
-    case VoiceFavoriteRating::superStarred:
-        return QStringLiteral("Two Stars");
-    case VoiceFavoriteRating::favoriteStarred:
-        return QStringLiteral("Three Stars");
-    }
-    return {};
-}
-
 QString voiceRatingMenuLine(VoiceFavoriteRating rating)
 {
-    switch (rating) {
-    case VoiceFavoriteRating::unrated:
-        return QStringLiteral("○ Unrated — I haven’t decided yet.");
-    case VoiceFavoriteRating::none:
-        return QStringLiteral("☆☆☆ No Stars — Dislike. EWW.");
-    case VoiceFavoriteRating::starred:
-        return QStringLiteral("★☆☆ One Star — Meh. It makes sounds.");
-    case VoiceFavoriteRating::superStarred:
-        return QStringLiteral("★★☆ Two Stars — Hey, this sounds good.");
-    case VoiceFavoriteRating::favoriteStarred:
-        return QStringLiteral("★★★ Three Stars — Favorite: This one sounds VEVOZOZU.");
-    }
-    return {};
+    // By the enumeration's value; the menu names "No Stars" in the plural.
+    static const char* const lines[] = {
+        "Unrated — I haven’t decided yet.", "No Stars — Dislike. EWW.", "One Star — Meh. It makes sounds.",
+        "Two Stars — Hey, this sounds good.", "Three Stars — Favorite: This one sounds VEVOZOZU."};
+    static_assert(std::size(lines) == std::size(allVoiceFavoriteRatings));
+    return ratingMark(rating) + u' ' + QString::fromUtf8(lines[std::size_t(rating)]);
 }
 
 const QStringList& voiceRatingMenuExplanations()

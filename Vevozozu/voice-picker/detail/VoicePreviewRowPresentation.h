@@ -48,13 +48,7 @@ struct VoicePreviewRowPresentation {
 
 QString voicePreviewSymbol(VoicePreviewActivityState::Kind activity);
 
-// The rating menu: five choices in declaration order, each with its glyphs, its spoken name and its line.
-inline constexpr VoiceFavoriteRating allVoiceFavoriteRatings[] = {
-    VoiceFavoriteRating::unrated, VoiceFavoriteRating::none, VoiceFavoriteRating::starred,
-    VoiceFavoriteRating::superStarred, VoiceFavoriteRating::favoriteStarred};
-// "○" for unrated, else the three star glyphs.
-QString voiceRatingMenuGlyphs(VoiceFavoriteRating rating);
-QString voiceRatingSpokenName(VoiceFavoriteRating rating);
+// The rating menu's five choices (allVoiceFavoriteRatings), each with its mark, its words and its line.
 QString voiceRatingMenuLine(VoiceFavoriteRating rating);
 const QStringList& voiceRatingMenuExplanations();
 

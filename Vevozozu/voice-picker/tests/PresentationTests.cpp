@@ -100,7 +100,12 @@ TEST(RowPresentation, SelectionTextsAndTheMenuOfARenamedVoice)
               (QStringList{"Edit Name", "Reset to Original Name", "Regenerate preview", "Preview details"}));
     EXPECT_EQ(p.ratingGlyphs, "☆☆☆");
     EXPECT_EQ(p.ratingAccessibilityLabel, "Voice rating, No Star");
-    EXPECT_EQ(voiceRatingMenuLine(VoiceFavoriteRating::none), "☆☆☆ No Stars — Dislike. EWW.");
+    const QStringList menuLines{"○ Unrated — I haven’t decided yet.", "☆☆☆ No Stars — Dislike. EWW.",
+                                "★☆☆ One Star — Meh. It makes sounds.",
+                                "★★☆ Two Stars — Hey, this sounds good.",
+                                "★★★ Three Stars — Favorite: This one sounds VEVOZOZU."};
+    for (const VoiceFavoriteRating rating : allVoiceFavoriteRatings)
+        EXPECT_EQ(voiceRatingMenuLine(rating), menuLines.value(int(rating)));
     EXPECT_EQ(voicePreviewRatingFilterTitle(VoicePreviewRatingFilter::alphabetical), "Name (A–Z)");
 }
 

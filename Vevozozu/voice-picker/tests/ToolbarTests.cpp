@@ -24,8 +24,8 @@ TEST(ToolbarTexts, RatingGlyphsAndWords)
           Row{VoiceFavoriteRating::starred, "★☆☆", "One Star"},
           Row{VoiceFavoriteRating::superStarred, "★★☆", "Two Stars"},
           Row{VoiceFavoriteRating::favoriteStarred, "★★★", "Three Stars"}}) {
-        EXPECT_EQ(voiceConfigurationRatingGlyphs(row.rating), QString::fromUtf8(row.glyphs));
-        EXPECT_EQ(voiceRatingWords(row.rating), QString::fromUtf8(row.words));
+        EXPECT_EQ(ratingMark(row.rating), QString::fromUtf8(row.glyphs));
+        EXPECT_EQ(ratingWords(row.rating), QString::fromUtf8(row.words));
     }
 }
 

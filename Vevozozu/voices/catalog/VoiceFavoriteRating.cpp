@@ -4,14 +4,30 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 
 namespace vz {
 
 namespace {
 
-constexpr VoiceFavoriteRating allRatings[] = {VoiceFavoriteRating::unrated, VoiceFavoriteRating::none,
-                                              VoiceFavoriteRating::starred, VoiceFavoriteRating::superStarred,
-                                              VoiceFavoriteRating::favoriteStarred};
+struct RatingNames {
+    const char* raw;
+    const char* glyphs; // UTF-8
+    const char* words;
+};
+
+// By the enumeration's value.
+constexpr RatingNames ratingNames[] = {{"unrated", "", "Unrated"},
+                                       {"none", "☆☆☆", "No Star"},
+                                       {"starred", "★☆☆", "One Star"},
+                                       {"superStarred", "★★☆", "Two Stars"},
+                                       {"favoriteStarred", "★★★", "Three Stars"}};
+static_assert(std::size(ratingNames) == std::size(allVoiceFavoriteRatings));
+
+const RatingNames& names(VoiceFavoriteRating rating)
+{
+    return ratingNames[std::size_t(rating)];
+}
 
 VoiceIDSet storedSet(const PreferenceStore& defaults, const QString& key)
 {
@@ -38,24 +54,12 @@ void place(VoiceIDSet& set, const QString& id, bool member)
 
 QString rawValue(VoiceFavoriteRating rating)
 {
-    switch (rating) {
-    case VoiceFavoriteRating::unrated:
-        return QStringLiteral("unrated");
-    case VoiceFavoriteRating::none:
-        return QStringLiteral("none");
-    case VoiceFavoriteRating::starred:
-        return QStringLiteral("starred");
-    case VoiceFavoriteRating::superStarred:
-        return QStringLiteral("superStarred");
-    case VoiceFavoriteRating::favoriteStarred:
-        return QStringLiteral("favoriteStarred");
-    }
-    return {};
+    return QString::fromLatin1(names(rating).raw);
 }
 
 std::optional<VoiceFavoriteRating> voiceFavoriteRatingFromRawValue(const QString& raw)
 {
-    for (VoiceFavoriteRating rating : allRatings)
+    for (VoiceFavoriteRating rating : allVoiceFavoriteRatings)
         if (rawValue(rating) == raw)
             return rating;
     return std::nullopt;
@@ -63,19 +67,17 @@ std::optional<VoiceFavoriteRating> voiceFavoriteRatingFromRawValue(const QString
 
 QString ratingGlyphs(VoiceFavoriteRating rating)
 {
-    switch (rating) {
-    case VoiceFavoriteRating::unrated:
-        return {};
-    case VoiceFavoriteRating::none:
-        return QStringLiteral("☆☆☆");
-    case VoiceFavoriteRating::starred:
-        return QStringLiteral("★☆☆");
-    case VoiceFavoriteRating::superStarred:
-        return QStringLiteral("★★☆");
-    case VoiceFavoriteRating::favoriteStarred:
-        return QStringLiteral("★★★");
-    }
-    return {};
+    return QString::fromUtf8(names(rating).glyphs);
+}
+
+QString ratingMark(VoiceFavoriteRating rating)
+{
+    return rating == VoiceFavoriteRating::unrated ? QStringLiteral("○") : ratingGlyphs(rating);
+}
+
+QString ratingWords(VoiceFavoriteRating rating)
+{
+    return QString::fromLatin1(names(rating).words);
 }
 
 QString labelWithRating(VoiceFavoriteRating rating, const QString& name)

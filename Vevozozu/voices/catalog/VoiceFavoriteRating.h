@@ -11,11 +11,19 @@ namespace vz {
 class PreferenceStore;
 
 enum class VoiceFavoriteRating { unrated, none, starred, superStarred, favoriteStarred };
+// In declaration order, as the rating menus list them.
+inline constexpr VoiceFavoriteRating allVoiceFavoriteRatings[] = {
+    VoiceFavoriteRating::unrated, VoiceFavoriteRating::none, VoiceFavoriteRating::starred,
+    VoiceFavoriteRating::superStarred, VoiceFavoriteRating::favoriteStarred};
 
 QString rawValue(VoiceFavoriteRating rating);
 std::optional<VoiceFavoriteRating> voiceFavoriteRatingFromRawValue(const QString& raw);
 // "☆☆☆" to "★★★"; empty for unrated.
 QString ratingGlyphs(VoiceFavoriteRating rating);
+// What a rating control shows: the glyphs, "○" for unrated.
+QString ratingMark(VoiceFavoriteRating rating);
+// "Unrated", "No Star", "One Star", "Two Stars", "Three Stars": the rating as it is spoken.
+QString ratingWords(VoiceFavoriteRating rating);
 // The glyphs and one space before the name; the bare name for an unrated voice.
 QString labelWithRating(VoiceFavoriteRating rating, const QString& name);
 

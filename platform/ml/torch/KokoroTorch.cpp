@@ -271,6 +271,9 @@ public:
     {
     }
 
+    // Its audio is the network's: the engine sets its level.
+    bool hasFixedAudioLevel() const override { return false; }
+
     Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
     {
         const KokoroConfig& c = m_config;
@@ -342,6 +345,9 @@ public:
         : m_config(std::move(config)), m_net(std::move(net)), m_threads(threads)
     {
     }
+
+    // Its audio is the network's: the engine sets its level.
+    bool hasFixedAudioLevel() const override { return false; }
 
     Result<FeatureMap, ModelError> predict(const FeatureMap& inputs) const override
     {
@@ -500,6 +506,101 @@ bool writeJson(const QString& path, const json& value, QString* error)
     return writeFileAtomically(path, QByteArray::fromStdString(value.dump(2) + "\n"), error);
 }
 
+// One voice file as the payload's pack: its 510 rows of `d` floats, each under its row number.
+Result<QByteArray, ModelError> readVoicePack(const QString& path, bool checkpointLayout, std::int64_t d)
+{
+    const std::int64_t rowCount = 510;
+    const QString wrongShape = QStringLiteral(" is not a float32 tensor of shape [510, 1, %1]").arg(d);
+    std::vector<char> voiceBytes;
+    if (!readWhole(path, voiceBytes))
+        return fail(payloadError(QStringLiteral("cannot read ") + path));
+    Tensor t;
+    if (checkpointLayout) {
+        const TorchArchiveResult archive = readTorchArchive(voiceBytes);
+        if (!archive.error.empty())
+            return fail(payloadError(path + QStringLiteral(" could not be read: ") +
+                                     QString::fromStdString(archive.error)));
+        t = archive.root.tensor() ? *archive.root.tensor() : Tensor();
+        if (!t.defined() || t.scalar_type() != at::kFloat || t.dim() != 3 || t.size(0) != rowCount ||
+            t.size(1) != 1 || t.size(2) != d)
+            return fail(payloadError(path + wrongShape));
+    } else {
+        if (voiceBytes.size() != std::size_t(rowCount * d) * sizeof(float))
+            return fail(payloadError(path + wrongShape +
+                                     QStringLiteral(" (%1 bytes, %2 expected)")
+                                         .arg(voiceBytes.size())
+                                         .arg(rowCount * d * qint64(sizeof(float)))));
+        t = at::empty({rowCount, 1, d}, at::kFloat);
+        for (std::int64_t i = 0; i < rowCount * d; ++i)
+            t.data_ptr<float>()[i] = qFromLittleEndian<float>(voiceBytes.data() + i * 4);
+    }
+    t = t.contiguous();
+    const float* rows = t.data_ptr<float>();
+    QByteArray pack;
+    const auto put16 = [&](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        pack.append(b, 2);
+    };
+    put16(quint16(rowCount));
+    put16(quint16(d));
+    for (std::int64_t r = 0; r < rowCount; ++r) {
+        put16(quint16(r));
+        for (std::int64_t k = 0; k < d; ++k) {
+            char b[4];
+            qToLittleEndian(rows[r * d + k], b);
+            pack.append(b, 4);
+        }
+    }
+    return pack;
+}
+
+// The checkpoint config's "vocab" mapping, every id inside the model's vocabulary.
+Result<json, ModelError> checkpointVocabulary(const QByteArray& configText, const KokoroConfig& config)
+{
+    json vocab = json::object();
+    try {
+        const json j = json::parse(configText.constData(), configText.constData() + configText.size());
+        if (!j.contains("vocab") || !j.at("vocab").is_object() || j.at("vocab").empty())
+            return fail(payloadError(QStringLiteral("config.json has no \"vocab\" mapping")));
+        for (const auto& [symbol, id] : j.at("vocab").items()) {
+            if (!id.is_number_integer() || id.get<long long>() <= 0 || id.get<long long>() >= config.nToken)
+                return fail(payloadError(QStringLiteral("config.json maps a symbol to an id outside 1…%1")
+                                             .arg(config.nToken - 1)));
+            vocab[symbol] = id;
+        }
+    } catch (const std::exception& e) {
+        return fail(payloadError(QStringLiteral("config.json is malformed: ") + QString::fromUtf8(e.what())));
+    }
+    return vocab;
+}
+
+// The frontend's and the backend's folders made anew: their folded weights, the config and the marker.
+bool writeModelFolders(const QDir& payload, const Weights& weights, const KokoroConfig& config,
+                       const QByteArray& configText, QString* error)
+{
+    for (const auto& [folderName, part] : {std::pair{"kokoro_frontend.mlmodelc", Part::frontend},
+                                           std::pair{"kokoro_backend.mlmodelc", Part::backend}}) {
+        const QString folder = payload.filePath(QString::fromLatin1(folderName));
+        QDir(folder).removeRecursively();
+        if (!QDir().mkpath(folder)) {
+            *error = QStringLiteral("cannot create ") + folder;
+            return false;
+        }
+        const QByteArray mapped = writeWeightsFile(foldWeights(weights, config, part));
+        const QByteArray mil =
+            QByteArray(torchModelMarker) + (part == Part::frontend ? " frontend\n" : " backend\n");
+        if (!writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(mappedWeightsFileName)), mapped,
+                                 error) ||
+            (!configText.isEmpty() &&
+             !writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(configFileName)), configText,
+                                  error)) ||
+            !writeFileAtomically(QDir(folder).filePath(QStringLiteral("model.mil")), mil, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder, const QString& payloadFolder)
@@ -528,21 +629,10 @@ Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
     json vocab = json::object();
     Weights weights;
     if (checkpointLayout) {
-        try {
-            const json j = json::parse(configText.constData(), configText.constData() + configText.size());
-            if (!j.contains("vocab") || !j.at("vocab").is_object() || j.at("vocab").empty())
-                return fail(payloadError(QStringLiteral("config.json has no \"vocab\" mapping")));
-            for (const auto& [symbol, id] : j.at("vocab").items()) {
-                if (!id.is_number_integer() || id.get<long long>() <= 0 ||
-                    id.get<long long>() >= config.nToken)
-                    return fail(payloadError(QStringLiteral("config.json maps a symbol to an id outside 1…%1")
-                                                 .arg(config.nToken - 1)));
-                vocab[symbol] = id;
-            }
-        } catch (const std::exception& e) {
-            return fail(
-                payloadError(QStringLiteral("config.json is malformed: ") + QString::fromUtf8(e.what())));
-        }
+        auto symbols = checkpointVocabulary(configText, config);
+        if (!symbols)
+            return fail(symbols.error());
+        vocab = std::move(symbols).value();
         std::vector<char> bytes;
         if (!readWhole(checkpointPath, bytes))
             return fail(
@@ -579,75 +669,20 @@ Result<QStringList, ModelError> buildKokoroPayload(const QString& weightsFolder,
     if (voiceFiles.isEmpty())
         return fail(payloadError(QStringLiteral("no voices/") + voicePattern + QStringLiteral(" in ") +
                                  weightsFolder));
-    const std::int64_t rowCount = 510, d = config.styleLength();
-    const QString wrongShape = QStringLiteral(" is not a float32 tensor of shape [510, 1, %1]").arg(d);
     std::vector<std::pair<QString, QByteArray>> packs;
     for (const QString& file : voiceFiles) {
         const QString path = source.filePath(QStringLiteral("voices/") + file);
-        std::vector<char> voiceBytes;
-        if (!readWhole(path, voiceBytes))
-            return fail(payloadError(QStringLiteral("cannot read ") + path));
-        Tensor t;
-        if (checkpointLayout) {
-            const TorchArchiveResult archive = readTorchArchive(voiceBytes);
-            if (!archive.error.empty())
-                return fail(payloadError(path + QStringLiteral(" could not be read: ") +
-                                         QString::fromStdString(archive.error)));
-            t = archive.root.tensor() ? *archive.root.tensor() : Tensor();
-            if (!t.defined() || t.scalar_type() != at::kFloat || t.dim() != 3 || t.size(0) != rowCount ||
-                t.size(1) != 1 || t.size(2) != d)
-                return fail(payloadError(path + wrongShape));
-        } else {
-            if (voiceBytes.size() != std::size_t(rowCount * d) * sizeof(float))
-                return fail(payloadError(path + wrongShape +
-                                         QStringLiteral(" (%1 bytes, %2 expected)")
-                                             .arg(voiceBytes.size())
-                                             .arg(rowCount * d * qint64(sizeof(float)))));
-            t = at::empty({rowCount, 1, d}, at::kFloat);
-            for (std::int64_t i = 0; i < rowCount * d; ++i)
-                t.data_ptr<float>()[i] = qFromLittleEndian<float>(voiceBytes.data() + i * 4);
-        }
-        t = t.contiguous();
-        const float* rows = t.data_ptr<float>();
-        QByteArray pack;
-        const auto put16 = [&](quint16 v) {
-            char b[2];
-            qToLittleEndian(v, b);
-            pack.append(b, 2);
-        };
-        put16(quint16(rowCount));
-        put16(quint16(d));
-        for (std::int64_t r = 0; r < rowCount; ++r) {
-            put16(quint16(r));
-            for (std::int64_t k = 0; k < d; ++k) {
-                char b[4];
-                qToLittleEndian(rows[r * d + k], b);
-                pack.append(b, 4);
-            }
-        }
-        packs.emplace_back(QFileInfo(file).completeBaseName(), pack);
+        auto pack = readVoicePack(path, checkpointLayout, config.styleLength());
+        if (!pack)
+            return fail(pack.error());
+        packs.emplace_back(QFileInfo(file).completeBaseName(), std::move(pack).value());
     }
 
     // Everything checked: now the payload is rewritten.
     const QDir payload(payloadFolder);
     QString error;
-    for (const auto& [folderName, part] : {std::pair{"kokoro_frontend.mlmodelc", Part::frontend},
-                                           std::pair{"kokoro_backend.mlmodelc", Part::backend}}) {
-        const QString folder = payload.filePath(QString::fromLatin1(folderName));
-        QDir(folder).removeRecursively();
-        if (!QDir().mkpath(folder))
-            return fail(payloadError(QStringLiteral("cannot create ") + folder));
-        const QByteArray mapped = writeWeightsFile(foldWeights(weights, config, part));
-        const QByteArray mil =
-            QByteArray(torchModelMarker) + (part == Part::frontend ? " frontend\n" : " backend\n");
-        if (!writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(mappedWeightsFileName)), mapped,
-                                 &error) ||
-            (!configText.isEmpty() &&
-             !writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(configFileName)), configText,
-                                  &error)) ||
-            !writeFileAtomically(QDir(folder).filePath(QStringLiteral("model.mil")), mil, &error))
-            return fail(payloadError(error));
-    }
+    if (!writeModelFolders(payload, weights, config, configText, &error))
+        return fail(payloadError(error));
     const QDir voices(payload.filePath(QStringLiteral("voices")));
     QDir().mkpath(voices.path());
     for (const QString& old :

@@ -75,6 +75,37 @@ void appendU64(QByteArray& out, std::uint64_t v)
         out.append(char(v >> (8 * i) & 0xff));
 }
 
+// One tensor of the index: its shape, where its data starts and how its elements are stored.
+struct TensorEntry {
+    std::vector<std::int64_t> shape;
+    std::uint64_t offset = 0;
+    at::ScalarType type = at::kFloat;
+};
+
+// The index's tensors by name; throws on a malformed entry.
+std::map<std::string, TensorEntry> tensorEntries(const json& tensors)
+{
+    std::map<std::string, TensorEntry> entries;
+    for (const json& t : tensors) {
+        TensorEntry e;
+        if (!t.at("shape").is_array())
+            throw std::runtime_error("a shape is not a list");
+        for (const json& d : t.at("shape"))
+            e.shape.push_back(std::int64_t(
+                std::min<std::uint64_t>(unsignedField(d, "a shape's size"), std::uint64_t(INT64_MAX))));
+        e.offset = unsignedField(t.at("offset"), "an offset");
+        if (t.contains("dtype")) {
+            const json& type = t.at("dtype");
+            if (type == "float16")
+                e.type = at::kHalf;
+            else if (type != "float32")
+                throw std::runtime_error("a dtype is neither \"float32\" nor \"float16\": " + type.dump());
+        }
+        entries[t.at("name").get<std::string>()] = std::move(e);
+    }
+    return entries;
+}
+
 } // namespace
 
 TensorShapes foldedShapes(const KokoroConfig& config, Part part)
@@ -192,35 +223,13 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
                          .arg(size)
                          .arg(dataStart + dataBytes));
 
-    struct Entry {
-        std::vector<std::int64_t> shape;
-        std::uint64_t offset = 0;
-        at::ScalarType type = at::kFloat;
-    };
-    std::map<std::string, Entry> entries;
-    const TensorShapes expected = foldedShapes(config, part);
+    std::map<std::string, TensorEntry> entries;
     try {
-        for (const json& t : index.at("tensors")) {
-            Entry e;
-            if (!t.at("shape").is_array())
-                throw std::runtime_error("a shape is not a list");
-            for (const json& d : t.at("shape"))
-                e.shape.push_back(std::int64_t(
-                    std::min<std::uint64_t>(unsignedField(d, "a shape's size"), std::uint64_t(INT64_MAX))));
-            e.offset = unsignedField(t.at("offset"), "an offset");
-            if (t.contains("dtype")) {
-                const json& type = t.at("dtype");
-                if (type == "float16")
-                    e.type = at::kHalf;
-                else if (type != "float32")
-                    throw std::runtime_error("a dtype is neither \"float32\" nor \"float16\": " +
-                                             type.dump());
-            }
-            entries[t.at("name").get<std::string>()] = std::move(e);
-        }
+        entries = tensorEntries(index.at("tensors"));
     } catch (const std::exception& e) {
         return error(QStringLiteral(" have a malformed index: ") + QString::fromUtf8(e.what()));
     }
+    const TensorShapes expected = foldedShapes(config, part);
 
     prefault(base, size);
     Weights weights;
@@ -232,7 +241,7 @@ Result<Weights, ModelError> readWeightsFile(const QString& path, const KokoroCon
         if (it == entries.end())
             return error(QStringLiteral(" are missing the tensor ") + QString::fromStdString(key) +
                          QStringLiteral(" ") + QString::fromStdString(shapeText(shape)));
-        const Entry& e = it->second;
+        const TensorEntry& e = it->second;
         if (e.shape != shape)
             return error(QStringLiteral(": tensor ") + QString::fromStdString(key) +
                          QStringLiteral(" has shape ") + QString::fromStdString(shapeText(e.shape)) +

@@ -42,6 +42,11 @@ struct ScriptedBook final : BookOCRRecognizing, BookPageTurning {
         }
         co_return pages.value(page);
     }
+    Task<Status<OCRCaptureError>> verifyPageWindow(OCRSelectionRegion, qint32,
+                                                   BookSourceWindowGuard&) override
+    {
+        co_return Unit{};
+    }
     bool preflightPostEventAccess() override { return access; }
     Task<bool> requestPostEventAccess() override { co_return access || granted; }
     Task<Status<BookPageTurnError>> turnPage(BookPageTurnKey, BookPageTurnTarget) override
