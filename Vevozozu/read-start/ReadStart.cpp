@@ -31,6 +31,7 @@
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Threads.h"
+#include "platform/core/FileError.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <cmath>
@@ -103,6 +104,7 @@ double usableSpeed(double multiplier)
 // Why the replay-audio cache could not be prepared for a read.
 struct CachePreparationFailure {
     QString description;
+    FileError::Cause cause = FileError::Cause::other; // what the system said of the write that failed
 };
 
 // An engine the preferences still name (chosen in another version, or written by hand) that this build
@@ -115,10 +117,9 @@ QString engineNotInThisVersion(const QString& name)
 }
 
 // The cause first: the path in the description is long and the status line is cut.
-QString cachePreparationFailureStatus(const QString& description)
+QString cachePreparationFailureStatus(FileError::Cause cause)
 {
-    if (description.contains(QLatin1String("read-only")) ||
-        description.contains(QLatin1String("no permission to write")))
+    if (cause == FileError::Cause::readOnly)
         return QStringLiteral("The data folder is read-only, so this read plays without keeping its audio.");
     return QStringLiteral("Could not prepare the Playlist audio cache, so this read plays without keeping "
                           "its audio.");
@@ -524,27 +525,28 @@ Task<void> ReadStart::preparePlaylistAudioCache(const QueueItem& item, const Rea
     // found on the stores' lane, in order with their other writes: for a read of millions of characters
     // they held the loop for a long turn.
     struct Prepared {
-        std::optional<QString> failure;
+        std::optional<CachePreparationFailure> failure;
         PlaylistAudioCacheChunkWriteTargets targets;
     };
-    auto preparing =
-        runInOrder(d.state.services().storeLane,
-                   [cache, id = item.id, snapshot, chunks = item.playbackChunks]() -> Prepared {
-                       if (const auto prepared = cache->prepareManifest(id, snapshot, chunks); !prepared)
-                           return {prepared.error().description, {}};
-                       auto targets = writeTargets(cache.get(), id, chunks);
-                       if (!targets)
-                           return {QStringLiteral("The replay-audio cache has no place for "
-                                                  "every chunk of this read."),
-                                   {}};
-                       return {std::nullopt, std::move(*targets)};
-                   });
+    auto preparing = runInOrder(
+        d.state.services().storeLane,
+        [cache, id = item.id, snapshot, chunks = item.playbackChunks]() -> Prepared {
+            if (const auto prepared = cache->prepareManifest(id, snapshot, chunks); !prepared)
+                return {CachePreparationFailure{prepared.error().description, prepared.error().fileCause},
+                        {}};
+            auto targets = writeTargets(cache.get(), id, chunks);
+            if (!targets)
+                return {CachePreparationFailure{QStringLiteral("The replay-audio cache has no "
+                                                               "place for every chunk of this read.")},
+                        {}};
+            return {std::nullopt, std::move(*targets)};
+        });
     const WeakLifetime alive = m_lifetime.weak();
     Prepared prepared = co_await std::move(preparing);
     if (!alive)
         throw CancellationError();
     if (prepared.failure)
-        throw CachePreparationFailure{*prepared.failure};
+        throw *prepared.failure;
     d.cache.items().planWrites(item.id, std::move(prepared.targets));
     d.cache.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
 }
@@ -669,7 +671,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
             co_await preparePlaylistAudioCache(item, request, options.text);
         } catch (const CachePreparationFailure& failure) {
             // As without caching: the read plays, its audio is only not kept for replay.
-            d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.description));
+            d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.cause));
             d.state.status().setInteractionStatus(
                 QStringLiteral("Playlist audio cache preparation failed: ") + failure.description);
         }

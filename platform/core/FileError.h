@@ -2,6 +2,8 @@
 // Why a file operation failed: the sentence for the user, and the cause the system gave when it is one the
 // user can act on. The cause comes from the errno of the call that failed, never from the sentence.
 
+#include "shared-identity/Result.h"
+
 #include <QString>
 
 namespace vz {
@@ -32,5 +34,13 @@ struct FileError {
 
     bool operator==(const FileError&) const = default;
 };
+
+// The sentence alone, for callers whose errors are sentences.
+inline Status<QString> sentenceOnly(const Status<FileError>& status)
+{
+    if (status)
+        return Unit{};
+    return fail(status.error().message);
+}
 
 } // namespace vz
