@@ -98,7 +98,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::closeUnfinishedSessions()
         auto written = m_fileManager->writeAtomically(childPath(entry.folderPath, sessionFileName),
                                                       encodeSessionFile(entry.session));
         if (!written)
-            return written;
+            return sentenceOnly(written);
     }
     return Unit{};
 }
@@ -120,8 +120,8 @@ Status<QString> DeveloperPlaybackFlightRecorder::appendEventLine(const Event& ev
     const QByteArray line = encodeEventLine(event);
     const QString path = childPath(*m_currentSessionPath, eventsFileName);
     if (m_fileManager->fileExists(path))
-        return m_fileManager->appendSynced(path, line);
-    return m_fileManager->writeAtomically(path, line);
+        return sentenceOnly(m_fileManager->appendSynced(path, line));
+    return sentenceOnly(m_fileManager->writeAtomically(path, line));
 }
 
 void DeveloperPlaybackFlightRecorder::recordReadRequest(const QUuid& attemptID,
@@ -234,8 +234,8 @@ Status<QString> DeveloperPlaybackFlightRecorder::writeCurrentSession()
     if (!m_currentSession || !m_currentSessionPath)
         return Unit{};
     m_currentSession->health = m_health;
-    return m_fileManager->writeAtomically(childPath(*m_currentSessionPath, sessionFileName),
-                                          encodeSessionFile(*m_currentSession));
+    return sentenceOnly(m_fileManager->writeAtomically(childPath(*m_currentSessionPath, sessionFileName),
+                                                       encodeSessionFile(*m_currentSession)));
 }
 
 Result<QList<DeveloperPlaybackFlightRecorder::StoredSession>, QString>
@@ -349,7 +349,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::enforceStorageLimits()
             break;
         auto removed = m_fileManager->removeItem(oldest->folderPath);
         if (!removed)
-            return removed;
+            return sentenceOnly(removed);
         total -= bytesByFolder.value(oldest->folderPath);
         sessions.erase(oldest);
     }

@@ -243,17 +243,17 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(
         FlightRecorderJson::sortedIndented(
             toJson(makeManifest(m_now(), includeTimingAnomalyDetail, attemptCount), DateCoding::iso8601)));
     if (!written)
-        return written;
+        return sentenceOnly(written);
 
     for (const auto& [session, sourceFolder] : selected) {
         const QString folder =
             pathInFolder(pathInFolder(packagePath, QStringLiteral("sessions")), uuidString(session.id));
         if (auto made = m_fileManager->createDirectory(pathInFolder(folder, tracesFolderName)); !made)
-            return made;
+            return sentenceOnly(made);
         written =
             m_fileManager->writeAtomically(pathInFolder(folder, sessionFileName), encodeSessionFile(session));
         if (!written)
-            return written;
+            return sentenceOnly(written);
 
         QSet<QUuid> anomalySet;
         for (const auto& record : *session.timingAnomalies)
@@ -264,7 +264,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(
         const QList<QUuid>& detailIDs = events->detailIDs;
         written = m_fileManager->writeAtomically(pathInFolder(folder, eventsFileName), events->lines);
         if (!written)
-            return written;
+            return sentenceOnly(written);
 
         for (const auto& attempt : session.attempts) {
             const QString tracePath =
@@ -284,14 +284,14 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(
                 pathInFolder(pathInFolder(folder, tracesFolderName), uuidString(attempt.id) + ".json"),
                 *encoded);
             if (!written)
-                return written;
+                return sentenceOnly(written);
         }
 
         if (!includeTimingAnomalyDetail || detailIDs.isEmpty())
             continue;
         const QString detailsFolder = pathInFolder(folder, anomaliesFolderName);
         if (auto made = m_fileManager->createDirectory(detailsFolder); !made)
-            return made;
+            return sentenceOnly(made);
         for (const QUuid& id : detailIDs) {
             auto detail = timingAnomalyDetail(id);
             if (!detail)
@@ -305,7 +305,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::writePackageFolder(
             written = m_fileManager->writeAtomically(pathInFolder(detailsFolder, uuidString(id) + ".json"),
                                                      FlightRecorderJson::sortedIndented(*json));
             if (!written)
-                return written;
+                return sentenceOnly(written);
         }
     }
     return Unit{};
@@ -334,7 +334,7 @@ Status<QString> DeveloperPlaybackFlightRecorder::exportPackage(
                                 QStringLiteral("-Playback-Diagnostics-") + uuidString(newUuid());
     const QString packagePath = pathInFolder(m_temporaryFolder, packageName);
     if (auto made = m_fileManager->createDirectory(packagePath); !made)
-        return made;
+        return sentenceOnly(made);
     auto cleanUp = [&](const QString& partial) {
         if (!partial.isEmpty())
             (void)m_fileManager->removeItem(partial);

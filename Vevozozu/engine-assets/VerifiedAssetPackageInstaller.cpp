@@ -122,8 +122,8 @@ AssetPackageReceipt VerifiedAssetPackageInstaller::receiptFor(const AssetPackage
                                manifest.expectedInstalledBytes()};
 }
 
-Status<QString> VerifiedAssetPackageInstaller::writeRecord(const QString& path,
-                                                           const nlohmann::json& json) const
+Status<FileError> VerifiedAssetPackageInstaller::writeRecord(const QString& path,
+                                                             const nlohmann::json& json) const
 {
     return m_deps.fileManager->writeAtomically(path, storeFileBytes(json));
 }
@@ -190,7 +190,7 @@ AssetPackageReadiness VerifiedAssetPackageInstaller::verifyAndRewriteReceipt(
         return AssetPackageReadiness::needsRepair(verified.error().description());
     AssetPackageReceipt receipt = receiptFor(manifest, active.storageVersionID, now);
     if (auto written = writeRecord(version + QStringLiteral("/receipt.json"), encode(receipt)); !written)
-        return AssetPackageReadiness::needsRepair(written.error());
+        return AssetPackageReadiness::needsRepair(written.error().message);
     return AssetPackageReadiness::ready(std::move(receipt));
 }
 
@@ -243,11 +243,11 @@ AssetPackageInstall<Unit> VerifiedAssetPackageInstaller::prepareStaging(const As
             return fileSystem(leftovers.error());
         for (const FileItem& item : *leftovers)
             if (auto removed = files.removeItem(item.path); !removed)
-                return fileSystem(removed.error());
+                return fileSystem(removed.error().message);
     }
     for (const QString& folder : {m_root + QStringLiteral("/packages"), stagingRoot})
         if (auto made = files.createDirectory(folder); !made)
-            return fileSystem(made.error());
+            return fileSystem(made.error().message);
 
     if (const auto available = m_deps.diskSpaceProvider->availableCapacity(m_storage)) {
         const qint64 total = manifest.expectedInstalledBytes();
@@ -285,7 +285,7 @@ AssetPackageInstall<Unit> VerifiedAssetPackageInstaller::stageFiles(const AssetP
                 AssetPackageInstallerError::about(InstallKind::sourceFileIsNotRegular, file.relativePath()));
         const QString to = joined(stagedPayload, file.relativePath());
         if (auto made = files.createDirectory(QFileInfo(to).path()); !made)
-            return fileSystem(made.error());
+            return fileSystem(made.error().message);
         QFile original(from);
         if (!original.copy(to))
             return fileSystem(QStringLiteral("The file could not be copied: ") + original.errorString());
@@ -309,7 +309,7 @@ VerifiedAssetPackageInstaller::install(const AssetPackageManifest& manifest, con
         stagingFolder(manifest.packageID()) + u'/' + versionFolderName(QUuid::createUuid());
     const QString stagedPayload = staging + QStringLiteral("/payload");
     if (auto made = files.createDirectory(stagedPayload); !made)
-        return fileSystem(made.error());
+        return fileSystem(made.error().message);
 
     const QUuid storageVersionID = QUuid::createUuid();
     const QString version = versionDirectory(manifest.packageID(), storageVersionID);
@@ -320,11 +320,11 @@ VerifiedAssetPackageInstaller::install(const AssetPackageManifest& manifest, con
             return fail(verified.error());
         AssetPackageReceipt receipt = receiptFor(manifest, storageVersionID, installedAt);
         if (auto written = writeRecord(staging + QStringLiteral("/receipt.json"), encode(receipt)); !written)
-            return fileSystem(written.error());
+            return fileSystem(written.error().message);
         if (auto made =
                 files.createDirectory(packageFolder(manifest.packageID()) + QStringLiteral("/versions"));
             !made)
-            return fileSystem(made.error());
+            return fileSystem(made.error().message);
         if (!QDir().rename(staging, version))
             return fileSystem(QStringLiteral("The verified package could not be moved into place."));
         return receipt;
@@ -341,7 +341,7 @@ VerifiedAssetPackageInstaller::install(const AssetPackageManifest& manifest, con
     if (auto written =
             writeRecord(packageFolder(manifest.packageID()) + QStringLiteral("/active.json"), encode(next));
         !written)
-        return fileSystem(written.error());
+        return fileSystem(written.error().message);
 
     AssetPackageInstallationResult result{std::move(receipt).value(), std::nullopt};
     if (previous && previous->storageVersionID != storageVersionID)
@@ -351,7 +351,7 @@ VerifiedAssetPackageInstaller::install(const AssetPackageManifest& manifest, con
             result.cleanupWarning =
                 QStringLiteral(
                     "Activated the new asset package, but could not remove the superseded version: ") +
-                removed.error();
+                removed.error().message;
     if (files.fileExists(staging))
         (void)files.removeItem(staging);
     return result;

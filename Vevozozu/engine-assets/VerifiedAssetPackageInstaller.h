@@ -50,7 +50,7 @@ public:
         std::shared_ptr<const AssetPackageDiskSpaceProviding> diskSpaceProvider =
             std::make_shared<SystemAssetPackageDiskSpaceProvider>();
         // Removes a superseded version folder; the default removes it from the disk.
-        std::function<Status<QString>(const QString& folder)> versionCleanup;
+        std::function<Status<FileError>(const QString& folder)> versionCleanup;
     };
 
     explicit VerifiedAssetPackageInstaller(AssetPackageStorage storage);
@@ -87,7 +87,7 @@ private:
                                          const QString& resolvedSource, const QString& stagedPayload);
     AssetPackageInstall<AssetPackageActiveVersion>
     readActiveVersion(const AssetPackageManifest& manifest) const;
-    Status<QString> writeRecord(const QString& path, const nlohmann::json& json) const;
+    Status<FileError> writeRecord(const QString& path, const nlohmann::json& json) const;
     bool receiptMatches(const AssetPackageReceipt& receipt, const AssetPackageManifest& manifest,
                         const AssetPackageActiveVersion& active) const;
     AssetPackageReadiness verifyAndRewriteReceipt(const AssetPackageManifest& manifest,

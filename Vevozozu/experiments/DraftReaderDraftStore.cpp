@@ -65,7 +65,7 @@ DraftReaderDraftStoring::Outcome<Unit> DraftReaderDraftStore::ensureDraftsDirect
 {
     auto made = m_fileManager->createDirectory(directoryPath());
     if (!made)
-        return fail(Error::fileSystem(made.error()));
+        return fail(Error::fileSystem(made.error().message));
     return Unit{};
 }
 
@@ -151,7 +151,7 @@ DraftReaderDraftStoring::Outcome<DraftReaderDraft> DraftReaderDraftStore::save(c
     // A new name only: what appeared under it since it was chosen is never replaced nor written through.
     auto written = m_fileManager->writeEntryAtomically(target->toLocalFile(), bytes, true);
     if (!written)
-        return fail(Error::fileSystem(written.error()));
+        return fail(Error::fileSystem(written.error().message));
     return draftOf(*target);
 }
 
@@ -173,12 +173,12 @@ DraftReaderDraftStore::save(const QString& text, const QString& title, const QUr
     auto written =
         m_fileManager->writeEntryAtomically(target->toLocalFile(), bytes, target->toLocalFile() != old);
     if (!written)
-        return fail(Error::fileSystem(written.error()));
+        return fail(Error::fileSystem(written.error().message));
     if (target->toLocalFile() != old) {
         if (auto removed = m_fileManager->removeItem(old); !removed) {
             // The rename did not happen: the old file keeps its text, the new one goes again.
             (void)m_fileManager->removeItem(target->toLocalFile());
-            return fail(Error::fileSystem(removed.error()));
+            return fail(Error::fileSystem(removed.error().message));
         }
     }
     return draftOf(*target);
@@ -192,7 +192,7 @@ DraftReaderDraftStoring::Outcome<Unit> DraftReaderDraftStore::deleteDraft(const 
     if (!m_fileManager->fileExists(path))
         return Unit{};
     if (auto removed = m_fileManager->removeItem(path); !removed)
-        return fail(Error::fileSystem(removed.error()));
+        return fail(Error::fileSystem(removed.error().message));
     return Unit{};
 }
 

@@ -35,7 +35,7 @@ CacheFailure outside()
     return CacheFailure::store(StoreError::outputPathOutsideHistoryLibrary);
 }
 
-template <class T> CacheFailure platformFailure(const Result<T, QString>& result)
+template <class T, class E> CacheFailure platformFailure(const Result<T, E>& result)
 {
     return CacheFailure::platform(result.error());
 }
@@ -394,7 +394,7 @@ PlaylistAudioCacheStatusResult PlaylistAudioCacheStore::recordWrittenChunk(const
                                        -1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!isInside(linesPath))
         return fail(outside());
-    Status<QString> written = Unit{};
+    Status<FileError> written = Unit{};
     if (!linesFile) {
         written = m_fileManager->writeAtomically(linesPath, line);
     } else {

@@ -159,7 +159,8 @@ ReadNowTextMeasuring::Layout ReadNowTextLayoutMeasurer::measure(const QString& t
 {
     if (text.isEmpty())
         return {};
-    QTextLayout layout(text, m_font);
+    // Laid out with its marks bounded, at the same positions: hostile text stalls no loop.
+    QTextLayout layout(unicode::withMarksBoundedForLayout(text), m_font);
     QTextCharFormat bold;
     QFont boldFont = m_font;
     boldFont.setBold(true);

@@ -1,5 +1,7 @@
 #include "Vevozozu/player-views/ReadNowPageTextItem.h"
 
+#include "platform/unicode/Unicode.h"
+
 #include <QPainter>
 #include <QTextCharFormat>
 #include <cmath>
@@ -109,7 +111,8 @@ void ReadNowPageTextItem::relayout()
 {
     ++m_layoutCount;
     m_layout.clearLayout();
-    m_layout.setText(m_text.text());
+    // The marks bounded at the same positions: a letter with thousands of them takes the layout seconds.
+    m_layout.setText(unicode::withMarksBoundedForLayout(m_text.text()));
     m_layout.setFont(m_font);
     QList<QTextLayout::FormatRange> bold;
     QTextCharFormat boldFormat;

@@ -45,6 +45,8 @@ public:
     int lineCount() const { return m_visibleLines; }
     // How many layouts were made; a moving highlight must not add any.
     int layoutCount() const { return m_layoutCount; }
+    // What the layout was given: the text, its marks bounded at the same positions.
+    QString laidOutText() const { return m_layout.text(); }
 
     void paint(QPainter* painter) override;
 

@@ -43,6 +43,11 @@ QString playlistNotOpenedNotice(const PlaylistStoreError& error)
            causeOf(error) + QStringLiteral(").");
 }
 
+QString playlistReadOnlyNotice()
+{
+    return QStringLiteral("New reads are not being saved: the Playlist file is read-only.");
+}
+
 QString playlistRefusalText(const PlaylistStoreError& error)
 {
     const QString cause = causeOf(error);
@@ -310,24 +315,39 @@ PlaylistOperations::addReadToPlaylist(ReadNowPlaybackRequest request, QString te
     PlaylistSegment segment{segmentID,
                             position ? qint64(playlist.playlistItems()[*position].segments().size()) : 0,
                             text, originalSourceText, estimatedSeconds};
-    const std::shared_ptr<PlaylistStoring> store = m_store;
-    Status<PlaylistStoreError> saved = Unit{};
+    std::shared_ptr<PlaylistStoring> store = m_store;
     std::optional<PlaylistItem> newItem;
-    if (position) {
-        auto append = playlistStoreCall(
-            m_storeLane, [store, segment, itemID] { return store->appendSegment(segment, itemID); });
-        saved = co_await std::move(append);
-    } else {
+    if (!position)
         newItem = PlaylistItem::make(itemID, playlist.playlistItems().size(),
                                      queueItemTitle(text, request.titleOverride), request.source,
                                      request.sourceContext, m_state.executor().wallClock(), {segment});
-        const PlaylistItem item = *newItem;
-        auto append = playlistStoreCall(m_storeLane, [store, item] { return store->appendItem(item); });
-        saved = co_await std::move(append);
+    const auto append = [segment, itemID, newItem](const std::shared_ptr<PlaylistStoring>& into) {
+        return newItem ? into->appendItem(*newItem) : into->appendSegment(segment, itemID);
+    };
+    auto appended = playlistStoreCall(m_storeLane, [append, store] { return append(store); });
+    Status<PlaylistStoreError> saved = Unit{};
+    try {
+        saved = co_await std::move(appended);
+    } catch (const CancellationError&) {
+        if (alive)
+            finishPlaylistSubmission();
+        throw;
     }
     // Gone with the state meanwhile: whoever awaits this (read start, over the same state) ends as well.
     if (!alive)
         throw CancellationError();
+    if (!saved && saved.error().fileIsReadOnly && store == m_store) {
+        // The file reads but takes no writes: as after a load that failed, the run goes on in memory from
+        // what it shows, and this read plays unsaved.
+        m_store = std::make_shared<InMemoryPlaylistStore>(playlist.playlistItems(),
+                                                          playlist.currentPlaylistLocation());
+        store = m_store;
+        playlist.setPlaylistNotSavingNotice(playlistReadOnlyNotice());
+        status.setInteractionStatus(QStringLiteral("Playlist persistence failed: ") +
+                                    saved.error().description() +
+                                    QStringLiteral(" New reads are kept in memory until Vevozozu quits."));
+        saved = append(store);
+    }
     if (!saved) {
         status.setPlaybackStatus(playlistRefusalText(saved.error()));
         status.setInteractionStatus(QStringLiteral("Playlist persistence failed: ") +

@@ -47,6 +47,8 @@ double playlistSegmentEstimatedSeconds(const QString& text);
 // What the views say for the run when the saved Playlist did not open: new reads are not being saved,
 // and why.
 QString playlistNotOpenedNotice(const PlaylistStoreError& error);
+// What they say once the file that opened refused a write as read-only.
+QString playlistReadOnlyNotice();
 // The playback status of a read the store refused, with the store's cause.
 QString playlistRefusalText(const PlaylistStoreError& error);
 

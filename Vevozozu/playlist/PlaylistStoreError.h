@@ -24,6 +24,9 @@ struct PlaylistStoreError {
     // Why, in a few plain words that fit inside a sentence ("the disk is full", "the file was written by a
     // newer version of Vevozozu, schema version 3"); empty when the store knows no more than its message.
     QString cause;
+    // The file or its folder could not be written, as the system said (a read-only disk, no permission):
+    // the Playlist can still be read and used for the run.
+    bool fileIsReadOnly = false;
 
     static PlaylistStoreError openFailed(QString message, QString cause = {})
     {

@@ -103,25 +103,22 @@ const TableShape tableShapes[] = {
     throw StoreFailure{std::move(error)};
 }
 
-// SQLite says only "unable to open" for a file it may read but not write: the journal beside it cannot be
-// made. Either one that cannot be written is the cause the user can act on.
-bool cannotWrite(const QString& path)
+// Why the file did not open, from SQLite's failure. SQLite says only "unable to open" when the journal
+// beside a file it could read cannot be made, its last system error then being the read-only retry's; the
+// store's own open of the file for writing, refused by the system (writeRefusal), says why.
+PlaylistStoreError openFailure(const SQLiteError& failure, const std::optional<FileError>& writeRefusal)
 {
-    const QFileInfo file(path);
-    return (file.exists() && !file.isWritable()) || !QFileInfo(file.absolutePath()).isWritable();
-}
-
-// Why the file did not open, from SQLite's failure.
-PlaylistStoreError openFailure(const SQLiteError& failure, const QString& path)
-{
-    std::optional<QString> reason = sqlite::failureReason(failure);
-    if ((failure.code & 0xff) == SQLITE_CANTOPEN && cannotWrite(path))
-        reason = QStringLiteral("the file is read-only");
-    return PlaylistStoreError::openFailed(
+    const bool readOnly = sqlite::isReadOnlyFailure(failure) || ((failure.code & 0xff) == SQLITE_CANTOPEN &&
+                                                                 writeRefusal && writeRefusal->isReadOnly());
+    const std::optional<QString> reason =
+        readOnly ? QStringLiteral("the file is read-only") : sqlite::failureReason(failure);
+    PlaylistStoreError error = PlaylistStoreError::openFailed(
         reason
             ? QStringLiteral("Could not open the Playlist database: %1 (%2).").arg(*reason, failure.message)
             : QStringLiteral("Could not open the Playlist database: %1.").arg(failure.message),
         reason.value_or(failure.message));
+    error.fileIsReadOnly = readOnly;
+    return error;
 }
 
 [[noreturn]] void refuse(const QString& cause)
@@ -593,14 +590,16 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     }
     // Every text read is in it: its user's alone, and SQLite gives its journals the database's mode. A
     // file that cannot be made or narrowed here is left to the open, which says why.
-    (void)createOwnerOnlyFile(path);
+    std::optional<FileError> writeRefusal;
+    if (auto made = createOwnerOnlyFile(path); !made)
+        writeRefusal = made.error();
 
     // The store's own lock serialises every use of the connection, so SQLite's per-call mutex is not needed.
     // The busy timeout comes with the open, so that reading the schema already waits out another writer.
     auto opened = SQLiteDatabase::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                        m_busyTimeoutMilliseconds);
     if (!opened)
-        throwError(openFailure(opened.error(), path));
+        throwError(openFailure(opened.error(), writeRefusal));
     sqlite3* db = opened->handle();
     try {
         sqlite::registerTextFunctions(db);
@@ -618,7 +617,7 @@ sqlite3* SQLitePlaylistStore::openDatabase()
     } catch (const StoreFailure& failure) {
         // Not kept: a connection without its settings or tables would serve every later operation; the
         // next one opens again (the lock of another process may be gone by then).
-        throwError(failure.cause ? openFailure(*failure.cause, path) : failure.error);
+        throwError(failure.cause ? openFailure(*failure.cause, writeRefusal) : failure.error);
     }
     m_database = std::move(opened).value();
     return m_database.handle();

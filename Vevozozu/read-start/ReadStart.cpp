@@ -33,6 +33,7 @@
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Threads.h"
+#include "platform/core/FileError.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <cmath>
@@ -122,6 +123,7 @@ double usableSpeed(double multiplier)
 // Why the replay-audio cache could not be prepared for a read.
 struct CachePreparationFailure {
     QString description;
+    FileError::Cause cause = FileError::Cause::other; // what the system said of the write that failed
 };
 
 // An engine the preferences still name (chosen in another version, or written by hand) that this build
@@ -134,10 +136,9 @@ QString engineNotInThisVersion(const QString& name)
 }
 
 // The cause first: the path in the description is long and the status line is cut.
-QString cachePreparationFailureStatus(const QString& description)
+QString cachePreparationFailureStatus(FileError::Cause cause)
 {
-    if (description.contains(QLatin1String("read-only")) ||
-        description.contains(QLatin1String("no permission to write")))
+    if (cause == FileError::Cause::readOnly)
         return QStringLiteral("The data folder is read-only, so this read plays without keeping its audio.");
     return QStringLiteral("Could not prepare the Playlist audio cache, so this read plays without keeping "
                           "its audio.");
@@ -549,7 +550,7 @@ Task<void> ReadStart::preparePlaylistAudioCache(const QueueItem& item, const Rea
     // written and found on the stores' lane, in order with their other writes: for a read of millions of
     // characters they held the loop for a long turn.
     struct Prepared {
-        std::optional<QString> failure;
+        std::optional<CachePreparationFailure> failure;
         PlaylistAudioCacheChunkWriteTargets targets;
     };
     auto preparing =
@@ -557,11 +558,13 @@ Task<void> ReadStart::preparePlaylistAudioCache(const QueueItem& item, const Rea
                    [cache, id = item.id, settings, text, chunks = item.playbackChunks]() -> Prepared {
                        const PlaylistSynthesisSnapshot snapshot = makeSynthesisSnapshot(settings, text);
                        if (const auto prepared = cache->prepareManifest(id, snapshot, chunks); !prepared)
-                           return {prepared.error().description, {}};
+                           return {CachePreparationFailure{prepared.error().description,
+                                                           prepared.error().fileCause},
+                                   {}};
                        auto targets = writeTargets(cache.get(), id, chunks);
                        if (!targets)
-                           return {QStringLiteral("The replay-audio cache has no place for "
-                                                  "every chunk of this read."),
+                           return {CachePreparationFailure{QStringLiteral("The replay-audio cache has no place "
+                                                                          "for every chunk of this read.")},
                                    {}};
                        return {std::nullopt, std::move(*targets)};
                    });
@@ -570,7 +573,7 @@ Task<void> ReadStart::preparePlaylistAudioCache(const QueueItem& item, const Rea
     if (!alive)
         throw CancellationError();
     if (prepared.failure)
-        throw CachePreparationFailure{*prepared.failure};
+        throw *prepared.failure;
     d.cache.items().planWrites(item.id, std::move(prepared.targets));
     d.cache.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
 }
@@ -698,7 +701,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
             co_await preparePlaylistAudioCache(item, request, options.text);
         } catch (const CachePreparationFailure& failure) {
             // As without caching: the read plays, its audio is only not kept for replay.
-            d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.description));
+            d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.cause));
             d.state.status().setInteractionStatus(
                 QStringLiteral("Playlist audio cache preparation failed: ") + failure.description);
         }

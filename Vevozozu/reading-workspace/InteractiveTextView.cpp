@@ -1,6 +1,7 @@
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
 
 #include "Vevozozu/reading-workspace/detail/InteractiveTextAccessibility.h"
+#include "platform/unicode/Unicode.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -227,7 +228,9 @@ void InteractiveTextView::relayout()
             end = text.size();
         Paragraph paragraph;
         paragraph.start = start;
-        paragraph.layout = std::make_unique<QTextLayout>(text.mid(start, end - start), font);
+        // The marks bounded at the same positions: a letter with thousands of them takes the layout seconds.
+        paragraph.layout = std::make_unique<QTextLayout>(
+            unicode::withMarksBoundedForLayout(text.mid(start, end - start)), font);
         paragraph.layout->setTextOption(option);
         paragraph.layout->setCacheEnabled(true);
         paragraph.y = y;

@@ -36,7 +36,7 @@ QString writeFailureReason(const QString& folder, int code, const QString& syste
     return code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : systemText;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, int* errorCode)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -45,6 +45,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         const int code = errno;
         if (error)
             *error = writeFailureReason(folder, code, systemText);
+        if (errorCode)
+            *errorCode = code;
         return false;
     };
     errno = 0;
@@ -77,8 +79,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 
 namespace {
 
-bool failed(QString* error, const QString& folder, int code)
+bool failed(QString* error, int* errorCode, const QString& folder, int code)
 {
+    if (errorCode)
+        *errorCode = code;
     if (error)
         *error = code == EEXIST ? QStringLiteral("an item of that name already exists")
                                 : writeFailureReason(folder, code);
@@ -113,7 +117,8 @@ bool writeAllToFile(int fd, const QByteArray& data)
     return true;
 }
 
-bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool exclusive, QString* error)
+bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool exclusive, QString* error,
+                              int* errorCode)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -123,18 +128,18 @@ bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool 
     // mkstemp makes a new private file (O_EXCL): nothing that was there before is written through.
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return failed(error, folder, errno);
+        return failed(error, errorCode, folder, errno);
     const auto discard = [&](int code) {
         ::close(fd);
         ::unlink(temporary.constData());
-        return failed(error, folder, code);
+        return failed(error, errorCode, folder, code);
     };
     if (!writeAllToFile(fd, data) || !syncToDisk(fd))
         return discard(errno);
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.constData());
-        return failed(error, folder, code);
+        return failed(error, errorCode, folder, code);
     }
     if (!exclusive) {
         // rename replaces the entry itself, a link included.
@@ -151,7 +156,7 @@ bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool 
     }
     const int code = errno;
     ::unlink(temporary.constData());
-    return failed(error, folder, code);
+    return failed(error, errorCode, folder, code);
 }
 
 } // namespace vz

@@ -19,14 +19,15 @@ QString writeFailureReason(const QString& folder, int code, const QString& syste
 
 // Writes data to path atomically, creating missing parent folders (0700). A new file is 0600, an existing
 // one keeps its mode. On failure the previous content stays and the reason (writeFailureReason) is
-// returned in *error. A link at path is written through.
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// returned in *error, the errno of the step that failed in *code. A link at path is written through.
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
+                         int* code = nullptr);
 
 // The same into the directory entry itself (always a new 0600 file), for folders other programs can put
 // links into: a link at
 // path is replaced, never followed. With `exclusive` the write fails when any entry of that name exists,
 // a dangling link included, and nothing is replaced. The parent folder must exist.
 bool writeFileEntryAtomically(const QString& path, const QByteArray& data, bool exclusive,
-                              QString* error = nullptr);
+                              QString* error = nullptr, int* code = nullptr);
 
 } // namespace vz

@@ -111,7 +111,7 @@ bool SystemFileManager::directoryExists(const QString& path) const
     return QFileInfo(path).isDir();
 }
 
-Status<QString> SystemFileManager::createDirectory(const QString& path)
+Status<FileError> SystemFileManager::createDirectory(const QString& path)
 {
     // The program's folders are its user's alone.
     errno = 0;
@@ -126,21 +126,24 @@ Status<QString> SystemFileManager::createDirectory(const QString& path)
                           : code != 0      ? QString::fromLocal8Bit(std::strerror(code))
                                            : QString();
     if (cause.isEmpty())
-        return fail(QStringLiteral("The folder %1 could not be created.").arg(quotedName(path)));
-    return fail(QStringLiteral("%1: the folder %2 could not be created.").arg(cause, quotedName(path)));
+        return fail(FileError(QStringLiteral("The folder %1 could not be created.").arg(quotedName(path))));
+    return fail(FileError::fromErrno(
+        QStringLiteral("%1: the folder %2 could not be created.").arg(cause, quotedName(path)), code));
 }
 
-Status<QString> SystemFileManager::removeItem(const QString& path)
+Status<FileError> SystemFileManager::removeItem(const QString& path)
 {
     const QFileInfo info(path);
     bool removed = false;
+    errno = 0;
     if (info.isDir() && !info.isSymLink())
         removed = QDir(path).removeRecursively(); // removes links inside as links
     else
         removed = QFile::remove(path);
     if (removed)
         return Unit{};
-    return fail(QStringLiteral("%1 could not be removed.").arg(quotedName(path)));
+    return fail(
+        FileError::fromErrno(QStringLiteral("%1 could not be removed.").arg(quotedName(path)), errno));
 }
 
 Result<QByteArray, QString> SystemFileManager::contents(const QString& path, qint64 maximumBytes,
@@ -153,39 +156,47 @@ Result<QByteArray, QString> SystemFileManager::contents(const QString& path, qin
     return std::move(bytes).value();
 }
 
-Status<QString> FileManaging::writeEntryAtomically(const QString& path, const QByteArray& data,
-                                                   bool exclusive)
+Status<FileError> FileManaging::writeEntryAtomically(const QString& path, const QByteArray& data,
+                                                     bool exclusive)
 {
     QString error;
-    if (writeFileEntryAtomically(path, data, exclusive, &error))
+    int code = 0;
+    if (writeFileEntryAtomically(path, data, exclusive, &error, &code))
         return Unit{};
-    return fail(QStringLiteral("The file %1 could not be saved: %2").arg(quotedName(path), error));
+    return fail(FileError::fromErrno(
+        QStringLiteral("The file %1 could not be saved: %2").arg(quotedName(path), error), code));
 }
 
-Status<QString> FileManaging::appendSynced(const QString& path, const QByteArray& data)
+Status<FileError> FileManaging::appendSynced(const QString& path, const QByteArray& data)
 {
     // The file itself must be a plain one: a link could lead out, a FIFO would block the writer.
+    errno = 0;
     if (auto appended = appendToExternalFile(path, data); !appended)
-        return fail(QStringLiteral("The file %1 could not be saved: %2.")
-                        .arg(quotedName(path), appended.error().reason));
+        return fail(FileError::fromErrno(QStringLiteral("The file %1 could not be saved: %2.")
+                                             .arg(quotedName(path), appended.error().reason),
+                                         errno));
     return Unit{};
 }
 
-Status<QString> FileManaging::copyFile(const QString& from, const QString& to)
+Status<FileError> FileManaging::copyFile(const QString& from, const QString& to)
 {
     QFile source(from);
+    errno = 0;
     if (!source.copy(to))
-        return fail(QStringLiteral("The file %1 could not be copied: %2.")
-                        .arg(quotedName(from), source.errorString()));
+        return fail(FileError::fromErrno(QStringLiteral("The file %1 could not be copied: %2.")
+                                             .arg(quotedName(from), source.errorString()),
+                                         errno));
     return Unit{};
 }
 
-Status<QString> SystemFileManager::writeAtomically(const QString& path, const QByteArray& data)
+Status<FileError> SystemFileManager::writeAtomically(const QString& path, const QByteArray& data)
 {
     QString error;
-    if (writeFileAtomically(path, data, &error))
+    int code = 0;
+    if (writeFileAtomically(path, data, &error, &code))
         return Unit{};
-    return fail(QStringLiteral("The file %1 could not be saved: %2").arg(quotedName(path), error));
+    return fail(FileError::fromErrno(
+        QStringLiteral("The file %1 could not be saved: %2").arg(quotedName(path), error), code));
 }
 
 Result<QList<FileItem>, QString> SystemFileManager::directoryContents(const QString& path) const

@@ -1,8 +1,9 @@
 #pragma once
 // The file operations of stores that own a folder tree (existence, folders, listing, atomic writes,
 // deletion), behind an interface so tests can make a write or a deletion fail as a full disk or a
-// read-only folder would, which a test run as root cannot make the real file system do.
+// read-only folder would. A failed change says why with the system's cause (FileError).
 
+#include "platform/core/FileError.h"
 #include "shared-identity/Result.h"
 
 #include <QByteArray>
@@ -37,23 +38,24 @@ public:
     virtual bool fileExists(const QString& path) const = 0;
     virtual bool directoryExists(const QString& path) const = 0;
     // With every missing parent; an existing folder is fine.
-    virtual Status<QString> createDirectory(const QString& path) = 0;
+    virtual Status<FileError> createDirectory(const QString& path) = 0;
     // A file, a link (never what it points to) or a folder with everything in it.
-    virtual Status<QString> removeItem(const QString& path) = 0;
+    virtual Status<FileError> removeItem(const QString& path) = 0;
     // The file's bytes, read as a file another program can write is read (ExternalFile.h): a regular
     // file, at most maximumBytes, no link followed below `folder` (or, when it is empty, none at the file).
     virtual Result<QByteArray, QString> contents(const QString& path, qint64 maximumBytes,
                                                  const QString& folder) const = 0;
     // Either the old or the whole new content stays.
-    virtual Status<QString> writeAtomically(const QString& path, const QByteArray& data) = 0;
+    virtual Status<FileError> writeAtomically(const QString& path, const QByteArray& data) = 0;
     // As writeAtomically, but into the directory entry itself: a link of that name is replaced, never
     // written through; with `exclusive`, any entry of that name (a dangling link too) fails the write.
-    virtual Status<QString> writeEntryAtomically(const QString& path, const QByteArray& data, bool exclusive);
+    virtual Status<FileError> writeEntryAtomically(const QString& path, const QByteArray& data,
+                                                   bool exclusive);
     // Adds data at the end of an existing regular file and forces it to storage; a failed flush is an
     // error. A link, a FIFO or a device at the path is refused without waiting (ExternalFile.h).
-    virtual Status<QString> appendSynced(const QString& path, const QByteArray& data);
+    virtual Status<FileError> appendSynced(const QString& path, const QByteArray& data);
     // A regular file's bytes into a new file; an existing destination fails the copy.
-    virtual Status<QString> copyFile(const QString& from, const QString& to);
+    virtual Status<FileError> copyFile(const QString& from, const QString& to);
     // The direct children, hidden ones included.
     virtual Result<QList<FileItem>, QString> directoryContents(const QString& path) const = 0;
     // Everything below the folder, hidden items skipped; links are listed, never followed.
@@ -68,11 +70,11 @@ class SystemFileManager final : public FileManaging {
 public:
     bool fileExists(const QString& path) const override;
     bool directoryExists(const QString& path) const override;
-    Status<QString> createDirectory(const QString& path) override;
-    Status<QString> removeItem(const QString& path) override;
+    Status<FileError> createDirectory(const QString& path) override;
+    Status<FileError> removeItem(const QString& path) override;
     Result<QByteArray, QString> contents(const QString& path, qint64 maximumBytes,
                                          const QString& folder) const override;
-    Status<QString> writeAtomically(const QString& path, const QByteArray& data) override;
+    Status<FileError> writeAtomically(const QString& path, const QByteArray& data) override;
     Result<QList<FileItem>, QString> directoryContents(const QString& path) const override;
     Result<QList<FileItem>, QString> subtree(const QString& path) const override;
     std::optional<FileItem> attributes(const QString& path) const override;
@@ -90,26 +92,27 @@ public:
     }
     bool fileExists(const QString& path) const override { return m_inner->fileExists(path); }
     bool directoryExists(const QString& path) const override { return m_inner->directoryExists(path); }
-    Status<QString> createDirectory(const QString& path) override { return m_inner->createDirectory(path); }
-    Status<QString> removeItem(const QString& path) override { return m_inner->removeItem(path); }
+    Status<FileError> createDirectory(const QString& path) override { return m_inner->createDirectory(path); }
+    Status<FileError> removeItem(const QString& path) override { return m_inner->removeItem(path); }
     Result<QByteArray, QString> contents(const QString& path, qint64 maximumBytes,
                                          const QString& folder) const override
     {
         return m_inner->contents(path, maximumBytes, folder);
     }
-    Status<QString> writeAtomically(const QString& path, const QByteArray& data) override
+    Status<FileError> writeAtomically(const QString& path, const QByteArray& data) override
     {
         return m_inner->writeAtomically(path, data);
     }
-    Status<QString> writeEntryAtomically(const QString& path, const QByteArray& data, bool exclusive) override
+    Status<FileError> writeEntryAtomically(const QString& path, const QByteArray& data,
+                                           bool exclusive) override
     {
         return m_inner->writeEntryAtomically(path, data, exclusive);
     }
-    Status<QString> appendSynced(const QString& path, const QByteArray& data) override
+    Status<FileError> appendSynced(const QString& path, const QByteArray& data) override
     {
         return m_inner->appendSynced(path, data);
     }
-    Status<QString> copyFile(const QString& from, const QString& to) override
+    Status<FileError> copyFile(const QString& from, const QString& to) override
     {
         return m_inner->copyFile(from, to);
     }

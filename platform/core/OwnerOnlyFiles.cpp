@@ -127,20 +127,23 @@ Status<QString> createOwnerOnlyFolder(const QString& folder)
     return Unit{};
 }
 
-Status<QString> createOwnerOnlyFile(const QString& path)
+Status<FileError> createOwnerOnlyFile(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd =
         ::open(native.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fail(failure(QStringLiteral("cannot create the file"), path, errno));
+    if (fd < 0) {
+        const int code = errno;
+        return fail(
+            FileError::fromErrno(failure(QStringLiteral("cannot create the file"), path, code), code));
+    }
     struct stat st {};
     const bool narrowedNow = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && narrow(fd, st);
-    const int code = errno;
+    const int code = S_ISREG(st.st_mode) ? errno : EINVAL;
     ::close(fd);
     if (!narrowedNow)
         return fail(
-            failure(QStringLiteral("cannot narrow the file"), path, S_ISREG(st.st_mode) ? code : EINVAL));
+            FileError::fromErrno(failure(QStringLiteral("cannot narrow the file"), path, code), code));
     return Unit{};
 }
 

@@ -4,6 +4,7 @@
 // narrowed when the program starts. Links are never followed and never changed, so nothing outside the
 // program's folders is touched through one.
 
+#include "platform/core/FileError.h"
 #include "shared-identity/Result.h"
 
 #include <QString>
@@ -15,8 +16,9 @@ Status<QString> createOwnerOnlyFolder(const QString& folder);
 
 // Creates an empty 0600 file at path when there is none, and narrows an existing one of ours to its
 // owner; a link at path is refused. For a store that another library creates (SQLite copies the database
-// file's mode to its journal and write-ahead log).
-Status<QString> createOwnerOnlyFile(const QString& path);
+// file's mode to its journal and write-ahead log). A file that cannot be opened for writing fails with the
+// system's cause (a read-only disk or file).
+Status<FileError> createOwnerOnlyFile(const QString& path);
 
 // Narrows every folder (to 0700) and regular file (to 0600, keeping an owner's execute bit) at and below
 // root that belongs to this user, never following a link and never changing one. The root is narrowed

@@ -24,7 +24,8 @@ SQLiteError SQLiteError::of(sqlite3* db)
         return {SQLITE_NOMEM, SQLITE_NOMEM, QString(), QStringLiteral("out of memory")};
     const char* text = sqlite3_errmsg(db);
     return {sqlite3_errcode(db) & 0xff, sqlite3_extended_errcode(db), pathOf(db),
-            text && *text ? QString::fromUtf8(text) : QStringLiteral("Unknown SQLite error")};
+            text && *text ? QString::fromUtf8(text) : QStringLiteral("Unknown SQLite error"),
+            sqlite3_system_errno(db)};
 }
 
 QString SQLiteError::description() const

@@ -24,6 +24,9 @@ struct SQLiteError {
     int extendedCode = 0; // and its extended one (SQLITE_CONSTRAINT_PRIMARYKEY, ...)
     QString path;         // the database file; empty for an in-memory one
     QString message;      // SQLite's own words
+    // The errno of the system call that failed under it (a journal that could not be made: EROFS, EACCES),
+    // 0 when none did.
+    int systemErrno = 0;
 
     // "<message> (<path>)", for logs and for errors that go no further.
     QString description() const;

@@ -435,4 +435,23 @@ char32_t codePointAt(const QString& text, qsizetype at)
     return text.at(at).unicode();
 }
 
+QString withMarksBoundedForLayout(const QString& text, int maximumMarks)
+{
+    QString bounded;
+    int marks = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const char32_t c = codePointAt(text, at);
+        const int width = c > 0xFFFF ? 2 : 1;
+        marks = isMark(c) ? marks + 1 : 0;
+        if (marks > maximumMarks) {
+            if (bounded.isNull())
+                bounded = text;
+            for (int unit = 0; unit < width; ++unit)
+                bounded[at + unit] = QChar(0x2060);
+        }
+        at += width;
+    }
+    return bounded.isNull() ? text : bounded;
+}
+
 } // namespace vz::unicode

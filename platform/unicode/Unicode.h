@@ -125,6 +125,13 @@ bool isAlphanumeric(char32_t c);
 // The Emoji_Presentation property: shown as emoji without a variation selector.
 bool isEmojiPresentation(char32_t c);
 
+// The text as a layout engine should get it: past the first maximumMarks combining marks on one letter,
+// each further mark's code units become U+2060 WORD JOINER (no width, no break, its own cluster), so every
+// UTF-16 position stays where it was and no cluster asks the engine to stack thousands of marks, which
+// takes it seconds. Text within the bound comes back as it is (shared, not copied).
+inline constexpr int displayedMarksPerLetter = 32;
+QString withMarksBoundedForLayout(const QString& text, int maximumMarks = displayedMarksPerLetter);
+
 // Unicode scalars of a UTF-16 string, with their UTF-16 offsets. Lone surrogates become U+FFFD.
 struct Scalar {
     char32_t value;

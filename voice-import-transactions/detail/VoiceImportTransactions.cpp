@@ -18,7 +18,7 @@ Status<VoiceImportError> copyIntoPlace(const QString& from, const QString& to, F
         return fail(VoiceImportError{VoiceImportError::Kind::fileSystem, message});
     };
     if (auto made = files.createDirectory(QFileInfo(to).path()); !made)
-        return fileSystem(made.error());
+        return fileSystem(made.error().message);
     if (files.attributes(to))
         return fail(VoiceImportError::destinationExists(to));
     const auto source = files.attributes(from);
@@ -27,7 +27,7 @@ Status<VoiceImportError> copyIntoPlace(const QString& from, const QString& to, F
                               .arg(QFileInfo(from).fileName()));
     if (auto copied = files.copyFile(from, to); !copied) {
         (void)files.removeItem(to);
-        return fileSystem(copied.error());
+        return fileSystem(copied.error().message);
     }
     return Unit{};
 }

@@ -25,7 +25,7 @@ void write(const QString& path, const QByteArray& bytes)
 
 // Leaves half a file behind and fails, as a full disk would.
 struct FailingCopy final : ForwardingFileManager {
-    Status<QString> copyFile(const QString&, const QString& to) override
+    Status<FileError> copyFile(const QString&, const QString& to) override
     {
         write(to, "RI");
         return fail(QStringLiteral("No space left on device"));

@@ -24,25 +24,25 @@ public:
     QString failRemovalsUnder;
     bool failAppends = false;
 
-    Status<QString> createDirectory(const QString& p) override
+    Status<FileError> createDirectory(const QString& p) override
     {
         if (under(p, failWritesUnder) && !directoryExists(p))
             return fail(QStringLiteral("No space left on device"));
         return ForwardingFileManager::createDirectory(p);
     }
-    Status<QString> removeItem(const QString& p) override
+    Status<FileError> removeItem(const QString& p) override
     {
         if (under(p, failRemovalsUnder) || under(failRemovalsUnder, p))
             return fail(QStringLiteral("Permission denied"));
         return ForwardingFileManager::removeItem(p);
     }
-    Status<QString> writeAtomically(const QString& p, const QByteArray& d) override
+    Status<FileError> writeAtomically(const QString& p, const QByteArray& d) override
     {
         if (under(p, failWritesUnder))
             return fail(QStringLiteral("No space left on device"));
         return ForwardingFileManager::writeAtomically(p, d);
     }
-    Status<QString> appendSynced(const QString& p, const QByteArray& d) override
+    Status<FileError> appendSynced(const QString& p, const QByteArray& d) override
     {
         if (failAppends || under(p, failWritesUnder))
             return fail(QStringLiteral("No space left on device"));

@@ -102,10 +102,10 @@ Status<ChatterboxTokenizerAliasError> ensureAlias(const QString& verifiedPayload
         if (!replaceInvalidAlias)
             return aliasRepairRequired();
         if (auto removed = files.removeItem(alias); !removed)
-            return aliasFileSystemFailure(removed.error());
+            return aliasFileSystemFailure(removed.error().message);
     }
     if (auto made = files.createDirectory(alias); !made)
-        return aliasFileSystemFailure(made.error());
+        return aliasFileSystemFailure(made.error().message);
     for (const QString& name : aliasEntryNames) {
         const auto source = files.attributes(payload + u'/' + name);
         if (!source || !source->isRegularFile)

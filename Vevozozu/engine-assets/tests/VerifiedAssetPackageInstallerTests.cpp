@@ -28,13 +28,13 @@ struct FixedSpace final : AssetPackageDiskSpaceProviding {
 struct DyingFileManager final : ForwardingFileManager {
     QString dieOnWriteOf;      // a file name
     QString dieOnFolderEnding; // a created folder's ending
-    Status<QString> writeAtomically(const QString& path, const QByteArray& data) override
+    Status<FileError> writeAtomically(const QString& path, const QByteArray& data) override
     {
         if (!dieOnWriteOf.isEmpty() && path.endsWith(dieOnWriteOf))
             std::_Exit(9);
         return ForwardingFileManager::writeAtomically(path, data);
     }
-    Status<QString> createDirectory(const QString& path) override
+    Status<FileError> createDirectory(const QString& path) override
     {
         if (!dieOnFolderEnding.isEmpty() && path.endsWith(dieOnFolderEnding))
             std::_Exit(9);
@@ -53,7 +53,7 @@ struct AssetPackageStore : ::testing::Test {
     QString source() const { return dir.filePath("source"); }
     std::shared_ptr<FixedSpace> space = std::make_shared<FixedSpace>();
     std::shared_ptr<DyingFileManager> files = std::make_shared<DyingFileManager>();
-    std::function<Status<QString>(const QString&)> cleanup;
+    std::function<Status<FileError>(const QString&)> cleanup;
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);
 
     QMap<QString, QByteArray> contents{{"config.json", "{\"a\":1}"},
@@ -289,7 +289,7 @@ TEST_F(AssetPackageStore, FreeSpaceMustHoldThePackageAndTheReserve)
 TEST_F(AssetPackageStore, AFailedCleanUpIsAWarningAndTheNewVersionIsActive)
 {
     installed();
-    cleanup = [](const QString&) -> Status<QString> { return fail(QStringLiteral("the folder is busy")); };
+    cleanup = [](const QString&) -> Status<FileError> { return fail(QStringLiteral("the folder is busy")); };
     const auto second = installed();
     EXPECT_EQ(
         second.cleanupWarning,

@@ -18,7 +18,7 @@ namespace {
 class NoRemovalFileManager final : public ForwardingFileManager {
 public:
     QString failRemovalOf;
-    Status<QString> removeItem(const QString& p) override
+    Status<FileError> removeItem(const QString& p) override
     {
         if (p == failRemovalOf)
             return fail(QStringLiteral("Permission denied"));

@@ -220,7 +220,7 @@ Result<sqlite3*, Error> SQLiteHistoryEntryStore::openDatabase()
     if (!m_database.isOpen()) {
         const QString path = m_databaseURL.toLocalFile();
         if (auto created = m_fileManager->createDirectory(QFileInfo(path).path()); !created)
-            return fail(Error{Error::Kind::folderCreationFailed, created.error()});
+            return fail(Error{Error::Kind::folderCreationFailed, created.error().message});
         // Its user's alone (SQLite gives its journals the database's mode); the open says why it cannot.
         (void)createOwnerOnlyFile(path);
         // The busy timeout is set before any statement, so reading the schema already waits out another

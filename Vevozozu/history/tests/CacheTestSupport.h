@@ -28,7 +28,7 @@ public:
 
     bool fileExists(const QString& p) const override { return system.fileExists(p); }
     bool directoryExists(const QString& p) const override { return system.directoryExists(p); }
-    Status<QString> createDirectory(const QString& p) override
+    Status<FileError> createDirectory(const QString& p) override
     {
         if (under(p, failRemovalsUnder) && !system.directoryExists(p))
             return fail(QStringLiteral("Permission denied"));
@@ -36,7 +36,7 @@ public:
             return fail(QStringLiteral("No space left on device"));
         return system.createDirectory(p);
     }
-    Status<QString> removeItem(const QString& p) override
+    Status<FileError> removeItem(const QString& p) override
     {
         ++removals;
         // The read-only folder's contents stay, so no folder holding it can go either.
@@ -49,7 +49,7 @@ public:
     {
         return system.contents(p, maximumBytes, folder);
     }
-    Status<QString> writeAtomically(const QString& p, const QByteArray& data) override
+    Status<FileError> writeAtomically(const QString& p, const QByteArray& data) override
     {
         ++writes;
         if (under(p, failWritesUnder))
@@ -58,7 +58,7 @@ public:
             return fail(QStringLiteral("Permission denied"));
         return system.writeAtomically(p, data);
     }
-    Status<QString> writeEntryAtomically(const QString& p, const QByteArray& data, bool exclusive) override
+    Status<FileError> writeEntryAtomically(const QString& p, const QByteArray& data, bool exclusive) override
     {
         ++writes;
         if (under(p, failWritesUnder))
@@ -67,7 +67,7 @@ public:
             return fail(QStringLiteral("Permission denied"));
         return system.writeEntryAtomically(p, data, exclusive);
     }
-    Status<QString> appendSynced(const QString& p, const QByteArray& data) override
+    Status<FileError> appendSynced(const QString& p, const QByteArray& data) override
     {
         ++writes;
         if (under(p, failWritesUnder))

@@ -1,5 +1,6 @@
 #include "Vevozozu/player-views/ReadNowPageTextItem.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
+#include "platform/unicode/Unicode.h"
 
 #include <QAccessible>
 #include <functional>
@@ -184,6 +185,29 @@ TEST_F(MiniStripViewTest, thePageTextKeepsTwoLinesAndTheHighlightMovesWithoutARe
     view.setState(state);
     EXPECT_EQ(page->lineCount(), 2) << "a third line is cut off";
     EXPECT_LE(page->height(), 42);
+}
+
+// A letter with 100,000 marks: the page keeps the text as read, and its layout is given the marks bounded,
+// position for position.
+TEST_F(MiniStripViewTest, aPageOfHostileMarksIsLaidOutBounded)
+{
+    auto* page = qobject_cast<ReadNowPageTextItem*>(view.item("readNowMiniStripPageText"));
+    ASSERT_TRUE(page);
+    const QString hostile =
+        QStringLiteral("Read z") + QString(100'000, QChar(0x0301)) + QStringLiteral(" and on.");
+    auto state = playingState(ReadNowBarTheme::hearth);
+    state.readNowOverlayDisplayedAttributedText = AttributedText(hostile);
+    view.setState(state);
+    EXPECT_EQ(page->text(), hostile);
+    const QString laidOut = page->laidOutText();
+    ASSERT_EQ(laidOut.size(), hostile.size());
+    qsizetype longest = 0;
+    for (const auto& cluster : unicode::graphemeClusters(laidOut))
+        longest = std::max(longest, cluster.length);
+    EXPECT_EQ(longest, 1 + unicode::displayedMarksPerLetter);
+    EXPECT_TRUE(laidOut.startsWith(QStringLiteral("Read z")));
+    EXPECT_TRUE(laidOut.endsWith(QStringLiteral(" and on.")));
+    EXPECT_LE(page->lineCount(), 2);
 }
 
 TEST_F(MiniStripViewTest, theMenuBarHostHasAnEmptyChromeRowAndFocusRingsFollowTheSelection)

@@ -274,6 +274,23 @@ TEST(PaginatorLayoutTest, theQtLayoutKeepsEveryPageWithinTwoLinesOfTheLane)
     EXPECT_GT(bold.widestLine, plain.widestLine) << "emphasized terms are measured bold";
 }
 
+// A letter with 100,000 marks is paged with the marks bounded for the layout: the document and the pages
+// keep every mark of the text as read.
+TEST(PaginatorLayoutTest, hostileMarksArePagedAndKeptWhole)
+{
+    testing::ensureGuiApplication();
+    const auto measurer = std::make_shared<ReadNowTextLayoutMeasurer>(
+        ReadNowTextLayoutMeasurer::miniStripFont(QFont(QStringLiteral("DejaVu Sans"))));
+    const QString text =
+        QStringLiteral("Before it z") + QString(100'000, QChar(0x0301)) + QStringLiteral(" and after it.");
+    const Paginator p(itemA, {{itemA, text, {}}}, 466, measurer, {});
+    EXPECT_EQ(p.documentText(), text);
+    QString joined;
+    for (const auto& page : p.pages())
+        joined += page.text;
+    EXPECT_EQ(joined, text);
+}
+
 // The layouts the strip's measurer makes, counted on the way to it.
 class CountingMeasurer final : public ReadNowTextMeasuring {
 public:

@@ -5,6 +5,9 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/playlist-app/tests/PlaylistAppFixture.h"
 #include "platform/async/Threads.h"
+#include "platform/core/tests/ReadOnlyFolder.h"
+
+#include <QFile>
 
 namespace vz::test {
 namespace {
@@ -292,9 +295,6 @@ TEST_F(PlaylistLoading, aFailedSaveChangesNothingAndSaysWhy)
         {"disk full", sqlite("the disk is full", "database or disk is full"),
          QStringLiteral("Could not save this read to the Playlist, so playback was not started: the disk is "
                         "full.")},
-        {"read-only", sqlite("the file is read-only", "attempt to write a readonly database"),
-         QStringLiteral("Could not save this read to the Playlist, so playback was not started: the file is "
-                        "read-only.")},
         {"locked", sqlite("another program holds it locked", "database is locked"),
          QStringLiteral("Could not save this read to the Playlist, so playback was not started: another "
                         "program holds it locked.")},
@@ -331,6 +331,47 @@ TEST_F(PlaylistLoading, aFailedSaveChangesNothingAndSaysWhy)
         EXPECT_EQ(ops().playlistSubmissionsInFlight(), 0);
     }
 }
+
+class ReadOnlyPlaylist : public PlaylistAppTest, public ::testing::WithParamInterface<bool> {
+protected:
+    ReadOnlyPlaylist() : PlaylistAppTest(StoreKind::sqlite) {}
+};
+
+// A Playlist file that opens but takes no writes, or whose folder takes none: the system's refusal says
+// read-only, the read plays unsaved with the Playlist shown so far, and the file stays as it was.
+TEST_P(ReadOnlyPlaylist, playsTheReadUnsavedAndSaysSo)
+{
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("playlist.sqlite"));
+    {
+        SQLitePlaylistStore saved{QUrl::fromLocalFile(path)};
+        ASSERT_TRUE(saved.appendItem(playlistItem(item(0), {segment(0)})).ok());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ReadOnlyFolder readOnly(GetParam() ? folder.path() : path);
+    ASSERT_TRUE(readOnly.isReadOnly());
+
+    run(ops().loadSavedPlaylist());
+    EXPECT_TRUE(
+        run(ops().addReadToPlaylist(request(uuid(7)), QStringLiteral("Plays anyway."), std::nullopt, {})));
+    const QString notice = playlist().playlistNotSavingNotice();
+    EXPECT_TRUE(notice.contains(QLatin1String("read-only"))) << notice.toStdString();
+    const QString detail = app().status().interactionStatus();
+    EXPECT_TRUE(detail.contains(QLatin1String("read-only"))) << detail.toStdString();
+    EXPECT_EQ(memoryOrder().back(), uuid(7));
+    EXPECT_EQ(playlist().selectedPlaylistItemID(), uuid(7));
+    // What the run adds next goes where the first did.
+    EXPECT_TRUE(
+        run(ops().addReadToPlaylist(request(uuid(8)), QStringLiteral("And this."), std::nullopt, {})));
+    EXPECT_EQ(memoryOrder().back(), uuid(8));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, ReadOnlyPlaylist, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "theFolder" : "theFile"; });
 
 Task<void> offerWhileClearing(PlaylistOperations* ops, std::optional<std::optional<PlaylistReadSave>>* answer)
 {

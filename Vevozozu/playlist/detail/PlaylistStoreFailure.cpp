@@ -4,17 +4,33 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace vz::sqlite {
+
+bool isReadOnlyFailure(const SQLiteError& error)
+{
+    switch (error.code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return true;
+    case SQLITE_CANTOPEN:
+        // SQLite says only "unable to open"; the system's refusal of the file or of the journal beside it
+        // is what the user can act on.
+        return error.systemErrno == EROFS || error.systemErrno == EACCES || error.systemErrno == EPERM;
+    default:
+        return false;
+    }
+}
 
 std::optional<QString> failureReason(const SQLiteError& error)
 {
+    if (isReadOnlyFailure(error))
+        return QStringLiteral("the file is read-only");
     switch (error.code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("another program holds it locked");
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return QStringLiteral("the file is read-only");
     case SQLITE_CANTOPEN:
         return QStringLiteral("the file cannot be opened");
     case SQLITE_NOTADB:
@@ -43,8 +59,10 @@ QString failureMessage(const SQLiteError& error)
 
 PlaylistStoreError statementFailure(const SQLiteError& error)
 {
-    return PlaylistStoreError::statementFailed(failureMessage(error),
-                                               failureReason(error).value_or(QString()));
+    PlaylistStoreError failure =
+        PlaylistStoreError::statementFailed(failureMessage(error), failureReason(error).value_or(QString()));
+    failure.fileIsReadOnly = isReadOnlyFailure(error);
+    return failure;
 }
 
 void throwStatementFailed(const SQLiteError& error)

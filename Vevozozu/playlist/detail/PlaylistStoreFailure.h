@@ -16,6 +16,8 @@ struct StoreFailure {
     std::optional<SQLiteError> cause; // set when SQLite refused a call
 };
 
+// Whether SQLite, or the system call under it, refused a write to the file or to its folder.
+bool isReadOnlyFailure(const SQLiteError& error);
 // What went wrong in plain words for the causes a user can act on (a lock held elsewhere, a read-only,
 // damaged or foreign file, a full disk), or nothing for the rest (a constraint, a trigger's refusal).
 std::optional<QString> failureReason(const SQLiteError& error);

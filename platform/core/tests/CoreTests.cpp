@@ -1,6 +1,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileManager.h"
 #include "platform/core/Identifiers.h"
+#include "platform/core/tests/ReadOnlyFolder.h"
 #include "platform/core/tests/SmallDisk.h"
 
 #include <QDir>
@@ -84,6 +85,57 @@ TEST(AtomicFile, AFullDiskSaysSoAndKeepsTheOldContent)
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old"));
+}
+
+// Every change the file manager makes says why it failed from the system's errno: a read-only folder is
+// read-only whatever the sentence holds, a file in the way of a folder is not, and a full disk is full.
+TEST(FileManager, AFailedChangeCarriesTheSystemsCause)
+{
+    using Cause = FileError::Cause;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("read-only data"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/kept")));
+    {
+        QFile file(folder + QStringLiteral("/kept.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SystemFileManager files;
+    const auto at = [&](const char* name) { return folder + u'/' + QLatin1String(name); };
+    {
+        test::ReadOnlyFolder readOnly(folder);
+        ASSERT_TRUE(readOnly.isReadOnly());
+        const struct {
+            const char* name;
+            Status<FileError> result;
+        } refused[] = {
+            {"a folder", files.createDirectory(at("new/deeper"))},
+            {"an atomic write", files.writeAtomically(at("kept.json"), "x")},
+            {"an entry write", files.writeEntryAtomically(at("entry.json"), "x", true)},
+            {"a removal", files.removeItem(at("kept.json"))},
+            {"a copy", files.copyFile(at("kept.json"), at("copy.json"))},
+        };
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.name);
+            ASSERT_FALSE(c.result);
+            EXPECT_EQ(c.result.error().cause, Cause::readOnly) << c.result.error().message.toStdString();
+        }
+    }
+    {
+        QFile blocker(at("blocker"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const auto blocked = files.createDirectory(at("blocker/inside"));
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error().cause, Cause::other) << blocked.error().message.toStdString();
+
+    test::SmallDisk disk(64);
+    ASSERT_TRUE(disk.isMounted() || ::geteuid() != 0) << "root mounts a small disk of its own";
+    if (disk.isMounted()) {
+        const auto full =
+            files.writeAtomically(disk.filePath(QStringLiteral("big")), QByteArray(200 * 1024, 'x'));
+        ASSERT_FALSE(full);
+        EXPECT_EQ(full.error().cause, Cause::diskFull) << full.error().message.toStdString();
+    }
 }
 
 TEST(Identifiers, UuidIsUpperCaseAndRoundTrips)

@@ -179,3 +179,41 @@ TEST(Unicode, WhitespaceIsTheWhiteSpaceProperty)
     for (char32_t c = 0; c < 0x110000; ++c)
         ASSERT_EQ(isWhitespace(c), bool(u_isUWhiteSpace(UChar32(c)))) << std::hex << uint32_t(c);
 }
+
+// Text for a layout: a letter carrying more marks than the bound keeps the first ones and gets word joiners
+// for the rest, every position where it was; text within the bound comes back untouched.
+TEST(Unicode, MarksPastTheBoundAreJoinersForTheLayout)
+{
+    const QChar joiner(0x2060);
+    const QString acute(QChar(0x0301));
+    const QString bigMark = QString::fromUcs4(U"\U0001D167"); // a musical combining mark, two UTF-16 units
+    const struct {
+        const char* name;
+        QString text;
+        QString laidOut;
+    } cases[] = {
+        {"ordinary text", QStringLiteral("Tiếng Việt, हिन्दी, 👩‍👩‍👧 ❤️"),
+         QStringLiteral("Tiếng Việt, हिन्दी, 👩‍👩‍👧 ❤️")},
+        {"marks at the bound", u'a' + acute.repeated(4) + u'b', u'a' + acute.repeated(4) + u'b'},
+        {"marks past it", u'a' + acute.repeated(7) + u'b' + acute.repeated(2),
+         u'a' + acute.repeated(4) + QString(3, joiner) + u'b' + acute.repeated(2)},
+        {"a two-unit mark past it", u'a' + acute.repeated(4) + bigMark + u' ',
+         u'a' + acute.repeated(4) + QString(2, joiner) + u' '},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString laidOut = withMarksBoundedForLayout(c.text, 4);
+        EXPECT_EQ(laidOut, c.laidOut);
+        EXPECT_EQ(laidOut.size(), c.text.size());
+    }
+    // 100,000 marks on one letter: the clusters left are the letter with its bounded marks and the joiners.
+    const QString hostile = u'a' + acute.repeated(100'000) + QStringLiteral(" word");
+    const QString laidOut = withMarksBoundedForLayout(hostile);
+    ASSERT_EQ(laidOut.size(), hostile.size());
+    const auto clusters = graphemeClusters(laidOut);
+    ASSERT_FALSE(clusters.empty());
+    EXPECT_EQ(clusters.front().length, 1 + displayedMarksPerLetter);
+    EXPECT_EQ(laidOut.mid(1 + displayedMarksPerLetter, 100'000 - displayedMarksPerLetter),
+              QString(100'000 - displayedMarksPerLetter, joiner));
+    EXPECT_TRUE(laidOut.endsWith(QStringLiteral(" word")));
+}
