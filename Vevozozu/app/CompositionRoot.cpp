@@ -39,6 +39,7 @@
 #include "Vevozozu/read-start/ReadStartReadNowStarter.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
@@ -387,7 +388,9 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     removeObsoletePreferenceKeys(*environment.standardPreferences);
     live.storage = resolveAppStorage(environment);
 
-    live.speechService = environment.makeSpeechService(loop, environment.standardPreferences);
+    // One owner of the engines' speeds for the service, the coordinator and the state.
+    auto speechSpeeds = std::make_shared<EngineSpeedSettings>(environment.standardPreferences);
+    live.speechService = environment.makeSpeechService(loop, speechSpeeds);
     live.globalShortcuts = std::make_shared<SystemGlobalShortcuts>(
         environment.makeHotKeyRegistrar
             ? environment.makeHotKeyRegistrar()
@@ -401,6 +404,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
 
     AppStateServices& services = state.services;
     services.ttsService = std::make_shared<TTSServiceSpeechSynthesizing>(live.speechService);
+    services.speechSpeeds = speechSpeeds;
     installStores(services, live.storage, environment);
     if (environment.installDesktopServices)
         environment.installDesktopServices(services);
@@ -459,7 +463,7 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     };
     coordinator.predictiveEnvironment.machineKey = processMachineKey();
     coordinator.predictiveEnvironment.tindrelRevision = TindrelVellRuntime::revision;
-    coordinator.predictiveEnvironment.preferences = environment.standardPreferences;
+    coordinator.predictiveEnvironment.speeds = speechSpeeds;
     services.readNowPlaybackCoordinator = ReadNowPlaybackCoordinator::create(std::move(coordinator));
 
     live.state = std::make_unique<AppState>(std::move(state));

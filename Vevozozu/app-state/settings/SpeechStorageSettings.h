@@ -20,9 +20,9 @@ class SupportCaptureStoring;
 
 namespace SpeechStorageSettings {
 
-// Clamped to 0.5 ... 2.0 and confirmed as "Kokoro speed set to 1.25x."
+// The speed the engine is given for it (0.5 ... 2.0), confirmed as "Kokoro speed set to 1.25x."
 void setKokoroSpeedMultiplier(AppState& state, double speed);
-// Store the speed as given (the preference clamped to the engine's range) and show the caller's text.
+// Show the caller's text, then set the speed through the engines' speed settings (which clamp it).
 void applyKokoroSpeedMultiplier(AppState& state, double speed, const QString& status);
 void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString& status);
 

@@ -37,11 +37,12 @@ TEST_F(SettingsTest, kokoroSpeedIsClampedStoredAndConfirmed)
     }
 }
 
-TEST_F(SettingsTest, aRestoredSupertonicSpeedKeepsItsValueButStoresItClamped)
+TEST_F(SettingsTest, aRestoredSupertonicSpeedIsClampedOnceForTheStateAndTheStore)
 {
     AppState& s = settingsState();
     S::applySupertonicSpeedMultiplier(s, 1.5, QStringLiteral("Restored."));
-    EXPECT_EQ(s.speech().supertonicSpeechSettings().speedMultiplier(), 1.5);
+    EXPECT_EQ(s.speech().supertonicSpeechSettings().speedMultiplier(), 1.3);
+    EXPECT_EQ(s.services().speechSpeeds->supertonicSpeed(), 1.3);
     EXPECT_EQ(defaults->doubleValue(SupertonicSpeechSettings::preferenceKey), 1.3);
     EXPECT_EQ(s.status().interactionStatus(), QStringLiteral("Restored."));
 }

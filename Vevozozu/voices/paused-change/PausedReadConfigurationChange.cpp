@@ -4,7 +4,6 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
@@ -14,6 +13,7 @@
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
 
@@ -50,6 +50,7 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
     std::shared_ptr<PausedReadConfigurationHost> host, std::shared_ptr<InteractiveWorkerResetting> workers)
 {
     return {state,
+            *services.speechSpeeds,
             timeline,
             lookahead,
             cache,
@@ -63,11 +64,11 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
 }
 
 PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_state(dependencies.state), m_timeline(dependencies.timeline),
-      m_lookahead(dependencies.lookahead), m_cache(dependencies.cache), m_host(std::move(dependencies.host)),
-      m_workers(std::move(dependencies.workers)), m_historyStore(std::move(dependencies.historyStore)),
-      m_speech(std::move(dependencies.speech)), m_coordinator(std::move(dependencies.coordinator)),
-      m_cacheStore(std::move(dependencies.cacheStore)),
+    : QObject(parent), m_state(dependencies.state), m_speeds(dependencies.speeds),
+      m_timeline(dependencies.timeline), m_lookahead(dependencies.lookahead), m_cache(dependencies.cache),
+      m_host(std::move(dependencies.host)), m_workers(std::move(dependencies.workers)),
+      m_historyStore(std::move(dependencies.historyStore)), m_speech(std::move(dependencies.speech)),
+      m_coordinator(std::move(dependencies.coordinator)), m_cacheStore(std::move(dependencies.cacheStore)),
       m_cachePresentation(std::move(dependencies.cachePresentation)), m_tasks(m_state.executor())
 {
 }
@@ -143,8 +144,8 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     plan.option = option;
     plan.previousBackendID = voices.selectedBackendID();
     plan.previousVoiceID = voices.selectedVoiceID();
-    plan.previousKokoroSpeed = m_state.speech().kokoroSpeechSettings().speedMultiplier();
-    plan.previousSupertonicSpeed = m_state.speech().supertonicSpeechSettings().speedMultiplier();
+    plan.previousKokoroSpeed = m_speeds.kokoroSpeed();
+    plan.previousSupertonicSpeed = m_speeds.supertonicSpeed();
     if (applySettingsChange)
         applySettingsChange();
     // After the settings change, so that it carries a new speed.
@@ -230,17 +231,8 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     voices.setSelectedVoiceID(voiceID);
     persistSelection(m_state, backendID, voiceID);
 
-    SpeechSettings& speech = m_state.speech();
-    if (speech.kokoroSpeechSettings().speedMultiplier() != kokoroSpeechSpeed) {
-        speech.setKokoroSpeechSettings(TindrelSpeechSettings(kokoroSpeechSpeed));
-        TindrelSpeechSettings::save(kokoroSpeechSpeed, *m_state.preferences().kokoroSpeechSettingsDefaults);
-    }
-    if (speech.supertonicSpeechSettings().speedMultiplier() != supertonicSpeechSpeed) {
-        speech.setSupertonicSpeechSettings(SupertonicSpeechSettings(supertonicSpeechSpeed));
-        m_state.preferences().supertonicSpeechSettingsDefaults->setDouble(
-            SupertonicSpeechSettings::preferenceKey,
-            SupertonicSpeechSettings::clamped(supertonicSpeechSpeed));
-    }
+    m_speeds.setKokoroSpeed(kokoroSpeechSpeed);
+    m_speeds.setSupertonicSpeed(supertonicSpeechSpeed);
     if (!flags.isPlaybackPaused()) {
         // The user pressed play during the change: the old read was already stopped, so it stays paused.
         flags.setIsPlaybackPaused(true);

@@ -32,6 +32,7 @@ namespace vz {
 
 class AppState;
 struct AppStateServices;
+class EngineSpeedSettings;
 class HistoryEntryStoring;
 class PlaylistAudioCacheCoordinator;
 class PlaylistAudioCachePresentationStore;
@@ -63,6 +64,8 @@ class PausedReadConfigurationChange final : public QObject, public PausedReadCon
 public:
     struct Dependencies {
         AppState& state;
+        // The speeds it switches the read to, and puts back when the change is given up.
+        EngineSpeedSettings& speeds;
         // Below the change: the read's chunk, its attempts, measured durations and voice checks, and the
         // seek back to the paused word; the items prepared ahead; the replay-audio cache's bookkeeping.
         QueueTimeline& timeline;
@@ -146,6 +149,7 @@ private:
     void finish(const PausedReadChangePlan& plan, const std::optional<QString>& notice);
 
     AppState& m_state;
+    EngineSpeedSettings& m_speeds;
     QueueTimeline& m_timeline;
     QueueLookaheadScheduling& m_lookahead;
     PlaylistAudioCacheCoordinator& m_cache;

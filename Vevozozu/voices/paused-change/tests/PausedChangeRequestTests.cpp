@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -96,11 +97,11 @@ TEST_F(PausedChangeTest, AcceptedPickSwitchesAndSavesTheSelectionAndKeepsTheRunt
 TEST_F(PausedChangeTest, SpeedChangeKeepsTheVoiceSpeaksOfTheSpeedAndSnapshotsTheNewSpeed)
 {
     int applied = 0;
-    change->changePausedReadConfiguration(
-        voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.25x"), [&] {
-            ++applied;
-            state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.25));
-        });
+    change->changePausedReadConfiguration(voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.25x"),
+                                          [&] {
+                                              ++applied;
+                                              state().services().speechSpeeds->setKokoroSpeed(1.25);
+                                          });
     settle();
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(status(), QStringLiteral("Preparing 1.25x Kokoro speech for the current location."));
@@ -159,10 +160,8 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
         const double speed = state().speech().kokoroSpeechSettings().speedMultiplier();
         if (c.speedChange)
             change->changePausedReadConfiguration(
-                voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.50x"), [&] {
-                    state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.5));
-                    TindrelSpeechSettings::save(1.5, *defaults);
-                });
+                voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.50x"),
+                [&] { state().services().speechSpeeds->setKokoroSpeed(1.5); });
         else
             change->changePausedReadConfiguration(voice(QStringLiteral("am_adam")), std::nullopt, QString(),
                                                   {});
@@ -181,7 +180,7 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
         EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.") + kokoro),
                   QStringLiteral("af_sarah"));
         EXPECT_EQ(state().speech().kokoroSpeechSettings().speedMultiplier(), speed);
-        EXPECT_EQ(TindrelSpeechSettings::load(*defaults), speed);
+        EXPECT_EQ(defaults->doubleValue(TindrelSpeechSettings::preferenceKey).value_or(1.0), speed);
         EXPECT_TRUE(state().playback().isPlaybackPaused());
         EXPECT_EQ(!bookPauses->isEmpty(), c.pressesPlay);
         EXPECT_FALSE(playerRefreshes->isEmpty());

@@ -2,6 +2,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
@@ -125,23 +126,23 @@ TEST_F(PickerActionTest, SpeedHelpAndLockByReadState)
 
 TEST_F(PickerActionTest, OtherEnginesHaveNoSpeed)
 {
-    state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.5));
-    EXPECT_EQ(unifiedPickerSpeedMultiplier(state()), 1.5);
+    state().services().speechSpeeds->setKokoroSpeed(1.5);
+    EXPECT_EQ(unifiedPickerSpeedMultiplier(state(), speeds()), 1.5);
     browseUnifiedPickerBackend(state(), pocketID);
-    EXPECT_EQ(unifiedPickerSpeedMultiplier(state()), 1.0);
-    EXPECT_EQ(unifiedPickerSpeedRange(state()), std::make_pair(0.5, 2.0));
+    EXPECT_EQ(unifiedPickerSpeedMultiplier(state(), speeds()), 1.0);
+    EXPECT_EQ(unifiedPickerSpeedRange(), std::make_pair(0.5, 2.0));
     EXPECT_EQ(unifiedPickerSpeedHelpText(state()), QString());
     EXPECT_FALSE(isUnifiedPickerSpeedLocked(state()));
-    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), 1.2));
+    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.2));
     EXPECT_EQ(speed(), 1.5);
 }
 
 TEST_F(PickerActionTest, SpeedChangeWhileNothingPlaysIsClampedAndStored)
 {
-    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 3.0));
+    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 3.0));
     EXPECT_EQ(speed(), 2.0);
     EXPECT_EQ(status(), QStringLiteral("Kokoro speed set to 2.00x."));
-    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 0.1));
+    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 0.1));
     EXPECT_EQ(speed(), 0.5);
 }
 
@@ -151,19 +152,19 @@ TEST_F(PickerActionTest, SpeedChangeDuringAKokoroRead)
     readKokoroVoice(QStringLiteral("af_sarah"));
 
     playTimeline(false);
-    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), 1.25));
+    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.25));
     EXPECT_EQ(status(), activePlaybackRefusal);
 
     playTimeline(true);
     state().playback().setIsPausedVoiceSwitchInProgress(true);
-    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), 1.25));
+    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.25));
     EXPECT_EQ(status(), switchInProgressRefusal);
     state().playback().setIsPausedVoiceSwitchInProgress(false);
 
-    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 1.0)); // the speed it reads at already
+    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.0)); // the speed it reads at already
     EXPECT_TRUE(changes.empty());
 
-    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 1.25));
+    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.25));
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].voice, option(QStringLiteral("af_sarah"))); // the read keeps its voice
     EXPECT_EQ(changes[0].speedBackendID, kokoroID);
@@ -180,7 +181,7 @@ TEST_F(PickerActionTest, SpeedChangeOfAPausedReadWhoseVoiceIsGone)
     recordPausedChanges();
     readKokoroVoice(QStringLiteral("removed_voice"));
     playTimeline(true);
-    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), 1.5));
+    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.5));
     EXPECT_EQ(status(), QStringLiteral("The paused read is not using a Kokoro voice that can change speed."));
     EXPECT_TRUE(changes.empty());
 }
@@ -190,7 +191,7 @@ TEST_F(PickerActionTest, SettingsChangeOutlivingTheStateDoesNothing)
     recordPausedChanges();
     readKokoroVoice(QStringLiteral("af_sarah"));
     playTimeline(true);
-    ASSERT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 1.5));
+    ASSERT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.5));
     const auto apply = changes.at(0).applySettingsChange;
     changes.clear();
     rebuild();
@@ -232,7 +233,7 @@ TEST(VoiceSpeedIndicatorTest, GaugeAndTextBySpeed)
 
 TEST_F(PickerActionTest, GaugeOnlyForTheKokoroEngine)
 {
-    state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.25));
+    state().services().speechSpeeds->setKokoroSpeed(1.25);
     EXPECT_EQ(selectedVoiceSpeedIndicator(state()), VoiceSpeedIndicator(1.25));
     state().voices().setSelectedBackendID(pocketID);
     EXPECT_FALSE(selectedVoiceSpeedIndicator(state()));
