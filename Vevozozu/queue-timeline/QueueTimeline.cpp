@@ -52,6 +52,7 @@ QueueTimeline::Dependencies::fromServices(const AppStateServices& services, AppS
                                           std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
     return {state,
+            *services.speechSpeeds,
             cache,
             host,
             statusHost,
