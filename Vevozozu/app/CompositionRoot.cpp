@@ -496,21 +496,14 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
         appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
     voiceFollowUps.changePausedReadConfiguration =
-        [change = std::weak_ptr(live.pausedReadChange)](const PausedReadConfigurationRequest& request) {
+        [change = std::weak_ptr(live.pausedReadChange)](const BackendVoiceOption& voice) {
             if (const auto strong = change.lock())
-                strong->changePausedReadConfiguration(request.voice, request.speedBackendID,
-                                                      request.speedLabel, request.applySettingsChange);
+                strong->changePausedReadConfiguration(voice);
         };
     voiceFollowUps.resetVoiceWorker = [reset = std::weak_ptr(live.voiceWorkerReset)](const QString& backendID,
                                                                                      const QString& voiceID) {
         if (const auto strong = reset.lock())
             strong->resetVoiceWorker(backendID, voiceID);
-    };
-    // A renamed voice's preview clip says the old name: it goes, and the next preview makes a new one.
-    voiceFollowUps.removeVoicePreviewFiles = [speech = std::weak_ptr(appState.services().ttsService)](
-                                                 const QString& backendID, const QString& voiceID) {
-        if (const auto strong = speech.lock())
-            strong->removeVoicePreviewFiles(backendID, voiceID);
     };
     appState.voices().installFollowUps(std::move(voiceFollowUps));
     live.readActions = std::make_unique<ReadActionServices>(makeReadActionServices(

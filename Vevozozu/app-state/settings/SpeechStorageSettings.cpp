@@ -35,24 +35,26 @@ std::optional<QString> writeAtomically(const QString& path, const QByteArray& da
 
 } // namespace
 
-void setKokoroSpeedMultiplier(AppState& state, double speed)
+void setKokoroSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed)
 {
     const double given = EngineSpeedSettings::kokoroSpeedFor(speed);
-    applyKokoroSpeedMultiplier(state, given,
+    applyKokoroSpeedMultiplier(state, speeds, given,
                                QStringLiteral("Kokoro speed set to %1x.").arg(given, 0, 'f', 2));
 }
 
 // The text first: what follows the change (a paused read switched to the new speed) says more.
-void applyKokoroSpeedMultiplier(AppState& state, double speed, const QString& status)
+void applyKokoroSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed,
+                                const QString& status)
 {
     state.status().setInteractionStatus(status);
-    state.services().speechSpeeds->setKokoroSpeed(speed);
+    speeds.setKokoroSpeed(speed);
 }
 
-void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString& status)
+void applySupertonicSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed,
+                                    const QString& status)
 {
     state.status().setInteractionStatus(status);
-    state.services().speechSpeeds->setSupertonicSpeed(speed);
+    speeds.setSupertonicSpeed(speed);
 }
 
 void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,

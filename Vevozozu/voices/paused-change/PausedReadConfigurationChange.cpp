@@ -14,9 +14,12 @@
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
+#include "shared-identity/EngineIdentifiers.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace vz {
@@ -71,15 +74,42 @@ PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies depend
       m_coordinator(std::move(dependencies.coordinator)), m_cacheStore(std::move(dependencies.cacheStore)),
       m_cachePresentation(std::move(dependencies.cachePresentation)), m_tasks(m_state.executor())
 {
+    connect(&m_speeds, &EngineSpeedSettings::kokoroSpeedChanged, this,
+            &PausedReadConfigurationChange::followKokoroSpeed);
 }
 
 PausedReadConfigurationChange::~PausedReadConfigurationChange() = default;
 
 // Request --------------------------------------------------------------------------------------------
 
-void PausedReadConfigurationChange::changePausedReadConfiguration(
-    const BackendVoiceOption& option, const std::optional<QString>& speedBackendID, const QString& speedLabel,
-    const std::function<void()>& applySettingsChange)
+void PausedReadConfigurationChange::changePausedReadConfiguration(const BackendVoiceOption& option)
+{
+    const QScopedValueRollback requesting(m_writingSpeeds, true);
+    request(option, std::nullopt);
+}
+
+void PausedReadConfigurationChange::followKokoroSpeed(double previous, double current)
+{
+    // Its own writes (a rollback) are no request; while nothing is paused a speed is for future reads.
+    if (m_writingSpeeds || !m_state.playback().isPlaybackPaused())
+        return;
+    const auto& currentID = m_state.timeline().currentPlaybackItemID();
+    const std::optional<QueueItem> item =
+        currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
+    if (!item || item->backendID != EngineIdentifier::tindrel)
+        return;
+    // The read keeps its voice.
+    const auto options = VoiceSelection::voiceOptions(m_state, item->backendID);
+    const auto voice = std::ranges::find(options, item->voiceID, &BackendVoiceOption::id);
+    if (voice == options.end())
+        return;
+    const QScopedValueRollback requesting(m_writingSpeeds, true);
+    if (!request(*voice, SpeedChange{twoDecimalSpeedText(current) + u'x', previous}))
+        m_speeds.setKokoroSpeed(previous); // a refused change leaves the read and the setting as they were
+}
+
+bool PausedReadConfigurationChange::request(const BackendVoiceOption& option,
+                                            const std::optional<SpeedChange>& speedChange)
 {
     StatusTexts& status = m_state.status();
     PlaybackFlags& flags = m_state.playback();
@@ -89,21 +119,21 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
         currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
     if (!item) {
         status.setInteractionStatus(missingItemRefusal);
-        return;
+        return false;
     }
     if (!flags.isPlaybackPaused()) {
         status.setInteractionStatus(VoiceSelection::playingRefusal);
-        return;
+        return false;
     }
     if (flags.isPausedVoiceSwitchInProgress()) {
         status.setInteractionStatus(VoiceSelection::switchInProgressRefusal);
-        return;
+        return false;
     }
     VoiceSelection::reloadImportedVoices(m_state, option.backendID);
     const auto options = VoiceSelection::voiceOptions(m_state, option.backendID);
     if (std::ranges::find(options, option.id, &BackendVoiceOption::id) == options.end()) {
         status.setInteractionStatus(option.displayName + QStringLiteral(" is currently unavailable."));
-        return;
+        return false;
     }
     const QString engineName = VoiceSelection::backendDisplayName(m_state, option.backendID);
     if (option.backendID != item->backendID) {
@@ -117,7 +147,7 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
                 QStringLiteral(" before switching the paused read. The current paused read is unchanged.");
             status.setInteractionStatus(message);
             browser.setStatus(message);
-            return;
+            return false;
         }
     }
 
@@ -127,14 +157,14 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     if (!text) {
         status.setInteractionStatus(QStringLiteral("Could not read the paused read's text back: ") +
                                     text.error().description());
-        return;
+        return false;
     }
     QList<QueueItemPlaybackChunk> chunks =
         makePlaybackChunks(*text, option.backendID, double(item->estimatedDurationSeconds));
     if (chunks.isEmpty()) {
         status.setInteractionStatus(QStringLiteral("Could not create replacement chunks for ") + engineName +
                                     QLatin1Char('.'));
-        return;
+        return false;
     }
     const ReadNowPlaybackLocation resume =
         PlaybackPositions::resolvedPlaybackLocation(*item, chunkIndex, wordOffset, chunks, option.backendID);
@@ -144,11 +174,9 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     plan.option = option;
     plan.previousBackendID = voices.selectedBackendID();
     plan.previousVoiceID = voices.selectedVoiceID();
-    plan.previousKokoroSpeed = m_speeds.kokoroSpeed();
+    plan.previousKokoroSpeed = speedChange ? speedChange->previousKokoroSpeed : m_speeds.kokoroSpeed();
     plan.previousSupertonicSpeed = m_speeds.supertonicSpeed();
-    if (applySettingsChange)
-        applySettingsChange();
-    // After the settings change, so that it carries a new speed.
+    // A speed change is already in the settings, so the snapshot carries the new speed.
     plan.snapshot = playlistSynthesisSnapshot(m_state, option.backendID, option.id, *text);
     plan.replacementChunks = std::move(chunks);
     plan.resumeLocation = resume;
@@ -169,8 +197,10 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
 
     const QString voiceLabel = VoiceSelection::voiceLabelWithRating(m_state, option.id, option.backendID);
     QString starting;
-    if (speedBackendID) {
-        const QString speedEngine = VoiceSelection::backendDisplayName(m_state, *speedBackendID);
+    if (speedChange) {
+        const QString& speedLabel = speedChange->label;
+        const QString speedEngine =
+            VoiceSelection::backendDisplayName(m_state, QString(EngineIdentifier::tindrel));
         starting = QStringLiteral("Preparing ") + speedLabel + QLatin1Char(' ') + speedEngine +
                    QStringLiteral(" speech for the current location.");
         plan.completionMessage =
@@ -192,6 +222,7 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     m_switchTask.cancel();
     m_switchTask =
         m_tasks.spawn(reprepare(this, QPointer<AppState>(&m_state), m_lifetime.weak(), std::move(plan)));
+    return true;
 }
 
 std::optional<qint64> PausedReadConfigurationChange::highlightedWordSourceOffset(const QUuid& itemID,
@@ -231,8 +262,11 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     voices.setSelectedVoiceID(voiceID);
     persistSelection(m_state, backendID, voiceID);
 
-    m_speeds.setKokoroSpeed(kokoroSpeechSpeed);
-    m_speeds.setSupertonicSpeed(supertonicSpeechSpeed);
+    {
+        const QScopedValueRollback restoring(m_writingSpeeds, true);
+        m_speeds.setKokoroSpeed(kokoroSpeechSpeed);
+        m_speeds.setSupertonicSpeed(supertonicSpeechSpeed);
+    }
     if (!flags.isPlaybackPaused()) {
         // The user pressed play during the change: the old read was already stopped, so it stays paused.
         flags.setIsPlaybackPaused(true);

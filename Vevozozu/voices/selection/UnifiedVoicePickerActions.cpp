@@ -167,7 +167,7 @@ bool setUnifiedPickerSpeedMultiplier(AppState& state, EngineSpeedSettings& speed
     const double clamped = EngineSpeedSettings::kokoroSpeedFor(speed);
     const auto item = timelineItemOfBrowsedEngine(state);
     if (!item) {
-        SpeechStorageSettings::setKokoroSpeedMultiplier(state, clamped);
+        SpeechStorageSettings::setKokoroSpeedMultiplier(state, speeds, clamped);
         return true;
     }
     if (!state.playback().isPlaybackPaused()) {
@@ -190,16 +190,8 @@ bool setUnifiedPickerSpeedMultiplier(AppState& state, EngineSpeedSettings& speed
     }
     if (clamped == speeds.kokoroSpeed())
         return true;
-    const auto& change = state.voices().followUps().changePausedReadConfiguration;
-    if (!change) {
-        // Nothing here can restart a paused read yet: it keeps its speed.
-        state.status().setInteractionStatus(activePlaybackRefusal);
-        return false;
-    }
-    change({*voice, browsed, twoDecimalSpeed(clamped), [weak = QPointer<AppState>(&state), browsed, clamped] {
-                if (weak && browsed == kokoroID)
-                    SpeechStorageSettings::setKokoroSpeedMultiplier(*weak, clamped);
-            }});
+    // The paused read's change follows the new speed.
+    SpeechStorageSettings::setKokoroSpeedMultiplier(state, speeds, clamped);
     return true;
 }
 

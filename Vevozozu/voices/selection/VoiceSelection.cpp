@@ -310,7 +310,7 @@ bool selectUnifiedPickerVoice(AppState& state, const BackendVoiceOption& voice)
             state.status().setInteractionStatus(activePlaybackRefusal);
             return false;
         }
-        voices.followUps().changePausedReadConfiguration({voice, std::nullopt, QString(), {}});
+        voices.followUps().changePausedReadConfiguration(voice);
         return true;
     }
     if (PlaybackActivity::hasActivePlayback(state)) {

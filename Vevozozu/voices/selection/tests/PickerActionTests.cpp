@@ -29,14 +29,19 @@ public:
     }
     VoicePreviewBrowserState& browser() { return *state().voices().voicePreviewBrowser(); }
     double speed() { return state().speech().kokoroSpeechSettings().speedMultiplier(); }
-    std::vector<PausedReadConfigurationRequest> changes;
-    void recordPausedChanges()
+    // What the paused read's change is told: the speed settings' changes, with the status at that moment.
+    struct SpeedChange {
+        double previous;
+        double current;
+        QString status;
+    };
+    std::vector<SpeedChange> changes;
+    void recordSpeedChanges()
     {
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.changePausedReadConfiguration = [this](const PausedReadConfigurationRequest& c) {
-            changes.push_back(c);
-        };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
+        QObject::connect(&speeds(), &EngineSpeedSettings::kokoroSpeedChanged, &speeds(),
+                         [this](double previous, double current) {
+                             changes.push_back({previous, current, status()});
+                         });
     }
 };
 
@@ -148,7 +153,7 @@ TEST_F(PickerActionTest, SpeedChangeWhileNothingPlaysIsClampedAndStored)
 
 TEST_F(PickerActionTest, SpeedChangeDuringAKokoroRead)
 {
-    recordPausedChanges();
+    recordSpeedChanges();
     readKokoroVoice(QStringLiteral("af_sarah"));
 
     playTimeline(false);
@@ -164,21 +169,19 @@ TEST_F(PickerActionTest, SpeedChangeDuringAKokoroRead)
     EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.0)); // the speed it reads at already
     EXPECT_TRUE(changes.empty());
 
+    // The paused read's change follows the stored speed, after the picker's text.
     EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.25));
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].voice, option(QStringLiteral("af_sarah"))); // the read keeps its voice
-    EXPECT_EQ(changes[0].speedBackendID, kokoroID);
-    EXPECT_EQ(changes[0].speedLabel, QStringLiteral("1.25x"));
-    EXPECT_EQ(speed(), 1.0); // until the change applies it
-    ASSERT_TRUE(changes[0].applySettingsChange);
-    changes[0].applySettingsChange();
+    EXPECT_EQ(changes[0].previous, 1.0);
+    EXPECT_EQ(changes[0].current, 1.25);
+    EXPECT_EQ(changes[0].status, QStringLiteral("Kokoro speed set to 1.25x."));
     EXPECT_EQ(speed(), 1.25);
     EXPECT_EQ(defaults->doubleValue(QStringLiteral("kokoro.speech.speedMultiplier")), 1.25);
 }
 
 TEST_F(PickerActionTest, SpeedChangeOfAPausedReadWhoseVoiceIsGone)
 {
-    recordPausedChanges();
+    recordSpeedChanges();
     readKokoroVoice(QStringLiteral("removed_voice"));
     playTimeline(true);
     EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.5));
@@ -186,16 +189,14 @@ TEST_F(PickerActionTest, SpeedChangeOfAPausedReadWhoseVoiceIsGone)
     EXPECT_TRUE(changes.empty());
 }
 
-TEST_F(PickerActionTest, SettingsChangeOutlivingTheStateDoesNothing)
+TEST_F(PickerActionTest, ASpeedSetForAPausedReadIsTheOneTheNextStartReads)
 {
-    recordPausedChanges();
     readKokoroVoice(QStringLiteral("af_sarah"));
     playTimeline(true);
     ASSERT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.5));
-    const auto apply = changes.at(0).applySettingsChange;
-    changes.clear();
     rebuild();
-    apply(); // must not reach the destroyed state
+    EXPECT_EQ(speed(), 1.5);
+    EXPECT_EQ(speeds().kokoroSpeed(), 1.5);
 }
 
 TEST(VoiceSpeedIndicatorTest, GaugeAndTextBySpeed)
