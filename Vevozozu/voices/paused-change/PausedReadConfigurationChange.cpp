@@ -38,13 +38,6 @@ std::optional<HistoryEntry> firstEntry(const QList<HistoryEntry>& entries, const
     return it == entries.end() ? std::nullopt : std::optional(*it);
 }
 
-void persistSelection(AppState& state, const QString& backendID, const QString& voiceID)
-{
-    state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
-    state.preferences().selectedVoiceDefaults->setString(Voices::selectedVoiceIDKeyPrefix + backendID,
-                                                         voiceID);
-}
-
 } // namespace
 
 PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Dependencies::fromServices(
@@ -184,9 +177,8 @@ bool PausedReadConfigurationChange::request(const BackendVoiceOption& option,
 
     keepRuntimeResident();
 
-    voices.setSelectedBackendID(option.backendID);
-    voices.setSelectedVoiceID(option.id);
-    persistSelection(m_state, option.backendID, option.id);
+    VoiceSelection::storeSelectedBackend(m_state, option.backendID);
+    VoiceSelection::storeVoice(m_state, option.backendID, option.id);
 
     if (option.backendID == item->backendID)
         plan.workerResetBackendID = voiceWorkerResetBackendID(m_state, item->voiceID, option.id);
@@ -255,12 +247,10 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
                                                                     double supertonicSpeechSpeed)
 {
     PlaybackFlags& flags = m_state.playback();
-    Voices& voices = m_state.voices();
     flags.setIsPausedVoiceSwitchInProgress(false);
     m_switchTask = {};
-    voices.setSelectedBackendID(backendID);
-    voices.setSelectedVoiceID(voiceID);
-    persistSelection(m_state, backendID, voiceID);
+    VoiceSelection::storeSelectedBackend(m_state, backendID);
+    VoiceSelection::storeVoice(m_state, backendID, voiceID);
 
     {
         const QScopedValueRollback restoring(m_writingSpeeds, true);
