@@ -109,8 +109,8 @@ inline CompositionEnvironment environment(Executor& loop, const QTemporaryDir& h
     env.safariBrowserArticleInbox = [otherInbox] {
         return BrowserArticleInboxStore(QUrl::fromLocalFile(otherInbox));
     };
-    env.makeSpeechService = [paths](Executor& mainLoop, std::shared_ptr<PreferenceStore> prefs) {
-        TTSService::Dependencies deps = liveSpeechServiceDependencies(mainLoop, std::move(prefs), paths());
+    env.makeSpeechService = [paths](Executor& mainLoop, std::shared_ptr<const EngineSpeedSettings> speeds) {
+        TTSService::Dependencies deps = liveSpeechServiceDependencies(mainLoop, std::move(speeds), paths());
         deps.audioOutput = std::make_unique<AudioOutputHeadless>(AudioOutputHeadless::Pacing::realTime);
         deps.previewOutputFactory = [] { return std::make_unique<AudioOutputHeadless>(); };
         return std::make_shared<TTSService>(std::move(deps));

@@ -129,11 +129,11 @@ int main(int argc, char** argv)
             double pressedAt = 0;
             if (pressedDuringChange) {
                 pressedAt = timing->now();
-                change->changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
+                change->changePausedReadConfiguration(option(next));
                 state.playback().setIsPlaybackPaused(
                     false); // the play control only toggles the flag meanwhile
             } else {
-                change->changePausedReadConfiguration(option(next), std::nullopt, QString(), {});
+                change->changePausedReadConfiguration(option(next));
                 rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, patience);
                 rig.runUntil([] { return false; }, 1.0); // the new voice's session waits, paused
                 pressedAt = timing->now();

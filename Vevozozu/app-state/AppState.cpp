@@ -80,10 +80,9 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
                            p.voicePreviewSpokenNameDefaults.get(), p.voiceLanguageFilterDefaults.get(),
                            environment.backends, environment.kokoroVoices, environment.voiceRegistries},
                           this);
-    m_speech =
-        new SpeechSettings({p.kokoroSpeechSettingsDefaults.get(), p.supertonicSpeechSettingsDefaults.get(),
-                            p.speechTextNormalizationDefaults.get(), p.pauseResumeTransitionDefaults.get()},
-                           this);
+    m_speech = new SpeechSettings({m_services.speechSpeeds.get(), p.speechTextNormalizationDefaults.get(),
+                                   p.pauseResumeTransitionDefaults.get()},
+                                  this);
     // The editor opens on the selected engine, which is always one of the offered engines or Kokoro.
     m_pronunciation = new PronunciationEditor(*p.standard, m_voices->selectedBackendID(), this);
     m_readerHelper = new ReaderHelper(environment.readerHelperConfiguration, this);

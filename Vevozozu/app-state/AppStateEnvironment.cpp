@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/text-preparation/PronunciationOverride.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -13,6 +14,9 @@ AppStateEnvironment AppStateEnvironment::inMemory(Executor& executor)
     environment.preferences = AppStatePreferenceStores::sharing(std::make_shared<InMemoryPreferenceStore>());
     environment.completeServices = [](AppStateServices& services,
                                       const AppStatePreferenceStores& preferences) {
+        if (!services.speechSpeeds)
+            services.speechSpeeds =
+                std::make_shared<EngineSpeedSettings>(preferences.kokoroSpeechSettingsDefaults);
         if (!services.pronunciationOverrideApplier)
             services.pronunciationOverrideApplier = std::make_shared<PronunciationOverrideApplier>(
                 PronunciationOverride::loadAll(*preferences.standard));

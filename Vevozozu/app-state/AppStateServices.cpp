@@ -13,6 +13,7 @@ QList<const char*> AppStateServices::emptySlots(bool composed) const
         if (!present)
             empty.append(slot);
     };
+    require("speechSpeeds", bool(speechSpeeds));
     require("pronunciationOverrideApplier", bool(pronunciationOverrideApplier));
     require("predictiveProfileStore", bool(predictiveProfileStore));
     require("speechTextNormalizer", bool(speechTextNormalizer));

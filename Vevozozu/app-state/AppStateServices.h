@@ -47,6 +47,7 @@
 namespace vz {
 
 class DeveloperPlaybackFlightRecorder;
+class EngineSpeedSettings;
 class PlaybackStatisticsRecorder;
 class PlaybackStatisticsStoring;
 class ReaderHelperEngine;
@@ -54,6 +55,8 @@ class SerialLane;
 
 struct AppStateServices {
     std::shared_ptr<SpeechSynthesizing> ttsService = std::make_shared<IdleSpeechService>();
+    // The engines' speeds, the same object the speech service reads; the state only mirrors them.
+    std::shared_ptr<EngineSpeedSettings> speechSpeeds;
     // Set by the composition root; absent in a state built without one.
     std::shared_ptr<DraftReaderDraftStoring> draftReaderDraftStore;
     std::shared_ptr<PermissionGuidancePresenting> permissionGuidancePresenter =

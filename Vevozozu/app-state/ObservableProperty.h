@@ -9,8 +9,10 @@
 //     interactionStatusField()       -> the Observable, for change(...) and setChangeHook(...)
 //
 // VZ_OBSERVABLE_EVERY_ASSIGNMENT declares the same for a field whose every assignment notifies, equal
-// value or not. A type with a comma needs an alias first. Initial values are given in the group's constructor
-// with initialize(), which notifies nobody. Views bind to the property; C++ observers connect to the signal.
+// value or not. VZ_OBSERVABLE_MIRROR declares a property whose owner is elsewhere: its setter is private, for
+// the group's own subscription to that owner. A type with a comma needs an alias first. Initial values are
+// given in the group's constructor with initialize(), which notifies nobody. Views bind to the property; C++
+// observers connect to the signal.
 
 #include "Vevozozu/app-state/detail/Observable.h"
 
@@ -40,3 +42,24 @@ public:                                                                         
 private:                                                                                                     \
     ::vz::Observable<Type> m_##name{[this] { emit name##Changed(); }, Type(),                                \
                                     ::vz::ObservationNotification::notification};
+
+#define VZ_OBSERVABLE_MIRROR(Type, name, setter)                                                             \
+    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                     \
+public:                                                                                                      \
+    const Type& name() const                                                                                 \
+    {                                                                                                        \
+        return m_##name.value();                                                                             \
+    }                                                                                                        \
+    ::vz::Observable<Type>& name##Field()                                                                    \
+    {                                                                                                        \
+        return m_##name;                                                                                     \
+    }                                                                                                        \
+    Q_SIGNAL void name##Changed();                                                                           \
+                                                                                                             \
+private:                                                                                                     \
+    void setter(Type value)                                                                                  \
+    {                                                                                                        \
+        m_##name.set(std::move(value));                                                                      \
+    }                                                                                                        \
+    ::vz::Observable<Type> m_##name{[this] { emit name##Changed(); }, Type(),                                \
+                                    ::vz::ObservationNotification::onChange};

@@ -39,6 +39,7 @@
 #include "Vevozozu/read-start/ReadStartReadNowStarter.h"
 #include "Vevozozu/runtime-lifecycle/overlay/IdleRuntimeUnloadCountdownOverlayPresenter.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/PlaybackStatisticsRecorder.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
@@ -416,6 +417,7 @@ std::shared_ptr<PreferenceStore> learnedStateStore(const AppStorageResolution& s
 
 // Everything the state is made with but its playback coordinator.
 AppStateEnvironment stateEnvironment(LiveAppState& live, const CompositionEnvironment& environment,
+                                     std::shared_ptr<EngineSpeedSettings> speechSpeeds,
                                      const std::shared_ptr<ConflictAndFeedbackPresenting>& conflictPresenter,
                                      const std::shared_ptr<UnifiedVoicePickerPresenter>& voicePicker)
 {
@@ -427,6 +429,7 @@ AppStateEnvironment stateEnvironment(LiveAppState& live, const CompositionEnviro
 
     AppStateServices& services = state.services;
     services.ttsService = std::make_shared<TTSServiceSpeechSynthesizing>(live.speechService);
+    services.speechSpeeds = std::move(speechSpeeds);
     installStores(services, live.storage, environment);
     if (environment.installDesktopServices)
         environment.installDesktopServices(services);
@@ -468,7 +471,7 @@ std::shared_ptr<ReadNowPlaybackCoordinator> makePlaybackCoordinator(LiveAppState
     };
     coordinator.predictiveEnvironment.machineKey = processMachineKey();
     coordinator.predictiveEnvironment.tindrelRevision = TindrelVellRuntime::revision;
-    coordinator.predictiveEnvironment.preferences = environment.standardPreferences;
+    coordinator.predictiveEnvironment.speeds = services.speechSpeeds;
     return ReadNowPlaybackCoordinator::create(std::move(coordinator));
 }
 
@@ -510,21 +513,14 @@ void installVoiceFollowUps(LiveAppState& live)
     // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
     // resets the engine's workers when they hold the voice.
     voiceFollowUps.changePausedReadConfiguration =
-        [change = std::weak_ptr(live.pausedReadChange)](const PausedReadConfigurationRequest& request) {
+        [change = std::weak_ptr(live.pausedReadChange)](const BackendVoiceOption& voice) {
             if (const auto strong = change.lock())
-                strong->changePausedReadConfiguration(request.voice, request.speedBackendID,
-                                                      request.speedLabel, request.applySettingsChange);
+                strong->changePausedReadConfiguration(voice);
         };
     voiceFollowUps.resetVoiceWorker = [reset = std::weak_ptr(live.voiceWorkerReset)](const QString& backendID,
                                                                                      const QString& voiceID) {
         if (const auto strong = reset.lock())
             strong->resetVoiceWorker(backendID, voiceID);
-    };
-    // A renamed voice's preview clip says the old name: it goes, and the next preview makes a new one.
-    voiceFollowUps.removeVoicePreviewFiles = [speech = std::weak_ptr(appState.services().ttsService)](
-                                                 const QString& backendID, const QString& voiceID) {
-        if (const auto strong = speech.lock())
-            strong->removeVoicePreviewFiles(backendID, voiceID);
     };
     appState.voices().installFollowUps(std::move(voiceFollowUps));
 }
@@ -622,15 +618,17 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     removeObsoletePreferenceKeys(*environment.standardPreferences);
     live.storage = resolveAppStorage(environment);
 
-    live.speechService =
-        environment.makeSpeechService(*environment.mainLoop, environment.standardPreferences);
+    // One owner of the engines' speeds for the service, the coordinator and the state.
+    auto speechSpeeds = std::make_shared<EngineSpeedSettings>(environment.standardPreferences);
+    live.speechService = environment.makeSpeechService(*environment.mainLoop, speechSpeeds);
     live.globalShortcuts = std::make_shared<SystemGlobalShortcuts>(
         environment.makeHotKeyRegistrar
             ? environment.makeHotKeyRegistrar()
             : std::make_unique<UnavailableHotKeyRegistrar>(QStringLiteral("none given")));
 
     const auto voicePicker = std::make_shared<UnifiedVoicePickerPresenter>();
-    AppStateEnvironment state = stateEnvironment(live, environment, conflictPresenter, voicePicker);
+    AppStateEnvironment state =
+        stateEnvironment(live, environment, speechSpeeds, conflictPresenter, voicePicker);
     state.services.readNowPlaybackCoordinator = makePlaybackCoordinator(live, state.services, environment);
     live.state = std::make_unique<AppState>(std::move(state));
     makeStateParts(live, environment, *voicePicker);

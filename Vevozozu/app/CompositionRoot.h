@@ -30,6 +30,7 @@ namespace vz {
 
 class KokoroVoiceInstaller;
 
+class EngineSpeedSettings;
 class TTSService;
 class StatusTexts;
 class AppShortcuts;
@@ -80,7 +81,8 @@ struct CompositionEnvironment {
     std::function<std::shared_ptr<PreferenceStore>()> keyboardShortcutFallback;
     std::function<BrowserArticleInboxStore()> fallbackBrowserArticleInbox;
     std::function<BrowserArticleInboxStore()> safariBrowserArticleInbox;
-    std::function<std::shared_ptr<TTSService>(Executor&, std::shared_ptr<PreferenceStore>)> makeSpeechService;
+    std::function<std::shared_ptr<TTSService>(Executor&, std::shared_ptr<const EngineSpeedSettings>)>
+        makeSpeechService;
     std::function<std::unique_ptr<GlobalHotKeyRegistrar>()> makeHotKeyRegistrar;
     // The helper's login-item controller over the shortcut app group's preferences; tests leave it empty.
     std::function<std::shared_ptr<ShortcutHelperLaunchAgentManaging>(std::shared_ptr<PreferenceStore>)>

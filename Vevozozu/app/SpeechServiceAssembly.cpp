@@ -1,12 +1,12 @@
 #include "Vevozozu/app/SpeechServiceAssembly.h"
 
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
-#include "platform/preferences/PreferenceStore.h"
 
 namespace vz {
 
 TTSService::Dependencies liveSpeechServiceDependencies(
-    Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences,
+    Executor& mainLoop, std::shared_ptr<const EngineSpeedSettings> speeds,
     const Result<AppStoragePaths, AppStoragePaths::ResolutionError>& appStoragePaths)
 {
     TTSService::Dependencies deps;
@@ -16,16 +16,16 @@ TTSService::Dependencies liveSpeechServiceDependencies(
     // One epoch clock, shared by the service and the lifecycle tracker it makes over it.
     deps.epochClock = std::make_shared<InteractiveRuntimeEpochClock>();
     deps.memoryPressureProvider = InteractiveRuntimeMemoryPressureProvider::system();
-    deps.kokoroSpeechSettingsDefaults = std::move(standardPreferences);
+    deps.speeds = std::move(speeds);
     deps.storage = SpeechServiceStorage::resolve(appStoragePaths);
     return deps;
 }
 
 std::shared_ptr<TTSService> makeLiveSpeechService(Executor& mainLoop,
-                                                  std::shared_ptr<PreferenceStore> standardPreferences)
+                                                  std::shared_ptr<const EngineSpeedSettings> speeds)
 {
     return std::make_shared<TTSService>(
-        liveSpeechServiceDependencies(mainLoop, std::move(standardPreferences), AppStoragePaths::appOwned()));
+        liveSpeechServiceDependencies(mainLoop, std::move(speeds), AppStoragePaths::appOwned()));
 }
 
 } // namespace vz

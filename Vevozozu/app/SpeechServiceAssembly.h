@@ -11,15 +11,15 @@
 
 namespace vz {
 
-class PreferenceStore;
+class EngineSpeedSettings;
 
 // What the service is built from, with the storage resolution given (tests pass a failed one).
 TTSService::Dependencies liveSpeechServiceDependencies(
-    Executor& mainLoop, std::shared_ptr<PreferenceStore> standardPreferences,
+    Executor& mainLoop, std::shared_ptr<const EngineSpeedSettings> speeds,
     const Result<AppStoragePaths, AppStoragePaths::ResolutionError>& appStoragePaths);
 
 // Over the running user's folders.
 std::shared_ptr<TTSService> makeLiveSpeechService(Executor& mainLoop,
-                                                  std::shared_ptr<PreferenceStore> standardPreferences);
+                                                  std::shared_ptr<const EngineSpeedSettings> speeds);
 
 } // namespace vz

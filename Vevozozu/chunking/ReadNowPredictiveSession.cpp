@@ -1,7 +1,7 @@
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
 #include "shared-identity/EngineIdentifiers.h"
 
-#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +29,6 @@ AdaptivePlaybackController::Configuration configurationFor(const ReadNowPredicti
 
 } // namespace
 
-double kokoroSpeedMultiplier(const PreferenceStore* preferences)
-{
-    // The speech settings' own rule, so a profile is keyed by the speed the engine is given.
-    return preferences ? TindrelSpeechSettings::load(*preferences) : 1.0;
-}
-
 QString ReadNowPredictiveSession::profileKey(const ReadNowPredictivePlan& plan,
                                              const ReadNowPredictiveEnvironment& environment)
 {
@@ -45,7 +39,7 @@ QString ReadNowPredictiveSession::profileKey(const ReadNowPredictivePlan& plan,
     if (plan.backendID == EngineIdentifier::tindrel) {
         double multiplier = override && override->kokoroSpeedMultiplier
                                 ? *override->kokoroSpeedMultiplier
-                                : kokoroSpeedMultiplier(environment.preferences.get());
+                                : (environment.speeds ? environment.speeds->kokoroSpeed() : 1.0);
         if (!std::isfinite(multiplier))
             multiplier = 1.0;
         speed = QString::asprintf("%.2f", multiplier);

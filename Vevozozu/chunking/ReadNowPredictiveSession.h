@@ -14,6 +14,8 @@
 
 namespace vz {
 
+class EngineSpeedSettings;
+
 // What the session needs of a playback plan.
 struct ReadNowPredictivePlan {
     struct SettingsOverride {
@@ -33,14 +35,10 @@ struct ReadNowPredictivePlan {
 
 struct ReadNowPredictiveEnvironment {
     std::function<double()> uptime;
-    QString machineKey;                                 // processMachineKey() in the application
-    QString tindrelRevision;                            // the engine runtime's source revision
-    std::shared_ptr<const PreferenceStore> preferences; // for the Kokoro speed setting
+    QString machineKey;                                // processMachineKey() in the application
+    QString tindrelRevision;                           // the engine runtime's source revision
+    std::shared_ptr<const EngineSpeedSettings> speeds; // the Kokoro speed; none: 1.0
 };
-
-// The Kokoro speed the speech settings read from "kokoro.speech.speedMultiplier" (TindrelSpeechSettings);
-// 1.0 without preferences.
-double kokoroSpeedMultiplier(const PreferenceStore* preferences);
 
 class ReadNowPredictiveSession {
 public:

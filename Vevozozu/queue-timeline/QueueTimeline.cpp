@@ -51,6 +51,7 @@ QueueTimeline::Dependencies QueueTimeline::Dependencies::fromServices(
     std::shared_ptr<SupportCaptureRegistering> supportCapture)
 {
     return {state,
+            *services.speechSpeeds,
             cache,
             host,
             statusHost,

@@ -42,6 +42,7 @@
 namespace vz {
 
 class AppState;
+class EngineSpeedSettings;
 struct AppStateServices;
 class HistoryEntryStoring;
 class PlaybackEventStatus;
@@ -82,6 +83,8 @@ class QueueTimeline final : public QObject {
 public:
     struct Dependencies {
         AppState& state;
+        // The Kokoro speed an item without saved settings plays at.
+        const EngineSpeedSettings& speeds;
         PlaylistAudioCacheCoordinator& cache;
         QueueTimelineHost& host;
         PlaybackEventStatusHost& statusHost;

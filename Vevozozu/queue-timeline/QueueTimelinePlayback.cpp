@@ -14,7 +14,6 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/ReadTiming.h"
-#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
@@ -23,6 +22,7 @@
 #include "Vevozozu/read-policies/SupportCaptureWriter.h"
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
@@ -172,9 +172,7 @@ Result<QueueItem, PlaylistStoreError> QueueTimeline::queueItemResolvedForPlaybac
     if (!item.playbackSettingsLocked || releasedItsText(item)) {
         double estimate = double(item.estimatedDurationSeconds);
         if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
-            double speed = backendID == EngineIdentifier::tindrel
-                               ? d.state.speech().kokoroSpeechSettings().speedMultiplier()
-                               : 1.0;
+            double speed = backendID == EngineIdentifier::tindrel ? d.speeds.kokoroSpeed() : 1.0;
             if (!std::isfinite(speed) || speed <= 0)
                 speed = 1.0;
             estimate = std::max(segment->estimatedDurationSeconds, 0.0) / speed;
@@ -265,9 +263,8 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     double speed = 1.0;
     if (item.backendID == EngineIdentifier::tindrel) {
         const auto saved = cacheItems.originalReplaySettings(item.id);
-        speed = saved && saved->kokoroSpeechSettings
-                    ? saved->kokoroSpeechSettings->speedMultiplier()
-                    : d.state.speech().kokoroSpeechSettings().speedMultiplier();
+        speed = saved && saved->kokoroSpeechSettings ? saved->kokoroSpeechSettings->speedMultiplier()
+                                                     : d.speeds.kokoroSpeed();
     }
     cacheItems.setSpeedMultiplier(item.id, speed);
     if (d.state.backgroundPreparation().queueLookaheadItemID() == item.id)

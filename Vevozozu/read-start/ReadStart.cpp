@@ -553,21 +553,20 @@ Task<void> ReadStart::preparePlaylistAudioCache(const QueueItem& item, const Rea
         std::optional<CachePreparationFailure> failure;
         PlaylistAudioCacheChunkWriteTargets targets;
     };
-    auto preparing =
-        runInOrder(d.state.services().storeLane,
-                   [cache, id = item.id, settings, text, chunks = item.playbackChunks]() -> Prepared {
-                       const PlaylistSynthesisSnapshot snapshot = makeSynthesisSnapshot(settings, text);
-                       if (const auto prepared = cache->prepareManifest(id, snapshot, chunks); !prepared)
-                           return {CachePreparationFailure{prepared.error().description,
-                                                           prepared.error().fileCause},
-                                   {}};
-                       auto targets = writeTargets(cache.get(), id, chunks);
-                       if (!targets)
-                           return {CachePreparationFailure{QStringLiteral("The replay-audio cache has no place "
-                                                                          "for every chunk of this read.")},
-                                   {}};
-                       return {std::nullopt, std::move(*targets)};
-                   });
+    auto preparing = runInOrder(
+        d.state.services().storeLane,
+        [cache, id = item.id, settings, text, chunks = item.playbackChunks]() -> Prepared {
+            const PlaylistSynthesisSnapshot snapshot = makeSynthesisSnapshot(settings, text);
+            if (const auto prepared = cache->prepareManifest(id, snapshot, chunks); !prepared)
+                return {CachePreparationFailure{prepared.error().description, prepared.error().fileCause},
+                        {}};
+            auto targets = writeTargets(cache.get(), id, chunks);
+            if (!targets)
+                return {CachePreparationFailure{QStringLiteral("The replay-audio cache has no place "
+                                                               "for every chunk of this read.")},
+                        {}};
+            return {std::nullopt, std::move(*targets)};
+        });
     const WeakLifetime alive = m_lifetime.weak();
     Prepared prepared = co_await std::move(preparing);
     if (!alive)

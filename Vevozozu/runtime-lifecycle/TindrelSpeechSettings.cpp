@@ -1,11 +1,6 @@
 #include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
 
-#include "Vevozozu/runtime-lifecycle/PreferenceNumbers.h"
-#include "platform/preferences/PreferenceStore.h"
-
 #include <nlohmann/json.hpp>
-
-#include <cmath>
 
 namespace vz {
 
@@ -16,24 +11,6 @@ double SpeedMultiplierRange::clamped(double value) const
     if (value > upperBound)
         return upperBound;
     return value;
-}
-
-double TindrelSpeechSettings::load(const PreferenceStore& store)
-{
-    if (!store.contains(preferenceKey))
-        return 1.0;
-    const double stored = PreferenceNumbers::doubleValue(store, preferenceKey);
-    // A corrupted store must not make the engine speak at an undefined rate.
-    if (!std::isfinite(stored))
-        return 1.0;
-    if (stored <= range.lowerBound)
-        return range.lowerBound;
-    return range.clamped(stored);
-}
-
-void TindrelSpeechSettings::save(double multiplier, PreferenceStore& store)
-{
-    store.setDouble(preferenceKey, std::isfinite(multiplier) ? range.clamped(multiplier) : 1.0);
 }
 
 nlohmann::json TindrelSpeechSettings::toJson() const

@@ -1,5 +1,6 @@
 #pragma once
-// The Kokoro engine's speaking-rate multiplier, and the one rule that turns the stored preference into it.
+// The Kokoro engine's speaking-rate multiplier as a read carries it. Its range, its stored value and the rule
+// between them belong to the engines' speed settings (Vevozozu/speech-service/EngineSpeedSettings.h).
 
 #include "shared-identity/Result.h"
 
@@ -8,8 +9,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace vz {
-
-class PreferenceStore;
 
 struct SpeedMultiplierRange {
     double lowerBound = 0;
@@ -34,11 +33,6 @@ public:
 
     SpeedMultiplierRange speedMultiplierRange() const override { return range; }
     double speedMultiplier() const override { return m_speedMultiplier; }
-
-    // 1.0 when nothing is stored; otherwise the stored number (0 when it is no number) clamped to the range.
-    static double load(const PreferenceStore& store);
-    // Stores the multiplier clamped to the range.
-    static void save(double multiplier, PreferenceStore& store);
 
     // {"speed": multiplier}; decoding fails without a numeric "speed".
     nlohmann::json toJson() const;

@@ -1,24 +1,8 @@
 #include "Vevozozu/speech-service/SupertonicSpeechSettings.h"
 
-#include "Vevozozu/runtime-lifecycle/PreferenceNumbers.h"
-#include "platform/preferences/PreferenceStore.h"
-
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace vz {
-
-double SupertonicSpeechSettings::clamped(double value)
-{
-    return std::isnan(value) ? range.lowerBound : range.clamped(value);
-}
-
-SupertonicSpeechSettings SupertonicSpeechSettings::load(const PreferenceStore& store)
-{
-    if (!store.contains(preferenceKey))
-        return SupertonicSpeechSettings(1.0);
-    return SupertonicSpeechSettings(clamped(PreferenceNumbers::doubleValue(store, preferenceKey)));
-}
 
 nlohmann::json SupertonicSpeechSettings::toJson() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The Supertonic engine's speed preference. No engine of this release speaks with it; Playlist
-// snapshots carry it and the settings store it.
+// snapshots carry it; EngineSpeedSettings owns its range and stored value.
 
 #include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
 #include "shared-identity/Result.h"
@@ -9,8 +9,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace vz {
-
-class PreferenceStore;
 
 class SupertonicSpeechSettings final : public EngineSpeechSpeedSettings {
 public:
@@ -21,11 +19,6 @@ public:
 
     SpeedMultiplierRange speedMultiplierRange() const override { return range; }
     double speedMultiplier() const override { return m_speedMultiplier; }
-
-    // The range, with a value that is no number at its lower end.
-    static double clamped(double value);
-    // 1.0 when nothing is stored; a stored value that is no number counts as 0.
-    static SupertonicSpeechSettings load(const PreferenceStore& store);
 
     // {"speed": multiplier}, kept as stored: clamping belongs to the preference.
     nlohmann::json toJson() const;

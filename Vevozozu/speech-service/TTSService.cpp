@@ -46,7 +46,7 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
                                     : std::make_shared<InteractiveRuntimeEpochClock>());
     interactiveRuntimeEpochClock = interactiveRuntimeLifecycle->epochClock();
     interactiveRuntimeMemoryPressureProvider = std::move(dependencies.memoryPressureProvider);
-    kokoroSpeechSettingsDefaults = std::move(dependencies.kokoroSpeechSettingsDefaults);
+    speeds = std::move(dependencies.speeds);
     engineCatalogBackendIDs = std::move(dependencies.engineCatalogBackendIDs);
     storage = dependencies.storage ? std::move(*dependencies.storage) : SpeechServiceStorage::appOwned();
     nativeAssets = std::move(dependencies.nativeAssets);

@@ -46,7 +46,7 @@ struct ScheduledChunkStart {
     bool operator==(const ScheduledChunkStart&) const = default;
 };
 
-class PreferenceStore;
+class EngineSpeedSettings;
 class TTSServicePrivate;
 
 class TTSService {
@@ -70,7 +70,7 @@ public:
         std::shared_ptr<InteractiveRuntimeEpochClock> epochClock;
         InteractiveRuntimeMemoryPressureProvider memoryPressureProvider =
             InteractiveRuntimeMemoryPressureProvider::system();
-        std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults; // absent: the stored speed is 1.0
+        std::shared_ptr<const EngineSpeedSettings> speeds; // absent: the Kokoro speed is 1.0
         // The engine catalogue's identifiers; this release lists only the Kokoro engine.
         std::set<QString> engineCatalogBackendIDs{QString(EngineIdentifier::tindrel)};
         // Absent: the app-owned folders (SpeechServiceStorage::appOwned()).

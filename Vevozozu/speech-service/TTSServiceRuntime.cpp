@@ -3,7 +3,7 @@
 // advances the epoch, acquires the runtime from the tracker, registers a cancellable identifier,
 // checks at fixed points that it is still current, and tells the tracker what is resident at its end.
 
-#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/Identifiers.h"
@@ -274,7 +274,7 @@ QString TTSServicePrivate::generatedChunkPath(const QUuid& requestID, qint64 chu
 
 double TTSServicePrivate::storedKokoroSpeed() const
 {
-    return kokoroSpeechSettingsDefaults ? TindrelSpeechSettings::load(*kokoroSpeechSettingsDefaults) : 1.0;
+    return speeds ? speeds->kokoroSpeed() : 1.0;
 }
 
 Task<void> TTSServicePrivate::runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,

@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-policies/PocketVoiceAvailability.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarPalette.h"
 #include "Vevozozu/voice-picker/detail/UnifiedVoicePickerEngineRow.h"
 #include "Vevozozu/voice-picker/detail/VoicePreviewDetails.h"
@@ -39,7 +40,8 @@ QVariantMap choice(const QString& title, bool checked, const QString& code = {})
 
 VoicePreviewBrowserModel::VoicePreviewBrowserModel(AppState& state, std::shared_ptr<VoicePreviews> previews,
                                                    std::function<void()> dismiss, QObject* parent)
-    : QObject(parent), m_state(&state), m_previews(std::move(previews)), m_dismiss(std::move(dismiss))
+    : QObject(parent), m_state(&state), m_speeds(state.services().speechSpeeds),
+      m_previews(std::move(previews)), m_dismiss(std::move(dismiss))
 {
     connectToVoiceStateChanges(state, this, "scheduleRefresh()");
     refresh();
@@ -170,17 +172,17 @@ QString VoicePreviewBrowserModel::speedLabel() const
 
 double VoicePreviewBrowserModel::speed() const
 {
-    return m_state ? unifiedPickerSpeedMultiplier(*m_state) : 1.0;
+    return m_state ? unifiedPickerSpeedMultiplier(*m_state, *m_speeds) : 1.0;
 }
 
 double VoicePreviewBrowserModel::speedMinimum() const
 {
-    return m_state ? unifiedPickerSpeedRange(*m_state).first : 0.5;
+    return unifiedPickerSpeedRange().first;
 }
 
 double VoicePreviewBrowserModel::speedMaximum() const
 {
-    return m_state ? unifiedPickerSpeedRange(*m_state).second : 2.0;
+    return unifiedPickerSpeedRange().second;
 }
 
 bool VoicePreviewBrowserModel::speedLocked() const
@@ -341,7 +343,7 @@ void VoicePreviewBrowserModel::selectAllLanguages()
 double VoicePreviewBrowserModel::applySpeed(double speed)
 {
     if (m_state)
-        setUnifiedPickerSpeedMultiplier(*m_state, speed);
+        setUnifiedPickerSpeedMultiplier(*m_state, *m_speeds, speed);
     return this->speed();
 }
 

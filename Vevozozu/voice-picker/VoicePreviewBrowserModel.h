@@ -16,6 +16,7 @@
 namespace vz {
 
 class AppState;
+class EngineSpeedSettings;
 class VoicePreviews;
 
 class VoicePreviewBrowserModel final : public QObject {
@@ -121,6 +122,8 @@ private:
     const VoicePreviewBrowserRow* row(const QString& rowID) const;
 
     QPointer<AppState> m_state;
+    // The speed control's owner; it outlives a state that goes first.
+    std::shared_ptr<EngineSpeedSettings> m_speeds;
     std::shared_ptr<VoicePreviews> m_previews;
     std::function<void()> m_dismiss;
     VoicePreviewRowListModel m_rows;

@@ -2,18 +2,32 @@
 
 #include "Vevozozu/app-state/detail/PreferenceRules.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 namespace vz {
 
 SpeechSettings::SpeechSettings(const Sources& sources, QObject* parent) : QObject(parent)
 {
-    // The engines' own rules, so the setters and the engines read the speeds the same way.
-    m_kokoroSpeechSettings.initialize(TindrelSpeechSettings(TindrelSpeechSettings::load(*sources.kokoro)));
-    m_supertonicSpeechSettings.initialize(SupertonicSpeechSettings::load(*sources.supertonic));
+    m_kokoroSpeechSettings.initialize(sources.speeds->kokoroSettings());
+    m_supertonicSpeechSettings.initialize(sources.speeds->supertonicSettings());
+    connect(sources.speeds, &EngineSpeedSettings::kokoroSpeedChanged, this,
+            &SpeechSettings::mirrorKokoroSpeed);
+    connect(sources.speeds, &EngineSpeedSettings::supertonicSpeedChanged, this,
+            &SpeechSettings::mirrorSupertonicSpeed);
     m_speechTextNormalizationEnabled.initialize(
         PreferenceRules::flag(*sources.normalization, speechTextNormalizationEnabledKey, true));
     m_pauseResumeFadeOutDurationMilliseconds.initialize(
         ::vz::pauseResumeFadeOutDurationMilliseconds(*sources.pauseResumeTransition));
+}
+
+void SpeechSettings::mirrorKokoroSpeed(double, double current)
+{
+    setKokoroSpeechSettings(TindrelSpeechSettings(current));
+}
+
+void SpeechSettings::mirrorSupertonicSpeed(double, double current)
+{
+    setSupertonicSpeechSettings(SupertonicSpeechSettings(current));
 }
 
 } // namespace vz

@@ -1,6 +1,7 @@
 #pragma once
-// The speech settings: the two engines' speed (each with a change hook installed by AppState), text
-// normalisation, and the fade-out before a pause.
+// The speech settings as views show them: the two engines' speed, mirrored from the engines' speed settings
+// (their one owner, which changes them and stores them), text normalisation, and the fade-out before a
+// pause. The mirror's only writer is its own subscription to the owner's changes.
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
@@ -8,19 +9,19 @@
 
 namespace vz {
 
+class EngineSpeedSettings;
 class PreferenceStore;
 
 class SpeechSettings : public QObject {
     Q_OBJECT
-    VZ_OBSERVABLE(TindrelSpeechSettings, kokoroSpeechSettings, setKokoroSpeechSettings)
-    VZ_OBSERVABLE(SupertonicSpeechSettings, supertonicSpeechSettings, setSupertonicSpeechSettings)
+    VZ_OBSERVABLE_MIRROR(TindrelSpeechSettings, kokoroSpeechSettings, setKokoroSpeechSettings)
+    VZ_OBSERVABLE_MIRROR(SupertonicSpeechSettings, supertonicSpeechSettings, setSupertonicSpeechSettings)
     VZ_OBSERVABLE(bool, speechTextNormalizationEnabled, setSpeechTextNormalizationEnabled)
     VZ_OBSERVABLE(double, pauseResumeFadeOutDurationMilliseconds, setPauseResumeFadeOutDurationMilliseconds)
 
 public:
     struct Sources {
-        const PreferenceStore* kokoro = nullptr;
-        const PreferenceStore* supertonic = nullptr;
+        EngineSpeedSettings* speeds = nullptr;
         const PreferenceStore* normalization = nullptr;
         const PreferenceStore* pauseResumeTransition = nullptr;
     };
@@ -28,6 +29,10 @@ public:
 
     static inline const QString speechTextNormalizationEnabledKey =
         QStringLiteral("speechTextNormalizationEnabled");
+
+private:
+    void mirrorKokoroSpeed(double previous, double current);
+    void mirrorSupertonicSpeed(double previous, double current);
 };
 
 } // namespace vz

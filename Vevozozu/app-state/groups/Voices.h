@@ -27,15 +27,6 @@ class VoiceWorkerResetting;
 
 using VoicePreviewBrowserHandle = std::shared_ptr<VoicePreviewBrowserState>;
 
-// A paused read's change of voice or engine, or of its engine's speed (the read keeps its voice): the
-// speed engine and label name the speed change; the settings change runs once the change's checks pass.
-struct PausedReadConfigurationRequest {
-    BackendVoiceOption voice;
-    std::optional<QString> speedBackendID;
-    QString speedLabel;
-    std::function<void()> applySettingsChange;
-};
-
 class Voices : public QObject {
     Q_OBJECT
     VZ_OBSERVABLE(QString, selectedBackendID, setSelectedBackendID)
@@ -89,17 +80,15 @@ public:
         std::function<void(const QString& backendID, const QString& voiceID)> resetVoiceWorker;
         // After the engine was chosen again while nothing plays: warm the idle engine again.
         std::function<void()> scheduleWarmIdleWorker;
-        // Restart the paused read from its location with another voice, engine or speed. Without it a
-        // paused read keeps its voice.
-        std::function<void(const PausedReadConfigurationRequest& change)> changePausedReadConfiguration;
+        // Restart the paused read from its location with another voice or engine. Without it a paused read
+        // keeps its voice.
+        std::function<void(const BackendVoiceOption& voice)> changePausedReadConfiguration;
         // The voice's cached preview clip; the speech service is asked without it.
         std::function<VoicePreviewCacheState(const BackendVoiceOption& voice)> previewCacheState;
-        // Deletes the voice's preview clip and its metadata file.
-        std::function<void(const QString& backendID, const QString& voiceID)> removeVoicePreviewFiles;
         // Plays the voice's cached clip or generates it first; without it the preview actions do.
         std::function<Task<>(BackendVoiceOption voice, bool forceRegenerate)> playVoicePreview;
     };
-    // One writer: the root at start-up, or a test for its own hooks; an install replaces all seven.
+    // One writer: the root at start-up, or a test for its own hooks; an install replaces all six.
     void installFollowUps(FollowUps followUps) { m_followUps = std::move(followUps); }
     const FollowUps& followUps() const { return m_followUps; }
 

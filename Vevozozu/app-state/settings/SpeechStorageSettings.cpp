@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/ProductIdentity.h"
 
@@ -34,27 +35,26 @@ std::optional<QString> writeAtomically(const QString& path, const QByteArray& da
 
 } // namespace
 
-void setKokoroSpeedMultiplier(AppState& state, double speed)
+void setKokoroSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed)
 {
-    const auto range = TindrelSpeechSettings::range;
-    const double clamped = std::clamp(speed, range.lowerBound, range.upperBound);
-    applyKokoroSpeedMultiplier(state, clamped,
-                               QStringLiteral("Kokoro speed set to %1x.").arg(clamped, 0, 'f', 2));
+    const double given = EngineSpeedSettings::kokoroSpeedFor(speed);
+    applyKokoroSpeedMultiplier(state, speeds, given,
+                               QStringLiteral("Kokoro speed set to %1x.").arg(given, 0, 'f', 2));
 }
 
-void applyKokoroSpeedMultiplier(AppState& state, double speed, const QString& status)
+// The text first: what follows the change (a paused read switched to the new speed) says more.
+void applyKokoroSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed,
+                                const QString& status)
 {
-    state.speech().setKokoroSpeechSettings(TindrelSpeechSettings(speed));
-    TindrelSpeechSettings::save(speed, *state.preferences().kokoroSpeechSettingsDefaults);
     state.status().setInteractionStatus(status);
+    speeds.setKokoroSpeed(speed);
 }
 
-void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString& status)
+void applySupertonicSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed,
+                                    const QString& status)
 {
-    state.speech().setSupertonicSpeechSettings(SupertonicSpeechSettings(speed));
-    state.preferences().supertonicSpeechSettingsDefaults->setDouble(SupertonicSpeechSettings::preferenceKey,
-                                                                    SupertonicSpeechSettings::clamped(speed));
     state.status().setInteractionStatus(status);
+    speeds.setSupertonicSpeed(speed);
 }
 
 void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,

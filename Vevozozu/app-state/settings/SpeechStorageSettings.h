@@ -14,17 +14,20 @@
 namespace vz {
 
 class AppState;
+class EngineSpeedSettings;
 class SaveFilePanel;
 class SpeechSynthesizing;
 class SupportCaptureStoring;
 
 namespace SpeechStorageSettings {
 
-// Clamped to 0.5 ... 2.0 and confirmed as "Kokoro speed set to 1.25x."
-void setKokoroSpeedMultiplier(AppState& state, double speed);
-// Store the speed as given (the preference clamped to the engine's range) and show the caller's text.
-void applyKokoroSpeedMultiplier(AppState& state, double speed, const QString& status);
-void applySupertonicSpeedMultiplier(AppState& state, double speed, const QString& status);
+// The speed the engine is given for it (0.5 ... 2.0), confirmed as "Kokoro speed set to 1.25x."
+void setKokoroSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed);
+// Show the caller's text, then set the speed through the engines' speed settings (which clamp it).
+void applyKokoroSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed,
+                                const QString& status);
+void applySupertonicSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed,
+                                    const QString& status);
 
 // Stored, and handed to the speech service that fades.
 void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,

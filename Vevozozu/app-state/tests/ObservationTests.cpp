@@ -14,6 +14,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 #include <QSignalSpy>
 #include <cmath>
@@ -118,15 +119,15 @@ const NotificationCase notificationCases[] = {
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()),
      1},
     {"a new Kokoro speed clears them", nullptr,
-     [](AppState& s) { s.speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.5)); },
+     [](AppState& s) { s.services().speechSpeeds->setKokoroSpeed(1.5); },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()),
      1},
     {"the same Kokoro speed leaves them", nullptr,
-     [](AppState& s) { s.speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.0)); },
+     [](AppState& s) { s.services().speechSpeeds->setKokoroSpeed(1.0); },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()),
      0},
     {"a new second-engine speed clears them", nullptr,
-     [](AppState& s) { s.speech().setSupertonicSpeechSettings(SupertonicSpeechSettings(1.2)); },
+     [](AppState& s) { s.services().speechSpeeds->setSupertonicSpeed(1.2); },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()),
      1},
     {"changed overrides clear them", nullptr,

@@ -17,6 +17,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 #include <QSignalSpy>
 #include <cmath>
@@ -251,7 +252,7 @@ TEST_F(PlayerDisplayTest, TheCompactLabelShowsThePlaylistItemsRemainingTime)
     s.timeline().setCurrentPlaybackBaseOffsetSeconds(2);
     // Segment 2 measured (12 - 2 played), segment 3 estimated at 20: approximate.
     EXPECT_EQ(display().readNowOverlayCompactRemainingLabelText(), QStringLiteral("\u22480:30"));
-    s.speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    s.services().speechSpeeds->setKokoroSpeed(2.0);
     EXPECT_EQ(display().readNowOverlayCompactRemainingLabelText(), QStringLiteral("\u22480:20"));
 }
 

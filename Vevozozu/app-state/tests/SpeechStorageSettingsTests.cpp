@@ -30,18 +30,19 @@ TEST_F(SettingsTest, kokoroSpeedIsClampedStoredAndConfirmed)
     for (const auto& [speed, stored, status] : {std::tuple{3.0, 2.0, "Kokoro speed set to 2.00x."},
                                                 std::tuple{0.1, 0.5, "Kokoro speed set to 0.50x."},
                                                 std::tuple{1.25, 1.25, "Kokoro speed set to 1.25x."}}) {
-        S::setKokoroSpeedMultiplier(s, speed);
+        S::setKokoroSpeedMultiplier(s, *s.services().speechSpeeds, speed);
         EXPECT_EQ(s.speech().kokoroSpeechSettings().speedMultiplier(), stored);
         EXPECT_EQ(defaults->doubleValue(TindrelSpeechSettings::preferenceKey), stored);
         EXPECT_EQ(s.status().interactionStatus(), QString::fromUtf8(status));
     }
 }
 
-TEST_F(SettingsTest, aRestoredSupertonicSpeedKeepsItsValueButStoresItClamped)
+TEST_F(SettingsTest, aRestoredSupertonicSpeedIsClampedOnceForTheStateAndTheStore)
 {
     AppState& s = settingsState();
-    S::applySupertonicSpeedMultiplier(s, 1.5, QStringLiteral("Restored."));
-    EXPECT_EQ(s.speech().supertonicSpeechSettings().speedMultiplier(), 1.5);
+    S::applySupertonicSpeedMultiplier(s, *s.services().speechSpeeds, 1.5, QStringLiteral("Restored."));
+    EXPECT_EQ(s.speech().supertonicSpeechSettings().speedMultiplier(), 1.3);
+    EXPECT_EQ(s.services().speechSpeeds->supertonicSpeed(), 1.3);
     EXPECT_EQ(defaults->doubleValue(SupertonicSpeechSettings::preferenceKey), 1.3);
     EXPECT_EQ(s.status().interactionStatus(), QStringLiteral("Restored."));
 }
@@ -50,9 +51,9 @@ TEST_F(SettingsTest, aSpeedChangeEmptiesThePlaylistsVisibleDurations)
 {
     AppState& s = settingsState();
     s.playlist().playlistVisibleDurationByItemIDField().change([](auto& d) { d.insert(uuid(1), {}); });
-    S::applyKokoroSpeedMultiplier(s, 1.0, QString()); // unchanged: kept
+    S::applyKokoroSpeedMultiplier(s, *s.services().speechSpeeds, 1.0, QString()); // unchanged: kept
     EXPECT_FALSE(s.playlist().playlistVisibleDurationByItemID().isEmpty());
-    S::applyKokoroSpeedMultiplier(s, 1.4, QString());
+    S::applyKokoroSpeedMultiplier(s, *s.services().speechSpeeds, 1.4, QString());
     EXPECT_TRUE(s.playlist().playlistVisibleDurationByItemID().isEmpty());
 }
 

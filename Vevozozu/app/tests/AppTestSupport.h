@@ -135,9 +135,10 @@ public:
             return BrowserArticleInboxStore(
                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("safari-inbox"))));
         };
-        environment.makeSpeechService = [this](Executor& mainLoop, std::shared_ptr<PreferenceStore> prefs) {
+        environment.makeSpeechService = [this](Executor& mainLoop,
+                                               std::shared_ptr<const EngineSpeedSettings> speeds) {
             TTSService::Dependencies deps =
-                liveSpeechServiceDependencies(mainLoop, std::move(prefs), paths());
+                liveSpeechServiceDependencies(mainLoop, std::move(speeds), paths());
             deps.audioOutput = std::make_unique<AudioOutputHeadless>(pacing);
             deps.previewOutputFactory = [] { return std::make_unique<AudioOutputHeadless>(); };
             return std::make_shared<TTSService>(std::move(deps));

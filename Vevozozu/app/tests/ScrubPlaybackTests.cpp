@@ -119,9 +119,10 @@ struct ScrubPlaybackTest : ::testing::Test, CompositionFixture {
     ScrubPlaybackTest()
     {
         CompositionEnvironment env = environment();
-        env.makeSpeechService = [this](Executor& mainLoop, std::shared_ptr<PreferenceStore> prefs) {
+        env.makeSpeechService = [this](Executor& mainLoop,
+                                       std::shared_ptr<const EngineSpeedSettings> speeds) {
             TTSService::Dependencies deps =
-                liveSpeechServiceDependencies(mainLoop, std::move(prefs), paths());
+                liveSpeechServiceDependencies(mainLoop, std::move(speeds), paths());
             auto recording = std::make_unique<RecordingOutput>();
             output = recording.get();
             deps.audioOutput = std::move(recording);

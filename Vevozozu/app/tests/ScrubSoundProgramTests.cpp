@@ -53,9 +53,10 @@ struct ScrubSoundTest : ::testing::TestWithParam<SoundServer::Kind>, GuiFirst, C
             return;
         server->exportToProcess();
         CompositionEnvironment env = environment();
-        env.makeSpeechService = [this](Executor& mainLoop, std::shared_ptr<PreferenceStore> prefs) {
+        env.makeSpeechService = [this](Executor& mainLoop,
+                                       std::shared_ptr<const EngineSpeedSettings> speeds) {
             TTSService::Dependencies deps =
-                liveSpeechServiceDependencies(mainLoop, std::move(prefs), paths());
+                liveSpeechServiceDependencies(mainLoop, std::move(speeds), paths());
             DefaultAudioOutput chosen = makeDefaultAudioOutput();
             playsOnTheServer = !chosen.fellBackToHeadless;
             deps.audioOutput = std::move(chosen.output);

@@ -1,7 +1,7 @@
 #include "Vevozozu/chunking/ReadNowMachineKey.h"
 #include "Vevozozu/chunking/ReadNowPredictiveSession.h"
 
-#include "Vevozozu/runtime-lifecycle/TindrelSpeechSettings.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 #include <QDir>
@@ -26,7 +26,9 @@ struct SessionFixture {
 
     ReadNowPredictiveEnvironment environment()
     {
-        return {[this] { return now; }, QStringLiteral("Model X|8|16|macOS12"), revision, prefs};
+        // Read from the store at each call, as a new launch would.
+        return {[this] { return now; }, QStringLiteral("Model X|8|16|macOS12"), revision,
+                std::make_shared<EngineSpeedSettings>(prefs)};
     }
     static ReadNowPredictivePlan plan(QString backend = QString(EngineIdentifier::tindrel))
     {
@@ -62,7 +64,17 @@ TEST(ReadNowPredictiveSession, ProfileKeys)
     p.synthesisSettingsOverride->kokoroSpeedMultiplier = 1.254;
     EXPECT_TRUE(ReadNowPredictiveSession::profileKey(p, f.environment()).startsWith("tindrel|bf_emma|1.25|"));
     f.prefs->setDouble(QStringLiteral("kokoro.speech.speedMultiplier"), NAN);
-    EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), 1.0);
+    EXPECT_TRUE(ReadNowPredictiveSession::profileKey(SessionFixture::plan(), f.environment())
+                    .startsWith("tindrel|af_heart|1.00|"));
+    const auto live = std::make_shared<EngineSpeedSettings>(f.prefs);
+    auto environment = f.environment();
+    environment.speeds = live;
+    live->setKokoroSpeed(1.75);
+    EXPECT_TRUE(ReadNowPredictiveSession::profileKey(SessionFixture::plan(), environment)
+                    .startsWith("tindrel|af_heart|1.75|"));
+    environment.speeds = nullptr;
+    EXPECT_TRUE(ReadNowPredictiveSession::profileKey(SessionFixture::plan(), environment)
+                    .startsWith("tindrel|af_heart|1.00|"));
     EXPECT_EQ(ReadNowPredictiveSession::profileKey(
                   SessionFixture::plan(QString(EngineIdentifier::chatterboxTurbo4Bit)), f.environment()),
               "chatterbox_turbo_4bit_mlx|af_heart|-|read-now-chunker-v2-chatterbox-terminal-cues|" + machine);
@@ -96,7 +108,8 @@ TEST(ReadNowPredictiveSession, ProfileKeyReadsTheStoredSpeedAsTheSpeechSettingsD
             ReadNowPredictiveSession::profileKey(SessionFixture::plan(), f.environment()).section(u'|', 2, 2),
             QLatin1String(c.speed))
             << c.name;
-        EXPECT_EQ(kokoroSpeedMultiplier(f.prefs.get()), TindrelSpeechSettings::load(*f.prefs)) << c.name;
+        EXPECT_EQ(f.environment().speeds->kokoroSpeed(), EngineSpeedSettings(f.prefs).kokoroSpeed())
+            << c.name;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 #include "platform/async/Errors.h"
 #include "platform/async/Threads.h"
@@ -191,7 +192,7 @@ TEST_F(PlaylistPlayback, aSegmentsWholeSecondsFollowTheSpeedAndStayCountable)
     PlaylistSegment segment = source.segments().front();
     segment.estimatedDurationSeconds = 10.2;
     app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    app().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    app().services().speechSpeeds->setKokoroSpeed(2.0);
     const QueueItem fast = ops().makePlaylistQueueItem(source, segment).value();
     EXPECT_EQ(fast.estimatedDurationSeconds, 6) << "10.2 s at twice the speed, rounded up";
     double chunkSeconds = 0;
@@ -342,7 +343,7 @@ TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudi
     seed(1);
     const auto item0 = [&] { return playlist().playlistItems().front(); };
     app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    app().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    app().services().speechSpeeds->setKokoroSpeed(2.0);
     EXPECT_EQ(ops().playlistVisibleDuration(item0()), (PlaylistDurationEstimate{5.0, true}));
     const QueueItem q = ops().makePlaylistQueueItem(item0(), item0().segments().front()).value();
     QList<double> durations;

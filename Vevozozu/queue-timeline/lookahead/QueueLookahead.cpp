@@ -39,6 +39,7 @@ QueueLookahead::Dependencies QueueLookahead::Dependencies::fromServices(
     std::shared_ptr<QueueLookaheadHost> host, std::function<Task<QueueItem>(QueueItem)> restoreSavedAudio)
 {
     return {state,
+            *services.speechSpeeds,
             cache,
             timeline,
             std::move(speech),
@@ -50,9 +51,9 @@ QueueLookahead::Dependencies QueueLookahead::Dependencies::fromServices(
 }
 
 QueueLookahead::QueueLookahead(Dependencies dependencies)
-    : m_state(dependencies.state), m_cache(dependencies.cache), m_timeline(dependencies.timeline),
-      m_speech(std::move(dependencies.speech)), m_host(std::move(dependencies.host)),
-      m_restoreSavedAudio(std::move(dependencies.restoreSavedAudio)),
+    : m_state(dependencies.state), m_speeds(dependencies.speeds), m_cache(dependencies.cache),
+      m_timeline(dependencies.timeline), m_speech(std::move(dependencies.speech)),
+      m_host(std::move(dependencies.host)), m_restoreSavedAudio(std::move(dependencies.restoreSavedAudio)),
       m_pronunciationOverrides(std::move(dependencies.pronunciationOverrides)),
       m_cacheStore(std::move(dependencies.cacheStore)), m_player(std::move(dependencies.player)),
       m_tasks(m_state.executor())

@@ -35,6 +35,7 @@ namespace vz {
 
 class AppState;
 struct AppStateServices;
+class EngineSpeedSettings;
 class PlaylistAudioCaching;
 class PronunciationOverrideApplier;
 class QueueTimeline;
@@ -49,6 +50,8 @@ class QueueLookahead final : public QObject, public QueueLookaheadScheduling, pu
 public:
     struct Dependencies {
         AppState& state;
+        // The Kokoro speed an item without saved settings is prepared at.
+        const EngineSpeedSettings& speeds;
         // Where the prepared item's chunks are planned, with the speed they are made at.
         PlaylistAudioCacheCoordinator& cache;
         // Applies the prepared chunks to their items and places the re-resolved items in the queue.
@@ -162,6 +165,7 @@ private:
     void discardPreparedChunks(const QList<PreparedAudioChunk>& chunks) const;
 
     AppState& m_state;
+    const EngineSpeedSettings& m_speeds;
     PlaylistAudioCacheCoordinator& m_cache;
     QueueTimeline& m_timeline;
     std::shared_ptr<QueueLookaheadSpeech> m_speech;

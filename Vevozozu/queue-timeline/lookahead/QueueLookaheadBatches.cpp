@@ -5,12 +5,12 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/playback-coordinator/ChunkEndPunctuation.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-policies/CoordinatorSeams.h"
 #include "Vevozozu/read-policies/WarmIdleWorker.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/WorkGroup.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -74,9 +74,8 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     const std::optional<PlaylistSynthesisSettingsPayload> saved = cache.originalReplaySettings(resolved.id);
     double speed = 1.0;
     if (resolved.backendID == EngineIdentifier::tindrel)
-        speed = saved && saved->kokoroSpeechSettings
-                    ? saved->kokoroSpeechSettings->speedMultiplier()
-                    : m_state.speech().kokoroSpeechSettings().speedMultiplier();
+        speed = saved && saved->kokoroSpeechSettings ? saved->kokoroSpeechSettings->speedMultiplier()
+                                                     : m_speeds.kokoroSpeed();
     cache.setSpeedMultiplier(resolved.id, speed);
 
     const bool cachingAllowed =

@@ -14,6 +14,7 @@
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
 
 #include "Vevozozu/read-policies/ReadStartTexts.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 #include <future>
 
@@ -112,7 +113,7 @@ TEST_F(ReadStartTest, TheSegmentEstimateIsCorrectedForTheKokoroSpeed)
     QStringList words;
     for (int i = 0; i < 173; ++i) // 61 seconds at 170 words a minute
         words.append(QStringLiteral("word"));
-    state->speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    state->services().speechSpeeds->setKokoroSpeed(2.0);
     ASSERT_EQ(read(words.join(QLatin1Char(' '))), ReadNowPlaybackAdmission::admitted);
     const QueueItem& item = state->queue().queueItems()[0];
     EXPECT_EQ(item.estimatedDurationSeconds, 31);

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,7 +106,7 @@ TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpee
     QueueItem item = state->queue().queueItems()[0];
     item.playbackSettingsLocked = false;
     item.voiceID = QStringLiteral("gone_voice");
-    state->speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    state->services().speechSpeeds->setKokoroSpeed(2.0);
 
     const QueueItem resolved = timeline().queueItemResolvedForPlayback(item, false).value();
     EXPECT_EQ(resolved.voiceID, QStringLiteral("af_sarah"));

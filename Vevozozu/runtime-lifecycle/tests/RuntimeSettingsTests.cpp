@@ -15,33 +15,6 @@ namespace {
 
 namespace Keys = RuntimeUnloadPreferenceKeys;
 
-TEST(TindrelSpeechSettingsTest, LoadClampsAndDefaults)
-{
-    const QString key = TindrelSpeechSettings::preferenceKey;
-    struct Case {
-        std::optional<PreferenceValue> stored;
-        double expected;
-    } cases[] = {
-        {std::nullopt, 1.0},
-        {PreferenceValue(0.3), 0.5},
-        {PreferenceValue(0.5), 0.5},
-        {PreferenceValue(2.5), 2.0},
-        {PreferenceValue(2.0), 2.0},
-        {PreferenceValue(1.37), 1.37},
-        {PreferenceValue(qint64(1)), 1.0},
-        {PreferenceValue(QStringLiteral("fast")), 0.5},
-        {PreferenceValue(QStringLiteral("1.25")), 1.25},
-        {PreferenceValue(std::numeric_limits<double>::quiet_NaN()), 1.0},
-        {PreferenceValue(std::numeric_limits<double>::infinity()), 1.0},
-    };
-    for (const auto& c : cases) {
-        InMemoryPreferenceStore store;
-        if (c.stored)
-            store.setValue(key, *c.stored);
-        EXPECT_DOUBLE_EQ(TindrelSpeechSettings::load(store), c.expected);
-    }
-}
-
 TEST(TindrelSpeechSettingsTest, JsonHasOnlySpeed)
 {
     EXPECT_EQ(TindrelSpeechSettings(1.5).toJson().dump(), R"({"speed":1.5})");

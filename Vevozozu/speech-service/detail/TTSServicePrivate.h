@@ -348,7 +348,7 @@ public:
     std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock;
     std::shared_ptr<InteractiveRuntimeLifecycleTracker> interactiveRuntimeLifecycle;
     InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
-    std::shared_ptr<PreferenceStore> kokoroSpeechSettingsDefaults;
+    std::shared_ptr<const EngineSpeedSettings> speeds;
     std::set<QString> engineCatalogBackendIDs;
     SpeechServiceStorage storage;
     std::shared_ptr<NativeEngineAssets> nativeAssets;

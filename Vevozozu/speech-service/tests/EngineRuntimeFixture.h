@@ -3,6 +3,7 @@
 // its state in memory, so tests set residencies and hold resources through its operations).
 
 #include "TTSServiceFixture.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -92,7 +93,8 @@ struct EngineRuntimeFixture : ::testing::Test {
         deps.epochClock = clock;
         deps.runtimeLifecycle = tracker;
         deps.memoryPressureProvider = {[this] { return pressure; }};
-        deps.kokoroSpeechSettingsDefaults = preferences;
+        speeds = std::make_shared<EngineSpeedSettings>(preferences);
+        deps.speeds = speeds;
         deps.engineCatalogBackendIDs = catalog;
         if (!appOwnedStorage) {
             deps.storage.emplace();
@@ -139,6 +141,7 @@ struct EngineRuntimeFixture : ::testing::Test {
     std::shared_ptr<ScriptedAdapter> pocket;
     std::shared_ptr<ScriptedAdapter> chatterbox;
     std::shared_ptr<InMemoryPreferenceStore> preferences = std::make_shared<InMemoryPreferenceStore>();
+    std::shared_ptr<EngineSpeedSettings> speeds;
     std::set<QString> catalog{QString(EngineIdentifier::tindrel)};
     std::optional<QString> storageError;
     bool appOwnedStorage = false; // the service resolves its folders itself

@@ -110,7 +110,7 @@ TEST_F(Runtime, SynthesisHoldsTheTrackerAndARetirementWaitsForIt)
     EXPECT_EQ(tracker->activeResidency(), std::nullopt);
 }
 
-TEST_F(Runtime, SpeedComesFromTheSavedSettingsOrTheStoredPreference)
+TEST_F(Runtime, SpeedComesFromTheSavedSettingsOrTheSpeedSettings)
 {
     struct Case {
         std::optional<SynthesisSettingsSnapshot> settings;
@@ -124,10 +124,13 @@ TEST_F(Runtime, SpeedComesFromTheSavedSettingsOrTheStoredPreference)
         {std::nullopt, 3.0, 2.0f},
     };
     for (const auto& c : cases) {
-        if (c.stored)
-            preferences->setDouble("kokoro.speech.speedMultiplier", *c.stored);
-        else
+        // A speed set while the service runs reaches its next request; a fresh start reads the store.
+        if (c.stored) {
+            speeds->setKokoroSpeed(*c.stored);
+        } else {
             preferences->remove("kokoro.speech.speedMultiplier");
+            rebuild();
+        }
         auto probe = start(synthesize("x", nullptr, c.settings));
         ASSERT_FALSE(probe->error);
         EXPECT_FLOAT_EQ(kokoro->requests.back().speed, c.expected);
@@ -520,17 +523,8 @@ TEST(EngineAdapterResolver, FindsAnAdapterByItsOwnIdentifier)
     EXPECT_EQ(resolver.adapter(EngineIdentifier::chatterboxTurbo4Bit), nullptr);
 }
 
-TEST(SupertonicSpeechSettings, LoadClampsAndCodingKeepsTheValue)
+TEST(SupertonicSpeechSettings, CodingKeepsTheValue)
 {
-    InMemoryPreferenceStore store;
-    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), 1.0);
-    const std::pair<double, double> cases[] = {{0.5, 0.7}, {0.7, 0.7}, {1.0, 1.0}, {1.3, 1.3}, {2.0, 1.3}};
-    for (const auto& [stored, expected] : cases) {
-        store.setDouble(SupertonicSpeechSettings::preferenceKey, stored);
-        EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), expected) << stored;
-    }
-    store.setString(SupertonicSpeechSettings::preferenceKey, "fast");
-    EXPECT_EQ(SupertonicSpeechSettings::load(store).speedMultiplier(), 0.7);
     auto decoded = SupertonicSpeechSettings::fromJson(nlohmann::json{{"speed", 2.0}});
     ASSERT_TRUE(decoded.ok());
     EXPECT_EQ(decoded->speedMultiplier(), 2.0);

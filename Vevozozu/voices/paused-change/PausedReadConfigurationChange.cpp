@@ -4,7 +4,6 @@
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
 #include "Vevozozu/app-state/groups/Queue.h"
-#include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
@@ -15,9 +14,13 @@
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
+#include "shared-identity/EngineIdentifiers.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace vz {
@@ -36,13 +39,6 @@ std::optional<HistoryEntry> firstEntry(const QList<HistoryEntry>& entries, const
     return it == entries.end() ? std::nullopt : std::optional(*it);
 }
 
-void persistSelection(AppState& state, const QString& backendID, const QString& voiceID)
-{
-    state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
-    state.preferences().selectedVoiceDefaults->setString(Voices::selectedVoiceIDKeyPrefix + backendID,
-                                                         voiceID);
-}
-
 } // namespace
 
 PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Dependencies::fromServices(
@@ -52,6 +48,7 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
     std::shared_ptr<InteractiveWorkerResetting> workers)
 {
     return {state,
+            *services.speechSpeeds,
             timeline,
             lookahead,
             cache,
@@ -66,23 +63,50 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
 }
 
 PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_state(dependencies.state), m_timeline(dependencies.timeline),
-      m_lookahead(dependencies.lookahead), m_readActionTiming(dependencies.readActionTiming),
-      m_cache(dependencies.cache), m_host(std::move(dependencies.host)),
-      m_workers(std::move(dependencies.workers)), m_historyStore(std::move(dependencies.historyStore)),
-      m_speech(std::move(dependencies.speech)), m_coordinator(std::move(dependencies.coordinator)),
-      m_cacheStore(std::move(dependencies.cacheStore)),
+    : QObject(parent), m_state(dependencies.state), m_speeds(dependencies.speeds),
+      m_timeline(dependencies.timeline), m_lookahead(dependencies.lookahead),
+      m_readActionTiming(dependencies.readActionTiming), m_cache(dependencies.cache),
+      m_host(std::move(dependencies.host)), m_workers(std::move(dependencies.workers)),
+      m_historyStore(std::move(dependencies.historyStore)), m_speech(std::move(dependencies.speech)),
+      m_coordinator(std::move(dependencies.coordinator)), m_cacheStore(std::move(dependencies.cacheStore)),
       m_cachePresentation(std::move(dependencies.cachePresentation)), m_tasks(m_state.executor())
 {
+    connect(&m_speeds, &EngineSpeedSettings::kokoroSpeedChanged, this,
+            &PausedReadConfigurationChange::followKokoroSpeed);
 }
 
 PausedReadConfigurationChange::~PausedReadConfigurationChange() = default;
 
 // Request --------------------------------------------------------------------------------------------
 
-void PausedReadConfigurationChange::changePausedReadConfiguration(
-    const BackendVoiceOption& option, const std::optional<QString>& speedBackendID, const QString& speedLabel,
-    const std::function<void()>& applySettingsChange)
+void PausedReadConfigurationChange::changePausedReadConfiguration(const BackendVoiceOption& option)
+{
+    const QScopedValueRollback requesting(m_writingSpeeds, true);
+    request(option, std::nullopt);
+}
+
+void PausedReadConfigurationChange::followKokoroSpeed(double previous, double current)
+{
+    // Its own writes (a rollback) are no request; while nothing is paused a speed is for future reads.
+    if (m_writingSpeeds || !m_state.playback().isPlaybackPaused())
+        return;
+    const auto& currentID = m_state.timeline().currentPlaybackItemID();
+    const std::optional<QueueItem> item =
+        currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
+    if (!item || item->backendID != EngineIdentifier::tindrel)
+        return;
+    // The read keeps its voice.
+    const auto options = VoiceSelection::voiceOptions(m_state, item->backendID);
+    const auto voice = std::ranges::find(options, item->voiceID, &BackendVoiceOption::id);
+    if (voice == options.end())
+        return;
+    const QScopedValueRollback requesting(m_writingSpeeds, true);
+    if (!request(*voice, SpeedChange{twoDecimalSpeedText(current) + u'x', previous}))
+        m_speeds.setKokoroSpeed(previous); // a refused change leaves the read and the setting as they were
+}
+
+bool PausedReadConfigurationChange::request(const BackendVoiceOption& option,
+                                            const std::optional<SpeedChange>& speedChange)
 {
     StatusTexts& status = m_state.status();
     PlaybackFlags& flags = m_state.playback();
@@ -92,21 +116,21 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
         currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
     if (!item) {
         status.setInteractionStatus(missingItemRefusal);
-        return;
+        return false;
     }
     if (!flags.isPlaybackPaused()) {
         status.setInteractionStatus(VoiceSelection::playingRefusal);
-        return;
+        return false;
     }
     if (flags.isPausedVoiceSwitchInProgress()) {
         status.setInteractionStatus(VoiceSelection::switchInProgressRefusal);
-        return;
+        return false;
     }
     VoiceSelection::reloadImportedVoices(m_state, option.backendID);
     const auto options = VoiceSelection::voiceOptions(m_state, option.backendID);
     if (std::ranges::find(options, option.id, &BackendVoiceOption::id) == options.end()) {
         status.setInteractionStatus(option.displayName + QStringLiteral(" is currently unavailable."));
-        return;
+        return false;
     }
     const QString engineName = VoiceSelection::backendDisplayName(m_state, option.backendID);
     if (option.backendID != item->backendID) {
@@ -120,7 +144,7 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
                 QStringLiteral(" before switching the paused read. The current paused read is unchanged.");
             status.setInteractionStatus(message);
             browser.setStatus(message);
-            return;
+            return false;
         }
     }
 
@@ -130,14 +154,14 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     if (!text) {
         status.setInteractionStatus(QStringLiteral("Could not read the paused read's text back: ") +
                                     text.error().description());
-        return;
+        return false;
     }
     QList<QueueItemPlaybackChunk> chunks =
         makePlaybackChunks(*text, option.backendID, double(item->estimatedDurationSeconds));
     if (chunks.isEmpty()) {
         status.setInteractionStatus(QStringLiteral("Could not create replacement chunks for ") + engineName +
                                     QLatin1Char('.'));
-        return;
+        return false;
     }
     const ReadNowPlaybackLocation resume =
         PlaybackPositions::resolvedPlaybackLocation(*item, chunkIndex, wordOffset, chunks, option.backendID);
@@ -147,11 +171,9 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     plan.option = option;
     plan.previousBackendID = voices.selectedBackendID();
     plan.previousVoiceID = voices.selectedVoiceID();
-    plan.previousKokoroSpeed = m_state.speech().kokoroSpeechSettings().speedMultiplier();
-    plan.previousSupertonicSpeed = m_state.speech().supertonicSpeechSettings().speedMultiplier();
-    if (applySettingsChange)
-        applySettingsChange();
-    // After the settings change, so that it carries a new speed.
+    plan.previousKokoroSpeed = speedChange ? speedChange->previousKokoroSpeed : m_speeds.kokoroSpeed();
+    plan.previousSupertonicSpeed = m_speeds.supertonicSpeed();
+    // A speed change is already in the settings, so the snapshot carries the new speed.
     plan.snapshot = playlistSynthesisSnapshot(m_state, option.backendID, option.id, *text);
     plan.replacementChunks = std::move(chunks);
     plan.resumeLocation = resume;
@@ -159,9 +181,8 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
 
     keepRuntimeResident();
 
-    voices.setSelectedBackendID(option.backendID);
-    voices.setSelectedVoiceID(option.id);
-    persistSelection(m_state, option.backendID, option.id);
+    VoiceSelection::storeSelectedBackend(m_state, option.backendID);
+    VoiceSelection::storeVoice(m_state, option.backendID, option.id);
 
     if (option.backendID == item->backendID)
         plan.workerResetBackendID = voiceWorkerResetBackendID(m_state, item->voiceID, option.id);
@@ -172,8 +193,10 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
 
     const QString voiceLabel = VoiceSelection::voiceLabelWithRating(m_state, option.id, option.backendID);
     QString starting;
-    if (speedBackendID) {
-        const QString speedEngine = VoiceSelection::backendDisplayName(m_state, *speedBackendID);
+    if (speedChange) {
+        const QString& speedLabel = speedChange->label;
+        const QString speedEngine =
+            VoiceSelection::backendDisplayName(m_state, QString(EngineIdentifier::tindrel));
         starting = QStringLiteral("Preparing ") + speedLabel + QLatin1Char(' ') + speedEngine +
                    QStringLiteral(" speech for the current location.");
         plan.completionMessage =
@@ -195,6 +218,7 @@ void PausedReadConfigurationChange::changePausedReadConfiguration(
     m_switchTask.cancel();
     m_switchTask =
         m_tasks.spawn(reprepare(this, QPointer<AppState>(&m_state), m_lifetime.weak(), std::move(plan)));
+    return true;
 }
 
 std::optional<qint64> PausedReadConfigurationChange::highlightedWordSourceOffset(const QUuid& itemID,
@@ -227,23 +251,15 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
                                                                     double supertonicSpeechSpeed)
 {
     PlaybackFlags& flags = m_state.playback();
-    Voices& voices = m_state.voices();
     flags.setIsPausedVoiceSwitchInProgress(false);
     m_switchTask = {};
-    voices.setSelectedBackendID(backendID);
-    voices.setSelectedVoiceID(voiceID);
-    persistSelection(m_state, backendID, voiceID);
+    VoiceSelection::storeSelectedBackend(m_state, backendID);
+    VoiceSelection::storeVoice(m_state, backendID, voiceID);
 
-    SpeechSettings& speech = m_state.speech();
-    if (speech.kokoroSpeechSettings().speedMultiplier() != kokoroSpeechSpeed) {
-        speech.setKokoroSpeechSettings(TindrelSpeechSettings(kokoroSpeechSpeed));
-        TindrelSpeechSettings::save(kokoroSpeechSpeed, *m_state.preferences().kokoroSpeechSettingsDefaults);
-    }
-    if (speech.supertonicSpeechSettings().speedMultiplier() != supertonicSpeechSpeed) {
-        speech.setSupertonicSpeechSettings(SupertonicSpeechSettings(supertonicSpeechSpeed));
-        m_state.preferences().supertonicSpeechSettingsDefaults->setDouble(
-            SupertonicSpeechSettings::preferenceKey,
-            SupertonicSpeechSettings::clamped(supertonicSpeechSpeed));
+    {
+        const QScopedValueRollback restoring(m_writingSpeeds, true);
+        m_speeds.setKokoroSpeed(kokoroSpeechSpeed);
+        m_speeds.setSupertonicSpeed(supertonicSpeechSpeed);
     }
     if (!flags.isPlaybackPaused()) {
         // The user pressed play during the change: the old read was already stopped, so it stays paused.

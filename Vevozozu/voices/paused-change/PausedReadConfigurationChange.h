@@ -1,5 +1,7 @@
 #pragma once
-// A paused Playlist read switched in place to another voice, engine or speed. The request checks the
+// A paused Playlist read switched in place to another voice, engine or speed: a voice or engine picked
+// through the request below, a Kokoro speed through the engines' speed settings, whose change it follows
+// from its construction. The request checks the
 // read, captures where it was paused, chunks its text for the new engine, switches and saves the
 // selection and starts one background task; the task saves the read's History record first (so that a
 // failed save can still be rolled back), then stops the old synthesis, drops the prepared audio that no
@@ -33,6 +35,7 @@ namespace vz {
 class ReadActionTimingRecording;
 class AppState;
 struct AppStateServices;
+class EngineSpeedSettings;
 class HistoryEntryStoring;
 class PlaylistAudioCacheCoordinator;
 class PlaylistAudioCachePresentationStore;
@@ -64,6 +67,8 @@ class PausedReadConfigurationChange final : public QObject, public PausedReadCon
 public:
     struct Dependencies {
         AppState& state;
+        // The speeds it switches the read to, and puts back when the change is given up.
+        EngineSpeedSettings& speeds;
         // Below the change: the read's chunk, its attempts, measured durations and voice checks, and the
         // seek back to the paused word; the items prepared ahead; the replay-audio cache's bookkeeping.
         QueueTimeline& timeline;
@@ -94,10 +99,7 @@ public:
     explicit PausedReadConfigurationChange(Dependencies dependencies, QObject* parent = nullptr);
     ~PausedReadConfigurationChange() override;
 
-    void changePausedReadConfiguration(const BackendVoiceOption& option,
-                                       const std::optional<QString>& speedBackendID,
-                                       const QString& speedLabel,
-                                       const std::function<void()>& applySettingsChange) override;
+    void changePausedReadConfiguration(const BackendVoiceOption& option) override;
 
     // The word being read when the highlight is a word of that chunk of the item; none otherwise.
     std::optional<qint64> highlightedWordSourceOffset(const QUuid& itemID, qint64 chunkIndex) const;
@@ -129,6 +131,15 @@ public:
         QStringLiteral("The active Playlist item disappeared during the voice change.");
 
 private:
+    // A Kokoro speed set while a Kokoro Playlist read is paused switches that read to it; a change refused
+    // by the checks puts the speed back.
+    void followKokoroSpeed(double previous, double current);
+    struct SpeedChange {
+        QString label; // "1.25x"
+        double previousKokoroSpeed = 1.0;
+    };
+    // Checks the read and starts the change; false when it was refused (the status says why).
+    bool request(const BackendVoiceOption& option, const std::optional<SpeedChange>& speedChange);
     static Task<void> reprepare(PausedReadConfigurationChange* self, QPointer<AppState> state,
                                 WeakLifetime alive, PausedReadChangePlan plan);
     bool isStillCurrent(const std::stop_token& stop, const QUuid& itemID) const;
@@ -145,6 +156,7 @@ private:
     void finish(const PausedReadChangePlan& plan, const std::optional<QString>& notice);
 
     AppState& m_state;
+    EngineSpeedSettings& m_speeds;
     QueueTimeline& m_timeline;
     QueueLookaheadScheduling& m_lookahead;
     ReadActionTimingRecording& m_readActionTiming;
@@ -157,6 +169,8 @@ private:
     std::shared_ptr<PlaylistAudioCaching> m_cacheStore;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
     TaskHandle<> m_switchTask;
+    // While a request or a rollback writes the speeds itself, their change is no new request.
+    bool m_writingSpeeds = false;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a switch in progress ends with this object
 };

@@ -27,8 +27,8 @@ QString finishRename(AppState& state, const BackendVoiceOption& voice, const QSt
     const QString after = voicePreviewSpokenName(state, voice);
     QString status = verb + after + QLatin1Char('.');
     if (after != before) {
-        if (const auto& remove = state.voices().followUps().removeVoicePreviewFiles)
-            remove(voice.backendID, voice.id);
+        // A renamed voice's clip says the old name: it goes, and the next preview makes a new one.
+        state.services().ttsService->removeVoicePreviewFiles(voice.backendID, voice.id);
         status += QStringLiteral(" Its preview will regenerate next time.");
     }
     browser.setStatus(status);

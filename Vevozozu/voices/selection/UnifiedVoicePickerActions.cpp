@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -22,8 +23,6 @@ namespace vz {
 namespace {
 
 const QString kokoroID(EngineIdentifier::tindrel);
-constexpr double minimumSpeed = 0.5;
-constexpr double maximumSpeed = 2.0;
 
 bool hasActiveTimelinePlayback(const AppState& state)
 {
@@ -127,16 +126,16 @@ void browseUnifiedPickerBackend(AppState& state, const QString& backendID)
             QStringLiteral(" before switching the paused read. The current paused read is unchanged."));
 }
 
-double unifiedPickerSpeedMultiplier(const AppState& state)
+double unifiedPickerSpeedMultiplier(const AppState& state, const EngineSpeedSettings& speeds)
 {
     if (unifiedVoicePickerBackendID(state) != kokoroID)
         return 1.0;
-    return state.speech().kokoroSpeechSettings().speedMultiplier();
+    return speeds.kokoroSpeed();
 }
 
-std::pair<double, double> unifiedPickerSpeedRange(const AppState&)
+std::pair<double, double> unifiedPickerSpeedRange()
 {
-    return {minimumSpeed, maximumSpeed};
+    return {EngineSpeedSettings::kokoroRange.lowerBound, EngineSpeedSettings::kokoroRange.upperBound};
 }
 
 bool isUnifiedPickerSpeedLocked(const AppState& state)
@@ -160,15 +159,15 @@ QString unifiedPickerSpeedHelpText(const AppState& state)
     return QStringLiteral("Change the speed and restart from the current location.");
 }
 
-bool setUnifiedPickerSpeedMultiplier(AppState& state, double speed)
+bool setUnifiedPickerSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed)
 {
     const QString browsed = unifiedVoicePickerBackendID(state);
     if (browsed != kokoroID)
         return false;
-    const double clamped = std::clamp(speed, minimumSpeed, maximumSpeed);
+    const double clamped = EngineSpeedSettings::kokoroSpeedFor(speed);
     const auto item = timelineItemOfBrowsedEngine(state);
     if (!item) {
-        SpeechStorageSettings::setKokoroSpeedMultiplier(state, clamped);
+        SpeechStorageSettings::setKokoroSpeedMultiplier(state, speeds, clamped);
         return true;
     }
     if (!state.playback().isPlaybackPaused()) {
@@ -189,18 +188,10 @@ bool setUnifiedPickerSpeedMultiplier(AppState& state, double speed)
                                             QStringLiteral(" voice that can change speed."));
         return false;
     }
-    if (clamped == state.speech().kokoroSpeechSettings().speedMultiplier())
+    if (clamped == speeds.kokoroSpeed())
         return true;
-    const auto& change = state.voices().followUps().changePausedReadConfiguration;
-    if (!change) {
-        // Nothing here can restart a paused read yet: it keeps its speed.
-        state.status().setInteractionStatus(activePlaybackRefusal);
-        return false;
-    }
-    change({*voice, browsed, twoDecimalSpeed(clamped), [weak = QPointer<AppState>(&state), browsed, clamped] {
-                if (weak && browsed == kokoroID)
-                    SpeechStorageSettings::setKokoroSpeedMultiplier(*weak, clamped);
-            }});
+    // The paused read's change follows the new speed.
+    SpeechStorageSettings::setKokoroSpeedMultiplier(state, speeds, clamped);
     return true;
 }
 

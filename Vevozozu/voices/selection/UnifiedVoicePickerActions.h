@@ -11,6 +11,7 @@
 namespace vz {
 
 class AppState;
+class EngineSpeedSettings;
 
 struct VoiceSpeedIndicator {
     QString symbolName;
@@ -34,12 +35,13 @@ void closeUnifiedVoicePicker(AppState& state);
 // An engine the state does not offer is ignored.
 void browseUnifiedPickerBackend(AppState& state, const QString& backendID);
 
-double unifiedPickerSpeedMultiplier(const AppState& state);
-std::pair<double, double> unifiedPickerSpeedRange(const AppState& state);
+// The browsed engine's speed: Kokoro's from its speed settings, 1.0 for any other engine.
+double unifiedPickerSpeedMultiplier(const AppState& state, const EngineSpeedSettings& speeds);
+std::pair<double, double> unifiedPickerSpeedRange();
 bool isUnifiedPickerSpeedLocked(const AppState& state);
 QString unifiedPickerSpeedHelpText(const AppState& state);
 // Returns whether the change took effect (or was asked of the paused read).
-bool setUnifiedPickerSpeedMultiplier(AppState& state, double speed);
+bool setUnifiedPickerSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds, double speed);
 
 // Only for the Kokoro engine.
 std::optional<VoiceSpeedIndicator> selectedVoiceSpeedIndicator(const AppState& state);

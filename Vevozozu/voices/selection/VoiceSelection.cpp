@@ -180,16 +180,15 @@ void reconcileSelectedVoice(AppState& state, const QString& backendID)
     const bool isSelectedEngine = backendID == voices.selectedBackendID();
     if (isSelectedEngine && ids.contains(voices.selectedVoiceID()))
         return;
-    PreferenceStore& defaults = *state.preferences().selectedVoiceDefaults;
-    const QString preferred = selectedVoiceIDPreference(backendID, ids, defaults);
+    const QString preferred =
+        selectedVoiceIDPreference(backendID, ids, *state.preferences().selectedVoiceDefaults);
     if (!isSelectedEngine) {
-        defaults.setString(selectedVoiceKey(backendID), preferred);
+        storeVoice(state, backendID, preferred);
         return;
     }
     if (preferred == voices.selectedVoiceID())
         return;
-    voices.setSelectedVoiceID(preferred);
-    defaults.setString(selectedVoiceKey(backendID), preferred);
+    storeVoice(state, backendID, preferred);
     state.status().setInteractionStatus(QStringLiteral("Selected voice set to ") +
                                         voiceLabelWithRating(state, preferred, backendID) + QLatin1Char('.'));
 }
@@ -215,6 +214,19 @@ QString voiceSelectionHelpText(const AppState& state)
     return QStringLiteral("Select the default reading voice");
 }
 
+void storeSelectedBackend(AppState& state, const QString& backendID)
+{
+    state.voices().setSelectedBackendID(backendID);
+    state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
+}
+
+void storeVoice(AppState& state, const QString& backendID, const QString& voiceID)
+{
+    if (backendID == state.voices().selectedBackendID())
+        state.voices().setSelectedVoiceID(voiceID);
+    state.preferences().selectedVoiceDefaults->setString(selectedVoiceKey(backendID), voiceID);
+}
+
 bool setSelectedBackendID(AppState& state, const QString& backendID)
 {
     Voices& voices = state.voices();
@@ -231,9 +243,8 @@ bool setSelectedBackendID(AppState& state, const QString& backendID)
     reloadImportedVoices(state, backendID);
     const QString voiceID = selectedVoiceIDPreference(backendID, voiceIDs(state, backendID),
                                                       *state.preferences().selectedVoiceDefaults);
-    voices.setSelectedBackendID(backendID);
+    storeSelectedBackend(state, backendID);
     voices.setSelectedVoiceID(voiceID);
-    state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
     state.status().setInteractionStatus(QStringLiteral("Selected engine set to ") +
                                         backendDisplayName(state, backendID) + QLatin1Char('.'));
     if (!changes) {
@@ -255,8 +266,7 @@ void selectVoice(AppState& state, const QString& voiceID)
         state.status().setInteractionStatus(activePlaybackRefusal);
         return;
     }
-    voices.setSelectedVoiceID(voiceID);
-    state.preferences().selectedVoiceDefaults->setString(selectedVoiceKey(backendID), voiceID);
+    storeVoice(state, backendID, voiceID);
     state.status().setInteractionStatus(QStringLiteral("Selected voice set to ") +
                                         voiceLabelWithRating(state, voiceID, backendID) + QLatin1Char('.'));
     if (voices.followUps().resetVoiceWorker)
@@ -310,7 +320,7 @@ bool selectUnifiedPickerVoice(AppState& state, const BackendVoiceOption& voice)
             state.status().setInteractionStatus(activePlaybackRefusal);
             return false;
         }
-        voices.followUps().changePausedReadConfiguration({voice, std::nullopt, QString(), {}});
+        voices.followUps().changePausedReadConfiguration(voice);
         return true;
     }
     if (PlaybackActivity::hasActivePlayback(state)) {

@@ -75,6 +75,12 @@ inline const QString playingRefusal = QStringLiteral("Pause playback to change v
 inline const QString switchInProgressRefusal =
     QStringLiteral("The paused voice or engine change is still being prepared.");
 
+// The one place the selection is written, to the state's fields and the preference store together: the
+// selected engine, and an engine's voice (the selected voice too when the engine is the selected one).
+// No checks: the changes below and the paused read's change make them first.
+void storeSelectedBackend(AppState& state, const QString& backendID);
+void storeVoice(AppState& state, const QString& backendID, const QString& voiceID);
+
 // The engine change while nothing plays: refused during playback; returns whether the engine is selected.
 bool setSelectedBackendID(AppState& state, const QString& backendID);
 // The voice change of the selected engine while nothing plays.

@@ -9,6 +9,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 namespace vz::test {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(IdleTransportTest, LaterSegmentsTakeTheirTitleAndDurationAtTheEnginesSpee
         IdleTransport::makeIdleQueueItem(s(), untitled, untitled.segments().first()).value();
     EXPECT_EQ(short_.title, QStringLiteral("Segment 0."));
     EXPECT_EQ(short_.estimatedDurationSeconds, 1);
-    s().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    s().services().speechSpeeds->setKokoroSpeed(2.0);
     EXPECT_EQ(
         IdleTransport::makeIdleQueueItem(s(), later, later.segments().first())->estimatedDurationSeconds, 31);
 }

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 
 namespace vz::test {
@@ -117,7 +118,7 @@ TEST_F(LookaheadTest, TheSpeedOfSavedAudioWinsOverTheCurrentSetting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        state->speech().setKokoroSpeechSettings(TindrelSpeechSettings(0.9));
+        state->services().speechSpeeds->setKokoroSpeed(0.9);
         playing({item(2, 2, S::playing), item(3, 0, S::upNext, c.backendID)});
         const QUuid id = queued(1).id;
         if (c.savedSpeed) {

@@ -89,7 +89,7 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     for (const auto& option : state.voices().voiceOptions(QString(EngineIdentifier::tindrel)))
         if (option.id == QStringLiteral("am_michael"))
             michael = option;
-    change->changePausedReadConfiguration(michael, std::nullopt, QString(), {});
+    change->changePausedReadConfiguration(michael);
     ASSERT_TRUE(
         rig.runUntil([&] { return !state.playback().isPausedVoiceSwitchInProgress(); }, 30, renderSpeed));
     EXPECT_EQ(state.status().interactionStatus(), QStringLiteral("Selected Michael with Kokoro."));

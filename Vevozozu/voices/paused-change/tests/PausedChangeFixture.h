@@ -246,7 +246,7 @@ public:
     // The pick of another voice, run until the task waits for its History save.
     void pickAdam()
     {
-        change->changePausedReadConfiguration(voice(QStringLiteral("am_adam")), std::nullopt, QString(), {});
+        change->changePausedReadConfiguration(voice(QStringLiteral("am_adam")));
         executor.runUntilIdle();
     }
     void settle() { executor.runUntilIdle(); }

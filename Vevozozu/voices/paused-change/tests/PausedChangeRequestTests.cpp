@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -55,11 +56,10 @@ TEST_F(PausedChangeTest, RefusalsLeaveTheReadTheSelectionAndTheTimelineAsTheyWer
         BackendVoiceOption option{c.voiceID, kokoro, QStringLiteral("Gone")};
         if (c.voiceID != QStringLiteral("zz_gone"))
             option = voice(c.voiceID);
-        bool ran = false;
-        change->changePausedReadConfiguration(option, std::nullopt, QString(), [&] { ran = true; });
+        change->changePausedReadConfiguration(option);
         settle();
         EXPECT_EQ(status(), c.status);
-        EXPECT_FALSE(ran);
+        EXPECT_EQ(state().services().speechSpeeds->kokoroSpeed(), 1.0);
         EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
         EXPECT_FALSE(defaults->value(QStringLiteral("selectedVoiceID.") + kokoro).has_value());
         EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
@@ -86,7 +86,7 @@ TEST_F(PausedChangeTest, AcceptedPickSwitchesAndSavesTheSelectionAndKeepsTheRunt
     EXPECT_EQ(state().queue().queueItems()[1].voiceID, QStringLiteral("af_sarah"));
 
     // A second pick while this one is prepared is refused and changes nothing.
-    change->changePausedReadConfiguration(voice(QStringLiteral("bf_emma")), std::nullopt, QString(), {});
+    change->changePausedReadConfiguration(voice(QStringLiteral("bf_emma")));
     settle();
     EXPECT_EQ(status(), VoiceSelection::switchInProgressRefusal);
     EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam"));
@@ -95,14 +95,11 @@ TEST_F(PausedChangeTest, AcceptedPickSwitchesAndSavesTheSelectionAndKeepsTheRunt
 
 TEST_F(PausedChangeTest, SpeedChangeKeepsTheVoiceSpeaksOfTheSpeedAndSnapshotsTheNewSpeed)
 {
-    int applied = 0;
-    change->changePausedReadConfiguration(
-        voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.25x"), [&] {
-            ++applied;
-            state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.25));
-        });
+    // The change follows the speed settings: nobody asks it.
+    state().services().speechSpeeds->setKokoroSpeed(1.25);
     settle();
-    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(inProgress());
+    EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
     EXPECT_EQ(status(), QStringLiteral("Preparing 1.25x Kokoro speech for the current location."));
     ASSERT_EQ(host->savedRecords.size(), 1);
     ASSERT_TRUE(host->savedRecords[0].synthesisSnapshot);
@@ -116,6 +113,51 @@ TEST_F(PausedChangeTest, SpeedChangeKeepsTheVoiceSpeaksOfTheSpeedAndSnapshotsThe
     EXPECT_EQ(status(), QStringLiteral("Kokoro speed set to 1.25x."));
     EXPECT_EQ(playbackStatus(),
               QStringLiteral("Playback remains paused while the current chunk prepares at 1.25x."));
+}
+
+TEST_F(PausedChangeTest, ASpeedTheChecksRefuseIsPutBackAndASpeedWithNothingPausedIsForFutureReads)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PausedChangeTest&)> arrange;
+        QString status; // empty: the change stays out of it
+        double speed;   // the Kokoro speed afterwards
+    };
+    const std::vector<Case> cases{
+        {"a change is prepared",
+         [](PausedChangeTest& t) { t.state().playback().setIsPausedVoiceSwitchInProgress(true); },
+         VoiceSelection::switchInProgressRefusal, 1.0},
+        {"no text to chunk",
+         [](PausedChangeTest& t) {
+             t.state().queue().queueItemsField().change([&](QList<QueueItem>& items) {
+                 for (QueueItem& item : items)
+                     if (item.id == t.paused.id)
+                         item.fullText = QStringLiteral("   ");
+             });
+         },
+         QStringLiteral("Could not create replacement chunks for Kokoro."), 1.0},
+        {"playing", [](PausedChangeTest& t) { t.state().playback().setIsPlaybackPaused(false); }, QString(),
+         1.5},
+        {"no current item",
+         [](PausedChangeTest& t) { t.state().timeline().setCurrentPlaybackItemID(std::nullopt); }, QString(),
+         1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        c.arrange(*this);
+        state().status().setInteractionStatus(QString());
+        const auto queue = state().queue().queueItems();
+        state().services().speechSpeeds->setKokoroSpeed(1.5);
+        settle();
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(state().services().speechSpeeds->kokoroSpeed(), c.speed);
+        EXPECT_EQ(state().speech().kokoroSpeechSettings().speedMultiplier(), c.speed);
+        EXPECT_EQ(defaults->doubleValue(TindrelSpeechSettings::preferenceKey), c.speed);
+        EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
+        EXPECT_EQ(state().queue().queueItems(), queue);
+        EXPECT_TRUE(host->savedRecords.isEmpty());
+    }
 }
 
 TEST_F(PausedChangeTest, OnlyAWordHighlightOnTheChunkBeingReadGivesTheWordOffset)
@@ -158,14 +200,9 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
         const auto queue = state().queue().queueItems();
         const double speed = state().speech().kokoroSpeechSettings().speedMultiplier();
         if (c.speedChange)
-            change->changePausedReadConfiguration(
-                voice(QStringLiteral("af_sarah")), kokoro, QStringLiteral("1.50x"), [&] {
-                    state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.5));
-                    TindrelSpeechSettings::save(1.5, *defaults);
-                });
+            state().services().speechSpeeds->setKokoroSpeed(1.5);
         else
-            change->changePausedReadConfiguration(voice(QStringLiteral("am_adam")), std::nullopt, QString(),
-                                                  {});
+            change->changePausedReadConfiguration(voice(QStringLiteral("am_adam")));
         settle();
         if (c.pressesPlay)
             state().playback().setIsPlaybackPaused(false);
@@ -181,7 +218,7 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
         EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.") + kokoro),
                   QStringLiteral("af_sarah"));
         EXPECT_EQ(state().speech().kokoroSpeechSettings().speedMultiplier(), speed);
-        EXPECT_EQ(TindrelSpeechSettings::load(*defaults), speed);
+        EXPECT_EQ(defaults->doubleValue(TindrelSpeechSettings::preferenceKey).value_or(1.0), speed);
         EXPECT_TRUE(state().playback().isPlaybackPaused());
         EXPECT_EQ(!bookPauses->isEmpty(), c.pressesPlay);
         EXPECT_FALSE(playerRefreshes->isEmpty());

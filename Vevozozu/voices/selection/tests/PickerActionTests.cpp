@@ -2,6 +2,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
@@ -28,14 +29,19 @@ public:
     }
     VoicePreviewBrowserState& browser() { return *state().voices().voicePreviewBrowser(); }
     double speed() { return state().speech().kokoroSpeechSettings().speedMultiplier(); }
-    std::vector<PausedReadConfigurationRequest> changes;
-    void recordPausedChanges()
+    // What the paused read's change is told: the speed settings' changes, with the status at that moment.
+    struct SpeedChange {
+        double previous;
+        double current;
+        QString status;
+    };
+    std::vector<SpeedChange> changes;
+    void recordSpeedChanges()
     {
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.changePausedReadConfiguration = [this](const PausedReadConfigurationRequest& c) {
-            changes.push_back(c);
-        };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
+        QObject::connect(&speeds(), &EngineSpeedSettings::kokoroSpeedChanged, &speeds(),
+                         [this](double previous, double current) {
+                             changes.push_back({previous, current, status()});
+                         });
     }
 };
 
@@ -125,76 +131,72 @@ TEST_F(PickerActionTest, SpeedHelpAndLockByReadState)
 
 TEST_F(PickerActionTest, OtherEnginesHaveNoSpeed)
 {
-    state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.5));
-    EXPECT_EQ(unifiedPickerSpeedMultiplier(state()), 1.5);
+    state().services().speechSpeeds->setKokoroSpeed(1.5);
+    EXPECT_EQ(unifiedPickerSpeedMultiplier(state(), speeds()), 1.5);
     browseUnifiedPickerBackend(state(), pocketID);
-    EXPECT_EQ(unifiedPickerSpeedMultiplier(state()), 1.0);
-    EXPECT_EQ(unifiedPickerSpeedRange(state()), std::make_pair(0.5, 2.0));
+    EXPECT_EQ(unifiedPickerSpeedMultiplier(state(), speeds()), 1.0);
+    EXPECT_EQ(unifiedPickerSpeedRange(), std::make_pair(0.5, 2.0));
     EXPECT_EQ(unifiedPickerSpeedHelpText(state()), QString());
     EXPECT_FALSE(isUnifiedPickerSpeedLocked(state()));
-    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), 1.2));
+    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.2));
     EXPECT_EQ(speed(), 1.5);
 }
 
 TEST_F(PickerActionTest, SpeedChangeWhileNothingPlaysIsClampedAndStored)
 {
-    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 3.0));
+    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 3.0));
     EXPECT_EQ(speed(), 2.0);
     EXPECT_EQ(status(), QStringLiteral("Kokoro speed set to 2.00x."));
-    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 0.1));
+    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 0.1));
     EXPECT_EQ(speed(), 0.5);
 }
 
 TEST_F(PickerActionTest, SpeedChangeDuringAKokoroRead)
 {
-    recordPausedChanges();
+    recordSpeedChanges();
     readKokoroVoice(QStringLiteral("af_sarah"));
 
     playTimeline(false);
-    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), 1.25));
+    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.25));
     EXPECT_EQ(status(), activePlaybackRefusal);
 
     playTimeline(true);
     state().playback().setIsPausedVoiceSwitchInProgress(true);
-    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), 1.25));
+    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.25));
     EXPECT_EQ(status(), switchInProgressRefusal);
     state().playback().setIsPausedVoiceSwitchInProgress(false);
 
-    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 1.0)); // the speed it reads at already
+    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.0)); // the speed it reads at already
     EXPECT_TRUE(changes.empty());
 
-    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 1.25));
+    // The paused read's change follows the stored speed, after the picker's text.
+    EXPECT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.25));
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].voice, option(QStringLiteral("af_sarah"))); // the read keeps its voice
-    EXPECT_EQ(changes[0].speedBackendID, kokoroID);
-    EXPECT_EQ(changes[0].speedLabel, QStringLiteral("1.25x"));
-    EXPECT_EQ(speed(), 1.0); // until the change applies it
-    ASSERT_TRUE(changes[0].applySettingsChange);
-    changes[0].applySettingsChange();
+    EXPECT_EQ(changes[0].previous, 1.0);
+    EXPECT_EQ(changes[0].current, 1.25);
+    EXPECT_EQ(changes[0].status, QStringLiteral("Kokoro speed set to 1.25x."));
     EXPECT_EQ(speed(), 1.25);
     EXPECT_EQ(defaults->doubleValue(QStringLiteral("kokoro.speech.speedMultiplier")), 1.25);
 }
 
 TEST_F(PickerActionTest, SpeedChangeOfAPausedReadWhoseVoiceIsGone)
 {
-    recordPausedChanges();
+    recordSpeedChanges();
     readKokoroVoice(QStringLiteral("removed_voice"));
     playTimeline(true);
-    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), 1.5));
+    EXPECT_FALSE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.5));
     EXPECT_EQ(status(), QStringLiteral("The paused read is not using a Kokoro voice that can change speed."));
     EXPECT_TRUE(changes.empty());
 }
 
-TEST_F(PickerActionTest, SettingsChangeOutlivingTheStateDoesNothing)
+TEST_F(PickerActionTest, ASpeedSetForAPausedReadIsTheOneTheNextStartReads)
 {
-    recordPausedChanges();
     readKokoroVoice(QStringLiteral("af_sarah"));
     playTimeline(true);
-    ASSERT_TRUE(setUnifiedPickerSpeedMultiplier(state(), 1.5));
-    const auto apply = changes.at(0).applySettingsChange;
-    changes.clear();
+    ASSERT_TRUE(setUnifiedPickerSpeedMultiplier(state(), speeds(), 1.5));
     rebuild();
-    apply(); // must not reach the destroyed state
+    EXPECT_EQ(speed(), 1.5);
+    EXPECT_EQ(speeds().kokoroSpeed(), 1.5);
 }
 
 TEST(VoiceSpeedIndicatorTest, GaugeAndTextBySpeed)
@@ -232,7 +234,7 @@ TEST(VoiceSpeedIndicatorTest, GaugeAndTextBySpeed)
 
 TEST_F(PickerActionTest, GaugeOnlyForTheKokoroEngine)
 {
-    state().speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.25));
+    state().services().speechSpeeds->setKokoroSpeed(1.25);
     EXPECT_EQ(selectedVoiceSpeedIndicator(state()), VoiceSpeedIndicator(1.25));
     state().voices().setSelectedBackendID(pocketID);
     EXPECT_FALSE(selectedVoiceSpeedIndicator(state()));

@@ -1,3 +1,4 @@
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/PronunciationPreview.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
@@ -373,7 +374,7 @@ TEST_F(PreviewActionTest, ChangedSettingsRefreshAClipThatCannotPlayAtOnce)
 {
     keepCurrentClip("af_sarah");
     keepCurrentClip("ef_dora");
-    state->speech().setKokoroSpeechSettings(TindrelSpeechSettings(1.5));
+    state->services().speechSpeeds->setKokoroSpeed(1.5);
     play("af_sarah");
     ASSERT_EQ(speech->makings.size(), 1u);
     EXPECT_TRUE(speech->makings[0].force);

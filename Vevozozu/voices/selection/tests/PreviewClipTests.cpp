@@ -1,3 +1,4 @@
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/selection/VoicePreviewBrowserRows.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
@@ -65,7 +66,7 @@ public:
         ADD_FAILURE() << "no voice " << id;
         return {};
     }
-    void setSpeed(double speed) { state->speech().setKokoroSpeechSettings(TindrelSpeechSettings(speed)); }
+    void setSpeed(double speed) { state->services().speechSpeeds->setKokoroSpeed(speed); }
     void addOverride(const QString& backendID, const char* written, bool enabled = true)
     {
         auto overrides = state->pronunciation().pronunciationOverrides();

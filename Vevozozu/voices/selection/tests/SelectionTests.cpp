@@ -311,9 +311,7 @@ TEST_F(VoiceStateTest, PickWhilePausedHandsTheVoiceToThePausedChange)
 {
     std::optional<BackendVoiceOption> handed;
     Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.changePausedReadConfiguration = [&](const PausedReadConfigurationRequest& c) {
-        handed = c.voice;
-    };
+    voiceFollowUps.changePausedReadConfiguration = [&](const BackendVoiceOption& voice) { handed = voice; };
     state().voices().installFollowUps(std::move(voiceFollowUps));
     playTimeline(true);
     EXPECT_TRUE(selectUnifiedPickerVoice(state(), option(QStringLiteral("af_sarah")))); // already selected

@@ -8,15 +8,26 @@ namespace {
 
 using namespace VoiceSelection;
 
+// The speech service's clip removals, as engine and voice keys.
+class ClipRemovingSpeech final : public IdleSpeechService {
+public:
+    explicit ClipRemovingSpeech(QStringList& removed) : m_removed(removed) {}
+    void removeVoicePreviewFiles(const QString& engine, const QString& voice) override
+    {
+        m_removed.append(engineVoiceKey(engine, voice));
+    }
+
+private:
+    QStringList& m_removed;
+};
+
 class SpokenNameTest : public VoiceStateTest {
 public:
     SpokenNameTest()
     {
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.removeVoicePreviewFiles = [this](const QString& engine, const QString& voice) {
-            removed.append(engineVoiceKey(engine, voice));
+        customize = [this](AppStateEnvironment& env) {
+            env.services.ttsService = std::make_shared<ClipRemovingSpeech>(removed);
         };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
     }
     VoicePreviewBrowserState& browser() { return *state().voices().voicePreviewBrowser(); }
     QStringList removed;
@@ -51,11 +62,6 @@ TEST_F(SpokenNameTest, ValidationTable)
         defaults = std::make_shared<InMemoryPreferenceStore>();
         rebuild();
         removed.clear();
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.removeVoicePreviewFiles = [this](const QString& e, const QString& v) {
-            removed.append(engineVoiceKey(e, v));
-        };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
         const BackendVoiceOption voice = option(QString::fromUtf8(c.voice));
         EXPECT_EQ(saveVoicePreviewSpokenName(state(), c.proposed, voice), c.refusal);
         EXPECT_EQ(browser().status(), c.status);

@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "platform/async/ManualExecutor.h"
@@ -37,6 +38,8 @@ public:
         }
         return *m_state;
     }
+    // The engines' speeds the state mirrors, as the picker holds them.
+    EngineSpeedSettings& speeds() { return *state().services().speechSpeeds; }
     // Over the state's own speech service, as the application makes them.
     const std::shared_ptr<VoicePreviews>& voicePreviews()
     {
