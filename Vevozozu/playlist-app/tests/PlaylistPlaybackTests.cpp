@@ -252,7 +252,7 @@ TEST_F(PlaylistQueueItemOffTheLoop, IsTheItemCutOnTheLoop)
     seed(1);
     const PlaylistItem source = playlist().playlistItems().front();
     app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    app().speech().setKokoroSpeechSettings(TindrelSpeechSettings(2.0));
+    app().services().speechSpeeds->setKokoroSpeed(2.0);
     for (const double estimate : {10.2, 0.0, -3.0, std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN()}) {
         PlaylistSegment segment = source.segments().front();
