@@ -27,6 +27,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestrine: %s\n", qUtf8Printable(error));
         return 64;
     }
+#ifdef VZ_KOKORO_TORCH_MODULE
+    // OpenBLAS starts a spinning thread for every core offered as the runtime loads, before the runtime
+    // keeps it to one (its products are small here): three cores busy for a tenth of a second of a cold
+    // start. Set while the process has one thread.
+    if (!qEnvironmentVariableIsSet("OPENBLAS_NUM_THREADS"))
+        qputenv("OPENBLAS_NUM_THREADS", "1");
+#endif
     QCoreApplication app(argc, argv);
     QtExecutor executor;
 

@@ -22,6 +22,7 @@
 #include <QtEndian>
 
 #include <dlfcn.h>
+#include <omp.h>
 
 #include <chrono>
 #include <cmath>
@@ -257,11 +258,18 @@ MLMultiArray toArray(const Tensor& tensor)
 }
 
 // The intra-op thread count is kept per calling thread by OpenMP, and inference runs on the
-// caller's thread, not the one that loaded the model.
+// caller's thread, not the one that loaded the model. It is set in OpenMP alone: at::set_num_threads
+// also makes the library's QNNPACK thread pool anew on every call (its threads spin on the cores offered
+// before they sleep) and clears oneDNN's primitive cache, and once it has been called every thread that
+// first enters a parallel loop calls it again. At a cold start that was some thirty spinning threads on
+// four cores while the models loaded and ran their first synthesis; nothing here uses that pool.
+// A thread's first parallel loop sets the count to the machine's cores, once in the library and once in
+// the loops compiled into this module (each has its own flag): both run first, or ours would undo it.
 void useThreads(int threads)
 {
+    at::internal::lazy_init_num_threads();
     if (at::get_num_threads() != threads)
-        at::set_num_threads(threads);
+        omp_set_num_threads(threads);
 }
 
 class FrontendModel final : public detail::ModelBackend {

@@ -743,6 +743,45 @@ TEST_F(KokoroTorch, TheRuntimeModulePredictsWhatTheLinkedRuntimeDoes)
     EXPECT_TRUE(sameValues(linkedAudio->at("audio"), moduleAudio->at("audio")));
 }
 
+// The service's models run through the module, whose parallel loops are compiled apart from the library's:
+// a thread's first loop in each sets up the thread's count once, to the default of a thread that never had
+// one, and neither may undo the count the model was loaded with (a team of every core of the machine on
+// the four a service is offered spins at each barrier). The count asked here differs from that default.
+TEST_F(KokoroTorch, ModelsRunThroughTheModuleKeepTheirThreadCount)
+{
+    c10::Allocator* const allocator = c10::GetCPUAllocator();
+    const auto restore = qScopeGuard([allocator] { c10::SetCPUAllocator(allocator, 1); });
+    const auto entry = vz::ml::detail::loadRuntimeModule(vz::test::treePath(KOKORO_TORCH_MODULE));
+    ASSERT_TRUE(entry.ok()) << qPrintable(entry.error().message);
+    writeModels(dir.path(), writeCheckpoint(syntheticWeights(tinyConfig())), tinyConfigJson);
+    int untouched = 0;
+    std::thread([&] { untouched = at::get_num_threads(); }).join();
+    const int asked = untouched == 1 ? 2 : untouched - 1;
+    struct Counts {
+        int afterLoad = 0, afterFrontend = 0, afterBackend = 0;
+    } counts;
+    std::thread([&] {
+        std::shared_ptr<const vz::ml::detail::ModelBackend> models[2];
+        for (int i = 0; i < 2; ++i) {
+            QFile mil(dir.path() + (i ? "/back" : "/front") + "/model.mil");
+            ASSERT_TRUE(mil.open(QIODevice::ReadOnly));
+            auto loaded = entry->loader(dir.path() + (i ? "/back" : "/front"), mil.readAll(),
+                                        {ComputeUnits::cpuOnly, asked});
+            ASSERT_TRUE(loaded && loaded->ok());
+            models[i] = loaded->value();
+        }
+        counts.afterLoad = at::get_num_threads();
+        const auto front = models[0]->predict(frontendInputs(sentence, 1.0f));
+        ASSERT_TRUE(front.ok()) << qPrintable(front.error().message);
+        counts.afterFrontend = at::get_num_threads();
+        ASSERT_TRUE(models[1]->predict(backendInputs(front.value())).ok());
+        counts.afterBackend = at::get_num_threads();
+    }).join();
+    EXPECT_EQ(counts.afterLoad, asked);
+    EXPECT_EQ(counts.afterFrontend, asked);
+    EXPECT_EQ(counts.afterBackend, asked);
+}
+
 TEST_F(KokoroTorch, CompactWeightsAndActivationsKeepTheSpectrum)
 {
     const KokoroConfig config = tinyConfig();
