@@ -493,7 +493,7 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     if (const auto& step = m_sentenceStep; step && step->sessionStarted && step->itemID == item.id)
         timeline.setCurrentPlaybackBaseOffsetSeconds(step->elapsedSeconds);
     applyWordHighlight(d.state, context.location);
-    d.state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceLabel(item.source).toLower() +
+    d.state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceName(item.source).toLower() +
                                       QStringLiteral(" with ") + context.backendDisplayName +
                                       QStringLiteral("."));
 }
@@ -594,7 +594,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
             clearTimelinePlaybackState();
         }
         d.state.status().setCaptureStatus(QStringLiteral("Finished reading the latest ") +
-                                          contentSourceLabel(item.source).toLower() +
+                                          contentSourceName(item.source).toLower() +
                                           QStringLiteral(" request."));
         if (!timeline.isTimelineSeekInProgress() && timeline.currentPlaybackItemID() == item.id)
             advanceTimelineAfterCompletion();

@@ -36,8 +36,6 @@ Result<QString, PlaylistStoreError> queueItemTitle(const PlaylistText& text,
 // "45 sec", "1:05", "12:40".
 QString compactDurationLabel(qint64 seconds);
 
-// The source as it is named to the user: contentSourceName's one table.
-inline constexpr auto contentSourceLabel = &contentSourceName;
 // The note a queue item carries about its source ("Added from clipboard reading.").
 QString queueItemSourceNote(ContentSource source);
 

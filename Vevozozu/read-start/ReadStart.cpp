@@ -234,7 +234,7 @@ ReadStart::startRead(QString text, TextPreparation preparation, ContentSource so
         if (preparation == TextPreparation::here) {
             const WeakLifetime alive = m_lifetime.weak();
             prepared = co_await d.speechText.prepareNormalizedSpeechTextOffTheLoop(
-                text, contentSourceLabel(source).toLower());
+                text, contentSourceName(source).toLower());
             if (!alive)
                 throw CancellationError();
         } else {

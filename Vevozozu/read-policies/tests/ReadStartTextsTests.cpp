@@ -119,8 +119,8 @@ TEST(ReadStartTexts, FailureSummaries)
 
 TEST(ReadStartTexts, SourceLabelsAndNotes)
 {
-    EXPECT_EQ(contentSourceLabel(ContentSource::ocr).toLower(), QStringLiteral("ocr capture"));
-    EXPECT_EQ(contentSourceLabel(ContentSource::bookDocument), QStringLiteral("Book/Doc"));
+    EXPECT_EQ(contentSourceName(ContentSource::ocr).toLower(), QStringLiteral("ocr capture"));
+    EXPECT_EQ(contentSourceName(ContentSource::bookDocument), QStringLiteral("Book/Doc"));
     EXPECT_EQ(queueItemSourceNote(ContentSource::clipboard), QStringLiteral("Added from clipboard reading."));
     EXPECT_EQ(queueItemSourceNote(ContentSource::bookDocument),
               QStringLiteral("Added from Book / Document Reading."));
