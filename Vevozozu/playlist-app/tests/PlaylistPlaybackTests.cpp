@@ -17,6 +17,7 @@
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "platform/async/tests/HeldLane.h"
 
 #include "platform/async/Errors.h"
 #include "platform/async/Threads.h"
@@ -211,21 +212,8 @@ TEST_F(PlaylistPlayback, aSegmentsWholeSecondsFollowTheSpeedAndStayCountable)
 class PlaylistQueueItemOffTheLoop : public PlaylistPlayback {
 protected:
     void TearDown() override { release(); }
-    void hold()
-    {
-        held =
-            spawn(executor, [](std::shared_ptr<SerialLane> l, std::shared_future<void> gate) -> Task<void> {
-                co_await runInOrder(l, [gate] { gate.wait(); });
-            }(lane, released.get_future().share()));
-        executor.runUntilIdle();
-    }
-    void release()
-    {
-        if (held.isValid() && !releasedOnce) {
-            releasedOnce = true;
-            released.set_value();
-        }
-    }
+    void hold() { held.hold(executor); }
+    void release() { held.release(); }
     Result<QueueItem, PlaylistStoreError> cut(PlaylistOperations& operations, const PlaylistItem& item,
                                               const PlaylistSegment& segment)
     {
@@ -241,10 +229,8 @@ protected:
                     : fail(PlaylistStoreError::textUnavailable(QStringLiteral("no answer")));
     }
 
-    std::shared_ptr<SerialLane> lane = std::make_shared<SerialLane>(QStringLiteral("stores"));
-    std::promise<void> released;
-    bool releasedOnce = false;
-    TaskHandle<> held;
+    vz::testing::HeldLane held;
+    const std::shared_ptr<SerialLane>& lane = held.lane();
 };
 
 TEST_F(PlaylistQueueItemOffTheLoop, IsTheItemCutOnTheLoop)

@@ -12,6 +12,7 @@
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
+#include "platform/async/tests/HeldLane.h"
 
 #include "platform/async/Errors.h"
 #include "platform/async/Threads.h"
@@ -139,21 +140,8 @@ protected:
     void configure(AppStateEnvironment& env) override { env.services.storeLane = lane; }
     void TearDown() override { release(); }
     // Holds the lane with a job of the test's until release().
-    void hold()
-    {
-        held =
-            spawn(executor, [](std::shared_ptr<SerialLane> l, std::shared_future<void> gate) -> Task<void> {
-                co_await runInOrder(l, [gate] { gate.wait(); });
-            }(lane, released.get_future().share()));
-        executor.runUntilIdle();
-    }
-    void release()
-    {
-        if (held.isValid() && !releasedOnce) {
-            releasedOnce = true;
-            released.set_value();
-        }
-    }
+    void hold() { held.hold(executor); }
+    void release() { held.release(); }
     struct Run {
         QString text;
         std::optional<ReaderHelperLatestProcessingResult> result;
@@ -165,10 +153,8 @@ protected:
         return {std::move(text), helper().readerHelperLatestProcessingResult(),
                 helper().readerHelperLastRunSummary()};
     }
-    std::shared_ptr<SerialLane> lane = std::make_shared<SerialLane>(QStringLiteral("stores"));
-    std::promise<void> released;
-    bool releasedOnce = false;
-    TaskHandle<> held;
+    vz::testing::HeldLane held;
+    const std::shared_ptr<SerialLane>& lane = held.lane();
     void startFrom(const Run& run)
     {
         helper().setReaderHelperLatestProcessingResult(run.result);

@@ -12,6 +12,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-start/tests/ReadStartFixture.h"
+#include "platform/async/tests/HeldLane.h"
 
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
@@ -385,31 +386,19 @@ class HeldLaneTest : public ReadStartTest {
 protected:
     void SetUp() override
     {
-        storeLane = std::make_shared<SerialLane>(QStringLiteral("stores"));
+        storeLane = held.lane();
         ReadStartTest::SetUp();
-        held = spawn(executor,
-                     [](std::shared_ptr<SerialLane> lane, std::shared_future<void> gate) -> Task<void> {
-                         co_await runInOrder(lane, [gate] { gate.wait(); });
-                     }(storeLane, released.get_future().share()));
-        executor.runUntilIdle();
+        held.hold(executor);
     }
     void TearDown() override { release(); }
-    void release()
-    {
-        if (!releasedOnce) {
-            releasedOnce = true;
-            released.set_value();
-        }
-    }
+    void release() { held.release(); }
     // Serves the loop until the task has ended.
     bool finish(const TaskHandle<>& task)
     {
         return executor.runUntil([&] { return task.isDone(); });
     }
 
-    std::promise<void> released;
-    bool releasedOnce = false;
-    TaskHandle<> held;
+    vz::testing::HeldLane held;
 };
 
 TEST_F(HeldLaneTest, AReadStartThatGoesWhileItsTextIsPreparedSavesAndPlaysNothing)
