@@ -151,6 +151,8 @@ public:
     bool playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation, bool startsWhenPaused,
                           const std::optional<ReadNowPlaybackLocation>& location,
                           bool keepsPlayerPresentation);
+    // A row's play control on the live read: its play/pause belongs to whoever holds the read.
+    void pressLiveItemPlayControl() { emit liveItemPlayControlPressed(); }
     // The queue item that plays the segment, with its text read back from the store; textUnavailable when
     // it cannot be.
     Result<QueueItem, PlaylistStoreError> makePlaylistQueueItem(const PlaylistItem& item,
@@ -199,8 +201,8 @@ signals:
     void idleReadingChanged(const std::optional<QUuid>& presentationID);
     // A clear (or a redone one) begins: the active Book reading session, if any, stops.
     void clearStarted();
-    // A row's play control pressed while its item is the live read.
-    void playPauseRequested();
+    // A row's play control was pressed while its item is the live read.
+    void liveItemPlayControlPressed();
 
 private:
     struct RemovalPlan;

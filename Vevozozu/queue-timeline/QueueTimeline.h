@@ -300,9 +300,9 @@ Q_SIGNALS:
 
     // The lookahead, which prepares the items after the playing one.
     void lookaheadCancelled();
-    void lookaheadDue(const std::optional<QUuid>& currentItemID);
     // The playing item's own chunks are all prepared: the items after it may be prepared while it plays.
     void lookaheadAllowedAfter(const QUuid& itemID);
+    void playingItemPrepared(const std::optional<QUuid>& currentItemID);
     // Its session ended or another starts: nothing may be prepared ahead until the next allowance.
     void lookaheadAllowanceWithdrawn();
 

@@ -457,7 +457,7 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
         applyPreparedChunk(item.id, ready->index - 1, ready->preparedChunk);
     } else if (is<E::AllChunksPrepared>(event)) {
         Q_EMIT lookaheadAllowedAfter(item.id);
-        Q_EMIT lookaheadDue(item.id);
+        Q_EMIT playingItemPrepared(item.id);
     } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
         chunkPlaying(playing->index - 1, context);
     } else if (const auto* resolved = std::get_if<E::PlaybackLocationResolved>(&event)) {

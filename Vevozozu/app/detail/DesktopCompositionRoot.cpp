@@ -35,21 +35,21 @@ void connectPlayer(LiveAppState& live, const std::shared_ptr<ReadNowOverlayAppli
     AppState& state = *live.state;
     const std::weak_ptr<ReadNowOverlayApplicationPresenter> weak = player;
     ReadNowTransport* transport = &live.playback->transport();
-    QObject::connect(transport, &ReadNowTransport::playerShowRequested, transport, [weak, &state](auto pane) {
+    QObject::connect(transport, &ReadNowTransport::playerOpened, transport, [weak, &state](auto pane) {
         if (const auto p = weak.lock())
             p->showPlayer(state, pane);
     });
-    QObject::connect(transport, &ReadNowTransport::playerPresentRequested, transport,
+    QObject::connect(transport, &ReadNowTransport::playerOpenedAs, transport,
                      [weak, &state](auto presentation) {
                          if (const auto p = weak.lock())
                              p->showPlayer(presentation, state);
                      });
-    QObject::connect(transport, &ReadNowTransport::sessionStartPresentationRequested, transport,
+    QObject::connect(transport, &ReadNowTransport::readSessionStarted, transport,
                      [weak, &state](bool continuesTimeline) {
                          if (const auto p = weak.lock())
                              p->present(state, std::nullopt, continuesTimeline);
                      });
-    QObject::connect(transport, &ReadNowTransport::playerDismissRequested, transport, [weak] {
+    QObject::connect(transport, &ReadNowTransport::playerClosed, transport, [weak] {
         if (const auto p = weak.lock())
             p->dismiss();
     });

@@ -483,7 +483,7 @@ TEST_F(CompositionRootTest, TheLiveOperationsShowThePlayerThroughTheTransport)
     LiveAppState live = build();
     std::vector<std::optional<HugeReadingSidePane>> shown;
     QObject shows;
-    QObject::connect(&live.playback->transport(), &ReadNowTransport::playerShowRequested, &shows,
+    QObject::connect(&live.playback->transport(), &ReadNowTransport::playerOpened, &shows,
                      [&](std::optional<HugeReadingSidePane> pane) { shown.push_back(pane); });
     const std::shared_ptr<StartupOperations> operations = makeLiveStartupOperations(live);
     operations->showReadNowPlayer();

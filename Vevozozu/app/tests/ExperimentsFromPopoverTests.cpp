@@ -54,7 +54,7 @@ struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
         views.experimentsPane =
             experimentsPane(liveExperimentsPaneSources(*live, treePath(EXPERIMENTS_RESOURCE_DIR)));
         player->usePanelView(makeReadNowOverlayRootView(std::move(views)));
-        QObject::connect(&live->playback->transport(), &ReadNowTransport::playerShowRequested,
+        QObject::connect(&live->playback->transport(), &ReadNowTransport::playerOpened,
                          &live->playback->transport(),
                          [weak = std::weak_ptr(player), &state = *live->state](auto pane) {
                              if (const auto p = weak.lock())

@@ -60,7 +60,7 @@ TEST_F(TextInspectionLiveTest, ThePlayerOpenedWhileNothingPlaysShowsThePlaylistE
     live.playlist->operations().jumpToPlaylistItem(1); // the navigator's choice
     int shown = 0;
     QObject shows;
-    QObject::connect(&live.playback->transport(), &ReadNowTransport::playerShowRequested, &shows,
+    QObject::connect(&live.playback->transport(), &ReadNowTransport::playerOpened, &shows,
                      [&](std::optional<HugeReadingSidePane>) { ++shown; });
 
     transport().showReadNowPlayer(std::nullopt); // the popover's player row

@@ -125,7 +125,7 @@ void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> side
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
         m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
-    emit playerShowRequested(sidePane);
+    emit playerOpened(sidePane);
 }
 
 void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presentation)
@@ -133,7 +133,7 @@ void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presenta
     if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
         !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
         m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
-    emit playerPresentRequested(presentation);
+    emit playerOpenedAs(presentation);
 }
 
 void ReadNowTransport::stepReadNowQueueItem(qint64 offset)

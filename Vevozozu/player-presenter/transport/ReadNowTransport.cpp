@@ -101,7 +101,7 @@ void ReadNowTransport::subscribeToParts()
     // The operations may outlive the transport (views hold them); these go with it.
     connect(&m_playlist, &PlaylistOperations::playerQueueStateChanged, this,
             &ReadNowTransport::refreshPlayer);
-    connect(&m_playlist, &PlaylistOperations::playPauseRequested, this,
+    connect(&m_playlist, &PlaylistOperations::liveItemPlayControlPressed, this,
             &ReadNowTransport::toggleReaderWorkspacePlayPause);
     // The progress line reads the remaining times the queue texts write.
     connect(&m_lookahead, &QueueLookahead::queueChanged, this, &ReadNowTransport::refreshQueueTexts);

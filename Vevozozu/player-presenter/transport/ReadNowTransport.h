@@ -137,11 +137,8 @@ public:
     // The floating player shows the state as it is now.
     void updatePlayer();
     // A read's session starts: the player comes up for it (continuing the timeline keeps its presentation).
-    void presentPlayerForSessionStart(bool continuesTimeline)
-    {
-        emit sessionStartPresentationRequested(continuesTimeline);
-    }
-    void dismissPlayer() { emit playerDismissRequested(); }
+    void presentPlayerForSessionStart(bool continuesTimeline) { emit readSessionStarted(continuesTimeline); }
+    void dismissPlayer() { emit playerClosed(); }
     // The player's queue texts, and its progress line, which reads them.
     void refreshQueueTexts();
     void refreshProgressLine();
@@ -149,11 +146,12 @@ public:
     void stepSentence(qint64 offset);
 
 signals:
-    // The floating player.
-    void playerShowRequested(std::optional<HugeReadingSidePane> sidePane);
-    void playerPresentRequested(ReadNowOverlayIdlePresentation presentation);
-    void sessionStartPresentationRequested(bool continuesTimeline);
-    void playerDismissRequested();
+    // The floating player was opened (on a side pane, or in a presentation), a read's session started with
+    // its texts set, and the player was closed with nothing left to show.
+    void playerOpened(std::optional<HugeReadingSidePane> sidePane);
+    void playerOpenedAs(ReadNowOverlayIdlePresentation presentation);
+    void readSessionStarted(bool continuesTimeline);
+    void playerClosed();
     // The read resumed or paused (also while a paused read's voice change is prepared), and a stop reached
     // the Book reading under way.
     void playbackResumed();

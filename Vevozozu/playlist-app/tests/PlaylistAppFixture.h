@@ -122,7 +122,7 @@ inline QUuid segment(int i, int s = 0)
 struct PlaylistOperationSignals {
     explicit PlaylistOperationSignals(PlaylistOperations& operations)
         : idleReading(&operations, &PlaylistOperations::idleReadingChanged),
-          playPause(&operations, &PlaylistOperations::playPauseRequested),
+          playPause(&operations, &PlaylistOperations::liveItemPlayControlPressed),
           bookReadingStop(&operations, &PlaylistOperations::clearStarted),
           playerQueueState(&operations, &PlaylistOperations::playerQueueStateChanged)
     {
@@ -173,9 +173,10 @@ protected:
                 playlistOperationsDependencies(*m_appState, *m_below, m_host));
             m_signals = std::make_unique<PlaylistOperationSignals>(*m_ops);
             // What the player's play/pause does to a live read.
-            QObject::connect(m_ops.get(), &PlaylistOperations::playPauseRequested, m_ops.get(), [this] {
-                m_appState->playback().setIsPlaybackPaused(!m_appState->playback().isPlaybackPaused());
-            });
+            QObject::connect(
+                m_ops.get(), &PlaylistOperations::liveItemPlayControlPressed, m_ops.get(), [this] {
+                    m_appState->playback().setIsPlaybackPaused(!m_appState->playback().isPlaybackPaused());
+                });
         }
         return *m_ops;
     }

@@ -651,7 +651,7 @@ void PlaylistWindowModel::pressPlayControl(int row)
         m_ops.playPlaylistItem(item.id(), true, true, std::nullopt, false);
         break;
     case PlaylistRowPlaybackState::currentActive:
-        emit m_ops.playPauseRequested();
+        m_ops.pressLiveItemPlayControl();
         break;
     }
 }

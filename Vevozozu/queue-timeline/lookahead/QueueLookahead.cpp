@@ -60,7 +60,8 @@ QueueLookahead::QueueLookahead(Dependencies dependencies)
 {
     m_state.backgroundPreparation().setQueueLookahead(this);
     connect(&m_timeline, &QueueTimeline::lookaheadCancelled, this, &QueueLookahead::cancelQueueLookahead);
-    connect(&m_timeline, &QueueTimeline::lookaheadDue, this, &QueueLookahead::scheduleQueueLookaheadIfNeeded);
+    connect(&m_timeline, &QueueTimeline::playingItemPrepared, this,
+            &QueueLookahead::scheduleQueueLookaheadIfNeeded);
     connect(&m_timeline, &QueueTimeline::lookaheadAllowedAfter, this,
             &QueueLookahead::allowQueueLookaheadAfter);
     connect(&m_timeline, &QueueTimeline::lookaheadAllowanceWithdrawn, this,

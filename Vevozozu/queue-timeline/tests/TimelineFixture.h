@@ -67,7 +67,7 @@ struct RecordingLookahead {
     void follow(QueueTimeline& timeline)
     {
         QObject::connect(&timeline, &QueueTimeline::lookaheadCancelled, &timeline, [this] { ++cancels; });
-        QObject::connect(&timeline, &QueueTimeline::lookaheadDue, &timeline,
+        QObject::connect(&timeline, &QueueTimeline::playingItemPrepared, &timeline,
                          [this](const std::optional<QUuid>& itemID) { scheduled.append(itemID); });
         QObject::connect(&timeline, &QueueTimeline::lookaheadAllowedAfter, &timeline,
                          [this](const QUuid& itemID) { allowedAfter = itemID; });

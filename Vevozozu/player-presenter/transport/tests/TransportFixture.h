@@ -139,9 +139,9 @@ public:
             if (onStopBookReadingSession)
                 onStopBookReadingSession();
         });
-        QObject::connect(&transport, &ReadNowTransport::playerShowRequested, &transport,
+        QObject::connect(&transport, &ReadNowTransport::playerOpened, &transport,
                          [this] { calls << QStringLiteral("showPlayer"); });
-        QObject::connect(&transport, &ReadNowTransport::playerDismissRequested, &transport,
+        QObject::connect(&transport, &ReadNowTransport::playerClosed, &transport,
                          [this] { calls << QStringLiteral("dismissPlayer"); });
     }
 
