@@ -183,7 +183,8 @@ public:
                                                        bool persistentCachingAllowed);
     Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item);
     // While nothing plays and the idle reading view shows the item, its saved audio is read off the loop;
-    // `onHydrated` gets the hydrated queue items when some chunk carries word timing.
+    // `onHydrated` gets the hydrated queue items when some chunk has saved audio, and an item measured
+    // whole keeps that length as its row's duration.
     void startIdlePlaylistReaderHydration(const PlaylistItem& item, QList<QueueItem> queueItems,
                                           std::function<void(QList<QueueItem>)> onHydrated);
 

@@ -11,6 +11,8 @@
 #include "platform/async/Async.h"
 #include "shared-identity/EngineIdentifiers.h"
 
+#include <cmath>
+
 namespace vz {
 
 std::optional<QString> PlaylistOperations::prepareReplayAudioManifests(const QList<HistoryEntry>& entries,
@@ -153,7 +155,9 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     if (again != requests)
         co_return; // the text, engine, voice or settings changed while the cache was read
     QList<QueueItem> hydrated;
-    bool hasWordTiming = false;
+    bool hasSavedAudio = false;
+    // The item's exact length when every chunk of it was measured, as its Playlist row shows it.
+    std::optional<double> measured = 0.0;
     for (const QueueItem& queueItem : queueItems) {
         const auto it = answers.constFind(queueItem.id);
         QueueItem filled = hydratedQueueItem(
@@ -165,11 +169,21 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
                                                ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
                                                : 1.0);
         publishTargetedPlaylistDuration(filled);
-        for (const QueueItemPlaybackChunk& chunk : filled.playbackChunks)
-            hasWordTiming |= chunk.retainedWordTiming.has_value();
+        if (filled.playbackChunks.isEmpty())
+            measured.reset();
+        for (const QueueItemPlaybackChunk& chunk : filled.playbackChunks) {
+            hasSavedAudio |= chunk.actualDurationSeconds.has_value() || chunk.retainedWordTiming.has_value();
+            if (!chunk.actualDurationSeconds || !std::isfinite(*chunk.actualDurationSeconds))
+                measured.reset();
+            else if (measured)
+                *measured += *chunk.actualDurationSeconds;
+        }
         hydrated.append(std::move(filled));
     }
-    if (hasWordTiming && onHydrated)
+    if (measured && *measured > 0)
+        playlist.playlistVisibleDurationByItemIDField().change(
+            [&](PlaylistVisibleDurations& durations) { durations.insert(itemID, *measured); });
+    if (hasSavedAudio && onHydrated)
         onHydrated(std::move(hydrated));
 }
 

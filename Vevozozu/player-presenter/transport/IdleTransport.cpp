@@ -84,15 +84,10 @@ void setIdleReadNowTransportBaseItems(AppState& state, const PlaylistItem& item,
 
 double playedSeconds(const QueueItem& item, qint64 c, const PlaylistPlaybackLocation& location)
 {
+    // Play starts a finished item from its beginning, so it is shown there.
+    if (location.terminalCompletion.value_or(false))
+        return 0;
     const auto& chunks = item.playbackChunks;
-    if (location.terminalCompletion.value_or(false)) {
-        if (chunks.isEmpty())
-            return double(item.estimatedDurationSeconds);
-        double all = 0;
-        for (const auto& chunk : chunks)
-            all += chunkSeconds(chunk);
-        return all;
-    }
     double sum = 0;
     for (qint64 i = 0; i < std::min<qint64>(c, chunks.size()); ++i)
         sum += chunkSeconds(chunks[i]);

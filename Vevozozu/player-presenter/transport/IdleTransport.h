@@ -23,7 +23,8 @@ void clearIdleReadNowTransport(AppState& state);
 // title has to come from its text and that cannot be read back from the Playlist's store.
 std::optional<QueueItem> makeIdleQueueItem(const AppState& state, const PlaylistItem& item,
                                            const PlaylistSegment& segment);
-// Seconds already played of an item at a Playlist location, with the location's chunk clamped to c.
+// Seconds already played of an item at a Playlist location, with the location's chunk clamped to c; none
+// of a finished item, which Play starts again from its beginning.
 double playedSeconds(const QueueItem& item, qint64 chunkIndex, const PlaylistPlaybackLocation& location);
 
 } // namespace IdleTransport

@@ -520,6 +520,48 @@ TEST_F(IdleReaderHydration, handsTheTimedAudioBackAndPublishesTheMeasuredDuratio
                 2.0 * items.front().playbackChunks.size(), 1e-9);
 }
 
+// After a restart the shown item's row and player take the measured length from its saved audio, with or
+// without word timing; audio that must be made again leaves the estimate, marked approximate.
+TEST_F(IdleReaderHydration, theSavedAudioGivesTheItemItsExactLength)
+{
+    const struct {
+        const char* name;
+        bool timed;
+        QSet<qint64> regenerate;
+        bool exact;
+    } cases[] = {
+        {"timed audio", true, {}, true},
+        {"audio without word timing", false, {}, true},
+        {"audio whose word timing is made again", true, {0}, false},
+    };
+    const auto items = showItem0();
+    const QUuid id = items.front().id;
+    const HistoryOriginalCacheValidation timed = cache->saved.value(id);
+    for (const auto& c : cases) {
+        HistoryOriginalCacheValidation saved = timed;
+        saved.wordTimingRecoveryChunkIndexes = c.regenerate;
+        if (!c.timed)
+            for (auto& chunk : saved.retainedChunks)
+                chunk.wordTiming.reset();
+        cache->saved.insert(id, saved);
+        playlist().playlistVisibleDurationByItemIDField().change(
+            [](PlaylistVisibleDurations& durations) { durations.clear(); });
+        QList<QueueItem> handed;
+        ops().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items,
+                                               [&handed](QList<QueueItem> h) { handed = std::move(h); });
+        ASSERT_TRUE(settled()) << c.name;
+        const double whole = 2.0 * items.front().playbackChunks.size();
+        const PlaylistDurationEstimate row = ops().playlistVisibleDuration(playlist().playlistItems()[0]);
+        EXPECT_EQ(row.approximate, !c.exact) << c.name;
+        EXPECT_EQ(handed.isEmpty(), !c.exact) << c.name;
+        if (c.exact) {
+            EXPECT_NEAR(row.seconds, whole, 1e-9) << c.name;
+            for (const auto& chunk : handed.front().playbackChunks)
+                EXPECT_EQ(chunk.actualDurationSeconds, 2.0) << c.name;
+        }
+    }
+}
+
 // The idle reader's chunks are cut off the loop, with the lookup: they are those a read of the text cuts.
 TEST_F(IdleReaderHydration, looksTheSavedAudioUpWithTheChunksOfTheWholeText)
 {

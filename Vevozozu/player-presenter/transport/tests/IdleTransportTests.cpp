@@ -3,6 +3,8 @@
 
 #include "TransportFixture.h"
 
+#include "Vevozozu/app-state/derived/ClockText.h"
+#include "Vevozozu/app-state/derived/PlayerDisplay.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
@@ -83,7 +85,9 @@ TEST_F(IdleTransportTest, TheActiveChunkIsClampedAndThePlayedSecondsFollowTheLoc
     } cases[] = {
         {"past the last chunk", 7, 0, std::nullopt, 2, 6},
         {"half through a chunk", 1, 2, std::nullopt, 1, 4},
-        {"played to the end", 0, 0, true, 0, 11},
+        // Play starts a finished item again, so it is shown at its start with all of it remaining.
+        {"played to the end", 0, 0, true, 0, 0},
+        {"played to the end of its last chunk", 2, 3, true, 2, 0},
     };
     for (const auto& c : cases) {
         at(uuid(1), c.chunk, c.index, c.terminal);
@@ -92,6 +96,12 @@ TEST_F(IdleTransportTest, TheActiveChunkIsClampedAndThePlayedSecondsFollowTheLoc
         ASSERT_TRUE(idle) << c.name;
         EXPECT_EQ(idle->items.first().activeChunkIndex, c.active) << c.name;
         EXPECT_DOUBLE_EQ(idle->currentMessageElapsedSeconds, c.elapsed) << c.name;
+        // The player's remaining times: of the segment (its chunks, 11 s) and of the item (four segments
+        // of 10 s estimated), less what was played.
+        const PlayerDisplay display(s());
+        const auto clock = [&](double total) { return overlayClockText(qint64(total - c.elapsed)); };
+        EXPECT_TRUE(display.readNowOverlayCurrentRemainingLabelText().endsWith(clock(11))) << c.name;
+        EXPECT_TRUE(display.readNowOverlayCompactRemainingLabelText().endsWith(clock(40))) << c.name;
     }
     at(uuid(1), 7);
     IdleTransport::setIdleReadNowTransportBaseItems(s(), four, segmentItems());
