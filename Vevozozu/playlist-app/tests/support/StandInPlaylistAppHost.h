@@ -7,6 +7,7 @@
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
+#include "Vevozozu/read-policies/tests/support/QuietReadActionTiming.h"
 #include "platform/async/Lifetime.h"
 
 #include <QList>
@@ -28,21 +29,10 @@ public:
 };
 
 // The clock as the Playlist's operations start and cancel it, counted; it measures nothing.
-class CountingReadActionTiming final : public ReadActionTimingRecording {
+class CountingReadActionTiming final : public QuietReadActionTiming {
 public:
     void beginReadActionTiming() override { ++begins; }
     void cancelPendingReadActionTiming() override { ++pendingCancels; }
-    void adoptReadActionTiming(const std::optional<QUuid>&, const std::optional<QUuid>&,
-                               const std::optional<QDateTime>&, bool) override
-    {
-    }
-    void startReadActionTimingFromPlay() override {}
-    void beginFirstAudibleConfirmation() override {}
-    void cancelFirstSoundConfirmation() override {}
-    void finishReadActionTiming() override {}
-    void abandonReadActionTiming() override {}
-    void restartReadActionTimingFromPlay(const std::optional<QUuid>&) override {}
-    void cancelUnstartedReadActionTiming(const std::optional<QUuid>&) override {}
     int begins = 0;
     int pendingCancels = 0;
 };

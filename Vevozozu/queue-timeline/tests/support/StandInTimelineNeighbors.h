@@ -9,7 +9,7 @@
 #include "Vevozozu/app-state/records/CaptureRecords.h"
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
-#include "Vevozozu/read-policies/ReadActionTimingRecording.h"
+#include "Vevozozu/read-policies/tests/support/QuietReadActionTiming.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "platform/async/Task.h"
 
@@ -21,22 +21,13 @@ namespace vz {
 class AppState;
 
 // Keeps only the pending stamp and ends the owner: the clock without the read actions' latencies.
-class StandInReadActionTiming final : public ReadActionTimingRecording {
+class StandInReadActionTiming final : public QuietReadActionTiming {
 public:
     explicit StandInReadActionTiming(AppState& state) : m_state(state) {}
     void beginReadActionTiming() override;
     void cancelPendingReadActionTiming() override;
-    void adoptReadActionTiming(const std::optional<QUuid>&, const std::optional<QUuid>&,
-                               const std::optional<QDateTime>&, bool) override
-    {
-    }
-    void startReadActionTimingFromPlay() override {}
-    void beginFirstAudibleConfirmation() override {}
-    void cancelFirstSoundConfirmation() override {}
     void finishReadActionTiming() override;
     void abandonReadActionTiming() override { finishReadActionTiming(); }
-    void restartReadActionTimingFromPlay(const std::optional<QUuid>&) override {}
-    void cancelUnstartedReadActionTiming(const std::optional<QUuid>&) override {}
 
 private:
     AppState& m_state;

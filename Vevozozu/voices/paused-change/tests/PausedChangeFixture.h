@@ -18,6 +18,7 @@
 #include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
+#include "Vevozozu/read-policies/tests/support/QuietReadActionTiming.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
@@ -38,19 +39,8 @@ namespace vz::test {
 inline const QString kokoro(EngineIdentifier::tindrel);
 
 // The clock as the change restarts it from play or ends it unstarted, each item recorded.
-class RecordingReadActionTiming final : public ReadActionTimingRecording {
+class RecordingReadActionTiming final : public QuietReadActionTiming {
 public:
-    void beginReadActionTiming() override {}
-    void cancelPendingReadActionTiming() override {}
-    void adoptReadActionTiming(const std::optional<QUuid>&, const std::optional<QUuid>&,
-                               const std::optional<QDateTime>&, bool) override
-    {
-    }
-    void startReadActionTimingFromPlay() override {}
-    void beginFirstAudibleConfirmation() override {}
-    void cancelFirstSoundConfirmation() override {}
-    void finishReadActionTiming() override {}
-    void abandonReadActionTiming() override {}
     void restartReadActionTimingFromPlay(const std::optional<QUuid>& itemID) override { restarts << itemID; }
     void cancelUnstartedReadActionTiming(const std::optional<QUuid>& itemID) override { cancels << itemID; }
     QList<std::optional<QUuid>> restarts;
