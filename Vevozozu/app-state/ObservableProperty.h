@@ -22,44 +22,33 @@
 #define VZ_OBSERVABLE_EVERY_ASSIGNMENT(Type, name, setter)                                                   \
     VZ_OBSERVABLE_NOTIFYING(Type, name, setter, onEveryAssignment)
 
-#define VZ_OBSERVABLE_NOTIFYING(Type, name, setter, notification)                                            \
-    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                        \
+// What both forms declare; `setterAccess` is public where the group owns the value, private for a mirror.
+#define VZ_OBSERVABLE_MEMBERS_(Type, name, setter, notification, setterAccess)                               \
 public:                                                                                                      \
     const Type& name() const                                                                                 \
     {                                                                                                        \
         return m_##name.value();                                                                             \
-    }                                                                                                        \
-    void setter(Type value)                                                                                  \
-    {                                                                                                        \
-        m_##name.set(std::move(value));                                                                      \
     }                                                                                                        \
     ::vz::Observable<Type>& name##Field()                                                                    \
     {                                                                                                        \
         return m_##name;                                                                                     \
     }                                                                                                        \
     Q_SIGNAL void name##Changed();                                                                           \
+                                                                                                             \
+    setterAccess:                                                                                            \
+    void setter(Type value)                                                                                  \
+    {                                                                                                        \
+        m_##name.set(std::move(value));                                                                      \
+    }                                                                                                        \
                                                                                                              \
 private:                                                                                                     \
     ::vz::Observable<Type> m_##name{[this] { emit name##Changed(); }, Type(),                                \
                                     ::vz::ObservationNotification::notification};
 
+#define VZ_OBSERVABLE_NOTIFYING(Type, name, setter, notification)                                            \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                        \
+    VZ_OBSERVABLE_MEMBERS_(Type, name, setter, notification, public)
+
 #define VZ_OBSERVABLE_MIRROR(Type, name, setter)                                                             \
     Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                     \
-public:                                                                                                      \
-    const Type& name() const                                                                                 \
-    {                                                                                                        \
-        return m_##name.value();                                                                             \
-    }                                                                                                        \
-    ::vz::Observable<Type>& name##Field()                                                                    \
-    {                                                                                                        \
-        return m_##name;                                                                                     \
-    }                                                                                                        \
-    Q_SIGNAL void name##Changed();                                                                           \
-                                                                                                             \
-private:                                                                                                     \
-    void setter(Type value)                                                                                  \
-    {                                                                                                        \
-        m_##name.set(std::move(value));                                                                      \
-    }                                                                                                        \
-    ::vz::Observable<Type> m_##name{[this] { emit name##Changed(); }, Type(),                                \
-                                    ::vz::ObservationNotification::onChange};
+    VZ_OBSERVABLE_MEMBERS_(Type, name, setter, onChange, private)
