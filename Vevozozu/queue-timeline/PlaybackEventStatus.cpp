@@ -55,6 +55,11 @@ bool isBookReadingSessionPaused(const AppState& state)
 
 } // namespace
 
+struct PlaybackEventStatus::Step {
+    const PlaybackEventStatusContext& context;
+    const Prepared& prepared;
+};
+
 struct PlaybackEventStatus::Prepared {
     QString backendID;
     QString backendName;
@@ -181,195 +186,261 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
 bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
                                        const PlaybackEventStatusContext& context, const Prepared& prepared)
 {
+    // One step per kind; a resolved playback location is the timeline's alone.
+    const Step step{context, prepared};
+    std::visit(
+        [&](const auto& e) {
+            if constexpr (requires { this->applyStep(e, step); })
+                applyStep(e, step);
+        },
+        event);
+    return true;
+}
+
+void PlaybackEventStatus::applyStep(const E::Queued& e, const Step&)
+{
+    auto& flags = m_state.playback();
+    auto& status = m_state.status();
+    flags.setIsSynthesizing(false);
+    flags.setIsPlayingAudio(true);
+    status.setPlaybackStatus(QStringLiteral("Added this read to the Playlist behind the current playback."));
+    status.setReadNowSessionSummary(QStringLiteral("Playlist position ") + number(e.position) +
+                                    QStringLiteral("."));
+}
+
+void PlaybackEventStatus::applyStep(const E::SessionStarting& e, const Step& step)
+{
+    const PlaybackEventStatusContext& context = step.context;
+    const Prepared& prepared = step.prepared;
     auto& flags = m_state.playback();
     auto& status = m_state.status();
     auto& progress = m_state.playerProgress();
     auto& timing = m_state.readTiming();
-    const bool matches = prepared.disposition == ReadActionTimingDisposition::matchesAttempt;
+    const bool resumesAtPausedAnchor =
+        progress.isResumingPausedMiniStripPresentation() && progress.pausedPlaybackTextAnchor().has_value();
+    m_state.playerTransport().setIdleHugeReadingRequest(nullptr);
+    Q_EMIT sessionStarting();
+    m_state.runtimeUnload().beginReadNowRuntimeActivity();
+    if (context.itemID)
+        Q_EMIT measurementRestarted(*context.itemID);
+    progress.resetActiveReadRealTimeFactor();
+    m_readActionTiming.adoptReadActionTiming(context.itemID, context.attemptID, context.requestedAt,
+                                             context.seekHandoffID.has_value());
+    const auto& owner = timing.readActionTimingOwner();
+    if (!timing.latestReadActionLatencies().handoffSeconds && owner &&
+        owner->playbackAttemptID == context.attemptID && owner->startedAt)
+        timing.recordActionHandoff(secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
+    progress.setActivePlaybackEngine(prepared.backendID, prepared.voiceID);
+    m_activeBackendName = prepared.backendName;
+    progress.setOverlayTotalChunks(e.totalChunks);
+    progress.setOverlayPreparingChunkIndex(1);
+    flags.setIsSynthesizing(true);
+    flags.setIsPlayingAudio(false);
+    if (prepared.seekPreservesPause)
+        m_coordinator->pause();
+    flags.setIsPlaybackPaused(prepared.seekPreservesPause);
+    const std::optional<QUuid> ownerAttempt = owner ? owner->playbackAttemptID : std::nullopt;
+    if (!flags.isPlaybackPaused() && ownerAttempt == context.attemptID)
+        m_readActionTiming.startReadActionTimingFromPlay();
+    Q_EMIT playerProgressReset(resumesAtPausedAnchor);
+    status.setPlaybackStatus(flags.isPlaybackPaused()
+                                 ? pausedText
+                                 : QStringLiteral("Warming ") + prepared.backendName +
+                                       QStringLiteral(" workers and preparing the kickoff chunk."));
+    status.setReadNowSessionSummary(e.totalChunks == 1
+                                        ? QStringLiteral("Starting a single quick chunk.")
+                                        : QStringLiteral("Starting playback with ") + number(e.totalChunks) +
+                                              QStringLiteral(" chunks."));
+    if (!resumesAtPausedAnchor)
+        m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
+    refreshLabels();
+    Q_EMIT sessionStartTextsSet(context.continuesTimeline);
+}
 
-    if (const auto* e = std::get_if<E::Queued>(&event)) {
-        flags.setIsSynthesizing(false);
+void PlaybackEventStatus::applyStep(const E::StartupBuffering& e, const Step&)
+{
+    auto& flags = m_state.playback();
+    auto& status = m_state.status();
+    m_state.playerProgress().setOverlayTotalChunks(e.totalChunks);
+    flags.setIsSynthesizing(true);
+    flags.setIsPlayingAudio(false);
+    status.setPlaybackStatus(flags.isPlaybackPaused()
+                                 ? pausedText
+                                 : QStringLiteral("Building a small startup buffer before playback begins."));
+    status.setReadNowSessionSummary(QStringLiteral("Ready chunks: ") + number(e.readyChunks) +
+                                    QStringLiteral(" of ") + number(e.totalChunks) +
+                                    QStringLiteral(" • buffered: ") +
+                                    QString::asprintf("%.2f", e.bufferedSeconds) + QStringLiteral("s."));
+    refreshLabels();
+}
+
+void PlaybackEventStatus::applyStep(const E::ChunkSynthesizing& e, const Step&)
+{
+    auto& flags = m_state.playback();
+    auto& progress = m_state.playerProgress();
+    progress.setOverlayTotalChunks(e.totalChunks);
+    progress.setOverlayPreparingChunkIndex(e.index);
+    flags.setIsSynthesizing(true);
+    m_state.status().setPlaybackStatus(
+        flags.isPlaybackPaused() ? pausedText
+        : e.index == 1 ? QStringLiteral("Synthesizing the first chunk so playback can start quickly.")
+                       : QStringLiteral("Synthesizing chunk ") + number(e.index) + QStringLiteral(" of ") +
+                             number(e.totalChunks) + QStringLiteral("."));
+    refreshLabels();
+}
+
+void PlaybackEventStatus::applyStep(const E::ChunkReady& e, const Step& step)
+{
+    auto& progress = m_state.playerProgress();
+    if (step.context.itemID)
+        Q_EMIT measuredDurationAdded(e.preparedChunk.durationSeconds, *step.context.itemID);
+    progress.setOverlayTotalChunks(e.totalChunks);
+    progress.addToActiveReadRealTimeFactor(e.synthesisDurationSeconds, e.preparedChunk.durationSeconds);
+    if (e.index >= e.totalChunks) {
+        progress.setOverlayPreparingChunkIndex(e.totalChunks);
+        m_state.playback().setIsSynthesizing(false);
+    }
+    Q_EMIT queueTextsOutdated();
+    refreshLabels();
+    Q_EMIT playerTextsChanged();
+}
+
+void PlaybackEventStatus::applyStep(const E::AllChunksPrepared& e, const Step& step)
+{
+    auto& progress = m_state.playerProgress();
+    progress.setOverlayTotalChunks(e.totalChunks);
+    progress.setOverlayPreparingChunkIndex(e.totalChunks);
+    m_state.playback().setIsSynthesizing(false);
+    if (step.prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart)
+        markAdaptiveSnapshotPreparingComplete(step.prepared.disposition ==
+                                              ReadActionTimingDisposition::matchesAttempt);
+    refreshLabels();
+}
+
+void PlaybackEventStatus::applyStep(const E::ChunkPlaying& e, const Step& step)
+{
+    const Prepared& prepared = step.prepared;
+    auto& flags = m_state.playback();
+    auto& status = m_state.status();
+    auto& progress = m_state.playerProgress();
+    auto& timing = m_state.readTiming();
+    const auto& owner = timing.readActionTimingOwner();
+    if (prepared.disposition == ReadActionTimingDisposition::matchesAttempt &&
+        !timing.latestReadActionLatencies().firstAudioScheduledSeconds && owner) {
+        if (!owner->startedAt) {
+            timing.markTimingOwnerScheduledAudioBeforeStart();
+        } else {
+            timing.recordFirstAudioScheduled(
+                secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
+            m_readActionTiming.beginFirstAudibleConfirmation();
+        }
+    }
+    progress.setOverlayTotalChunks(e.totalChunks);
+    progress.setOverlayPreparingChunkIndex(
+        std::max(progress.overlayPreparingChunkIndex().value_or(e.index), e.index));
+    if (!flags.isPlaybackPaused()) {
         flags.setIsPlayingAudio(true);
         status.setPlaybackStatus(
-            QStringLiteral("Added this read to the Playlist behind the current playback."));
-        status.setReadNowSessionSummary(QStringLiteral("Playlist position ") + number(e->position) +
-                                        QStringLiteral("."));
-    } else if (const auto* e = std::get_if<E::SessionStarting>(&event)) {
-        const bool resumesAtPausedAnchor = progress.isResumingPausedMiniStripPresentation() &&
-                                           progress.pausedPlaybackTextAnchor().has_value();
-        m_state.playerTransport().setIdleHugeReadingRequest(nullptr);
-        Q_EMIT sessionStarting();
-        m_state.runtimeUnload().beginReadNowRuntimeActivity();
-        if (context.itemID)
-            Q_EMIT measurementRestarted(*context.itemID);
-        progress.resetActiveReadRealTimeFactor();
-        m_readActionTiming.adoptReadActionTiming(context.itemID, context.attemptID, context.requestedAt,
-                                                 context.seekHandoffID.has_value());
-        const auto& owner = timing.readActionTimingOwner();
-        if (!timing.latestReadActionLatencies().handoffSeconds && owner &&
-            owner->playbackAttemptID == context.attemptID && owner->startedAt)
-            timing.recordActionHandoff(secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
-        progress.setActivePlaybackEngine(prepared.backendID, prepared.voiceID);
-        m_activeBackendName = prepared.backendName;
-        progress.setOverlayTotalChunks(e->totalChunks);
-        progress.setOverlayPreparingChunkIndex(1);
-        flags.setIsSynthesizing(true);
-        flags.setIsPlayingAudio(false);
-        if (prepared.seekPreservesPause)
-            m_coordinator->pause();
-        flags.setIsPlaybackPaused(prepared.seekPreservesPause);
-        const std::optional<QUuid> ownerAttempt = owner ? owner->playbackAttemptID : std::nullopt;
-        if (!flags.isPlaybackPaused() && ownerAttempt == context.attemptID)
-            m_readActionTiming.startReadActionTimingFromPlay();
-        Q_EMIT playerProgressReset(resumesAtPausedAnchor);
-        status.setPlaybackStatus(flags.isPlaybackPaused()
-                                     ? pausedText
-                                     : QStringLiteral("Warming ") + prepared.backendName +
-                                           QStringLiteral(" workers and preparing the kickoff chunk."));
-        status.setReadNowSessionSummary(e->totalChunks == 1
-                                            ? QStringLiteral("Starting a single quick chunk.")
-                                            : QStringLiteral("Starting playback with ") +
-                                                  number(e->totalChunks) + QStringLiteral(" chunks."));
-        if (!resumesAtPausedAnchor)
-            m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
-        refreshLabels();
-        Q_EMIT sessionStartTextsSet(context.continuesTimeline);
-    } else if (const auto* e = std::get_if<E::StartupBuffering>(&event)) {
-        progress.setOverlayTotalChunks(e->totalChunks);
-        flags.setIsSynthesizing(true);
-        flags.setIsPlayingAudio(false);
-        status.setPlaybackStatus(
-            flags.isPlaybackPaused()
-                ? pausedText
-                : QStringLiteral("Building a small startup buffer before playback begins."));
-        status.setReadNowSessionSummary(QStringLiteral("Ready chunks: ") + number(e->readyChunks) +
-                                        QStringLiteral(" of ") + number(e->totalChunks) +
-                                        QStringLiteral(" • buffered: ") +
-                                        QString::asprintf("%.2f", e->bufferedSeconds) + QStringLiteral("s."));
-        refreshLabels();
-    } else if (const auto* e = std::get_if<E::ChunkSynthesizing>(&event)) {
-        progress.setOverlayTotalChunks(e->totalChunks);
-        progress.setOverlayPreparingChunkIndex(e->index);
-        flags.setIsSynthesizing(true);
-        status.setPlaybackStatus(
-            flags.isPlaybackPaused() ? pausedText
-            : e->index == 1 ? QStringLiteral("Synthesizing the first chunk so playback can start quickly.")
-                            : QStringLiteral("Synthesizing chunk ") + number(e->index) +
-                                  QStringLiteral(" of ") + number(e->totalChunks) + QStringLiteral("."));
-        refreshLabels();
-    } else if (const auto* e = std::get_if<E::ChunkReady>(&event)) {
-        if (context.itemID)
-            Q_EMIT measuredDurationAdded(e->preparedChunk.durationSeconds, *context.itemID);
-        progress.setOverlayTotalChunks(e->totalChunks);
-        progress.addToActiveReadRealTimeFactor(e->synthesisDurationSeconds, e->preparedChunk.durationSeconds);
-        if (e->index >= e->totalChunks) {
-            progress.setOverlayPreparingChunkIndex(e->totalChunks);
-            flags.setIsSynthesizing(false);
-        }
-        Q_EMIT queueTextsOutdated();
-        refreshLabels();
-        Q_EMIT playerTextsChanged();
-    } else if (const auto* e = std::get_if<E::AllChunksPrepared>(&event)) {
-        progress.setOverlayTotalChunks(e->totalChunks);
-        progress.setOverlayPreparingChunkIndex(e->totalChunks);
-        flags.setIsSynthesizing(false);
-        if (prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart)
-            markAdaptiveSnapshotPreparingComplete(matches);
-        refreshLabels();
-    } else if (const auto* e = std::get_if<E::ChunkPlaying>(&event)) {
-        const auto& owner = timing.readActionTimingOwner();
-        if (matches && !timing.latestReadActionLatencies().firstAudioScheduledSeconds && owner) {
-            if (!owner->startedAt) {
-                timing.markTimingOwnerScheduledAudioBeforeStart();
-            } else {
-                timing.recordFirstAudioScheduled(
-                    secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
-                m_readActionTiming.beginFirstAudibleConfirmation();
-            }
-        }
-        progress.setOverlayTotalChunks(e->totalChunks);
-        progress.setOverlayPreparingChunkIndex(
-            std::max(progress.overlayPreparingChunkIndex().value_or(e->index), e->index));
-        if (!flags.isPlaybackPaused()) {
-            flags.setIsPlayingAudio(true);
-            status.setPlaybackStatus(
-                QStringLiteral("Streaming chunk ") + number(e->index) + QStringLiteral(" of ") +
-                number(e->totalChunks) + QStringLiteral(" with ") + prepared.backendName +
-                QStringLiteral(" voice ") +
-                VoiceSelection::voiceDisplayName(m_state, prepared.voiceID, prepared.backendID) +
-                QStringLiteral("."));
-            status.setReadNowSessionSummary(e->totalChunks == 1
-                                                ? QStringLiteral("Playing the single prepared chunk.")
-                                                : QStringLiteral("Streaming chunk ") + number(e->index) +
-                                                      QStringLiteral(" of ") + number(e->totalChunks) +
-                                                      QStringLiteral("."));
-        }
-        Q_EMIT chunkPlaybackBegan(e->text, e->index, e->totalChunks, e->wordTiming, e->durationSeconds);
-        refreshLabels();
-    } else if (std::holds_alternative<E::PlaybackLocationResolved>(event)) {
-        // The timeline applies it.
-    } else if (const auto* e = std::get_if<E::FirstAudibleOutput>(&event)) {
-        const auto& owner = timing.readActionTimingOwner();
-        if (matches && !timing.latestReadActionLatencies().firstAudibleOutputSeconds && owner &&
-            owner->startedAt) {
-            const double latency = std::max(secondsBetween(*owner->startedAt, e->detectedAt), 0.0);
-            timing.recordFirstAudibleOutput(latency);
-            m_readActionTiming.cancelFirstSoundConfirmation();
-            timing.setFirstSoundConfirmationTimedOut(false);
-            timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
-            logInfo(logCategory("tts.diagnostics"), u"playback trace",
-                    {{"event", "first_audible_output"},
-                     {"backend", prepared.backendID},
-                     {"afterSeconds", latency}});
-        }
-    } else if (const auto* e = std::get_if<E::BufferingNextChunk>(&event)) {
-        progress.setOverlayTotalChunks(e->totalChunks);
-        progress.setOverlayPreparingChunkIndex(e->nextIndex);
-        flags.setIsSynthesizing(true);
-        if (flags.isPlaybackPaused()) {
-            flags.setIsPlayingAudio(false);
-            status.setPlaybackStatus(pausedText);
-        } else if (flags.isPlayingAudio()) {
-            status.setPlaybackStatus(QStringLiteral("Reading aloud."));
-        }
-        status.setReadNowSessionSummary(QStringLiteral("Buffering chunk ") + number(e->nextIndex) +
-                                        QStringLiteral(" of ") + number(e->totalChunks) +
-                                        QStringLiteral(" while the current chunk plays."));
-        refreshLabels();
-    } else if (const auto* e = std::get_if<E::PlaybackLagging>(&event)) {
-        progress.setOverlayTotalChunks(e->totalChunks);
-        progress.setOverlayPreparingChunkIndex(e->nextIndex);
-        flags.setIsSynthesizing(true);
-        status.setPlaybackStatus(
-            flags.isPlaybackPaused()
-                ? pausedText
-                : prepared.backendName +
-                      QStringLiteral(" synthesis is still catching up to the playback buffer."));
-        status.setReadNowSessionSummary(QStringLiteral("Waiting for chunk ") + number(e->nextIndex) +
-                                        QStringLiteral(" of ") + number(e->totalChunks) +
-                                        QStringLiteral(" to finish buffering."));
-        refreshLabels();
-    } else if (const auto* e = std::get_if<E::PlaybackStarved>(&event)) {
-        progress.setOverlayTotalChunks(e->totalChunks);
-        progress.setOverlayPreparingChunkIndex(e->nextIndex);
-        flags.setIsSynthesizing(true);
-        flags.setIsPlayingAudio(false);
-        status.setPlaybackStatus(QStringLiteral("Audio is rebuffering while ") + prepared.backendName +
-                                 QStringLiteral(" prepares chunk ") + number(e->nextIndex) +
-                                 QStringLiteral(" of ") + number(e->totalChunks) + QStringLiteral("."));
-        status.setReadNowSessionSummary(QStringLiteral("Playback paused to buffer chunk ") +
-                                        number(e->nextIndex) + QStringLiteral(" of ") +
-                                        number(e->totalChunks) +
-                                        QStringLiteral("; it will resume automatically."));
-        refreshLabels();
-    } else if (const auto* e = std::get_if<E::AdaptiveDiagnosticsUpdated>(&event)) {
-        // Snapshots of a read whose timing belongs to another attempt are dropped.
-        if (matches || prepared.disposition == ReadActionTimingDisposition::noOwner)
-            adoptAdaptiveSnapshot(e->snapshot, true);
-    } else if (const auto* e = std::get_if<E::DetailedTraceUpdated>(&event)) {
-        Q_EMIT playbackTraceRecorded(e->trace, context.itemID);
+            QStringLiteral("Streaming chunk ") + number(e.index) + QStringLiteral(" of ") +
+            number(e.totalChunks) + QStringLiteral(" with ") + prepared.backendName +
+            QStringLiteral(" voice ") +
+            VoiceSelection::voiceDisplayName(m_state, prepared.voiceID, prepared.backendID) +
+            QStringLiteral("."));
+        status.setReadNowSessionSummary(
+            e.totalChunks == 1 ? QStringLiteral("Playing the single prepared chunk.")
+                               : QStringLiteral("Streaming chunk ") + number(e.index) +
+                                     QStringLiteral(" of ") + number(e.totalChunks) + QStringLiteral("."));
     }
-    return true;
+    Q_EMIT chunkPlaybackBegan(e.text, e.index, e.totalChunks, e.wordTiming, e.durationSeconds);
+    refreshLabels();
+}
+
+void PlaybackEventStatus::applyStep(const E::FirstAudibleOutput& e, const Step& step)
+{
+    auto& timing = m_state.readTiming();
+    const auto& owner = timing.readActionTimingOwner();
+    if (step.prepared.disposition != ReadActionTimingDisposition::matchesAttempt ||
+        timing.latestReadActionLatencies().firstAudibleOutputSeconds || !owner || !owner->startedAt)
+        return;
+    const double latency = std::max(secondsBetween(*owner->startedAt, e.detectedAt), 0.0);
+    timing.recordFirstAudibleOutput(latency);
+    m_readActionTiming.cancelFirstSoundConfirmation();
+    timing.setFirstSoundConfirmationTimedOut(false);
+    timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
+    logInfo(
+        logCategory("tts.diagnostics"), u"playback trace",
+        {{"event", "first_audible_output"}, {"backend", step.prepared.backendID}, {"afterSeconds", latency}});
+}
+
+void PlaybackEventStatus::applyStep(const E::BufferingNextChunk& e, const Step&)
+{
+    auto& flags = m_state.playback();
+    auto& status = m_state.status();
+    auto& progress = m_state.playerProgress();
+    progress.setOverlayTotalChunks(e.totalChunks);
+    progress.setOverlayPreparingChunkIndex(e.nextIndex);
+    flags.setIsSynthesizing(true);
+    if (flags.isPlaybackPaused()) {
+        flags.setIsPlayingAudio(false);
+        status.setPlaybackStatus(pausedText);
+    } else if (flags.isPlayingAudio()) {
+        status.setPlaybackStatus(QStringLiteral("Reading aloud."));
+    }
+    status.setReadNowSessionSummary(QStringLiteral("Buffering chunk ") + number(e.nextIndex) +
+                                    QStringLiteral(" of ") + number(e.totalChunks) +
+                                    QStringLiteral(" while the current chunk plays."));
+    refreshLabels();
+}
+
+void PlaybackEventStatus::applyStep(const E::PlaybackLagging& e, const Step& step)
+{
+    auto& flags = m_state.playback();
+    auto& status = m_state.status();
+    auto& progress = m_state.playerProgress();
+    progress.setOverlayTotalChunks(e.totalChunks);
+    progress.setOverlayPreparingChunkIndex(e.nextIndex);
+    flags.setIsSynthesizing(true);
+    status.setPlaybackStatus(
+        flags.isPlaybackPaused()
+            ? pausedText
+            : step.prepared.backendName +
+                  QStringLiteral(" synthesis is still catching up to the playback buffer."));
+    status.setReadNowSessionSummary(QStringLiteral("Waiting for chunk ") + number(e.nextIndex) +
+                                    QStringLiteral(" of ") + number(e.totalChunks) +
+                                    QStringLiteral(" to finish buffering."));
+    refreshLabels();
+}
+
+void PlaybackEventStatus::applyStep(const E::PlaybackStarved& e, const Step& step)
+{
+    auto& flags = m_state.playback();
+    auto& status = m_state.status();
+    auto& progress = m_state.playerProgress();
+    progress.setOverlayTotalChunks(e.totalChunks);
+    progress.setOverlayPreparingChunkIndex(e.nextIndex);
+    flags.setIsSynthesizing(true);
+    flags.setIsPlayingAudio(false);
+    status.setPlaybackStatus(QStringLiteral("Audio is rebuffering while ") + step.prepared.backendName +
+                             QStringLiteral(" prepares chunk ") + number(e.nextIndex) +
+                             QStringLiteral(" of ") + number(e.totalChunks) + QStringLiteral("."));
+    status.setReadNowSessionSummary(QStringLiteral("Playback paused to buffer chunk ") + number(e.nextIndex) +
+                                    QStringLiteral(" of ") + number(e.totalChunks) +
+                                    QStringLiteral("; it will resume automatically."));
+    refreshLabels();
+}
+
+void PlaybackEventStatus::applyStep(const E::AdaptiveDiagnosticsUpdated& e, const Step& step)
+{
+    // Snapshots of a read whose timing belongs to another attempt are dropped.
+    const auto disposition = step.prepared.disposition;
+    if (disposition == ReadActionTimingDisposition::matchesAttempt ||
+        disposition == ReadActionTimingDisposition::noOwner)
+        adoptAdaptiveSnapshot(e.snapshot, true);
+}
+
+void PlaybackEventStatus::applyStep(const E::DetailedTraceUpdated& e, const Step& step)
+{
+    Q_EMIT playbackTraceRecorded(e.trace, step.context.itemID);
 }
 
 void PlaybackEventStatus::recordDiagnostics(const Prepared& prepared, const QString& closingLabel,
@@ -398,131 +469,164 @@ void PlaybackEventStatus::closeSession(const Prepared& prepared, bool paused)
     Q_EMIT playerProgressReset(false);
 }
 
+void PlaybackEventStatus::clearActiveEngine()
+{
+    m_state.playerProgress().clearActivePlaybackEngine();
+    m_activeBackendName.reset();
+}
+
+void PlaybackEventStatus::settle(bool idleRebuilt)
+{
+    Q_EMIT sessionClosed(idleRebuilt, true, false, false);
+    Q_EMIT stopConfirmationCleared();
+}
+
 bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
                                         const PlaybackEventStatusContext& context, const Prepared& prepared)
 {
-    auto& status = m_state.status();
-    auto& progress = m_state.playerProgress();
-    const auto clearActiveEngine = [&] {
-        progress.clearActivePlaybackEngine();
-        m_activeBackendName.reset();
-    };
-    const auto settle = [&](bool idleRebuilt) {
-        Q_EMIT sessionClosed(idleRebuilt, true, false, false);
-        Q_EMIT stopConfirmationCleared();
-    };
-    const QString stopped = QStringLiteral("Playback stopped.");
-    const QString idle = QStringLiteral("Zero Zov is idle.");
+    const Step step{context, prepared};
+    return std::visit(
+        [&](const auto& e) {
+            if constexpr (requires { this->closeStep(e, step); })
+                return closeStep(e, step);
+            else
+                return true;
+        },
+        event);
+}
 
-    if (const auto* e = std::get_if<E::SessionCompleted>(&event)) {
-        const bool idleRebuilt =
-            context.continuesAfterCompletion ? false : m_host.refreshIdleHugeReadingRequest();
-        recordDiagnostics(prepared, PlaybackTerminalStage::completed, std::nullopt);
-        closeSession(prepared, isBookReadingSessionPaused(m_state));
-        status.setPlaybackStatus(QStringLiteral("Finished playback with ") + prepared.backendName +
-                                 QStringLiteral("."));
-        status.setReadNowSessionSummary(e->totalChunks == 1
-                                            ? QStringLiteral("Completed the single prepared chunk.")
-                                            : QStringLiteral("Completed ") + number(e->totalChunks) +
-                                                  QStringLiteral(" chunks."));
-        clearActiveEngine();
-        if (context.continuesAfterCompletion) {
-            Q_EMIT queueTextsOutdated();
-            refreshLabels();
-            Q_EMIT playerTextsChanged();
-        } else {
-            settle(idleRebuilt);
-            m_state.runtimeUnload().endReadNowRuntimeActivity();
-        }
-        return true;
-    }
-    if (const auto* e = std::get_if<E::SessionFailed>(&event)) {
-        if (context.itemID) {
-            const auto& items = m_state.queue().queueItems();
-            const auto it = std::find_if(items.cbegin(), items.cend(),
-                                         [&](const QueueItem& item) { return item.id == *context.itemID; });
-            if (it != items.cend() && it->completionOwner.bookReadingSessionID()) {
-                auto& flags = m_state.playback();
-                flags.setIsSynthesizing(false);
-                flags.setIsPlayingAudio(false);
-                flags.setIsPlaybackPaused(false);
-                if (prepared.ownsTiming)
-                    m_readActionTiming.finishReadActionTiming();
-                Q_EMIT playerProgressReset(false);
-                status.setPlaybackStatus(e->message);
-                status.setReadNowSessionSummary(
-                    QStringLiteral("Book / Document Reading is suspended after a playback failure."));
-                clearActiveEngine();
-                Q_EMIT queueTextsOutdated();
-                refreshLabels();
-                Q_EMIT playerTextsChanged();
-                return false;
-            }
-        }
-        const bool seekWasInProgress = m_state.timeline().isTimelineSeekInProgress();
-        const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
-        recordDiagnostics(prepared, PlaybackTerminalStage::failed, playbackFailureSummary(e->message));
-        closeSession(prepared, false);
-        status.setPlaybackStatus(e->message);
-        status.setReadNowSessionSummary(QStringLiteral("The last chunked read failed before completion."));
-        clearActiveEngine();
-        if (prepared.isSeekHandoff) {
-            Q_EMIT timelineSeekFinished(context.seekHandoffID);
-            Q_EMIT timelinePlaybackCleared();
-        } else if (!seekWasInProgress) {
-            Q_EMIT timelinePlaybackCleared();
-        }
+bool PlaybackEventStatus::closeStep(const E::SessionCompleted& e, const Step& step)
+{
+    auto& status = m_state.status();
+    const bool continues = step.context.continuesAfterCompletion;
+    const bool idleRebuilt = continues ? false : m_host.refreshIdleHugeReadingRequest();
+    recordDiagnostics(step.prepared, PlaybackTerminalStage::completed, std::nullopt);
+    closeSession(step.prepared, isBookReadingSessionPaused(m_state));
+    status.setPlaybackStatus(QStringLiteral("Finished playback with ") + step.prepared.backendName +
+                             QStringLiteral("."));
+    status.setReadNowSessionSummary(e.totalChunks == 1
+                                        ? QStringLiteral("Completed the single prepared chunk.")
+                                        : QStringLiteral("Completed ") + number(e.totalChunks) +
+                                              QStringLiteral(" chunks."));
+    clearActiveEngine();
+    if (continues) {
+        Q_EMIT queueTextsOutdated();
+        refreshLabels();
+        Q_EMIT playerTextsChanged();
+    } else {
         settle(idleRebuilt);
         m_state.runtimeUnload().endReadNowRuntimeActivity();
-        return true;
     }
-    if (std::holds_alternative<E::SessionInterrupted>(event)) {
-        auto& flags = m_state.playback();
-        if (prepared.isSeekHandoff) {
-            flags.setIsSynthesizing(true);
-            flags.setIsPlayingAudio(false);
-            if (!prepared.seekPreservesPause)
-                flags.setIsPlaybackPaused(false);
-            progress.resetActiveReadRealTimeFactor();
-            Q_EMIT playerProgressReset(false);
-            const bool paused = flags.isPlaybackPaused();
-            status.setPlaybackStatus(
-                paused ? QStringLiteral("Playback paused while seeking to the selected position.")
-                       : QStringLiteral("Seeking to the selected playback position."));
-            status.setReadNowSessionSummary(
-                paused ? QStringLiteral("Preparing the selected point while paused.")
-                       : QStringLiteral("Restarting playback from the selected point."));
-            m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
-            refreshLabels();
-            m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
-            return false;
-        }
-        const bool idleRebuilt = context.hasStarted ? m_host.refreshIdleHugeReadingRequest() : false;
-        recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-        Q_EMIT historyEntryInterrupted(context.hasStarted && context.itemID
-                                           ? context.itemID
-                                           : m_state.timeline().currentPlaybackItemID());
-        closeSession(prepared, false);
-        status.setPlaybackStatus(
-            QStringLiteral("Interrupted the current read and switched to the newest request."));
-        status.setReadNowSessionSummary(QStringLiteral("The previous playback session was interrupted."));
-        clearActiveEngine();
-        if (context.hasStarted) {
-            Q_EMIT sessionClosed(idleRebuilt, true, false, false);
-        } else {
-            Q_EMIT queueTextsOutdated();
-            refreshLabels();
-            Q_EMIT playerTextsChanged();
-        }
-        Q_EMIT stopConfirmationCleared();
-        return true;
-    }
-    // sessionStopped
+    return true;
+}
+
+bool PlaybackEventStatus::suspendsBookReading(const E::SessionFailed& e, const Step& step)
+{
+    const auto& context = step.context;
+    if (!context.itemID)
+        return false;
+    const auto& items = m_state.queue().queueItems();
+    const auto it = std::find_if(items.cbegin(), items.cend(),
+                                 [&](const QueueItem& item) { return item.id == *context.itemID; });
+    if (it == items.cend() || !it->completionOwner.bookReadingSessionID())
+        return false;
+    auto& flags = m_state.playback();
+    auto& status = m_state.status();
+    flags.setIsSynthesizing(false);
+    flags.setIsPlayingAudio(false);
+    flags.setIsPlaybackPaused(false);
+    if (step.prepared.ownsTiming)
+        m_readActionTiming.finishReadActionTiming();
+    Q_EMIT playerProgressReset(false);
+    status.setPlaybackStatus(e.message);
+    status.setReadNowSessionSummary(
+        QStringLiteral("Book / Document Reading is suspended after a playback failure."));
+    clearActiveEngine();
+    Q_EMIT queueTextsOutdated();
+    refreshLabels();
+    Q_EMIT playerTextsChanged();
+    return true;
+}
+
+bool PlaybackEventStatus::closeStep(const E::SessionFailed& e, const Step& step)
+{
+    // A Book reading's region suspends its reading instead of closing the read.
+    if (suspendsBookReading(e, step))
+        return false;
+    auto& status = m_state.status();
+    const bool seekWasInProgress = m_state.timeline().isTimelineSeekInProgress();
     const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
-    if (prepared.isSeekHandoff) {
+    recordDiagnostics(step.prepared, PlaybackTerminalStage::failed, playbackFailureSummary(e.message));
+    closeSession(step.prepared, false);
+    status.setPlaybackStatus(e.message);
+    status.setReadNowSessionSummary(QStringLiteral("The last chunked read failed before completion."));
+    clearActiveEngine();
+    if (step.prepared.isSeekHandoff) {
+        Q_EMIT timelineSeekFinished(step.context.seekHandoffID);
+        Q_EMIT timelinePlaybackCleared();
+    } else if (!seekWasInProgress) {
+        Q_EMIT timelinePlaybackCleared();
+    }
+    settle(idleRebuilt);
+    m_state.runtimeUnload().endReadNowRuntimeActivity();
+    return true;
+}
+
+bool PlaybackEventStatus::closeStep(const E::SessionInterrupted&, const Step& step)
+{
+    const auto& context = step.context;
+    auto& status = m_state.status();
+    if (step.prepared.isSeekHandoff) {
+        // The seek's new session follows: the read goes on preparing there.
+        auto& flags = m_state.playback();
+        flags.setIsSynthesizing(true);
+        flags.setIsPlayingAudio(false);
+        if (!step.prepared.seekPreservesPause)
+            flags.setIsPlaybackPaused(false);
+        m_state.playerProgress().resetActiveReadRealTimeFactor();
+        Q_EMIT playerProgressReset(false);
+        const bool paused = flags.isPlaybackPaused();
+        status.setPlaybackStatus(
+            paused ? QStringLiteral("Playback paused while seeking to the selected position.")
+                   : QStringLiteral("Seeking to the selected playback position."));
+        status.setReadNowSessionSummary(paused
+                                            ? QStringLiteral("Preparing the selected point while paused.")
+                                            : QStringLiteral("Restarting playback from the selected point."));
+        m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
+        refreshLabels();
+        m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+        return false;
+    }
+    const bool idleRebuilt = context.hasStarted ? m_host.refreshIdleHugeReadingRequest() : false;
+    recordDiagnostics(step.prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
+    Q_EMIT historyEntryInterrupted(
+        context.hasStarted && context.itemID ? context.itemID : m_state.timeline().currentPlaybackItemID());
+    closeSession(step.prepared, false);
+    status.setPlaybackStatus(
+        QStringLiteral("Interrupted the current read and switched to the newest request."));
+    status.setReadNowSessionSummary(QStringLiteral("The previous playback session was interrupted."));
+    clearActiveEngine();
+    if (context.hasStarted) {
+        Q_EMIT sessionClosed(idleRebuilt, true, false, false);
+    } else {
+        Q_EMIT queueTextsOutdated();
+        refreshLabels();
+        Q_EMIT playerTextsChanged();
+    }
+    Q_EMIT stopConfirmationCleared();
+    return true;
+}
+
+bool PlaybackEventStatus::closeStep(const E::SessionStopped&, const Step& step)
+{
+    const QString stopped = QStringLiteral("Playback stopped.");
+    const QString idle = QStringLiteral("Zero Zov is idle.");
+    auto& status = m_state.status();
+    const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
+    if (step.prepared.isSeekHandoff) {
         m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
-        Q_EMIT timelineSeekFinished(context.seekHandoffID);
-        closeSession(prepared, false);
+        Q_EMIT timelineSeekFinished(step.context.seekHandoffID);
+        closeSession(step.prepared, false);
         status.setPlaybackStatus(stopped);
         status.setReadNowSessionSummary(idle);
         clearActiveEngine();
@@ -531,10 +635,10 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
         m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
         return false;
     }
-    recordDiagnostics(prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-    Q_EMIT historyEntryInterrupted(context.itemID ? context.itemID
-                                                  : m_state.timeline().currentPlaybackItemID());
-    closeSession(prepared, false);
+    recordDiagnostics(step.prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
+    Q_EMIT historyEntryInterrupted(step.context.itemID ? step.context.itemID
+                                                       : m_state.timeline().currentPlaybackItemID());
+    closeSession(step.prepared, false);
     status.setPlaybackStatus(stopped);
     status.setReadNowSessionSummary(idle);
     clearActiveEngine();

@@ -115,11 +115,40 @@ Q_SIGNALS:
 
 private:
     struct Prepared;
+    // What every step of one event sees: the session's context and what was worked out for the event.
+    struct Step;
     // false: the step ends without the recorder and memory-pressure steps.
     bool applyRunning(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context,
                       const Prepared& prepared);
     bool applyTerminal(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context,
                        const Prepared& prepared);
+
+    // The running events, one step per kind (a resolved playback location has none: the timeline applies
+    // it).
+    void applyStep(const ReadNowPlaybackEvents::Queued& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::SessionStarting& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::StartupBuffering& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::ChunkSynthesizing& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::ChunkReady& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::AllChunksPrepared& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::ChunkPlaying& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::FirstAudibleOutput& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::BufferingNextChunk& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::PlaybackLagging& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::PlaybackStarved& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::DetailedTraceUpdated& event, const Step& step);
+
+    // The terminal events, one step per kind; false as for applyTerminal.
+    bool closeStep(const ReadNowPlaybackEvents::SessionCompleted& event, const Step& step);
+    bool closeStep(const ReadNowPlaybackEvents::SessionFailed& event, const Step& step);
+    bool closeStep(const ReadNowPlaybackEvents::SessionInterrupted& event, const Step& step);
+    bool closeStep(const ReadNowPlaybackEvents::SessionStopped& event, const Step& step);
+    // A failed Book reading region suspends its reading; false for any other read.
+    bool suspendsBookReading(const ReadNowPlaybackEvents::SessionFailed& event, const Step& step);
+    void clearActiveEngine();
+    // The player settles as after a read, and the stop confirmation goes.
+    void settle(bool idleRebuilt);
     void recordEvent(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context);
     void refreshLabels();
     void adoptAdaptiveSnapshot(const ReadNowAdaptivePlaybackSnapshot& snapshot, bool updatesTimingSnapshot);
