@@ -14,6 +14,9 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/records/PlaybackDiagnosticsRecords.h"
+#include "Vevozozu/queue-timeline/TimelineHistory.h"
+#include "Vevozozu/queue-timeline/TimelinePositions.h"
+#include "Vevozozu/queue-timeline/TimelineSeek.h"
 #include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
@@ -71,25 +74,21 @@ struct PlaybackEventStatus::Prepared {
     bool timingActive = true;
 };
 
-PlaybackEventStatus::Dependencies
-PlaybackEventStatus::Dependencies::fromServices(const AppStateServices& services, AppState& state,
-                                                PlaybackEventStatusHost& host,
-                                                ReadActionTimingRecording& readActionTiming)
+PlaybackEventStatus::Dependencies PlaybackEventStatus::Dependencies::fromServices(
+    const AppStateServices& services, AppState& state, PlaybackEventStatusHost& host,
+    ReadActionTimingRecording& readActionTiming, const TimelinePositions& positions, TimelineHistory& history,
+    TimelineSeek& seek)
 {
-    return {state, host, readActionTiming, services.readNowPlaybackCoordinator};
+    return {state, host, readActionTiming, services.readNowPlaybackCoordinator, positions, history, seek};
 }
 
-PlaybackEventStatus::PlaybackEventStatus(Dependencies dependencies)
-    : m_state(dependencies.state), m_host(dependencies.host),
-      m_readActionTiming(dependencies.readActionTiming), m_coordinator(std::move(dependencies.coordinator))
-{
-}
+PlaybackEventStatus::PlaybackEventStatus(Dependencies dependencies) : d(std::move(dependencies)) {}
 
 ReadActionTimingDisposition
 PlaybackEventStatus::readActionTimingDisposition(const std::optional<QUuid>& attemptID,
                                                  bool sessionStarted) const
 {
-    const auto& owner = m_state.readTiming().readActionTimingOwner();
+    const auto& owner = d.state.readTiming().readActionTimingOwner();
     if (!owner)
         return ReadActionTimingDisposition::noOwner;
     if (owner->playbackAttemptID == attemptID)
@@ -106,7 +105,7 @@ void PlaybackEventStatus::refreshLabels()
 void PlaybackEventStatus::adoptAdaptiveSnapshot(const ReadNowAdaptivePlaybackSnapshot& snapshot,
                                                 bool updatesTimingSnapshot)
 {
-    auto& timing = m_state.readTiming();
+    auto& timing = d.state.readTiming();
     timing.setAdaptivePlaybackSnapshot(snapshot);
     if (!updatesTimingSnapshot || !hasStartupTiming(snapshot))
         return;
@@ -116,7 +115,7 @@ void PlaybackEventStatus::adoptAdaptiveSnapshot(const ReadNowAdaptivePlaybackSna
 
 void PlaybackEventStatus::markAdaptiveSnapshotPreparingComplete(bool updatesTimingSnapshot)
 {
-    auto snapshot = m_state.readTiming().adaptivePlaybackSnapshot();
+    auto snapshot = d.state.readTiming().adaptivePlaybackSnapshot();
     if (!snapshot)
         return;
     snapshot->stage = QStringLiteral("Preparing complete");
@@ -131,11 +130,11 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                                                    const PlaybackEventStatusContext& context)
 {
     Prepared prepared;
-    const auto& progress = m_state.playerProgress();
-    const auto& voices = m_state.voices();
+    const auto& progress = d.state.playerProgress();
+    const auto& voices = d.state.voices();
     std::optional<QString> currentItemBackend;
-    if (const auto& current = m_state.timeline().currentPlaybackItemID())
-        if (const QueueItem* item = m_state.queue().queueItem(*current))
+    if (const auto& current = d.state.timeline().currentPlaybackItemID())
+        if (const QueueItem* item = d.state.queue().queueItem(*current))
             currentItemBackend = item->backendID;
     prepared.backendID = context.backendID                    ? *context.backendID
                          : progress.activePlaybackBackendID() ? *progress.activePlaybackBackendID()
@@ -144,7 +143,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     prepared.backendName = context.backendDisplayName ? *context.backendDisplayName
                            : m_activeBackendName
                                ? *m_activeBackendName
-                               : m_state.engines().backendDisplayName(voices.selectedBackendID());
+                               : d.state.engines().backendDisplayName(voices.selectedBackendID());
     prepared.voiceID = context.voiceID                    ? *context.voiceID
                        : progress.activePlaybackVoiceID() ? *progress.activePlaybackVoiceID()
                                                           : voices.selectedVoiceID();
@@ -153,7 +152,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
     prepared.disposition = readActionTimingDisposition(context.attemptID, context.hasStarted);
     prepared.ownsTiming = prepared.disposition == ReadActionTimingDisposition::matchesAttempt ||
                           prepared.disposition == ReadActionTimingDisposition::otherAttempt;
-    const auto& owner = m_state.readTiming().readActionTimingOwner();
+    const auto& owner = d.state.readTiming().readActionTimingOwner();
     prepared.timingActive = prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart &&
                             (!owner || owner->startedAt);
 
@@ -163,7 +162,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
                           std::holds_alternative<E::SessionInterrupted>(event);
     if (terminal) {
         Q_EMIT sessionEnding();
-        auto& timing = m_state.readTiming();
+        auto& timing = d.state.readTiming();
         if (!std::holds_alternative<E::SessionInterrupted>(event) && !context.hasStarted &&
             timing.awaitingReadActionTimingAttemptID() == context.attemptID)
             timing.stopAwaitingReadActionTiming();
@@ -180,7 +179,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
         return;
     if (!terminal)
         recordEvent(event, context);
-    m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+    d.state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
 }
 
 bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
@@ -199,8 +198,8 @@ bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
 
 void PlaybackEventStatus::applyStep(const E::Queued& e, const Step&)
 {
-    auto& flags = m_state.playback();
-    auto& status = m_state.status();
+    auto& flags = d.state.playback();
+    auto& status = d.state.status();
     flags.setIsSynthesizing(false);
     flags.setIsPlayingAudio(true);
     status.setPlaybackStatus(QStringLiteral("Added this read to the Playlist behind the current playback."));
@@ -212,24 +211,25 @@ void PlaybackEventStatus::applyStep(const E::SessionStarting& e, const Step& ste
 {
     const PlaybackEventStatusContext& context = step.context;
     const Prepared& prepared = step.prepared;
-    auto& flags = m_state.playback();
-    auto& status = m_state.status();
-    auto& progress = m_state.playerProgress();
-    auto& timing = m_state.readTiming();
+    auto& flags = d.state.playback();
+    auto& status = d.state.status();
+    auto& progress = d.state.playerProgress();
+    auto& timing = d.state.readTiming();
     const bool resumesAtPausedAnchor =
         progress.isResumingPausedMiniStripPresentation() && progress.pausedPlaybackTextAnchor().has_value();
-    m_state.playerTransport().setIdleHugeReadingRequest(nullptr);
+    d.state.playerTransport().setIdleHugeReadingRequest(nullptr);
     Q_EMIT sessionStarting();
-    m_state.runtimeUnload().beginReadNowRuntimeActivity();
+    d.state.runtimeUnload().beginReadNowRuntimeActivity();
     if (context.itemID)
-        Q_EMIT measurementRestarted(*context.itemID);
+        d.history.setMeasuredPlaybackDuration(d.positions.retainedAudioDurationSeconds(*context.itemID),
+                                              *context.itemID);
     progress.resetActiveReadRealTimeFactor();
-    m_readActionTiming.adoptReadActionTiming(context.itemID, context.attemptID, context.requestedAt,
+    d.readActionTiming.adoptReadActionTiming(context.itemID, context.attemptID, context.requestedAt,
                                              context.seekHandoffID.has_value());
     const auto& owner = timing.readActionTimingOwner();
     if (!timing.latestReadActionLatencies().handoffSeconds && owner &&
         owner->playbackAttemptID == context.attemptID && owner->startedAt)
-        timing.recordActionHandoff(secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
+        timing.recordActionHandoff(secondsBetween(*owner->startedAt, d.state.executor().wallClock()));
     progress.setActivePlaybackEngine(prepared.backendID, prepared.voiceID);
     m_activeBackendName = prepared.backendName;
     progress.setOverlayTotalChunks(e.totalChunks);
@@ -237,11 +237,11 @@ void PlaybackEventStatus::applyStep(const E::SessionStarting& e, const Step& ste
     flags.setIsSynthesizing(true);
     flags.setIsPlayingAudio(false);
     if (prepared.seekPreservesPause)
-        m_coordinator->pause();
+        d.coordinator->pause();
     flags.setIsPlaybackPaused(prepared.seekPreservesPause);
     const std::optional<QUuid> ownerAttempt = owner ? owner->playbackAttemptID : std::nullopt;
     if (!flags.isPlaybackPaused() && ownerAttempt == context.attemptID)
-        m_readActionTiming.startReadActionTimingFromPlay();
+        d.readActionTiming.startReadActionTimingFromPlay();
     Q_EMIT playerProgressReset(resumesAtPausedAnchor);
     status.setPlaybackStatus(flags.isPlaybackPaused()
                                  ? pausedText
@@ -252,16 +252,16 @@ void PlaybackEventStatus::applyStep(const E::SessionStarting& e, const Step& ste
                                         : QStringLiteral("Starting playback with ") + number(e.totalChunks) +
                                               QStringLiteral(" chunks."));
     if (!resumesAtPausedAnchor)
-        m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
+        d.state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
     refreshLabels();
     Q_EMIT sessionStartTextsSet(context.continuesTimeline);
 }
 
 void PlaybackEventStatus::applyStep(const E::StartupBuffering& e, const Step&)
 {
-    auto& flags = m_state.playback();
-    auto& status = m_state.status();
-    m_state.playerProgress().setOverlayTotalChunks(e.totalChunks);
+    auto& flags = d.state.playback();
+    auto& status = d.state.status();
+    d.state.playerProgress().setOverlayTotalChunks(e.totalChunks);
     flags.setIsSynthesizing(true);
     flags.setIsPlayingAudio(false);
     status.setPlaybackStatus(flags.isPlaybackPaused()
@@ -276,12 +276,12 @@ void PlaybackEventStatus::applyStep(const E::StartupBuffering& e, const Step&)
 
 void PlaybackEventStatus::applyStep(const E::ChunkSynthesizing& e, const Step&)
 {
-    auto& flags = m_state.playback();
-    auto& progress = m_state.playerProgress();
+    auto& flags = d.state.playback();
+    auto& progress = d.state.playerProgress();
     progress.setOverlayTotalChunks(e.totalChunks);
     progress.setOverlayPreparingChunkIndex(e.index);
     flags.setIsSynthesizing(true);
-    m_state.status().setPlaybackStatus(
+    d.state.status().setPlaybackStatus(
         flags.isPlaybackPaused() ? pausedText
         : e.index == 1 ? QStringLiteral("Synthesizing the first chunk so playback can start quickly.")
                        : QStringLiteral("Synthesizing chunk ") + number(e.index) + QStringLiteral(" of ") +
@@ -291,14 +291,14 @@ void PlaybackEventStatus::applyStep(const E::ChunkSynthesizing& e, const Step&)
 
 void PlaybackEventStatus::applyStep(const E::ChunkReady& e, const Step& step)
 {
-    auto& progress = m_state.playerProgress();
+    auto& progress = d.state.playerProgress();
     if (step.context.itemID)
-        Q_EMIT measuredDurationAdded(e.preparedChunk.durationSeconds, *step.context.itemID);
+        d.history.addMeasuredPlaybackDuration(e.preparedChunk.durationSeconds, *step.context.itemID);
     progress.setOverlayTotalChunks(e.totalChunks);
     progress.addToActiveReadRealTimeFactor(e.synthesisDurationSeconds, e.preparedChunk.durationSeconds);
     if (e.index >= e.totalChunks) {
         progress.setOverlayPreparingChunkIndex(e.totalChunks);
-        m_state.playback().setIsSynthesizing(false);
+        d.state.playback().setIsSynthesizing(false);
     }
     Q_EMIT queueTextsOutdated();
     refreshLabels();
@@ -307,10 +307,10 @@ void PlaybackEventStatus::applyStep(const E::ChunkReady& e, const Step& step)
 
 void PlaybackEventStatus::applyStep(const E::AllChunksPrepared& e, const Step& step)
 {
-    auto& progress = m_state.playerProgress();
+    auto& progress = d.state.playerProgress();
     progress.setOverlayTotalChunks(e.totalChunks);
     progress.setOverlayPreparingChunkIndex(e.totalChunks);
-    m_state.playback().setIsSynthesizing(false);
+    d.state.playback().setIsSynthesizing(false);
     if (step.prepared.disposition != ReadActionTimingDisposition::otherAttemptAfterStart)
         markAdaptiveSnapshotPreparingComplete(step.prepared.disposition ==
                                               ReadActionTimingDisposition::matchesAttempt);
@@ -320,10 +320,10 @@ void PlaybackEventStatus::applyStep(const E::AllChunksPrepared& e, const Step& s
 void PlaybackEventStatus::applyStep(const E::ChunkPlaying& e, const Step& step)
 {
     const Prepared& prepared = step.prepared;
-    auto& flags = m_state.playback();
-    auto& status = m_state.status();
-    auto& progress = m_state.playerProgress();
-    auto& timing = m_state.readTiming();
+    auto& flags = d.state.playback();
+    auto& status = d.state.status();
+    auto& progress = d.state.playerProgress();
+    auto& timing = d.state.readTiming();
     const auto& owner = timing.readActionTimingOwner();
     if (prepared.disposition == ReadActionTimingDisposition::matchesAttempt &&
         !timing.latestReadActionLatencies().firstAudioScheduledSeconds && owner) {
@@ -331,8 +331,8 @@ void PlaybackEventStatus::applyStep(const E::ChunkPlaying& e, const Step& step)
             timing.markTimingOwnerScheduledAudioBeforeStart();
         } else {
             timing.recordFirstAudioScheduled(
-                secondsBetween(*owner->startedAt, m_state.executor().wallClock()));
-            m_readActionTiming.beginFirstAudibleConfirmation();
+                secondsBetween(*owner->startedAt, d.state.executor().wallClock()));
+            d.readActionTiming.beginFirstAudibleConfirmation();
         }
     }
     progress.setOverlayTotalChunks(e.totalChunks);
@@ -344,7 +344,7 @@ void PlaybackEventStatus::applyStep(const E::ChunkPlaying& e, const Step& step)
             QStringLiteral("Streaming chunk ") + number(e.index) + QStringLiteral(" of ") +
             number(e.totalChunks) + QStringLiteral(" with ") + prepared.backendName +
             QStringLiteral(" voice ") +
-            VoiceSelection::voiceDisplayName(m_state, prepared.voiceID, prepared.backendID) +
+            VoiceSelection::voiceDisplayName(d.state, prepared.voiceID, prepared.backendID) +
             QStringLiteral("."));
         status.setReadNowSessionSummary(
             e.totalChunks == 1 ? QStringLiteral("Playing the single prepared chunk.")
@@ -357,14 +357,14 @@ void PlaybackEventStatus::applyStep(const E::ChunkPlaying& e, const Step& step)
 
 void PlaybackEventStatus::applyStep(const E::FirstAudibleOutput& e, const Step& step)
 {
-    auto& timing = m_state.readTiming();
+    auto& timing = d.state.readTiming();
     const auto& owner = timing.readActionTimingOwner();
     if (step.prepared.disposition != ReadActionTimingDisposition::matchesAttempt ||
         timing.latestReadActionLatencies().firstAudibleOutputSeconds || !owner || !owner->startedAt)
         return;
     const double latency = std::max(secondsBetween(*owner->startedAt, e.detectedAt), 0.0);
     timing.recordFirstAudibleOutput(latency);
-    m_readActionTiming.cancelFirstSoundConfirmation();
+    d.readActionTiming.cancelFirstSoundConfirmation();
     timing.setFirstSoundConfirmationTimedOut(false);
     timing.setFirstSoundDiagnosticsRevision(timing.firstSoundDiagnosticsRevision() + 1);
     logInfo(
@@ -374,9 +374,9 @@ void PlaybackEventStatus::applyStep(const E::FirstAudibleOutput& e, const Step& 
 
 void PlaybackEventStatus::applyStep(const E::BufferingNextChunk& e, const Step&)
 {
-    auto& flags = m_state.playback();
-    auto& status = m_state.status();
-    auto& progress = m_state.playerProgress();
+    auto& flags = d.state.playback();
+    auto& status = d.state.status();
+    auto& progress = d.state.playerProgress();
     progress.setOverlayTotalChunks(e.totalChunks);
     progress.setOverlayPreparingChunkIndex(e.nextIndex);
     flags.setIsSynthesizing(true);
@@ -394,9 +394,9 @@ void PlaybackEventStatus::applyStep(const E::BufferingNextChunk& e, const Step&)
 
 void PlaybackEventStatus::applyStep(const E::PlaybackLagging& e, const Step& step)
 {
-    auto& flags = m_state.playback();
-    auto& status = m_state.status();
-    auto& progress = m_state.playerProgress();
+    auto& flags = d.state.playback();
+    auto& status = d.state.status();
+    auto& progress = d.state.playerProgress();
     progress.setOverlayTotalChunks(e.totalChunks);
     progress.setOverlayPreparingChunkIndex(e.nextIndex);
     flags.setIsSynthesizing(true);
@@ -413,9 +413,9 @@ void PlaybackEventStatus::applyStep(const E::PlaybackLagging& e, const Step& ste
 
 void PlaybackEventStatus::applyStep(const E::PlaybackStarved& e, const Step& step)
 {
-    auto& flags = m_state.playback();
-    auto& status = m_state.status();
-    auto& progress = m_state.playerProgress();
+    auto& flags = d.state.playback();
+    auto& status = d.state.status();
+    auto& progress = d.state.playerProgress();
     progress.setOverlayTotalChunks(e.totalChunks);
     progress.setOverlayPreparingChunkIndex(e.nextIndex);
     flags.setIsSynthesizing(true);
@@ -448,30 +448,30 @@ void PlaybackEventStatus::recordDiagnostics(const Prepared& prepared, const QStr
 {
     if (!prepared.timingActive)
         return;
-    const auto& snapshot = m_state.readTiming().adaptivePlaybackSnapshot();
+    const auto& snapshot = d.state.readTiming().adaptivePlaybackSnapshot();
     // A completed read's last snapshot names how it completed; a stopped or failed one's last snapshot is
     // only the stage it had reached ("First chunk playing"), which is not how it ended.
     const bool completed = closingLabel == PlaybackTerminalStage::completed;
     PreviousPlaybackDiagnosticsRecording::recordPreviousPlaybackDiagnostics(
-        m_state, snapshot ? snapshot->backendID : prepared.backendID, prepared.backendID, prepared.voiceID,
+        d.state, snapshot ? snapshot->backendID : prepared.backendID, prepared.backendID, prepared.voiceID,
         completed && snapshot ? snapshot->stage : closingLabel, reason);
 }
 
 void PlaybackEventStatus::closeSession(const Prepared& prepared, bool paused)
 {
-    auto& flags = m_state.playback();
+    auto& flags = d.state.playback();
     flags.setIsSynthesizing(false);
     flags.setIsPlayingAudio(false);
     flags.setIsPlaybackPaused(paused);
     if (prepared.ownsTiming)
-        m_readActionTiming.finishReadActionTiming();
-    m_state.playerProgress().resetActiveReadRealTimeFactor();
+        d.readActionTiming.finishReadActionTiming();
+    d.state.playerProgress().resetActiveReadRealTimeFactor();
     Q_EMIT playerProgressReset(false);
 }
 
 void PlaybackEventStatus::clearActiveEngine()
 {
-    m_state.playerProgress().clearActivePlaybackEngine();
+    d.state.playerProgress().clearActivePlaybackEngine();
     m_activeBackendName.reset();
 }
 
@@ -497,11 +497,11 @@ bool PlaybackEventStatus::applyTerminal(const ReadNowPlaybackEvent& event,
 
 bool PlaybackEventStatus::closeStep(const E::SessionCompleted& e, const Step& step)
 {
-    auto& status = m_state.status();
+    auto& status = d.state.status();
     const bool continues = step.context.continuesAfterCompletion;
-    const bool idleRebuilt = continues ? false : m_host.refreshIdleHugeReadingRequest();
+    const bool idleRebuilt = continues ? false : d.host.refreshIdleHugeReadingRequest();
     recordDiagnostics(step.prepared, PlaybackTerminalStage::completed, std::nullopt);
-    closeSession(step.prepared, isBookReadingSessionPaused(m_state));
+    closeSession(step.prepared, isBookReadingSessionPaused(d.state));
     status.setPlaybackStatus(QStringLiteral("Finished playback with ") + step.prepared.backendName +
                              QStringLiteral("."));
     status.setReadNowSessionSummary(e.totalChunks == 1
@@ -515,7 +515,7 @@ bool PlaybackEventStatus::closeStep(const E::SessionCompleted& e, const Step& st
         Q_EMIT playerTextsChanged();
     } else {
         settle(idleRebuilt);
-        m_state.runtimeUnload().endReadNowRuntimeActivity();
+        d.state.runtimeUnload().endReadNowRuntimeActivity();
     }
     return true;
 }
@@ -525,18 +525,18 @@ bool PlaybackEventStatus::suspendsBookReading(const E::SessionFailed& e, const S
     const auto& context = step.context;
     if (!context.itemID)
         return false;
-    const auto& items = m_state.queue().queueItems();
+    const auto& items = d.state.queue().queueItems();
     const auto it = std::find_if(items.cbegin(), items.cend(),
                                  [&](const QueueItem& item) { return item.id == *context.itemID; });
     if (it == items.cend() || !it->completionOwner.bookReadingSessionID())
         return false;
-    auto& flags = m_state.playback();
-    auto& status = m_state.status();
+    auto& flags = d.state.playback();
+    auto& status = d.state.status();
     flags.setIsSynthesizing(false);
     flags.setIsPlayingAudio(false);
     flags.setIsPlaybackPaused(false);
     if (step.prepared.ownsTiming)
-        m_readActionTiming.finishReadActionTiming();
+        d.readActionTiming.finishReadActionTiming();
     Q_EMIT playerProgressReset(false);
     status.setPlaybackStatus(e.message);
     status.setReadNowSessionSummary(
@@ -553,37 +553,37 @@ bool PlaybackEventStatus::closeStep(const E::SessionFailed& e, const Step& step)
     // A Book reading's region suspends its reading instead of closing the read.
     if (suspendsBookReading(e, step))
         return false;
-    auto& status = m_state.status();
-    const bool seekWasInProgress = m_state.timeline().isTimelineSeekInProgress();
-    const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
+    auto& status = d.state.status();
+    const bool seekWasInProgress = d.state.timeline().isTimelineSeekInProgress();
+    const bool idleRebuilt = d.host.refreshIdleHugeReadingRequest();
     recordDiagnostics(step.prepared, PlaybackTerminalStage::failed, playbackFailureSummary(e.message));
     closeSession(step.prepared, false);
     status.setPlaybackStatus(e.message);
     status.setReadNowSessionSummary(QStringLiteral("The last chunked read failed before completion."));
     clearActiveEngine();
     if (step.prepared.isSeekHandoff) {
-        Q_EMIT timelineSeekFinished(step.context.seekHandoffID);
-        Q_EMIT timelinePlaybackCleared();
+        d.seek.finishTimelineSeek(step.context.seekHandoffID);
+        Q_EMIT readEnded();
     } else if (!seekWasInProgress) {
-        Q_EMIT timelinePlaybackCleared();
+        Q_EMIT readEnded();
     }
     settle(idleRebuilt);
-    m_state.runtimeUnload().endReadNowRuntimeActivity();
+    d.state.runtimeUnload().endReadNowRuntimeActivity();
     return true;
 }
 
 bool PlaybackEventStatus::closeStep(const E::SessionInterrupted&, const Step& step)
 {
     const auto& context = step.context;
-    auto& status = m_state.status();
+    auto& status = d.state.status();
     if (step.prepared.isSeekHandoff) {
         // The seek's new session follows: the read goes on preparing there.
-        auto& flags = m_state.playback();
+        auto& flags = d.state.playback();
         flags.setIsSynthesizing(true);
         flags.setIsPlayingAudio(false);
         if (!step.prepared.seekPreservesPause)
             flags.setIsPlaybackPaused(false);
-        m_state.playerProgress().resetActiveReadRealTimeFactor();
+        d.state.playerProgress().resetActiveReadRealTimeFactor();
         Q_EMIT playerProgressReset(false);
         const bool paused = flags.isPlaybackPaused();
         status.setPlaybackStatus(
@@ -592,15 +592,15 @@ bool PlaybackEventStatus::closeStep(const E::SessionInterrupted&, const Step& st
         status.setReadNowSessionSummary(paused
                                             ? QStringLiteral("Preparing the selected point while paused.")
                                             : QStringLiteral("Restarting playback from the selected point."));
-        m_state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
+        d.state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
         refreshLabels();
-        m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+        d.state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
         return false;
     }
-    const bool idleRebuilt = context.hasStarted ? m_host.refreshIdleHugeReadingRequest() : false;
+    const bool idleRebuilt = context.hasStarted ? d.host.refreshIdleHugeReadingRequest() : false;
     recordDiagnostics(step.prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-    Q_EMIT historyEntryInterrupted(
-        context.hasStarted && context.itemID ? context.itemID : m_state.timeline().currentPlaybackItemID());
+    d.history.interruptHistoryEntry(
+        context.hasStarted && context.itemID ? context.itemID : d.state.timeline().currentPlaybackItemID());
     closeSession(step.prepared, false);
     status.setPlaybackStatus(
         QStringLiteral("Interrupted the current read and switched to the newest request."));
@@ -621,31 +621,31 @@ bool PlaybackEventStatus::closeStep(const E::SessionStopped&, const Step& step)
 {
     const QString stopped = QStringLiteral("Playback stopped.");
     const QString idle = QStringLiteral("Zero Zov is idle.");
-    auto& status = m_state.status();
-    const bool idleRebuilt = m_host.refreshIdleHugeReadingRequest();
+    auto& status = d.state.status();
+    const bool idleRebuilt = d.host.refreshIdleHugeReadingRequest();
     if (step.prepared.isSeekHandoff) {
-        m_state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
-        Q_EMIT timelineSeekFinished(step.context.seekHandoffID);
+        d.state.player().setReadNowOverlayStopConfirmationContext(std::nullopt);
+        d.seek.finishTimelineSeek(step.context.seekHandoffID);
         closeSession(step.prepared, false);
         status.setPlaybackStatus(stopped);
         status.setReadNowSessionSummary(idle);
         clearActiveEngine();
-        Q_EMIT timelinePlaybackCleared();
+        Q_EMIT readEnded();
         Q_EMIT sessionClosed(idleRebuilt, true, false, false);
-        m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+        d.state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
         return false;
     }
     recordDiagnostics(step.prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);
-    Q_EMIT historyEntryInterrupted(step.context.itemID ? step.context.itemID
-                                                       : m_state.timeline().currentPlaybackItemID());
+    d.history.interruptHistoryEntry(step.context.itemID ? step.context.itemID
+                                                        : d.state.timeline().currentPlaybackItemID());
     closeSession(step.prepared, false);
     status.setPlaybackStatus(stopped);
     status.setReadNowSessionSummary(idle);
     clearActiveEngine();
-    if (!m_state.timeline().isTimelineSeekInProgress())
-        Q_EMIT timelinePlaybackCleared();
+    if (!d.state.timeline().isTimelineSeekInProgress())
+        Q_EMIT readEnded();
     settle(idleRebuilt);
-    m_state.runtimeUnload().endReadNowRuntimeActivity();
+    d.state.runtimeUnload().endReadNowRuntimeActivity();
     return true;
 }
 
@@ -656,7 +656,7 @@ void PlaybackEventStatus::recordEvent(const ReadNowPlaybackEvent& event,
     if (!kind)
         return;
     const std::optional<QUuid> itemID = std::holds_alternative<E::Queued>(event) && !context.itemID
-                                            ? m_state.timeline().currentPlaybackItemID()
+                                            ? d.state.timeline().currentPlaybackItemID()
                                             : context.itemID;
     Q_EMIT playbackEventRecorded(QString::fromLatin1(kind), itemID);
     if (std::holds_alternative<E::SessionCompleted>(event))

@@ -50,35 +50,19 @@ QueueTimeline::QueueTimeline(Dependencies dependencies)
       m_history({d.state, d.historyStore, m_positions}),
       m_chunkRecording({d.state, d.cache, m_history, d.cachePresentation, d.storeLane, d.cacheStore}),
       m_resolution({d.state, d.speeds, d.cache, d.cacheStore, m_chunkRecording}), m_seek(d.state.timeline()),
-      m_status(std::make_unique<PlaybackEventStatus>(
-          PlaybackEventStatus::Dependencies{d.state, d.statusHost, d.readActionTiming, d.coordinator})),
+      m_status(std::make_unique<PlaybackEventStatus>(PlaybackEventStatus::Dependencies{
+          d.state, d.statusHost, d.readActionTiming, d.coordinator, m_positions, m_history, m_seek})),
       m_supportCaptureWriter(
           d.supportCapture ? std::make_shared<SupportCaptureWriter>(d.state.executor(), d.supportCapture)
                            : nullptr),
       m_tasks(d.state.executor())
 {
-    connectStatus();
+    // A read that ended for good leaves nothing in the timeline.
+    connect(m_status.get(), &PlaybackEventStatus::readEnded, this,
+            &QueueTimeline::clearTimelinePlaybackState);
 }
 
 QueueTimeline::~QueueTimeline() = default;
-
-void QueueTimeline::connectStatus()
-{
-    PlaybackEventStatus* status = m_status.get();
-    connect(status, &PlaybackEventStatus::measurementRestarted, this, [this](const QUuid& itemID) {
-        m_history.setMeasuredPlaybackDuration(m_positions.retainedAudioDurationSeconds(itemID), itemID);
-    });
-    connect(status, &PlaybackEventStatus::measuredDurationAdded, this,
-            [this](double seconds, const QUuid& itemID) {
-                m_history.addMeasuredPlaybackDuration(seconds, itemID);
-            });
-    connect(status, &PlaybackEventStatus::historyEntryInterrupted, this,
-            [this](const std::optional<QUuid>& itemID) { m_history.interruptHistoryEntry(itemID); });
-    connect(status, &PlaybackEventStatus::timelineSeekFinished, this,
-            [this](const std::optional<QUuid>& handoffID) { m_seek.finishTimelineSeek(handoffID); });
-    connect(status, &PlaybackEventStatus::timelinePlaybackCleared, this,
-            &QueueTimeline::clearTimelinePlaybackState);
-}
 
 void QueueTimeline::refreshPlayer()
 {

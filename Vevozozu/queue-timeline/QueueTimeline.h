@@ -216,8 +216,6 @@ Q_SIGNALS:
     void lookaheadAllowanceWithdrawn();
 
 private:
-    // The status step's timeline effects.
-    void connectStatus();
     void failTimelineSeekPlayback(const std::optional<QUuid>& handoffID, const QString& message);
     // The one hand-off to the coordinator.
     void startPlayback(const QueueItem& item, bool appendsToQueue, const ReadNowPlaybackLocation& location,
