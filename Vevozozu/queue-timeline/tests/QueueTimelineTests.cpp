@@ -118,6 +118,56 @@ TEST_F(TimelineTest, HistoryCompletionUsesTheMeasuredDurationElseTheChunkMeasure
     EXPECT_EQ(entry(measured.id).completedAt, QStringLiteral("Played"));
 }
 
+TEST_F(TimelineTest, AResumePointIsThePlayingPlaceElseTheActiveChunkElseTheHistorys)
+{
+    // Chunks of 3, 4 and 5 s; the entries say chunk 2 at 9.5 s.
+    const auto entryAt = [](const QueueItem& item) {
+        HistoryEntry entry = entryFor(item);
+        entry.resumeChunkIndex = 2;
+        entry.approximateElapsedSeconds = 9.5;
+        return entry;
+    };
+    QueueItem playing = item("P", {3, 4, 5}, PlaybackTimelineState::playing);
+    playing.activeChunkIndex = 1;
+    QueueItem active = item("A", {3, 4, 5});
+    active.activeChunkIndex = 1;
+    QueueItem waiting = item("W", {3, 4, 5});
+    const QueueItem gone = item("G", {3, 4, 5}); // its entry stays, the item left the timeline
+    for (const QueueItem& queued : {playing, active, waiting})
+        timeline().insertQueueItem(queued, state->queue().queueItems().size());
+    state->history().setHistoryEntries({entryAt(playing), entryAt(active), entryAt(waiting), entryAt(gone)});
+    state->timeline().setCurrentPlaybackItemID(playing.id);
+    state->timeline().setCurrentPlaybackBaseOffsetSeconds(40); // past its end: clamped to its 12 s
+
+    const struct {
+        const char* name;
+        QUuid itemID;
+        ResumePosition expected;
+    } cases[] = {
+        {"the playing item, where it plays", playing.id, {1, 12.0}},
+        {"a queued item, at its active chunk's start", active.id, {1, 3.0}},
+        {"a queued item without one, at its entry's time", waiting.id, {std::nullopt, 9.5}},
+        {"an item no longer queued, at its entry's place", gone.id, {2, 9.5}},
+        {"an item with neither", QUuid::createUuid(), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(timeline().positions().resumePosition(c.itemID), c.expected) << c.name;
+}
+
+TEST_F(TimelineTest, ASessionsMeasurementStartsFromTheAudioTheItemKeeps)
+{
+    QueueItem a = item("A", {3, 4, 5});
+    a.playbackChunks[0].actualDurationSeconds = 2.5;
+    a.playbackChunks[0].retainedAudioURL = QUrl::fromLocalFile(QStringLiteral("/kept/0.wav"));
+    a.playbackChunks[1].actualDurationSeconds = 3.5; // measured, but its audio is not kept
+    a.playbackChunks[2].retainedAudioURL = QUrl::fromLocalFile(QStringLiteral("/kept/2.wav")); // unmeasured
+    queue({a});
+    timeline().playQueueItem(a, false, std::nullopt);
+    timeline().history().setMeasuredPlaybackDuration(30, a.id); // an earlier session's
+    send(ReadNowPlaybackEvents::SessionStarting{3});
+    EXPECT_EQ(timeline().history().measuredPlaybackDuration(a.id), std::optional(2.5));
+}
+
 TEST_F(TimelineTest, SessionTotalsFollowTheirEntries)
 {
     const QUuid sessionID = QUuid::createUuid();
