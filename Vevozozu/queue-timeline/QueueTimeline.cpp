@@ -2,7 +2,6 @@
 #include "Vevozozu/read-policies/SupportCaptureWriter.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/derived/PlayerClock.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/History.h"
@@ -17,7 +16,6 @@
 #include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
 #include "Vevozozu/read-policies/PlaybackPositions.h"
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
-#include "platform/async/Threads.h"
 
 #include <algorithm>
 #include <cmath>
