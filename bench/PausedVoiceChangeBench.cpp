@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     std::printf("load average %s, %s, %s\n", loadAverage().constData(),
                 randomNetworks ? "full-size networks on random weights" : "default payload",
                 processorLevel().constData());
-    const double settle = QueueTimeline::navigationSettlingSeconds;
+    const double settle = TimelineSeek::navigationSettlingSeconds;
     std::printf("round  play-pressed     resume-to-sound-ms (after settling)  synthesis-ms  ratio (after "
                 "settling)\n");
     QString voice = QStringLiteral("af_sarah");
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
             timeline.dropPlaybackAttempts();
             rig.coordinator->interruptActiveSession();
             timeline.clearTimelinePlaybackState();
-            timeline.finishTimelineSeek(std::nullopt);
+            timeline.seek().finishTimelineSeek(std::nullopt);
             state.playback().setIsPlaybackPaused(false);
             rig.runUntil([] { return false; }, 0.5);
         }

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
 
     std::printf("load average %s, lookahead %s\n", loadAverage().constData(), lookahead ? "on" : "off");
     // After the settling delay: what the start itself costs.
-    const double settle = QueueTimeline::navigationSettlingSeconds;
+    const double settle = TimelineSeek::navigationSettlingSeconds;
     std::printf(
         "round  boundary-gap-ms  seek-unprepared-ms (after settling)  synthesis-ms  ratio (after settling)"
         "  seek-prepared-ms (after settling)\n");
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         timeline.dropPlaybackAttempts();
         rig.coordinator->interruptActiveSession();
         timeline.clearTimelinePlaybackState();
-        timeline.finishTimelineSeek(std::nullopt);
+        timeline.seek().finishTimelineSeek(std::nullopt);
         rig.runUntil([] { return false; }, 0.5);
     }
     return 0;

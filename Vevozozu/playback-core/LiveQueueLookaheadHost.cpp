@@ -7,12 +7,12 @@ namespace vz {
 Result<QueueItem, PlaylistStoreError>
 LiveQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
 {
-    return d.timeline.queueItemResolvedForPlayback(item, locksSettings);
+    return d.timeline.resolution().queueItemResolvedForPlayback(item, locksSettings);
 }
 
 Task<bool> LiveQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)
 {
-    return d.timeline.resolveInvalidatedVoice(std::move(item));
+    return d.timeline.resolution().resolveInvalidatedVoice(std::move(item));
 }
 
 } // namespace vz

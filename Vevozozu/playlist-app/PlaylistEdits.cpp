@@ -515,7 +515,7 @@ void PlaylistOperations::forgetRemovedQueueItems(const QSet<QUuid>& removed)
     if (!any)
         return;
     if (m_partsBelow) {
-        m_timeline.cancelTimelineNavigation();
+        m_timeline.seek().cancelTimelineNavigation();
         m_lookahead.cancelQueueLookahead();
     }
     QList<QueueItem> kept;

@@ -4,8 +4,9 @@
 // read-action latencies and adaptive snapshots, one flight-recorder event per coordinator event and, at
 // the end of a session, the closing texts and the previous-read diagnostics. Runs synchronously on the
 // main thread inside the dispatcher, before the event's timeline effects. It drives the read-action clock
-// it is handed; what it tells the player, statistics, the recorder and the timeline are its signals,
-// emitted in the order the step takes them.
+// and the timeline's parts it is handed (a session's measured audio, an interrupted read's History entry,
+// the seek a session's end finishes); what it tells the player, statistics, the recorder and the timeline
+// are its signals, emitted in the order the step takes them.
 
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/read-policies/ReadStartRecords.h"
@@ -24,6 +25,9 @@ class AppState;
 struct AppStateServices;
 class ReadActionTimingRecording;
 class ReadNowPlaybackCoordinating;
+class TimelineHistory;
+class TimelinePositions;
+class TimelineSeek;
 
 // What the status step asks of text inspection: whether the idle player's reading request was rebuilt,
 // which decides how the player settles after a read.
@@ -64,11 +68,18 @@ public:
         ReadActionTimingRecording& readActionTiming;
         // Holds a seek's new session paused when the read was paused.
         std::shared_ptr<ReadNowPlaybackCoordinating> coordinator;
+        // The timeline's parts the step drives: a session's measured audio and an interrupted read's
+        // History entry, and the seek a session's end finishes.
+        const TimelinePositions& positions;
+        TimelineHistory& history;
+        TimelineSeek& seek;
 
         // The coordinator from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,
                                          PlaybackEventStatusHost& host,
-                                         ReadActionTimingRecording& readActionTiming);
+                                         ReadActionTimingRecording& readActionTiming,
+                                         const TimelinePositions& positions, TimelineHistory& history,
+                                         TimelineSeek& seek);
     };
     explicit PlaybackEventStatus(Dependencies dependencies);
 
@@ -105,21 +116,45 @@ Q_SIGNALS:
                                const std::optional<QUuid>& itemID);
     void playbackAttemptEnded(const std::optional<QUuid>& itemID, FlightRecorderAttemptOutcome outcome);
 
-    // The timeline: a session's measurement starts over from the audio the item already holds, and grows
-    // by each chunk made ready.
-    void measurementRestarted(const QUuid& itemID);
-    void measuredDurationAdded(double seconds, const QUuid& itemID);
-    void historyEntryInterrupted(const std::optional<QUuid>& itemID);
-    void timelineSeekFinished(const std::optional<QUuid>& handoffID);
-    void timelinePlaybackCleared();
+    // A failed or stopped read ended with no seek to carry it on: nothing of it stays in the timeline.
+    void readEnded();
 
 private:
     struct Prepared;
+    // What every step of one event sees: the session's context and what was worked out for the event.
+    struct Step;
     // false: the step ends without the recorder and memory-pressure steps.
     bool applyRunning(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context,
                       const Prepared& prepared);
     bool applyTerminal(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context,
                        const Prepared& prepared);
+
+    // The running events, one step per kind (a resolved playback location has none: the timeline applies
+    // it).
+    void applyStep(const ReadNowPlaybackEvents::Queued& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::SessionStarting& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::StartupBuffering& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::ChunkSynthesizing& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::ChunkReady& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::AllChunksPrepared& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::ChunkPlaying& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::FirstAudibleOutput& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::BufferingNextChunk& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::PlaybackLagging& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::PlaybackStarved& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated& event, const Step& step);
+    void applyStep(const ReadNowPlaybackEvents::DetailedTraceUpdated& event, const Step& step);
+
+    // The terminal events, one step per kind; false as for applyTerminal.
+    bool closeStep(const ReadNowPlaybackEvents::SessionCompleted& event, const Step& step);
+    bool closeStep(const ReadNowPlaybackEvents::SessionFailed& event, const Step& step);
+    bool closeStep(const ReadNowPlaybackEvents::SessionInterrupted& event, const Step& step);
+    bool closeStep(const ReadNowPlaybackEvents::SessionStopped& event, const Step& step);
+    // A failed Book reading region suspends its reading; false for any other read.
+    bool suspendsBookReading(const ReadNowPlaybackEvents::SessionFailed& event, const Step& step);
+    void clearActiveEngine();
+    // The player settles as after a read, and the stop confirmation goes.
+    void settle(bool idleRebuilt);
     void recordEvent(const ReadNowPlaybackEvent& event, const PlaybackEventStatusContext& context);
     void refreshLabels();
     void adoptAdaptiveSnapshot(const ReadNowAdaptivePlaybackSnapshot& snapshot, bool updatesTimingSnapshot);
@@ -128,10 +163,7 @@ private:
                            const std::optional<QString>& reason);
     void closeSession(const Prepared& prepared, bool paused);
 
-    AppState& m_state;
-    PlaybackEventStatusHost& m_host;
-    ReadActionTimingRecording& m_readActionTiming;
-    std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;
+    Dependencies d;
     // The engine's name the running read's status lines give, until the read ends.
     std::optional<QString> m_activeBackendName;
 };

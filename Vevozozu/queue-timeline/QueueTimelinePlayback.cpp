@@ -55,11 +55,10 @@ template <class T> bool is(const ReadNowPlaybackEvent& event)
 
 const QString cachePlanFailure =
     QStringLiteral("Could not prepare the Playlist audio cache, so playback was not started.");
-const QString textFailure = QStringLiteral("Could not prepare this Playlist item for playback.");
 
 void reportTextFailure(AppState& state, const PlaylistStoreError& error)
 {
-    state.status().setPlaybackStatus(textFailure);
+    state.status().setPlaybackStatus(PlaybackItemResolution::textFailure);
     state.status().setInteractionStatus(QStringLiteral("Playlist audio preparation failed: ") +
                                         error.description());
 }
@@ -90,14 +89,14 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         diagnostics.setDetailedDiagnosticsCapture(item.id,
                                                   diagnostics.developerPlaybackFlightRecorderEnabled());
 
-    auto resolvedText = queueItemResolvedForPlayback(item, true);
+    auto resolvedText = m_resolution.queueItemResolvedForPlayback(item, true);
     if (!resolvedText) {
         reportTextFailure(d.state, resolvedText.error());
-        failTimelineSeekPlayback(seekHandoffID, textFailure);
+        failTimelineSeekPlayback(seekHandoffID, PlaybackItemResolution::textFailure);
         return;
     }
     const QueueItem resolved = std::move(resolvedText).value();
-    if (isVoiceInvalidated(item.id)) {
+    if (m_resolution.isVoiceInvalidated(item.id)) {
         m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
                                                 appendsToQueue, location, continuesTimeline, requestedAt));
         return;
@@ -123,7 +122,7 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
 {
     if (!alive)
         co_return;
-    const bool resolvedVoice = co_await resolveInvalidatedVoice(resolved);
+    const bool resolvedVoice = co_await m_resolution.resolveInvalidatedVoice(resolved);
     if (!alive)
         co_return;
     if (!resolvedVoice) {
@@ -131,7 +130,7 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
             seekHandoffID, QStringLiteral("The selected item could not prepare its playback settings."));
         co_return;
     }
-    if (seekHandoffID && seekHandoffID != m_seekHandoffID)
+    if (seekHandoffID && seekHandoffID != m_seek.activeTimelineSeekHandoffID())
         co_return;
     const auto& playback = d.state.playback();
     if (playback.isExplicitPlaybackStopPending() ||
@@ -148,99 +147,12 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
 }
 
-Result<QueueItem, PlaylistStoreError> QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item,
-                                                                                  bool locksSettings) const
-{
-    auto text = item.fullText.load();
-    if (!text)
-        return fail(text.error());
-    const QString& selectedBackendID = d.state.voices().selectedBackendID();
-    const QString backendID = item.playbackSettingsLocked ? item.backendID : selectedBackendID;
-    const QStringList available = VoiceSelection::voiceIDs(d.state, backendID);
-    QString voiceID;
-    if (item.playbackSettingsLocked && available.contains(item.voiceID))
-        voiceID = item.voiceID;
-    else if (backendID == selectedBackendID && available.contains(d.state.voices().selectedVoiceID()))
-        voiceID = d.state.voices().selectedVoiceID();
-    else
-        voiceID = VoiceSelection::selectedVoiceIDPreference(backendID, available,
-                                                            *d.state.preferences().selectedVoiceDefaults);
-
-    QueueItem resolved = item;
-    resolved.fullText = *text;
-    // A read that played and went back to its stored text is cut again with the engine it played with.
-    if (!item.playbackSettingsLocked || releasedItsText(item)) {
-        double estimate = double(item.estimatedDurationSeconds);
-        if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
-            double speed = backendID == EngineIdentifier::tindrel ? d.speeds.kokoroSpeed() : 1.0;
-            if (!std::isfinite(speed) || speed <= 0)
-                speed = 1.0;
-            estimate = std::max(segment->estimatedDurationSeconds, 0.0) / speed;
-        }
-        resolved.playbackChunks = makePlaybackChunks(*text, backendID, estimate);
-    }
-    resolved.backendID = backendID;
-    resolved.voiceID = voiceID;
-    resolved.modelName = VoiceSelection::backendDisplayName(d.state, backendID);
-    resolved.detail = queueItemSourceNote(item.source);
-    resolved.playbackSettingsLocked = locksSettings || item.playbackSettingsLocked;
-    return resolved;
-}
-
-Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
-{
-    if (!isVoiceInvalidated(item.id))
-        co_return true;
-    const auto text = item.fullText.load();
-    if (!text) {
-        d.state.status().setPlaybackStatus(textFailure);
-        d.state.status().setInteractionStatus(QStringLiteral("Queued voice resolution failed: ") +
-                                              text.error().description());
-        co_return false;
-    }
-    const PlaylistSynthesisSnapshot snapshot =
-        playlistSynthesisSnapshot(d.state, item.backendID, item.voiceID, *text);
-    const auto& cache = d.cacheStore;
-    if (!d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed || !cache) {
-        synchronizeProtectedEntries();
-        d.cache.requestMaintenance();
-    } else {
-        // The saved audio is checked against the new voice; what no longer matches is replaced as it plays.
-        std::optional<QString> failure;
-        PlaylistAudioCacheChunkWriteTargets targets;
-        if (const auto prepared = cache->prepareManifest(item.id, snapshot, item.playbackChunks); !prepared) {
-            failure = prepared.error().description;
-        } else {
-            QList<qint64> indexes;
-            for (const QueueItemPlaybackChunk& chunk : item.playbackChunks)
-                indexes.append(chunk.id);
-            if (const auto urls = cache->outputURLs(item.id, indexes); !urls)
-                failure = urls.error().description;
-            else
-                for (auto it = urls->cbegin(); it != urls->cend(); ++it)
-                    targets.insert(it.key(), {item.id, it.key(), it.value()});
-        }
-        if (failure) {
-            d.state.status().setPlaybackStatus(
-                QStringLiteral("Could not prepare the queued item with the currently selected voice."));
-            d.state.status().setInteractionStatus(QStringLiteral("Queued voice resolution failed: ") +
-                                                  *failure);
-            co_return false;
-        }
-        d.cache.items().planWrites(item.id, std::move(targets));
-        d.cache.markPlaylistAudioCacheEntriesAccessed({item.id}, d.state.executor().wallClock());
-    }
-    forgetVoiceInvalidation(item.id);
-    d.cache.items().forgetOriginalReplaySettings(item.id);
-    co_return true;
-}
-
 void QueueTimeline::failTimelineSeekPlayback(const std::optional<QUuid>& handoffID, const QString& message)
 {
-    if (!handoffID || handoffID != m_seekHandoffID)
+    if (!handoffID || handoffID != m_seek.activeTimelineSeekHandoffID())
         return;
     const bool rebuilt = d.host.refreshIdleHugeReadingRequest();
-    finishTimelineSeek(handoffID);
+    m_seek.finishTimelineSeek(handoffID);
     d.state.readTiming().stopAwaitingReadActionTiming();
     d.readActionTiming.finishReadActionTiming();
     auto& playback = d.state.playback();
@@ -285,13 +197,13 @@ void QueueTimeline::startPlayback(const QueueItem& item, bool appendsToQueue,
     }
 
     d.cache.planPlaylistAudioCacheWrite(item.id);
-    synchronizeProtectedEntries();
+    m_chunkRecording.synchronizeProtectedEntries();
 
     std::shared_ptr<PlaylistAudioCacheWriteGate> gate;
     if (!plan->outputURLsByChunkIndex.empty()) {
         const bool allowed = d.cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
         if (!allowed) {
-            synchronizeProtectedEntries();
+            m_chunkRecording.synchronizeProtectedEntries();
             d.cache.requestMaintenance();
         }
         QHash<qint64, QUrl> urls;
@@ -437,8 +349,8 @@ void QueueTimeline::handlePlaybackEvent(const ReadNowPlaybackEvent& event,
     status.attemptID = context.attemptID;
     status.requestedAt = context.requestedAt;
     status.hasStarted = *context.hasStarted;
-    status.activeSeekHandoffID = m_seekHandoffID;
-    status.activeSeekPreservesPause = m_seekPreservesPause;
+    status.activeSeekHandoffID = m_seek.activeTimelineSeekHandoffID();
+    status.activeSeekPreservesPause = m_seek.activeTimelineSeekPreservesPause();
     m_status->applyPlaybackEventStatus(event, status);
 
     if (is<E::SessionCompleted>(event) || is<E::SessionFailed>(event) || is<E::SessionInterrupted>(event) ||
@@ -461,7 +373,7 @@ void QueueTimeline::applyRunningEvent(const ReadNowPlaybackEvent& event, const P
     } else if (const auto* playing = std::get_if<E::ChunkPlaying>(&event)) {
         chunkPlaying(playing->index - 1, context);
     } else if (const auto* resolved = std::get_if<E::PlaybackLocationResolved>(&event)) {
-        clearStartedSentenceStep(item.id);
+        m_seek.clearStartedSentenceStep(item.id);
         double before = 0;
         for (qsizetype i = 0; i < item.playbackChunks.size() && i < resolved->originalChunkIndex; ++i)
             before += item.playbackChunks[i].durationSeconds();
@@ -476,8 +388,9 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
     auto& timeline = d.state.timeline();
     const auto& capture = d.state.capture();
     const auto bookSession = item.completionOwner.bookReadingSessionID();
-    if (context.seekHandoffID && context.seekHandoffID == m_seekHandoffID && !m_seekPreservesPause &&
-        bookSession && capture.activeBookReadingSessionID() == bookSession) {
+    if (context.seekHandoffID && context.seekHandoffID == m_seek.activeTimelineSeekHandoffID() &&
+        !m_seek.activeTimelineSeekPreservesPause() && bookSession &&
+        capture.activeBookReadingSessionID() == bookSession) {
         const auto& items = d.state.queue().queueItems();
         const auto last = std::find_if(items.rbegin(), items.rend(), [&](const QueueItem& queued) {
             return queued.completionOwner == item.completionOwner;
@@ -485,12 +398,13 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
         if (last != items.rend() && last->id == item.id && capture.activeBookReadingSession())
             Q_EMIT seekReachedLatestBookRegion();
     }
-    markSentenceStepSessionStarted(context.seekHandoffID);
-    finishTimelineSeek(context.seekHandoffID);
+    m_seek.markSentenceStepSessionStarted(context.seekHandoffID);
+    m_seek.finishTimelineSeek(context.seekHandoffID);
     Q_EMIT lookaheadCancelled();
     Q_EMIT lookaheadAllowanceWithdrawn();
     beginTimelineItem(item, context.location);
-    if (const auto& step = m_sentenceStep; step && step->sessionStarted && step->itemID == item.id)
+    if (const auto& step = m_seek.pendingSentenceStepTarget();
+        step && step->sessionStarted && step->itemID == item.id)
         timeline.setCurrentPlaybackBaseOffsetSeconds(step->elapsedSeconds);
     applyWordHighlight(d.state, context.location);
     d.state.status().setCaptureStatus(QStringLiteral("Reading ") + contentSourceName(item.source).toLower() +
@@ -501,13 +415,14 @@ void QueueTimeline::sessionStarting(const PlaybackEventContext& context)
 void QueueTimeline::chunkPlaying(qint64 chunkIndex, const PlaybackEventContext& context)
 {
     const QUuid& itemID = context.item.id;
-    clearStartedSentenceStep(itemID);
+    m_seek.clearStartedSentenceStep(itemID);
     markTimelineChunkPlaying(itemID, chunkIndex);
-    Q_EMIT playlistLocationReached(itemID, 0, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex),
-                                   false);
+    Q_EMIT playlistLocationReached(itemID, 0, chunkIndex,
+                                   m_positions.elapsedSecondsBeforeChunk(itemID, chunkIndex), false);
     if (chunkIndex == context.location.originalChunkIndex)
         applyWordHighlight(d.state, context.location);
-    updateHistoryResumePosition(itemID, chunkIndex, elapsedSecondsBeforeChunk(itemID, chunkIndex));
+    m_history.updateHistoryResumePosition(itemID, chunkIndex,
+                                          m_positions.elapsedSecondsBeforeChunk(itemID, chunkIndex));
 }
 
 void QueueTimeline::yieldSupportCaptureOutcome(const QUuid& readID, SupportCaptureOutcome outcome,
@@ -538,7 +453,7 @@ void QueueTimeline::settleFinishedBookRegion(const QUuid& itemID, const QUuid& s
     if (!isActiveBookSession(sessionID))
         return;
     d.cache.discardDisabledPlaylistAudioCache(itemID);
-    markHistoryEntryCompleted(itemID);
+    m_history.markHistoryEntryCompleted(itemID);
     settleBookRegion(itemID);
 }
 
@@ -546,7 +461,7 @@ void QueueTimeline::settleFailedBookRegion(const QUuid& itemID, const QUuid& ses
 {
     if (!isActiveBookSession(sessionID))
         return;
-    markHistoryEntryInterrupted(itemID, std::nullopt, std::nullopt);
+    m_history.markHistoryEntryInterrupted(itemID, std::nullopt, std::nullopt);
     settleBookRegion(itemID);
 }
 
@@ -560,7 +475,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
     const auto releaseLookahead = [&] { Q_EMIT lookaheadAllowanceWithdrawn(); };
     const auto forgetAttempt = [&] {
         timeline.forgetPlaybackAttempt(item.id);
-        m_initialLocations.remove(item.id);
+        m_positions.setInitialPlaybackLocation(item.id, std::nullopt);
     };
 
     if (is<E::SessionCompleted>(event)) {
@@ -579,16 +494,16 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         d.cache.releasePlaylistAudioCacheWriteTargets(item.id);
         d.cache.discardDisabledPlaylistAudioCache(item.id);
         forgetAttempt();
-        markHistoryEntryCompleted(item.id);
-        m_measuredDurations.remove(item.id);
+        m_history.markHistoryEntryCompleted(item.id);
+        m_history.forgetMeasuredPlaybackDurations({item.id});
         markQueueItemPlayed(item.id);
         if (!d.state.queue().queueTransportMetrics().nextQueuedItemID) {
             const QUuid entryID = item.historySourceID.value_or(item.id);
             for (const HistoryEntry& entry : d.state.history().historyEntries())
                 if (entry.id == entryID) {
                     if (entry.sessionID)
-                        refreshHistoryReadSession(*entry.sessionID, HistoryReadSessionStatus::completed,
-                                                  std::nullopt);
+                        m_history.refreshHistoryReadSession(
+                            *entry.sessionID, HistoryReadSessionStatus::completed, std::nullopt);
                     break;
                 }
             clearTimelinePlaybackState();
@@ -611,17 +526,17 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         yieldSupportCaptureOutcome(item.id, SupportCaptureOutcome::failed, failed->message);
         d.cache.releasePlaylistAudioCacheWriteTargets(item.id);
         forgetAttempt();
-        finishTimelineSeek(context.seekHandoffID);
+        m_seek.finishTimelineSeek(context.seekHandoffID);
         releaseLookahead();
-        m_measuredDurations.remove(item.id);
+        m_history.forgetMeasuredPlaybackDurations({item.id});
         Q_EMIT lookaheadCancelled();
     } else if (is<E::SessionInterrupted>(event)) {
         if (interruptedItemID) {
             yieldSupportCaptureOutcome(*interruptedItemID, SupportCaptureOutcome::interrupted);
             if (*context.hasStarted || *interruptedItemID != item.id) {
                 d.cache.releasePlaylistAudioCacheWriteTargets(*interruptedItemID);
-                m_initialLocations.remove(*interruptedItemID);
-                m_measuredDurations.remove(*interruptedItemID);
+                m_positions.setInitialPlaybackLocation(*interruptedItemID, std::nullopt);
+                m_history.forgetMeasuredPlaybackDurations({*interruptedItemID});
             }
         }
         releaseLookahead();
@@ -631,7 +546,7 @@ void QueueTimeline::applyTerminalEvent(const ReadNowPlaybackEvent& event, const 
         d.cache.releasePlaylistAudioCacheWriteTargets(item.id);
         forgetAttempt();
         releaseLookahead();
-        m_measuredDurations.remove(item.id);
+        m_history.forgetMeasuredPlaybackDurations({item.id});
         Q_EMIT lookaheadCancelled();
     }
 }
@@ -646,12 +561,13 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     d.state.playerProgress().clearPausedPlaybackTextAnchor();
     auto items = d.state.queue().queueItems();
     const qsizetype target = indexOfItem(items, requested.itemID);
-    if (target < 0 || (items[target].playbackChunks.isEmpty() && !releasedItsText(items[target])))
+    if (target < 0 ||
+        (items[target].playbackChunks.isEmpty() && !PlaybackItemResolution::releasedItsText(items[target])))
         return;
     // A read that played and went back to its stored text is read back and cut again here, with the engine
     // it played with and so into the same chunks: the place asked for in its first cut is its place now.
-    if (releasedItsText(items[target])) {
-        auto resolved = queueItemResolvedForPlayback(items[target], true);
+    if (PlaybackItemResolution::releasedItsText(items[target])) {
+        auto resolved = m_resolution.queueItemResolvedForPlayback(items[target], true);
         if (!resolved) {
             reportTextFailure(d.state, resolved.error());
             return;
@@ -664,16 +580,14 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     const qint64 chunk =
         std::clamp<qint64>(requested.originalChunkIndex, 0, targetItem.playbackChunks.size() - 1);
     const ReadNowPlaybackLocation location{requested.itemID, chunk, requested.sourceUTF16Index};
-    forgetSentenceStep();
+    m_seek.forgetSentenceStep();
     if (const auto& committed = d.state.playerTransport().overlayCommittedScrubPresentation();
         !(committed && committed->playbackLocation == location))
         d.state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
 
     const bool wasSeeking = timeline.isTimelineSeekInProgress();
     const QUuid handoffID = QUuid::createUuid();
-    timeline.setIsTimelineSeekInProgress(true);
-    m_seekHandoffID = handoffID;
-    m_seekPreservesPause = preservesPause;
+    m_seek.beginTimelineSeek(handoffID, preservesPause);
     if (!wasSeeking) {
         // The first seek of a burst stops what plays.
         Q_EMIT seekBurstBegan();
@@ -696,7 +610,7 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     if (const auto moving = timeline.currentPlaybackItemID(); moving && *moving != location.itemID)
         Q_EMIT attemptAbandoned(*moving, FlightRecorderAttemptOutcome::stopped);
     timeline.setCurrentPlaybackItemID(location.itemID);
-    synchronizeProtectedEntries();
+    m_chunkRecording.synchronizeProtectedEntries();
     double base = 0;
     for (qint64 i = 0; i < chunk; ++i)
         base += targetItem.playbackChunks[i].durationSeconds();
@@ -718,30 +632,13 @@ void QueueTimeline::seekTimeline(const ReadNowPlaybackLocation& requested, bool 
     Q_EMIT playingPositionMoved(false);
     applyWordHighlight(d.state, location);
     Q_EMIT playlistLocationReached(location.itemID, location.sourceUTF16Index.value_or(0), chunk,
-                                   elapsedSecondsBeforeChunk(location.itemID, chunk), false);
-    recordHistoryResumePosition(location.itemID, chunk);
-    markHistoryEntriesSkipped(location.itemID);
+                                   m_positions.elapsedSecondsBeforeChunk(location.itemID, chunk), false);
+    m_history.recordHistoryResumePosition(location.itemID, chunk);
+    m_history.markHistoryEntriesSkipped(location.itemID);
 
-    m_navigation.cancel();
-    m_navigation = m_tasks.spawn(
-        runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, location.sourceUTF16Index));
+    m_seek.holdTimelineNavigation(m_tasks.spawn(
+        runTimelineNavigation(lifetime(), handoffID, location.itemID, chunk, location.sourceUTF16Index)));
     refreshPlayer();
-}
-
-void QueueTimeline::finishTimelineSeek(const std::optional<QUuid>& handoffID)
-{
-    auto& timeline = d.state.timeline();
-    if (handoffID && handoffID != m_seekHandoffID)
-        return;
-    timeline.setIsTimelineSeekInProgress(false);
-    m_seekHandoffID.reset();
-    m_seekPreservesPause = false;
-}
-
-void QueueTimeline::cancelTimelineNavigation()
-{
-    m_navigation.cancel();
-    m_navigation = {};
 }
 
 void QueueTimeline::dropPlaybackAttempts()
@@ -761,9 +658,7 @@ void QueueTimeline::endActiveRead()
 void QueueTimeline::abandonPlaybackAttempts()
 {
     dropPlaybackAttempts();
-    d.state.timeline().setIsTimelineSeekInProgress(false);
-    m_seekPreservesPause = false;
-    m_seekHandoffID.reset();
+    m_seek.finishTimelineSeek(std::nullopt);
 }
 
 void QueueTimeline::advanceTimelineAfterCompletion()
@@ -776,20 +671,20 @@ void QueueTimeline::advanceTimelineAfterCompletion()
     const QueueItem* next = queue.queueItem(*queue.queueTransportMetrics().nextQueuedItemID);
     if (!next)
         return;
-    playQueueItem(*next, true, initialPlaybackLocation(next->id), std::nullopt, true, true);
+    playQueueItem(*next, true, m_positions.initialPlaybackLocation(next->id), std::nullopt, true, true);
 }
 
 Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handoffID, QUuid itemID,
                                                 qint64 chunkIndex, std::optional<qint64> sourceUTF16Index)
 {
     try {
-        co_await sleepFor(navigationSettlingSeconds);
+        co_await sleepFor(TimelineSeek::navigationSettlingSeconds);
     } catch (const CancellationError&) {
         co_return; // a newer seek or the reset took over
     }
     if (!alive)
         co_return;
-    if (m_seekHandoffID != handoffID)
+    if (m_seek.activeTimelineSeekHandoffID() != handoffID)
         co_return;
     const auto& items = d.state.queue().queueItems();
     const qsizetype index = indexOfItem(items, itemID);
@@ -797,7 +692,7 @@ Task<void> QueueTimeline::runTimelineNavigation(WeakLifetime alive, QUuid handof
         co_return;
     const QueueItem item = items[index];
     // This task is the one the handle holds; drop the handle without cancelling it.
-    m_navigation = {};
+    m_seek.releaseTimelineNavigation();
     playQueueItem(item, false, ReadNowPlaybackLocation{itemID, chunkIndex, sourceUTF16Index}, handoffID, true,
                   true);
 }

@@ -78,10 +78,10 @@ const ReadNowSentenceStops& SentenceStepping::stops(const QueueItem& item) const
 std::optional<PendingSentenceStepTarget>
 SentenceStepping::pendingSentenceStepTarget(const QUuid& itemID) const
 {
-    const auto target = m_timeline.pendingSentenceStepTarget();
+    const auto target = m_timeline.seek().pendingSentenceStepTarget();
     if (!hasActiveTimelinePlayback() || !target || target->itemID != itemID)
         return std::nullopt;
-    const auto handoff = m_timeline.activeTimelineSeekHandoffID();
+    const auto handoff = m_timeline.seek().activeTimelineSeekHandoffID();
     if (handoff ? *handoff == target->seekHandoffID : target->sessionStarted)
         return target;
     return std::nullopt;
@@ -98,7 +98,7 @@ SentenceStepping::sentenceStepOrigin(const QueueItem& item, const ReadNowSentenc
             return Origin{
                 {target->location.originalChunkIndex, target->location.sourceUTF16Index.value_or(0)},
                 target->elapsedSeconds};
-        const qint64 c = m_timeline.currentPlaybackChunkIndex(item);
+        const qint64 c = m_timeline.positions().currentPlaybackChunkIndex(item);
         const double elapsed = m_state->timeline().currentPlaybackBaseOffsetSeconds() +
                                PlayerClock::overlayClockElapsedSeconds(*m_state);
         const double intoChunk =
@@ -192,12 +192,12 @@ void SentenceStepping::stepSentence(qint64 count)
     if (hasActiveTimelinePlayback()) {
         const ReadNowPlaybackLocation seek{item->id, chunkID,
                                            u > 0 ? std::optional<qint64>(u) : std::nullopt};
-        const auto before = m_timeline.activeTimelineSeekHandoffID();
+        const auto before = m_timeline.seek().activeTimelineSeekHandoffID();
         m_timeline.seekTimeline(seek, m_state->playback().isPlaybackPaused());
-        const auto handoff = m_timeline.activeTimelineSeekHandoffID();
+        const auto handoff = m_timeline.seek().activeTimelineSeekHandoffID();
         if (!handoff || handoff == before)
             return;
-        m_timeline.rememberSentenceStep(PendingSentenceStepTarget{
+        m_timeline.seek().rememberSentenceStep(PendingSentenceStepTarget{
             item->id, ReadNowPlaybackLocation{item->id, target->chunkIndex, u}, w, *handoff, false});
     } else {
         const ReadNowPlaybackLocation idle{item->id, chunkID, u};
@@ -215,18 +215,18 @@ void SentenceStepping::stepSentence(qint64 count)
 
 void SentenceStepping::markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID)
 {
-    const auto target = m_timeline.pendingSentenceStepTarget();
-    if (!seekHandoffID || seekHandoffID != m_timeline.activeTimelineSeekHandoffID() || !target ||
+    const auto target = m_timeline.seek().pendingSentenceStepTarget();
+    if (!seekHandoffID || seekHandoffID != m_timeline.seek().activeTimelineSeekHandoffID() || !target ||
         target->seekHandoffID != *seekHandoffID)
         return;
-    m_timeline.markSentenceStepSessionStarted(seekHandoffID);
+    m_timeline.seek().markSentenceStepSessionStarted(seekHandoffID);
 }
 
 void SentenceStepping::clearPendingSentenceStepTarget(const std::optional<QUuid>& itemID)
 {
-    const auto target = m_timeline.pendingSentenceStepTarget();
+    const auto target = m_timeline.seek().pendingSentenceStepTarget();
     if (target && (!itemID || *itemID == target->itemID))
-        m_timeline.forgetSentenceStep();
+        m_timeline.seek().forgetSentenceStep();
 }
 
 } // namespace vz

@@ -721,7 +721,7 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (options.initialResumeChunkIndex)
         start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex,
                                         options.initialSourceUTF16Index};
-    d.timeline.setInitialPlaybackLocation(item.id, start);
+    d.timeline.positions().setInitialPlaybackLocation(item.id, start);
     d.timeline.insertQueueItem(item, d.state.queue().queueItems().size());
     if (diagnostics.developerPlaybackFlightRecorderEnabled()) {
         const auto admission = options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive

@@ -121,7 +121,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     item.playbackChunks = plan.playbackChunks;
     item.completionOwner = ReadNowCompletionOwner::normal();
 
-    co_await d.timeline.repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+    co_await d.timeline.history().repairHistoryDurations(plan.validatedTotalDurationByEntryID);
 
     QSet<QUuid> entryIDs;
     for (const HistoryEntry& entry : replay.entries)
@@ -136,7 +136,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
     else if (replay.start == HistoryReplayStartPosition::savedCheckpoint)
         if (const auto resume = PlaybackPositions::resumeChunkIndex(replay.entries))
             start = ReadNowPlaybackLocation{item.id, *resume, replay.startSourceUTF16Index};
-    d.timeline.setInitialPlaybackLocation(item.id, start);
+    d.timeline.positions().setInitialPlaybackLocation(item.id, start);
     storeTextInspectionChunkMap(item.id, replay.textInspectionChunkMap);
 
     d.timeline.insertQueueItem(item, d.state.queue().queueItems().size());

@@ -144,7 +144,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
             item.playbackSettingsLocked = true;
             if (isStart)
                 item.activeChunkIndex = startChunk;
-            co_await d.timeline.repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+            co_await d.timeline.history().repairHistoryDurations(plan.validatedTotalDurationByEntryID);
             adoptOriginalReplayCache(item, plan, {entry.id});
             built.append(std::move(item));
             continue;
@@ -158,7 +158,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
         item.estimatedDurationSeconds = wholeSecondsOf(item.playbackChunks);
         item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
         item.playbackSettingsLocked = false;
-        auto resolvedText = d.timeline.queueItemResolvedForPlayback(item, true);
+        auto resolvedText = d.timeline.resolution().queueItemResolvedForPlayback(item, true);
         if (!resolvedText)
             co_return false;
         QueueItem resolved = std::move(resolvedText).value();
@@ -170,8 +170,8 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
                     active = PlaybackPositions::playbackChunkID(*elapsed, resolved.playbackChunks);
         }
         resolved = resolved.updatingPlaybackState(state, active);
-        d.timeline.invalidateVoiceOf({resolved.id});
-        if (!co_await d.timeline.resolveInvalidatedVoice(resolved))
+        d.timeline.resolution().invalidateVoiceOf({resolved.id});
+        if (!co_await d.timeline.resolution().resolveInvalidatedVoice(resolved))
             co_return false;
         built.append(std::move(resolved));
     }
@@ -185,7 +185,7 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
     d.state.history().setActiveHistorySession(session.id);
     const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
                                            std::nullopt};
-    d.timeline.setInitialPlaybackLocation(startItem.id, location);
+    d.timeline.positions().setInitialPlaybackLocation(startItem.id, location);
     d.lookahead.startQueueLookahead();
 
     if (wasActive && conflictMode != ReadNowConflictMode::playNow) {

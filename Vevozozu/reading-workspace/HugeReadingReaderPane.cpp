@@ -45,7 +45,7 @@ hugeReadingReaderPane(AppState& state, TextInspectionOperations& operations, Que
             return player ? player->state().readNowOverlayReadingRequest : nullptr;
         };
         d.currentChunk = [&timeline](const QueueItem& item) {
-            return timeline.currentPlaybackChunkIndex(item);
+            return timeline.positions().currentPlaybackChunkIndex(item);
         };
         d.navigate = [&operations](const TextInspectionChunkSpan& span, std::optional<qint64> sourceIndex,
                                    TextInspectionPanelSource source, const QUuid& ownerID) {

@@ -131,14 +131,15 @@ TEST_F(SentenceSteppingTest, QuickPressesDuringPlaybackWalkFromThePendingTarget)
     state().player().setReadNowOverlayDetail(QStringLiteral("stale"));
     state().playerProgress().setPlaybackTextHighlight(std::nullopt);
     stepping().stepSentence(-1);
-    const auto first = timeline().activeTimelineSeekHandoffID();
+    const auto first = timeline().seek().activeTimelineSeekHandoffID();
     ASSERT_TRUE(first); // the timeline seeks
     EXPECT_EQ(item().activeChunkIndex, 1);
-    EXPECT_FALSE(state().playerProgress().playbackTextHighlight()); // offset 0: no index, so no word
-    EXPECT_TRUE(timeline().activeTimelineSeekPreservesPause());     // the pause is kept
-    ASSERT_TRUE(timeline().pendingSentenceStepTarget());
-    EXPECT_EQ(timeline().pendingSentenceStepTarget()->location, (ReadNowPlaybackLocation{itemID, 1, 0}));
-    EXPECT_DOUBLE_EQ(timeline().pendingSentenceStepTarget()->elapsedSeconds, 4.0);
+    EXPECT_FALSE(state().playerProgress().playbackTextHighlight());    // offset 0: no index, so no word
+    EXPECT_TRUE(timeline().seek().activeTimelineSeekPreservesPause()); // the pause is kept
+    ASSERT_TRUE(timeline().seek().pendingSentenceStepTarget());
+    EXPECT_EQ(timeline().seek().pendingSentenceStepTarget()->location,
+              (ReadNowPlaybackLocation{itemID, 1, 0}));
+    EXPECT_DOUBLE_EQ(timeline().seek().pendingSentenceStepTarget()->elapsedSeconds, 4.0);
     // Where the timeline's playing offset moves.
     EXPECT_DOUBLE_EQ(state().timeline().currentPlaybackBaseOffsetSeconds(), 4.0);
     // The player's detail is the progress labels' line.
@@ -147,25 +148,26 @@ TEST_F(SentenceSteppingTest, QuickPressesDuringPlaybackWalkFromThePendingTarget)
     EXPECT_EQ(detail, OverlayTexts::refreshReadNowOverlayProgressLabels(state()));
 
     stepping().stepSentence(-1); // from (1,0) at 4 s, not from the old position
-    const auto second = timeline().activeTimelineSeekHandoffID();
+    const auto second = timeline().seek().activeTimelineSeekHandoffID();
     ASSERT_TRUE(second);
     EXPECT_NE(second, first); // a second seek
     EXPECT_EQ(item().activeChunkIndex, 0);
     EXPECT_EQ(state().playerProgress().playbackTextHighlight(), wordAt(0, 9, 5));
-    EXPECT_EQ(timeline().pendingSentenceStepTarget()->location, (ReadNowPlaybackLocation{itemID, 0, 9}));
+    EXPECT_EQ(timeline().seek().pendingSentenceStepTarget()->location,
+              (ReadNowPlaybackLocation{itemID, 0, 9}));
 
     // The session starts, then its chunk plays: the live position is the origin again.
     stepping().markPendingSentenceStepSessionStarted(QUuid::createUuid());
-    EXPECT_FALSE(timeline().pendingSentenceStepTarget()->sessionStarted);
+    EXPECT_FALSE(timeline().seek().pendingSentenceStepTarget()->sessionStarted);
     stepping().markPendingSentenceStepSessionStarted(second);
-    EXPECT_TRUE(timeline().pendingSentenceStepTarget()->sessionStarted);
-    timeline().finishTimelineSeek(second);
-    ASSERT_FALSE(timeline().activeTimelineSeekHandoffID());
+    EXPECT_TRUE(timeline().seek().pendingSentenceStepTarget()->sessionStarted);
+    timeline().seek().finishTimelineSeek(second);
+    ASSERT_FALSE(timeline().seek().activeTimelineSeekHandoffID());
     EXPECT_TRUE(stepping().pendingSentenceStepTarget(itemID)); // a started target outlives its hand-off
     stepping().clearPendingSentenceStepTarget(QUuid::createUuid());
-    EXPECT_TRUE(timeline().pendingSentenceStepTarget());
+    EXPECT_TRUE(timeline().seek().pendingSentenceStepTarget());
     stepping().clearPendingSentenceStepTarget(itemID);
-    EXPECT_FALSE(timeline().pendingSentenceStepTarget());
+    EXPECT_FALSE(timeline().seek().pendingSentenceStepTarget());
 }
 
 TEST_F(SentenceSteppingTest, SeekWithoutANewHandoffStoresNothing)
@@ -175,11 +177,11 @@ TEST_F(SentenceSteppingTest, SeekWithoutANewHandoffStoresNothing)
     int seeks = 0;
     QObject::connect(&timeline(), &QueueTimeline::playlistLocationReached, &timeline(), [&] {
         ++seeks;
-        timeline().finishTimelineSeek(timeline().activeTimelineSeekHandoffID());
+        timeline().seek().finishTimelineSeek(timeline().seek().activeTimelineSeekHandoffID());
     });
     stepping().stepSentence(1);
     EXPECT_EQ(seeks, 1);
-    EXPECT_FALSE(timeline().pendingSentenceStepTarget());
+    EXPECT_FALSE(timeline().seek().pendingSentenceStepTarget());
 }
 
 TEST_F(SentenceSteppingTest, IdleStepMovesTheCursorWithoutPlaying)
@@ -190,7 +192,7 @@ TEST_F(SentenceSteppingTest, IdleStepMovesTheCursorWithoutPlaying)
     state().playlist().setCurrentPlaylistLocation(cursor);
     state().playerProgress().setPlaybackTextHighlight(std::nullopt);
     stepping().stepSentence(1);
-    EXPECT_FALSE(timeline().activeTimelineSeekHandoffID()); // no seek
+    EXPECT_FALSE(timeline().seek().activeTimelineSeekHandoffID()); // no seek
     EXPECT_EQ(state().playlist().currentPlaylistLocation(),
               (PlaylistPlaybackLocation{playlistItemID, itemID, 10, 1, 6.5, std::nullopt}));
     // The idle player follows the cursor.

@@ -68,7 +68,7 @@ void ReadNowTransport::pauseReadNowPlayback(ControlOrigin origin)
     flags.setIsPlayingAudio(false);
     m_state.playerProgress().beginPauseFade();
     if (m_state.timeline().isTimelineSeekInProgress())
-        m_timeline.setActiveTimelineSeekPreservesPause(true);
+        m_timeline.seek().setActiveTimelineSeekPreservesPause(true);
     m_state.status().setPlaybackStatus(flags.isSynthesizing()
                                            ? QStringLiteral("Playback paused while audio keeps preparing.")
                                            : QStringLiteral("Playback paused."));
@@ -102,7 +102,7 @@ void ReadNowTransport::resumeReadNowPlayback(ControlOrigin origin)
     progress.endPauseFade();
     progress.resumeAtPausedPlaybackTextAnchor();
     m_readActionTiming.startReadActionTimingFromPlay();
-    m_timeline.setActiveTimelineSeekPreservesPause(false);
+    m_timeline.seek().setActiveTimelineSeekPreservesPause(false);
     m_coordinator->resume();
     if (book && book == activeBook(m_state))
         emit playbackResumed();

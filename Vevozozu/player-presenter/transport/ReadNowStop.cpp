@@ -109,7 +109,7 @@ void ReadNowTransport::cancelPlaybackSideWorkForStop()
 {
     liftMemoryPressureSuspension();
     m_lookahead.cancelQueueLookahead();
-    m_timeline.cancelTimelineNavigation();
+    m_timeline.seek().cancelTimelineNavigation();
     m_pausedChange.cancelPausedVoiceSwitch();
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
     m_playlist.cancelIdlePlaylistReaderHydration();
@@ -220,7 +220,7 @@ void ReadNowTransport::finishReadNowStop(bool closesPlayer, bool keepsPlayerPres
     if (m_state.capture().activeBookReadingSession() == book)
         m_state.capture().endActiveBookReadingSession();
     if (m_state.timeline().currentPlaybackItemID())
-        m_timeline.interruptHistoryEntry(m_state.timeline().currentPlaybackItemID());
+        m_timeline.history().interruptHistoryEntry(m_state.timeline().currentPlaybackItemID());
     m_lookahead.cancelQueueLookahead();
     m_timeline.abandonPlaybackAttempts();
     m_timeline.clearTimelinePlaybackState();

@@ -91,7 +91,7 @@ TEST_F(DispatcherTest, EventsOfAStaleAttemptAreDropped)
 TEST_F(DispatcherTest, CompletionAdvancesToTheNextItemUnderANewAttempt)
 {
     send(E::SessionStarting{2});
-    timeline().addMeasuredPlaybackDuration(4.5, a.id);
+    timeline().history().addMeasuredPlaybackDuration(4.5, a.id);
     send(E::SessionCompleted{2});
     EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::completed);
     EXPECT_EQ(entry(a.id).actualDurationSeconds, 4.5);
@@ -118,7 +118,7 @@ TEST_F(DispatcherTest, CompletingTheLastItemClearsTheTimeline)
     auto entries = state->history().historyEntries();
     entries.last().sessionID = sessionID;
     state->history().setHistoryEntries(entries);
-    timeline().setInitialPlaybackLocation(c.id, ReadNowPlaybackLocation{c.id, 1, 3});
+    timeline().positions().setInitialPlaybackLocation(c.id, ReadNowPlaybackLocation{c.id, 1, 3});
 
     for (const QueueItem& next : {b, c}) {
         send(E::SessionStarting{1});
@@ -132,7 +132,7 @@ TEST_F(DispatcherTest, CompletingTheLastItemClearsTheTimeline)
     EXPECT_TRUE(state->queue().queueItems().isEmpty());
     EXPECT_FALSE(state->timeline().currentPlaybackItemID());
     EXPECT_EQ(entry(c.id).status, HistoryEntryStatus::completed);
-    EXPECT_EQ(timeline().historySession(sessionID)->status, HistoryReadSessionStatus::completed);
+    EXPECT_EQ(timeline().history().historySession(sessionID)->status, HistoryReadSessionStatus::completed);
 }
 
 TEST_F(DispatcherTest, TerminalEventsReleaseTheAttemptExceptAnInterruption)
@@ -148,11 +148,11 @@ TEST_F(DispatcherTest, TerminalEventsReleaseTheAttemptExceptAnInterruption)
     for (const auto& c : cases) {
         timeline().playQueueItem(a, false, std::nullopt);
         send(E::SessionStarting{2});
-        timeline().setMeasuredPlaybackDuration(1, a.id);
+        timeline().history().setMeasuredPlaybackDuration(1, a.id);
         const int cancels = lookahead->cancels;
         send(c.event);
         EXPECT_EQ(state->timeline().playbackAttemptID(a.id).has_value(), c.keepsAttempt) << c.event.index();
-        EXPECT_FALSE(timeline().measuredPlaybackDuration(a.id)) << c.event.index();
+        EXPECT_FALSE(timeline().history().measuredPlaybackDuration(a.id)) << c.event.index();
         EXPECT_GT(lookahead->cancels, cancels) << c.event.index();
         EXPECT_EQ(coordinator->enqueued.size(), 1 + (&c - cases) + 1)
             << "no advance after " << c.event.index();
@@ -164,9 +164,9 @@ TEST_F(DispatcherTest, AnInterruptionBeforeTheSessionStartedConcernsTheCurrentIt
     // The coordinator interrupts B's queued plan before it started while A is current.
     send(E::SessionStarting{2});
     timeline().playQueueItem(b, true, std::nullopt);
-    timeline().setMeasuredPlaybackDuration(2, a.id);
+    timeline().history().setMeasuredPlaybackDuration(2, a.id);
     send(E::SessionInterrupted{});
-    EXPECT_FALSE(timeline().measuredPlaybackDuration(a.id)); // A was released
+    EXPECT_FALSE(timeline().history().measuredPlaybackDuration(a.id)); // A was released
     EXPECT_TRUE(state->timeline().playbackAttemptID(b.id).has_value());
 }
 

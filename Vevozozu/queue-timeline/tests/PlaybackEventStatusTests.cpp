@@ -10,6 +10,9 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
+#include "Vevozozu/queue-timeline/TimelineHistory.h"
+#include "Vevozozu/queue-timeline/TimelinePositions.h"
+#include "Vevozozu/queue-timeline/TimelineSeek.h"
 #include "Vevozozu/queue-timeline/tests/support/StandInTimelineNeighbors.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
@@ -36,8 +39,13 @@ protected:
         state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
         state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
         host = std::make_shared<StandInTimelineNeighbors>(*state);
+        positions = std::make_unique<TimelinePositions>(
+            TimelinePositions::Dependencies{*state, state->services().ttsService});
+        history = std::make_unique<TimelineHistory>(
+            TimelineHistory::Dependencies{*state, state->services().historyStore, *positions});
+        seek = std::make_unique<TimelineSeek>(state->timeline());
         step = std::make_unique<PlaybackEventStatus>(PlaybackEventStatus::Dependencies::fromServices(
-            state->services(), *state, *host, host->readActionTiming()));
+            state->services(), *state, *host, host->readActionTiming(), *positions, *history, *seek));
         host->attachStatus(*step);
         context.itemID = QUuid::createUuid();
         context.attemptID = QUuid::createUuid();
@@ -50,6 +58,9 @@ protected:
     ManualExecutor executor;
     std::unique_ptr<AppState> state;
     std::shared_ptr<StandInTimelineNeighbors> host;
+    std::unique_ptr<TimelinePositions> positions;
+    std::unique_ptr<TimelineHistory> history;
+    std::unique_ptr<TimelineSeek> seek;
     std::unique_ptr<PlaybackEventStatus> step;
     PlaybackEventStatusContext context;
 };
@@ -139,8 +150,7 @@ TEST_F(PlaybackEventStatusTest, ASessionRunsFromStartToEndWithItsCountersAndReco
 {
     state->diagnostics().setDeveloperPlaybackFlightRecorderEnabled(true);
     QSignalSpy recorded(step.get(), &PlaybackEventStatus::playbackEventRecorded);
-    QSignalSpy restarted(step.get(), &PlaybackEventStatus::measurementRestarted);
-    QSignalSpy measured(step.get(), &PlaybackEventStatus::measuredDurationAdded);
+    history->setMeasuredPlaybackDuration(7.0, *context.itemID); // an earlier session's, not queued here
     apply(E::SessionStarting{3});
     EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Preparing audio..."));
     EXPECT_EQ(state->playerProgress().activePlaybackBackendID(), QString(EngineIdentifier::tindrel));
@@ -155,12 +165,9 @@ TEST_F(PlaybackEventStatusTest, ASessionRunsFromStartToEndWithItsCountersAndReco
     EXPECT_EQ(state->playerProgress().overlayPreparingChunkIndex(), 3);
     EXPECT_EQ(state->player().readNowOverlayText(), QStringLiteral("Two."));
     EXPECT_DOUBLE_EQ(state->playerProgress().activeReadRealTimeFactor().synthesisSeconds, 0.5);
-    // The item's measurement starts over at the session's start, then grows by the chunk made ready.
-    ASSERT_EQ(restarted.size(), 1);
-    EXPECT_EQ(restarted[0][0].toUuid(), *context.itemID);
-    ASSERT_EQ(measured.size(), 1);
-    EXPECT_DOUBLE_EQ(measured[0][0].toDouble(), 2.0);
-    EXPECT_EQ(measured[0][1].toUuid(), *context.itemID);
+    // The item's measurement starts over at the session's start (from the audio it keeps: none, as it is
+    // not queued), then grows by the chunk made ready.
+    EXPECT_EQ(history->measuredPlaybackDuration(*context.itemID), std::optional(2.0));
     apply(E::AllChunksPrepared{3});
     EXPECT_FALSE(state->playback().isSynthesizing());
     apply(E::SessionCompleted{3});

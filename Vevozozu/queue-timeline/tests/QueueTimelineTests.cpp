@@ -62,7 +62,7 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     auto& cacheItems = host->cache.items();
     cacheItems.writeUnderOwnEntry(a.id);
     cacheItems.writeUnderOwnEntry(elsewhere);
-    timeline().invalidateVoiceOf({a.id, elsewhere});
+    timeline().resolution().invalidateVoiceOf({a.id, elsewhere});
     state->timeline().startPlaybackAttempt(a.id, QUuid::createUuid());
     state->timeline().setCurrentPlaybackItemID(a.id);
     state->timeline().setCurrentPlaybackBaseOffsetSeconds(4);
@@ -76,8 +76,8 @@ TEST_F(TimelineTest, ResetEmptiesTheTimelineAndForgetsOnlyItsItems)
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 0);
     EXPECT_FALSE(cacheItems.writesUnderOwnEntry(a.id));
     EXPECT_TRUE(cacheItems.writesUnderOwnEntry(elsewhere));
-    EXPECT_FALSE(timeline().isVoiceInvalidated(a.id));
-    EXPECT_TRUE(timeline().isVoiceInvalidated(elsewhere));
+    EXPECT_FALSE(timeline().resolution().isVoiceInvalidated(a.id));
+    EXPECT_TRUE(timeline().resolution().isVoiceInvalidated(elsewhere));
     EXPECT_EQ(host->idlePlaylistPlayerShows, 1);
     EXPECT_EQ(lookahead->cancels, 1);
 
@@ -104,18 +104,68 @@ TEST_F(TimelineTest, HistoryCompletionUsesTheMeasuredDurationElseTheChunkMeasure
     replayed.historySourceID = QUuid::createUuid();
     queue({measured, chunksMeasured, partly, replayed});
 
-    timeline().addMeasuredPlaybackDuration(0, measured.id);
-    timeline().addMeasuredPlaybackDuration(-1, measured.id);
-    timeline().addMeasuredPlaybackDuration(6.25, measured.id);
-    timeline().addMeasuredPlaybackDuration(6.25, measured.id);
+    timeline().history().addMeasuredPlaybackDuration(0, measured.id);
+    timeline().history().addMeasuredPlaybackDuration(-1, measured.id);
+    timeline().history().addMeasuredPlaybackDuration(6.25, measured.id);
+    timeline().history().addMeasuredPlaybackDuration(6.25, measured.id);
     for (const QueueItem& done : {measured, chunksMeasured, partly, replayed})
-        timeline().markHistoryEntryCompleted(done.id);
+        timeline().history().markHistoryEntryCompleted(done.id);
 
     EXPECT_EQ(entry(measured.id).actualDurationSeconds, 12.5);
     EXPECT_EQ(entry(chunksMeasured.id).actualDurationSeconds, 5.5);
     EXPECT_EQ(entry(partly.id).actualDurationSeconds, std::nullopt);
     EXPECT_EQ(entry(*replayed.historySourceID).status, HistoryEntryStatus::completed); // the source's entry
     EXPECT_EQ(entry(measured.id).completedAt, QStringLiteral("Played"));
+}
+
+TEST_F(TimelineTest, AResumePointIsThePlayingPlaceElseTheActiveChunkElseTheHistorys)
+{
+    // Chunks of 3, 4 and 5 s; the entries say chunk 2 at 9.5 s.
+    const auto entryAt = [](const QueueItem& item) {
+        HistoryEntry entry = entryFor(item);
+        entry.resumeChunkIndex = 2;
+        entry.approximateElapsedSeconds = 9.5;
+        return entry;
+    };
+    QueueItem playing = item("P", {3, 4, 5}, PlaybackTimelineState::playing);
+    playing.activeChunkIndex = 1;
+    QueueItem active = item("A", {3, 4, 5});
+    active.activeChunkIndex = 1;
+    QueueItem waiting = item("W", {3, 4, 5});
+    const QueueItem gone = item("G", {3, 4, 5}); // its entry stays, the item left the timeline
+    for (const QueueItem& queued : {playing, active, waiting})
+        timeline().insertQueueItem(queued, state->queue().queueItems().size());
+    state->history().setHistoryEntries({entryAt(playing), entryAt(active), entryAt(waiting), entryAt(gone)});
+    state->timeline().setCurrentPlaybackItemID(playing.id);
+    state->timeline().setCurrentPlaybackBaseOffsetSeconds(40); // past its end: clamped to its 12 s
+
+    const struct {
+        const char* name;
+        QUuid itemID;
+        ResumePosition expected;
+    } cases[] = {
+        {"the playing item, where it plays", playing.id, {1, 12.0}},
+        {"a queued item, at its active chunk's start", active.id, {1, 3.0}},
+        {"a queued item without one, at its entry's time", waiting.id, {std::nullopt, 9.5}},
+        {"an item no longer queued, at its entry's place", gone.id, {2, 9.5}},
+        {"an item with neither", QUuid::createUuid(), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(timeline().positions().resumePosition(c.itemID), c.expected) << c.name;
+}
+
+TEST_F(TimelineTest, ASessionsMeasurementStartsFromTheAudioTheItemKeeps)
+{
+    QueueItem a = item("A", {3, 4, 5});
+    a.playbackChunks[0].actualDurationSeconds = 2.5;
+    a.playbackChunks[0].retainedAudioURL = QUrl::fromLocalFile(QStringLiteral("/kept/0.wav"));
+    a.playbackChunks[1].actualDurationSeconds = 3.5; // measured, but its audio is not kept
+    a.playbackChunks[2].retainedAudioURL = QUrl::fromLocalFile(QStringLiteral("/kept/2.wav")); // unmeasured
+    queue({a});
+    timeline().playQueueItem(a, false, std::nullopt);
+    timeline().history().setMeasuredPlaybackDuration(30, a.id); // an earlier session's
+    send(ReadNowPlaybackEvents::SessionStarting{3});
+    EXPECT_EQ(timeline().history().measuredPlaybackDuration(a.id), std::optional(2.5));
 }
 
 TEST_F(TimelineTest, SessionTotalsFollowTheirEntries)
@@ -130,8 +180,9 @@ TEST_F(TimelineTest, SessionTotalsFollowTheirEntries)
     ec.actualDurationSeconds = 19.5;
     state->history().setHistoryEntries({ea, eb, ec});
 
-    timeline().refreshHistoryReadSession(sessionID, HistoryReadSessionStatus::interrupted, std::nullopt);
-    auto refreshed = *timeline().historySession(sessionID);
+    timeline().history().refreshHistoryReadSession(sessionID, HistoryReadSessionStatus::interrupted,
+                                                   std::nullopt);
+    auto refreshed = *timeline().history().historySession(sessionID);
     EXPECT_EQ(refreshed.estimatedDurationSeconds, 95);
     EXPECT_EQ(refreshed.actualDurationSeconds, std::nullopt);
     EXPECT_EQ(refreshed.completedAtDate, std::nullopt); // kept
@@ -141,15 +192,15 @@ TEST_F(TimelineTest, SessionTotalsFollowTheirEntries)
     timeline().insertQueueItem(a, 0);
     timeline().insertQueueItem(b, 1);
     timeline().insertQueueItem(c, 2);
-    timeline().markHistoryEntryCompleted(b.id);
-    timeline().markHistoryEntriesSkipped(c.id);
+    timeline().history().markHistoryEntryCompleted(b.id);
+    timeline().history().markHistoryEntriesSkipped(c.id);
     EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::skipped);
     EXPECT_EQ(entry(b.id).completedAt, QStringLiteral("Played")); // a played entry is never skipped
-    EXPECT_EQ(timeline().historySession(sessionID)->status, HistoryReadSessionStatus::inProgress);
-    timeline().markHistoryEntriesSkipped(QUuid::createUuid());
+    EXPECT_EQ(timeline().history().historySession(sessionID)->status, HistoryReadSessionStatus::inProgress);
+    timeline().history().markHistoryEntriesSkipped(QUuid::createUuid());
     timeline().insertQueueItem(item("D", {1}), 3);
-    timeline().markHistoryEntriesSkipped(state->queue().queueItems()[3].id);
-    refreshed = *timeline().historySession(sessionID);
+    timeline().history().markHistoryEntriesSkipped(state->queue().queueItems()[3].id);
+    refreshed = *timeline().history().historySession(sessionID);
     EXPECT_EQ(refreshed.status, HistoryReadSessionStatus::completed);
     EXPECT_TRUE(refreshed.completedAtDate);
 }
@@ -221,16 +272,16 @@ TEST_F(FailingStoreTest, TheHistoryInMemoryIsUpdatedAnyway)
     entries << zero << five;
     state->history().setHistoryEntries(entries);
 
-    timeline().markHistoryEntryInProgress(a.id);
-    timeline().recordHistoryResumePosition(a.id, 9);
+    timeline().history().markHistoryEntryInProgress(a.id);
+    timeline().history().recordHistoryResumePosition(a.id, 9);
     executor.runUntilIdle();
     EXPECT_EQ(store->writes, 2);
     EXPECT_EQ(entry(a.id).status, HistoryEntryStatus::inProgress);
     EXPECT_EQ(entry(a.id).resumeChunkIndex, 1); // clamped to the last chunk
     EXPECT_EQ(entry(a.id).approximateElapsedSeconds, 4.0);
 
-    auto repair = spawn(
-        executor, timeline().repairHistoryDurations({{zero.id, 31.0}, {five.id, 8.0}, {a.id, std::nan("")}}));
+    auto repair = spawn(executor, timeline().history().repairHistoryDurations(
+                                      {{zero.id, 31.0}, {five.id, 8.0}, {a.id, std::nan("")}}));
     executor.runUntilIdle();
     EXPECT_EQ(entry(zero.id).actualDurationSeconds, 31.0);
     EXPECT_EQ(entry(five.id).actualDurationSeconds, 5.0);
@@ -327,18 +378,18 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
     };
     for (const auto& c : cases) {
         timeline().clearTimelinePlaybackState();
-        timeline().finishTimelineSeek(std::nullopt);
+        timeline().seek().finishTimelineSeek(std::nullopt);
         state->status().setPlaybackStatus({});
         coordinator->enqueued.clear();
         const QueueItem a = item("A", {1}), b = item("B", {1});
         queue({a, b});
-        timeline().invalidateVoiceOf({b.id});
+        timeline().resolution().invalidateVoiceOf({b.id});
         std::optional<QUuid> handoff;
         if (c.meanwhile != Meanwhile::itemLeftOutsideSeek && c.meanwhile != Meanwhile::nothing) {
             // A seek in flight whose settling navigation is left to the case.
             timeline().seekTimeline({b.id, 0, std::nullopt}, false);
-            timeline().cancelTimelineNavigation();
-            handoff = timeline().activeTimelineSeekHandoffID();
+            timeline().seek().cancelTimelineNavigation();
+            handoff = timeline().seek().activeTimelineSeekHandoffID();
         }
         timeline().playQueueItem(b, false, std::nullopt, handoff, true, true);
         EXPECT_TRUE(coordinator->enqueued.isEmpty());
@@ -350,7 +401,7 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
             break;
         case Meanwhile::newerSeek:
             timeline().seekTimeline({b.id, 0, std::nullopt}, false);
-            timeline().cancelTimelineNavigation();
+            timeline().seek().cancelTimelineNavigation();
             break;
         case Meanwhile::itemLeftDuringSeek:
         case Meanwhile::itemLeftOutsideSeek:
@@ -361,7 +412,7 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
         const int index = int(&c - cases);
         EXPECT_EQ(coordinator->enqueued.size(), c.starts ? 1 : 0) << index;
         EXPECT_EQ(state->status().playbackStatus(), c.status) << index;
-        EXPECT_FALSE(timeline().isVoiceInvalidated(b.id)) << index;
+        EXPECT_FALSE(timeline().resolution().isVoiceInvalidated(b.id)) << index;
         // Only a failed seek clears the timeline and ends the seek.
         const bool failedSeek = c.meanwhile == Meanwhile::itemLeftDuringSeek;
         EXPECT_EQ(state->queue().queueItems().isEmpty(), failedSeek) << index;
@@ -375,7 +426,7 @@ TEST_F(TimelineTest, WorkLeftPendingEndsQuietlyWithTheTimeline)
 {
     const QueueItem a = item("A", {1}), b = item("B", {1});
     queue({a, b});
-    timeline().invalidateVoiceOf({a.id});
+    timeline().resolution().invalidateVoiceOf({a.id});
     timeline().playQueueItem(a, false, std::nullopt);
     timeline().seekTimeline({b.id, 0, std::nullopt}, false);
     host.reset();
@@ -440,7 +491,7 @@ TEST_F(TimelineTest, ABurstOfSeeksEndsInOneStartOfTheLastTarget)
     EXPECT_EQ(start.plan.displayChunkOffset, 0);
     EXPECT_EQ(start.plan.initialChunkSourceUTF16Index, 4);
     EXPECT_FALSE(start.appendsToQueue); // it replaces what the coordinator holds
-    EXPECT_FALSE(timeline().holdsTimelineNavigation());
+    EXPECT_FALSE(timeline().seek().holdsTimelineNavigation());
     EXPECT_TRUE(state->timeline().isTimelineSeekInProgress()); // until the new session starts
 
     // Its session start ends the seek.
@@ -455,9 +506,9 @@ TEST_F(TimelineTest, ASeekThatEndedOrLostItsTargetStartsNothing)
     const QueueItem a = item("A", {1}), b = item("B", {1});
     queue({a, b});
     timeline().seekTimeline({b.id, 0, std::nullopt}, false);
-    timeline().finishTimelineSeek(QUuid::createUuid()); // a stale handoff changes nothing
+    timeline().seek().finishTimelineSeek(QUuid::createUuid()); // a stale handoff changes nothing
     EXPECT_TRUE(state->timeline().isTimelineSeekInProgress());
-    timeline().finishTimelineSeek(std::nullopt);
+    timeline().seek().finishTimelineSeek(std::nullopt);
     executor.advance(0.2);
     EXPECT_TRUE(coordinator->enqueued.isEmpty());
 
@@ -467,7 +518,7 @@ TEST_F(TimelineTest, ASeekThatEndedOrLostItsTargetStartsNothing)
     state->queue().setQueueItems(items);
     executor.advance(0.2);
     EXPECT_TRUE(coordinator->enqueued.isEmpty());
-    EXPECT_TRUE(timeline().holdsTimelineNavigation()); // the finished task stays
+    EXPECT_TRUE(timeline().seek().holdsTimelineNavigation()); // the finished task stays
 }
 
 TEST_F(TimelineTest, ASentenceStepHoldsThePlayingOffsetUntilItsSessionPlaysAChunk)
@@ -476,25 +527,25 @@ TEST_F(TimelineTest, ASentenceStepHoldsThePlayingOffsetUntilItsSessionPlaysAChun
     queue({a, b});
     timeline().playQueueItem(a, false, std::nullopt);
     timeline().seekTimeline({b.id, 1, std::nullopt}, false);
-    const auto handoff = timeline().activeTimelineSeekHandoffID();
+    const auto handoff = timeline().seek().activeTimelineSeekHandoffID();
     ASSERT_TRUE(handoff);
-    timeline().rememberSentenceStep({b.id, {b.id, 1, 3}, 2.5, *handoff, false});
+    timeline().seek().rememberSentenceStep({b.id, {b.id, 1, 3}, 2.5, *handoff, false});
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 2.5);
 
     executor.advance(0.2); // the seek's navigation starts B under its hand-off
     send(ReadNowPlaybackEvents::SessionStarting{2});
-    ASSERT_TRUE(timeline().pendingSentenceStepTarget());
-    EXPECT_TRUE(timeline().pendingSentenceStepTarget()->sessionStarted);
+    ASSERT_TRUE(timeline().seek().pendingSentenceStepTarget());
+    EXPECT_TRUE(timeline().seek().pendingSentenceStepTarget()->sessionStarted);
     EXPECT_EQ(state->timeline().currentPlaybackBaseOffsetSeconds(), 2.5); // the step's, not the chunk's start
     send(ReadNowPlaybackEvents::ChunkPlaying{2, 2, b.playbackChunks[1].text, 2});
-    EXPECT_FALSE(timeline().pendingSentenceStepTarget());
+    EXPECT_FALSE(timeline().seek().pendingSentenceStepTarget());
 
     // A step whose session has not started stays through chunks; a new seek drops it.
-    timeline().rememberSentenceStep({b.id, {b.id, 0, 0}, 0.5, QUuid::createUuid(), false});
+    timeline().seek().rememberSentenceStep({b.id, {b.id, 0, 0}, 0.5, QUuid::createUuid(), false});
     send(ReadNowPlaybackEvents::ChunkPlaying{2, 2, b.playbackChunks[1].text, 2});
-    EXPECT_TRUE(timeline().pendingSentenceStepTarget());
+    EXPECT_TRUE(timeline().seek().pendingSentenceStepTarget());
     timeline().seekTimeline({a.id, 3, 40}, false); // its old cut's place is gone
-    EXPECT_FALSE(timeline().pendingSentenceStepTarget());
+    EXPECT_FALSE(timeline().seek().pendingSentenceStepTarget());
 }
 
 // The Playlist's texts as its store keeps them, counting each read back.

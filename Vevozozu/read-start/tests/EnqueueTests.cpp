@@ -140,7 +140,7 @@ TEST_F(EnqueueTest, AnAdmittedReadReachesTheTimelineInTheOrderItStarts)
         for (qsizetype i = 0; i < items.size(); ++i)
             if (items[i].id == r.id && !insertedAt) {
                 insertedAt = i;
-                chosen = parts.timeline().initialPlaybackLocation(r.id);
+                chosen = parts.timeline().positions().initialPlaybackLocation(r.id);
                 if (chosen)
                     note(QStringLiteral("location"));
                 note(QStringLiteral("insert"));

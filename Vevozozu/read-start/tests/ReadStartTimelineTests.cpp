@@ -108,7 +108,7 @@ TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpee
     item.voiceID = QStringLiteral("gone_voice");
     state->services().speechSpeeds->setKokoroSpeed(2.0);
 
-    const QueueItem resolved = timeline().queueItemResolvedForPlayback(item, false).value();
+    const QueueItem resolved = timeline().resolution().queueItemResolvedForPlayback(item, false).value();
     EXPECT_EQ(resolved.voiceID, QStringLiteral("af_sarah"));
     EXPECT_EQ(resolved.detail, QStringLiteral("Added from clipboard reading."));
     EXPECT_FALSE(resolved.playbackSettingsLocked);
@@ -121,7 +121,7 @@ TEST_F(ReadStartTimelineTest, AnUnlockedItemIsResolvedForTheSelectedVoiceAndSpee
 
     item.playbackSettingsLocked = true; // a locked item keeps its engine, chunks and (offered) voice
     item.voiceID = QStringLiteral("af_bella");
-    const QueueItem locked = timeline().queueItemResolvedForPlayback(item, false).value();
+    const QueueItem locked = timeline().resolution().queueItemResolvedForPlayback(item, false).value();
     EXPECT_EQ(locked.voiceID, QStringLiteral("af_bella"));
     EXPECT_EQ(locked.playbackChunks, item.playbackChunks);
 }

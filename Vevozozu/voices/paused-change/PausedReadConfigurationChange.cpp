@@ -148,7 +148,7 @@ bool PausedReadConfigurationChange::request(const BackendVoiceOption& option,
         }
     }
 
-    const qint64 chunkIndex = m_timeline.currentPlaybackChunkIndex(*item);
+    const qint64 chunkIndex = m_timeline.positions().currentPlaybackChunkIndex(*item);
     const std::optional<qint64> wordOffset = highlightedWordSourceOffset(item->id, chunkIndex);
     const auto text = item->fullText.load();
     if (!text) {

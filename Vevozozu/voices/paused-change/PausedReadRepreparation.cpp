@@ -204,7 +204,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     }
     itemIDs.insert(plan.itemID);
     historyIDs.insert(historyID);
-    m_timeline.invalidateVoiceOf(upNextIDs);
+    m_timeline.resolution().invalidateVoiceOf(upNextIDs);
     m_cache.invalidateMaintenanceScan();
     if (m_cacheStore)
         if (const auto removed = m_cacheStore->removeCachedAudio(historyIDs); !removed)
@@ -213,7 +213,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
     cacheItems.forgetOwnEntryWriters(itemIDs);
     m_cache.forgetItems(itemIDs);
     m_cachePresentation->invalidate(historyIDs);
-    m_timeline.forgetMeasuredPlaybackDurations(itemIDs);
+    m_timeline.history().forgetMeasuredPlaybackDurations(itemIDs);
 
     // Rewrite the timeline.
     s.queue().setQueueItems(rewrittenQueueItems(s, s.queue().queueItems(), plan));
@@ -259,7 +259,7 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
         m_cachePresentation->synchronizeProtectedEntryIDs(m_cache.protectedPlaylistAudioCacheEntryIDs());
         m_cache.requestMaintenance();
     }
-    m_timeline.forgetVoiceInvalidation(plan.itemID);
+    m_timeline.resolution().forgetVoiceInvalidation(plan.itemID);
     return result;
 }
 

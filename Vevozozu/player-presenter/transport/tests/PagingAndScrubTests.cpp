@@ -231,7 +231,7 @@ TEST_F(ScrubTest, ADragWhilePlayingPausesAndTheReleaseSeeksOn)
     EXPECT_EQ(s().player().readNowOverlayPreviewRemainingText(), QStringLiteral("-0:09"));
     transport().commitOverlayScrub(12);
     expectSeekTo(1);
-    EXPECT_FALSE(core().timeline().activeTimelineSeekPreservesPause()) << "resumes: it was playing";
+    EXPECT_FALSE(core().timeline().seek().activeTimelineSeekPreservesPause()) << "resumes: it was playing";
     EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
     EXPECT_TRUE(s().playerTransport().overlayCommittedScrubPresentation())
         << "shown until the audio catches up";
@@ -245,7 +245,7 @@ TEST_F(ScrubTest, ADragWhilePausedKeepsThePauseThroughTheSeek)
     transport().previewOverlayScrub(17);
     transport().commitOverlayScrub(17);
     expectSeekTo(2);
-    EXPECT_TRUE(core().timeline().activeTimelineSeekPreservesPause());
+    EXPECT_TRUE(core().timeline().seek().activeTimelineSeekPreservesPause());
     EXPECT_TRUE(neighbors->calls.isEmpty()) << "neither the pause nor a resume reaches the coordinator";
 }
 

@@ -28,12 +28,12 @@ StandInTimelineHost::~StandInTimelineHost() = default;
 Result<QueueItem, PlaylistStoreError> StandInTimelineHost::queueItemResolvedForPlayback(const QueueItem& item,
                                                                                         bool locksSettings)
 {
-    return m_timeline->queueItemResolvedForPlayback(item, locksSettings);
+    return m_timeline->resolution().queueItemResolvedForPlayback(item, locksSettings);
 }
 
 Task<bool> StandInTimelineHost::resolveInvalidatedVoice(QueueItem item)
 {
-    co_return co_await m_timeline->resolveInvalidatedVoice(std::move(item));
+    co_return co_await m_timeline->resolution().resolveInvalidatedVoice(std::move(item));
 }
 
 } // namespace vz

@@ -78,7 +78,7 @@ TEST(PausedVoiceChangeEndToEnd, ThePausedReadGoesOnFromThePausedWordInTheNewVoic
     state.playback().setIsPlaybackPaused(true);
     rig.runUntil([] { return false; }, 0.3, renderSpeed);
     const QueueItem pausedItem = state.queue().queueItemsByID().value(read.id);
-    const qint64 chunk = timeline.currentPlaybackChunkIndex(pausedItem);
+    const qint64 chunk = timeline.positions().currentPlaybackChunkIndex(pausedItem);
     const QString chunkText = pausedItem.playbackChunks[chunk].text;
     const qint64 wordOffset = chunkText.indexOf(QLatin1Char(' '), chunkText.size() / 2) + 1;
     state.playerProgress().setPlaybackTextHighlight(

@@ -191,7 +191,7 @@ public:
         s.history().setHistoryEntries({entry});
         earlierRecord = entry;
         for (const QueueItem& queued : s.queue().queueItems())
-            timeline->timeline().setMeasuredPlaybackDuration(4.0, queued.id);
+            timeline->timeline().history().setMeasuredPlaybackDuration(4.0, queued.id);
     }
     ~PausedChangeTest() override
     {

@@ -63,16 +63,16 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
         EXPECT_FALSE(after.activeChunkIndex);
         EXPECT_TRUE(std::ranges::none_of(after.playbackChunks,
                                          [](const auto& c) { return c.retainedAudioURL.has_value(); }));
-        EXPECT_TRUE(queueTimeline().isVoiceInvalidated(before.id));
+        EXPECT_TRUE(queueTimeline().resolution().isVoiceInvalidated(before.id));
     }
     EXPECT_EQ(item(played.id), played);
-    EXPECT_FALSE(queueTimeline().isVoiceInvalidated(paused.id));
+    EXPECT_FALSE(queueTimeline().resolution().isVoiceInvalidated(paused.id));
     ASSERT_EQ(cache->removed.size(), 1);
     EXPECT_EQ(cache->removed[0], (QSet<QUuid>{*paused.historySourceID, nextOne.id, nextTwo.id}));
     EXPECT_FALSE(state().timeline().hasPlaybackAttempts());
     for (const QUuid& id : {paused.id, nextOne.id, nextTwo.id})
-        EXPECT_FALSE(queueTimeline().measuredPlaybackDuration(id));
-    EXPECT_EQ(queueTimeline().measuredPlaybackDuration(played.id), std::optional(4.0));
+        EXPECT_FALSE(queueTimeline().history().measuredPlaybackDuration(id));
+    EXPECT_EQ(queueTimeline().history().measuredPlaybackDuration(played.id), std::optional(4.0));
 
     // The old read was stopped under a new epoch, outdating any voice worker reset; the new one starts
     // paused.

@@ -1,0 +1,63 @@
+#pragma once
+// How a queued item plays: its text read back whole, cut for the engine and voice selected now unless its
+// settings are locked (a read that went back to its stored text is cut again with the engine it played
+// with), and the items whose prepared audio no longer matches the engine or voice, each checked against the
+// voice it plays with (its replay cache planned again) before it starts. The timeline resolves every item
+// it starts here, the lookahead every item it prepares. Main thread only; everything in its Dependencies
+// outlives it.
+
+#include "Vevozozu/playlist/PlaylistStoreError.h"
+#include "Vevozozu/playlist/QueueItem.h"
+#include "platform/async/Task.h"
+#include "shared-identity/Result.h"
+
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <memory>
+
+namespace vz {
+
+class AppState;
+class EngineSpeedSettings;
+class PlaylistAudioCacheCoordinator;
+class PlaylistAudioCaching;
+class ReplayChunkRecording;
+
+class PlaybackItemResolution {
+public:
+    struct Dependencies {
+        AppState& state;
+        // The Kokoro speed an item without saved settings is cut for.
+        const EngineSpeedSettings& speeds;
+        PlaylistAudioCacheCoordinator& cache;
+        // Where a re-checked item's chunks go; none: nothing is kept for replay.
+        std::shared_ptr<PlaylistAudioCaching> cacheStore;
+        // Its protected entries follow a re-checked item's cache.
+        ReplayChunkRecording& chunkRecording;
+    };
+    explicit PlaybackItemResolution(Dependencies dependencies) : d(std::move(dependencies)) {}
+
+    // The item as it plays (textUnavailable when its text cannot be read back).
+    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
+                                                                       bool locksSettings) const;
+    // Whether the read went back to its stored text, with no chunks, as the timeline leaves a read behind
+    // the one that plays.
+    static bool releasedItsText(const QueueItem& item);
+    // The status line of an item whose text could not be read back.
+    static inline const QString textFailure =
+        QStringLiteral("Could not prepare this Playlist item for playback.");
+
+    // False when the item's cache could not be planned for its new voice (the status texts say why).
+    Task<bool> resolveInvalidatedVoice(QueueItem item);
+    void invalidateVoiceOf(const QSet<QUuid>& itemIDs) { m_voiceInvalidatedItemIDs.unite(itemIDs); }
+    void forgetVoiceInvalidation(const QUuid& itemID) { m_voiceInvalidatedItemIDs.remove(itemID); }
+    void forgetVoiceInvalidations(const QSet<QUuid>& itemIDs) { m_voiceInvalidatedItemIDs.subtract(itemIDs); }
+    bool isVoiceInvalidated(const QUuid& itemID) const { return m_voiceInvalidatedItemIDs.contains(itemID); }
+
+private:
+    Dependencies d;
+    QSet<QUuid> m_voiceInvalidatedItemIDs;
+};
+
+} // namespace vz
