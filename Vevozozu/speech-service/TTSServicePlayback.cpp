@@ -444,8 +444,8 @@ void TTSServicePrivate::resumePlayback()
 
 void TTSServicePrivate::cancelInteractiveSynthesis()
 {
-    interactiveRuntime->advanceEpoch();
-    interactiveRuntime->cancelAllRegisteredSyntheses();
+    engines.interactiveRuntime->advanceEpoch();
+    engines.interactiveRuntime->cancelAllRegisteredSyntheses();
     VZ_TTS_INFO("interactive synthesis cancelled while scheduled audio remains playable");
 }
 
@@ -465,7 +465,8 @@ void TTSServicePrivate::stopInteractivePlayback(bool preservingWorkers)
     }
     VZ_TTS_INFO("interactive playback stopped workersPreserved=%s", preservingWorkers ? "true" : "false");
     if (!preservingWorkers)
-        interactiveRuntime->retireRuntimeAfterPlaybackFailure(interactiveRuntime->currentEpoch());
+        engines.interactiveRuntime->retireRuntimeAfterPlaybackFailure(
+            engines.interactiveRuntime->currentEpoch());
 }
 
 } // namespace vz

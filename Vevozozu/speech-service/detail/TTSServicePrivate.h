@@ -1,14 +1,14 @@
 #pragma once
-// The speech service's inside: its audio graph, streaming, fade, first-audible, preview and engine
-// runtime state, and the steps its operations are built from. TTSService owns one and forwards its
-// operations; the engine's callbacks reach it through tasks posted to its executor that hold its
-// lifetime weakly. Main thread, except where a field says otherwise.
+// The speech service's inside: its audio graph, streaming, fade, first-audible and clock state, and the
+// steps its operations are built from; it holds the preview player and the engines' runtime as parts of
+// their own. TTSService owns one and forwards its operations; the engine's callbacks reach it through
+// tasks posted to its executor that hold its lifetime weakly. Main thread, except where a field says
+// otherwise.
 //
 // The implementation is split by concern: TTSService.cpp (object, graph, session format, full stop),
 // TTSServiceScheduling.cpp (buffers, completions, starvation, crossfade, clocks),
 // TTSServiceFades.cpp (mixer fades, first-audible tap), TTSServiceChunkAudio.cpp (chunk files and
-// memory diagnostics), TTSServiceVoicePreview.cpp (previews), TTSServicePlayback.cpp (the session
-// operations). Engine preparation, synthesis and runtime retirement live in files of their own.
+// memory diagnostics), TTSServicePlayback.cpp (the session operations).
 
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
@@ -17,8 +17,9 @@
 #include "Vevozozu/speech-service/TTSEngineAdapterResolver.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "Vevozozu/speech-service/detail/InteractiveRuntimeControlling.h"
-#include "Vevozozu/speech-service/detail/NativeChatterboxOperationRegistry.h"
+#include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
 #include "Vevozozu/speech-service/detail/TTSServiceErrors.h"
+#include "Vevozozu/speech-service/detail/VoicePreviewPlayback.h"
 #include "engine-contracts/PreparedAudioChunk.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Executor.h"
@@ -54,21 +55,8 @@ struct MixerOutputFadeState {
     bool operator==(const MixerOutputFadeState&) const = default;
 };
 
-class TTSServicePrivate;
-
-// The service's own runtime control over its epoch clock, registries and tracker.
-std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSServicePrivate* service);
-
 class TTSServicePrivate {
 public:
-    // The runtime lifecycle's records, under the names the service's callers have used.
-    using InteractiveRuntimeEpoch = vz::InteractiveRuntimeEpoch;
-    using InteractiveRuntimeResource = vz::InteractiveRuntimeResource;
-    using InteractiveRuntimeResourceSet = vz::InteractiveRuntimeResourceSet;
-    using InteractiveRuntimeResidency = vz::InteractiveRuntimeResidency;
-    using InteractiveRuntimeAcquisition = vz::InteractiveRuntimeAcquisition;
-    using InteractiveRuntimeRetirementReason = vz::InteractiveRuntimeRetirementReason;
-
     struct AudioChunkFileDiagnostics {
         QString path;
         bool exists = false;
@@ -200,13 +188,10 @@ public:
     void logPlaybackMemorySessionSummary() const;
     void copySessionMemoryPeaksToStartupMetricsLocked();
 
-    // Voice preview playback.
-    void
-    playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
-                     bool deletingFileAfterPlayback); // throws DomainError (52, 53) or the player's error
-    void stopVoicePreview(bool notifyingCompletion);
-    void audioPlayerDidFinishPlaying(const AudioClipPlayer* player, bool successfully);
-    void audioPlayerDecodeErrorDidOccur(const AudioClipPlayer* player);
+    // The parts it holds: the preview player, and the engines with their runtime, which play their
+    // previews on it.
+    VoicePreviewPlayback previews;
+    TTSEngineRuntime engines;
 
     // The audio graph.
     std::unique_ptr<AudioEngine> audioEngine;
@@ -271,88 +256,6 @@ public:
 
     PlaybackMemoryDiagnosticsState playbackMemoryDiagnosticsState;
 
-    // Voice preview.
-    std::unique_ptr<AudioClipPlayer> previewPlayer;
-    std::optional<QString> previewPlaybackBackendID;
-    PreviewPlaybackCompletionHandler previewPlaybackCompletionHandler;
-    std::optional<QString> previewCleanupURL;
-
-    // Runtime retirement and worker reset.
-    Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
-                                        InteractiveRuntimeEpoch epoch);
-    Task<void> shutdownInteractiveRuntime();
-    Task<bool> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch);
-    Task<void> performInteractiveRuntimeRetirement(QString backendID, InteractiveRuntimeResourceSet resources,
-                                                   InteractiveRuntimeRetirementReason reason);
-    InteractiveRuntimeResourceSet interactiveRuntimeResources(const QString& backendID) const;
-    // The resources of the engines this build has an adapter for: what a whole retirement releases.
-    InteractiveRuntimeResourceSet installedInteractiveRuntimeResources() const;
-
-    // Engine preparation and chunk synthesis; failures are DomainError or CancellationError.
-    Task<PreparedAudioChunk> synthesizeChunk(QString text, qint64 chunkIndex, QString backendID,
-                                             std::optional<QString> voiceID, QUuid requestID,
-                                             std::optional<QString> outputPath,
-                                             std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                                             std::optional<SynthesisTextProjection> sourceProjection);
-    Task<PreparedAudioChunk>
-    synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID, qint64 chunkIndex,
-                           std::optional<QString> outputPath,
-                           std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                           std::optional<SynthesisTextProjection> sourceProjection);
-    Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount);
-    Task<void> prepareTindrelRuntime();
-    Task<void> preparePocketRuntime(int workerCount);
-    Task<std::optional<int>> residentWorkerCount(QString backendID);
-    Task<void> applyNativeWorkerBudget(QString backendID, int workerCount);
-    QString generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const;
-    double storedKokoroSpeed() const;
-
-    // Readiness and residency.
-    QString backendReadiness(const QString& backendID); // throws DomainError
-    Task<bool> isInteractiveRuntimeResident();
-    Task<void> retireRuntimeOfOtherBackend(QString keepingBackendID);
-    Task<std::optional<InteractiveRuntimeResidency>>
-    probeResidentInteractiveRuntime(std::optional<QString> backendID,
-                                    std::optional<InteractiveRuntimeResourceSet> candidates);
-
-    // Previews.
-    Task<void> synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
-                                              std::optional<SynthesisSettingsSnapshot> synthesisSettings);
-    QString voicePreviewClipPath(const QString& backendID, const QString& voiceID) const;
-    QString voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const;
-    void removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const;
-    VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
-                                                  const VoicePreviewMetadata& expectedMetadata) const;
-    Task<VoicePreviewCacheEntry>
-    prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
-                            std::optional<SynthesisSettingsSnapshot> synthesisSettings, bool forceRegenerate);
-
-    // Native engine assets.
-    bool nativePocketAssetsAreReady() const;
-    NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const;
-    void requireNativeStorageResolved() const; // throws DomainError (183)
-    void requirePocketAssetsReady() const;     // throws DomainError (183, 178)
-    void requireChatterboxAssetsReady() const; // throws DomainError (183, 177) or the tokenizer-cache error
-    void repairVerifiedPocketAssets() const;   // throws DomainError (183, 24 of "Vevozozu.PocketNative")
-
-    // Saved voice registries.
-    SavedVoiceRegistryValidation validateSavedVoiceRegistries() const;
-    std::vector<ChatterboxClonedVoice> loadChatterboxClonedVoiceRegistry() const;
-
-    // Engines and runtime.
-    std::shared_ptr<InteractiveRuntimeControlling> interactiveRuntime;
-    TTSEngineAdapterResolver engineAdapterResolver;
-    NativeChatterboxOperationRegistry nativeTindrelOperationRegistry;
-    NativeChatterboxOperationRegistry nativePocketOperationRegistry;
-    NativeChatterboxOperationRegistry nativeChatterboxOperationRegistry;
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock;
-    std::shared_ptr<InteractiveRuntimeLifecycleTracker> interactiveRuntimeLifecycle;
-    InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
-    std::shared_ptr<const EngineSpeedSettings> speeds;
-    std::set<QString> engineCatalogBackendIDs;
-    SpeechServiceStorage storage;
-    std::shared_ptr<NativeEngineAssets> nativeAssets;
-
     Executor& executor() const { return *m_executor; }
     WeakLifetime weakLifetime() const { return m_lifetime.weak(); }
     // The audio engines' threads post to the loop through this, never through executor(): the loop
@@ -363,26 +266,16 @@ public:
     PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
 
 private:
-    struct EngineRuntimeOperation;
-    struct ChunkWork;
-    Task<std::optional<PreparedAudioChunk>> runEngineRuntimeOperation(QString backendID, int workerCount,
-                                                                      std::optional<ChunkWork> work);
-    Task<void> runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
-                                       InteractiveRuntimeOperationToken token);
-    NativeChatterboxOperationRegistry& operationRegistry(const QString& backendID);
     void startSteppedMixerFade(float from, float to, std::uint64_t stepNanoseconds,
                                std::function<void()> completion, std::function<void()> onCancelled);
     void runSteppedFadeStep(const std::shared_ptr<FadeTask>& task, int step, float from, float to,
                             std::uint64_t stepNanoseconds, const std::function<void()>& completion);
     void finishFadeTask(const std::shared_ptr<FadeTask>& task, float finalVolume,
                         const std::function<void()>& completion);
-    std::unique_ptr<AudioOutput> makePreviewOutput();
 
     Executor* m_executor = nullptr;
     std::shared_ptr<PostGate> m_loopGate;
     PCMBufferAllocator* m_bufferAllocator = nullptr;
-    std::function<std::unique_ptr<AudioOutput>()> m_previewOutputFactory;
-    std::uint64_t m_previewSerial = 0;
     Lifetime m_lifetime;
     std::unique_ptr<OwnedTasks> m_tasks;
 };

@@ -746,7 +746,7 @@ TEST_F(Playback, APreviewThatPlaysToItsEndOrWhoseDeviceFailsStopsItselfAndDelete
     for (const bool deviceFails : {false, true}) {
         SCOPED_TRACE(deviceFails ? "device fails" : "plays to its end");
         std::vector<std::optional<QString>> finished;
-        internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>& b) {
+        internals().previews.previewPlaybackCompletionHandler = [&](const std::optional<QString>& b) {
             finished.push_back(b);
         };
         const QString clip = writeChunk(constant(480, 0.1f));
@@ -762,7 +762,7 @@ TEST_F(Playback, APreviewThatPlaysToItsEndOrWhoseDeviceFailsStopsItselfAndDelete
         loop.runUntilIdle();
         ASSERT_EQ(finished.size(), 1u);
         EXPECT_EQ(finished[0], QString(EngineIdentifier::tindrel));
-        EXPECT_FALSE(internals().previewPlayer);
+        EXPECT_FALSE(internals().previews.previewPlayer);
         EXPECT_FALSE(QFile::exists(clip));
     }
 }
@@ -770,17 +770,20 @@ TEST_F(Playback, APreviewThatPlaysToItsEndOrWhoseDeviceFailsStopsItselfAndDelete
 TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)
 {
     int finished = 0;
-    internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
+    internals().previews.previewPlaybackCompletionHandler = [&](const std::optional<QString>&) {
+        ++finished;
+    };
     service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel,
                               false);
-    internals().audioPlayerDidFinishPlaying(nullptr, true);
-    auto* older = internals().previewPlayer.get();
+    internals().previews.audioPlayerDidFinishPlaying(nullptr, true);
+    auto* older = internals().previews.previewPlayer.get();
     service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel,
                               false);
-    internals().audioPlayerDidFinishPlaying(older == internals().previewPlayer.get() ? nullptr : older, true);
-    EXPECT_TRUE(internals().previewPlayer);
+    internals().previews.audioPlayerDidFinishPlaying(
+        older == internals().previews.previewPlayer.get() ? nullptr : older, true);
+    EXPECT_TRUE(internals().previews.previewPlayer);
     EXPECT_EQ(finished, 0);
-    internals().audioPlayerDecodeErrorDidOccur(internals().previewPlayer.get());
+    internals().previews.audioPlayerDecodeErrorDidOccur(internals().previews.previewPlayer.get());
     EXPECT_EQ(finished, 1);
     service->stopVoicePreview(true);
     EXPECT_EQ(finished, 2); // stopping with nothing playing still notifies, with no backend
@@ -789,7 +792,9 @@ TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)
 TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
 {
     int finished = 0;
-    internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
+    internals().previews.previewPlaybackCompletionHandler = [&](const std::optional<QString>&) {
+        ++finished;
+    };
     failNextPreviewStart = true;
     const QString clip = writeChunk(constant(100, 0.1f));
     QString message;
@@ -800,7 +805,7 @@ TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
     EXPECT_EQ(message, "Word preview could not start audio playback.");
     EXPECT_FALSE(QFile::exists(clip));
     EXPECT_EQ(finished, 0);
-    EXPECT_FALSE(internals().previewPlayer);
+    EXPECT_FALSE(internals().previews.previewPlayer);
 }
 
 } // namespace
