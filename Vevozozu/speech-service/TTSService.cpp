@@ -1,7 +1,6 @@
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 
 #include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/detail/TTSServiceFadeTask.h"
 #include "platform/audio/AudioDefaultOutput.h"
 #include "platform/log/Log.h"
 
@@ -16,16 +15,15 @@ const QLoggingCategory& ttsServiceLog()
 
 TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
     : previews(dependencies.executor->postGate(), std::move(dependencies.previewOutputFactory)),
-      engines(dependencies, *dependencies.executor, previews), m_executor(dependencies.executor),
+      engines(dependencies, *dependencies.executor, previews),
+      audioEngine(std::make_unique<AudioEngine>(dependencies.audioOutput ? std::move(dependencies.audioOutput)
+                                                                         : defaultOutputLoggingFallback())),
+      fades(*audioEngine, *dependencies.executor), m_executor(dependencies.executor),
       m_bufferAllocator(dependencies.bufferAllocator ? dependencies.bufferAllocator
                                                      : &PCMBufferAllocator::standard())
 {
     m_loopGate = m_executor->postGate();
     m_tasks = std::make_unique<OwnedTasks>(*m_executor);
-    auto output = std::move(dependencies.audioOutput);
-    if (!output)
-        output = defaultOutputLoggingFallback();
-    audioEngine = std::make_unique<AudioEngine>(std::move(output));
     // From the output's thread: the service acts on the loop.
     audioEngine->setOutputFailureHandler(
         [this, weak = weakLifetime(), gate = loopGate()](const AudioError& error) {
@@ -43,8 +41,8 @@ TTSServicePrivate::~TTSServicePrivate()
 {
     m_tasks->cancelAll();
     engines.tasks().cancelAll();
-    if (playbackFadeTask)
-        playbackFadeTask->cancelled = true;
+    if (fades.playbackFadeTask)
+        fades.playbackFadeTask->cancelled = true;
     // The engines' threads stop here, while every field their callbacks touch still exists.
     previews.previewPlayer.reset();
     audioEngine.reset();
@@ -69,10 +67,10 @@ void TTSServicePrivate::configurePlaybackSession(double sampleRate)
 
 void TTSServicePrivate::stopAndResetStreamingPlayback()
 {
-    if (activeMixerOutputFade && !activeMixerOutputFade->pendingSegmentTimes.empty())
-        overridePendingMixerRampSegments(activeMixerOutputFade->pendingSegmentTimes,
-                                         activeMixerOutputFade->segmentFrames, 1.0f);
-    activeMixerOutputFade.reset();
+    if (fades.activeMixerOutputFade && !fades.activeMixerOutputFade->pendingSegmentTimes.empty())
+        fades.overridePendingMixerRampSegments(fades.activeMixerOutputFade->pendingSegmentTimes,
+                                               fades.activeMixerOutputFade->segmentFrames, 1.0f);
+    fades.activeMixerOutputFade.reset();
     invalidatePlaybackSchedulingGeneration(QStringLiteral("playback_stopped"));
     logPlaybackMemorySessionSummary();
 
@@ -265,7 +263,7 @@ namespace {
 std::function<void()> streamingPlaybackStop(TTSServicePrivate* d)
 {
     return [d] {
-        d->cancelMixerOutputFade();
+        d->fades.cancelMixerOutputFade();
         d->stopAndResetStreamingPlayback();
     };
 }

@@ -1,7 +1,6 @@
 // The streaming playback session operations.
 
 #include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/detail/TTSServiceFadeTask.h"
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/Identifiers.h"
 
@@ -71,7 +70,7 @@ void TTSServicePrivate::startStreamingPlaybackSessionNow(const QUuid& requestID,
     activePlaybackRequestID = requestID;
     VZ_TTS_INFO("playback trace event=audio_engine_start attempt=%s sampleRate=%.0f",
                 qPrintable(uuidString(requestID)), sampleRate);
-    cancelMixerOutputFade();
+    fades.cancelMixerOutputFade();
     stopAndResetStreamingPlayback();
     beginPlaybackSchedulingGeneration(QStringLiteral("streaming_playback_started"));
     configurePlaybackSession(sampleRate);
@@ -274,7 +273,7 @@ Task<void> TTSServicePrivate::finishStreamingPlayback()
     finalizeLastTimelineChunkRange();
 
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {
-        cancelMixerOutputFade();
+        fades.cancelMixerOutputFade();
         stopAndResetStreamingPlayback();
         co_return;
     }
@@ -354,7 +353,7 @@ void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, boo
     isPlaybackPaused = true;
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {
         capturePausedPlaybackClocks();
-        cancelMixerOutputFade();
+        fades.cancelMixerOutputFade();
         playerNode->pause();
         if (completion)
             completion(PlaybackFadeOutcome::finished);
@@ -362,10 +361,10 @@ void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, boo
     }
     const std::uint64_t duration =
         usingSettingDuration ? pauseResumeFadeOutDurationNanoseconds : fadeDurationNanoseconds;
-    cancelPlaybackFadeTask();
+    fades.cancelPlaybackFadeTask();
     auto weak = weakLifetime();
     const auto generation = playbackSchedulingLedger.activeGeneration;
-    fadeMainMixerOutput(
+    fades.fadeMainMixerOutput(
         0.0f, duration, false, !usingSettingDuration,
         [this, weak, completion, generation] {
             if (!weak)
@@ -393,11 +392,11 @@ void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, boo
 void TTSServicePrivate::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds,
                                                PlaybackFadeCompletion completion)
 {
-    cancelPlaybackFadeTask();
+    fades.cancelPlaybackFadeTask();
     if (audioEngine->isRunning() && playerNode->isPlaying()) {
         endPauseOfStoppingSession();
         auto weak = weakLifetime();
-        fadeMainMixerOutput(
+        fades.fadeMainMixerOutput(
             0.0f, durationNanoseconds, false, true,
             [this, weak, completion] {
                 if (weak)
@@ -426,14 +425,14 @@ void TTSServicePrivate::endPauseOfStoppingSession()
 
 void TTSServicePrivate::resumePlayback()
 {
-    cancelPlaybackFadeTask();
+    fades.cancelPlaybackFadeTask();
     if (!audioEngine->isRunning())
         (void)audioEngine->start(); // a failure to start is ignored: the player is told to play anyway
     isPlaybackPaused = false;
     streamingBufferClockPausedPlayedSeconds.reset();
     playerNode->play();
     (void)bufferClockPlayedSeconds(); // anchors the buffer clock when it has no reference
-    fadeMainMixerOutput(1.0f, 0, true, false, {});
+    fades.fadeMainMixerOutput(1.0f, 0, true, false, {});
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty() && !waitingForDrain &&
         !streamingTimelineChunkRanges.empty() && activePlaybackRequestID) {
         playbackStarved = true;
@@ -452,11 +451,11 @@ void TTSServicePrivate::cancelInteractiveSynthesis()
 void TTSServicePrivate::stopInteractivePlayback(bool preservingWorkers)
 {
     cancelInteractiveSynthesis();
-    cancelPlaybackFadeTask();
+    fades.cancelPlaybackFadeTask();
     if (audioEngine->isRunning() && playerNode->isPlaying()) {
         endPauseOfStoppingSession();
         auto weak = weakLifetime();
-        fadeMainMixerOutput(0.0f, 0, true, true, [this, weak] {
+        fades.fadeMainMixerOutput(0.0f, 0, true, true, [this, weak] {
             if (weak)
                 stopAndResetStreamingPlayback();
         });

@@ -149,7 +149,7 @@ void TTSServicePrivate::handleScheduledBufferCompletion(std::uint64_t generation
             streamingTimelineTerminalElapsedSeconds = streamingTimelineScheduledDurationSeconds;
         waitingForDrain = false;
         playbackStarved = false;
-        cancelMixerOutputFade();
+        fades.cancelMixerOutputFade();
         playerNode->stop();
         if (audioEngine->isRunning())
             audioEngine->stop();

@@ -7,7 +7,7 @@
 //
 // The implementation is split by concern: TTSService.cpp (object, graph, session format, full stop),
 // TTSServiceScheduling.cpp (buffers, completions, starvation, crossfade, clocks),
-// TTSServiceFades.cpp (mixer fades, first-audible tap), TTSServiceChunkAudio.cpp (chunk files and
+// TTSServiceFades.cpp (the first-audible tap), TTSServiceChunkAudio.cpp (chunk files and
 // memory diagnostics), TTSServicePlayback.cpp (the session operations).
 
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
@@ -17,6 +17,7 @@
 #include "Vevozozu/speech-service/TTSEngineAdapterResolver.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "Vevozozu/speech-service/detail/InteractiveRuntimeControlling.h"
+#include "Vevozozu/speech-service/detail/MixerOutputFades.h"
 #include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
 #include "Vevozozu/speech-service/detail/TTSServiceErrors.h"
 #include "Vevozozu/speech-service/detail/VoicePreviewPlayback.h"
@@ -43,17 +44,6 @@
 #include <vector>
 
 namespace vz {
-
-struct MixerOutputFadeState {
-    float startVolume = 1;
-    float targetVolume = 0;
-    double startDate = 0; // monotonic seconds of the service's executor
-    double durationSeconds = 0;
-    double leadSeconds = 0;
-    std::vector<std::int64_t> pendingSegmentTimes;
-    std::uint32_t segmentFrames = 0;
-    bool operator==(const MixerOutputFadeState&) const = default;
-};
 
 class TTSServicePrivate {
 public:
@@ -152,20 +142,7 @@ public:
     std::optional<double> bufferClockPlayedSeconds();
     void capturePausedPlaybackClocks();
 
-    // Mixer fades and first-audible detection.
-    void fadeMainMixerOutput(float target, std::uint64_t durationNanoseconds, bool quick,
-                             bool enforcingMinimumDuration, std::function<void()> completion,
-                             std::function<void()> onCancelled = {});
-    void cancelMixerOutputFade();
-    float currentMixerOutputVolume() const;
-    std::optional<std::pair<std::vector<std::int64_t>, std::uint32_t>>
-    scheduleMixerVolumeRamp(std::uint64_t durationNanoseconds, float from, float to);
-    bool scheduleImmediateMixerVolumeRamp(std::uint64_t durationNanoseconds, float to);
-    void overridePendingMixerRampSegments(const std::vector<std::int64_t>& times, std::uint32_t segmentFrames,
-                                          float volume);
-    void scheduleMixerFadeCompletion(std::uint64_t afterNanoseconds, float finalVolume,
-                                     std::function<void()> completion, std::function<void()> onCancelled);
-    std::optional<AudioParameterInfo> mainMixerOutputVolumeParameter() const;
+    // First-audible detection.
     void installFirstAudibleTap(const QUuid& attemptID);
     void handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std::int64_t firstSampleTime); // tap thread
     // Loop: records the first audible output once the device has played the sample at audibleAt.
@@ -179,7 +156,6 @@ public:
     double secondsSincePlayed(const AudioTime& played, std::int64_t sampleTime);
     static float peakAmplitude(const PCMBuffer& buffer);
     void resetStartupAudioStateLocked();
-    void cancelPlaybackFadeTask();
 
     // Chunk audio loading and diagnostics.
     static AudioChunkFileDiagnostics audioChunkFileDiagnostics(const QString& path);
@@ -193,8 +169,9 @@ public:
     VoicePreviewPlayback previews;
     TTSEngineRuntime engines;
 
-    // The audio graph.
+    // The audio graph, and the fades of its output.
     std::unique_ptr<AudioEngine> audioEngine;
+    MixerOutputFades fades;
     AudioPlayerNode* playerNode = nullptr;
     AudioFormat playbackFormat{24000, 1};
     std::optional<double> activePlaybackSessionSampleRate;
@@ -235,10 +212,7 @@ public:
 
     // Fades.
     bool isPlaybackPaused = false;
-    struct FadeTask;
-    std::shared_ptr<FadeTask> playbackFadeTask;
     std::uint64_t pauseResumeFadeOutDurationNanoseconds = 350000000;
-    std::optional<MixerOutputFadeState> activeMixerOutputFade;
 
     // Startup audio and first-audible detection, guarded by startupAudioMetricsLock (the tap's
     // thread only ever try-locks it).
@@ -266,13 +240,6 @@ public:
     PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
 
 private:
-    void startSteppedMixerFade(float from, float to, std::uint64_t stepNanoseconds,
-                               std::function<void()> completion, std::function<void()> onCancelled);
-    void runSteppedFadeStep(const std::shared_ptr<FadeTask>& task, int step, float from, float to,
-                            std::uint64_t stepNanoseconds, const std::function<void()>& completion);
-    void finishFadeTask(const std::shared_ptr<FadeTask>& task, float finalVolume,
-                        const std::function<void()>& completion);
-
     Executor* m_executor = nullptr;
     std::shared_ptr<PostGate> m_loopGate;
     PCMBufferAllocator* m_bufferAllocator = nullptr;

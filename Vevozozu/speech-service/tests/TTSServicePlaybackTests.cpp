@@ -312,8 +312,8 @@ TEST_F(Fades, PauseWithTheSettingFadesIn35SegmentsAndCompletesAt430ms)
     startPlaying();
     std::optional<PlaybackFadeOutcome> outcome;
     service->pausePlayback(5000000, true, [&](PlaybackFadeOutcome o) { outcome = o; });
-    ASSERT_TRUE(internals().activeMixerOutputFade);
-    const auto& fade = *internals().activeMixerOutputFade;
+    ASSERT_TRUE(internals().fades.activeMixerOutputFade);
+    const auto& fade = *internals().fades.activeMixerOutputFade;
     ASSERT_EQ(fade.pendingSegmentTimes.size(), 35u);
     EXPECT_EQ(fade.segmentFrames, 240u);
     EXPECT_EQ(fade.pendingSegmentTimes.front(), 2400 + 1200); // 50 ms ahead of the render clock
@@ -334,8 +334,8 @@ TEST_F(Fades, PauseWithTheSettingFadesIn35SegmentsAndCompletesAt430ms)
     EXPECT_EQ(outcome, PlaybackFadeOutcome::finished);
     EXPECT_TRUE(internals().isPlaybackPaused);
     EXPECT_FALSE(internals().playerNode->isPlaying());
-    EXPECT_FALSE(internals().activeMixerOutputFade);
-    EXPECT_FALSE(internals().playbackFadeTask);
+    EXPECT_FALSE(internals().fades.activeMixerOutputFade);
+    EXPECT_FALSE(internals().fades.playbackFadeTask);
     EXPECT_EQ(mixer().outputVolume(), 0.0f);
 }
 
@@ -343,8 +343,8 @@ TEST_F(Fades, InteractiveStopRaisesTheQuickFadeTo20msAndStopsAfter100ms)
 {
     startPlaying();
     service->stopInteractivePlayback(true);
-    ASSERT_TRUE(internals().activeMixerOutputFade);
-    EXPECT_EQ(internals().activeMixerOutputFade->pendingSegmentTimes,
+    ASSERT_TRUE(internals().fades.activeMixerOutputFade);
+    EXPECT_EQ(internals().fades.activeMixerOutputFade->pendingSegmentTimes,
               (std::vector<std::int64_t>{3600, 3840}));
     EXPECT_TRUE(internals().audioEngine->isRunning());
     loop.advance(0.0995);
@@ -373,11 +373,11 @@ TEST_F(Fades, ResumeSupersedesAPendingPauseFadeAndRampsBackIn12ms)
     loop.runUntilIdle();
     EXPECT_EQ(outcome, PlaybackFadeOutcome::cancelled); // the pause's caller is never left waiting
     EXPECT_FALSE(internals().isPlaybackPaused);
-    ASSERT_TRUE(internals().activeMixerOutputFade);
-    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty()); // one immediate ramp
-    EXPECT_DOUBLE_EQ(internals().activeMixerOutputFade->durationSeconds, 0.012);
+    ASSERT_TRUE(internals().fades.activeMixerOutputFade);
+    EXPECT_TRUE(internals().fades.activeMixerOutputFade->pendingSegmentTimes.empty()); // one immediate ramp
+    EXPECT_DOUBLE_EQ(internals().fades.activeMixerOutputFade->durationSeconds, 0.012);
     loop.advance(0.0125);
-    EXPECT_FALSE(internals().activeMixerOutputFade);
+    EXPECT_FALSE(internals().fades.activeMixerOutputFade);
     EXPECT_EQ(mixer().outputVolume(), 1.0f);
 
     // The pause's later segments were rewritten to full volume: nothing goes quiet afterwards.
@@ -394,11 +394,11 @@ TEST_F(Fades, AFadeOutOverAPendingFadeToZeroOnlyReschedulesTheCompletion)
 {
     startPlaying();
     service->pausePlayback(0, true, {});
-    const auto segments = internals().activeMixerOutputFade->pendingSegmentTimes;
+    const auto segments = internals().fades.activeMixerOutputFade->pendingSegmentTimes;
     loop.advance(0.1);
     std::optional<PlaybackFadeOutcome> stopped;
     service->fadeOutAndStopPlayback(200000000, [&](PlaybackFadeOutcome o) { stopped = o; });
-    EXPECT_EQ(internals().activeMixerOutputFade->pendingSegmentTimes, segments);
+    EXPECT_EQ(internals().fades.activeMixerOutputFade->pendingSegmentTimes, segments);
     loop.advance(0.3295); // remaining 0.3 s + 30 ms
     EXPECT_FALSE(stopped);
     loop.advance(0.001);
@@ -412,7 +412,7 @@ TEST_F(Fades, WithoutTheRampableParameterFadesRunIn64Steps)
     startPlaying();
     std::optional<PlaybackFadeOutcome> outcome;
     service->pausePlayback(0, true, [&](PlaybackFadeOutcome o) { outcome = o; });
-    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty());
+    EXPECT_TRUE(internals().fades.activeMixerOutputFade->pendingSegmentTimes.empty());
     loop.runUntilIdle();
     EXPECT_FLOAT_EQ(mixer().outputVolume(), (63.0f / 64.0f) * (63.0f / 64.0f));
     loop.advance(0.00546875 * 31 + 1e-6); // step 32 of 64
@@ -427,8 +427,8 @@ TEST_F(Fades, AZeroFadeThatIsNeitherQuickNorEnforcedSteps64Times1ns)
 {
     mixer().setRampableVolumeParameterAvailable(true);
     bool done = false;
-    internals().fadeMainMixerOutput(0.5f, 0, false, false, [&] { done = true; });
-    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty());
+    internals().fades.fadeMainMixerOutput(0.5f, 0, false, false, [&] { done = true; });
+    EXPECT_TRUE(internals().fades.activeMixerOutputFade->pendingSegmentTimes.empty());
     loop.advance(64e-9 + 1e-12);
     loop.advance(1e-9);
     EXPECT_TRUE(done);
