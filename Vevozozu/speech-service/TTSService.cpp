@@ -80,14 +80,14 @@ void TTSServicePrivate::stopAndResetStreamingPlayback()
     audioEngine->reset();
     audioEngine->mainMixerNode().setOutputVolume(1.0f);
 
-    clearPendingCrossfadeTail();
+    pendingCrossfadeTail.reset();
     activePlaybackSessionSampleRate.reset();
     resetStreamingTimeline();
     isPlaybackPaused = false;
     waitingForDrain = false;
     playbackStarved = false;
     {
-        std::lock_guard lock(startupAudioMetricsLock);
+        std::lock_guard lock(startup.metricsLock);
         resetStartupAudioStateLocked();
     }
     playbackMemoryDiagnosticsState = {};
@@ -197,8 +197,8 @@ void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
 
 StartupAudioMetrics TTSService::startupAudioMetrics() const
 {
-    std::lock_guard lock(d->startupAudioMetricsLock);
-    return d->startupAudioMetrics;
+    std::lock_guard lock(d->startup.metricsLock);
+    return d->startup.metrics;
 }
 
 const QString& TTSService::generatedAudioFolder() const

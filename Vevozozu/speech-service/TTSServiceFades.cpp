@@ -35,17 +35,17 @@ void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std
     if (buffer.frameLength() == 0)
         return;
     {
-        std::lock_guard lock(startupAudioMetricsLock);
-        if (!awaitingFirstAudibleOutput || startupAudioMetrics.firstAudibleOutputSeconds ||
-            firstAudibleSampleTime)
+        std::lock_guard lock(startup.metricsLock);
+        if (!startup.awaitingFirstAudibleOutput || startup.metrics.firstAudibleOutputSeconds ||
+            startup.firstAudibleSampleTime)
             return;
     }
     const float peak = peakAmplitude(buffer);
     bool logBuffer = false;
     {
-        std::lock_guard lock(startupAudioMetricsLock);
-        if (awaitingFirstAudibleOutput && !hasLoggedFirstAudibleTapBuffer) {
-            hasLoggedFirstAudibleTapBuffer = true;
+        std::lock_guard lock(startup.metricsLock);
+        if (startup.awaitingFirstAudibleOutput && !startup.hasLoggedFirstAudibleTapBuffer) {
+            startup.hasLoggedFirstAudibleTapBuffer = true;
             logBuffer = true;
         }
     }
@@ -65,10 +65,10 @@ void TTSServicePrivate::handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std
     // The sample that counts is heard when the device has played it, not when it was handed over.
     const std::int64_t audibleAt = firstSampleTime + firstFrameAbove(buffer, audibleThreshold);
     {
-        std::lock_guard lock(startupAudioMetricsLock);
-        if (!awaitingFirstAudibleOutput || firstAudibleSampleTime)
+        std::lock_guard lock(startup.metricsLock);
+        if (!startup.awaitingFirstAudibleOutput || startup.firstAudibleSampleTime)
             return;
-        firstAudibleSampleTime = audibleAt;
+        startup.firstAudibleSampleTime = audibleAt;
     }
     // Measured on the loop, by its clock: the executor may be gone while this thread runs.
     loopGate()->post([this, weak, audibleAt, peak] {
@@ -81,9 +81,9 @@ void TTSServicePrivate::awaitFirstAudibleSamplePlayed(std::int64_t audibleAt, fl
 {
     std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>> recorded;
     {
-        std::lock_guard lock(startupAudioMetricsLock);
+        std::lock_guard lock(startup.metricsLock);
         // A new session, a stop or a reset since: this sample no longer counts.
-        if (!awaitingFirstAudibleOutput || firstAudibleSampleTime != audibleAt)
+        if (!startup.awaitingFirstAudibleOutput || startup.firstAudibleSampleTime != audibleAt)
             return;
         const auto played = audioEngine->isRunning() ? audioEngine->playedTime() : std::nullopt;
         if (played && played->sampleTime > audibleAt)
@@ -112,11 +112,11 @@ void TTSServicePrivate::deliverFirstAudibleOutput(
     VZ_TTS_INFO("playback trace event=first_audible_detected attempt=%s latency=%.3f peak=%.5f delivered=%s",
                 qPrintable(uuidString(measurement.requestID)), measurement.engineRelativeSeconds,
                 double(measurement.peakAmplitude), handler ? "true" : "false");
-    if (!streamingTimelineReferenceSampleTime) {
+    if (!timeline.referenceSampleTime) {
         if (const auto now = currentPlayerSampleTime()) {
-            streamingTimelineReferenceSampleTime = now->first;
-            streamingTimelineReferenceSampleRate = now->second;
-            streamingTimelineHasAuthoritativeClock = true;
+            timeline.referenceSampleTime = now->first;
+            timeline.referenceSampleRate = now->second;
+            timeline.hasAuthoritativeClock = true;
         }
     }
     if (handler)
@@ -143,19 +143,19 @@ std::uint32_t TTSServicePrivate::firstFrameAbove(const PCMBuffer& buffer, float 
 std::optional<std::pair<FirstAudibleOutputMeasurement, FirstAudibleOutputHandler>>
 TTSServicePrivate::recordFirstAudibleOutputLocked(float peak, double secondsSinceAudible)
 {
-    if (!awaitingFirstAudibleOutput || startupAudioMetrics.firstAudibleOutputSeconds ||
-        !playbackStartupReferenceDate || !audibleOutputRequestID)
+    if (!startup.awaitingFirstAudibleOutput || startup.metrics.firstAudibleOutputSeconds ||
+        !startup.playbackStartupReferenceDate || !startup.audibleOutputRequestID)
         return std::nullopt;
     // The sample was heard when it was played, before the tap's buffer around it was full and seen.
     const QDateTime now = executor().wallClock().addMSecs(-qint64(std::lround(secondsSinceAudible * 1000)));
-    const double seconds = double(playbackStartupReferenceDate->msecsTo(now)) / 1000.0;
-    startupAudioMetrics.firstAudibleOutputSeconds = seconds;
-    awaitingFirstAudibleOutput = false;
-    FirstAudibleOutputMeasurement measurement{*audibleOutputRequestID, now, seconds, peak};
-    firstAudibleOutputMeasurement = measurement;
-    FirstAudibleOutputHandler handler = firstAudibleOutputHandler;
+    const double seconds = double(startup.playbackStartupReferenceDate->msecsTo(now)) / 1000.0;
+    startup.metrics.firstAudibleOutputSeconds = seconds;
+    startup.awaitingFirstAudibleOutput = false;
+    FirstAudibleOutputMeasurement measurement{*startup.audibleOutputRequestID, now, seconds, peak};
+    startup.firstAudibleOutputMeasurement = measurement;
+    FirstAudibleOutputHandler handler = startup.firstAudibleOutputHandler;
     if (handler)
-        hasDeliveredFirstAudibleOutputMeasurement = true;
+        startup.hasDeliveredFirstAudibleOutputMeasurement = true;
     return std::pair{measurement, handler};
 }
 
@@ -182,15 +182,15 @@ float TTSServicePrivate::peakAmplitude(const PCMBuffer& buffer)
 
 void TTSServicePrivate::resetStartupAudioStateLocked()
 {
-    startupAudioMetrics = {};
-    firstAudibleOutputHandler = nullptr;
-    audibleOutputRequestID.reset();
-    firstAudibleOutputMeasurement.reset();
-    playbackStartupReferenceDate.reset();
-    hasDeliveredFirstAudibleOutputMeasurement = false;
-    hasLoggedFirstAudibleTapBuffer = false;
-    awaitingFirstAudibleOutput = false;
-    firstAudibleSampleTime.reset();
+    startup.metrics = {};
+    startup.firstAudibleOutputHandler = nullptr;
+    startup.audibleOutputRequestID.reset();
+    startup.firstAudibleOutputMeasurement.reset();
+    startup.playbackStartupReferenceDate.reset();
+    startup.hasDeliveredFirstAudibleOutputMeasurement = false;
+    startup.hasLoggedFirstAudibleTapBuffer = false;
+    startup.awaitingFirstAudibleOutput = false;
+    startup.firstAudibleSampleTime.reset();
 }
 
 } // namespace vz

@@ -16,6 +16,7 @@
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
 #include "Vevozozu/speech-service/TTSEngineAdapterResolver.h"
 #include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/ChunkAudioDiagnostics.h"
 #include "Vevozozu/speech-service/detail/InteractiveRuntimeControlling.h"
 #include "Vevozozu/speech-service/detail/MixerOutputFades.h"
 #include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
@@ -45,49 +46,55 @@
 
 namespace vz {
 
+// The tail of the last scheduled chunk, with what its timeline range needs once it is scheduled.
+struct PendingCrossfadeTail {
+    std::vector<float> samples;
+    int chunkIndex = 0;
+    double rawDurationSeconds = 0;
+    std::int64_t rawStartFrame = 0;
+    double sampleRate = 0;
+    std::optional<WordTimingTimeline> wordTiming;
+};
+
+// The session's timeline and its two clocks, both read against the player's render time: the
+// authoritative one from the first scheduled chunk, the buffer clock from the scheduled buffers, each
+// with what it held when playback paused.
+struct StreamingTimelineClocks {
+    // The scheduled chunks of the session, from a little before the playing one: a snapshot drops the
+    // ranges that ended more than playedKeptSeconds before it, so snapshots of a long read cost what
+    // the audio ahead costs, not what has played.
+    std::deque<StreamingPlaybackTimelineChunkRange> chunkRanges;
+    static constexpr double playedKeptSeconds = 30;
+    double scheduledDurationSeconds = 0;
+    std::optional<double> referenceSampleTime;
+    std::optional<double> referenceSampleRate;
+    std::optional<double> pausedElapsedSeconds;
+    std::optional<double> terminalElapsedSeconds;
+    bool hasAuthoritativeClock = false;
+    std::optional<double> bufferClockReferenceSampleTime = 0.0;
+    double bufferClockBaseScheduledSeconds = 0;
+    std::optional<double> bufferClockPausedPlayedSeconds;
+    std::optional<double> bufferClockPausedPlayerSampleTime;
+};
+
+// Startup audio and first-audible detection, guarded by metricsLock (the tap's thread only ever
+// try-locks it).
+struct StartupAudioState {
+    std::mutex metricsLock;
+    StartupAudioMetrics metrics;
+    FirstAudibleOutputHandler firstAudibleOutputHandler;
+    std::optional<QUuid> audibleOutputRequestID;
+    std::optional<FirstAudibleOutputMeasurement> firstAudibleOutputMeasurement;
+    bool hasDeliveredFirstAudibleOutputMeasurement = false;
+    bool hasLoggedFirstAudibleTapBuffer = false;
+    bool awaitingFirstAudibleOutput = false;
+    // The render time of the first audible sample, while the device has yet to play it.
+    std::optional<std::int64_t> firstAudibleSampleTime;
+    std::optional<QDateTime> playbackStartupReferenceDate;
+};
+
 class TTSServicePrivate {
 public:
-    struct AudioChunkFileDiagnostics {
-        QString path;
-        bool exists = false;
-        std::optional<std::int64_t> sizeBytes;
-        std::optional<QDateTime> modifiedAt;
-        QString headerDescription;
-        QString logDescription() const;
-    };
-
-    enum class ChunkMemoryStage { backendGenerate, backendWrite, appDecode, appSchedule };
-    static QString chunkMemoryStageName(ChunkMemoryStage stage);
-
-    struct PlaybackMemoryPeakRecord {
-        QString backendID;
-        QUuid requestID;
-        int chunkIndex = 0;
-        double memoryMB = 0;
-        bool operator==(const PlaybackMemoryPeakRecord&) const = default;
-    };
-    struct PlaybackMemoryStageRecord {
-        ChunkMemoryStage stage = ChunkMemoryStage::backendGenerate;
-        QString backendID;
-        QUuid requestID;
-        int chunkIndex = 0;
-        double memoryMB = 0;
-        bool operator==(const PlaybackMemoryStageRecord&) const = default;
-    };
-    struct PlaybackMemoryDiagnosticsState {
-        std::optional<PlaybackMemoryPeakRecord> maxBackendResident;
-        std::optional<PlaybackMemoryPeakRecord> maxBackendMLXPeak;
-        std::optional<PlaybackMemoryPeakRecord> maxCacheHitBackendMLXPeak;
-        std::optional<PlaybackMemoryPeakRecord> maxCacheMissBackendMLXPeak;
-        std::optional<PlaybackMemoryPeakRecord> maxAppResident;
-        std::optional<PlaybackMemoryStageRecord> dominantStageObservation;
-        std::optional<int> firstPreparedReferenceReuseChunkIndex;
-        int preparedReferenceReuseHitCount = 0;
-
-        void observe(const BackendChunkDiagnostics& diagnostics, const QUuid& requestID, int chunkIndex);
-        bool operator==(const PlaybackMemoryDiagnosticsState&) const = default;
-    };
-
     using Dependencies = TTSService::Dependencies;
 
     explicit TTSServicePrivate(Dependencies dependencies);
@@ -158,8 +165,6 @@ public:
     void resetStartupAudioStateLocked();
 
     // Chunk audio loading and diagnostics.
-    static AudioChunkFileDiagnostics audioChunkFileDiagnostics(const QString& path);
-    static QString audioChunkHeaderDescription(const QByteArray& bytes);
     std::vector<float> loadChunkSamples(const QString& path, double expectedSampleRate); // throws
     void logPlaybackMemorySessionSummary() const;
     void copySessionMemoryPeaksToStartupMetricsLocked();
@@ -187,46 +192,15 @@ public:
     bool waitingForDrain = false;
     bool playbackStarved = false;
     std::optional<Completion<void>> drainContinuation;
-    std::optional<std::vector<float>> pendingCrossfadeTail;
-    std::optional<int> pendingCrossfadeTailChunkIndex;
-    std::optional<double> pendingCrossfadeTailRawDurationSeconds;
-    std::optional<std::int64_t> pendingCrossfadeTailRawStartFrame;
-    std::optional<double> pendingCrossfadeTailSampleRate;
-    std::optional<WordTimingTimeline> pendingCrossfadeTailWordTiming;
-    void clearPendingCrossfadeTail();
-    // The scheduled chunks of the session, from a little before the playing one: a snapshot drops the
-    // ranges that ended more than playedTimelineKeptSeconds before it, so snapshots of a long read cost
-    // what the audio ahead costs, not what has played.
-    std::deque<StreamingPlaybackTimelineChunkRange> streamingTimelineChunkRanges;
-    static constexpr double playedTimelineKeptSeconds = 30;
-    double streamingTimelineScheduledDurationSeconds = 0;
-    std::optional<double> streamingTimelineReferenceSampleTime;
-    std::optional<double> streamingTimelineReferenceSampleRate;
-    std::optional<double> streamingTimelinePausedElapsedSeconds;
-    std::optional<double> streamingTimelineTerminalElapsedSeconds;
-    bool streamingTimelineHasAuthoritativeClock = false;
-    std::optional<double> streamingBufferClockReferenceSampleTime = 0.0;
-    double streamingBufferClockBaseScheduledSeconds = 0;
-    std::optional<double> streamingBufferClockPausedPlayedSeconds;
-    std::optional<double> streamingBufferClockPausedPlayerSampleTime;
+    // Held back to crossfade with the next chunk's head; scheduled as it is when the session finishes.
+    std::optional<PendingCrossfadeTail> pendingCrossfadeTail;
+    StreamingTimelineClocks timeline;
 
     // Fades.
     bool isPlaybackPaused = false;
     std::uint64_t pauseResumeFadeOutDurationNanoseconds = 350000000;
 
-    // Startup audio and first-audible detection, guarded by startupAudioMetricsLock (the tap's
-    // thread only ever try-locks it).
-    std::mutex startupAudioMetricsLock;
-    StartupAudioMetrics startupAudioMetrics;
-    FirstAudibleOutputHandler firstAudibleOutputHandler;
-    std::optional<QUuid> audibleOutputRequestID;
-    std::optional<FirstAudibleOutputMeasurement> firstAudibleOutputMeasurement;
-    bool hasDeliveredFirstAudibleOutputMeasurement = false;
-    bool hasLoggedFirstAudibleTapBuffer = false;
-    bool awaitingFirstAudibleOutput = false;
-    // The render time of the first audible sample, while the device has yet to play it.
-    std::optional<std::int64_t> firstAudibleSampleTime;
-    std::optional<QDateTime> playbackStartupReferenceDate;
+    StartupAudioState startup;
 
     PlaybackMemoryDiagnosticsState playbackMemoryDiagnosticsState;
 

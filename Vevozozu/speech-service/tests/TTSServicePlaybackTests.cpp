@@ -64,7 +64,7 @@ TEST_F(Playback, TheTimelineKeepsHalfAMinuteOfWhatPlayedAndAllThatIsAhead)
     startSession({}, 1000);
     for (int i = 0; i < 10; ++i)
         schedule(chunk(i, constant(10000, 0.1f), 1000));
-    const double kept = TTSServicePrivate::playedTimelineKeptSeconds;
+    const double kept = StreamingTimelineClocks::playedKeptSeconds;
     std::uint64_t rendered = 0;
     for (const double played : {5.0, 35.0, 70.0, 99.0}) {
         render(std::uint64_t(played * 1000) - rendered);
@@ -440,14 +440,14 @@ TEST_F(Fades, PausingWithNothingQueuedCapturesTheClocksAndCompletesAtOnce)
     startSession();
     schedule(chunk(0, constant(24000, 0.5f)));
     render(1100); // first audible at the tap's first buffer; the clock anchors at 1100
-    ASSERT_TRUE(internals().streamingTimelineHasAuthoritativeClock);
+    ASSERT_TRUE(internals().timeline.hasAuthoritativeClock);
     render(1200);
     EXPECT_NEAR(service->streamingPlaybackTimelineSnapshot()->elapsedSeconds, 1200 / 24000.0, 1e-9);
     service->pausePlayback(20000000, false, {});
     render(2400);
     loop.advance(0.2);
     ASSERT_TRUE(internals().isPlaybackPaused);
-    EXPECT_NEAR(*internals().streamingTimelinePausedElapsedSeconds, 3600 / 24000.0, 1e-9);
+    EXPECT_NEAR(*internals().timeline.pausedElapsedSeconds, 3600 / 24000.0, 1e-9);
     render(2400); // paused: the clock stands still
     const auto snapshot = service->streamingPlaybackTimelineSnapshot();
     EXPECT_EQ(snapshot->state, State::paused);
@@ -459,7 +459,7 @@ TEST_F(Fades, PausingWithNothingQueuedCapturesTheClocksAndCompletesAtOnce)
     service->resumePlayback();
     render(240);
     EXPECT_NEAR(service->streamingPlaybackTimelineSnapshot()->elapsedSeconds, 3840 / 24000.0, 1e-9);
-    EXPECT_FALSE(internals().streamingTimelinePausedElapsedSeconds);
+    EXPECT_FALSE(internals().timeline.pausedElapsedSeconds);
 }
 
 TEST_F(Fades, ASessionStartedWhilePausedStaysSilentAndPaused)
@@ -571,18 +571,18 @@ TEST_F(FirstAudible, TheFirstBufferAboveTheThresholdIsMeasuredAndDelivered)
         render(4000);
         if (level == 0.0005f) { // equal is not audible
             EXPECT_TRUE(heard.empty());
-            EXPECT_TRUE(internals().awaitingFirstAudibleOutput);
+            EXPECT_TRUE(internals().startup.awaitingFirstAudibleOutput);
             continue;
         }
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].first, requestID);
-        ASSERT_TRUE(internals().firstAudibleOutputMeasurement);
-        EXPECT_FLOAT_EQ(internals().firstAudibleOutputMeasurement->peakAmplitude, 0.0006f);
-        EXPECT_DOUBLE_EQ(internals().firstAudibleOutputMeasurement->engineRelativeSeconds, 0.25);
-        EXPECT_EQ(internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.25);
-        EXPECT_TRUE(internals().hasDeliveredFirstAudibleOutputMeasurement);
+        ASSERT_TRUE(internals().startup.firstAudibleOutputMeasurement);
+        EXPECT_FLOAT_EQ(internals().startup.firstAudibleOutputMeasurement->peakAmplitude, 0.0006f);
+        EXPECT_DOUBLE_EQ(internals().startup.firstAudibleOutputMeasurement->engineRelativeSeconds, 0.25);
+        EXPECT_EQ(internals().startup.metrics.firstAudibleOutputSeconds, 0.25);
+        EXPECT_TRUE(internals().startup.hasDeliveredFirstAudibleOutputMeasurement);
         // The clock anchors at the detection: the audible buffer ended at frame 3072.
-        EXPECT_DOUBLE_EQ(*internals().streamingTimelineReferenceSampleTime, 4000);
+        EXPECT_DOUBLE_EQ(*internals().timeline.referenceSampleTime, 4000);
     }
 }
 
@@ -591,8 +591,8 @@ TEST_F(FirstAudible, AMeasurementWithoutAHandlerIsDeliveredOnceWhenOneIsSet)
     startSession();
     schedule(chunk(0, constant(3000, 0.1f)));
     render(2048);
-    ASSERT_TRUE(internals().firstAudibleOutputMeasurement);
-    EXPECT_FALSE(internals().hasDeliveredFirstAudibleOutputMeasurement);
+    ASSERT_TRUE(internals().startup.firstAudibleOutputMeasurement);
+    EXPECT_FALSE(internals().startup.hasDeliveredFirstAudibleOutputMeasurement);
     service->setFirstAudibleOutputHandler({});
     EXPECT_TRUE(heard.empty());
     service->setFirstAudibleOutputHandler(handler());
@@ -600,8 +600,8 @@ TEST_F(FirstAudible, AMeasurementWithoutAHandlerIsDeliveredOnceWhenOneIsSet)
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].first, requestID);
     service->stopAndResetStreamingPlayback();
-    EXPECT_FALSE(internals().firstAudibleOutputMeasurement);
-    EXPECT_EQ(internals().startupAudioMetrics, StartupAudioMetrics{});
+    EXPECT_FALSE(internals().startup.firstAudibleOutputMeasurement);
+    EXPECT_EQ(internals().startup.metrics, StartupAudioMetrics{});
 }
 
 TEST_F(FirstAudible, TheFirstAudibleSampleCountsWhenTheDevicePlaysItNotWhenItIsHandedOver)
@@ -614,14 +614,14 @@ TEST_F(FirstAudible, TheFirstAudibleSampleCountsWhenTheDevicePlaysItNotWhenItIsH
     render(3072); // the audible buffer has been rendered, and tapped
     loop.advance(0.1);
     EXPECT_TRUE(heard.empty());
-    EXPECT_TRUE(internals().awaitingFirstAudibleOutput);
-    EXPECT_EQ(internals().firstAudibleSampleTime, 2500);
+    EXPECT_TRUE(internals().startup.awaitingFirstAudibleOutput);
+    EXPECT_EQ(internals().startup.firstAudibleSampleTime, 2500);
     render(1429); // played through frame 2500
     loop.advance(0.005);
     ASSERT_EQ(heard.size(), 1u);
     // At the first 5 ms look after the device played it.
-    EXPECT_GE(*internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.1);
-    EXPECT_LE(*internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.105);
+    EXPECT_GE(*internals().startup.metrics.firstAudibleOutputSeconds, 0.1);
+    EXPECT_LE(*internals().startup.metrics.firstAudibleOutputSeconds, 0.105);
     // Later audible buffers change nothing.
     render(2000);
     loop.advance(0.1);
@@ -636,7 +636,7 @@ TEST_F(FirstAudible, TheFirstAudibleSampleCountsWhenTheDevicePlaysItNotWhenItIsH
     service->stopAndResetStreamingPlayback();
     loop.advance(1);
     EXPECT_TRUE(heard.empty());
-    EXPECT_FALSE(internals().firstAudibleSampleTime);
+    EXPECT_FALSE(internals().startup.firstAudibleSampleTime);
 }
 
 // A device that fails during a session.
@@ -705,9 +705,9 @@ TEST_F(Playback, APreciseStartAtACueDropsWhatPrecedesAndFadesIn)
         prepared.wordTiming = c.timing;
         EXPECT_EQ(schedule(prepared, c.at), c.expected);
         const auto scheduled = 2400 - (c.expected.usedPreciseTiming ? c.expected.appliedFrame : 0) - 240;
-        EXPECT_NEAR(internals().streamingTimelineScheduledDurationSeconds, scheduled / 24000.0, 1e-12);
+        EXPECT_NEAR(internals().timeline.scheduledDurationSeconds, scheduled / 24000.0, 1e-12);
         if (c.expected.appliedFrame == 1200) {
-            EXPECT_EQ(internals().streamingTimelineChunkRanges[0].rawStartFrame, 1200);
+            EXPECT_EQ(internals().timeline.chunkRanges[0].rawStartFrame, 1200);
             output->clearRenderedSamples();
             render(200);
             const auto& out = output->renderedSamples();
@@ -726,17 +726,17 @@ TEST_F(Playback, ShortChunksAreHeldWholeAndNonPositiveDurationsIgnored)
     EXPECT_FALSE(internals().pendingCrossfadeTail);
 
     schedule(chunk(0, constant(240, 0.2f)));
-    EXPECT_EQ(internals().pendingCrossfadeTail->size(), 240u);
-    EXPECT_TRUE(internals().streamingTimelineChunkRanges.empty());
-    EXPECT_EQ(internals().startupAudioMetrics.firstChunkScheduleSeconds, 0.0);
+    EXPECT_EQ(internals().pendingCrossfadeTail->samples.size(), 240u);
+    EXPECT_TRUE(internals().timeline.chunkRanges.empty());
+    EXPECT_EQ(internals().startup.metrics.firstChunkScheduleSeconds, 0.0);
     schedule(chunk(1, constant(1000, 0.2f)));
-    ASSERT_EQ(internals().streamingTimelineChunkRanges.size(), 1u);
-    EXPECT_EQ(internals().streamingTimelineChunkRanges[0].chunkIndex, 1);
+    ASSERT_EQ(internals().timeline.chunkRanges.size(), 1u);
+    EXPECT_EQ(internals().timeline.chunkRanges[0].chunkIndex, 1);
 
     // At 50 Hz, 10 ms rounds to 0 frames: one frame is held back.
     startSession({}, 50);
     schedule(chunk(0, constant(5, 0.2f), 50));
-    EXPECT_EQ(internals().pendingCrossfadeTail->size(), 1u);
+    EXPECT_EQ(internals().pendingCrossfadeTail->samples.size(), 1u);
 }
 
 // Voice previews.
@@ -866,7 +866,7 @@ TEST_F(Playback, AnEngineThatCannotStartFailsTheSessionStartWithNothingArmed)
     output->failNextStart("device busy");
     EXPECT_THROW(startSession(), DomainError);
     EXPECT_EQ(internals().activePlaybackRequestID, requestID);
-    EXPECT_FALSE(internals().awaitingFirstAudibleOutput);
+    EXPECT_FALSE(internals().startup.awaitingFirstAudibleOutput);
     EXPECT_FALSE(internals().audioEngine->isRunning());
     EXPECT_EQ(internals().playbackSchedulingLedger.activeGeneration, 2u);
 }
