@@ -23,7 +23,6 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
                                                      : &PCMBufferAllocator::standard())
 {
     m_loopGate = m_executor->postGate();
-    m_tasks = std::make_unique<OwnedTasks>(*m_executor);
     // From the output's thread: the service acts on the loop.
     audioEngine->setOutputFailureHandler(
         [this, weak = weakLifetime(), gate = loopGate()](const AudioError& error) {
@@ -39,7 +38,6 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
 
 TTSServicePrivate::~TTSServicePrivate()
 {
-    m_tasks->cancelAll();
     engines.tasks().cancelAll();
     if (fades.playbackFadeTask)
         fades.playbackFadeTask->cancelled = true;

@@ -209,8 +209,6 @@ public:
     // The audio engines' threads post to the loop through this, never through executor(): the loop
     // may be gone while they still complete buffers.
     const std::shared_ptr<PostGate>& loopGate() const { return m_loopGate; }
-    // The service's own background work (retirements, cancellations): it ends with the service.
-    OwnedTasks& tasks() { return *m_tasks; }
     PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
 
 private:
@@ -218,7 +216,6 @@ private:
     std::shared_ptr<PostGate> m_loopGate;
     PCMBufferAllocator* m_bufferAllocator = nullptr;
     Lifetime m_lifetime;
-    std::unique_ptr<OwnedTasks> m_tasks;
 };
 
 } // namespace vz
