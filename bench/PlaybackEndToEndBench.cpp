@@ -148,7 +148,7 @@ void stop(EndToEndRig& rig, Timed& read)
     if (!rig.runUntil(
             [&] {
                 return stopped && !rig.internals().activeSessionTask &&
-                       !rig.serviceInternals().interactiveRuntimeLifecycle->hasRegisteredOperations();
+                       !rig.serviceInternals().engines.interactiveRuntimeLifecycle->hasRegisteredOperations();
             },
             120))
         std::fprintf(stderr, "the read did not stop within 120 s\n");

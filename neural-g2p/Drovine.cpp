@@ -332,10 +332,8 @@ std::vector<float> Drovine::decoderStep(int token, int position, std::vector<flo
     return scores;
 }
 
-namespace {
-
 // Per-thread buffers of the decoder step, so a step allocates nothing once they have grown.
-struct StepBuffers {
+struct Drovine::StepBuffers {
     detail::AlignedFloats newX, newQKV, a, h1, cq, crossScores, c, h2, f, h3, logits, scores, newFull, spare;
     std::vector<int> newRows;
     std::vector<const float*> current, keyRows, valueRows;
@@ -362,6 +360,8 @@ struct StepBuffers {
     }
 };
 
+namespace {
+
 // y += x, element by element (in vectors: each sum is one rounding, whatever the width).
 void addInto(float* y, const float* x, size_t n)
 {
@@ -384,18 +384,13 @@ const float* Drovine::inputRow(int id, int position, float* spare) const
     return spare;
 }
 
-void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest> requests,
-                               const float* crossKeys, const float* crossValues, int sourceLength,
-                               const float* crossKeysTransposed) const
+// Each request's input row and its query, key and value [x | q | k | v] into b.current: they depend only
+// on the fed id and the position, so known ones are looked up and the others computed together.
+void Drovine::stepInputRows(int position, std::span<const DrovineStepRequest> requests, StepBuffers& b) const
 {
     constexpr int W = detail::DecoderInputRows::width;
     const auto& w = m_w;
     const int r = int(requests.size());
-    thread_local StepBuffers b;
-    b.reserve(r, position);
-    const size_t rowsD = size_t(r) * D;
-    // Each request's input row and its query, key and value [x | q | k | v] depend only on the
-    // fed id and the position: known ones are looked up, the others computed together.
     const float* place = w.dPosW.data() + size_t(position + positionOffset) * D;
     b.newRows.clear();
     for (int i = 0; i < r; ++i) {
@@ -423,6 +418,19 @@ void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest>
                 m_inputRows->store(requests[i].tokens->back(), position, row);
         }
     }
+}
+
+void Drovine::decoderStepBatch(int position, std::span<const DrovineStepRequest> requests,
+                               const float* crossKeys, const float* crossValues, int sourceLength,
+                               const float* crossKeysTransposed) const
+{
+    constexpr int W = detail::DecoderInputRows::width;
+    const auto& w = m_w;
+    const int r = int(requests.size());
+    thread_local StepBuffers b;
+    b.reserve(r, position);
+    const size_t rowsD = size_t(r) * D;
+    stepInputRows(position, requests, b);
     for (int i = 0; i < r; ++i) {
         const float* row = b.current[size_t(i)];
         const float* q = row + D;

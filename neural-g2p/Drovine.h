@@ -105,6 +105,8 @@ private:
                                                float diversityPenalty, std::optional<float> settledMargin);
     // [x | q | k | v] of an id at a position: the kept one, or computed into spare.
     const float* inputRow(int id, int position, float* spare) const;
+    struct StepBuffers;
+    void stepInputRows(int position, std::span<const DrovineStepRequest> requests, StepBuffers& b) const;
     void loadTrigramIfAbsent();
 
     QHash<QString, int> m_graphemeToId;

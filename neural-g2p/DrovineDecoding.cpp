@@ -176,137 +176,121 @@ bool settled(const std::vector<DrovineBeam>& hypotheses, float margin)
     return anyFinished && bestOpen < bestFinished - margin;
 }
 
-} // namespace
+// A candidate is a hypothesis extended by one id, or a finished one carried as it is (id < 0); only the
+// chosen ones become beams.
+struct Candidate {
+    size_t hypothesis;
+    int id;
+    float logProb;
+};
 
-std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamWidth, float lengthPenalty,
-                                           float diversityPenalty, std::optional<float> settledMargin)
-{
-    if (lengthPenalty != 0.0f)
-        settledMargin.reset();
-    CachePool pool;
-    const bool caches = !scorer.needsNoCaches();
-    std::vector<DrovineBeam> hypotheses(1);
-    if (caches) {
-        hypotheses[0].saKCache = pool.fresh();
-        hypotheses[0].saVCache = pool.fresh();
-    }
-    const int perHypothesis = std::min(drovineScoredIds, beamWidth);
-    // Every hypothesis of a step has the same length, so the length normalisation takes one
-    // power per length.
-    std::array<float, drovineStepLimit + 2> lengthScale;
-    std::array<bool, drovineStepLimit + 2> lengthScaleKnown{};
-    auto normalised = [&](float logProb, size_t length) {
-        if (length >= lengthScale.size())
-            return logProb / std::pow(float(length), lengthPenalty);
-        if (!lengthScaleKnown[length]) {
-            lengthScale[length] = std::pow(float(length), lengthPenalty);
-            lengthScaleKnown[length] = true;
+// Every hypothesis of a step has the same length, so the length normalisation takes one power per length.
+class LengthNormalisation {
+public:
+    explicit LengthNormalisation(float penalty) : m_penalty(penalty) {}
+    float operator()(float logProb, size_t length)
+    {
+        if (length >= m_scale.size())
+            return logProb / std::pow(float(length), m_penalty);
+        if (!m_known[length]) {
+            m_scale[length] = std::pow(float(length), m_penalty);
+            m_known[length] = true;
         }
-        return logProb / lengthScale[length];
-    };
+        return logProb / m_scale[length];
+    }
 
-    // A candidate is a hypothesis extended by one id, or a finished one carried as it is
-    // (id < 0); only the chosen ones become beams.
-    struct Candidate {
-        size_t hypothesis;
-        int id;
-        float logProb;
-        int lastId() const { return id; }
-    };
-    std::vector<float> scores;
-    std::vector<DrovineStepRequest> requests;
-    std::vector<size_t> active;
-    std::vector<Candidate> candidates;
-    std::vector<float> keys;
-    std::vector<size_t> order;
-    std::vector<bool> taken;
-    std::vector<DrovineBeam> chosen;
-    for (int j = 0; j < drovineStepLimit; ++j) {
-        active.clear();
+private:
+    float m_penalty;
+    std::array<float, drovineStepLimit + 2> m_scale;
+    std::array<bool, drovineStepLimit + 2> m_known{};
+};
+
+// The steps of one beam search, with the buffers they reuse from step to step.
+class BeamSearch {
+public:
+    BeamSearch(DrovineStepScoring& scorer, int beamWidth, float lengthPenalty, float diversityPenalty)
+        : m_scorer(scorer), m_caches(!scorer.needsNoCaches()), m_beamWidth(beamWidth),
+          m_perHypothesis(std::min(drovineScoredIds, beamWidth)), m_diversityPenalty(diversityPenalty),
+          m_normalised(lengthPenalty), hypotheses(1)
+    {
+        if (m_caches) {
+            hypotheses[0].saKCache = m_pool.fresh();
+            hypotheses[0].saVCache = m_pool.fresh();
+        }
+    }
+
+    // The scores of the next id for every open hypothesis, each with a cache of its own to grow.
+    void scoreOpenHypotheses(int step)
+    {
+        m_active.clear();
         for (size_t h = 0; h < hypotheses.size(); ++h)
             if (!hypotheses[h].finished)
-                active.push_back(h);
-        scores.assign(active.size() * drovineScoredIds, 0.0f);
-        requests.clear();
-        for (size_t a = 0; a < active.size(); ++a) {
-            DrovineBeam& b = hypotheses[active[a]];
-            if (caches) {
-                pool.makeOwn(b.saKCache);
-                pool.makeOwn(b.saVCache);
+                m_active.push_back(h);
+        m_scores.assign(m_active.size() * drovineScoredIds, 0.0f);
+        m_requests.clear();
+        for (size_t a = 0; a < m_active.size(); ++a) {
+            DrovineBeam& b = hypotheses[m_active[a]];
+            if (m_caches) {
+                m_pool.makeOwn(b.saKCache);
+                m_pool.makeOwn(b.saVCache);
             }
-            requests.push_back(
-                {&b.tokens, b.saKCache.get(), b.saVCache.get(), scores.data() + a * drovineScoredIds});
+            m_requests.push_back(
+                {&b.tokens, b.saKCache.get(), b.saVCache.get(), m_scores.data() + a * drovineScoredIds});
         }
-        if (!requests.empty())
-            scorer.scoreStep(j, requests);
+        if (!m_requests.empty())
+            m_scorer.scoreStep(step, m_requests);
+    }
 
-        candidates.clear();
-        for (size_t a = 0; a < active.size(); ++a) {
-            const DrovineBeam& b = hypotheses[active[a]];
-            float* lp = scores.data() + a * drovineScoredIds;
+    // Each open hypothesis's best extensions and every finished one; false when there are none.
+    bool collectCandidates()
+    {
+        m_candidates.clear();
+        for (size_t a = 0; a < m_active.size(); ++a) {
+            const DrovineBeam& b = hypotheses[m_active[a]];
+            float* lp = m_scores.data() + a * drovineScoredIds;
             logSoftmax(lp);
             std::array<int, drovineScoredIds> best;
-            const int kept = bestIds(lp, perHypothesis, best);
+            const int kept = bestIds(lp, m_perHypothesis, best);
             for (int k = 0; k < kept; ++k) {
                 const int id = best[size_t(k)];
                 if (std::isfinite(lp[id]))
-                    candidates.push_back({active[a], id, b.logProb + lp[id]});
+                    m_candidates.push_back({m_active[a], id, b.logProb + lp[id]});
             }
         }
         for (size_t h = 0; h < hypotheses.size(); ++h)
             if (hypotheses[h].finished)
-                candidates.push_back({h, -1, hypotheses[h].logProb});
-        if (candidates.empty())
-            break;
+                m_candidates.push_back({h, -1, hypotheses[h].logProb});
+        return !m_candidates.empty();
+    }
 
-        auto lengthOf = [&](const Candidate& c) {
-            return hypotheses[c.hypothesis].tokens.size() + (c.id >= 0 ? 1 : 0);
-        };
-        auto lastIdOf = [&](const Candidate& c) {
-            return c.id >= 0 ? c.id : hypotheses[c.hypothesis].tokens.back();
-        };
-        keys.resize(candidates.size());
-        for (size_t i = 0; i < candidates.size(); ++i)
-            keys[i] = normalised(candidates[i].logProb, lengthOf(candidates[i]));
-        order.clear();
-        if (diversityPenalty > 0.0f) {
-            taken.assign(candidates.size(), false);
-            // Every last id is a scored id (0 to 62), the start id included.
-            std::array<int, drovineScoredIds> lastIdCount{};
-            while (int(order.size()) < beamWidth) {
-                float bestValue = -std::numeric_limits<float>::infinity();
-                size_t best = candidates.size();
-                for (size_t i = 0; i < candidates.size(); ++i) {
-                    if (taken[i])
-                        continue;
-                    const float value =
-                        keys[i] - diversityPenalty * float(lastIdCount[size_t(lastIdOf(candidates[i]))]);
-                    if (value > bestValue) {
-                        bestValue = value;
-                        best = i;
-                    }
-                }
-                if (best == candidates.size())
-                    break;
-                taken[best] = true;
-                ++lastIdCount[size_t(lastIdOf(candidates[best]))];
-                order.push_back(best);
-            }
-        } else {
-            order.resize(candidates.size());
-            std::iota(order.begin(), order.end(), size_t(0));
-            std::stable_sort(order.begin(), order.end(),
-                             [&](size_t a, size_t b) { return keys[a] > keys[b]; });
-            if (beamWidth < int(order.size()))
-                order.resize(size_t(std::max(beamWidth, 0)));
+    // The candidates that become beams, best first: by normalised score, less each earlier choice of the
+    // same last id's diversity penalty when there is one.
+    void chooseCandidates()
+    {
+        m_keys.resize(m_candidates.size());
+        for (size_t i = 0; i < m_candidates.size(); ++i)
+            m_keys[i] = m_normalised(m_candidates[i].logProb, lengthOf(m_candidates[i]));
+        m_order.clear();
+        if (m_diversityPenalty > 0.0f) {
+            chooseDiverseCandidates();
+            return;
         }
+        m_order.resize(m_candidates.size());
+        std::iota(m_order.begin(), m_order.end(), size_t(0));
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&](size_t a, size_t b) { return m_keys[a] > m_keys[b]; });
+        if (m_beamWidth < int(m_order.size()))
+            m_order.resize(size_t(std::max(m_beamWidth, 0)));
+    }
 
-        // The chosen beams go into the storage of the generation before, keeping its id vectors.
-        chosen.resize(order.size());
-        for (size_t k = 0; k < order.size(); ++k) {
-            const Candidate& c = candidates[order[k]];
+    // The chosen beams go into the storage of the generation before, keeping its id vectors.
+    void advance()
+    {
+        m_chosen.resize(m_order.size());
+        for (size_t k = 0; k < m_order.size(); ++k) {
+            const Candidate& c = m_candidates[m_order[k]];
             const DrovineBeam& from = hypotheses[c.hypothesis];
-            DrovineBeam& b = chosen[k];
+            DrovineBeam& b = m_chosen[k];
             if (b.tokens.capacity() < size_t(drovineStepLimit) + 2)
                 b.tokens.reserve(size_t(drovineStepLimit) + 2);
             b.tokens.assign(from.tokens.begin(), from.tokens.end());
@@ -317,12 +301,84 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
             b.saVCache = from.saVCache;
             b.finished = b.tokens.back() == drovineEndId;
         }
-        hypotheses.swap(chosen);
+        hypotheses.swap(m_chosen);
         // The dropped generation lets go of its caches, so the pool can hand them out again.
-        for (DrovineBeam& b : chosen) {
+        for (DrovineBeam& b : m_chosen) {
             b.saKCache.reset();
             b.saVCache.reset();
         }
+    }
+
+private:
+    size_t lengthOf(const Candidate& c) const
+    {
+        return hypotheses[c.hypothesis].tokens.size() + (c.id >= 0 ? 1 : 0);
+    }
+    int lastIdOf(const Candidate& c) const
+    {
+        return c.id >= 0 ? c.id : hypotheses[c.hypothesis].tokens.back();
+    }
+
+    void chooseDiverseCandidates()
+    {
+        m_taken.assign(m_candidates.size(), false);
+        // Every last id is a scored id (0 to 62), the start id included.
+        std::array<int, drovineScoredIds> lastIdCount{};
+        while (int(m_order.size()) < m_beamWidth) {
+            float bestValue = -std::numeric_limits<float>::infinity();
+            size_t best = m_candidates.size();
+            for (size_t i = 0; i < m_candidates.size(); ++i) {
+                if (m_taken[i])
+                    continue;
+                const float value =
+                    m_keys[i] - m_diversityPenalty * float(lastIdCount[size_t(lastIdOf(m_candidates[i]))]);
+                if (value > bestValue) {
+                    bestValue = value;
+                    best = i;
+                }
+            }
+            if (best == m_candidates.size())
+                break;
+            m_taken[best] = true;
+            ++lastIdCount[size_t(lastIdOf(m_candidates[best]))];
+            m_order.push_back(best);
+        }
+    }
+
+    DrovineStepScoring& m_scorer;
+    CachePool m_pool;
+    const bool m_caches;
+    const int m_beamWidth, m_perHypothesis;
+    const float m_diversityPenalty;
+    LengthNormalisation m_normalised;
+    std::vector<float> m_scores;
+    std::vector<DrovineStepRequest> m_requests;
+    std::vector<size_t> m_active;
+    std::vector<Candidate> m_candidates;
+    std::vector<float> m_keys;
+    std::vector<size_t> m_order;
+    std::vector<bool> m_taken;
+    std::vector<DrovineBeam> m_chosen;
+
+public:
+    std::vector<DrovineBeam> hypotheses;
+};
+
+} // namespace
+
+std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamWidth, float lengthPenalty,
+                                           float diversityPenalty, std::optional<float> settledMargin)
+{
+    if (lengthPenalty != 0.0f)
+        settledMargin.reset();
+    BeamSearch search(scorer, beamWidth, lengthPenalty, diversityPenalty);
+    std::vector<DrovineBeam>& hypotheses = search.hypotheses;
+    for (int j = 0; j < drovineStepLimit; ++j) {
+        search.scoreOpenHypotheses(j);
+        if (!search.collectCandidates())
+            break;
+        search.chooseCandidates();
+        search.advance();
         if (std::all_of(hypotheses.begin(), hypotheses.end(),
                         [](const DrovineBeam& b) { return b.finished; }))
             break;
@@ -332,7 +388,7 @@ std::vector<DrovineBeam> drovineBeamSearch(DrovineStepScoring& scorer, int beamW
         }
     }
     sortByNormalisedScore(hypotheses, lengthPenalty);
-    return hypotheses;
+    return std::move(hypotheses);
 }
 
 } // namespace vz

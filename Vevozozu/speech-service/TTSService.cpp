@@ -1,7 +1,6 @@
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 
 #include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/detail/TTSServiceFadeTask.h"
 #include "platform/audio/AudioDefaultOutput.h"
 #include "platform/log/Log.h"
 
@@ -14,48 +13,16 @@ const QLoggingCategory& ttsServiceLog()
     return logCategory("tts.service");
 }
 
-namespace {
-
-std::unique_ptr<AudioOutput> defaultOutputLoggingFallback()
-{
-    auto chosen = makeDefaultAudioOutput();
-    if (chosen.fellBackToHeadless) {
-        // Once per process: the service and every preview ask for outputs.
-        static std::once_flag logged;
-        std::call_once(logged, [] { VZ_TTS_INFO("audio output unavailable fallback=headless_realtime"); });
-    }
-    return std::move(chosen.output);
-}
-
-} // namespace
-
 TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
-    : interactiveRuntime(std::move(dependencies.runtime)), m_executor(dependencies.executor),
+    : previews(dependencies.executor->postGate(), std::move(dependencies.previewOutputFactory)),
+      engines(dependencies, *dependencies.executor, previews),
+      audioEngine(std::make_unique<AudioEngine>(dependencies.audioOutput ? std::move(dependencies.audioOutput)
+                                                                         : defaultOutputLoggingFallback())),
+      fades(*audioEngine, *dependencies.executor), m_executor(dependencies.executor),
       m_bufferAllocator(dependencies.bufferAllocator ? dependencies.bufferAllocator
-                                                     : &PCMBufferAllocator::standard()),
-      m_previewOutputFactory(std::move(dependencies.previewOutputFactory))
+                                                     : &PCMBufferAllocator::standard())
 {
-    Q_ASSERT(m_executor);
     m_loopGate = m_executor->postGate();
-    m_tasks = std::make_unique<OwnedTasks>(*m_executor);
-    engineAdapterResolver = std::move(dependencies.engineAdapterResolver);
-    interactiveRuntimeLifecycle = std::move(dependencies.runtimeLifecycle);
-    if (!interactiveRuntimeLifecycle)
-        interactiveRuntimeLifecycle = std::make_shared<InteractiveRuntimeLifecycleTracker>(
-            dependencies.epochClock ? std::move(dependencies.epochClock)
-                                    : std::make_shared<InteractiveRuntimeEpochClock>());
-    interactiveRuntimeEpochClock = interactiveRuntimeLifecycle->epochClock();
-    interactiveRuntimeMemoryPressureProvider = std::move(dependencies.memoryPressureProvider);
-    speeds = std::move(dependencies.speeds);
-    engineCatalogBackendIDs = std::move(dependencies.engineCatalogBackendIDs);
-    storage = dependencies.storage ? std::move(*dependencies.storage) : SpeechServiceStorage::appOwned();
-    nativeAssets = std::move(dependencies.nativeAssets);
-    if (!interactiveRuntime)
-        interactiveRuntime = makeServiceRuntimeControl(this);
-    auto output = std::move(dependencies.audioOutput);
-    if (!output)
-        output = defaultOutputLoggingFallback();
-    audioEngine = std::make_unique<AudioEngine>(std::move(output));
     // From the output's thread: the service acts on the loop.
     audioEngine->setOutputFailureHandler(
         [this, weak = weakLifetime(), gate = loopGate()](const AudioError& error) {
@@ -71,19 +38,12 @@ TTSServicePrivate::TTSServicePrivate(Dependencies dependencies)
 
 TTSServicePrivate::~TTSServicePrivate()
 {
-    m_tasks->cancelAll();
-    if (playbackFadeTask)
-        playbackFadeTask->cancelled = true;
+    engines.tasks().cancelAll();
+    if (fades.playbackFadeTask)
+        fades.playbackFadeTask->cancelled = true;
     // The engines' threads stop here, while every field their callbacks touch still exists.
-    previewPlayer.reset();
+    previews.previewPlayer.reset();
     audioEngine.reset();
-}
-
-std::unique_ptr<AudioOutput> TTSServicePrivate::makePreviewOutput()
-{
-    if (m_previewOutputFactory)
-        return m_previewOutputFactory();
-    return defaultOutputLoggingFallback();
 }
 
 void TTSServicePrivate::configurePlaybackSession(double sampleRate)
@@ -105,10 +65,10 @@ void TTSServicePrivate::configurePlaybackSession(double sampleRate)
 
 void TTSServicePrivate::stopAndResetStreamingPlayback()
 {
-    if (activeMixerOutputFade && !activeMixerOutputFade->pendingSegmentTimes.empty())
-        overridePendingMixerRampSegments(activeMixerOutputFade->pendingSegmentTimes,
-                                         activeMixerOutputFade->segmentFrames, 1.0f);
-    activeMixerOutputFade.reset();
+    if (fades.activeMixerOutputFade && !fades.activeMixerOutputFade->pendingSegmentTimes.empty())
+        fades.overridePendingMixerRampSegments(fades.activeMixerOutputFade->pendingSegmentTimes,
+                                               fades.activeMixerOutputFade->segmentFrames, 1.0f);
+    fades.activeMixerOutputFade.reset();
     invalidatePlaybackSchedulingGeneration(QStringLiteral("playback_stopped"));
     logPlaybackMemorySessionSummary();
 
@@ -118,14 +78,14 @@ void TTSServicePrivate::stopAndResetStreamingPlayback()
     audioEngine->reset();
     audioEngine->mainMixerNode().setOutputVolume(1.0f);
 
-    clearPendingCrossfadeTail();
+    pendingCrossfadeTail.reset();
     activePlaybackSessionSampleRate.reset();
     resetStreamingTimeline();
     isPlaybackPaused = false;
     waitingForDrain = false;
     playbackStarved = false;
     {
-        std::lock_guard lock(startupAudioMetricsLock);
+        std::lock_guard lock(startup.metricsLock);
         resetStartupAudioStateLocked();
     }
     playbackMemoryDiagnosticsState = {};
@@ -235,13 +195,13 @@ void TTSService::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
 
 StartupAudioMetrics TTSService::startupAudioMetrics() const
 {
-    std::lock_guard lock(d->startupAudioMetricsLock);
-    return d->startupAudioMetrics;
+    std::lock_guard lock(d->startup.metricsLock);
+    return d->startup.metrics;
 }
 
 const QString& TTSService::generatedAudioFolder() const
 {
-    return d->storage.nativeGeneratedAudioRoot;
+    return d->engines.storage.nativeGeneratedAudioRoot;
 }
 
 Task<PreparedAudioChunk> TTSService::synthesizeChunk(
@@ -249,60 +209,73 @@ Task<PreparedAudioChunk> TTSService::synthesizeChunk(
     std::optional<QString> outputPath, std::optional<SynthesisSettingsSnapshot> synthesisSettings,
     std::optional<SynthesisTextProjection> sourceProjection)
 {
-    return d->synthesizeChunk(std::move(text), chunkIndex, std::move(backendID), std::move(voiceID),
-                              requestID, std::move(outputPath), std::move(synthesisSettings),
-                              std::move(sourceProjection));
+    return d->engines.synthesizeChunk(std::move(text), chunkIndex, std::move(backendID), std::move(voiceID),
+                                      requestID, std::move(outputPath), std::move(synthesisSettings),
+                                      std::move(sourceProjection));
 }
 
 Task<void> TTSService::prepareBackend(QString backendID, QString voiceID, int workerCount)
 {
-    return d->prepareBackend(std::move(backendID), std::move(voiceID), workerCount);
+    return d->engines.prepareBackend(std::move(backendID), std::move(voiceID), workerCount);
 }
 
 Task<std::optional<int>> TTSService::residentWorkerCount(QString backendID)
 {
-    return d->residentWorkerCount(std::move(backendID));
+    return d->engines.residentWorkerCount(std::move(backendID));
 }
 
 Task<void> TTSService::applyNativeWorkerBudget(QString backendID, int workerCount)
 {
-    return d->applyNativeWorkerBudget(std::move(backendID), workerCount);
+    return d->engines.applyNativeWorkerBudget(std::move(backendID), workerCount);
 }
 
 QString TTSService::backendReadiness(const QString& backendID)
 {
-    return d->backendReadiness(backendID);
+    return d->engines.backendReadiness(backendID);
 }
 
 InteractiveRuntimeEpochClock& TTSService::interactiveRuntimeEpochClock() const
 {
-    return *d->interactiveRuntimeEpochClock;
+    return *d->engines.interactiveRuntimeEpochClock;
 }
 
 InteractiveRuntimeResourceSet TTSService::interactiveRuntimeResources(const QString& backendID) const
 {
-    return d->interactiveRuntimeResources(backendID);
+    return d->engines.interactiveRuntimeResources(backendID);
 }
 
 Task<bool> TTSService::isInteractiveRuntimeResident()
 {
-    return d->isInteractiveRuntimeResident();
+    return d->engines.isInteractiveRuntimeResident();
 }
 
 Task<bool> TTSService::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
                                                 InteractiveRuntimeEpoch epoch)
 {
-    return d->retireInteractiveRuntime(reason, epoch);
+    return d->engines.retireInteractiveRuntime(reason, epoch);
 }
+
+namespace {
+
+// How the engines' runtime ends the streaming session before it retires them.
+std::function<void()> streamingPlaybackStop(TTSServicePrivate* d)
+{
+    return [d] {
+        d->fades.cancelMixerOutputFade();
+        d->stopAndResetStreamingPlayback();
+    };
+}
+
+} // namespace
 
 Task<void> TTSService::shutdownInteractiveRuntime()
 {
-    return d->shutdownInteractiveRuntime();
+    return d->engines.shutdownInteractiveRuntime(streamingPlaybackStop(d.get()));
 }
 
 void TTSService::endEngines()
 {
-    const TTSEngineAdapterResolver& engines = d->engineAdapterResolver;
+    const TTSEngineAdapterResolver& engines = d->engines.engineAdapterResolver;
     for (const auto* adapter : {&engines.chatterboxTurbo4Bit, &engines.pocketTTS, &engines.tindrel})
         if (*adapter)
             (*adapter)->end();
@@ -310,31 +283,31 @@ void TTSService::endEngines()
 
 Task<bool> TTSService::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
 {
-    return d->resetInteractiveWorkers(std::move(backendID), epoch);
+    return d->engines.resetInteractiveWorkers(std::move(backendID), epoch, streamingPlaybackStop(d.get()));
 }
 
 Task<void> TTSService::retireRuntimeOfOtherBackend(QString keepingBackendID)
 {
-    return d->retireRuntimeOfOtherBackend(std::move(keepingBackendID));
+    return d->engines.retireRuntimeOfOtherBackend(std::move(keepingBackendID));
 }
 
 Task<void>
 TTSService::synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
                                            std::optional<SynthesisSettingsSnapshot> synthesisSettings)
 {
-    return d->synthesizePronunciationPreview(std::move(text), std::move(voiceID), std::move(backendID),
-                                             std::move(synthesisSettings));
+    return d->engines.synthesizePronunciationPreview(std::move(text), std::move(voiceID),
+                                                     std::move(backendID), std::move(synthesisSettings));
 }
 
 VoicePreviewCacheState TTSService::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
                                                           const VoicePreviewMetadata& expectedMetadata) const
 {
-    return d->voicePreviewCacheEntry(backendID, voiceID, expectedMetadata);
+    return d->engines.voicePreviewCacheEntry(backendID, voiceID, expectedMetadata);
 }
 
 void TTSService::removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const
 {
-    d->removeVoicePreviewClip(backendID, voiceID);
+    d->engines.removeVoicePreviewClip(backendID, voiceID);
 }
 
 Task<VoicePreviewCacheEntry>
@@ -342,29 +315,29 @@ TTSService::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePre
                                     std::optional<SynthesisSettingsSnapshot> synthesisSettings,
                                     bool forceRegenerate)
 {
-    return d->prepareVoicePreviewClip(std::move(backendID), std::move(voiceID), std::move(metadata),
-                                      std::move(synthesisSettings), forceRegenerate);
+    return d->engines.prepareVoicePreviewClip(std::move(backendID), std::move(voiceID), std::move(metadata),
+                                              std::move(synthesisSettings), forceRegenerate);
 }
 
 void TTSService::playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
                                   bool deletingFileAfterPlayback)
 {
-    d->playVoicePreview(path, displayName, backendID, deletingFileAfterPlayback);
+    d->previews.playVoicePreview(path, displayName, backendID, deletingFileAfterPlayback);
 }
 
 void TTSService::stopVoicePreview(bool notifyingCompletion)
 {
-    d->stopVoicePreview(notifyingCompletion);
+    d->previews.stopVoicePreview(notifyingCompletion);
 }
 
 void TTSService::setPreviewPlaybackCompletionHandler(PreviewPlaybackCompletionHandler handler)
 {
-    d->previewPlaybackCompletionHandler = std::move(handler);
+    d->previews.previewPlaybackCompletionHandler = std::move(handler);
 }
 
 void TTSService::setEngineServiceExitHandler(EngineServiceExitHandler handler)
 {
-    const TTSEngineAdapterResolver& engines = d->engineAdapterResolver;
+    const TTSEngineAdapterResolver& engines = d->engines.engineAdapterResolver;
     for (const auto& adapter : {engines.chatterboxTurbo4Bit, engines.pocketTTS, engines.tindrel}) {
         if (!adapter)
             continue;
@@ -378,37 +351,37 @@ void TTSService::setEngineServiceExitHandler(EngineServiceExitHandler handler)
 
 bool TTSService::nativePocketAssetsAreReady() const
 {
-    return d->nativePocketAssetsAreReady();
+    return d->engines.nativePocketAssetsAreReady();
 }
 
 NativeChatterboxAssetStatus TTSService::nativeChatterboxAssetsAreReady() const
 {
-    return d->nativeChatterboxAssetsAreReady();
+    return d->engines.nativeChatterboxAssetsAreReady();
 }
 
 void TTSService::requirePocketAssetsReady() const
 {
-    d->requirePocketAssetsReady();
+    d->engines.requirePocketAssetsReady();
 }
 
 void TTSService::requireChatterboxAssetsReady() const
 {
-    d->requireChatterboxAssetsReady();
+    d->engines.requireChatterboxAssetsReady();
 }
 
 void TTSService::repairVerifiedPocketAssets() const
 {
-    d->repairVerifiedPocketAssets();
+    d->engines.repairVerifiedPocketAssets();
 }
 
 SavedVoiceRegistryValidation TTSService::validateSavedVoiceRegistries() const
 {
-    return d->validateSavedVoiceRegistries();
+    return d->engines.validateSavedVoiceRegistries();
 }
 
 std::vector<ChatterboxClonedVoice> TTSService::loadChatterboxClonedVoiceRegistry() const
 {
-    return d->loadChatterboxClonedVoiceRegistry();
+    return d->engines.loadChatterboxClonedVoiceRegistry();
 }
 
 } // namespace vz

@@ -3,7 +3,7 @@
 // put back when the new metadata cannot be written. Identifiers that cannot name a file inside the
 // preview root have no clip and make none.
 
-#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
+#include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
 #include "Vevozozu/speech-service/detail/VoicePreviewFiles.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ExternalFile.h"
@@ -34,8 +34,8 @@ void createFolder(const QString& folder)
 } // namespace
 
 Task<void>
-TTSServicePrivate::synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
-                                                  std::optional<SynthesisSettingsSnapshot> synthesisSettings)
+TTSEngineRuntime::synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
+                                                 std::optional<SynthesisSettingsSnapshot> synthesisSettings)
 {
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(TTSServiceError::previewBackendUnavailable);
@@ -47,28 +47,29 @@ TTSServicePrivate::synthesizePronunciationPreview(QString text, QString voiceID,
         requireChatterboxAssetsReady();
         name = QStringLiteral("Chatterbox-Turbo 4-bit MLX");
     }
-    stopVoicePreview(false);
+    m_previews.stopVoicePreview(false);
     auto chunk = co_await synthesizeChunk(std::move(text), 0, backendID, voiceID, QUuid::createUuid(),
                                           std::nullopt, std::move(synthesisSettings), std::nullopt);
     auto alive = weakLifetime();
     if (!alive)
         co_return;
-    playVoicePreview(chunk.audioURL.toLocalFile(), name + QStringLiteral(" preview"), backendID, true);
+    m_previews.playVoicePreview(chunk.audioURL.toLocalFile(), name + QStringLiteral(" preview"), backendID,
+                                true);
 }
 
-QString TTSServicePrivate::voicePreviewClipPath(const QString& backendID, const QString& voiceID) const
+QString TTSEngineRuntime::voicePreviewClipPath(const QString& backendID, const QString& voiceID) const
 {
     return voicePreviewFileURLs(storage.voicePreviewRoot, backendID, voiceID).valueOr({}).audioPath;
 }
 
-QString TTSServicePrivate::voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const
+QString TTSEngineRuntime::voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const
 {
     return voicePreviewFileURLs(storage.voicePreviewRoot, backendID, voiceID).valueOr({}).metadataPath;
 }
 
 VoicePreviewCacheState
-TTSServicePrivate::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
-                                          const VoicePreviewMetadata& expectedMetadata) const
+TTSEngineRuntime::voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
+                                         const VoicePreviewMetadata& expectedMetadata) const
 {
     const auto files = voicePreviewFileURLs(storage.voicePreviewRoot, backendID, voiceID);
     if (!files || !QFileInfo(files->audioPath).isFile())
@@ -89,9 +90,9 @@ TTSServicePrivate::voicePreviewCacheEntry(const QString& backendID, const QStrin
 }
 
 Task<VoicePreviewCacheEntry>
-TTSServicePrivate::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
-                                           std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                                           bool forceRegenerate)
+TTSEngineRuntime::prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
+                                          std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                          bool forceRegenerate)
 {
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(TTSServiceError::previewClipEngineUnavailable);
@@ -148,7 +149,7 @@ TTSServicePrivate::prepareVoicePreviewClip(QString backendID, QString voiceID, V
     co_return VoicePreviewCacheEntry{chunk.audioURL.toLocalFile(), metadataPath, metadata, true};
 }
 
-void TTSServicePrivate::removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const
+void TTSEngineRuntime::removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const
 {
     vz::removeVoicePreviewClip(storage.voicePreviewRoot, backendID, voiceID);
 }

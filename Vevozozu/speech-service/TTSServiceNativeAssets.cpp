@@ -1,7 +1,7 @@
 // Readiness of the native MLX engines' verified asset packages, the requirements that turn a
 // failed check into the error the user sees, the Pocket repair, and the engine setup answer.
 
-#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
+#include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
@@ -17,7 +17,7 @@ DomainError storeError(const QString& message)
 
 } // namespace
 
-bool TTSServicePrivate::nativePocketAssetsAreReady() const
+bool TTSEngineRuntime::nativePocketAssetsAreReady() const
 {
     if (!nativeAssets)
         return false;
@@ -25,7 +25,7 @@ bool TTSServicePrivate::nativePocketAssetsAreReady() const
     return readiness.ok() && readiness->isReady();
 }
 
-NativeChatterboxAssetStatus TTSServicePrivate::nativeChatterboxAssetsAreReady() const
+NativeChatterboxAssetStatus TTSEngineRuntime::nativeChatterboxAssetsAreReady() const
 {
     if (!nativeAssets)
         return NativeChatterboxAssetStatus::notReady;
@@ -42,21 +42,21 @@ NativeChatterboxAssetStatus TTSServicePrivate::nativeChatterboxAssetsAreReady() 
                : NativeChatterboxAssetStatus::repairRequired;
 }
 
-void TTSServicePrivate::requireNativeStorageResolved() const
+void TTSEngineRuntime::requireNativeStorageResolved() const
 {
     if (storage.nativeStorageResolutionError)
         throw ttsServiceError(TTSServiceError::nativeStorageUnresolved,
                               {*storage.nativeStorageResolutionError});
 }
 
-void TTSServicePrivate::requirePocketAssetsReady() const
+void TTSEngineRuntime::requirePocketAssetsReady() const
 {
     requireNativeStorageResolved();
     if (!nativePocketAssetsAreReady())
         throw ttsServiceError(TTSServiceError::pocketAssetsNotReady);
 }
 
-void TTSServicePrivate::requireChatterboxAssetsReady() const
+void TTSEngineRuntime::requireChatterboxAssetsReady() const
 {
     requireNativeStorageResolved();
     switch (nativeChatterboxAssetsAreReady()) {
@@ -69,7 +69,7 @@ void TTSServicePrivate::requireChatterboxAssetsReady() const
     }
 }
 
-void TTSServicePrivate::repairVerifiedPocketAssets() const
+void TTSEngineRuntime::repairVerifiedPocketAssets() const
 {
     requireNativeStorageResolved();
     const DomainError unrepaired(
@@ -93,7 +93,7 @@ void TTSServicePrivate::repairVerifiedPocketAssets() const
     throw unrepaired;
 }
 
-QString TTSServicePrivate::backendReadiness(const QString& backendID)
+QString TTSEngineRuntime::backendReadiness(const QString& backendID)
 {
     if (!engineCatalogBackendIDs.count(backendID))
         throw ttsServiceError(TTSServiceError::readinessEngineUnavailable);

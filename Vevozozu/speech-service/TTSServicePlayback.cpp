@@ -1,7 +1,6 @@
 // The streaming playback session operations.
 
 #include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/detail/TTSServiceFadeTask.h"
 #include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
 #include "platform/core/Identifiers.h"
 
@@ -71,12 +70,12 @@ void TTSServicePrivate::startStreamingPlaybackSessionNow(const QUuid& requestID,
     activePlaybackRequestID = requestID;
     VZ_TTS_INFO("playback trace event=audio_engine_start attempt=%s sampleRate=%.0f",
                 qPrintable(uuidString(requestID)), sampleRate);
-    cancelMixerOutputFade();
+    fades.cancelMixerOutputFade();
     stopAndResetStreamingPlayback();
     beginPlaybackSchedulingGeneration(QStringLiteral("streaming_playback_started"));
     configurePlaybackSession(sampleRate);
     playbackMemoryDiagnosticsState = {};
-    clearPendingCrossfadeTail();
+    pendingCrossfadeTail.reset();
     resetStreamingTimeline();
     isPlaybackPaused = startsPaused;
     waitingForDrain = false;
@@ -92,16 +91,16 @@ void TTSServicePrivate::startStreamingPlaybackSessionNow(const QUuid& requestID,
                 qPrintable(uuidString(requestID)), qPrintable(audioEngine->output().description()));
 
     {
-        std::lock_guard lock(startupAudioMetricsLock);
-        startupAudioMetrics.audioEngineStartSeconds = secondsSince(startedAt);
-        firstAudibleOutputHandler = std::move(onFirstAudibleOutput);
-        audibleOutputRequestID = requestID;
-        firstAudibleOutputMeasurement.reset();
-        hasDeliveredFirstAudibleOutputMeasurement = false;
-        hasLoggedFirstAudibleTapBuffer = false;
-        awaitingFirstAudibleOutput = true;
-        firstAudibleSampleTime.reset();
-        playbackStartupReferenceDate = startDate;
+        std::lock_guard lock(startup.metricsLock);
+        startup.metrics.audioEngineStartSeconds = secondsSince(startedAt);
+        startup.firstAudibleOutputHandler = std::move(onFirstAudibleOutput);
+        startup.audibleOutputRequestID = requestID;
+        startup.firstAudibleOutputMeasurement.reset();
+        startup.hasDeliveredFirstAudibleOutputMeasurement = false;
+        startup.hasLoggedFirstAudibleTapBuffer = false;
+        startup.awaitingFirstAudibleOutput = true;
+        startup.firstAudibleSampleTime.reset();
+        startup.playbackStartupReferenceDate = startDate;
     }
     installFirstAudibleTap(requestID);
     audioEngine->mainMixerNode().setOutputVolume(startsPaused ? 0.0f : 1.0f);
@@ -137,26 +136,17 @@ void TTSServicePrivate::handleAudioOutputFailure(const QString& message)
         playbackFailureHandler(requestID, message);
 }
 
-void TTSServicePrivate::clearPendingCrossfadeTail()
-{
-    pendingCrossfadeTail.reset();
-    pendingCrossfadeTailChunkIndex.reset();
-    pendingCrossfadeTailRawDurationSeconds.reset();
-    pendingCrossfadeTailRawStartFrame.reset();
-    pendingCrossfadeTailSampleRate.reset();
-    pendingCrossfadeTailWordTiming.reset();
-}
-
 void TTSServicePrivate::setFirstAudibleOutputHandler(FirstAudibleOutputHandler handler)
 {
     std::optional<FirstAudibleOutputMeasurement> deliver;
     {
-        std::lock_guard lock(startupAudioMetricsLock);
-        firstAudibleOutputHandler = handler;
-        if (handler && firstAudibleOutputMeasurement && !hasDeliveredFirstAudibleOutputMeasurement &&
-            audibleOutputRequestID == firstAudibleOutputMeasurement->requestID) {
-            hasDeliveredFirstAudibleOutputMeasurement = true;
-            deliver = firstAudibleOutputMeasurement;
+        std::lock_guard lock(startup.metricsLock);
+        startup.firstAudibleOutputHandler = handler;
+        if (handler && startup.firstAudibleOutputMeasurement &&
+            !startup.hasDeliveredFirstAudibleOutputMeasurement &&
+            startup.audibleOutputRequestID == startup.firstAudibleOutputMeasurement->requestID) {
+            startup.hasDeliveredFirstAudibleOutputMeasurement = true;
+            deliver = startup.firstAudibleOutputMeasurement;
         }
     }
     if (!deliver)
@@ -193,10 +183,10 @@ ScheduledChunkStart TTSServicePrivate::schedulePreparedChunkNow(const PreparedAu
     const ScheduledChunkStart result{trimmed.appliedFrame, trimmed.usedPreciseTiming};
 
     if (pendingCrossfadeTail) {
-        validateSessionSampleRate(pendingCrossfadeTailSampleRate.value_or(chunk.sampleRate));
+        validateSessionSampleRate(pendingCrossfadeTail->sampleRate);
         validateSessionSampleRate(chunk.sampleRate);
-        crossfade(*pendingCrossfadeTail, samples);
-        clearPendingCrossfadeTail();
+        crossfade(pendingCrossfadeTail->samples, samples);
+        pendingCrossfadeTail.reset();
     }
     if (samples.empty())
         return result;
@@ -206,21 +196,18 @@ ScheduledChunkStart TTSServicePrivate::schedulePreparedChunkNow(const PreparedAu
         tailLength = 1;
     const bool holdWhole = samples.size() == 1 || std::int64_t(samples.size()) <= tailLength;
     auto holdTail = [&](std::vector<float> tail) {
-        pendingCrossfadeTail = std::move(tail);
-        pendingCrossfadeTailChunkIndex = chunk.chunkIndex;
-        pendingCrossfadeTailRawDurationSeconds = chunk.durationSeconds;
-        pendingCrossfadeTailRawStartFrame = result.appliedFrame;
-        pendingCrossfadeTailSampleRate = chunk.sampleRate;
-        pendingCrossfadeTailWordTiming = chunk.wordTiming;
+        pendingCrossfadeTail =
+            PendingCrossfadeTail{std::move(tail),     int(chunk.chunkIndex), chunk.durationSeconds,
+                                 result.appliedFrame, chunk.sampleRate,      chunk.wordTiming};
     };
 
     if (holdWhole) {
         holdTail(std::move(samples));
         if (chunk.chunkIndex == 0) {
-            std::lock_guard lock(startupAudioMetricsLock);
-            startupAudioMetrics.firstChunkDecodeSeconds = decodeSeconds;
-            startupAudioMetrics.firstChunkScheduleSeconds = 0.0;
-            startupAudioMetrics.firstChunkScheduledSeconds = decodeSeconds;
+            std::lock_guard lock(startup.metricsLock);
+            startup.metrics.firstChunkDecodeSeconds = decodeSeconds;
+            startup.metrics.firstChunkScheduleSeconds = 0.0;
+            startup.metrics.firstChunkScheduledSeconds = decodeSeconds;
         }
     } else {
         const auto split = samples.end() - std::ptrdiff_t(tailLength);
@@ -233,20 +220,20 @@ ScheduledChunkStart TTSServicePrivate::schedulePreparedChunkNow(const PreparedAu
             recordScheduledTimelineAudio(chunk.chunkIndex, double(samples.size()) / chunk.sampleRate,
                                          chunk.durationSeconds, result.appliedFrame, chunk.wordTiming);
         if (chunk.chunkIndex == 0) {
-            std::lock_guard lock(startupAudioMetricsLock);
-            startupAudioMetrics.firstChunkDecodeSeconds = decodeSeconds;
-            startupAudioMetrics.firstChunkScheduleSeconds = scheduleSeconds;
-            if (playbackStartupReferenceDate)
-                startupAudioMetrics.firstChunkScheduledSeconds =
-                    double(playbackStartupReferenceDate->msecsTo(executor().wallClock())) / 1000.0;
+            std::lock_guard lock(startup.metricsLock);
+            startup.metrics.firstChunkDecodeSeconds = decodeSeconds;
+            startup.metrics.firstChunkScheduleSeconds = scheduleSeconds;
+            if (startup.playbackStartupReferenceDate)
+                startup.metrics.firstChunkScheduledSeconds =
+                    double(startup.playbackStartupReferenceDate->msecsTo(executor().wallClock())) / 1000.0;
             else
-                startupAudioMetrics.firstChunkScheduledSeconds.reset();
+                startup.metrics.firstChunkScheduledSeconds.reset();
         }
     }
 
     if (chunk.backendDiagnostics) {
         playbackMemoryDiagnosticsState.observe(*chunk.backendDiagnostics, chunk.requestID, chunk.chunkIndex);
-        std::lock_guard lock(startupAudioMetricsLock);
+        std::lock_guard lock(startup.metricsLock);
         copySessionMemoryPeaksToStartupMetricsLocked();
     }
     VZ_TTS_INFO("playback trace event=chunk_scheduled attempt=%s chunk=%ld duration=%.2f rawStartFrame=%lld",
@@ -259,22 +246,20 @@ Task<void> TTSServicePrivate::finishStreamingPlayback()
 {
     if (playbackOutputFailure)
         throw *playbackOutputFailure;
-    if (pendingCrossfadeTail && !pendingCrossfadeTail->empty()) {
-        const double rate = pendingCrossfadeTailSampleRate.value_or(playbackFormat.sampleRate);
-        scheduleSamples(*pendingCrossfadeTail, rate);
-        if (rate > 0) {
-            const double duration = double(pendingCrossfadeTail->size()) / rate;
-            recordScheduledTimelineAudio(pendingCrossfadeTailChunkIndex.value_or(0), duration,
-                                         pendingCrossfadeTailRawDurationSeconds.value_or(duration),
-                                         pendingCrossfadeTailRawStartFrame.value_or(0),
-                                         pendingCrossfadeTailWordTiming);
+    if (pendingCrossfadeTail && !pendingCrossfadeTail->samples.empty()) {
+        const PendingCrossfadeTail& tail = *pendingCrossfadeTail;
+        scheduleSamples(tail.samples, tail.sampleRate);
+        if (tail.sampleRate > 0) {
+            const double duration = double(tail.samples.size()) / tail.sampleRate;
+            recordScheduledTimelineAudio(tail.chunkIndex, duration, tail.rawDurationSeconds,
+                                         tail.rawStartFrame, tail.wordTiming);
         }
     }
-    clearPendingCrossfadeTail();
+    pendingCrossfadeTail.reset();
     finalizeLastTimelineChunkRange();
 
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {
-        cancelMixerOutputFade();
+        fades.cancelMixerOutputFade();
         stopAndResetStreamingPlayback();
         co_return;
     }
@@ -293,21 +278,21 @@ Task<void> TTSServicePrivate::finishStreamingPlayback()
 
 std::optional<StreamingPlaybackTimelineSnapshot> TTSServicePrivate::streamingPlaybackTimelineSnapshot()
 {
-    if (streamingTimelineChunkRanges.empty())
+    if (timeline.chunkRanges.empty())
         return std::nullopt;
     double elapsed = 0;
-    if (streamingTimelineTerminalElapsedSeconds) {
-        elapsed = *streamingTimelineTerminalElapsedSeconds;
+    if (timeline.terminalElapsedSeconds) {
+        elapsed = *timeline.terminalElapsedSeconds;
     } else if (isPlaybackPaused) {
-        if (streamingTimelinePausedElapsedSeconds)
-            elapsed = *streamingTimelinePausedElapsedSeconds;
+        if (timeline.pausedElapsedSeconds)
+            elapsed = *timeline.pausedElapsedSeconds;
         else
             elapsed = authoritativeTimelineElapsedSeconds().value_or(0.0);
     } else if (auto live = authoritativeTimelineElapsedSeconds()) {
         elapsed = *live;
-        streamingTimelinePausedElapsedSeconds.reset();
+        timeline.pausedElapsedSeconds.reset();
     } else {
-        elapsed = streamingTimelinePausedElapsedSeconds.value_or(0.0);
+        elapsed = timeline.pausedElapsedSeconds.value_or(0.0);
     }
     StreamingPlaybackTimelineSnapshot snapshot;
     snapshot.playbackRequestID = activePlaybackRequestID;
@@ -315,13 +300,14 @@ std::optional<StreamingPlaybackTimelineSnapshot> TTSServicePrivate::streamingPla
                      : playbackStarved ? StreamingPlaybackTimelineState::starved
                      : waitingForDrain ? StreamingPlaybackTimelineState::draining
                                        : StreamingPlaybackTimelineState::playing;
-    snapshot.durationSeconds = streamingTimelineScheduledDurationSeconds;
+    snapshot.durationSeconds = timeline.scheduledDurationSeconds;
     snapshot.elapsedSeconds = std::min(std::max(elapsed, 0.0), snapshot.durationSeconds);
-    auto& ranges = streamingTimelineChunkRanges;
-    while (ranges.size() > 1 && ranges[1].endSeconds + playedTimelineKeptSeconds <= snapshot.elapsedSeconds)
+    auto& ranges = timeline.chunkRanges;
+    while (ranges.size() > 1 &&
+           ranges[1].endSeconds + StreamingTimelineClocks::playedKeptSeconds <= snapshot.elapsedSeconds)
         ranges.pop_front();
     snapshot.chunkRanges.assign(ranges.begin(), ranges.end());
-    snapshot.isClockAuthoritative = streamingTimelineHasAuthoritativeClock;
+    snapshot.isClockAuthoritative = timeline.hasAuthoritativeClock;
     return snapshot;
 }
 
@@ -332,7 +318,7 @@ InteractivePlaybackBufferSnapshot TTSServicePrivate::interactivePlaybackBufferSn
     std::optional<double> played;
     StreamingPlaybackTimelineState state;
     if (isPlaybackPaused) {
-        played = streamingBufferClockPausedPlayedSeconds ? streamingBufferClockPausedPlayedSeconds
+        played = timeline.bufferClockPausedPlayedSeconds ? timeline.bufferClockPausedPlayedSeconds
                                                          : bufferClockPlayedSeconds();
         state = StreamingPlaybackTimelineState::paused;
     } else if (playbackStarved) {
@@ -344,8 +330,7 @@ InteractivePlaybackBufferSnapshot TTSServicePrivate::interactivePlaybackBufferSn
     }
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty() || !played)
         return {activePlaybackRequestID, 0, false, state};
-    return {activePlaybackRequestID, std::max(0.0, streamingTimelineScheduledDurationSeconds - *played), true,
-            state};
+    return {activePlaybackRequestID, std::max(0.0, timeline.scheduledDurationSeconds - *played), true, state};
 }
 
 void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, bool usingSettingDuration,
@@ -354,7 +339,7 @@ void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, boo
     isPlaybackPaused = true;
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty()) {
         capturePausedPlaybackClocks();
-        cancelMixerOutputFade();
+        fades.cancelMixerOutputFade();
         playerNode->pause();
         if (completion)
             completion(PlaybackFadeOutcome::finished);
@@ -362,10 +347,10 @@ void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, boo
     }
     const std::uint64_t duration =
         usingSettingDuration ? pauseResumeFadeOutDurationNanoseconds : fadeDurationNanoseconds;
-    cancelPlaybackFadeTask();
+    fades.cancelPlaybackFadeTask();
     auto weak = weakLifetime();
     const auto generation = playbackSchedulingLedger.activeGeneration;
-    fadeMainMixerOutput(
+    fades.fadeMainMixerOutput(
         0.0f, duration, false, !usingSettingDuration,
         [this, weak, completion, generation] {
             if (!weak)
@@ -393,11 +378,11 @@ void TTSServicePrivate::pausePlayback(std::uint64_t fadeDurationNanoseconds, boo
 void TTSServicePrivate::fadeOutAndStopPlayback(std::uint64_t durationNanoseconds,
                                                PlaybackFadeCompletion completion)
 {
-    cancelPlaybackFadeTask();
+    fades.cancelPlaybackFadeTask();
     if (audioEngine->isRunning() && playerNode->isPlaying()) {
         endPauseOfStoppingSession();
         auto weak = weakLifetime();
-        fadeMainMixerOutput(
+        fades.fadeMainMixerOutput(
             0.0f, durationNanoseconds, false, true,
             [this, weak, completion] {
                 if (weak)
@@ -426,16 +411,16 @@ void TTSServicePrivate::endPauseOfStoppingSession()
 
 void TTSServicePrivate::resumePlayback()
 {
-    cancelPlaybackFadeTask();
+    fades.cancelPlaybackFadeTask();
     if (!audioEngine->isRunning())
         (void)audioEngine->start(); // a failure to start is ignored: the player is told to play anyway
     isPlaybackPaused = false;
-    streamingBufferClockPausedPlayedSeconds.reset();
+    timeline.bufferClockPausedPlayedSeconds.reset();
     playerNode->play();
     (void)bufferClockPlayedSeconds(); // anchors the buffer clock when it has no reference
-    fadeMainMixerOutput(1.0f, 0, true, false, {});
+    fades.fadeMainMixerOutput(1.0f, 0, true, false, {});
     if (playbackSchedulingLedger.activeBufferTokens.isEmpty() && !waitingForDrain &&
-        !streamingTimelineChunkRanges.empty() && activePlaybackRequestID) {
+        !timeline.chunkRanges.empty() && activePlaybackRequestID) {
         playbackStarved = true;
         if (playbackBufferStateHandler)
             playbackBufferStateHandler(*activePlaybackRequestID, StreamingPlaybackTimelineState::starved);
@@ -444,19 +429,19 @@ void TTSServicePrivate::resumePlayback()
 
 void TTSServicePrivate::cancelInteractiveSynthesis()
 {
-    interactiveRuntime->advanceEpoch();
-    interactiveRuntime->cancelAllRegisteredSyntheses();
+    engines.interactiveRuntime->advanceEpoch();
+    engines.interactiveRuntime->cancelAllRegisteredSyntheses();
     VZ_TTS_INFO("interactive synthesis cancelled while scheduled audio remains playable");
 }
 
 void TTSServicePrivate::stopInteractivePlayback(bool preservingWorkers)
 {
     cancelInteractiveSynthesis();
-    cancelPlaybackFadeTask();
+    fades.cancelPlaybackFadeTask();
     if (audioEngine->isRunning() && playerNode->isPlaying()) {
         endPauseOfStoppingSession();
         auto weak = weakLifetime();
-        fadeMainMixerOutput(0.0f, 0, true, true, [this, weak] {
+        fades.fadeMainMixerOutput(0.0f, 0, true, true, [this, weak] {
             if (weak)
                 stopAndResetStreamingPlayback();
         });
@@ -465,7 +450,8 @@ void TTSServicePrivate::stopInteractivePlayback(bool preservingWorkers)
     }
     VZ_TTS_INFO("interactive playback stopped workersPreserved=%s", preservingWorkers ? "true" : "false");
     if (!preservingWorkers)
-        interactiveRuntime->retireRuntimeAfterPlaybackFailure(interactiveRuntime->currentEpoch());
+        engines.interactiveRuntime->retireRuntimeAfterPlaybackFailure(
+            engines.interactiveRuntime->currentEpoch());
 }
 
 } // namespace vz

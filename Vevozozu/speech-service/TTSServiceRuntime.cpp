@@ -5,7 +5,8 @@
 
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/speech-service/detail/SpeechServiceLog.h"
-#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
+#include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
+#include "Vevozozu/speech-service/detail/TTSServiceErrors.h"
 #include "platform/core/Identifiers.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -71,16 +72,34 @@ void removeFileIfPresent(const QString& path)
 
 } // namespace
 
+TTSEngineRuntime::TTSEngineRuntime(TTSService::Dependencies& dependencies, Executor& executor,
+                                   VoicePreviewPlayback& previews)
+    : interactiveRuntime(std::move(dependencies.runtime)),
+      engineAdapterResolver(std::move(dependencies.engineAdapterResolver)),
+      interactiveRuntimeLifecycle(std::move(dependencies.runtimeLifecycle)),
+      interactiveRuntimeMemoryPressureProvider(std::move(dependencies.memoryPressureProvider)),
+      speeds(std::move(dependencies.speeds)),
+      engineCatalogBackendIDs(std::move(dependencies.engineCatalogBackendIDs)),
+      storage(dependencies.storage ? std::move(*dependencies.storage) : SpeechServiceStorage::appOwned()),
+      nativeAssets(std::move(dependencies.nativeAssets)), m_previews(previews), m_tasks(executor)
+{
+    if (!interactiveRuntimeLifecycle)
+        interactiveRuntimeLifecycle = std::make_shared<InteractiveRuntimeLifecycleTracker>(
+            dependencies.epochClock ? std::move(dependencies.epochClock)
+                                    : std::make_shared<InteractiveRuntimeEpochClock>());
+    interactiveRuntimeEpochClock = interactiveRuntimeLifecycle->epochClock();
+    if (!interactiveRuntime)
+        interactiveRuntime = makeServiceRuntimeControl(this);
+}
+
 // MARK: resources
 
-TTSServicePrivate::InteractiveRuntimeResourceSet
-TTSServicePrivate::interactiveRuntimeResources(const QString& backendID) const
+InteractiveRuntimeResourceSet TTSEngineRuntime::interactiveRuntimeResources(const QString& backendID) const
 {
     return InteractiveRuntimeResources::forBackendID(backendID);
 }
 
-TTSServicePrivate::InteractiveRuntimeResourceSet
-TTSServicePrivate::installedInteractiveRuntimeResources() const
+InteractiveRuntimeResourceSet TTSEngineRuntime::installedInteractiveRuntimeResources() const
 {
     InteractiveRuntimeResourceSet resources;
     for (const QString& backendID : {tindrelID, chatterboxID, pocketID})
@@ -89,7 +108,7 @@ TTSServicePrivate::installedInteractiveRuntimeResources() const
     return resources;
 }
 
-NativeChatterboxOperationRegistry& TTSServicePrivate::operationRegistry(const QString& backendID)
+NativeChatterboxOperationRegistry& TTSEngineRuntime::operationRegistry(const QString& backendID)
 {
     if (backendID == pocketID)
         return nativePocketOperationRegistry;
@@ -100,9 +119,9 @@ NativeChatterboxOperationRegistry& TTSServicePrivate::operationRegistry(const QS
 
 // MARK: retirement
 
-Task<void> TTSServicePrivate::performInteractiveRuntimeRetirement(QString backendID,
-                                                                  InteractiveRuntimeResourceSet resources,
-                                                                  InteractiveRuntimeRetirementReason reason)
+Task<void> TTSEngineRuntime::performInteractiveRuntimeRetirement(QString backendID,
+                                                                 InteractiveRuntimeResourceSet resources,
+                                                                 InteractiveRuntimeRetirementReason reason)
 {
     if (resources.empty())
         co_return;
@@ -129,8 +148,8 @@ Task<void> TTSServicePrivate::performInteractiveRuntimeRetirement(QString backen
             co_await adapter->unloadForInteractiveRuntimeRetirement();
 }
 
-Task<bool> TTSServicePrivate::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
-                                                       InteractiveRuntimeEpoch epoch)
+Task<bool> TTSEngineRuntime::retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
+                                                      InteractiveRuntimeEpoch epoch)
 {
     const auto resources = installedInteractiveRuntimeResources();
     const auto lifecycle = interactiveRuntimeLifecycle;
@@ -146,10 +165,9 @@ Task<bool> TTSServicePrivate::retireInteractiveRuntime(InteractiveRuntimeRetirem
     co_return true;
 }
 
-Task<void> TTSServicePrivate::shutdownInteractiveRuntime()
+Task<void> TTSEngineRuntime::shutdownInteractiveRuntime(std::function<void()> stopPlayback)
 {
-    cancelMixerOutputFade();
-    stopAndResetStreamingPlayback();
+    stopPlayback();
     VZ_TTS_INFO("interactive runtime shutdown requested");
     const auto resources = installedInteractiveRuntimeResources();
     const auto lifecycle = interactiveRuntimeLifecycle;
@@ -165,7 +183,8 @@ Task<void> TTSServicePrivate::shutdownInteractiveRuntime()
     lifecycle->endOperation(*token, residency, true);
 }
 
-Task<bool> TTSServicePrivate::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch)
+Task<bool> TTSEngineRuntime::resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch,
+                                                     std::function<void()> stopPlayback)
 {
     const auto resources = interactiveRuntimeResources(backendID);
     const auto lifecycle = interactiveRuntimeLifecycle;
@@ -173,8 +192,7 @@ Task<bool> TTSServicePrivate::resetInteractiveWorkers(QString backendID, Interac
     auto token = co_await lifecycle->beginExclusiveOperation(resources, epoch, false);
     if (!token || !alive)
         co_return false;
-    cancelMixerOutputFade();
-    stopAndResetStreamingPlayback();
+    stopPlayback();
     VZ_TTS_INFO("interactive worker reset requested backend=%s", qPrintable(backendID));
     co_await performInteractiveRuntimeRetirement(backendID, resources,
                                                  InteractiveRuntimeRetirementReason::backendOrVoiceReset);
@@ -187,9 +205,9 @@ Task<bool> TTSServicePrivate::resetInteractiveWorkers(QString backendID, Interac
 
 // MARK: probe and residency
 
-Task<std::optional<TTSServicePrivate::InteractiveRuntimeResidency>>
-TTSServicePrivate::probeResidentInteractiveRuntime(std::optional<QString> backendID,
-                                                   std::optional<InteractiveRuntimeResourceSet> candidates)
+Task<std::optional<InteractiveRuntimeResidency>>
+TTSEngineRuntime::probeResidentInteractiveRuntime(std::optional<QString> backendID,
+                                                  std::optional<InteractiveRuntimeResourceSet> candidates)
 {
     InteractiveRuntimeResourceSet resident;
     std::optional<QString> reported = std::move(backendID);
@@ -226,7 +244,7 @@ TTSServicePrivate::probeResidentInteractiveRuntime(std::optional<QString> backen
     co_return InteractiveRuntimeResidency{*reported, resident};
 }
 
-Task<bool> TTSServicePrivate::isInteractiveRuntimeResident()
+Task<bool> TTSEngineRuntime::isInteractiveRuntimeResident()
 {
     const auto lifecycle = interactiveRuntimeLifecycle;
     auto residency = co_await probeResidentInteractiveRuntime(std::nullopt, std::nullopt);
@@ -235,7 +253,7 @@ Task<bool> TTSServicePrivate::isInteractiveRuntimeResident()
     co_return residency.has_value();
 }
 
-Task<void> TTSServicePrivate::retireRuntimeOfOtherBackend(QString keepingBackendID)
+Task<void> TTSEngineRuntime::retireRuntimeOfOtherBackend(QString keepingBackendID)
 {
     const auto epoch = interactiveRuntimeEpochClock->advance();
     const auto lifecycle = interactiveRuntimeLifecycle;
@@ -256,7 +274,7 @@ Task<void> TTSServicePrivate::retireRuntimeOfOtherBackend(QString keepingBackend
 
 // MARK: preparation and chunk synthesis
 
-struct TTSServicePrivate::ChunkWork {
+struct TTSEngineRuntime::ChunkWork {
     QString text;
     std::optional<QString> voiceID;
     QUuid requestID;
@@ -266,19 +284,19 @@ struct TTSServicePrivate::ChunkWork {
     std::optional<SynthesisTextProjection> sourceProjection;
 };
 
-QString TTSServicePrivate::generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const
+QString TTSEngineRuntime::generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const
 {
     return QDir(storage.nativeGeneratedAudioRoot)
         .filePath(QStringLiteral("tindrel-vell/native-%1-%2.wav").arg(uuidString(requestID)).arg(chunkIndex));
 }
 
-double TTSServicePrivate::storedKokoroSpeed() const
+double TTSEngineRuntime::storedKokoroSpeed() const
 {
     return speeds ? speeds->kokoroSpeed() : 1.0;
 }
 
-Task<void> TTSServicePrivate::runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
-                                                      InteractiveRuntimeOperationToken token)
+Task<void> TTSEngineRuntime::runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
+                                                     InteractiveRuntimeOperationToken token)
 {
     const auto lifecycle = interactiveRuntimeLifecycle;
     try {
@@ -290,8 +308,7 @@ Task<void> TTSServicePrivate::runBackgroundRetirement(InteractiveRuntimeRetireme
 }
 
 Task<std::optional<PreparedAudioChunk>>
-TTSServicePrivate::runEngineRuntimeOperation(QString backendID, int workerCount,
-                                             std::optional<ChunkWork> work)
+TTSEngineRuntime::runEngineRuntimeOperation(QString backendID, int workerCount, std::optional<ChunkWork> work)
 {
     const bool pocket = backendID == pocketID;
     auto adapter = engineAdapterResolver.adapter(backendID);
@@ -385,7 +402,7 @@ TTSServicePrivate::runEngineRuntimeOperation(QString backendID, int workerCount,
     co_return chunk;
 }
 
-Task<PreparedAudioChunk> TTSServicePrivate::synthesizeChunk(
+Task<PreparedAudioChunk> TTSEngineRuntime::synthesizeChunk(
     QString text, qint64 chunkIndex, QString backendID, std::optional<QString> voiceID, QUuid requestID,
     std::optional<QString> outputPath, std::optional<SynthesisSettingsSnapshot> synthesisSettings,
     std::optional<SynthesisTextProjection> sourceProjection)
@@ -401,10 +418,10 @@ Task<PreparedAudioChunk> TTSServicePrivate::synthesizeChunk(
 }
 
 Task<PreparedAudioChunk>
-TTSServicePrivate::synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID,
-                                          qint64 chunkIndex, std::optional<QString> outputPath,
-                                          std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                                          std::optional<SynthesisTextProjection> sourceProjection)
+TTSEngineRuntime::synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID,
+                                         qint64 chunkIndex, std::optional<QString> outputPath,
+                                         std::optional<SynthesisSettingsSnapshot> synthesisSettings,
+                                         std::optional<SynthesisTextProjection> sourceProjection)
 {
     ChunkWork work;
     work.text = std::move(text);
@@ -419,17 +436,17 @@ TTSServicePrivate::synthesizeTindrelChunk(QString text, std::optional<QString> v
     co_return std::move(*chunk);
 }
 
-Task<void> TTSServicePrivate::prepareTindrelRuntime()
+Task<void> TTSEngineRuntime::prepareTindrelRuntime()
 {
     co_await runEngineRuntimeOperation(tindrelID, 1, std::nullopt);
 }
 
-Task<void> TTSServicePrivate::preparePocketRuntime(int workerCount)
+Task<void> TTSEngineRuntime::preparePocketRuntime(int workerCount)
 {
     co_await runEngineRuntimeOperation(pocketID, workerCount, std::nullopt);
 }
 
-Task<void> TTSServicePrivate::prepareBackend(QString backendID, QString voiceID, int workerCount)
+Task<void> TTSEngineRuntime::prepareBackend(QString backendID, QString voiceID, int workerCount)
 {
     if (backendID == tindrelID) {
         co_await prepareTindrelRuntime();
@@ -445,7 +462,7 @@ Task<void> TTSServicePrivate::prepareBackend(QString backendID, QString voiceID,
     }
 }
 
-Task<std::optional<int>> TTSServicePrivate::residentWorkerCount(QString backendID)
+Task<std::optional<int>> TTSEngineRuntime::residentWorkerCount(QString backendID)
 {
     auto adapter = engineAdapterResolver.adapter(backendID);
     if (!adapter)
@@ -455,7 +472,7 @@ Task<std::optional<int>> TTSServicePrivate::residentWorkerCount(QString backendI
     co_return (co_await adapter->isReady()) ? 1 : 0;
 }
 
-Task<void> TTSServicePrivate::applyNativeWorkerBudget(QString backendID, int workerCount)
+Task<void> TTSEngineRuntime::applyNativeWorkerBudget(QString backendID, int workerCount)
 {
     if (backendID == pocketID) {
         if (auto adapter = engineAdapterResolver.adapter(pocketID))

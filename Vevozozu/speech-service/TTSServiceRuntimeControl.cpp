@@ -2,7 +2,7 @@
 // synthesis, retiring after a playback failure), carried out on the service's own clock,
 // registries and tracker.
 
-#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
+#include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
@@ -16,50 +16,50 @@ Task<void> cancelRegisteredOperations(WeakLifetime alive, NativeChatterboxOperat
         co_await registry->cancelAll(std::move(adapter));
 }
 
-Task<void> retireAfterPlaybackFailure(WeakLifetime alive, TTSServicePrivate* service,
+Task<void> retireAfterPlaybackFailure(WeakLifetime alive, TTSEngineRuntime* engines,
                                       InteractiveRuntimeEpoch epoch)
 {
     if (alive)
-        co_await service->retireInteractiveRuntime(
-            TTSServicePrivate::InteractiveRuntimeRetirementReason::playbackFailure, epoch);
+        co_await engines->retireInteractiveRuntime(InteractiveRuntimeRetirementReason::playbackFailure,
+                                                   epoch);
 }
 
 class ServiceRuntimeControl final : public InteractiveRuntimeControlling {
 public:
-    explicit ServiceRuntimeControl(TTSServicePrivate* service) : m_service(service) {}
+    explicit ServiceRuntimeControl(TTSEngineRuntime* engines) : m_engines(engines) {}
 
-    void advanceEpoch() override { m_service->interactiveRuntimeEpochClock->advance(); }
+    void advanceEpoch() override { m_engines->interactiveRuntimeEpochClock->advance(); }
     std::uint64_t currentEpoch() override
     {
-        return m_service->interactiveRuntimeEpochClock->currentEpoch().value;
+        return m_engines->interactiveRuntimeEpochClock->currentEpoch().value;
     }
     void cancelAllRegisteredSyntheses() override
     {
         const std::pair<QLatin1StringView, NativeChatterboxOperationRegistry*> engines[] = {
-            {EngineIdentifier::tindrel, &m_service->nativeTindrelOperationRegistry},
-            {EngineIdentifier::pocketTTS, &m_service->nativePocketOperationRegistry},
-            {EngineIdentifier::chatterboxTurbo4Bit, &m_service->nativeChatterboxOperationRegistry},
+            {EngineIdentifier::tindrel, &m_engines->nativeTindrelOperationRegistry},
+            {EngineIdentifier::pocketTTS, &m_engines->nativePocketOperationRegistry},
+            {EngineIdentifier::chatterboxTurbo4Bit, &m_engines->nativeChatterboxOperationRegistry},
         };
         for (const auto& [backendID, registry] : engines)
-            if (auto adapter = m_service->engineAdapterResolver.adapter(backendID))
-                m_service->tasks().spawn(
-                    cancelRegisteredOperations(m_service->weakLifetime(), registry, std::move(adapter)));
+            if (auto adapter = m_engines->engineAdapterResolver.adapter(backendID))
+                m_engines->tasks().spawn(
+                    cancelRegisteredOperations(m_engines->weakLifetime(), registry, std::move(adapter)));
     }
     void retireRuntimeAfterPlaybackFailure(std::uint64_t epoch) override
     {
-        m_service->tasks().spawn(
-            retireAfterPlaybackFailure(m_service->weakLifetime(), m_service, InteractiveRuntimeEpoch{epoch}));
+        m_engines->tasks().spawn(
+            retireAfterPlaybackFailure(m_engines->weakLifetime(), m_engines, InteractiveRuntimeEpoch{epoch}));
     }
 
 private:
-    TTSServicePrivate* m_service;
+    TTSEngineRuntime* m_engines;
 };
 
 } // namespace
 
-std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSServicePrivate* service)
+std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSEngineRuntime* engines)
 {
-    return std::make_shared<ServiceRuntimeControl>(service);
+    return std::make_shared<ServiceRuntimeControl>(engines);
 }
 
 } // namespace vz

@@ -1,12 +1,12 @@
 // The saved voices of the native engines: both registries are loaded, entries whose files are gone
 // or no longer verify are dropped, and at most one problem per registry is reported.
 
-#include "Vevozozu/speech-service/detail/TTSServicePrivate.h"
+#include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
 #include "platform/core/FileManager.h"
 
 namespace vz {
 
-SavedVoiceRegistryValidation TTSServicePrivate::validateSavedVoiceRegistries() const
+SavedVoiceRegistryValidation TTSEngineRuntime::validateSavedVoiceRegistries() const
 {
     const SystemFileManager files;
     SavedVoiceRegistryValidation result;
@@ -30,7 +30,7 @@ SavedVoiceRegistryValidation TTSServicePrivate::validateSavedVoiceRegistries() c
     return result;
 }
 
-std::vector<ChatterboxClonedVoice> TTSServicePrivate::loadChatterboxClonedVoiceRegistry() const
+std::vector<ChatterboxClonedVoice> TTSEngineRuntime::loadChatterboxClonedVoiceRegistry() const
 {
     return ChatterboxClonedVoice::loadRegistry(storage.nativeChatterboxVoiceRoot, SystemFileManager()).values;
 }

@@ -77,16 +77,16 @@ TTSServicePrivate::scheduleSamples(const std::vector<float>& samples, double sam
         if (!isPlaybackPaused)
             playerNode->play();
         if (auto now = currentPlayerSampleTime())
-            streamingBufferClockReferenceSampleTime = now->first;
+            timeline.bufferClockReferenceSampleTime = now->first;
         else if (isPlaybackPaused)
-            streamingBufferClockReferenceSampleTime = streamingBufferClockPausedPlayerSampleTime;
+            timeline.bufferClockReferenceSampleTime = timeline.bufferClockPausedPlayerSampleTime;
         else
-            streamingBufferClockReferenceSampleTime.reset();
-        streamingBufferClockBaseScheduledSeconds = streamingTimelineScheduledDurationSeconds;
+            timeline.bufferClockReferenceSampleTime.reset();
+        timeline.bufferClockBaseScheduledSeconds = timeline.scheduledDurationSeconds;
         if (isPlaybackPaused)
-            streamingBufferClockPausedPlayedSeconds = streamingBufferClockBaseScheduledSeconds;
+            timeline.bufferClockPausedPlayedSeconds = timeline.bufferClockBaseScheduledSeconds;
         else
-            streamingBufferClockPausedPlayedSeconds.reset();
+            timeline.bufferClockPausedPlayedSeconds.reset();
     }
 
     // A buffer holds at most 2^32 - 1 frames; longer audio is refused rather than cut.
@@ -145,11 +145,11 @@ void TTSServicePrivate::handleScheduledBufferCompletion(std::uint64_t generation
     if (waitingForDrain) {
         if (outstanding > 0)
             return;
-        if (streamingTimelineHasAuthoritativeClock)
-            streamingTimelineTerminalElapsedSeconds = streamingTimelineScheduledDurationSeconds;
+        if (timeline.hasAuthoritativeClock)
+            timeline.terminalElapsedSeconds = timeline.scheduledDurationSeconds;
         waitingForDrain = false;
         playbackStarved = false;
-        cancelMixerOutputFade();
+        fades.cancelMixerOutputFade();
         playerNode->stop();
         if (audioEngine->isRunning())
             audioEngine->stop();
@@ -190,31 +190,31 @@ void TTSServicePrivate::crossfade(const std::vector<float>& tail, std::vector<fl
 
 void TTSServicePrivate::resetStreamingTimeline()
 {
-    streamingTimelineChunkRanges.clear();
-    streamingTimelineScheduledDurationSeconds = 0;
-    streamingTimelineReferenceSampleTime.reset();
-    streamingTimelineReferenceSampleRate.reset();
-    streamingTimelinePausedElapsedSeconds.reset();
-    streamingTimelineTerminalElapsedSeconds.reset();
-    streamingTimelineHasAuthoritativeClock = false;
-    streamingBufferClockReferenceSampleTime = 0.0;
-    streamingBufferClockBaseScheduledSeconds = 0;
-    streamingBufferClockPausedPlayedSeconds.reset();
-    streamingBufferClockPausedPlayerSampleTime.reset();
+    timeline.chunkRanges.clear();
+    timeline.scheduledDurationSeconds = 0;
+    timeline.referenceSampleTime.reset();
+    timeline.referenceSampleRate.reset();
+    timeline.pausedElapsedSeconds.reset();
+    timeline.terminalElapsedSeconds.reset();
+    timeline.hasAuthoritativeClock = false;
+    timeline.bufferClockReferenceSampleTime = 0.0;
+    timeline.bufferClockBaseScheduledSeconds = 0;
+    timeline.bufferClockPausedPlayedSeconds.reset();
+    timeline.bufferClockPausedPlayerSampleTime.reset();
 }
 
 void TTSServicePrivate::finalizeLastTimelineChunkRange()
 {
-    if (!streamingTimelineChunkRanges.empty())
-        streamingTimelineChunkRanges.back().isFinalized = true;
+    if (!timeline.chunkRanges.empty())
+        timeline.chunkRanges.back().isFinalized = true;
 }
 
 void TTSServicePrivate::recordScheduledTimelineAudio(int chunkIndex, double durationSeconds,
                                                      double rawDurationSeconds, std::int64_t rawStartFrame,
                                                      const std::optional<WordTimingTimeline>& wordTiming)
 {
-    const double s = streamingTimelineScheduledDurationSeconds;
-    auto& ranges = streamingTimelineChunkRanges;
+    const double s = timeline.scheduledDurationSeconds;
+    auto& ranges = timeline.chunkRanges;
     if (!ranges.empty() && ranges.back().chunkIndex == chunkIndex &&
         std::abs(ranges.back().endSeconds - s) < 0.000001) {
         auto& last = ranges.back();
@@ -238,7 +238,7 @@ void TTSServicePrivate::recordScheduledTimelineAudio(int chunkIndex, double dura
         range.wordTiming = wordTiming;
         ranges.push_back(std::move(range));
     }
-    streamingTimelineScheduledDurationSeconds = s + durationSeconds;
+    timeline.scheduledDurationSeconds = s + durationSeconds;
 }
 
 std::optional<std::pair<double, double>> TTSServicePrivate::currentPlayerSampleTime() const
@@ -259,22 +259,22 @@ std::optional<double> TTSServicePrivate::authoritativeTimelineElapsedSeconds()
     if (!now)
         return std::nullopt;
     const auto [s, rate] = *now;
-    if (!streamingTimelineReferenceSampleTime) {
+    if (!timeline.referenceSampleTime) {
         bool awaiting;
         {
-            std::lock_guard lock(startupAudioMetricsLock);
-            awaiting = awaitingFirstAudibleOutput;
+            std::lock_guard lock(startup.metricsLock);
+            awaiting = startup.awaitingFirstAudibleOutput;
         }
         if (awaiting)
             return std::nullopt;
-        streamingTimelineReferenceSampleTime = s;
-        streamingTimelineReferenceSampleRate = rate;
+        timeline.referenceSampleTime = s;
+        timeline.referenceSampleRate = rate;
     }
-    const double referenceRate = streamingTimelineReferenceSampleRate.value_or(rate);
+    const double referenceRate = timeline.referenceSampleRate.value_or(rate);
     if (!(referenceRate > 0))
         return std::nullopt;
-    streamingTimelineHasAuthoritativeClock = true;
-    return (s - *streamingTimelineReferenceSampleTime) / referenceRate;
+    timeline.hasAuthoritativeClock = true;
+    return (s - *timeline.referenceSampleTime) / referenceRate;
 }
 
 std::optional<double> TTSServicePrivate::bufferClockPlayedSeconds()
@@ -283,28 +283,28 @@ std::optional<double> TTSServicePrivate::bufferClockPlayedSeconds()
     if (!now || !(now->second > 0))
         return std::nullopt;
     const auto [s, rate] = *now;
-    if (!streamingBufferClockReferenceSampleTime)
-        streamingBufferClockReferenceSampleTime = s;
-    return streamingBufferClockBaseScheduledSeconds +
-           std::max(0.0, s - *streamingBufferClockReferenceSampleTime) / rate;
+    if (!timeline.bufferClockReferenceSampleTime)
+        timeline.bufferClockReferenceSampleTime = s;
+    return timeline.bufferClockBaseScheduledSeconds +
+           std::max(0.0, s - *timeline.bufferClockReferenceSampleTime) / rate;
 }
 
 void TTSServicePrivate::capturePausedPlaybackClocks()
 {
     if (auto elapsed = authoritativeTimelineElapsedSeconds())
-        streamingTimelinePausedElapsedSeconds = *elapsed;
-    else if (!streamingTimelinePausedElapsedSeconds)
-        streamingTimelinePausedElapsedSeconds = 0.0;
+        timeline.pausedElapsedSeconds = *elapsed;
+    else if (!timeline.pausedElapsedSeconds)
+        timeline.pausedElapsedSeconds = 0.0;
     if (const auto now = currentPlayerSampleTime()) {
         const auto [s, rate] = *now;
         if (rate > 0) {
-            if (!streamingBufferClockReferenceSampleTime)
-                streamingBufferClockReferenceSampleTime = s;
-            streamingBufferClockPausedPlayedSeconds =
-                streamingBufferClockBaseScheduledSeconds +
-                std::max(0.0, s - *streamingBufferClockReferenceSampleTime) / rate;
+            if (!timeline.bufferClockReferenceSampleTime)
+                timeline.bufferClockReferenceSampleTime = s;
+            timeline.bufferClockPausedPlayedSeconds =
+                timeline.bufferClockBaseScheduledSeconds +
+                std::max(0.0, s - *timeline.bufferClockReferenceSampleTime) / rate;
         }
-        streamingBufferClockPausedPlayerSampleTime = s;
+        timeline.bufferClockPausedPlayerSampleTime = s;
     }
 }
 

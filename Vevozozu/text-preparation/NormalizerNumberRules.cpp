@@ -1,7 +1,7 @@
-// Rules on measurements, currency, ranges, fractions, percents, degrees, units, ordinals, chapters,
+// Rules on measurements, ranges, fractions, percents, degrees, units, ordinals, chapters,
 // decimals and plain integers.
 
-#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
+#include "Vevozozu/text-preparation/detail/NormalizerNumberRules.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
 #include "Vevozozu/text-preparation/detail/PassText.h"
@@ -11,8 +11,11 @@ namespace vz {
 
 using namespace Qt::StringLiterals;
 using detail::CurrencyPatterns;
+using detail::group;
+using detail::isFollowedBySentenceBoundary;
 using detail::NormalizerPatterns;
 using detail::onOwnText;
+using detail::parseInteger;
 using detail::PassText;
 
 namespace {
@@ -23,25 +26,9 @@ bool isNumeric(QChar c)
     return cat == QChar::Number_DecimalDigit || cat == QChar::Number_Letter || cat == QChar::Number_Other;
 }
 
-QString codeList(const SpeechTextNormalizerPrivate& n)
-{
-    QStringList codes;
-    for (const auto& [code, symbol] : SpeechTextNormalizerPrivate::currencySymbolsByCode())
-        if (n.hasCurrencyWords(symbol))
-            codes.append(code);
-    return codes.join(u'|');
-}
-
 } // namespace
 
-std::shared_ptr<const CurrencyPatterns> SpeechTextNormalizerPrivate::currencyPatternsOfWordSet() const
-{
-    return CurrencyPatterns::forLocalization(m_localization, currencySymbolPattern(),
-                                             dotDecimalCurrencySymbolPattern(),
-                                             flexibleCurrencySymbolPattern(), codeList(*this));
-}
-
-void SpeechTextNormalizerPrivate::normalizeDimensions(PassText& t) const
+void NormalizerNumberRules::normalizeDimensions(PassText& t) const
 {
     const auto& p = NormalizerPatterns::shared();
     t.replace(p.feetAndInches,
@@ -51,25 +38,14 @@ void SpeechTextNormalizerPrivate::normalizeDimensions(PassText& t) const
     t.replace(p.dimensions, [this](const TextMatch& m, const QString& s) { return spokenDimensions(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeCurrencyCodes(PassText& t) const
-{
-    t.replace(NormalizerPatterns::shared().fullwidthYen,
-              [](const TextMatch&, const QString&) { return u"¥"_s; });
-    const auto& c = m_currencyPatterns;
-    t.replace(c->codeBeforeNumber,
-              [this](const TextMatch& m, const QString& s) { return currencySymbolForCode(m, s); });
-    t.replace(c->codeAfterNumber,
-              [this](const TextMatch& m, const QString& s) { return trailingCurrencySymbolForCode(m, s); });
-}
-
-void SpeechTextNormalizerPrivate::normalizeRanges(PassText& t) const
+void NormalizerNumberRules::normalizeRanges(PassText& t) const
 {
     const auto& p = NormalizerPatterns::shared();
-    const auto& c = m_currencyPatterns;
+    const auto* c = &m_money.currencyPatterns();
     t.replace(c->currencyRange,
-              [this](const TextMatch& m, const QString& s) { return spokenCurrencyRange(m, s); });
+              [this](const TextMatch& m, const QString& s) { return m_money.spokenCurrencyRange(m, s); });
     t.replace(c->trailingSymbolCurrencyRange, [this](const TextMatch& m, const QString& s) {
-        return spokenTrailingSymbolCurrencyRange(m, s);
+        return m_money.spokenTrailingSymbolCurrencyRange(m, s);
     });
     t.replace(p.percentRange,
               [this](const TextMatch& m, const QString& s) { return spokenPercentRange(m, s); });
@@ -80,7 +56,7 @@ void SpeechTextNormalizerPrivate::normalizeRanges(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenUnitRange(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeFractions(PassText& t) const
+void NormalizerNumberRules::normalizeFractions(PassText& t) const
 {
     const auto& p = NormalizerPatterns::shared();
     t.replace(p.mixedFraction,
@@ -93,62 +69,49 @@ void SpeechTextNormalizerPrivate::normalizeFractions(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenGlyphFraction(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeCurrencyAmounts(PassText& t) const
-{
-    const auto& c = m_currencyPatterns;
-    t.replace(c->groupedAmount, [this](const TextMatch& m, const QString& s) {
-        return groupedCurrencyAmountReplacement(m, s);
-    });
-    t.replace(c->flexibleAmount, [this](const TextMatch& m, const QString& s) {
-        return flexibleCurrencyAmountReplacement(m, s);
-    });
-    t.replace(c->trailingSymbolAmount,
-              [this](const TextMatch& m, const QString& s) { return spokenTrailingSymbolAmount(m, s); });
-}
-
-void SpeechTextNormalizerPrivate::normalizePercents(PassText& t) const
+void NormalizerNumberRules::normalizePercents(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().percent,
               [this](const TextMatch& m, const QString& s) { return spokenPercent(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeDegrees(PassText& t) const
+void NormalizerNumberRules::normalizeDegrees(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().degrees,
               [this](const TextMatch& m, const QString& s) { return spokenDegrees(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeUnitQuantities(PassText& t) const
+void NormalizerNumberRules::normalizeUnitQuantities(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().unitQuantity,
               [this](const TextMatch& m, const QString& s) { return spokenUnitQuantity(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeOrdinals(PassText& t) const
+void NormalizerNumberRules::normalizeOrdinals(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().ordinal,
               [this](const TextMatch& m, const QString& s) { return spokenOrdinal(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeChapterNumbers(PassText& t) const
+void NormalizerNumberRules::normalizeChapterNumbers(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().chapter,
               [this](const TextMatch& m, const QString& s) { return spokenChapter(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeLeadingDotDecimals(PassText& t) const
+void NormalizerNumberRules::normalizeLeadingDotDecimals(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().leadingDotDecimal,
               [this](const TextMatch& m, const QString& s) { return spokenLeadingDotDecimal(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeDecimals(PassText& t) const
+void NormalizerNumberRules::normalizeDecimals(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().decimal,
               [this](const TextMatch& m, const QString& s) { return spokenDecimal(m, s); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeGroupedIntegers(PassText& t) const
+void NormalizerNumberRules::normalizeGroupedIntegers(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().groupedInteger,
               [this](const TextMatch& m, const QString& s) { return spokenGroupedInteger(m, s); });
@@ -156,60 +119,52 @@ void SpeechTextNormalizerPrivate::normalizeGroupedIntegers(PassText& t) const
 
 // The rules on a text of their own.
 
-QString SpeechTextNormalizerPrivate::normalizeDimensions(const QString& text) const
+QString NormalizerNumberRules::normalizeDimensions(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeDimensions(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeCurrencyCodes(const QString& text) const
-{
-    return onOwnText(text, [this](PassText& t) { normalizeCurrencyCodes(t); });
-}
-QString SpeechTextNormalizerPrivate::normalizeRanges(const QString& text) const
+QString NormalizerNumberRules::normalizeRanges(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeRanges(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeFractions(const QString& text) const
+QString NormalizerNumberRules::normalizeFractions(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeFractions(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeCurrencyAmounts(const QString& text) const
-{
-    return onOwnText(text, [this](PassText& t) { normalizeCurrencyAmounts(t); });
-}
-QString SpeechTextNormalizerPrivate::normalizePercents(const QString& text) const
+QString NormalizerNumberRules::normalizePercents(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizePercents(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeDegrees(const QString& text) const
+QString NormalizerNumberRules::normalizeDegrees(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeDegrees(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeUnitQuantities(const QString& text) const
+QString NormalizerNumberRules::normalizeUnitQuantities(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeUnitQuantities(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeOrdinals(const QString& text) const
+QString NormalizerNumberRules::normalizeOrdinals(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeOrdinals(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeChapterNumbers(const QString& text) const
+QString NormalizerNumberRules::normalizeChapterNumbers(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeChapterNumbers(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeLeadingDotDecimals(const QString& text) const
+QString NormalizerNumberRules::normalizeLeadingDotDecimals(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeLeadingDotDecimals(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeDecimals(const QString& text) const
+QString NormalizerNumberRules::normalizeDecimals(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeDecimals(t); });
 }
-QString SpeechTextNormalizerPrivate::normalizeGroupedIntegers(const QString& text) const
+QString NormalizerNumberRules::normalizeGroupedIntegers(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeGroupedIntegers(t); });
 }
 
-QString SpeechTextNormalizerPrivate::spokenGroupedInteger(const TextMatch& match, const QString& text) const
+QString NormalizerNumberRules::spokenGroupedInteger(const TextMatch& match, const QString& text) const
 {
     const QString number = match.captured(text);
     const QStringView before = QStringView(text).left(match.range().location);
@@ -270,11 +225,163 @@ QString SpeechTextNormalizerPrivate::spokenGroupedInteger(const TextMatch& match
         return number;
 
     const bool negative = number.startsWith(u'-');
-    const auto words =
-        VoiceNumberSpeller::words(negative ? number.mid(1) : number, m_localization.localeIdentifier());
+    const auto words = VoiceNumberSpeller::words(negative ? number.mid(1) : number,
+                                                 m_words.localization().localeIdentifier());
     if (!words)
         return number;
-    return negative ? m_localization.negativeWord() + u' ' + *words : *words;
+    return negative ? m_words.localization().negativeWord() + u' ' + *words : *words;
+}
+
+namespace {
+
+bool isMinusSign(const QString& sign)
+{
+    return sign == u"-";
+}
+
+} // namespace
+
+QString NormalizerNumberRules::spokenDecimal(const TextMatch& match, const QString& text) const
+{
+    return m_words.spokenNumber(group(match, text, 1));
+}
+
+QString NormalizerNumberRules::spokenLeadingDotDecimal(const TextMatch& match, const QString& text) const
+{
+    return m_words.spokenPointDigits(group(match, text, 1), group(match, text, 2));
+}
+
+QString NormalizerNumberRules::spokenPercent(const TextMatch& match, const QString& text) const
+{
+    QString spoken =
+        m_words.spokenNumber(group(match, text, 2)) + u' ' + m_words.localization().percentWord();
+    return isMinusSign(group(match, text, 1)) ? m_words.localization().negativeWord() + u' ' + spoken
+                                              : spoken;
+}
+
+QString NormalizerNumberRules::spokenPercentRange(const TextMatch& match, const QString& text) const
+{
+    const QString& percent = m_words.localization().percentWord();
+    return m_words.spokenNumber(group(match, text, 1)) + u' ' + percent + u' ' +
+           m_words.localization().rangeConnector() + u' ' + m_words.spokenNumber(group(match, text, 2)) +
+           u' ' + percent;
+}
+
+QString NormalizerNumberRules::spokenDegrees(const TextMatch& match, const QString& text) const
+{
+    QStringList parts;
+    if (isMinusSign(group(match, text, 1)))
+        parts.append(m_words.localization().negativeWord());
+    const QString number = group(match, text, 2);
+    parts.append(m_words.spokenNumber(number));
+    parts.append(countsAsOne(number) ? m_words.localization().degreeWords().singular
+                                     : m_words.localization().degreeWords().plural);
+    const QString scale = group(match, text, 3);
+    if (!scale.isEmpty())
+        parts.append(scale.toUpper());
+    return parts.join(u' ');
+}
+
+QString NormalizerNumberRules::spokenDegreeRange(const TextMatch& match, const QString& text) const
+{
+    const auto end = [&](int signGroup, int numberGroup) {
+        const QString spoken = m_words.spokenNumber(group(match, text, numberGroup));
+        return isMinusSign(group(match, text, signGroup))
+                   ? m_words.localization().negativeWord() + u' ' + spoken
+                   : spoken;
+    };
+    const auto degreeWord = [&](int numberGroup) {
+        return countsAsOne(group(match, text, numberGroup)) ? m_words.localization().degreeWords().singular
+                                                            : m_words.localization().degreeWords().plural;
+    };
+    QString spoken = end(1, 2) + u' ' + degreeWord(2) + u' ' + m_words.localization().rangeConnector() +
+                     u' ' + end(3, 4) + u' ' + degreeWord(4);
+    const QString scale = group(match, text, 5);
+    if (!scale.isEmpty())
+        spoken += u' ' + scale.toUpper();
+    return spoken;
+}
+
+QString NormalizerNumberRules::spokenSlashFraction(const TextMatch& match, const QString& text) const
+{
+    return m_words.spokenFraction(parseInteger(group(match, text, 1)).value_or(0),
+                                  parseInteger(group(match, text, 2)).value_or(0));
+}
+
+QString NormalizerNumberRules::spokenMixedFraction(const TextMatch& match, const QString& text) const
+{
+    // The connector is the same English text in every language.
+    return m_words.integerWordsOf(group(match, text, 1)) + u" and "_s +
+           m_words.spokenFraction(parseInteger(group(match, text, 2)).value_or(0),
+                                  parseInteger(group(match, text, 3)).value_or(0));
+}
+
+QString NormalizerNumberRules::spokenGlyphFraction(const TextMatch& match, const QString& text) const
+{
+    const QString glyph = group(match, text, 1);
+    const auto found = glyph.isEmpty() ? m_words.unicodeFractionValues().constEnd()
+                                       : m_words.unicodeFractionValues().constFind(glyph[0]);
+    if (found == m_words.unicodeFractionValues().constEnd())
+        return match.captured(text);
+    return m_words.spokenFraction(found->numerator, found->denominator);
+}
+
+QString NormalizerNumberRules::spokenMixedGlyphFraction(const TextMatch& match, const QString& text) const
+{
+    const QString glyph = group(match, text, 2);
+    const auto found = glyph.isEmpty() ? m_words.unicodeFractionValues().constEnd()
+                                       : m_words.unicodeFractionValues().constFind(glyph[0]);
+    if (found == m_words.unicodeFractionValues().constEnd())
+        return match.captured(text);
+    return m_words.integerWordsOf(group(match, text, 1)) + u" and "_s +
+           m_words.spokenFraction(found->numerator, found->denominator);
+}
+
+QString NormalizerNumberRules::spokenOrdinal(const TextMatch& match, const QString& text) const
+{
+    return m_words.localization().ordinalWords(parseInteger(group(match, text, 1)).value_or(0));
+}
+
+QString NormalizerNumberRules::spokenChapter(const TextMatch& match, const QString& text) const
+{
+    return group(match, text, 1) + u' ' + m_words.spokenNumber(group(match, text, 2));
+}
+
+QString NormalizerNumberRules::spokenUnitQuantity(const TextMatch& match, const QString& text) const
+{
+    const QString number = group(match, text, 1);
+    QString spoken = m_words.spokenNumber(number) + u' ' + m_words.unitWord(group(match, text, 2), number);
+    if (group(match, text, 3) == u"." && isFollowedBySentenceBoundary(match, text))
+        spoken += u'.';
+    return spoken;
+}
+
+QString NormalizerNumberRules::spokenUnitRange(const TextMatch& match, const QString& text) const
+{
+    const QString second = group(match, text, 2);
+    return m_words.spokenNumber(group(match, text, 1)) + u' ' + m_words.localization().rangeConnector() +
+           u' ' + m_words.spokenNumber(second) + u' ' + m_words.unitWord(group(match, text, 3), second);
+}
+
+QString NormalizerNumberRules::spokenFeetAndInches(const TextMatch& match, const QString& text) const
+{
+    const QString feet = group(match, text, 1);
+    const QString inches = group(match, text, 2);
+    return m_words.spokenNumber(feet) + u' ' + m_words.unitWord(u"ft"_s, feet) + u' ' +
+           m_words.spokenNumber(inches) + u' ' + m_words.unitWord(u"in"_s, inches);
+}
+
+QString NormalizerNumberRules::spokenDimensionsWithUnit(const TextMatch& match, const QString& text) const
+{
+    const QString second = group(match, text, 2);
+    return m_words.spokenNumber(group(match, text, 1)) + u' ' + m_words.localization().dimensionConnector() +
+           u' ' + m_words.spokenNumber(second) + u' ' + m_words.unitWord(group(match, text, 3), second);
+}
+
+QString NormalizerNumberRules::spokenDimensions(const TextMatch& match, const QString& text) const
+{
+    return m_words.spokenNumber(group(match, text, 1)) + u' ' + m_words.localization().dimensionConnector() +
+           u' ' + m_words.spokenNumber(group(match, text, 2));
 }
 
 } // namespace vz

@@ -1,7 +1,7 @@
 // Rules on web addresses, e-mail addresses, command-line options, handles, phone numbers, dates, years
 // and clock times.
 
-#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
+#include "Vevozozu/text-preparation/detail/NormalizerWebRules.h"
 
 #include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
 #include "Vevozozu/text-preparation/detail/PassText.h"
@@ -10,10 +10,17 @@
 namespace vz {
 
 using namespace Qt::StringLiterals;
+using detail::collapsingSpaceRunsAndTrimming;
+using detail::countryCodeWord;
+using detail::expandedTwoDigitYear;
+using detail::group;
+using detail::meridiemLetters;
 using detail::NormalizerPatterns;
 using detail::onOwnText;
+using detail::parseInteger;
 using detail::PassText;
 using detail::replacingMatches;
+using detail::splitTrailingPunctuation;
 
 namespace {
 
@@ -27,12 +34,12 @@ bool hasAsciiDigit(const QString& text)
 
 } // namespace
 
-QString SpeechTextNormalizerPrivate::normalizeURLs(const QString& text) const
+QString NormalizerWebRules::normalizeURLs(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeURLs(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeURLs(PassText& t) const
+void NormalizerWebRules::normalizeURLs(PassText& t) const
 {
     // Most texts hold no "://"; without a colon not even that is searched for.
     if (!t.mayHold(detail::chars::colon) || !t.text().contains(u"://"))
@@ -41,13 +48,13 @@ void SpeechTextNormalizerPrivate::normalizeURLs(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenURL(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::spokenURL(const TextMatch& match, const QString& text) const
+QString NormalizerWebRules::spokenURL(const TextMatch& match, const QString& text) const
 {
     const auto [address, trailing] = splitTrailingPunctuation(match.captured(text));
     return spokenURLText(address) + trailing;
 }
 
-QString SpeechTextNormalizerPrivate::spokenURLText(const QString& address) const
+QString NormalizerWebRules::spokenURLText(const QString& address) const
 {
     const auto url = detail::StrictURL::parse(address);
     if (!url) {
@@ -79,7 +86,7 @@ QString SpeechTextNormalizerPrivate::spokenURLText(const QString& address) const
     return collapsingSpaceRunsAndTrimming(parts.join(u' '));
 }
 
-QString SpeechTextNormalizerPrivate::spokenDomain(const QString& domain) const
+QString NormalizerWebRules::spokenDomain(const QString& domain) const
 {
     QStringList labels;
     for (const QString& label : domain.split(u'.', Qt::SkipEmptyParts))
@@ -87,7 +94,7 @@ QString SpeechTextNormalizerPrivate::spokenDomain(const QString& domain) const
     return labels.join(u" dot "_s);
 }
 
-QString SpeechTextNormalizerPrivate::spokenTechnicalToken(const QString& token) const
+QString NormalizerWebRules::spokenTechnicalToken(const QString& token) const
 {
     QString spoken = token;
     spoken.replace(u'.', u" dot "_s);
@@ -98,34 +105,34 @@ QString SpeechTextNormalizerPrivate::spokenTechnicalToken(const QString& token) 
     spoken.replace(u'+', u" plus "_s);
     spoken.replace(u':', u" colon "_s);
     if (hasAsciiDigit(spoken))
-        spoken =
-            replacingMatches(NormalizerPatterns::shared().technicalNumber, spoken,
-                             [this](const TextMatch& m, const QString& t) { return spokenDecimal(m, t); });
+        spoken = replacingMatches(
+            NormalizerPatterns::shared().technicalNumber, spoken,
+            [this](const TextMatch& m, const QString& t) { return m_numbers.spokenDecimal(m, t); });
     return collapsingSpaceRunsAndTrimming(spoken);
 }
 
-QString SpeechTextNormalizerPrivate::normalizeEmailAddresses(const QString& text) const
+QString NormalizerWebRules::normalizeEmailAddresses(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeEmailAddresses(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeEmailAddresses(PassText& t) const
+void NormalizerWebRules::normalizeEmailAddresses(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().email,
               [this](const TextMatch& m, const QString& s) { return spokenEmailAddress(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::spokenEmailAddress(const TextMatch& match, const QString& text) const
+QString NormalizerWebRules::spokenEmailAddress(const TextMatch& match, const QString& text) const
 {
     return spokenTechnicalToken(group(match, text, 1)) + u" at "_s + spokenDomain(group(match, text, 2));
 }
 
-QString SpeechTextNormalizerPrivate::normalizeCommandLineFlags(const QString& text) const
+QString NormalizerWebRules::normalizeCommandLineFlags(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeCommandLineFlags(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeCommandLineFlags(PassText& t) const
+void NormalizerWebRules::normalizeCommandLineFlags(PassText& t) const
 {
     if (!t.mayHold(detail::chars::hyphen) || !t.text().contains(u"--"))
         return;
@@ -133,7 +140,7 @@ void SpeechTextNormalizerPrivate::normalizeCommandLineFlags(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenCommandLineFlag(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::spokenCommandLineFlag(const TextMatch& match, const QString& text) const
+QString NormalizerWebRules::spokenCommandLineFlag(const TextMatch& match, const QString& text) const
 {
     const QString name = group(match, text, 1).split(u'-', Qt::SkipEmptyParts).join(u' ');
     const QString value = group(match, text, 2);
@@ -144,7 +151,7 @@ QString SpeechTextNormalizerPrivate::spokenCommandLineFlag(const TextMatch& matc
     return u"dash dash "_s + name;
 }
 
-QString SpeechTextNormalizerPrivate::spokenFlagValue(const QString& value) const
+QString NormalizerWebRules::spokenFlagValue(const QString& value) const
 {
     qsizetype a = 0, b = value.size();
     const auto isQuote = [](QChar c) { return c == u'"' || c == u'\''; };
@@ -155,47 +162,44 @@ QString SpeechTextNormalizerPrivate::spokenFlagValue(const QString& value) const
     const QString trimmed = value.mid(a, b - a);
     if (trimmed.isEmpty())
         return {};
-    using Rule = QString (SpeechTextNormalizerPrivate::*)(const QString&) const;
-    static constexpr Rule rules[] = {
-        &SpeechTextNormalizerPrivate::normalizeDimensions,
-        &SpeechTextNormalizerPrivate::normalizeRanges,
-        &SpeechTextNormalizerPrivate::normalizeFractions,
-        &SpeechTextNormalizerPrivate::normalizeCurrencyAmounts,
-        &SpeechTextNormalizerPrivate::normalizePercents,
-        &SpeechTextNormalizerPrivate::normalizeDegrees,
-        &SpeechTextNormalizerPrivate::normalizeUnitQuantities,
-        &SpeechTextNormalizerPrivate::normalizeDecimals,
+    // The first of the number and money rules that rewrites the value, in their pipeline order.
+    QString rewritten;
+    const auto rewrites = [&](QString r) {
+        rewritten = std::move(r);
+        return rewritten != trimmed;
     };
-    for (Rule rule : rules) {
-        QString rewritten = (this->*rule)(trimmed);
-        if (rewritten != trimmed)
-            return rewritten;
-    }
+    if (rewrites(m_numbers.normalizeDimensions(trimmed)) || rewrites(m_numbers.normalizeRanges(trimmed)) ||
+        rewrites(m_numbers.normalizeFractions(trimmed)) ||
+        rewrites(m_money.normalizeCurrencyAmounts(trimmed)) ||
+        rewrites(m_numbers.normalizePercents(trimmed)) || rewrites(m_numbers.normalizeDegrees(trimmed)) ||
+        rewrites(m_numbers.normalizeUnitQuantities(trimmed)) ||
+        rewrites(m_numbers.normalizeDecimals(trimmed)))
+        return rewritten;
     const bool plainNumber = trimmed[0] >= u'0' && trimmed[0] <= u'9' &&
                              std::all_of(trimmed.begin(), trimmed.end(),
                                          [](QChar c) { return (c >= u'0' && c <= u'9') || c == u','; });
     if (plainNumber)
-        return spokenNumber(trimmed);
+        return m_words.spokenNumber(trimmed);
     return spokenTechnicalToken(trimmed);
 }
 
-QString SpeechTextNormalizerPrivate::normalizeMentions(const QString& text) const
+QString NormalizerWebRules::normalizeMentions(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMentions(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeMentions(PassText& t) const
+void NormalizerWebRules::normalizeMentions(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().mention,
               [this](const TextMatch& m, const QString& s) { return spokenMention(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::normalizePhoneNumbers(const QString& text) const
+QString NormalizerWebRules::normalizePhoneNumbers(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizePhoneNumbers(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizePhoneNumbers(PassText& t) const
+void NormalizerWebRules::normalizePhoneNumbers(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().phoneParenthesized,
               [this](const TextMatch& m, const QString& s) { return spokenParenthesizedPhoneNumber(m, s); });
@@ -203,34 +207,32 @@ void SpeechTextNormalizerPrivate::normalizePhoneNumbers(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenSeparatedPhoneNumber(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::spokenParenthesizedPhoneNumber(const TextMatch& match,
-                                                                    const QString& text) const
+QString NormalizerWebRules::spokenParenthesizedPhoneNumber(const TextMatch& match, const QString& text) const
 {
     QStringList parts;
     if (const auto code = countryCodeWord(match, text, 1))
-        parts.append(digitWordsOf(*code));
+        parts.append(m_words.digitWordsOf(*code));
     for (int k : {2, 3, 4})
-        parts.append(digitWordsOf(group(match, text, k)));
+        parts.append(m_words.digitWordsOf(group(match, text, k)));
     return parts.join(u", "_s);
 }
 
-QString SpeechTextNormalizerPrivate::spokenSeparatedPhoneNumber(const TextMatch& match,
-                                                                const QString& text) const
+QString NormalizerWebRules::spokenSeparatedPhoneNumber(const TextMatch& match, const QString& text) const
 {
     QStringList parts;
     if (const auto code = countryCodeWord(match, text, 1))
-        parts.append(digitWordsOf(*code));
+        parts.append(m_words.digitWordsOf(*code));
     for (int k : {2, 4, 5})
-        parts.append(digitWordsOf(group(match, text, k)));
+        parts.append(m_words.digitWordsOf(group(match, text, k)));
     return parts.join(u", "_s);
 }
 
-QString SpeechTextNormalizerPrivate::normalizeSlashDates(const QString& text) const
+QString NormalizerWebRules::normalizeSlashDates(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeSlashDates(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeSlashDates(PassText& t) const
+void NormalizerWebRules::normalizeSlashDates(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().slashDate,
               [this](const TextMatch& m, const QString& s) { return spokenSlashDate(m, s); });
@@ -238,81 +240,161 @@ void SpeechTextNormalizerPrivate::normalizeSlashDates(PassText& t) const
               [this](const TextMatch& m, const QString& s) { return spokenCuedShortDate(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::normalizeMonthNameDates(const QString& text) const
+QString NormalizerWebRules::normalizeMonthNameDates(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMonthNameDates(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeMonthNameDates(PassText& t) const
+void NormalizerWebRules::normalizeMonthNameDates(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().monthNameDate,
               [this](const TextMatch& m, const QString& s) { return spokenMonthNameDate(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::normalizeContextualYears(const QString& text) const
+QString NormalizerWebRules::normalizeContextualYears(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeContextualYears(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeContextualYears(PassText& t) const
+void NormalizerWebRules::normalizeContextualYears(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().contextualYear,
               [this](const TextMatch& m, const QString& s) { return spokenContextualYear(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::normalizeMeridiemClockRanges(const QString& text) const
+QString NormalizerWebRules::normalizeMeridiemClockRanges(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMeridiemClockRanges(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeMeridiemClockRanges(PassText& t) const
+void NormalizerWebRules::normalizeMeridiemClockRanges(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().meridiemClockRange,
               [this](const TextMatch& m, const QString& s) { return spokenMeridiemClockRange(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::normalizeMeridiemHourRanges(const QString& text) const
+QString NormalizerWebRules::normalizeMeridiemHourRanges(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMeridiemHourRanges(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeMeridiemHourRanges(PassText& t) const
+void NormalizerWebRules::normalizeMeridiemHourRanges(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().meridiemHourRange,
               [this](const TextMatch& m, const QString& s) { return spokenMeridiemHourRange(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::normalizeClockRanges(const QString& text) const
+QString NormalizerWebRules::normalizeClockRanges(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeClockRanges(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeClockRanges(PassText& t) const
+void NormalizerWebRules::normalizeClockRanges(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().clockRange,
               [this](const TextMatch& m, const QString& s) { return spokenClockRange(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::normalizeMeridiemHours(const QString& text) const
+QString NormalizerWebRules::normalizeMeridiemHours(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMeridiemHours(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeMeridiemHours(PassText& t) const
+void NormalizerWebRules::normalizeMeridiemHours(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().meridiemHour,
               [this](const TextMatch& m, const QString& s) { return spokenMeridiemHour(m, s); });
 }
 
-QString SpeechTextNormalizerPrivate::normalizeMeridiemClockTimes(const QString& text) const
+QString NormalizerWebRules::normalizeMeridiemClockTimes(const QString& text) const
 {
     return onOwnText(text, [this](PassText& t) { normalizeMeridiemClockTimes(t); });
 }
 
-void SpeechTextNormalizerPrivate::normalizeMeridiemClockTimes(PassText& t) const
+void NormalizerWebRules::normalizeMeridiemClockTimes(PassText& t) const
 {
     t.replace(NormalizerPatterns::shared().meridiemClock,
               [this](const TextMatch& m, const QString& s) { return spokenMeridiemClock(m, s); });
+}
+
+// Dates and times.
+
+QString NormalizerWebRules::spokenSlashDate(const TextMatch& match, const QString& text) const
+{
+    return m_words.localization().dateWords(parseInteger(group(match, text, 1)).value_or(0),
+                                            parseInteger(group(match, text, 2)).value_or(0),
+                                            expandedTwoDigitYear(group(match, text, 3)));
+}
+
+QString NormalizerWebRules::spokenCuedShortDate(const TextMatch& match, const QString& text) const
+{
+    const qint64 month = parseInteger(group(match, text, 2)).value_or(0);
+    const qint64 day = parseInteger(group(match, text, 3)).value_or(0);
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return match.captured(text);
+    return group(match, text, 1) + u' ' + m_words.localization().shortDateWords(month, day);
+}
+
+QString NormalizerWebRules::spokenMonthNameDate(const TextMatch& match, const QString& text) const
+{
+    const QString written = group(match, text, 1).left(3);
+    const QStringList& names = SpeechTextLocalization::english().monthNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (QStringView(names[i]).left(3).compare(written, Qt::CaseInsensitive) == 0)
+            return m_words.localization().verboseDateWords(
+                i + 1, parseInteger(group(match, text, 2)).value_or(0), group(match, text, 3));
+    }
+    return match.captured(text);
+}
+
+QString NormalizerWebRules::spokenContextualYear(const TextMatch& match, const QString& text) const
+{
+    return group(match, text, 1) + u' ' + m_words.localization().yearWords(group(match, text, 2));
+}
+
+QString NormalizerWebRules::spokenClockRange(const TextMatch& match, const QString& text) const
+{
+    const auto value = [&](int k) { return parseInteger(group(match, text, k)).value_or(0); };
+    return m_words.localization().clockWords(value(1), value(2)) + u' ' +
+           m_words.localization().rangeConnector() + u' ' +
+           m_words.localization().clockWords(value(3), value(4));
+}
+
+QString NormalizerWebRules::spokenMeridiemClockRange(const TextMatch& match, const QString& text) const
+{
+    const auto value = [&](int k) { return parseInteger(group(match, text, k)).value_or(0); };
+    return m_words.localization().clockWords(value(1), value(2)) + u' ' +
+           meridiemLetters(group(match, text, 3), group(match, text, 4)) + u' ' +
+           m_words.localization().rangeConnector() + u' ' +
+           m_words.localization().clockWords(value(5), value(6)) + u' ' +
+           meridiemLetters(group(match, text, 7), group(match, text, 8));
+}
+
+QString NormalizerWebRules::spokenMeridiemHourRange(const TextMatch& match, const QString& text) const
+{
+    return m_words.integerWordsOf(group(match, text, 1)) + u' ' +
+           meridiemLetters(group(match, text, 2), group(match, text, 3)) + u' ' +
+           m_words.localization().rangeConnector() + u' ' + m_words.integerWordsOf(group(match, text, 4)) +
+           u' ' + meridiemLetters(group(match, text, 5), group(match, text, 6));
+}
+
+QString NormalizerWebRules::spokenMeridiemHour(const TextMatch& match, const QString& text) const
+{
+    return m_words.integerWordsOf(group(match, text, 1)) + u' ' +
+           meridiemLetters(group(match, text, 2), group(match, text, 3));
+}
+
+QString NormalizerWebRules::spokenMeridiemClock(const TextMatch& match, const QString& text) const
+{
+    const auto value = [&](int k) { return parseInteger(group(match, text, k)).value_or(0); };
+    return m_words.localization().clockWords(value(1), value(2)) + u' ' +
+           meridiemLetters(group(match, text, 3), group(match, text, 4));
+}
+
+QString NormalizerWebRules::spokenMention(const TextMatch& match, const QString& text) const
+{
+    const auto [core, trailing] = splitTrailingPunctuation(match.captured(text));
+    return u"at "_s + spokenTechnicalToken(core.mid(1)) + trailing;
 }
 
 } // namespace vz

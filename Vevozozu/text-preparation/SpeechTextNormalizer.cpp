@@ -54,58 +54,6 @@ bool isLetterOrNumber(char32_t c)
 
 } // namespace
 
-SpeechTextNormalizerPrivate::SpeechTextNormalizerPrivate()
-    : m_localization(SpeechTextLocalization::english()),
-      m_supportedShortSlashDateCues(QString::fromUtf16(detail::kShortSlashDateCues)),
-      m_supportedContextualYearCues(QString::fromUtf16(detail::kContextualYearCues)),
-      m_supportedFractionDenominatorPattern(QString::fromUtf16(detail::kFractionDenominators)),
-      m_supportedUnicodeFractionGlyphs(QString::fromUtf16(detail::kFractionGlyphs)),
-      m_unicodeFractionValues{{QChar(0x00BC), {1, 4}}, {QChar(0x00BD), {1, 2}}, {QChar(0x00BE), {3, 4}},
-                              {QChar(0x2150), {1, 7}}, {QChar(0x2151), {1, 9}}, {QChar(0x2152), {1, 10}},
-                              {QChar(0x2153), {1, 3}}, {QChar(0x2154), {2, 3}}, {QChar(0x2155), {1, 5}},
-                              {QChar(0x2156), {2, 5}}, {QChar(0x2157), {3, 5}}, {QChar(0x2158), {4, 5}},
-                              {QChar(0x2159), {1, 6}}, {QChar(0x215A), {5, 6}}, {QChar(0x215B), {1, 8}},
-                              {QChar(0x215C), {3, 8}}, {QChar(0x215D), {5, 8}}, {QChar(0x215E), {7, 8}}}
-{
-    localizationChanged();
-}
-
-void SpeechTextNormalizerPrivate::setLocalization(SpeechTextLocalization localization)
-{
-    m_localization = std::move(localization);
-    localizationChanged();
-}
-
-void SpeechTextNormalizerPrivate::localizationChanged()
-{
-    // A digit's words depend only on the locale.
-    if (m_localization.localeIdentifier() != m_digitWordsLocale || m_digitWords[0].isEmpty()) {
-        m_digitWordsLocale = m_localization.localeIdentifier();
-        for (int d = 0; d < 10; ++d)
-            m_digitWords[size_t(d)] = m_localization.integerWords(d);
-    }
-    // Word sets are shared and immutable: the same set has the same currency patterns.
-    if (&m_localization.currencyWords() != m_currencyWordSet) {
-        m_currencyWordSet = &m_localization.currencyWords();
-        m_currencyPatterns = currencyPatternsOfWordSet();
-    }
-}
-
-QString SpeechTextNormalizerPrivate::digitWordsOf(const QString& digits) const
-{
-    // Each ASCII digit is a grapheme cluster of its own, read as its number's words.
-    const bool ascii = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isAsciiDigit);
-    if (!ascii)
-        return m_localization.digitWords(digits);
-    QString out;
-    for (QChar c : digits) {
-        if (!out.isEmpty())
-            out += u' ';
-        out += m_digitWords[size_t(c.unicode() - u'0')];
-    }
-    return out;
-}
-
 SpeechTextNormalizerPrivate::LanguageMode SpeechTextNormalizerPrivate::languageMode(QStringView languageCode)
 {
     if (languageCode.isEmpty())
@@ -166,34 +114,34 @@ QString SpeechTextNormalizerPrivate::normalize(const QString& input, QStringView
         return finish();
     }
 
-    setLocalization(SpeechTextLocalization::localization(languageCode));
-    normalizeURLs(text);
-    normalizeEmailAddresses(text);
-    normalizeCommandLineFlags(text);
-    normalizeMentions(text);
-    normalizePhoneNumbers(text);
-    normalizeSlashDates(text);
-    normalizeMonthNameDates(text);
-    normalizeContextualYears(text);
-    normalizeMeridiemClockRanges(text);
-    normalizeMeridiemHourRanges(text);
-    normalizeClockRanges(text);
-    normalizeMeridiemHours(text);
-    normalizeMeridiemClockTimes(text);
-    normalizeDimensions(text);
-    normalizeCurrencyCodes(text);
-    normalizeRanges(text);
-    normalizeFractions(text);
-    normalizeCurrencyAmounts(text);
-    normalizePercents(text);
-    normalizeDegrees(text);
-    normalizeUnitQuantities(text);
-    normalizeOrdinals(text);
-    normalizeChapterNumbers(text);
-    normalizeLeadingDotDecimals(text);
-    normalizeDecimals(text);
+    words.setLocalization(SpeechTextLocalization::localization(languageCode));
+    web.normalizeURLs(text);
+    web.normalizeEmailAddresses(text);
+    web.normalizeCommandLineFlags(text);
+    web.normalizeMentions(text);
+    web.normalizePhoneNumbers(text);
+    web.normalizeSlashDates(text);
+    web.normalizeMonthNameDates(text);
+    web.normalizeContextualYears(text);
+    web.normalizeMeridiemClockRanges(text);
+    web.normalizeMeridiemHourRanges(text);
+    web.normalizeClockRanges(text);
+    web.normalizeMeridiemHours(text);
+    web.normalizeMeridiemClockTimes(text);
+    numbers.normalizeDimensions(text);
+    money.normalizeCurrencyCodes(text);
+    numbers.normalizeRanges(text);
+    numbers.normalizeFractions(text);
+    money.normalizeCurrencyAmounts(text);
+    numbers.normalizePercents(text);
+    numbers.normalizeDegrees(text);
+    numbers.normalizeUnitQuantities(text);
+    numbers.normalizeOrdinals(text);
+    numbers.normalizeChapterNumbers(text);
+    numbers.normalizeLeadingDotDecimals(text);
+    numbers.normalizeDecimals(text);
     if (mode == LanguageMode::english)
-        normalizeGroupedIntegers(text);
+        numbers.normalizeGroupedIntegers(text);
     else
         spellLocaleNumbers(text, languageCode);
     if (terminatingListItems(text.text(), text.spare()))
@@ -563,155 +511,6 @@ void SpeechTextNormalizerPrivate::collapsingSpacingAroundPunctuation(PassText& t
     text.replace(p.spaceRuns, [](const TextMatch&, const QString&) { return u" "_s; });
     text.replace(p.spaceBeforePeriod, [](const TextMatch&, const QString&) { return u"."_s; });
     text.replace(p.spaceBeforeComma, [](const TextMatch&, const QString&) { return u","_s; });
-}
-
-// Match helpers.
-
-std::optional<qint64> SpeechTextNormalizerPrivate::parseInteger(QStringView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    bool negative = false;
-    if (text[0] == u'+' || text[0] == u'-') {
-        negative = text[0] == u'-';
-        text = text.mid(1);
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-    // Accumulated as a negative number so that the most negative value fits.
-    qint64 value = 0;
-    constexpr qint64 minimum = std::numeric_limits<qint64>::min();
-    for (QChar c : text) {
-        if (!isAsciiDigit(c))
-            return std::nullopt;
-        const int digit = c.unicode() - u'0';
-        if (value < (minimum + digit) / 10)
-            return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (!negative) {
-        if (value == minimum)
-            return std::nullopt;
-        return -value;
-    }
-    return value;
-}
-
-QString SpeechTextNormalizerPrivate::group(const TextMatch& match, const QString& text, int k)
-{
-    if (!match.hasGroup(k))
-        return {};
-    const auto& r = match.groups[size_t(k)];
-    if (r.location < 0 || r.location + r.length > text.size())
-        return {};
-    return text.mid(r.location, r.length);
-}
-
-std::pair<QString, QString> SpeechTextNormalizerPrivate::splitTrailingPunctuation(const QString& token)
-{
-    qsizetype end = token.size();
-    while (end > 0 && QStringView(u".,!?;:)]}").contains(token[end - 1]))
-        --end;
-    return {token.left(end), token.mid(end)};
-}
-
-QString SpeechTextNormalizerPrivate::collapsingSpaceRunsAndTrimming(const QString& text)
-{
-    return replacingMatches(NormalizerPatterns::shared().spaceRuns, text,
-                            [](const TextMatch&, const QString&) { return u" "_s; })
-        .trimmed();
-}
-
-namespace {
-bool allAsciiDigits(QStringView s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), isAsciiDigit);
-}
-// ^[0-9]{1,3}(?:[.,][0-9]{3})+$
-bool isSeparatorGrouped(QStringView s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && isAsciiDigit(s[i]))
-        ++i;
-    if (i < 1 || i > 3 || i == s.size())
-        return false;
-    while (i < s.size()) {
-        if (s[i] != u'.' && s[i] != u',')
-            return false;
-        if (i + 4 > s.size() || !allAsciiDigits(s.mid(i + 1, 3)))
-            return false;
-        i += 4;
-    }
-    return true;
-}
-} // namespace
-
-std::optional<QString> SpeechTextNormalizerPrivate::canonicalAmountDigits(const QString& amount)
-{
-    const qsizetype last = std::max(amount.lastIndexOf(u'.'), amount.lastIndexOf(u','));
-    if (last < 0)
-        return allAsciiDigits(amount) ? std::optional<QString>(amount) : std::nullopt;
-    const QStringView after = QStringView(amount).mid(last + 1);
-    const QStringView before = QStringView(amount).left(last);
-    if (after.size() == 3 && isSeparatorGrouped(amount))
-        return removingGroupSeparators(amount);
-    if ((after.size() == 1 || after.size() == 2) && allAsciiDigits(after) &&
-        (allAsciiDigits(before) || isSeparatorGrouped(before)))
-        return removingGroupSeparators(before.toString()) + u'.' + after.toString();
-    return std::nullopt;
-}
-
-std::optional<QString> SpeechTextNormalizerPrivate::canonicalMagnitudeWord(const QString& word)
-{
-    if (word == u"billion" || word == u"b")
-        return u"billion"_s;
-    if (word == u"million" || word == u"m")
-        return u"million"_s;
-    if (word == u"thousand" || word == u"k")
-        return u"thousand"_s;
-    return std::nullopt;
-}
-
-bool SpeechTextNormalizerPrivate::isFollowedBySentenceBoundary(const TextMatch& match, const QString& text)
-{
-    const qsizetype end = match.range().end();
-    if (match.range().location < 0 || end > text.size())
-        return false;
-    for (qsizetype i = end; i < text.size();) {
-        char32_t c = text[i].unicode();
-        int width = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            width = 2;
-        }
-        if (!unicode::isWhitespace(c))
-            return unicode::isUppercase(c) || (width == 1 && QStringView(u".!?)]}\"'").contains(text[i]));
-        i += width;
-    }
-    return true;
-}
-
-std::optional<QString> SpeechTextNormalizerPrivate::countryCodeWord(const TextMatch& match,
-                                                                    const QString& text, int k)
-{
-    if (!match.hasGroup(k) || group(match, text, k).trimmed().isEmpty())
-        return std::nullopt;
-    return u"1"_s;
-}
-
-QString SpeechTextNormalizerPrivate::expandedTwoDigitYear(const QString& year)
-{
-    if (year.size() != 2)
-        return year;
-    const auto n = parseInteger(year);
-    if (!n)
-        return year;
-    return QString::number(*n < 70 ? 2000 + *n : 1900 + *n);
-}
-
-QString SpeechTextNormalizerPrivate::meridiemLetters(const QString& first, const QString& second)
-{
-    return first.toUpper() + second.toUpper();
 }
 
 } // namespace vz

@@ -1,14 +1,14 @@
 #pragma once
-// The speech service's inside: its audio graph, streaming, fade, first-audible, preview and engine
-// runtime state, and the steps its operations are built from. TTSService owns one and forwards its
-// operations; the engine's callbacks reach it through tasks posted to its executor that hold its
-// lifetime weakly. Main thread, except where a field says otherwise.
+// The speech service's inside: its audio graph, streaming, fade, first-audible and clock state, and the
+// steps its operations are built from; it holds the preview player and the engines' runtime as parts of
+// their own. TTSService owns one and forwards its operations; the engine's callbacks reach it through
+// tasks posted to its executor that hold its lifetime weakly. Main thread, except where a field says
+// otherwise.
 //
 // The implementation is split by concern: TTSService.cpp (object, graph, session format, full stop),
 // TTSServiceScheduling.cpp (buffers, completions, starvation, crossfade, clocks),
-// TTSServiceFades.cpp (mixer fades, first-audible tap), TTSServiceChunkAudio.cpp (chunk files and
-// memory diagnostics), TTSServiceVoicePreview.cpp (previews), TTSServicePlayback.cpp (the session
-// operations). Engine preparation, synthesis and runtime retirement live in files of their own.
+// TTSServiceFades.cpp (the first-audible tap), TTSServiceChunkAudio.cpp (chunk files and
+// memory diagnostics), TTSServicePlayback.cpp (the session operations).
 
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
@@ -16,9 +16,12 @@
 #include "Vevozozu/speech-service/StreamingPlaybackRecords.h"
 #include "Vevozozu/speech-service/TTSEngineAdapterResolver.h"
 #include "Vevozozu/speech-service/TTSService.h"
+#include "Vevozozu/speech-service/detail/ChunkAudioDiagnostics.h"
 #include "Vevozozu/speech-service/detail/InteractiveRuntimeControlling.h"
-#include "Vevozozu/speech-service/detail/NativeChatterboxOperationRegistry.h"
+#include "Vevozozu/speech-service/detail/MixerOutputFades.h"
+#include "Vevozozu/speech-service/detail/TTSEngineRuntime.h"
 #include "Vevozozu/speech-service/detail/TTSServiceErrors.h"
+#include "Vevozozu/speech-service/detail/VoicePreviewPlayback.h"
 #include "engine-contracts/PreparedAudioChunk.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Executor.h"
@@ -43,73 +46,55 @@
 
 namespace vz {
 
-struct MixerOutputFadeState {
-    float startVolume = 1;
-    float targetVolume = 0;
-    double startDate = 0; // monotonic seconds of the service's executor
-    double durationSeconds = 0;
-    double leadSeconds = 0;
-    std::vector<std::int64_t> pendingSegmentTimes;
-    std::uint32_t segmentFrames = 0;
-    bool operator==(const MixerOutputFadeState&) const = default;
+// The tail of the last scheduled chunk, with what its timeline range needs once it is scheduled.
+struct PendingCrossfadeTail {
+    std::vector<float> samples;
+    int chunkIndex = 0;
+    double rawDurationSeconds = 0;
+    std::int64_t rawStartFrame = 0;
+    double sampleRate = 0;
+    std::optional<WordTimingTimeline> wordTiming;
 };
 
-class TTSServicePrivate;
+// The session's timeline and its two clocks, both read against the player's render time: the
+// authoritative one from the first scheduled chunk, the buffer clock from the scheduled buffers, each
+// with what it held when playback paused.
+struct StreamingTimelineClocks {
+    // The scheduled chunks of the session, from a little before the playing one: a snapshot drops the
+    // ranges that ended more than playedKeptSeconds before it, so snapshots of a long read cost what
+    // the audio ahead costs, not what has played.
+    std::deque<StreamingPlaybackTimelineChunkRange> chunkRanges;
+    static constexpr double playedKeptSeconds = 30;
+    double scheduledDurationSeconds = 0;
+    std::optional<double> referenceSampleTime;
+    std::optional<double> referenceSampleRate;
+    std::optional<double> pausedElapsedSeconds;
+    std::optional<double> terminalElapsedSeconds;
+    bool hasAuthoritativeClock = false;
+    std::optional<double> bufferClockReferenceSampleTime = 0.0;
+    double bufferClockBaseScheduledSeconds = 0;
+    std::optional<double> bufferClockPausedPlayedSeconds;
+    std::optional<double> bufferClockPausedPlayerSampleTime;
+};
 
-// The service's own runtime control over its epoch clock, registries and tracker.
-std::shared_ptr<InteractiveRuntimeControlling> makeServiceRuntimeControl(TTSServicePrivate* service);
+// Startup audio and first-audible detection, guarded by metricsLock (the tap's thread only ever
+// try-locks it).
+struct StartupAudioState {
+    std::mutex metricsLock;
+    StartupAudioMetrics metrics;
+    FirstAudibleOutputHandler firstAudibleOutputHandler;
+    std::optional<QUuid> audibleOutputRequestID;
+    std::optional<FirstAudibleOutputMeasurement> firstAudibleOutputMeasurement;
+    bool hasDeliveredFirstAudibleOutputMeasurement = false;
+    bool hasLoggedFirstAudibleTapBuffer = false;
+    bool awaitingFirstAudibleOutput = false;
+    // The render time of the first audible sample, while the device has yet to play it.
+    std::optional<std::int64_t> firstAudibleSampleTime;
+    std::optional<QDateTime> playbackStartupReferenceDate;
+};
 
 class TTSServicePrivate {
 public:
-    // The runtime lifecycle's records, under the names the service's callers have used.
-    using InteractiveRuntimeEpoch = vz::InteractiveRuntimeEpoch;
-    using InteractiveRuntimeResource = vz::InteractiveRuntimeResource;
-    using InteractiveRuntimeResourceSet = vz::InteractiveRuntimeResourceSet;
-    using InteractiveRuntimeResidency = vz::InteractiveRuntimeResidency;
-    using InteractiveRuntimeAcquisition = vz::InteractiveRuntimeAcquisition;
-    using InteractiveRuntimeRetirementReason = vz::InteractiveRuntimeRetirementReason;
-
-    struct AudioChunkFileDiagnostics {
-        QString path;
-        bool exists = false;
-        std::optional<std::int64_t> sizeBytes;
-        std::optional<QDateTime> modifiedAt;
-        QString headerDescription;
-        QString logDescription() const;
-    };
-
-    enum class ChunkMemoryStage { backendGenerate, backendWrite, appDecode, appSchedule };
-    static QString chunkMemoryStageName(ChunkMemoryStage stage);
-
-    struct PlaybackMemoryPeakRecord {
-        QString backendID;
-        QUuid requestID;
-        int chunkIndex = 0;
-        double memoryMB = 0;
-        bool operator==(const PlaybackMemoryPeakRecord&) const = default;
-    };
-    struct PlaybackMemoryStageRecord {
-        ChunkMemoryStage stage = ChunkMemoryStage::backendGenerate;
-        QString backendID;
-        QUuid requestID;
-        int chunkIndex = 0;
-        double memoryMB = 0;
-        bool operator==(const PlaybackMemoryStageRecord&) const = default;
-    };
-    struct PlaybackMemoryDiagnosticsState {
-        std::optional<PlaybackMemoryPeakRecord> maxBackendResident;
-        std::optional<PlaybackMemoryPeakRecord> maxBackendMLXPeak;
-        std::optional<PlaybackMemoryPeakRecord> maxCacheHitBackendMLXPeak;
-        std::optional<PlaybackMemoryPeakRecord> maxCacheMissBackendMLXPeak;
-        std::optional<PlaybackMemoryPeakRecord> maxAppResident;
-        std::optional<PlaybackMemoryStageRecord> dominantStageObservation;
-        std::optional<int> firstPreparedReferenceReuseChunkIndex;
-        int preparedReferenceReuseHitCount = 0;
-
-        void observe(const BackendChunkDiagnostics& diagnostics, const QUuid& requestID, int chunkIndex);
-        bool operator==(const PlaybackMemoryDiagnosticsState&) const = default;
-    };
-
     using Dependencies = TTSService::Dependencies;
 
     explicit TTSServicePrivate(Dependencies dependencies);
@@ -164,20 +149,7 @@ public:
     std::optional<double> bufferClockPlayedSeconds();
     void capturePausedPlaybackClocks();
 
-    // Mixer fades and first-audible detection.
-    void fadeMainMixerOutput(float target, std::uint64_t durationNanoseconds, bool quick,
-                             bool enforcingMinimumDuration, std::function<void()> completion,
-                             std::function<void()> onCancelled = {});
-    void cancelMixerOutputFade();
-    float currentMixerOutputVolume() const;
-    std::optional<std::pair<std::vector<std::int64_t>, std::uint32_t>>
-    scheduleMixerVolumeRamp(std::uint64_t durationNanoseconds, float from, float to);
-    bool scheduleImmediateMixerVolumeRamp(std::uint64_t durationNanoseconds, float to);
-    void overridePendingMixerRampSegments(const std::vector<std::int64_t>& times, std::uint32_t segmentFrames,
-                                          float volume);
-    void scheduleMixerFadeCompletion(std::uint64_t afterNanoseconds, float finalVolume,
-                                     std::function<void()> completion, std::function<void()> onCancelled);
-    std::optional<AudioParameterInfo> mainMixerOutputVolumeParameter() const;
+    // First-audible detection.
     void installFirstAudibleTap(const QUuid& attemptID);
     void handleFirstAudibleTapBuffer(const PCMBuffer& buffer, std::int64_t firstSampleTime); // tap thread
     // Loop: records the first audible output once the device has played the sample at audibleAt.
@@ -191,25 +163,20 @@ public:
     double secondsSincePlayed(const AudioTime& played, std::int64_t sampleTime);
     static float peakAmplitude(const PCMBuffer& buffer);
     void resetStartupAudioStateLocked();
-    void cancelPlaybackFadeTask();
 
     // Chunk audio loading and diagnostics.
-    static AudioChunkFileDiagnostics audioChunkFileDiagnostics(const QString& path);
-    static QString audioChunkHeaderDescription(const QByteArray& bytes);
     std::vector<float> loadChunkSamples(const QString& path, double expectedSampleRate); // throws
     void logPlaybackMemorySessionSummary() const;
     void copySessionMemoryPeaksToStartupMetricsLocked();
 
-    // Voice preview playback.
-    void
-    playVoicePreview(const QString& path, const QString& displayName, const QString& backendID,
-                     bool deletingFileAfterPlayback); // throws DomainError (52, 53) or the player's error
-    void stopVoicePreview(bool notifyingCompletion);
-    void audioPlayerDidFinishPlaying(const AudioClipPlayer* player, bool successfully);
-    void audioPlayerDecodeErrorDidOccur(const AudioClipPlayer* player);
+    // The parts it holds: the preview player, and the engines with their runtime, which play their
+    // previews on it.
+    VoicePreviewPlayback previews;
+    TTSEngineRuntime engines;
 
-    // The audio graph.
+    // The audio graph, and the fades of its output.
     std::unique_ptr<AudioEngine> audioEngine;
+    MixerOutputFades fades;
     AudioPlayerNode* playerNode = nullptr;
     AudioFormat playbackFormat{24000, 1};
     std::optional<double> activePlaybackSessionSampleRate;
@@ -225,166 +192,30 @@ public:
     bool waitingForDrain = false;
     bool playbackStarved = false;
     std::optional<Completion<void>> drainContinuation;
-    std::optional<std::vector<float>> pendingCrossfadeTail;
-    std::optional<int> pendingCrossfadeTailChunkIndex;
-    std::optional<double> pendingCrossfadeTailRawDurationSeconds;
-    std::optional<std::int64_t> pendingCrossfadeTailRawStartFrame;
-    std::optional<double> pendingCrossfadeTailSampleRate;
-    std::optional<WordTimingTimeline> pendingCrossfadeTailWordTiming;
-    void clearPendingCrossfadeTail();
-    // The scheduled chunks of the session, from a little before the playing one: a snapshot drops the
-    // ranges that ended more than playedTimelineKeptSeconds before it, so snapshots of a long read cost
-    // what the audio ahead costs, not what has played.
-    std::deque<StreamingPlaybackTimelineChunkRange> streamingTimelineChunkRanges;
-    static constexpr double playedTimelineKeptSeconds = 30;
-    double streamingTimelineScheduledDurationSeconds = 0;
-    std::optional<double> streamingTimelineReferenceSampleTime;
-    std::optional<double> streamingTimelineReferenceSampleRate;
-    std::optional<double> streamingTimelinePausedElapsedSeconds;
-    std::optional<double> streamingTimelineTerminalElapsedSeconds;
-    bool streamingTimelineHasAuthoritativeClock = false;
-    std::optional<double> streamingBufferClockReferenceSampleTime = 0.0;
-    double streamingBufferClockBaseScheduledSeconds = 0;
-    std::optional<double> streamingBufferClockPausedPlayedSeconds;
-    std::optional<double> streamingBufferClockPausedPlayerSampleTime;
+    // Held back to crossfade with the next chunk's head; scheduled as it is when the session finishes.
+    std::optional<PendingCrossfadeTail> pendingCrossfadeTail;
+    StreamingTimelineClocks timeline;
 
     // Fades.
     bool isPlaybackPaused = false;
-    struct FadeTask;
-    std::shared_ptr<FadeTask> playbackFadeTask;
     std::uint64_t pauseResumeFadeOutDurationNanoseconds = 350000000;
-    std::optional<MixerOutputFadeState> activeMixerOutputFade;
 
-    // Startup audio and first-audible detection, guarded by startupAudioMetricsLock (the tap's
-    // thread only ever try-locks it).
-    std::mutex startupAudioMetricsLock;
-    StartupAudioMetrics startupAudioMetrics;
-    FirstAudibleOutputHandler firstAudibleOutputHandler;
-    std::optional<QUuid> audibleOutputRequestID;
-    std::optional<FirstAudibleOutputMeasurement> firstAudibleOutputMeasurement;
-    bool hasDeliveredFirstAudibleOutputMeasurement = false;
-    bool hasLoggedFirstAudibleTapBuffer = false;
-    bool awaitingFirstAudibleOutput = false;
-    // The render time of the first audible sample, while the device has yet to play it.
-    std::optional<std::int64_t> firstAudibleSampleTime;
-    std::optional<QDateTime> playbackStartupReferenceDate;
+    StartupAudioState startup;
 
     PlaybackMemoryDiagnosticsState playbackMemoryDiagnosticsState;
-
-    // Voice preview.
-    std::unique_ptr<AudioClipPlayer> previewPlayer;
-    std::optional<QString> previewPlaybackBackendID;
-    PreviewPlaybackCompletionHandler previewPlaybackCompletionHandler;
-    std::optional<QString> previewCleanupURL;
-
-    // Runtime retirement and worker reset.
-    Task<bool> retireInteractiveRuntime(InteractiveRuntimeRetirementReason reason,
-                                        InteractiveRuntimeEpoch epoch);
-    Task<void> shutdownInteractiveRuntime();
-    Task<bool> resetInteractiveWorkers(QString backendID, InteractiveRuntimeEpoch epoch);
-    Task<void> performInteractiveRuntimeRetirement(QString backendID, InteractiveRuntimeResourceSet resources,
-                                                   InteractiveRuntimeRetirementReason reason);
-    InteractiveRuntimeResourceSet interactiveRuntimeResources(const QString& backendID) const;
-    // The resources of the engines this build has an adapter for: what a whole retirement releases.
-    InteractiveRuntimeResourceSet installedInteractiveRuntimeResources() const;
-
-    // Engine preparation and chunk synthesis; failures are DomainError or CancellationError.
-    Task<PreparedAudioChunk> synthesizeChunk(QString text, qint64 chunkIndex, QString backendID,
-                                             std::optional<QString> voiceID, QUuid requestID,
-                                             std::optional<QString> outputPath,
-                                             std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                                             std::optional<SynthesisTextProjection> sourceProjection);
-    Task<PreparedAudioChunk>
-    synthesizeTindrelChunk(QString text, std::optional<QString> voiceID, QUuid requestID, qint64 chunkIndex,
-                           std::optional<QString> outputPath,
-                           std::optional<SynthesisSettingsSnapshot> synthesisSettings,
-                           std::optional<SynthesisTextProjection> sourceProjection);
-    Task<void> prepareBackend(QString backendID, QString voiceID, int workerCount);
-    Task<void> prepareTindrelRuntime();
-    Task<void> preparePocketRuntime(int workerCount);
-    Task<std::optional<int>> residentWorkerCount(QString backendID);
-    Task<void> applyNativeWorkerBudget(QString backendID, int workerCount);
-    QString generatedChunkPath(const QUuid& requestID, qint64 chunkIndex) const;
-    double storedKokoroSpeed() const;
-
-    // Readiness and residency.
-    QString backendReadiness(const QString& backendID); // throws DomainError
-    Task<bool> isInteractiveRuntimeResident();
-    Task<void> retireRuntimeOfOtherBackend(QString keepingBackendID);
-    Task<std::optional<InteractiveRuntimeResidency>>
-    probeResidentInteractiveRuntime(std::optional<QString> backendID,
-                                    std::optional<InteractiveRuntimeResourceSet> candidates);
-
-    // Previews.
-    Task<void> synthesizePronunciationPreview(QString text, QString voiceID, QString backendID,
-                                              std::optional<SynthesisSettingsSnapshot> synthesisSettings);
-    QString voicePreviewClipPath(const QString& backendID, const QString& voiceID) const;
-    QString voicePreviewMetadataPath(const QString& backendID, const QString& voiceID) const;
-    void removeVoicePreviewClip(const QString& backendID, const QString& voiceID) const;
-    VoicePreviewCacheState voicePreviewCacheEntry(const QString& backendID, const QString& voiceID,
-                                                  const VoicePreviewMetadata& expectedMetadata) const;
-    Task<VoicePreviewCacheEntry>
-    prepareVoicePreviewClip(QString backendID, QString voiceID, VoicePreviewMetadata metadata,
-                            std::optional<SynthesisSettingsSnapshot> synthesisSettings, bool forceRegenerate);
-
-    // Native engine assets.
-    bool nativePocketAssetsAreReady() const;
-    NativeChatterboxAssetStatus nativeChatterboxAssetsAreReady() const;
-    void requireNativeStorageResolved() const; // throws DomainError (183)
-    void requirePocketAssetsReady() const;     // throws DomainError (183, 178)
-    void requireChatterboxAssetsReady() const; // throws DomainError (183, 177) or the tokenizer-cache error
-    void repairVerifiedPocketAssets() const;   // throws DomainError (183, 24 of "Vevozozu.PocketNative")
-
-    // Saved voice registries.
-    SavedVoiceRegistryValidation validateSavedVoiceRegistries() const;
-    std::vector<ChatterboxClonedVoice> loadChatterboxClonedVoiceRegistry() const;
-
-    // Engines and runtime.
-    std::shared_ptr<InteractiveRuntimeControlling> interactiveRuntime;
-    TTSEngineAdapterResolver engineAdapterResolver;
-    NativeChatterboxOperationRegistry nativeTindrelOperationRegistry;
-    NativeChatterboxOperationRegistry nativePocketOperationRegistry;
-    NativeChatterboxOperationRegistry nativeChatterboxOperationRegistry;
-    std::shared_ptr<InteractiveRuntimeEpochClock> interactiveRuntimeEpochClock;
-    std::shared_ptr<InteractiveRuntimeLifecycleTracker> interactiveRuntimeLifecycle;
-    InteractiveRuntimeMemoryPressureProvider interactiveRuntimeMemoryPressureProvider;
-    std::shared_ptr<const EngineSpeedSettings> speeds;
-    std::set<QString> engineCatalogBackendIDs;
-    SpeechServiceStorage storage;
-    std::shared_ptr<NativeEngineAssets> nativeAssets;
 
     Executor& executor() const { return *m_executor; }
     WeakLifetime weakLifetime() const { return m_lifetime.weak(); }
     // The audio engines' threads post to the loop through this, never through executor(): the loop
     // may be gone while they still complete buffers.
     const std::shared_ptr<PostGate>& loopGate() const { return m_loopGate; }
-    // The service's own background work (retirements, cancellations): it ends with the service.
-    OwnedTasks& tasks() { return *m_tasks; }
     PCMBufferAllocator& bufferAllocator() const { return *m_bufferAllocator; }
 
 private:
-    struct EngineRuntimeOperation;
-    struct ChunkWork;
-    Task<std::optional<PreparedAudioChunk>> runEngineRuntimeOperation(QString backendID, int workerCount,
-                                                                      std::optional<ChunkWork> work);
-    Task<void> runBackgroundRetirement(InteractiveRuntimeRetirementPlan plan,
-                                       InteractiveRuntimeOperationToken token);
-    NativeChatterboxOperationRegistry& operationRegistry(const QString& backendID);
-    void startSteppedMixerFade(float from, float to, std::uint64_t stepNanoseconds,
-                               std::function<void()> completion, std::function<void()> onCancelled);
-    void runSteppedFadeStep(const std::shared_ptr<FadeTask>& task, int step, float from, float to,
-                            std::uint64_t stepNanoseconds, const std::function<void()>& completion);
-    void finishFadeTask(const std::shared_ptr<FadeTask>& task, float finalVolume,
-                        const std::function<void()>& completion);
-    std::unique_ptr<AudioOutput> makePreviewOutput();
-
     Executor* m_executor = nullptr;
     std::shared_ptr<PostGate> m_loopGate;
     PCMBufferAllocator* m_bufferAllocator = nullptr;
-    std::function<std::unique_ptr<AudioOutput>()> m_previewOutputFactory;
-    std::uint64_t m_previewSerial = 0;
     Lifetime m_lifetime;
-    std::unique_ptr<OwnedTasks> m_tasks;
 };
 
 } // namespace vz

@@ -86,25 +86,24 @@ TEST_F(ChunkAudio, NearRatesLoadStereoGivesItsFirstChannelAndAllocationFailureIs
 
 TEST_F(ChunkAudio, DiagnosticsDescribeTheFileOnDisk)
 {
-    EXPECT_EQ(TTSServicePrivate::audioChunkHeaderDescription(QByteArray("RIFF")), "52494646");
-    EXPECT_EQ(TTSServicePrivate::audioChunkHeaderDescription(QByteArray("RIFF\0\0\0\0WAVE", 12)),
-              "RIFF/WAVE");
-    EXPECT_EQ(TTSServicePrivate::audioChunkHeaderDescription({}), "empty");
+    EXPECT_EQ(audioChunkHeaderDescription(QByteArray("RIFF")), "52494646");
+    EXPECT_EQ(audioChunkHeaderDescription(QByteArray("RIFF\0\0\0\0WAVE", 12)), "RIFF/WAVE");
+    EXPECT_EQ(audioChunkHeaderDescription({}), "empty");
 
-    const auto empty = TTSServicePrivate::audioChunkFileDiagnostics(writeBytes("e.wav", {}));
+    const auto empty = audioChunkFileDiagnostics(writeBytes("e.wav", {}));
     EXPECT_TRUE(empty.logDescription().contains("exists=true header=empty size=0b modified="));
-    const auto missing = TTSServicePrivate::audioChunkFileDiagnostics(dir.filePath("gone.wav"));
+    const auto missing = audioChunkFileDiagnostics(dir.filePath("gone.wav"));
     EXPECT_EQ(missing.logDescription(), "path=" + dir.filePath("gone.wav") + " exists=false header=missing");
 
-    TTSServicePrivate::AudioChunkFileDiagnostics d{
-        "/tmp/c.wav", true, 512, QDateTime(QDate(2026, 3, 23), QTime(14, 5, 9), Qt::UTC), "RIFF/WAVE"};
+    AudioChunkFileDiagnostics d{"/tmp/c.wav", true, 512,
+                                QDateTime(QDate(2026, 3, 23), QTime(14, 5, 9), Qt::UTC), "RIFF/WAVE"};
     EXPECT_EQ(d.logDescription(),
               "path=/tmp/c.wav exists=true header=RIFF/WAVE size=512b modified=2026-03-23T14:05:09Z");
 }
 
 TEST(PlaybackMemoryDiagnostics, KeepsTheEarlierOfEqualPeaksAndCountsOnlyKnownCacheHits)
 {
-    TTSServicePrivate::PlaybackMemoryDiagnosticsState state;
+    PlaybackMemoryDiagnosticsState state;
     const QUuid request = QUuid::createUuid();
     BackendChunkDiagnostics d;
     d.backendID = EngineIdentifier::tindrel;
@@ -127,7 +126,7 @@ TEST(PlaybackMemoryDiagnostics, KeepsTheEarlierOfEqualPeaksAndCountsOnlyKnownCac
     EXPECT_FALSE(state.maxCacheMissBackendMLXPeak);
     EXPECT_EQ(state.firstPreparedReferenceReuseChunkIndex, 1);
     EXPECT_EQ(state.preparedReferenceReuseHitCount, 1);
-    EXPECT_EQ(state.dominantStageObservation->stage, TTSServicePrivate::ChunkMemoryStage::backendWrite);
+    EXPECT_EQ(state.dominantStageObservation->stage, ChunkMemoryStage::backendWrite);
 }
 
 TEST_F(ChunkAudio, ChunkDiagnosticsReachTheStartupMetricsAndAbsentCountsStayAbsent)
@@ -144,7 +143,7 @@ TEST_F(ChunkAudio, ChunkDiagnosticsReachTheStartupMetricsAndAbsentCountsStayAbse
     diagnostics.referenceCacheHit = false;
     c.backendDiagnostics = diagnostics;
     runTask(loop, service->schedulePreparedChunk(c, std::nullopt));
-    const auto& m = internals().startupAudioMetrics;
+    const auto& m = internals().startup.metrics;
     EXPECT_EQ(m.sessionMaxBackendMLXPeakMB, 42.0);
     EXPECT_EQ(m.sessionMaxBackendMLXPeakStage, QString("backend_generate_mlx"));
     EXPECT_EQ(m.sessionMaxCacheMissBackendMLXPeakMB, 42.0);

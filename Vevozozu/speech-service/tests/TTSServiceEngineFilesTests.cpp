@@ -89,10 +89,13 @@ struct EngineFiles : EngineRuntimeFixture {
         metadata.generatedAt = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
         metadata.generatedWith = {"speed=1.0", std::nullopt, {"Kokoro"}};
     }
-    QString clip() const { return internals().voicePreviewClipPath(EngineIdentifier::tindrel, "af_sarah"); }
+    QString clip() const
+    {
+        return internals().engines.voicePreviewClipPath(EngineIdentifier::tindrel, "af_sarah");
+    }
     QString metadataFile() const
     {
-        return internals().voicePreviewMetadataPath(EngineIdentifier::tindrel, "af_sarah");
+        return internals().engines.voicePreviewMetadataPath(EngineIdentifier::tindrel, "af_sarah");
     }
     void write(const QString& path, const QByteArray& bytes)
     {
@@ -129,12 +132,12 @@ struct EngineFiles : EngineRuntimeFixture {
 
 TEST_F(EngineFiles, ClipNamesAndClassification)
 {
-    EXPECT_EQ(internals().voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
-              internals().voicePreviewClipPath(EngineIdentifier::tindrel, "a/b"));
-    EXPECT_EQ(internals().voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
-              internals().voicePreviewClipPath(EngineIdentifier::tindrel, "a-b"));
+    EXPECT_EQ(internals().engines.voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
+              internals().engines.voicePreviewClipPath(EngineIdentifier::tindrel, "a/b"));
+    EXPECT_EQ(internals().engines.voicePreviewClipPath(EngineIdentifier::tindrel, "a:b"),
+              internals().engines.voicePreviewClipPath(EngineIdentifier::tindrel, "a-b"));
     EXPECT_TRUE(internals()
-                    .voicePreviewClipPath(EngineIdentifier::pocketTTS, "pocket_custom:x")
+                    .engines.voicePreviewClipPath(EngineIdentifier::pocketTTS, "pocket_custom:x")
                     .endsWith("/pocket_tts_mlx/pocket_custom-x.wav"));
 
     EXPECT_EQ(state(), VoicePreviewCacheState::Kind::missing);
@@ -257,7 +260,7 @@ TEST_F(EngineFiles, UnwritableMetadataRollsTheOldClipBack)
 
 TEST_F(EngineFiles, PreparationChecksTheCatalogueFirst)
 {
-    write(internals().voicePreviewClipPath(EngineIdentifier::pocketTTS, "v"), "RIFF");
+    write(internals().engines.voicePreviewClipPath(EngineIdentifier::pocketTTS, "v"), "RIFF");
     auto probe = start([](TTSService* s, VoicePreviewMetadata m) -> Task<void> {
         co_await s->prepareVoicePreviewClip(EngineIdentifier::pocketTTS, "v", m, std::nullopt, false);
     }(service.get(), metadata));
@@ -328,7 +331,7 @@ TEST_F(EngineFiles, PronunciationPreviewPlaysTheSynthesisedFileAndDeletesItAfter
     ASSERT_EQ(kokoro->requests.size(), 1u);
     const QString file = kokoro->requests[0].outputURL.toLocalFile();
     EXPECT_TRUE(file.startsWith(dir.filePath("generated/tindrel-vell/")));
-    EXPECT_EQ(internals().previewPlaybackBackendID, QString(EngineIdentifier::tindrel));
+    EXPECT_EQ(internals().previews.previewPlaybackBackendID, QString(EngineIdentifier::tindrel));
     service->stopVoicePreview(false);
     EXPECT_FALSE(QFile::exists(file));
 }

@@ -44,7 +44,8 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     deps.storage.emplace();
     deps.storage->nativeGeneratedAudioRoot = dir.filePath("generated");
     TTSService service(std::move(deps));
-    ASSERT_TRUE(TTSServiceTestAccess::d(service).engineAdapterResolver.adapter(EngineIdentifier::tindrel));
+    ASSERT_TRUE(
+        TTSServiceTestAccess::d(service).engines.engineAdapterResolver.adapter(EngineIdentifier::tindrel));
 
     const QString text = QStringLiteral("Hello there, this is the engine speaking to you.");
     const QUuid requestID = QUuid::createUuid();
@@ -56,7 +57,7 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     EXPECT_EQ(chunk->requestID, requestID);
     EXPECT_EQ(chunk->chunkIndex, 0);
     const QString path = chunk->audioURL.toLocalFile();
-    EXPECT_EQ(path, TTSServiceTestAccess::d(service).generatedChunkPath(requestID, 0));
+    EXPECT_EQ(path, TTSServiceTestAccess::d(service).engines.generatedChunkPath(requestID, 0));
     ASSERT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(chunk->sampleRate, 24000);
     // The file holds what the chunk says it does, and it is speech-length audio for nine words.
@@ -77,17 +78,19 @@ TEST(TTSServiceKestrine, SynthesisesAChunkThroughTheKokoroAdapterAndRetiresTheSe
     test::expectCuesCoverEveryWord(text, timing);
 
     // The tracker recorded the Kestrine runtime; the retirement unloads it.
-    EXPECT_FALSE(TTSServiceTestAccess::d(service).interactiveRuntimeLifecycle->hasRegisteredOperations());
-    EXPECT_EQ(TTSServiceTestAccess::d(service).interactiveRuntimeLifecycle->activeResidency(),
+    EXPECT_FALSE(
+        TTSServiceTestAccess::d(service).engines.interactiveRuntimeLifecycle->hasRegisteredOperations());
+    EXPECT_EQ(TTSServiceTestAccess::d(service).engines.interactiveRuntimeLifecycle->activeResidency(),
               (InteractiveRuntimeResidency{EngineIdentifier::tindrel,
                                            {InteractiveRuntimeResource::tindrelXPCService()}}));
     auto resident = await(service.isInteractiveRuntimeResident());
     EXPECT_EQ(resident.value, true) << resident.errorText().toStdString();
     auto retired = await(service.retireInteractiveRuntime(
         InteractiveRuntimeRetirementReason::idleUnload,
-        TTSServiceTestAccess::d(service).interactiveRuntimeEpochClock->currentEpoch()));
+        TTSServiceTestAccess::d(service).engines.interactiveRuntimeEpochClock->currentEpoch()));
     EXPECT_EQ(retired.value, true) << retired.errorText().toStdString();
-    EXPECT_EQ(TTSServiceTestAccess::d(service).interactiveRuntimeLifecycle->activeResidency(), std::nullopt);
+    EXPECT_EQ(TTSServiceTestAccess::d(service).engines.interactiveRuntimeLifecycle->activeResidency(),
+              std::nullopt);
     auto after = await(service.isInteractiveRuntimeResident());
     EXPECT_EQ(after.value, false) << after.errorText().toStdString();
 }

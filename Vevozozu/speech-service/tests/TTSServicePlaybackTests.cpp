@@ -64,7 +64,7 @@ TEST_F(Playback, TheTimelineKeepsHalfAMinuteOfWhatPlayedAndAllThatIsAhead)
     startSession({}, 1000);
     for (int i = 0; i < 10; ++i)
         schedule(chunk(i, constant(10000, 0.1f), 1000));
-    const double kept = TTSServicePrivate::playedTimelineKeptSeconds;
+    const double kept = StreamingTimelineClocks::playedKeptSeconds;
     std::uint64_t rendered = 0;
     for (const double played : {5.0, 35.0, 70.0, 99.0}) {
         render(std::uint64_t(played * 1000) - rendered);
@@ -312,8 +312,8 @@ TEST_F(Fades, PauseWithTheSettingFadesIn35SegmentsAndCompletesAt430ms)
     startPlaying();
     std::optional<PlaybackFadeOutcome> outcome;
     service->pausePlayback(5000000, true, [&](PlaybackFadeOutcome o) { outcome = o; });
-    ASSERT_TRUE(internals().activeMixerOutputFade);
-    const auto& fade = *internals().activeMixerOutputFade;
+    ASSERT_TRUE(internals().fades.activeMixerOutputFade);
+    const auto& fade = *internals().fades.activeMixerOutputFade;
     ASSERT_EQ(fade.pendingSegmentTimes.size(), 35u);
     EXPECT_EQ(fade.segmentFrames, 240u);
     EXPECT_EQ(fade.pendingSegmentTimes.front(), 2400 + 1200); // 50 ms ahead of the render clock
@@ -334,8 +334,8 @@ TEST_F(Fades, PauseWithTheSettingFadesIn35SegmentsAndCompletesAt430ms)
     EXPECT_EQ(outcome, PlaybackFadeOutcome::finished);
     EXPECT_TRUE(internals().isPlaybackPaused);
     EXPECT_FALSE(internals().playerNode->isPlaying());
-    EXPECT_FALSE(internals().activeMixerOutputFade);
-    EXPECT_FALSE(internals().playbackFadeTask);
+    EXPECT_FALSE(internals().fades.activeMixerOutputFade);
+    EXPECT_FALSE(internals().fades.playbackFadeTask);
     EXPECT_EQ(mixer().outputVolume(), 0.0f);
 }
 
@@ -343,8 +343,8 @@ TEST_F(Fades, InteractiveStopRaisesTheQuickFadeTo20msAndStopsAfter100ms)
 {
     startPlaying();
     service->stopInteractivePlayback(true);
-    ASSERT_TRUE(internals().activeMixerOutputFade);
-    EXPECT_EQ(internals().activeMixerOutputFade->pendingSegmentTimes,
+    ASSERT_TRUE(internals().fades.activeMixerOutputFade);
+    EXPECT_EQ(internals().fades.activeMixerOutputFade->pendingSegmentTimes,
               (std::vector<std::int64_t>{3600, 3840}));
     EXPECT_TRUE(internals().audioEngine->isRunning());
     loop.advance(0.0995);
@@ -373,11 +373,11 @@ TEST_F(Fades, ResumeSupersedesAPendingPauseFadeAndRampsBackIn12ms)
     loop.runUntilIdle();
     EXPECT_EQ(outcome, PlaybackFadeOutcome::cancelled); // the pause's caller is never left waiting
     EXPECT_FALSE(internals().isPlaybackPaused);
-    ASSERT_TRUE(internals().activeMixerOutputFade);
-    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty()); // one immediate ramp
-    EXPECT_DOUBLE_EQ(internals().activeMixerOutputFade->durationSeconds, 0.012);
+    ASSERT_TRUE(internals().fades.activeMixerOutputFade);
+    EXPECT_TRUE(internals().fades.activeMixerOutputFade->pendingSegmentTimes.empty()); // one immediate ramp
+    EXPECT_DOUBLE_EQ(internals().fades.activeMixerOutputFade->durationSeconds, 0.012);
     loop.advance(0.0125);
-    EXPECT_FALSE(internals().activeMixerOutputFade);
+    EXPECT_FALSE(internals().fades.activeMixerOutputFade);
     EXPECT_EQ(mixer().outputVolume(), 1.0f);
 
     // The pause's later segments were rewritten to full volume: nothing goes quiet afterwards.
@@ -394,11 +394,11 @@ TEST_F(Fades, AFadeOutOverAPendingFadeToZeroOnlyReschedulesTheCompletion)
 {
     startPlaying();
     service->pausePlayback(0, true, {});
-    const auto segments = internals().activeMixerOutputFade->pendingSegmentTimes;
+    const auto segments = internals().fades.activeMixerOutputFade->pendingSegmentTimes;
     loop.advance(0.1);
     std::optional<PlaybackFadeOutcome> stopped;
     service->fadeOutAndStopPlayback(200000000, [&](PlaybackFadeOutcome o) { stopped = o; });
-    EXPECT_EQ(internals().activeMixerOutputFade->pendingSegmentTimes, segments);
+    EXPECT_EQ(internals().fades.activeMixerOutputFade->pendingSegmentTimes, segments);
     loop.advance(0.3295); // remaining 0.3 s + 30 ms
     EXPECT_FALSE(stopped);
     loop.advance(0.001);
@@ -412,7 +412,7 @@ TEST_F(Fades, WithoutTheRampableParameterFadesRunIn64Steps)
     startPlaying();
     std::optional<PlaybackFadeOutcome> outcome;
     service->pausePlayback(0, true, [&](PlaybackFadeOutcome o) { outcome = o; });
-    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty());
+    EXPECT_TRUE(internals().fades.activeMixerOutputFade->pendingSegmentTimes.empty());
     loop.runUntilIdle();
     EXPECT_FLOAT_EQ(mixer().outputVolume(), (63.0f / 64.0f) * (63.0f / 64.0f));
     loop.advance(0.00546875 * 31 + 1e-6); // step 32 of 64
@@ -427,8 +427,8 @@ TEST_F(Fades, AZeroFadeThatIsNeitherQuickNorEnforcedSteps64Times1ns)
 {
     mixer().setRampableVolumeParameterAvailable(true);
     bool done = false;
-    internals().fadeMainMixerOutput(0.5f, 0, false, false, [&] { done = true; });
-    EXPECT_TRUE(internals().activeMixerOutputFade->pendingSegmentTimes.empty());
+    internals().fades.fadeMainMixerOutput(0.5f, 0, false, false, [&] { done = true; });
+    EXPECT_TRUE(internals().fades.activeMixerOutputFade->pendingSegmentTimes.empty());
     loop.advance(64e-9 + 1e-12);
     loop.advance(1e-9);
     EXPECT_TRUE(done);
@@ -440,14 +440,14 @@ TEST_F(Fades, PausingWithNothingQueuedCapturesTheClocksAndCompletesAtOnce)
     startSession();
     schedule(chunk(0, constant(24000, 0.5f)));
     render(1100); // first audible at the tap's first buffer; the clock anchors at 1100
-    ASSERT_TRUE(internals().streamingTimelineHasAuthoritativeClock);
+    ASSERT_TRUE(internals().timeline.hasAuthoritativeClock);
     render(1200);
     EXPECT_NEAR(service->streamingPlaybackTimelineSnapshot()->elapsedSeconds, 1200 / 24000.0, 1e-9);
     service->pausePlayback(20000000, false, {});
     render(2400);
     loop.advance(0.2);
     ASSERT_TRUE(internals().isPlaybackPaused);
-    EXPECT_NEAR(*internals().streamingTimelinePausedElapsedSeconds, 3600 / 24000.0, 1e-9);
+    EXPECT_NEAR(*internals().timeline.pausedElapsedSeconds, 3600 / 24000.0, 1e-9);
     render(2400); // paused: the clock stands still
     const auto snapshot = service->streamingPlaybackTimelineSnapshot();
     EXPECT_EQ(snapshot->state, State::paused);
@@ -459,7 +459,7 @@ TEST_F(Fades, PausingWithNothingQueuedCapturesTheClocksAndCompletesAtOnce)
     service->resumePlayback();
     render(240);
     EXPECT_NEAR(service->streamingPlaybackTimelineSnapshot()->elapsedSeconds, 3840 / 24000.0, 1e-9);
-    EXPECT_FALSE(internals().streamingTimelinePausedElapsedSeconds);
+    EXPECT_FALSE(internals().timeline.pausedElapsedSeconds);
 }
 
 TEST_F(Fades, ASessionStartedWhilePausedStaysSilentAndPaused)
@@ -571,18 +571,18 @@ TEST_F(FirstAudible, TheFirstBufferAboveTheThresholdIsMeasuredAndDelivered)
         render(4000);
         if (level == 0.0005f) { // equal is not audible
             EXPECT_TRUE(heard.empty());
-            EXPECT_TRUE(internals().awaitingFirstAudibleOutput);
+            EXPECT_TRUE(internals().startup.awaitingFirstAudibleOutput);
             continue;
         }
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].first, requestID);
-        ASSERT_TRUE(internals().firstAudibleOutputMeasurement);
-        EXPECT_FLOAT_EQ(internals().firstAudibleOutputMeasurement->peakAmplitude, 0.0006f);
-        EXPECT_DOUBLE_EQ(internals().firstAudibleOutputMeasurement->engineRelativeSeconds, 0.25);
-        EXPECT_EQ(internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.25);
-        EXPECT_TRUE(internals().hasDeliveredFirstAudibleOutputMeasurement);
+        ASSERT_TRUE(internals().startup.firstAudibleOutputMeasurement);
+        EXPECT_FLOAT_EQ(internals().startup.firstAudibleOutputMeasurement->peakAmplitude, 0.0006f);
+        EXPECT_DOUBLE_EQ(internals().startup.firstAudibleOutputMeasurement->engineRelativeSeconds, 0.25);
+        EXPECT_EQ(internals().startup.metrics.firstAudibleOutputSeconds, 0.25);
+        EXPECT_TRUE(internals().startup.hasDeliveredFirstAudibleOutputMeasurement);
         // The clock anchors at the detection: the audible buffer ended at frame 3072.
-        EXPECT_DOUBLE_EQ(*internals().streamingTimelineReferenceSampleTime, 4000);
+        EXPECT_DOUBLE_EQ(*internals().timeline.referenceSampleTime, 4000);
     }
 }
 
@@ -591,8 +591,8 @@ TEST_F(FirstAudible, AMeasurementWithoutAHandlerIsDeliveredOnceWhenOneIsSet)
     startSession();
     schedule(chunk(0, constant(3000, 0.1f)));
     render(2048);
-    ASSERT_TRUE(internals().firstAudibleOutputMeasurement);
-    EXPECT_FALSE(internals().hasDeliveredFirstAudibleOutputMeasurement);
+    ASSERT_TRUE(internals().startup.firstAudibleOutputMeasurement);
+    EXPECT_FALSE(internals().startup.hasDeliveredFirstAudibleOutputMeasurement);
     service->setFirstAudibleOutputHandler({});
     EXPECT_TRUE(heard.empty());
     service->setFirstAudibleOutputHandler(handler());
@@ -600,8 +600,8 @@ TEST_F(FirstAudible, AMeasurementWithoutAHandlerIsDeliveredOnceWhenOneIsSet)
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].first, requestID);
     service->stopAndResetStreamingPlayback();
-    EXPECT_FALSE(internals().firstAudibleOutputMeasurement);
-    EXPECT_EQ(internals().startupAudioMetrics, StartupAudioMetrics{});
+    EXPECT_FALSE(internals().startup.firstAudibleOutputMeasurement);
+    EXPECT_EQ(internals().startup.metrics, StartupAudioMetrics{});
 }
 
 TEST_F(FirstAudible, TheFirstAudibleSampleCountsWhenTheDevicePlaysItNotWhenItIsHandedOver)
@@ -614,14 +614,14 @@ TEST_F(FirstAudible, TheFirstAudibleSampleCountsWhenTheDevicePlaysItNotWhenItIsH
     render(3072); // the audible buffer has been rendered, and tapped
     loop.advance(0.1);
     EXPECT_TRUE(heard.empty());
-    EXPECT_TRUE(internals().awaitingFirstAudibleOutput);
-    EXPECT_EQ(internals().firstAudibleSampleTime, 2500);
+    EXPECT_TRUE(internals().startup.awaitingFirstAudibleOutput);
+    EXPECT_EQ(internals().startup.firstAudibleSampleTime, 2500);
     render(1429); // played through frame 2500
     loop.advance(0.005);
     ASSERT_EQ(heard.size(), 1u);
     // At the first 5 ms look after the device played it.
-    EXPECT_GE(*internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.1);
-    EXPECT_LE(*internals().startupAudioMetrics.firstAudibleOutputSeconds, 0.105);
+    EXPECT_GE(*internals().startup.metrics.firstAudibleOutputSeconds, 0.1);
+    EXPECT_LE(*internals().startup.metrics.firstAudibleOutputSeconds, 0.105);
     // Later audible buffers change nothing.
     render(2000);
     loop.advance(0.1);
@@ -636,7 +636,7 @@ TEST_F(FirstAudible, TheFirstAudibleSampleCountsWhenTheDevicePlaysItNotWhenItIsH
     service->stopAndResetStreamingPlayback();
     loop.advance(1);
     EXPECT_TRUE(heard.empty());
-    EXPECT_FALSE(internals().firstAudibleSampleTime);
+    EXPECT_FALSE(internals().startup.firstAudibleSampleTime);
 }
 
 // A device that fails during a session.
@@ -705,9 +705,9 @@ TEST_F(Playback, APreciseStartAtACueDropsWhatPrecedesAndFadesIn)
         prepared.wordTiming = c.timing;
         EXPECT_EQ(schedule(prepared, c.at), c.expected);
         const auto scheduled = 2400 - (c.expected.usedPreciseTiming ? c.expected.appliedFrame : 0) - 240;
-        EXPECT_NEAR(internals().streamingTimelineScheduledDurationSeconds, scheduled / 24000.0, 1e-12);
+        EXPECT_NEAR(internals().timeline.scheduledDurationSeconds, scheduled / 24000.0, 1e-12);
         if (c.expected.appliedFrame == 1200) {
-            EXPECT_EQ(internals().streamingTimelineChunkRanges[0].rawStartFrame, 1200);
+            EXPECT_EQ(internals().timeline.chunkRanges[0].rawStartFrame, 1200);
             output->clearRenderedSamples();
             render(200);
             const auto& out = output->renderedSamples();
@@ -726,17 +726,17 @@ TEST_F(Playback, ShortChunksAreHeldWholeAndNonPositiveDurationsIgnored)
     EXPECT_FALSE(internals().pendingCrossfadeTail);
 
     schedule(chunk(0, constant(240, 0.2f)));
-    EXPECT_EQ(internals().pendingCrossfadeTail->size(), 240u);
-    EXPECT_TRUE(internals().streamingTimelineChunkRanges.empty());
-    EXPECT_EQ(internals().startupAudioMetrics.firstChunkScheduleSeconds, 0.0);
+    EXPECT_EQ(internals().pendingCrossfadeTail->samples.size(), 240u);
+    EXPECT_TRUE(internals().timeline.chunkRanges.empty());
+    EXPECT_EQ(internals().startup.metrics.firstChunkScheduleSeconds, 0.0);
     schedule(chunk(1, constant(1000, 0.2f)));
-    ASSERT_EQ(internals().streamingTimelineChunkRanges.size(), 1u);
-    EXPECT_EQ(internals().streamingTimelineChunkRanges[0].chunkIndex, 1);
+    ASSERT_EQ(internals().timeline.chunkRanges.size(), 1u);
+    EXPECT_EQ(internals().timeline.chunkRanges[0].chunkIndex, 1);
 
     // At 50 Hz, 10 ms rounds to 0 frames: one frame is held back.
     startSession({}, 50);
     schedule(chunk(0, constant(5, 0.2f), 50));
-    EXPECT_EQ(internals().pendingCrossfadeTail->size(), 1u);
+    EXPECT_EQ(internals().pendingCrossfadeTail->samples.size(), 1u);
 }
 
 // Voice previews.
@@ -746,7 +746,7 @@ TEST_F(Playback, APreviewThatPlaysToItsEndOrWhoseDeviceFailsStopsItselfAndDelete
     for (const bool deviceFails : {false, true}) {
         SCOPED_TRACE(deviceFails ? "device fails" : "plays to its end");
         std::vector<std::optional<QString>> finished;
-        internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>& b) {
+        internals().previews.previewPlaybackCompletionHandler = [&](const std::optional<QString>& b) {
             finished.push_back(b);
         };
         const QString clip = writeChunk(constant(480, 0.1f));
@@ -762,7 +762,7 @@ TEST_F(Playback, APreviewThatPlaysToItsEndOrWhoseDeviceFailsStopsItselfAndDelete
         loop.runUntilIdle();
         ASSERT_EQ(finished.size(), 1u);
         EXPECT_EQ(finished[0], QString(EngineIdentifier::tindrel));
-        EXPECT_FALSE(internals().previewPlayer);
+        EXPECT_FALSE(internals().previews.previewPlayer);
         EXPECT_FALSE(QFile::exists(clip));
     }
 }
@@ -770,17 +770,20 @@ TEST_F(Playback, APreviewThatPlaysToItsEndOrWhoseDeviceFailsStopsItselfAndDelete
 TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)
 {
     int finished = 0;
-    internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
+    internals().previews.previewPlaybackCompletionHandler = [&](const std::optional<QString>&) {
+        ++finished;
+    };
     service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel,
                               false);
-    internals().audioPlayerDidFinishPlaying(nullptr, true);
-    auto* older = internals().previewPlayer.get();
+    internals().previews.audioPlayerDidFinishPlaying(nullptr, true);
+    auto* older = internals().previews.previewPlayer.get();
     service->playVoicePreview(writeChunk(constant(100, 0.1f)), "Voice preview", EngineIdentifier::tindrel,
                               false);
-    internals().audioPlayerDidFinishPlaying(older == internals().previewPlayer.get() ? nullptr : older, true);
-    EXPECT_TRUE(internals().previewPlayer);
+    internals().previews.audioPlayerDidFinishPlaying(
+        older == internals().previews.previewPlayer.get() ? nullptr : older, true);
+    EXPECT_TRUE(internals().previews.previewPlayer);
     EXPECT_EQ(finished, 0);
-    internals().audioPlayerDecodeErrorDidOccur(internals().previewPlayer.get());
+    internals().previews.audioPlayerDecodeErrorDidOccur(internals().previews.previewPlayer.get());
     EXPECT_EQ(finished, 1);
     service->stopVoicePreview(true);
     EXPECT_EQ(finished, 2); // stopping with nothing playing still notifies, with no backend
@@ -789,7 +792,9 @@ TEST_F(Playback, AnOlderPreviewsEndLeavesTheNewerOnePlaying)
 TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
 {
     int finished = 0;
-    internals().previewPlaybackCompletionHandler = [&](const std::optional<QString>&) { ++finished; };
+    internals().previews.previewPlaybackCompletionHandler = [&](const std::optional<QString>&) {
+        ++finished;
+    };
     failNextPreviewStart = true;
     const QString clip = writeChunk(constant(100, 0.1f));
     QString message;
@@ -800,7 +805,7 @@ TEST_F(Playback, APreviewThatCannotStartFailsWith53AndRemovesItsClip)
     EXPECT_EQ(message, "Word preview could not start audio playback.");
     EXPECT_FALSE(QFile::exists(clip));
     EXPECT_EQ(finished, 0);
-    EXPECT_FALSE(internals().previewPlayer);
+    EXPECT_FALSE(internals().previews.previewPlayer);
 }
 
 } // namespace
@@ -861,7 +866,7 @@ TEST_F(Playback, AnEngineThatCannotStartFailsTheSessionStartWithNothingArmed)
     output->failNextStart("device busy");
     EXPECT_THROW(startSession(), DomainError);
     EXPECT_EQ(internals().activePlaybackRequestID, requestID);
-    EXPECT_FALSE(internals().awaitingFirstAudibleOutput);
+    EXPECT_FALSE(internals().startup.awaitingFirstAudibleOutput);
     EXPECT_FALSE(internals().audioEngine->isRunning());
     EXPECT_EQ(internals().playbackSchedulingLedger.activeGeneration, 2u);
 }

@@ -75,7 +75,7 @@ TEST_F(Runtime, ChunkSynthesisRunsTheWholeOperationAndFillsTheRequest)
     EXPECT_EQ(request.voiceID, QString("af_sarah"));
     EXPECT_EQ(chunk->audioURL.toLocalFile(), expected);
     EXPECT_EQ(epoch(), 1u);
-    EXPECT_TRUE(internals().nativeTindrelOperationRegistry.operationIDs.isEmpty());
+    EXPECT_TRUE(internals().engines.nativeTindrelOperationRegistry.operationIDs.isEmpty());
     EXPECT_FALSE(tracker->hasRegisteredOperations());
     EXPECT_EQ(tracker->activeResidency(),
               (InteractiveRuntimeResidency{EngineIdentifier::tindrel, {tindrelResource}}));
@@ -214,7 +214,7 @@ TEST_F(Runtime, FailurePathUnregistersWaitsForTheBackgroundRetirementProbesAndEn
     EXPECT_TRUE(events.contains("unload chatterbox_turbo_4bit_mlx"));
     EXPECT_FALSE(probe->done);
     EXPECT_FALSE(events.contains("probe tindrel"));
-    EXPECT_TRUE(internals().nativeTindrelOperationRegistry.operationIDs.isEmpty());
+    EXPECT_TRUE(internals().engines.nativeTindrelOperationRegistry.operationIDs.isEmpty());
     EXPECT_TRUE(tracker->hasRegisteredOperations());
 
     chatterbox->unloadGate.resumeAll();
@@ -264,7 +264,7 @@ TEST_F(Runtime, PlanWithoutBackgroundTokenRetiresBeforePrepare)
     tracker->recordIdleResidency(
         InteractiveRuntimeResidency{EngineIdentifier::chatterboxTurbo4Bit, {chatterboxResource}});
     pressure = InteractiveRuntimeMemoryPressureLevel::warning; // no retirement beside the new work
-    auto probe = start(internals().prepareTindrelRuntime());
+    auto probe = start(internals().engines.prepareTindrelRuntime());
     ASSERT_FALSE(probe->error);
     EXPECT_LT(events.indexOf("unloaded chatterbox_turbo_4bit_mlx"), events.indexOf("prepare tindrel"));
     EXPECT_EQ(tracker->activeResidency(),
@@ -295,8 +295,8 @@ TEST_F(Runtime, CancelInteractiveSynthesisReachesTheRegisteredOperation)
 {
     kokoro->holdSynthesis = true;
     auto probe = start(synthesize("x"));
-    ASSERT_EQ(internals().nativeTindrelOperationRegistry.operationIDs.size(), 1);
-    const QUuid operation = *internals().nativeTindrelOperationRegistry.operationIDs.begin();
+    ASSERT_EQ(internals().engines.nativeTindrelOperationRegistry.operationIDs.size(), 1);
+    const QUuid operation = *internals().engines.nativeTindrelOperationRegistry.operationIDs.begin();
     service->cancelInteractiveSynthesis();
     loop.runUntilIdle();
     EXPECT_EQ(kokoro->cancels, std::vector<QUuid>{operation});
@@ -311,7 +311,7 @@ TEST_F(Runtime, CancelInteractiveSynthesisReachesTheRegisteredOperation)
     } catch (...) {
         ADD_FAILURE() << "a plain cancellation";
     }
-    EXPECT_TRUE(internals().nativeTindrelOperationRegistry.cancellationRequestedIDs.isEmpty());
+    EXPECT_TRUE(internals().engines.nativeTindrelOperationRegistry.cancellationRequestedIDs.isEmpty());
 }
 
 TEST_F(Runtime, PrepareBackendRoutes)
@@ -440,11 +440,11 @@ TEST_F(Runtime, ProbeOrderAndResidencyRecording)
     std::optional<InteractiveRuntimeResidency> found;
     auto probeWith = [&](std::optional<QString> id, std::optional<InteractiveRuntimeResourceSet> candidates) {
         events.clear();
-        start([](TTSServicePrivate* s, std::optional<QString> id,
+        start([](TTSEngineRuntime* s, std::optional<QString> id,
                  std::optional<InteractiveRuntimeResourceSet> c,
                  std::optional<InteractiveRuntimeResidency>* out) -> Task<void> {
             *out = co_await s->probeResidentInteractiveRuntime(id, c);
-        }(&internals(), id, candidates, &found));
+        }(&internals().engines, id, candidates, &found));
         return found;
     };
     EXPECT_EQ(probeWith(QString(EngineIdentifier::tindrel), std::nullopt), std::nullopt);

@@ -406,194 +406,237 @@ qsizetype afterDigit(const QString& t, qsizetype from)
     return d < t.size() ? d + 1 : t.size();
 }
 
+// The literal tokens kept as they are, list items, and the spacing around punctuation.
+LiteralAndSpacingPatterns literalAndSpacingPatterns()
+{
+    namespace ch = chars;
+    return {
+        .codeSpan = Regex::startingWhere<isBacktick>(u"`[^`]+`"_s, 0).needing({ch::backtick}),
+        // The hyphenated identifier without its two look-aheads; they are checked per match, see
+        // protectingLiteralTokens().
+        .hyphenatedIdentifierBody =
+            Regex::startingWhere<startsIdentifier>(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s, 0)
+                .needing({ch::hyphen}),
+        .localeNumber = Regex::startingWhere<startsLocaleNumber, digitOrSign>(
+                            uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0)
+                            .needing({ch::digit}),
+        .listItem = Regex::anywhere(uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
+        .spaceRuns = Regex::startingWhere<startsSpaceRun>(uR"([ \t]{2,})"_s, 0),
+        .spaceBeforePeriod =
+            Regex::startingWhere<isSpaceBeforePeriod, beforeMark<u'.'>>(uR"( \.(?![0-9]))"_s, 0)
+                .needing({ch::period}),
+        .spaceBeforeComma =
+            Regex::startingWhere<isSpaceBeforeComma, beforeMark<u','>>(u" ,"_s, 0).needing({ch::comma}),
+    };
+}
+
+// Addresses, technical numbers, flags, mentions and telephone numbers.
+WebAndContactPatterns webAndContactPatterns()
+{
+    namespace ch = chars;
+    return {
+        .url = Regex::startingWhere<startsURL>(uR"((?<![A-Za-z0-9_])https?://\S+)"_s, kCI)
+                   .needing({ch::colon, ch::slash}),
+        .urlScheme = Regex::anywhere(uR"(^https?://)"_s),
+        .technicalNumber =
+            Regex::numberRuns(uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s, 0,
+                              false)
+                .needing({ch::digit}),
+        .email =
+            Regex::searchingInRuns<nextEmailStart, emailRunEnd, atAfterLocalPart>(
+                uR"((?<![A-Za-z0-9_.+-])([A-Za-z0-9._%+-]+)@([A-Za-z0-9.-]+\.[A-Za-z]{2,})(?![A-Za-z0-9_-]))"_s,
+                0)
+                .needing({ch::at, ch::period}),
+        .commandLineFlag = Regex::startingWhere<startsFlag>(
+                               uR"((?<![A-Za-z0-9_])--([A-Za-z0-9][A-Za-z0-9-]*)(?:=([^\s]+))?)"_s, 0)
+                               .needing({ch::hyphen}),
+        .mention =
+            Regex::startingWhere<startsMention>(uR"((?<![A-Za-z0-9_@.])@([A-Za-z0-9_][A-Za-z0-9._-]*))"_s, 0)
+                .needing({ch::at}),
+        .phoneParenthesized =
+            Regex::startingWhere<startsParenthesizedPhone>(
+                uR"((?<![A-Za-z0-9_.-])(\+1\s+|1[-.])?\(([2-9][0-9]{2})\)\s*([0-9]{3})-([0-9]{4})(?![A-Za-z0-9_-]))"_s,
+                0)
+                .needing({ch::digit, ch::openingParenthesis, ch::closingParenthesis, ch::hyphen}),
+        .phoneSeparated =
+            Regex::startingWhere<startsSeparatedPhone, digitOrPlus>(
+                uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s,
+                0)
+                .needing({ch::digit, ch::hyphen | ch::period}),
+    };
+}
+
+// Dates, years, and clock times with their ranges.
+DateAndTimePatterns dateAndTimePatterns()
+{
+    namespace ch = chars;
+    const uint32_t dashes = ch::hyphen | ch::dash;
+    const QString cues = QString::fromUtf16(kShortSlashDateCues);
+    const QString yearCues = QString::fromUtf16(kContextualYearCues);
+    return {
+        .slashDate =
+            Regex::startingWhere<startsSlashDate, digit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s, 0)
+                .needing({ch::digit, ch::slash}),
+        .cuedShortDate =
+            Regex::startingWhere<startsCue>(uR"((?<![A-Za-z0-9_.-])((?:)"_s + cues +
+                                                uR"())\s+([0-9]{1,2})/([0-9]{1,2})(?![0-9/A-Za-z_-]))"_s,
+                                            kCI)
+                .needing({ch::digit, ch::slash}),
+        .monthNameDate =
+            Regex::startingWhere<startsMonth>(
+                uR"(\b(January|Jan\.?|February|Feb\.?|March|Mar\.?|April|Apr\.?|May|June|Jun\.?|July|Jul\.?|August|Aug\.?|September|Sept?\.?|October|Oct\.?|November|Nov\.?|December|Dec\.?)\s+([0-9]{1,2}),\s+([0-9]{4})\b)"_s,
+                kCI)
+                .needing({ch::digit, ch::comma}),
+        .contextualYear = Regex::startingWhere<startsYearCue>(
+                              uR"((?<![A-Za-z0-9_.-])((?:)"_s + yearCues +
+                                  uR"())\s+(1[0-9]{3}|20[0-9]{2})(?![A-Za-z0-9_-]|\.[0-9]))"_s,
+                              kCI)
+                              .needing({ch::digit}),
+        .meridiemClockRange =
+            Regex::startingWhere<startsClock, digit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0)
+                .needing({ch::digit, ch::colon, dashes}),
+        .meridiemHourRange =
+            Regex::startingWhere<startsMeridiemHourRange, digit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0)
+                .needing({ch::digit, dashes}),
+        .clockRange =
+            Regex::startingWhere<startsClock, digit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s,
+                0)
+                .needing({ch::digit, ch::colon, ch::hyphen}),
+        .meridiemHour =
+            Regex::startingWhere<startsMeridiemHour, digit>(
+                uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0)
+                .needing({ch::digit}),
+        .meridiemClock =
+            Regex::startingWhere<startsClock, digit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
+                0)
+                .needing({ch::digit, ch::colon}),
+    };
+}
+
+// Lengths, dimensions, percentages, degrees and units, alone and as ranges.
+MeasurePatterns measurePatterns()
+{
+    namespace ch = chars;
+    const uint32_t dashes = ch::hyphen | ch::dash;
+    return {
+        .feetAndInches =
+            Regex::numberRuns<contFeet>(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:ft|foot|feet)\.?\s+([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:in|inch|inches)\.?(?![A-Za-z0-9_.-]))"_s,
+                kCI, false)
+                .needing({ch::digit}),
+        .dimensionsWithUnit =
+            Regex::numberRuns<contTimes>(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(in|inch|inches|ft|foot|feet|cm|mm)\.?(?![A-Za-z0-9_.-]))"_s,
+                kCI, false)
+                .needing({ch::digit, ch::times}),
+        .dimensions =
+            Regex::numberRuns<contTimes>(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s,
+                0, false)
+                .needing({ch::digit, ch::times}),
+        .fullwidthYen = Regex::startingWhere<isFullwidthYen>(uR"(\x{FFE5}(?=-?[0-9]))"_s, 0)
+                            .needing({ch::fullwidthYen, ch::digit}),
+        .percentRange =
+            Regex::numberRuns<contPercent>(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)%\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s,
+                0, false)
+                .needing({ch::digit, ch::percent, dashes}),
+        .degreeRange =
+            Regex::numberRuns<contDegree>(
+                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*[-–—]\s*(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
+                kCI, true)
+                .needing({ch::digit, ch::degree, dashes}),
+        .unitRange =
+            Regex::numberRuns<contDash>(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(?![A-Za-z0-9_.-]))"_s,
+                kCI, false)
+                .needing({ch::digit, dashes}),
+        .durationRange =
+            Regex::numberRuns<contDash>(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(seconds?|minutes?|hours?|days?|weeks?|months?|years?)(?![A-Za-z0-9_.-]))"_s,
+                kCI, false)
+                .needing({ch::digit, dashes}),
+        .percent = Regex::numberRuns<contPercent>(
+                       uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s, 0, true)
+                       .needing({ch::digit, ch::percent}),
+        .degrees =
+            Regex::numberRuns<contDegree>(
+                uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
+                kCI, true)
+                .needing({ch::digit, ch::degree}),
+        .unitQuantity =
+            Regex::numberRuns<contUnit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz|km|kg|mg|cm|mm|ml|mph)(\.)?(?![A-Za-z0-9_.-]))"_s,
+                kCI, false)
+                .needing({ch::digit}),
+    };
+}
+
+FractionPatterns fractionPatterns()
+{
+    namespace ch = chars;
+    const QString denominators = QString::fromUtf16(kFractionDenominators);
+    const QString glyphs = QString::fromUtf16(kFractionGlyphs);
+    return {
+        .mixedFraction =
+            Regex::startingWhere<startsMixedFraction, digit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s + denominators + uR"()(?![0-9/A-Za-z_-]))"_s,
+                0)
+                .needing({ch::digit, ch::slash}),
+        .slashFraction =
+            Regex::startingWhere<startsSlashFraction, digit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9]+)/()"_s + denominators + uR"()(?![0-9/A-Za-z_-]))"_s, 0)
+                .needing({ch::digit, ch::slash}),
+        .mixedGlyphFraction =
+            Regex::startingWhere<startsMixedGlyph, digit>(
+                uR"((?<![A-Za-z0-9_.-])([0-9]+)\s*([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0)
+                .needing({ch::digit, ch::fractionGlyph}),
+        .glyphFraction = Regex::startingWhere<glyphG1>(
+                             uR"((?<![A-Za-z0-9_.-])([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0)
+                             .needing({ch::fractionGlyph}),
+    };
+}
+
+// Ordinals, chapter numbers, decimals and grouped integers.
+PlainNumberPatterns plainNumberPatterns()
+{
+    namespace ch = chars;
+    return {
+        .ordinal = Regex::startingWhere<startsOrdinal, digit>(
+                       uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI)
+                       .needing({ch::digit}),
+        .chapter =
+            Regex::startingWhere<startsChapter>(uR"(\b(Chapter)\s+([0-9]+)\b)"_s, kCI).needing({ch::digit}),
+        .leadingDotDecimal = Regex::startingWhere<startsLeadingDot>(
+                                 uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s, 0)
+                                 .needing({ch::digit, ch::period}),
+        .decimal = Regex::startingWhere<startsDecimal, digit>(
+                       uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s, 0)
+                       .needing({ch::digit, ch::period}),
+        .groupedInteger =
+            Regex::startingWhere<startsGroupedInteger, digitOrSign>(
+                uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s,
+                0)
+                .needing({ch::digit}),
+    };
+}
+
 } // namespace
 
 const NormalizerPatterns& NormalizerPatterns::shared()
 {
-    static const NormalizerPatterns patterns = [] {
-        namespace ch = chars;
-        const uint32_t dashes = ch::hyphen | ch::dash;
-        const QString cues = QString::fromUtf16(kShortSlashDateCues);
-        const QString yearCues = QString::fromUtf16(kContextualYearCues);
-        const QString denominators = QString::fromUtf16(kFractionDenominators);
-        const QString glyphs = QString::fromUtf16(kFractionGlyphs);
-        // Each pattern aborts on a typo, at the first normalisation of any test run.
-        return NormalizerPatterns{
-            .codeSpan = Regex::startingWhere<isBacktick>(u"`[^`]+`"_s, 0).needing({ch::backtick}),
-            // The hyphenated identifier without its two look-aheads; they are checked per match, see
-            // protectingLiteralTokens().
-            .hyphenatedIdentifierBody =
-                Regex::startingWhere<startsIdentifier>(uR"(\b[A-Za-z0-9]+(?:-[A-Za-z0-9.]+){2,}\b)"_s, 0)
-                    .needing({ch::hyphen}),
-            .localeNumber = Regex::startingWhere<startsLocaleNumber, digitOrSign>(
-                                uR"((?<![\p{L}\p{N}])-?[0-9]+(?:[.,][0-9]+)*)"_s, 0)
-                                .needing({ch::digit}),
-            .listItem = Regex::anywhere(uR"(^\s*(?:\d+[.)]\s+|•\s+|-\s+(?:\[(?: |x|X)\]\s+)?).+\S\s*$)"_s),
-            .spaceRuns = Regex::startingWhere<startsSpaceRun>(uR"([ \t]{2,})"_s, 0),
-            .spaceBeforePeriod =
-                Regex::startingWhere<isSpaceBeforePeriod, beforeMark<u'.'>>(uR"( \.(?![0-9]))"_s, 0)
-                    .needing({ch::period}),
-            .spaceBeforeComma =
-                Regex::startingWhere<isSpaceBeforeComma, beforeMark<u','>>(u" ,"_s, 0).needing({ch::comma}),
-
-            .url = Regex::startingWhere<startsURL>(uR"((?<![A-Za-z0-9_])https?://\S+)"_s, kCI)
-                       .needing({ch::colon, ch::slash}),
-            .urlScheme = Regex::anywhere(uR"(^https?://)"_s),
-            .technicalNumber =
-                Regex::numberRuns(uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s, 0,
-                                  false)
-                    .needing({ch::digit}),
-            .email =
-                Regex::searchingInRuns<nextEmailStart, emailRunEnd, atAfterLocalPart>(
-                    uR"((?<![A-Za-z0-9_.+-])([A-Za-z0-9._%+-]+)@([A-Za-z0-9.-]+\.[A-Za-z]{2,})(?![A-Za-z0-9_-]))"_s,
-                    0)
-                    .needing({ch::at, ch::period}),
-            .commandLineFlag = Regex::startingWhere<startsFlag>(
-                                   uR"((?<![A-Za-z0-9_])--([A-Za-z0-9][A-Za-z0-9-]*)(?:=([^\s]+))?)"_s, 0)
-                                   .needing({ch::hyphen}),
-            .mention = Regex::startingWhere<startsMention>(
-                           uR"((?<![A-Za-z0-9_@.])@([A-Za-z0-9_][A-Za-z0-9._-]*))"_s, 0)
-                           .needing({ch::at}),
-            .phoneParenthesized =
-                Regex::startingWhere<startsParenthesizedPhone>(
-                    uR"((?<![A-Za-z0-9_.-])(\+1\s+|1[-.])?\(([2-9][0-9]{2})\)\s*([0-9]{3})-([0-9]{4})(?![A-Za-z0-9_-]))"_s,
-                    0)
-                    .needing({ch::digit, ch::openingParenthesis, ch::closingParenthesis, ch::hyphen}),
-            .phoneSeparated =
-                Regex::startingWhere<startsSeparatedPhone, digitOrPlus>(
-                    uR"((?<![A-Za-z0-9_.-])(\+1[-.]|1[-.])?([2-9][0-9]{2})([-.])([0-9]{3})\3([0-9]{4})(?![A-Za-z0-9_-]))"_s,
-                    0)
-                    .needing({ch::digit, ch::hyphen | ch::period}),
-            .slashDate =
-                Regex::startingWhere<startsSlashDate, digit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})/([0-9]{1,2})/([0-9]{2,4})(?![A-Za-z0-9_/-]))"_s, 0)
-                    .needing({ch::digit, ch::slash}),
-            .cuedShortDate =
-                Regex::startingWhere<startsCue>(uR"((?<![A-Za-z0-9_.-])((?:)"_s + cues +
-                                                    uR"())\s+([0-9]{1,2})/([0-9]{1,2})(?![0-9/A-Za-z_-]))"_s,
-                                                kCI)
-                    .needing({ch::digit, ch::slash}),
-            .monthNameDate =
-                Regex::startingWhere<startsMonth>(
-                    uR"(\b(January|Jan\.?|February|Feb\.?|March|Mar\.?|April|Apr\.?|May|June|Jun\.?|July|Jul\.?|August|Aug\.?|September|Sept?\.?|October|Oct\.?|November|Nov\.?|December|Dec\.?)\s+([0-9]{1,2}),\s+([0-9]{4})\b)"_s,
-                    kCI)
-                    .needing({ch::digit, ch::comma}),
-            .contextualYear = Regex::startingWhere<startsYearCue>(
-                                  uR"((?<![A-Za-z0-9_.-])((?:)"_s + yearCues +
-                                      uR"())\s+(1[0-9]{3}|20[0-9]{2})(?![A-Za-z0-9_-]|\.[0-9]))"_s,
-                                  kCI)
-                                  .needing({ch::digit}),
-            .meridiemClockRange =
-                Regex::startingWhere<startsClock, digit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
-                    0)
-                    .needing({ch::digit, ch::colon, dashes}),
-            .meridiemHourRange =
-                Regex::startingWhere<startsMeridiemHourRange, digit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2})\s*([AaPp])\.?([Mm])\.?\s*[-–—]\s*([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
-                    0)
-                    .needing({ch::digit, dashes}),
-            .clockRange =
-                Regex::startingWhere<startsClock, digit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})-([0-9]{1,2}):([0-9]{2})(?![A-Za-z0-9_.-]))"_s,
-                    0)
-                    .needing({ch::digit, ch::colon, ch::hyphen}),
-            .meridiemHour =
-                Regex::startingWhere<startsMeridiemHour, digit>(
-                    uR"((?<![A-Za-z0-9_.:-])([0-9]{1,2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
-                    0)
-                    .needing({ch::digit}),
-            .meridiemClock =
-                Regex::startingWhere<startsClock, digit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9]{1,2}):([0-9]{2})\s*([AaPp])\.?([Mm])(?:\.(?=\s+[a-z]))?(?![A-Za-z0-9_-]))"_s,
-                    0)
-                    .needing({ch::digit, ch::colon}),
-
-            .feetAndInches =
-                Regex::numberRuns<contFeet>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:ft|foot|feet)\.?\s+([0-9][0-9,]*(?:\.[0-9]+)?)\s*(?:in|inch|inches)\.?(?![A-Za-z0-9_.-]))"_s,
-                    kCI, false)
-                    .needing({ch::digit}),
-            .dimensionsWithUnit =
-                Regex::numberRuns<contTimes>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(in|inch|inches|ft|foot|feet|cm|mm)\.?(?![A-Za-z0-9_.-]))"_s,
-                    kCI, false)
-                    .needing({ch::digit, ch::times}),
-            .dimensions =
-                Regex::numberRuns<contTimes>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[x×]\s*([0-9][0-9,]*(?:\.[0-9]+)?)(?![A-Za-z0-9_.-]))"_s,
-                    0, false)
-                    .needing({ch::digit, ch::times}),
-            .fullwidthYen = Regex::startingWhere<isFullwidthYen>(uR"(\x{FFE5}(?=-?[0-9]))"_s, 0)
-                                .needing({ch::fullwidthYen, ch::digit}),
-            .percentRange =
-                Regex::numberRuns<contPercent>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)%\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s,
-                    0, false)
-                    .needing({ch::digit, ch::percent, dashes}),
-            .degreeRange =
-                Regex::numberRuns<contDegree>(
-                    uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*[-–—]\s*(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
-                    kCI, true)
-                    .needing({ch::digit, ch::degree, dashes}),
-            .unitRange =
-                Regex::numberRuns<contDash>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz)(?![A-Za-z0-9_.-]))"_s,
-                    kCI, false)
-                    .needing({ch::digit, dashes}),
-            .durationRange =
-                Regex::numberRuns<contDash>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*[-–—]\s*([0-9][0-9,]*(?:\.[0-9]+)?)\s*(seconds?|minutes?|hours?|days?|weeks?|months?|years?)(?![A-Za-z0-9_.-]))"_s,
-                    kCI, false)
-                    .needing({ch::digit, dashes}),
-            .mixedFraction = Regex::startingWhere<startsMixedFraction, digit>(
-                                 uR"((?<![A-Za-z0-9_.-])([0-9]+)\s+([0-9]+)/()"_s + denominators +
-                                     uR"()(?![0-9/A-Za-z_-]))"_s,
-                                 0)
-                                 .needing({ch::digit, ch::slash}),
-            .slashFraction =
-                Regex::startingWhere<startsSlashFraction, digit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9]+)/()"_s + denominators + uR"()(?![0-9/A-Za-z_-]))"_s, 0)
-                    .needing({ch::digit, ch::slash}),
-            .mixedGlyphFraction =
-                Regex::startingWhere<startsMixedGlyph, digit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9]+)\s*([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0)
-                    .needing({ch::digit, ch::fractionGlyph}),
-            .glyphFraction = Regex::startingWhere<glyphG1>(
-                                 uR"((?<![A-Za-z0-9_.-])([)"_s + glyphs + uR"(])(?![A-Za-z0-9_.-]))"_s, 0)
-                                 .needing({ch::fractionGlyph}),
-            .percent =
-                Regex::numberRuns<contPercent>(
-                    uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)%(?![A-Za-z0-9_-]))"_s, 0, true)
-                    .needing({ch::digit, ch::percent}),
-            .degrees =
-                Regex::numberRuns<contDegree>(
-                    uR"((?<![A-Za-z0-9_.-])(-?)([0-9][0-9,]*(?:\.[0-9]+)?)\s*°\s*([FC])?(?![A-Za-z0-9_-]))"_s,
-                    kCI, true)
-                    .needing({ch::digit, ch::degree}),
-            .unitQuantity =
-                Regex::numberRuns<contUnit>(
-                    uR"((?<![A-Za-z0-9_.-])([0-9][0-9,]*(?:\.[0-9]+)?)\s*(GB|MB|kHz|Hz|lbs?|oz|km|kg|mg|cm|mm|ml|mph)(\.)?(?![A-Za-z0-9_.-]))"_s,
-                    kCI, false)
-                    .needing({ch::digit}),
-            .ordinal = Regex::startingWhere<startsOrdinal, digit>(
-                           uR"((?<![A-Za-z0-9_.-])([0-9]+)(st|nd|rd|th)(?![A-Za-z0-9_.-]))"_s, kCI)
-                           .needing({ch::digit}),
-            .chapter = Regex::startingWhere<startsChapter>(uR"(\b(Chapter)\s+([0-9]+)\b)"_s, kCI)
-                           .needing({ch::digit}),
-            .leadingDotDecimal = Regex::startingWhere<startsLeadingDot>(
-                                     uR"((?<![A-Za-z0-9_/.-])(-?)\.([0-9]+)(?![A-Za-z0-9_-]))"_s, 0)
-                                     .needing({ch::digit, ch::period}),
-            .decimal = Regex::startingWhere<startsDecimal, digit>(
-                           uR"((?<![A-Za-z0-9_.-])([0-9]+\.[0-9]+)(?![A-Za-z0-9_-]))"_s, 0)
-                           .needing({ch::digit, ch::period}),
-            .groupedInteger =
-                Regex::startingWhere<startsGroupedInteger, digitOrSign>(
-                    uR"((?<![\p{L}\p{N}_.,/:-])-?(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)(?![\p{L}\p{N}_/:-]|\.[0-9]|,[0-9]))"_s,
-                    0)
-                    .needing({ch::digit}),
-        };
-    }();
+    // Each pattern aborts on a typo, at the first normalisation of any test run.
+    static const NormalizerPatterns patterns{literalAndSpacingPatterns(), webAndContactPatterns(),
+                                             dateAndTimePatterns(),       measurePatterns(),
+                                             fractionPatterns(),          plainNumberPatterns()};
     return patterns;
 }
 

@@ -31,17 +31,37 @@ inline constexpr char16_t kContextualYearCues[] = u"in|since|until|before|after|
 inline constexpr char16_t kFractionDenominators[] = u"2|3|4|5|6|7|8|9|10|16";
 inline constexpr char16_t kFractionGlyphs[] = u"¼½¾⅐⅑⅒⅓⅔⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞";
 
-struct NormalizerPatterns {
-    using Regex = PassRegex;
+// The patterns by kind; NormalizerPatterns holds every group, so a pass names its pattern directly.
+struct LiteralAndSpacingPatterns {
+    PassRegex codeSpan, hyphenatedIdentifierBody, localeNumber, listItem;
+    PassRegex spaceRuns, spaceBeforePeriod, spaceBeforeComma;
+};
+struct WebAndContactPatterns {
+    PassRegex url, urlScheme, technicalNumber, email, commandLineFlag, mention, phoneParenthesized,
+        phoneSeparated;
+};
+struct DateAndTimePatterns {
+    PassRegex slashDate, cuedShortDate, monthNameDate, contextualYear, meridiemClockRange, meridiemHourRange,
+        clockRange, meridiemHour, meridiemClock;
+};
+struct MeasurePatterns {
+    PassRegex feetAndInches, dimensionsWithUnit, dimensions, fullwidthYen, percentRange, degreeRange,
+        unitRange, durationRange, percent, degrees, unitQuantity;
+};
+struct FractionPatterns {
+    PassRegex mixedFraction, slashFraction, mixedGlyphFraction, glyphFraction;
+};
+struct PlainNumberPatterns {
+    PassRegex ordinal, chapter, leadingDotDecimal, decimal, groupedInteger;
+};
 
-    Regex codeSpan, hyphenatedIdentifierBody, localeNumber, listItem;
-    Regex spaceRuns, spaceBeforePeriod, spaceBeforeComma;
-    Regex url, urlScheme, technicalNumber, email, commandLineFlag, mention, phoneParenthesized,
-        phoneSeparated, slashDate, cuedShortDate, monthNameDate, contextualYear, meridiemClockRange,
-        meridiemHourRange, clockRange, meridiemHour, meridiemClock;
-    Regex feetAndInches, dimensionsWithUnit, dimensions, fullwidthYen, percentRange, degreeRange, unitRange,
-        durationRange, mixedFraction, slashFraction, mixedGlyphFraction, glyphFraction, percent, degrees,
-        unitQuantity, ordinal, chapter, leadingDotDecimal, decimal, groupedInteger;
+struct NormalizerPatterns : LiteralAndSpacingPatterns,
+                            WebAndContactPatterns,
+                            DateAndTimePatterns,
+                            MeasurePatterns,
+                            FractionPatterns,
+                            PlainNumberPatterns {
+    using Regex = PassRegex;
 
     static const NormalizerPatterns& shared();
     // Every pass pattern with its name, for checks that each finds what a plain search finds.

@@ -159,7 +159,8 @@ TEST(LanguageModes, DecideWhichPassesRun)
     EXPECT_EQ(normalizer.normalize(u"42"_s, u"en_US"), u"42"_s);
     // Localised: the rules speak the language's words and the remaining numbers go to the speller.
     EXPECT_EQ(normalizer.normalize(u"42"_s, u"fr-FR"), u"quarante-deux"_s);
-    EXPECT_EQ(SpeechTextNormalizerTestAccess::d(normalizer).localization().localeIdentifier(), u"fr_FR"_s);
+    EXPECT_EQ(SpeechTextNormalizerTestAccess::d(normalizer).words.localization().localeIdentifier(),
+              u"fr_FR"_s);
     EXPECT_EQ(normalizer.normalize(u"2 3/4"_s, u"es-ES"), u"dos and tres cuartos"_s);
     EXPECT_EQ(normalizer.normalize(u"5%"_s, u"es-ES"), u"cinco por ciento"_s);
     // Month names are matched in English whatever the language.
@@ -167,7 +168,8 @@ TEST(LanguageModes, DecideWhichPassesRun)
               SpeechTextLocalization::localization(u"es").verboseDateWords(9, 1, u"1999"_s));
     // A call in the other mode leaves the words of the last call in place.
     normalizer.normalize(u"x"_s, u"ja");
-    EXPECT_EQ(SpeechTextNormalizerTestAccess::d(normalizer).localization().localeIdentifier(), u"es_ES"_s);
+    EXPECT_EQ(SpeechTextNormalizerTestAccess::d(normalizer).words.localization().localeIdentifier(),
+              u"es_ES"_s);
     EXPECT_EQ(normalizer.normalize(u"42"_s), u"forty-two"_s);
 }
 

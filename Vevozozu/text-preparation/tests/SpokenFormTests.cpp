@@ -30,15 +30,15 @@ auto everyPass(std::initializer_list<const char*> locales)
     auto all = detail::NormalizerPatterns::shared().all();
     SpeechTextNormalizerPrivate normalizer;
     for (const char* code : locales) {
-        normalizer.setLocalization(SpeechTextLocalization::localization(QString::fromUtf8(code)));
+        normalizer.words.setLocalization(SpeechTextLocalization::localization(QString::fromUtf8(code)));
         QStringList codes;
-        for (const auto& [c, symbol] : SpeechTextNormalizerPrivate::currencySymbolsByCode())
-            if (normalizer.hasCurrencyWords(symbol))
+        for (const auto& [c, symbol] : NormalizerMoneyRules::currencySymbolsByCode())
+            if (normalizer.money.hasCurrencyWords(symbol))
                 codes.append(c);
         const auto currency = detail::CurrencyPatterns::forLocalization(
-            normalizer.localization(), normalizer.currencySymbolPattern(),
-            normalizer.dotDecimalCurrencySymbolPattern(), normalizer.flexibleCurrencySymbolPattern(),
-            codes.join(u'|'));
+            normalizer.words.localization(), normalizer.money.currencySymbolPattern(),
+            normalizer.money.dotDecimalCurrencySymbolPattern(),
+            normalizer.money.flexibleCurrencySymbolPattern(), codes.join(u'|'));
         for (const auto& entry : currency->all())
             all.push_back(entry);
     }
@@ -275,7 +275,7 @@ TEST(PassPatterns, EveryWhiteSpaceIsSpace)
                 << name << " on \"" << text.toStdString() << "\"";
     }
     SpeechTextNormalizerPrivate n;
-    EXPECT_EQ(n.normalizeDegrees(u"72\u000B°F"_s), u"seventy-two degrees F"_s);
+    EXPECT_EQ(n.numbers.normalizeDegrees(u"72\u000B°F"_s), u"seventy-two degrees F"_s);
 }
 
 // List lines are found without running the item pattern on every line: the same lines must end with a
@@ -333,43 +333,44 @@ TEST(SpokenNumbers, Builders)
         {".5", "zero point five"},
         {"99999999999999999999.5", "zero point five"}};
     for (const auto& [in, out] : numbers)
-        EXPECT_EQ(n.spokenNumber(QString::fromUtf8(in)).toStdString(), out) << in;
+        EXPECT_EQ(n.words.spokenNumber(QString::fromUtf8(in)).toStdString(), out) << in;
 
-    EXPECT_EQ(n.spokenFraction(3, 4), u"three quarters"_s);
-    EXPECT_EQ(n.spokenFraction(1, 2), u"one half"_s);
-    EXPECT_EQ(n.spokenFraction(0, 2), u"zero halves"_s);
-    EXPECT_EQ(n.spokenFraction(1, 32), u"one thirty-twoths"_s);
-    EXPECT_EQ(n.spokenPointDigits(u"-"_s, u"25"_s), u"negative point two five"_s);
-    EXPECT_EQ(n.spokenPointDigits(u"+"_s, u"25"_s), u"point two five"_s);
-    EXPECT_EQ(n.normalizeOrdinals(u"30th 0th 21th"_s), u"thirtieth zeroth twenty-first"_s);
+    EXPECT_EQ(n.words.spokenFraction(3, 4), u"three quarters"_s);
+    EXPECT_EQ(n.words.spokenFraction(1, 2), u"one half"_s);
+    EXPECT_EQ(n.words.spokenFraction(0, 2), u"zero halves"_s);
+    EXPECT_EQ(n.words.spokenFraction(1, 32), u"one thirty-twoths"_s);
+    EXPECT_EQ(n.words.spokenPointDigits(u"-"_s, u"25"_s), u"negative point two five"_s);
+    EXPECT_EQ(n.words.spokenPointDigits(u"+"_s, u"25"_s), u"point two five"_s);
+    EXPECT_EQ(n.numbers.normalizeOrdinals(u"30th 0th 21th"_s), u"thirtieth zeroth twenty-first"_s);
 
     // The mixed-number connector stays English in every language.
-    n.setLocalization(SpeechTextLocalization::localization(u"es"));
-    EXPECT_EQ(n.normalizeFractions(u"3 3/4"_s), u"tres and tres cuartos"_s);
+    n.words.setLocalization(SpeechTextLocalization::localization(u"es"));
+    EXPECT_EQ(n.numbers.normalizeFractions(u"3 3/4"_s), u"tres and tres cuartos"_s);
 }
 
 TEST(SpokenMoney, AmountsAndClasses)
 {
     SpeechTextNormalizerPrivate n;
-    EXPECT_EQ(n.currencySymbolPattern(), u"[\\$£¥€]"_s);
-    EXPECT_EQ(n.dotDecimalCurrencySymbolPattern(), u"[\\$£]"_s);
-    EXPECT_EQ(n.flexibleCurrencySymbolPattern(), u"[¥€]"_s);
-    EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, QString(), u"5"_s, std::nullopt), u"five dollars"_s);
-    EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, u"-"_s, u"1.5"_s, u"million"_s),
+    EXPECT_EQ(n.money.currencySymbolPattern(), u"[\\$£¥€]"_s);
+    EXPECT_EQ(n.money.dotDecimalCurrencySymbolPattern(), u"[\\$£]"_s);
+    EXPECT_EQ(n.money.flexibleCurrencySymbolPattern(), u"[¥€]"_s);
+    EXPECT_EQ(n.money.spokenCurrencyAmount(u"$"_s, QString(), u"5"_s, std::nullopt), u"five dollars"_s);
+    EXPECT_EQ(n.money.spokenCurrencyAmount(u"$"_s, u"-"_s, u"1.5"_s, u"million"_s),
               u"negative one point five million dollars"_s);
-    EXPECT_EQ(n.spokenCurrencyAmount(u"$"_s, QString(), u"1"_s, u"million"_s), u"one million dollars"_s);
+    EXPECT_EQ(n.money.spokenCurrencyAmount(u"$"_s, QString(), u"1"_s, u"million"_s),
+              u"one million dollars"_s);
     // A symbol without words of its own reads with the English dollar words.
-    EXPECT_EQ(n.spokenCurrencyAmount(u"₩"_s, QString(), u"2"_s, std::nullopt), u"two dollars"_s);
+    EXPECT_EQ(n.money.spokenCurrencyAmount(u"₩"_s, QString(), u"2"_s, std::nullopt), u"two dollars"_s);
     const auto dollars = SpeechTextLocalization::english().currencyWords().value(u"$"_s);
-    EXPECT_EQ(n.spokenMajorMinorAmount(u"3.50"_s, dollars), u"three dollars and fifty cents"_s);
-    EXPECT_EQ(n.spokenMajorMinorAmount(u"3.5"_s, dollars), std::nullopt);
-    EXPECT_EQ(n.spokenMajorMinorAmount(u".50"_s, dollars), std::nullopt);
-    EXPECT_EQ(n.spokenMajorMinorAmount(u"1,000.00"_s, dollars), u"one thousand dollars"_s);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::removingGroupSeparators(u"1.234,5x"_s), u"12345x"_s);
+    EXPECT_EQ(n.money.spokenMajorMinorAmount(u"3.50"_s, dollars), u"three dollars and fifty cents"_s);
+    EXPECT_EQ(n.money.spokenMajorMinorAmount(u"3.5"_s, dollars), std::nullopt);
+    EXPECT_EQ(n.money.spokenMajorMinorAmount(u".50"_s, dollars), std::nullopt);
+    EXPECT_EQ(n.money.spokenMajorMinorAmount(u"1,000.00"_s, dollars), u"one thousand dollars"_s);
+    EXPECT_EQ(NormalizerMoneyRules::removingGroupSeparators(u"1.234,5x"_s), u"12345x"_s);
 
     // Spanish words, English fallback for nothing: every symbol has Spanish words.
-    n.setLocalization(SpeechTextLocalization::localization(u"es"));
-    EXPECT_EQ(n.normalizeCurrencyAmounts(u"5 €"_s), u"cinco euros"_s);
+    n.words.setLocalization(SpeechTextLocalization::localization(u"es"));
+    EXPECT_EQ(n.money.normalizeCurrencyAmounts(u"5 €"_s), u"cinco euros"_s);
 }
 
 TEST(MatchHelpers, AmountsYearsMagnitudesIntegers)
@@ -380,26 +381,24 @@ TEST(MatchHelpers, AmountsYearsMagnitudesIntegers)
         {"1,2345", std::nullopt},   {"1,23,456", std::nullopt}, {"12345.678", std::nullopt},
         {"1.2.3", std::nullopt},    {"", std::nullopt},         {"1a", std::nullopt}};
     for (const auto& [in, out] : amounts)
-        EXPECT_EQ(SpeechTextNormalizerPrivate::canonicalAmountDigits(QString::fromUtf8(in)), out) << in;
+        EXPECT_EQ(detail::canonicalAmountDigits(QString::fromUtf8(in)), out) << in;
 
-    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"25"_s), u"2025"_s);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"69"_s), u"2069"_s);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"70"_s), u"1970"_s);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"2024"_s), u"2024"_s);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::expandedTwoDigitYear(u"x1"_s), u"x1"_s);
+    EXPECT_EQ(detail::expandedTwoDigitYear(u"25"_s), u"2025"_s);
+    EXPECT_EQ(detail::expandedTwoDigitYear(u"69"_s), u"2069"_s);
+    EXPECT_EQ(detail::expandedTwoDigitYear(u"70"_s), u"1970"_s);
+    EXPECT_EQ(detail::expandedTwoDigitYear(u"2024"_s), u"2024"_s);
+    EXPECT_EQ(detail::expandedTwoDigitYear(u"x1"_s), u"x1"_s);
 
-    EXPECT_EQ(SpeechTextNormalizerPrivate::canonicalMagnitudeWord(u"k"_s), u"thousand"_s);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::canonicalMagnitudeWord(u"B"_s), std::nullopt);
+    EXPECT_EQ(detail::canonicalMagnitudeWord(u"k"_s), u"thousand"_s);
+    EXPECT_EQ(detail::canonicalMagnitudeWord(u"B"_s), std::nullopt);
 
-    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"+42"), 42);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"-9223372036854775808"),
-              std::numeric_limits<qint64>::min());
-    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"9223372036854775808"), std::nullopt);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"-"), std::nullopt);
-    EXPECT_EQ(SpeechTextNormalizerPrivate::parseInteger(u"1 "), std::nullopt);
+    EXPECT_EQ(detail::parseInteger(u"+42"), 42);
+    EXPECT_EQ(detail::parseInteger(u"-9223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(detail::parseInteger(u"9223372036854775808"), std::nullopt);
+    EXPECT_EQ(detail::parseInteger(u"-"), std::nullopt);
+    EXPECT_EQ(detail::parseInteger(u"1 "), std::nullopt);
 
-    EXPECT_EQ(SpeechTextNormalizerPrivate::splitTrailingPunctuation(u"a.b)."_s),
-              std::make_pair(u"a.b"_s, u")."_s));
+    EXPECT_EQ(detail::splitTrailingPunctuation(u"a.b)."_s), std::make_pair(u"a.b"_s, u")."_s));
     EXPECT_TRUE(SpeechTextNormalizerPrivate::endsWithTerminalPunctuation(u"done!\")  "));
     EXPECT_FALSE(SpeechTextNormalizerPrivate::endsWithTerminalPunctuation(u"\")"));
     EXPECT_EQ(SpeechTextNormalizerPrivate::terminatingListItems(u"- [x] done (today)\r\n• \r- [ ] a b"_s),
@@ -409,7 +408,7 @@ TEST(MatchHelpers, AmountsYearsMagnitudesIntegers)
 TEST(SlashDates, CuedDatesHoldMonthAndDayToRange)
 {
     SpeechTextNormalizerPrivate n;
-    EXPECT_EQ(n.normalizeSlashDates(u"on 13/2, by 0/5, Due 2/30"_s),
+    EXPECT_EQ(n.web.normalizeSlashDates(u"on 13/2, by 0/5, Due 2/30"_s),
               u"on 13/2, by 0/5, Due February thirtieth"_s);
 }
 
@@ -446,8 +445,8 @@ TEST(StrictURL, WhatParsesAndWhatDoesNot)
     EXPECT_EQ(detail::percentDecoded(u"%FF"_s), std::nullopt);
 
     SpeechTextNormalizerPrivate n;
-    EXPECT_EQ(n.spokenURLText(u"https://a.test/%FF"_s), u"a dot test slash %FF"_s);
-    EXPECT_EQ(n.spokenURLText(u"HTTPS://a.test/<b>?q#f"_s),
+    EXPECT_EQ(n.web.spokenURLText(u"https://a.test/%FF"_s), u"a dot test slash %FF"_s);
+    EXPECT_EQ(n.web.spokenURLText(u"HTTPS://a.test/<b>?q#f"_s),
               u"HTTPS: slash slash a.test slash <b> question mark q hash f"_s);
 }
 

@@ -395,26 +395,17 @@ struct RowActivation {
     }
 };
 
-// A convolution on the tiles, its input activated as it is read. Time is cut into tasks that the threads
-// take in turn, so a thread the system runs later than the others takes fewer of them instead of holding
-// the rest up at the end (on a busy machine it often is); where there are too few frames for that (a short
-// chunk's early layers), the output channels are split among the tasks as well. Each task activates the
-// frames it reads into a window of its thread's own, within the level-2 cache, and runs its output
-// channels over it; nothing it makes exists at full length, and no shape needs a kernel made for it first.
-// A short input whose split needs the output channels, or whose large weight would come from memory for
-// every few tiles, is activated once on the threads instead (it is small), and its tasks are mostly groups
-// of output channels over a few tiles each: every group's weight is read once per task, not once per tile,
-// and no window is activated again for each group.
-template <typename In, typename Out>
-void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, const RowActivation& activate,
-                      const TileWeights& weights, std::int64_t outputs, std::int64_t taps, const float* bias,
-                      std::int64_t padding, std::int64_t dilation, Out* y, std::int64_t outLength, bool add)
+// How a tiled convolution's time and output channels are cut into tasks, and how its weights are read.
+struct TiledConvolutionPlan {
+    std::int64_t perTask = 0, timeTasks = 0, groups = 0, perGroup = 0, tasks = 0;
+    std::int64_t sharedWidth = 0, width = 0, reuse = 0, block = 0;
+    bool shared = false, packEachTask = false;
+};
+
+TiledConvolutionPlan planTiledConvolution(std::int64_t channels, std::int64_t blocks, std::int64_t taps,
+                                          std::int64_t reach, std::int64_t nr, std::int64_t tileCount,
+                                          std::int64_t threads)
 {
-    const ConvolutionTiles& tiles = convolutionTiles();
-    const std::int64_t reach = dilation * (taps - 1);
-    const std::int64_t nr = tiles.frames, tileCount = (outLength + nr - 1) / nr;
-    const std::int64_t threads = std::max(at::get_num_threads(), 1);
-    const std::int64_t blocks = outputs / 4;
     const std::int64_t blockWeightBytes = 4 * channels * taps * std::int64_t(sizeof(float));
     constexpr std::int64_t largeWeight = std::int64_t(1) << 20;
     // About half a megabyte of window per thread, and some four tasks per thread to share out.
@@ -447,6 +438,37 @@ void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, c
     // group's weights into a buffer of its thread's as it starts, rather than all of them being packed
     // first at full size (the decoder's: 13 MB written and read back) in a pass of their own.
     const bool packEachTask = shared && timeTasks == 1;
+    return {perTask, timeTasks, groups, perGroup, tasks,       sharedWidth,
+            width,   reuse,     block,  shared,   packEachTask};
+}
+
+// A convolution on the tiles, its input activated as it is read. Time is cut into tasks that the threads
+// take in turn, so a thread the system runs later than the others takes fewer of them instead of holding
+// the rest up at the end (on a busy machine it often is); where there are too few frames for that (a short
+// chunk's early layers), the output channels are split among the tasks as well. Each task activates the
+// frames it reads into a window of its thread's own, within the level-2 cache, and runs its output
+// channels over it; nothing it makes exists at full length, and no shape needs a kernel made for it first.
+// A short input whose split needs the output channels, or whose large weight would come from memory for
+// every few tiles, is activated once on the threads instead (it is small), and its tasks are mostly groups
+// of output channels over a few tiles each: every group's weight is read once per task, not once per tile,
+// and no window is activated again for each group.
+template <typename In, typename Out>
+void tiledConvolution(const In* x, std::int64_t channels, std::int64_t length, const RowActivation& activate,
+                      const TileWeights& weights, std::int64_t outputs, std::int64_t taps, const float* bias,
+                      std::int64_t padding, std::int64_t dilation, Out* y, std::int64_t outLength, bool add)
+{
+    const ConvolutionTiles& tiles = convolutionTiles();
+    const std::int64_t reach = dilation * (taps - 1);
+    const std::int64_t nr = tiles.frames, tileCount = (outLength + nr - 1) / nr;
+    const std::int64_t threads = std::max(at::get_num_threads(), 1);
+    const std::int64_t blocks = outputs / 4;
+    const TiledConvolutionPlan plan =
+        planTiledConvolution(channels, blocks, taps, reach, nr, tileCount, threads);
+    const std::int64_t perTask = plan.perTask, groups = plan.groups, perGroup = plan.perGroup,
+                       tasks = plan.tasks;
+    const std::int64_t sharedWidth = plan.sharedWidth, width = plan.width, reuse = plan.reuse,
+                       block = plan.block;
+    const bool shared = plan.shared, packEachTask = plan.packEachTask;
     const Tensor packed = packEachTask ? Tensor() : weights.packed();
     const float* allBlocks = packEachTask ? nullptr : packed.data_ptr<float>();
     const std::int64_t perBlock = weights.perBlock();
@@ -689,6 +711,73 @@ std::vector<SpanTask> shareOutSpans(std::int64_t spans, double lastShare, std::i
     return best;
 }
 
+// How a transformed convolution's time is cut into spans and tasks, and the sizes of each task's buffers.
+struct WinogradPlan {
+    std::vector<SpanTask> tasks;
+    std::int64_t halo = 0, span = 0, blockRun = 0, columns = 0, rowLength = 0, plane = 0, width = 0,
+                 channelBlock = 0;
+};
+
+WinogradPlan planWinogradConvolution(std::int64_t channels, std::int64_t blocks, int n, std::int64_t pieces,
+                                     std::int64_t dilation, std::int64_t nr, std::int64_t outLength)
+{
+    const std::int64_t period = 4 * dilation;
+    // About 48 kB of transformed input per point a task (four tiles of columns at 128 channels), so that it
+    // and the sums stay in the level-2 cache; as many groups per phase as that leaves after the pieces' halo.
+    const std::int64_t colTiles = std::max<std::int64_t>(2, (std::int64_t(12) << 10) / (channels * nr));
+    const std::int64_t halo = pieces - 1;
+    const std::int64_t groupsPerPhase = std::max<std::int64_t>(1, colTiles * nr / dilation - halo);
+    const std::int64_t span = groupsPerPhase * period;
+    const std::int64_t spans = (outLength + span - 1) / span;
+    const std::int64_t threads = std::max(at::get_num_threads(), 1);
+    std::vector<SpanTask> plan =
+        shareOutSpans(spans, double(outLength - (spans - 1) * span) / double(span), blocks, threads);
+    std::int64_t largestGroup = 1;
+    for (const SpanTask& t : plan)
+        largestGroup = std::max(largestGroup, t.last - t.first);
+    // Eight blocks of four outputs at a time: their sums of every point stay in the level-2 cache.
+    const std::int64_t blockRun = std::min<std::int64_t>(8, largestGroup);
+    const std::int64_t columns = ((dilation * (groupsPerPhase + halo) + nr - 1) / nr) * nr;
+    const std::int64_t rowLength = columns + halo, plane = channels * rowLength;
+    // A tile reads the groups up to (n − 1) / 4 after its own.
+    const std::int64_t width = (groupsPerPhase + halo + (n - 1) / 4) * period;
+    const std::int64_t channelBlock =
+        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((columns + halo) * 4), 8, channels);
+    return {std::move(plan), halo, span, blockRun, columns, rowLength, plane, width, channelBlock};
+}
+
+// One output row of a span, from the rows transformed back (`back`, four of `columns`), its bias added.
+template <typename Out>
+[[gnu::always_inline]] inline void
+storeWinogradRow(const float* back, std::int64_t columns, std::int64_t frames, std::int64_t used,
+                 std::int64_t groups, std::int64_t dilation, float bo, Out* out, bool add)
+{
+    const std::int64_t period = 4 * dilation;
+    // Tile (p, g)'s output i is frame g·4d + p + d·i. At dilation one (four calls in six) the frames are
+    // written in order, tile by tile; at the others, gathered into order they were slower than this scatter.
+    if (dilation == 1) {
+        if constexpr (std::is_same_v<Out, float>)
+            rowKernels().winogradStore(back, columns, frames, bo, out, add);
+        else
+            rowKernels().winogradStoreBf16(back, columns, frames, bo, reinterpret_cast<std::uint16_t*>(out),
+                                           add);
+        return;
+    }
+    for (std::int64_t p = 0; p < dilation; ++p)
+        for (std::int64_t i = 0; i < 4; ++i) {
+            const std::int64_t at = p + dilation * i;
+            const std::int64_t count = std::min(used, (frames - at + period - 1) / period);
+            const float* from = back + i * columns + p * groups;
+            Out* to = out + at;
+            if (add)
+                for (std::int64_t g = 0; g < count; ++g)
+                    toOutput(fromOutput(to[g * period]) + (from[g] + bo), to[g * period]);
+            else
+                for (std::int64_t g = 0; g < count; ++g)
+                    toOutput(from[g] + bo, to[g * period]);
+        }
+}
+
 // A convolution through Winograd's F(4, q): whole for three and seven taps (per output and input channel
 // 1.5 and 2.5 products against 3 and 7), other kernels in pieces of four taps, the last one padded with
 // zero taps (1.75 products per four taps against 4). A dilation d runs on its phases: the tiles are 4d
@@ -711,28 +800,13 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
     const float* packedWeights = packed.data_ptr<float>();
     const std::int64_t perBlock = 4 * channels * pieces, blocks = outputs / 4;
 
-    // About 48 kB of transformed input per point a task (four tiles of columns at 128 channels), so that it
-    // and the sums stay in the level-2 cache; as many groups per phase as that leaves after the pieces' halo.
-    const std::int64_t colTiles = std::max<std::int64_t>(2, (std::int64_t(12) << 10) / (channels * nr));
-    const std::int64_t halo = pieces - 1;
-    const std::int64_t groupsPerPhase = std::max<std::int64_t>(1, colTiles * nr / dilation - halo);
-    const std::int64_t span = groupsPerPhase * period;
-    const std::int64_t spans = (outLength + span - 1) / span;
-    const std::int64_t threads = std::max(at::get_num_threads(), 1);
-    const std::vector<SpanTask> plan =
-        shareOutSpans(spans, double(outLength - (spans - 1) * span) / double(span), blocks, threads);
-    const std::int64_t tasks = std::int64_t(plan.size());
-    std::int64_t largestGroup = 1;
-    for (const SpanTask& t : plan)
-        largestGroup = std::max(largestGroup, t.last - t.first);
-    // Eight blocks of four outputs at a time: their sums of every point stay in the level-2 cache.
-    const std::int64_t blockRun = std::min<std::int64_t>(8, largestGroup);
-    const std::int64_t columns = ((dilation * (groupsPerPhase + halo) + nr - 1) / nr) * nr;
-    const std::int64_t rowLength = columns + halo, plane = channels * rowLength;
-    // A tile reads the groups up to (n − 1) / 4 after its own.
-    const std::int64_t width = (groupsPerPhase + halo + (n - 1) / 4) * period;
-    const std::int64_t channelBlock =
-        std::clamp<std::int64_t>((std::int64_t(16) << 10) / ((columns + halo) * 4), 8, channels);
+    const WinogradPlan planned =
+        planWinogradConvolution(channels, blocks, n, pieces, dilation, nr, outLength);
+    const std::vector<SpanTask>& plan = planned.tasks;
+    const std::int64_t tasks = std::int64_t(plan.size()), threads = std::max(at::get_num_threads(), 1);
+    const std::int64_t halo = planned.halo, span = planned.span, blockRun = planned.blockRun;
+    const std::int64_t columns = planned.columns, rowLength = planned.rowLength, plane = planned.plane;
+    const std::int64_t width = planned.width, channelBlock = planned.channelBlock;
 
     std::atomic<std::int64_t> next{0};
     at::parallel_for(0, std::min(threads, tasks), 1, [&](std::int64_t, std::int64_t) {
@@ -784,33 +858,9 @@ void winogradConvolution(const In* x, std::int64_t channels, std::int64_t length
                         for (std::int64_t col = 0; col < columns; col += nr)
                             rowKernels().winogradOutput(sumsOf(0, b, col) + r * nr, blockRun * columns * 4,
                                                         transform.output, n, nr, back.data() + col, columns);
-                        // Tile (p, g)'s output i is frame g·4d + p + d·i. At dilation one (four calls in
-                        // six) the frames are written in order, tile by tile; at the others, gathered into
-                        // order they were slower than this scatter.
-                        const float bo = bias ? bias[4 * b + r] : 0.0f;
-                        Out* out = y + (4 * b + r) * outLength + first;
-                        if (dilation == 1) {
-                            if constexpr (std::is_same_v<Out, float>)
-                                rowKernels().winogradStore(back.data(), columns, frames, bo, out, add);
-                            else
-                                rowKernels().winogradStoreBf16(back.data(), columns, frames, bo,
-                                                               reinterpret_cast<std::uint16_t*>(out), add);
-                            continue;
-                        }
-                        for (std::int64_t p = 0; p < dilation; ++p)
-                            for (std::int64_t i = 0; i < 4; ++i) {
-                                const std::int64_t at = p + dilation * i;
-                                const std::int64_t count =
-                                    std::min(used, (frames - at + period - 1) / period);
-                                const float* from = back.data() + i * columns + p * groups;
-                                Out* to = out + at;
-                                if (add)
-                                    for (std::int64_t g = 0; g < count; ++g)
-                                        toOutput(fromOutput(to[g * period]) + (from[g] + bo), to[g * period]);
-                                else
-                                    for (std::int64_t g = 0; g < count; ++g)
-                                        toOutput(from[g] + bo, to[g * period]);
-                            }
+                        storeWinogradRow(back.data(), columns, frames, used, groups, dilation,
+                                         bias ? bias[4 * b + r] : 0.0f, y + (4 * b + r) * outLength + first,
+                                         add);
                     }
             }
         }

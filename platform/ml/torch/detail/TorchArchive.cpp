@@ -403,46 +403,65 @@ private:
         push({PickleStorage{*scalar, *key, integer((*t)[4], "storage size")}});
     }
 
+    // One opcode, by family: each handler takes the opcodes of its family and leaves the others.
     void step(std::uint8_t op)
+    {
+        if (!(stepFraming(op) || stepScalar(op) || stepString(op) || stepMemo(op) || stepContainer(op) ||
+              stepCall(op)))
+            throw Failure("the pickle uses the opcode 0x" + std::string(1, "0123456789abcdef"[op >> 4]) +
+                          "0123456789abcdef"[op & 15] + ", which a checkpoint never needs");
+    }
+
+    // The protocol, frames, marks and the plain stack operations.
+    bool stepFraming(std::uint8_t op)
     {
         switch (op) {
         case 0x80: // PROTO
             if (unsignedArg(1) > 5)
                 throw Failure("the pickle uses an unknown protocol");
-            break;
+            return true;
         case 0x95: // FRAME
             take(8);
-            break;
+            return true;
         case '(':
             m_marks.push_back(m_stack.size());
-            break;
-        case ')':
-            push(tuple({}));
-            break;
-        case ']':
-            push(list({}, false));
-            break;
-        case '}':
-            push(dict());
-            break;
+            return true;
+        case '0':
+            pop();
+            return true;
+        case '1':
+            popToMark();
+            return true;
+        case '2':
+            push(top());
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // None, booleans, integers and floats.
+    bool stepScalar(std::uint8_t op)
+    {
+        switch (op) {
         case 'N':
             push({});
-            break;
+            return true;
         case 0x88:
             push({true});
-            break;
+            return true;
         case 0x89:
             push({false});
-            break;
+            return true;
         case 'K':
             push({std::int64_t(unsignedArg(1))});
-            break;
+            return true;
         case 'M':
             push({std::int64_t(unsignedArg(2))});
-            break;
+            return true;
         case 'J':
             push({std::int64_t(std::int32_t(std::uint32_t(unsignedArg(4))))});
-            break;
+            return true;
         case 0x8a: { // LONG1: little-endian two's complement
             const std::uint64_t n = unsignedArg(1);
             if (n > 8)
@@ -452,7 +471,7 @@ private:
             if (n > 0 && n < 8 && (std::uint8_t(b[n - 1]) & 0x80))
                 v |= ~std::uint64_t(0) << (8 * n);
             push({std::int64_t(v)});
-            break;
+            return true;
         }
         case 'G': {
             const auto b = take(8);
@@ -460,61 +479,93 @@ private:
             for (int i = 0; i < 8; ++i)
                 bits = bits << 8 | std::uint8_t(b[std::size_t(i)]);
             push({std::bit_cast<double>(bits)});
-            break;
+            return true;
         }
+        default:
+            return false;
+        }
+    }
+
+    // Strings and bytes, by the width of their length, and the names of globals.
+    bool stepString(std::uint8_t op)
+    {
+        int lengthBytes = 0;
+        switch (op) {
         case 'X':
         case 'T':
-        case 'B': {
-            const std::uint64_t n = unsignedArg(4);
-            const auto s = take(n);
-            push({std::string(s.begin(), s.end())});
+        case 'B':
+            lengthBytes = 4;
             break;
-        }
         case 0x8c:
         case 'U':
-        case 'C': {
-            const auto s = take(unsignedArg(1));
-            push({std::string(s.begin(), s.end())});
+        case 'C':
+            lengthBytes = 1;
             break;
-        }
         case 0x8d:
-        case 0x8e: {
-            const auto s = take(unsignedArg(8));
-            push({std::string(s.begin(), s.end())});
+        case 0x8e:
+            lengthBytes = 8;
             break;
-        }
         case 'c': {
             std::string module = line();
             push({PickleGlobal{std::move(module), line()}});
-            break;
+            return true;
         }
         case 0x93: { // STACK_GLOBAL
             const PickleValue name = pop(), module = pop();
             if (!name.string() || !module.string())
                 throw Failure("the pickle names a global with something that is not a string");
             push({PickleGlobal{*module.string(), *name.string()}});
-            break;
+            return true;
         }
+        default:
+            return false;
+        }
+        const auto s = take(unsignedArg(lengthBytes));
+        push({std::string(s.begin(), s.end())});
+        return true;
+    }
+
+    bool stepMemo(std::uint8_t op)
+    {
+        switch (op) {
         case 'q':
             m_memo[std::uint32_t(unsignedArg(1))] = top();
-            break;
+            return true;
         case 'r':
             m_memo[std::uint32_t(unsignedArg(4))] = top();
-            break;
+            return true;
         case 0x94:
             m_memo[std::uint32_t(m_memo.size())] = top();
-            break;
+            return true;
         case 'h':
         case 'j': {
             const auto it = m_memo.find(std::uint32_t(unsignedArg(op == 'h' ? 1 : 4)));
             if (it == m_memo.end())
                 throw Failure("the pickle reads a memo entry it never wrote");
             push(it->second);
-            break;
+            return true;
         }
+        default:
+            return false;
+        }
+    }
+
+    // Tuples, lists and dicts: made empty or from the stack, and filled.
+    bool stepContainer(std::uint8_t op)
+    {
+        switch (op) {
+        case ')':
+            push(tuple({}));
+            return true;
+        case ']':
+            push(list({}, false));
+            return true;
+        case '}':
+            push(dict());
+            return true;
         case 't':
             push(tuple(popToMark()));
-            break;
+            return true;
         case 0x85:
         case 0x86:
         case 0x87: {
@@ -522,7 +573,7 @@ private:
             for (std::size_t i = items.size(); i-- > 0;)
                 items[i] = pop();
             push(tuple(std::move(items)));
-            break;
+            return true;
         }
         case 'a':
         case 'e': {
@@ -538,7 +589,7 @@ private:
                 adopt(top(), v);
                 (*target)->push_back(std::move(v));
             }
-            break;
+            return true;
         }
         case 's': {
             PickleValue value = pop(), key = pop();
@@ -546,35 +597,33 @@ private:
             items.push_back(std::move(key));
             items.push_back(std::move(value));
             setItems(std::move(items));
-            break;
+            return true;
         }
         case 'u':
             setItems(popToMark());
-            break;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Calls, object state and the storages' persistent ids.
+    bool stepCall(std::uint8_t op)
+    {
+        switch (op) {
         case 'R':
             reduce();
-            break;
-        case 'b': { // BUILD: an OrderedDict's attributes (a state dict's "_metadata"); not needed
+            return true;
+        case 'b': // BUILD: an OrderedDict's attributes (a state dict's "_metadata"); not needed
             pop();
             if (!top().dict() && !top().tensor())
                 throw Failure("the pickle sets the state of something that is neither a dict nor a tensor");
-            break;
-        }
+            return true;
         case 'Q':
             persistentLoad();
-            break;
-        case '0':
-            pop();
-            break;
-        case '1':
-            popToMark();
-            break;
-        case '2':
-            push(top());
-            break;
+            return true;
         default:
-            throw Failure("the pickle uses the opcode 0x" + std::string(1, "0123456789abcdef"[op >> 4]) +
-                          "0123456789abcdef"[op & 15] + ", which a checkpoint never needs");
+            return false;
         }
     }
 

@@ -1,6 +1,9 @@
 // Money: the currency symbol classes and the words of an amount.
 
-#include "Vevozozu/text-preparation/detail/SpeechTextNormalizerPrivate.h"
+#include "Vevozozu/text-preparation/detail/NormalizerMoneyRules.h"
+
+#include "Vevozozu/text-preparation/detail/NormalizerPatterns.h"
+#include "Vevozozu/text-preparation/detail/PassText.h"
 
 #include "Vevozozu/text-preparation/detail/PassRegex.h"
 
@@ -9,23 +12,31 @@
 namespace vz {
 
 using namespace Qt::StringLiterals;
+using detail::canonicalAmountDigits;
+using detail::canonicalMagnitudeWord;
+using detail::CurrencyPatterns;
+using detail::group;
+using detail::NormalizerPatterns;
+using detail::onOwnText;
+using detail::parseInteger;
+using detail::PassText;
 
-const QStringList& SpeechTextNormalizerPrivate::dotDecimalCurrencySymbols()
+const QStringList& NormalizerMoneyRules::dotDecimalCurrencySymbols()
 {
     static const QStringList symbols{u"$"_s, u"£"_s};
     return symbols;
 }
 
-const std::vector<std::pair<QString, QString>>& SpeechTextNormalizerPrivate::currencySymbolsByCode()
+const std::vector<std::pair<QString, QString>>& NormalizerMoneyRules::currencySymbolsByCode()
 {
     static const std::vector<std::pair<QString, QString>> table{
         {u"EUR"_s, u"€"_s}, {u"GBP"_s, u"£"_s}, {u"JPY"_s, u"¥"_s}, {u"USD"_s, u"$"_s}};
     return table;
 }
 
-bool SpeechTextNormalizerPrivate::hasCurrencyWords(const QString& symbol) const
+bool NormalizerMoneyRules::hasCurrencyWords(const QString& symbol) const
 {
-    return m_localization.currencyWords().contains(symbol);
+    return m_words.localization().currencyWords().contains(symbol);
 }
 
 namespace {
@@ -45,20 +56,20 @@ template <typename Keep> QString symbolClass(const SpeechTextLocalization& local
 
 } // namespace
 
-QString SpeechTextNormalizerPrivate::currencySymbolPattern() const
+QString NormalizerMoneyRules::currencySymbolPattern() const
 {
-    return symbolClass(m_localization, [](const QString&) { return true; });
+    return symbolClass(m_words.localization(), [](const QString&) { return true; });
 }
 
-QString SpeechTextNormalizerPrivate::dotDecimalCurrencySymbolPattern() const
+QString NormalizerMoneyRules::dotDecimalCurrencySymbolPattern() const
 {
-    return symbolClass(m_localization,
+    return symbolClass(m_words.localization(),
                        [](const QString& s) { return dotDecimalCurrencySymbols().contains(s); });
 }
 
-QString SpeechTextNormalizerPrivate::flexibleCurrencySymbolPattern() const
+QString NormalizerMoneyRules::flexibleCurrencySymbolPattern() const
 {
-    return symbolClass(m_localization,
+    return symbolClass(m_words.localization(),
                        [](const QString& s) { return !dotDecimalCurrencySymbols().contains(s); });
 }
 
@@ -89,36 +100,36 @@ bool isAttributiveAmount(const TextMatch& match, const QString& text)
 
 } // namespace
 
-QString SpeechTextNormalizerPrivate::spokenCurrencyAmount(const QString& symbol, const QString& sign,
-                                                          const QString& amount,
-                                                          const std::optional<QString>& magnitude,
-                                                          bool attributive) const
+QString NormalizerMoneyRules::spokenCurrencyAmount(const QString& symbol, const QString& sign,
+                                                   const QString& amount,
+                                                   const std::optional<QString>& magnitude,
+                                                   bool attributive) const
 {
-    const auto& own = m_localization.currencyWords();
+    const auto& own = m_words.localization().currencyWords();
     const auto& english = SpeechTextLocalization::english().currencyWords();
     const SpeechTextLocalization::CurrencyWords words =
         own.contains(symbol) ? own.value(symbol) : english.value(symbol, english.value(u"$"_s));
     const bool negative = sign == u"-";
     // Not with cents: "a three dollars and fifty cents coffee" has no singular form.
     attributive = attributive && (magnitude || !amount.contains(u'.')) &&
-                  m_localization.localeIdentifier().startsWith(u"en");
+                  m_words.localization().localeIdentifier().startsWith(u"en");
     if (!magnitude) {
         if (const auto majorMinor = spokenMajorMinorAmount(amount, words))
-            return negative ? m_localization.negativeWord() + u' ' + *majorMinor : *majorMinor;
+            return negative ? m_words.localization().negativeWord() + u' ' + *majorMinor : *majorMinor;
     }
     QStringList parts;
     if (negative)
-        parts.append(m_localization.negativeWord());
-    parts.append(spokenNumber(amount));
+        parts.append(m_words.localization().negativeWord());
+    parts.append(m_words.spokenNumber(amount));
     if (magnitude)
-        parts.append(m_localization.magnitudeWords().value(*magnitude, *magnitude));
+        parts.append(m_words.localization().magnitudeWords().value(*magnitude, *magnitude));
     parts.append((!magnitude && amount == u"1") || attributive ? words.whole.singular : words.whole.plural);
     return parts.join(u' ');
 }
 
 std::optional<QString>
-SpeechTextNormalizerPrivate::spokenMajorMinorAmount(const QString& amount,
-                                                    const SpeechTextLocalization::CurrencyWords& words) const
+NormalizerMoneyRules::spokenMajorMinorAmount(const QString& amount,
+                                             const SpeechTextLocalization::CurrencyWords& words) const
 {
     QString plain = amount;
     plain.remove(u',');
@@ -131,18 +142,17 @@ SpeechTextNormalizerPrivate::spokenMajorMinorAmount(const QString& amount,
         return std::nullopt;
     QStringList spoken;
     if (*main >= 1)
-        spoken.append(m_localization.integerWords(*main) + u' ' +
+        spoken.append(m_words.localization().integerWords(*main) + u' ' +
                       (*main == 1 ? words.whole.singular : words.whole.plural));
     if (*hundredths > 0)
-        spoken.append(m_localization.integerWords(*hundredths) + u' ' +
+        spoken.append(m_words.localization().integerWords(*hundredths) + u' ' +
                       (*hundredths == 1 ? words.cent.singular : words.cent.plural));
     if (*hundredths == 0 && spoken.isEmpty())
-        return m_localization.integerWords(0) + u' ' + words.whole.plural;
-    return spoken.join(u' ' + m_localization.andWord() + u' ');
+        return m_words.localization().integerWords(0) + u' ' + words.whole.plural;
+    return spoken.join(u' ' + m_words.localization().andWord() + u' ');
 }
 
-QString SpeechTextNormalizerPrivate::spokenTrailingSymbolAmount(const TextMatch& match,
-                                                                const QString& text) const
+QString NormalizerMoneyRules::spokenTrailingSymbolAmount(const TextMatch& match, const QString& text) const
 {
     const auto amount = canonicalAmountDigits(group(match, text, 2));
     if (!amount)
@@ -151,17 +161,17 @@ QString SpeechTextNormalizerPrivate::spokenTrailingSymbolAmount(const TextMatch&
                                 isAttributiveAmount(match, text));
 }
 
-QString SpeechTextNormalizerPrivate::spokenCurrencyRange(const TextMatch& match, const QString& text) const
+QString NormalizerMoneyRules::spokenCurrencyRange(const TextMatch& match, const QString& text) const
 {
     return spokenCurrencyAmount(group(match, text, 2), group(match, text, 1), group(match, text, 3),
                                 std::nullopt) +
-           u' ' + m_localization.rangeConnector() + u' ' +
+           u' ' + m_words.localization().rangeConnector() + u' ' +
            spokenCurrencyAmount(group(match, text, 5), group(match, text, 4), group(match, text, 6),
                                 std::nullopt);
 }
 
-QString SpeechTextNormalizerPrivate::spokenTrailingSymbolCurrencyRange(const TextMatch& match,
-                                                                       const QString& text) const
+QString NormalizerMoneyRules::spokenTrailingSymbolCurrencyRange(const TextMatch& match,
+                                                                const QString& text) const
 {
     const auto first = canonicalAmountDigits(group(match, text, 2));
     const auto second = canonicalAmountDigits(group(match, text, 4));
@@ -169,12 +179,12 @@ QString SpeechTextNormalizerPrivate::spokenTrailingSymbolCurrencyRange(const Tex
         return match.captured(text);
     const QString symbol = group(match, text, 5);
     return spokenCurrencyAmount(symbol, group(match, text, 1), *first, std::nullopt) + u' ' +
-           m_localization.rangeConnector() + u' ' +
+           m_words.localization().rangeConnector() + u' ' +
            spokenCurrencyAmount(symbol, group(match, text, 3), *second, std::nullopt);
 }
 
-QString SpeechTextNormalizerPrivate::groupedCurrencyAmountReplacement(const TextMatch& match,
-                                                                      const QString& text) const
+QString NormalizerMoneyRules::groupedCurrencyAmountReplacement(const TextMatch& match,
+                                                               const QString& text) const
 {
     const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"$"_s;
     return spokenCurrencyAmount(symbol, group(match, text, 1), group(match, text, 3),
@@ -182,8 +192,8 @@ QString SpeechTextNormalizerPrivate::groupedCurrencyAmountReplacement(const Text
                                 isAttributiveAmount(match, text));
 }
 
-QString SpeechTextNormalizerPrivate::flexibleCurrencyAmountReplacement(const TextMatch& match,
-                                                                       const QString& text) const
+QString NormalizerMoneyRules::flexibleCurrencyAmountReplacement(const TextMatch& match,
+                                                                const QString& text) const
 {
     const QString whole = match.captured(text);
     const QString symbol = match.hasGroup(2) ? group(match, text, 2) : u"€"_s;
@@ -213,7 +223,7 @@ QString SpeechTextNormalizerPrivate::flexibleCurrencyAmountReplacement(const Tex
                                 isAttributiveAmount(match, text));
 }
 
-QString SpeechTextNormalizerPrivate::removingGroupSeparators(const QString& text)
+QString NormalizerMoneyRules::removingGroupSeparators(const QString& text)
 {
     QString out = text;
     out.remove(u'.');
@@ -221,7 +231,7 @@ QString SpeechTextNormalizerPrivate::removingGroupSeparators(const QString& text
     return out;
 }
 
-QString SpeechTextNormalizerPrivate::currencySymbolForCode(const TextMatch& match, const QString& text) const
+QString NormalizerMoneyRules::currencySymbolForCode(const TextMatch& match, const QString& text) const
 {
     const QString code = group(match, text, 1);
     for (const auto& [c, symbol] : currencySymbolsByCode())
@@ -230,8 +240,7 @@ QString SpeechTextNormalizerPrivate::currencySymbolForCode(const TextMatch& matc
     return {};
 }
 
-QString SpeechTextNormalizerPrivate::trailingCurrencySymbolForCode(const TextMatch& match,
-                                                                   const QString& text) const
+QString NormalizerMoneyRules::trailingCurrencySymbolForCode(const TextMatch& match, const QString& text) const
 {
     const QString code = group(match, text, 2);
     QString symbol;
@@ -239,6 +248,65 @@ QString SpeechTextNormalizerPrivate::trailingCurrencySymbolForCode(const TextMat
         if (c == code)
             symbol = s;
     return group(match, text, 1) + symbol;
+}
+
+namespace {
+
+QString codeList(const NormalizerMoneyRules& n)
+{
+    QStringList codes;
+    for (const auto& [code, symbol] : NormalizerMoneyRules::currencySymbolsByCode())
+        if (n.hasCurrencyWords(symbol))
+            codes.append(code);
+    return codes.join(u'|');
+}
+
+} // namespace
+
+const detail::CurrencyPatterns& NormalizerMoneyRules::currencyPatterns() const
+{
+    // Word sets are shared and immutable: the same set has the same currency patterns.
+    if (&m_words.localization().currencyWords() != m_currencyWordSet) {
+        m_currencyWordSet = &m_words.localization().currencyWords();
+        m_currencyPatterns = CurrencyPatterns::forLocalization(
+            m_words.localization(), currencySymbolPattern(), dotDecimalCurrencySymbolPattern(),
+            flexibleCurrencySymbolPattern(), codeList(*this));
+    }
+    return *m_currencyPatterns;
+}
+
+void NormalizerMoneyRules::normalizeCurrencyCodes(PassText& t) const
+{
+    t.replace(NormalizerPatterns::shared().fullwidthYen,
+              [](const TextMatch&, const QString&) { return u"¥"_s; });
+    const auto* c = &currencyPatterns();
+    t.replace(c->codeBeforeNumber,
+              [this](const TextMatch& m, const QString& s) { return currencySymbolForCode(m, s); });
+    t.replace(c->codeAfterNumber,
+              [this](const TextMatch& m, const QString& s) { return trailingCurrencySymbolForCode(m, s); });
+}
+
+void NormalizerMoneyRules::normalizeCurrencyAmounts(PassText& t) const
+{
+    const auto* c = &currencyPatterns();
+    t.replace(c->groupedAmount, [this](const TextMatch& m, const QString& s) {
+        return groupedCurrencyAmountReplacement(m, s);
+    });
+    t.replace(c->flexibleAmount, [this](const TextMatch& m, const QString& s) {
+        return flexibleCurrencyAmountReplacement(m, s);
+    });
+    t.replace(c->trailingSymbolAmount,
+              [this](const TextMatch& m, const QString& s) { return spokenTrailingSymbolAmount(m, s); });
+}
+
+QString NormalizerMoneyRules::normalizeCurrencyCodes(const QString& text) const
+{
+    return onOwnText(text, [this](PassText& t) { normalizeCurrencyCodes(t); });
+}
+
+QString NormalizerMoneyRules::normalizeCurrencyAmounts(const QString& text) const
+{
+    return onOwnText(text, [this](PassText& t) { normalizeCurrencyAmounts(t); });
 }
 
 } // namespace vz
