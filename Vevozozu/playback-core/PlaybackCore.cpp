@@ -98,6 +98,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           {m_timeline, *m_lookahead, m_playlist->operations(), m_textInspection, m_readActionTiming,
            *m_pausedChange},
           m_neighbors, std::make_shared<MiniStripFontMeasurer>(), m_statistics, m_flightRecorder)),
+      m_scrubbing({m_transport, m_timeline, m_textInspection}),
       m_sentenceSteps({state, m_timeline, m_playlist->operations(), m_transport}), m_readStart([&] {
           auto d = ReadStart::Dependencies::fromServices(
               services, state, m_cache,

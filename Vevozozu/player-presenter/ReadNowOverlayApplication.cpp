@@ -328,11 +328,12 @@ void ReadNowOverlayApplicationPresenter::cancelStopConfirmation()
         m_state->player().setReadNowOverlayStopConfirmationContext(std::nullopt);
 }
 
-void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transport)
+void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transport,
+                                                      OverlayScrubbing& scrubbing)
 {
     m_transport = &transport;
     m_transportAlive = transport.lifetime();
-    m_host = std::make_unique<ReadNowTransportProductionHost>(transport);
+    m_host = std::make_unique<ReadNowTransportProductionHost>(transport, scrubbing);
     m_options.togglePlayPause = [&transport](AppState&) {
         transport.toggleReadNowPlayPause(ControlOrigin::player);
     };

@@ -90,11 +90,12 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.canStepReadNowQueueItem = [&playlist](const AppState&, int offset) {
         return playlist.canStepPlaylistItem(offset);
     };
-    a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
-    a.previewOverlayScrub = [&transport](AppState&, double seconds) {
-        transport.previewOverlayScrub(seconds);
+    OverlayScrubbing& scrubbing = live.playback->scrubbing();
+    a.beginOverlayScrub = [&scrubbing](AppState&) { scrubbing.beginOverlayScrub(); };
+    a.previewOverlayScrub = [&scrubbing](AppState&, double seconds) {
+        scrubbing.previewOverlayScrub(seconds);
     };
-    a.commitOverlayScrub = [&transport](AppState&, double seconds) { transport.commitOverlayScrub(seconds); };
+    a.commitOverlayScrub = [&scrubbing](AppState&, double seconds) { scrubbing.commitOverlayScrub(seconds); };
     a.showReadNowPlayer = [&transport](AppState&, std::optional<HugeReadingSidePane> pane) {
         transport.showReadNowPlayer(pane);
     };

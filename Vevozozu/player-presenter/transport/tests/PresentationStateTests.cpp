@@ -65,7 +65,7 @@ TEST_F(PresentationStateTest, AScrubPreviewMovesTheShownClockButNotTheActualOne)
     playItem(queueItem(uuid(1), PlaybackTimelineState::playing,
                        {chunk(0, QStringLiteral("a"), 10), chunk(1, QStringLiteral("b"), 5)}));
     s().timeline().setCurrentPlaybackBaseOffsetSeconds(2);
-    transport().previewOverlayScrub(11);
+    scrubbing().previewOverlayScrub(11);
     const auto state = snapshot();
     EXPECT_DOUBLE_EQ(state.readNowOverlayCurrentMessageElapsedSeconds, 10);
     EXPECT_EQ(state.readNowOverlayActualCurrentMessageElapsedSeconds, 2);
