@@ -131,7 +131,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     PlaylistOperations* playlist = &m_playlist->operations();
     QObject::connect(inspection, &TextInspectionOperations::idlePlaylistHydrationCancelled, playlist,
                      &PlaylistOperations::cancelIdlePlaylistReaderHydration);
-    QObject::connect(inspection, &TextInspectionOperations::idlePlaylistHydrationWanted, playlist,
+    QObject::connect(inspection, &TextInspectionOperations::idleReadingShown, playlist,
                      &PlaylistOperations::startIdlePlaylistReaderHydration);
     QObject::connect(inspection, &TextInspectionOperations::playlistLocationChosen, playlist,
                      &PlaylistOperations::recordPlaylistLocation);
@@ -147,6 +147,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                      &TextInspectionOperations::settleReadNowOverlayAfterPlayback);
     QObject::connect(playlist, &PlaylistOperations::idleReadingChanged, inspection,
                      &TextInspectionOperations::showIdleHugeReadingForPlaylist);
+    QObject::connect(playlist, &PlaylistOperations::idleReaderHydrated, inspection,
+                     &TextInspectionOperations::applyIdleReadingHydration);
     // The change's rewritten read goes back to the paused word through the timeline's seek.
     QObject::connect(m_pausedChange.get(), &PausedReadConfigurationChange::readRewritten, &m_timeline,
                      &QueueTimeline::seekTimeline);
