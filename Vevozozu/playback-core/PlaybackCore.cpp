@@ -86,7 +86,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
               std::make_shared<StorePausedReadConfigurationHost>(services.historyStore),
               std::make_shared<TTSServiceWorkerResetting>(speechService)))),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(
-          LivePlaylistAppHost::Dependencies{m_timeline, m_alive.weak()})),
+          LivePlaylistAppHost::Dependencies{state, m_timeline, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_timeline, *m_lookahead,
                                                          m_readActionTiming, m_alive.weak(), m_playlistHost),
@@ -116,13 +116,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state, &cache = m_cache] {
         cache.runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
     };
-    // The two answers the parts below ask of parts made after them, given once those exist: the
-    // Playlist's stop before an edit is the transport's, and whether a sentence step fits (for the
-    // player's buttons) the stepper's.
+    // The Playlist's stop before an edit is the transport's, given once the transport exists.
     m_playlistHost->attachTransport(m_transport);
-    m_neighbors->sentenceSteps.canStep = [&steps = m_sentenceSteps](qint64 offset) {
-        return steps.canStepSentence(offset);
-    };
 
     // Text inspection is made first, with this core as its host, so no part holds it: its requests of the
     // Playlist and the timeline, and what they tell the reading view, are joined here, in the order they
@@ -163,8 +158,6 @@ PlaybackCore::~PlaybackCore()
     QObject::disconnect(m_pausedChange.get(), nullptr, nullptr, nullptr);
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
-    // The transport's neighbours may outlive the stepper.
-    m_neighbors->sentenceSteps = {};
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
     // Text inspection goes last: nothing it says reaches the parts above it as they go.
     QObject::disconnect(&m_textInspection, nullptr, nullptr, nullptr);

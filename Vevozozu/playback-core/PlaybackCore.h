@@ -7,12 +7,13 @@
 // start, which holds the parts it drives and calls them, and Book reading's control, which starts reads
 // through it.
 // Each part connects to the events of the parts it holds in its own constructor; text inspection, which
-// no part holds (this core is its host), is joined to the Playlist and the timeline here.
+// no part holds (this core is its host), is joined to the Playlist and the timeline here. Whether a
+// sentence step fits is asked of the stepper by whoever builds the player's snapshot, with the build.
 //
-// Two answers reach parts made later, both only once a read plays: the lookahead restores a Playlist
-// read's saved audio through the Playlist's operations, and the Playlist's host is handed the transport
-// (its stop before an edit) once the transport exists, as the transport's neighbours are the sentence
-// stepper's answer. Members go in reverse order, Book reading's control first. The Playlist's operations
+// Two answers still reach parts made later, both only once a read plays: the lookahead restores a
+// Playlist read's saved audio through the Playlist's operations, and the Playlist's host is handed the
+// transport (its stop before an edit) once the transport exists. Members go in reverse order, Book
+// reading's control first. The Playlist's operations
 // go with this (nothing else owns them), so a task of theirs that resumes later finds them gone. Main
 // thread only; the state and the speech service outlive this.
 

@@ -329,7 +329,8 @@ void ReadNowOverlayApplicationPresenter::cancelStopConfirmation()
 }
 
 void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transport,
-                                                      OverlayScrubbing& scrubbing)
+                                                      OverlayScrubbing& scrubbing,
+                                                      const SentenceStepChecking& sentenceSteps)
 {
     m_transport = &transport;
     m_transportAlive = transport.lifetime();
@@ -339,12 +340,12 @@ void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transpor
     };
     m_options.confirmStop = [&transport](AppState&) { transport.confirmReadNowOverlayStopConfirmation(); };
     m_options.pauseForHiddenPlayer = [&transport](AppState&) { transport.pauseReadNowWhenPlayerHidden(); };
-    m_options.presentationState = [&transport](AppState&, ReadNowOverlayChromeState& chrome) {
+    m_options.presentationState = [&transport, &sentenceSteps](AppState&, ReadNowOverlayChromeState& chrome) {
         ReadNowOverlayPresentationRequest request;
         request.presentation = chrome.presentation();
         request.transitionEffect = chrome.presentationTransitionEffect();
         request.transitionID = chrome.presentationTransitionID();
-        return makeReadNowOverlayPresentationState(transport, request);
+        return makeReadNowOverlayPresentationState(transport, withSentenceSteps(request, sentenceSteps));
     };
     showWhatWaitedForTheHost();
 }

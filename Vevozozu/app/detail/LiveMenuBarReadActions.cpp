@@ -102,8 +102,9 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.showReadNowPlayerIn = [&transport](AppState&, ReadNowOverlayIdlePresentation presentation) {
         transport.showReadNowPlayer(presentation);
     };
-    a.presentationState = [&transport](AppState&, const ReadNowOverlayPresentationRequest& request) {
-        return makeReadNowOverlayPresentationState(transport, request);
+    a.presentationState = [&transport, &sentences](AppState&,
+                                                   const ReadNowOverlayPresentationRequest& request) {
+        return makeReadNowOverlayPresentationState(transport, withSentenceSteps(request, sentences));
     };
     // The popover's lane feeds the paging the floating strip shares, without refreshing the floating player.
     a.updateMiniStripTextLaneWidth = [&transport](AppState&, double width) {

@@ -342,7 +342,7 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
                                 statistics, flightRecorder});
     OverlayScrubbing scrubbing({transport, core.core().timeline(), core.core().textInspection()});
     overlay->attach(state);
-    overlay->useTransport(transport, scrubbing);
+    overlay->useTransport(transport, scrubbing, core.core().sentenceSteps());
 
     const QString text =
         QStringLiteral("The quick brown fox jumps over the lazy dog while the strip turns its pages "

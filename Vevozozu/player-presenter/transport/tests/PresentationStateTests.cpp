@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
+#include "Vevozozu/player-presenter/transport/SentenceStepChecking.h"
 
 namespace vz::test {
 namespace {
@@ -58,6 +59,39 @@ TEST_F(PresentationStateTest, ThePlayPauseControlFollowsTheTransport)
         EXPECT_EQ(state.playPauseAccessibilityTitle, QString::fromUtf8(c.title)) << c.name;
         EXPECT_EQ(state.canTogglePausePlayback, c.enabled) << c.name;
     }
+}
+
+// The sentence buttons show what the stepper answered for each direction, asked with the build.
+TEST_F(PresentationStateTest, TheSentenceButtonsFollowTheStepperAskedWithTheBuild)
+{
+    class Stepper final : public SentenceStepChecking {
+    public:
+        bool back = false;
+        bool on = false;
+        mutable QList<qint64> asked;
+        bool canStepSentence(qint64 offset) const override
+        {
+            asked.append(offset);
+            return offset < 0 ? back : on;
+        }
+    };
+    const struct {
+        const char* name;
+        bool back, on;
+    } cases[] = {{"neither", false, false},
+                 {"back only", true, false},
+                 {"on only", false, true},
+                 {"both", true, true}};
+    for (const auto& c : cases) {
+        Stepper stepper;
+        stepper.back = c.back;
+        stepper.on = c.on;
+        const auto state = makeReadNowOverlayPresentationState(transport(), withSentenceSteps({}, stepper));
+        EXPECT_EQ(state.readNowOverlayCanStepToPreviousSentence, c.back) << c.name;
+        EXPECT_EQ(state.readNowOverlayCanStepToNextSentence, c.on) << c.name;
+        EXPECT_EQ(stepper.asked, (QList<qint64>{-1, 1})) << c.name;
+    }
+    EXPECT_FALSE(snapshot().readNowOverlayCanStepToNextSentence) << "nothing asked, nothing fits";
 }
 
 TEST_F(PresentationStateTest, AScrubPreviewMovesTheShownClockButNotTheActualOne)

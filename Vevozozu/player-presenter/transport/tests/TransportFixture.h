@@ -126,8 +126,6 @@ public:
         calls << QStringLiteral("settle %1 %2 %3 %4").arg(stopped).arg(keep).arg(hidden).arg(user);
     }
 
-    bool canStepSentence(qint64) const override { return false; }
-
     // What the signals tell Book reading; the application's book-reading control stops the reading under
     // way (and lets it go) on the stop.
     std::function<void()> onStopBookReadingSession;
