@@ -1,5 +1,6 @@
 #include "Vevozozu/playback-core/LivePlaylistAppHost.h"
 
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 
@@ -18,7 +19,7 @@ Task<void> LivePlaylistAppHost::waitForExplicitPlaybackStop()
 
 bool LivePlaylistAppHost::canPlayIdleHugeReadingRequest() const
 {
-    return reachesTransport() && m_transport->canPlayIdleHugeReadingRequest();
+    return d.alive && PlaybackActivity::canPlayIdleHugeReadingRequest(d.state);
 }
 
 void LivePlaylistAppHost::seekTimeline(const ReadNowPlaybackLocation& location, bool preservesPause)

@@ -1,6 +1,6 @@
 #pragma once
-// The Playlist's neighbours in the running application: the player's transport (its explicit stop and
-// whether it can play the idle reading) and the queue timeline's start and seek. The transport, which
+// The Playlist's neighbours in the running application: the player's transport (its explicit stop), the
+// state (whether the idle reading can play) and the queue timeline's start and seek. The transport, which
 // holds the Playlist's operations, is made after them and attached once it exists; until then there is
 // no read to stop.
 //
@@ -12,12 +12,14 @@
 
 namespace vz {
 
+class AppState;
 class QueueTimeline;
 class ReadNowTransport;
 
 class LivePlaylistAppHost final : public PlaylistAppHost {
 public:
     struct Dependencies {
+        const AppState& state;
         QueueTimeline& timeline;
         WeakLifetime alive; // of the timeline and the transport
     };

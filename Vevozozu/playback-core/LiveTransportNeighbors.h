@@ -1,8 +1,8 @@
 #pragma once
 // What the player's transport asks in the running application: playing the idle reading, the player's
-// settling after a read, and whether the floating player has its panel and a sentence step fits (hooks
-// the shell and the sentence stepper set once they exist). The reading window's hooks are the timeline
-// host's, so each has one implementation. Main thread only; every collaborator outlives this.
+// settling after a read, and whether the floating player has its panel (hooks the shell sets once it
+// exists). The reading window's hooks are the timeline host's, so each has one implementation. Main
+// thread only; every collaborator outlives this.
 
 #include "Vevozozu/player-presenter/transport/ReadNowTransportNeighbors.h"
 
@@ -22,11 +22,6 @@ struct ReadNowPlayerHooks {
     std::function<bool()> isExplicitlyHidden = [] { return false; };
 };
 
-// Whether a whole-sentence step fits within the read, filled in by the sentence stepper.
-struct ReadNowSentenceStepHooks {
-    std::function<bool(qint64)> canStep = [](qint64) { return false; };
-};
-
 class LiveTransportNeighbors final : public ReadNowTransportNeighbors {
 public:
     struct Dependencies {
@@ -37,10 +32,8 @@ public:
     explicit LiveTransportNeighbors(Dependencies dependencies) : d(dependencies) {}
 
     ReadNowPlayerHooks player;
-    ReadNowSentenceStepHooks sentenceSteps;
 
     bool hasPlayerPanel() const override { return player.hasPanel(); }
-    bool canStepSentence(qint64 offset) const override { return sentenceSteps.canStep(offset); }
 
     void playIdleHugeReadingRequest() override;
     void settleReadNowOverlayAfterPlayback(bool showsHugeReading, bool mayShowIdlePlaylist,

@@ -86,7 +86,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
               std::make_shared<StorePausedReadConfigurationHost>(services.historyStore),
               std::make_shared<TTSServiceWorkerResetting>(speechService)))),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(
-          LivePlaylistAppHost::Dependencies{m_timeline, m_alive.weak()})),
+          LivePlaylistAppHost::Dependencies{state, m_timeline, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
           PlaylistOperations::Dependencies::fromServices(services, state, m_cache, m_timeline, *m_lookahead,
                                                          m_readActionTiming, m_alive.weak(), m_playlistHost),
@@ -98,6 +98,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           {m_timeline, *m_lookahead, m_playlist->operations(), m_textInspection, m_readActionTiming,
            *m_pausedChange},
           m_neighbors, std::make_shared<MiniStripFontMeasurer>(), m_statistics, m_flightRecorder)),
+      m_scrubbing({m_transport, m_timeline, m_textInspection}),
       m_sentenceSteps({state, m_timeline, m_playlist->operations(), m_transport}), m_readStart([&] {
           auto d = ReadStart::Dependencies::fromServices(
               services, state, m_cache,
@@ -115,13 +116,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     state.replayCache().runPlaylistAudioCacheMaintenanceNow = [&state, &cache = m_cache] {
         cache.runPlaylistAudioCacheMaintenanceNow(state.executor().wallClock());
     };
-    // The two answers the parts below ask of parts made after them, given once those exist: the
-    // Playlist's stop before an edit is the transport's, and whether a sentence step fits (for the
-    // player's buttons) the stepper's.
+    // The Playlist's stop before an edit is the transport's, given once the transport exists.
     m_playlistHost->attachTransport(m_transport);
-    m_neighbors->sentenceSteps.canStep = [&steps = m_sentenceSteps](qint64 offset) {
-        return steps.canStepSentence(offset);
-    };
 
     // Text inspection is made first, with this core as its host, so no part holds it: its requests of the
     // Playlist and the timeline, and what they tell the reading view, are joined here, in the order they
@@ -130,7 +126,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     PlaylistOperations* playlist = &m_playlist->operations();
     QObject::connect(inspection, &TextInspectionOperations::idlePlaylistHydrationCancelled, playlist,
                      &PlaylistOperations::cancelIdlePlaylistReaderHydration);
-    QObject::connect(inspection, &TextInspectionOperations::idlePlaylistHydrationWanted, playlist,
+    QObject::connect(inspection, &TextInspectionOperations::idleReadingShown, playlist,
                      &PlaylistOperations::startIdlePlaylistReaderHydration);
     QObject::connect(inspection, &TextInspectionOperations::playlistLocationChosen, playlist,
                      &PlaylistOperations::recordPlaylistLocation);
@@ -146,6 +142,8 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                      &TextInspectionOperations::settleReadNowOverlayAfterPlayback);
     QObject::connect(playlist, &PlaylistOperations::idleReadingChanged, inspection,
                      &TextInspectionOperations::showIdleHugeReadingForPlaylist);
+    QObject::connect(playlist, &PlaylistOperations::idleReaderHydrated, inspection,
+                     &TextInspectionOperations::applyIdleReadingHydration);
     // The change's rewritten read goes back to the paused word through the timeline's seek.
     QObject::connect(m_pausedChange.get(), &PausedReadConfigurationChange::readRewritten, &m_timeline,
                      &QueueTimeline::seekTimeline);
@@ -160,8 +158,6 @@ PlaybackCore::~PlaybackCore()
     QObject::disconnect(m_pausedChange.get(), nullptr, nullptr, nullptr);
     // The state keeps the session, whose callbacks reach the control: it goes with the control.
     m_bookReading.stopSession();
-    // The transport's neighbours may outlive the stepper.
-    m_neighbors->sentenceSteps = {};
     m_state.replayCache().runPlaylistAudioCacheMaintenanceNow = [] {};
     // Text inspection goes last: nothing it says reaches the parts above it as they go.
     QObject::disconnect(&m_textInspection, nullptr, nullptr, nullptr);

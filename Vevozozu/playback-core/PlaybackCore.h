@@ -3,15 +3,17 @@
 // made in this order, each over the ones before it: the replay-audio cache, text inspection, the
 // read-action clock, the speech-text pipeline, the playback statistics, the queue timeline (over text
 // inspection's answers and the clock), the flight recorder that follows it, the lookahead, a paused
-// read's change, the Playlist's operations, the player's transport, sentence steps, read start, which
-// holds the parts it drives and calls them, and Book reading's control, which starts reads through it.
+// read's change, the Playlist's operations, the player's transport, its scrubber, sentence steps, read
+// start, which holds the parts it drives and calls them, and Book reading's control, which starts reads
+// through it.
 // Each part connects to the events of the parts it holds in its own constructor; text inspection, which
-// no part holds (this core is its host), is joined to the Playlist and the timeline here.
+// no part holds (this core is its host), is joined to the Playlist and the timeline here. Whether a
+// sentence step fits is asked of the stepper by whoever builds the player's snapshot, with the build.
 //
-// Two answers reach parts made later, both only once a read plays: the lookahead restores a Playlist
-// read's saved audio through the Playlist's operations, and the Playlist's host is handed the transport
-// (its stop before an edit) once the transport exists, as the transport's neighbours are the sentence
-// stepper's answer. Members go in reverse order, Book reading's control first. The Playlist's operations
+// Two answers still reach parts made later, both only once a read plays: the lookahead restores a
+// Playlist read's saved audio through the Playlist's operations, and the Playlist's host is handed the
+// transport (its stop before an edit) once the transport exists. Members go in reverse order, Book
+// reading's control first. The Playlist's operations
 // go with this (nothing else owns them), so a task of theirs that resumes later finds them gone. Main
 // thread only; the state and the speech service outlive this.
 
@@ -19,6 +21,7 @@
 #include "Vevozozu/diagnostics/AppStateFlightRecorder.h"
 #include "Vevozozu/diagnostics/AppStatePlaybackStatistics.h"
 #include "Vevozozu/playback-core/LiveTimelineHost.h"
+#include "Vevozozu/player-presenter/transport/OverlayScrubbing.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
@@ -69,6 +72,8 @@ public:
     QueueTimeline& timeline() { return m_timeline; }
     QueueLookahead& lookahead() const { return *m_lookahead; }
     ReadNowTransport& transport() { return m_transport; }
+    // The player's scrubber, which pauses through the transport for a drag.
+    OverlayScrubbing& scrubbing() { return m_scrubbing; }
     LiveTransportNeighbors& neighbors() const { return *m_neighbors; }
     // A paused read's change of voice, engine or speed, which re-prepares it.
     const std::shared_ptr<PausedReadConfigurationChange>& pausedChange() const { return m_pausedChange; }
@@ -136,6 +141,7 @@ private:
     std::shared_ptr<PlaylistApp> m_playlist;
     std::shared_ptr<LiveTransportNeighbors> m_neighbors;
     ReadNowTransport m_transport;
+    OverlayScrubbing m_scrubbing;
     SentenceStepping m_sentenceSteps;
     std::shared_ptr<ReadStart> m_readStart;
     // Last: it starts reads through read start and follows the timeline, the transport, the Playlist's

@@ -328,22 +328,24 @@ void ReadNowOverlayApplicationPresenter::cancelStopConfirmation()
         m_state->player().setReadNowOverlayStopConfirmationContext(std::nullopt);
 }
 
-void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transport)
+void ReadNowOverlayApplicationPresenter::useTransport(ReadNowTransport& transport,
+                                                      OverlayScrubbing& scrubbing,
+                                                      const SentenceStepChecking& sentenceSteps)
 {
     m_transport = &transport;
     m_transportAlive = transport.lifetime();
-    m_host = std::make_unique<ReadNowTransportProductionHost>(transport);
+    m_host = std::make_unique<ReadNowTransportProductionHost>(transport, scrubbing);
     m_options.togglePlayPause = [&transport](AppState&) {
         transport.toggleReadNowPlayPause(ControlOrigin::player);
     };
     m_options.confirmStop = [&transport](AppState&) { transport.confirmReadNowOverlayStopConfirmation(); };
     m_options.pauseForHiddenPlayer = [&transport](AppState&) { transport.pauseReadNowWhenPlayerHidden(); };
-    m_options.presentationState = [&transport](AppState&, ReadNowOverlayChromeState& chrome) {
+    m_options.presentationState = [&transport, &sentenceSteps](AppState&, ReadNowOverlayChromeState& chrome) {
         ReadNowOverlayPresentationRequest request;
         request.presentation = chrome.presentation();
         request.transitionEffect = chrome.presentationTransitionEffect();
         request.transitionID = chrome.presentationTransitionID();
-        return makeReadNowOverlayPresentationState(transport, request);
+        return makeReadNowOverlayPresentationState(transport, withSentenceSteps(request, sentenceSteps));
     };
     showWhatWaitedForTheHost();
 }

@@ -25,7 +25,9 @@ QT_END_NAMESPACE
 
 namespace vz {
 
+class OverlayScrubbing;
 class ReadNowTransport;
+class SentenceStepChecking;
 
 class AppState;
 class AppStateFlightRecorder;
@@ -111,10 +113,12 @@ public:
 
     // Follows the state's reads from now on; the state must outlive this presenter's use of it.
     void attach(AppState& state);
-    // The player's controls, snapshot and callbacks end in the transport from now on; it must outlive
-    // this presenter's use of it. Until a transport or another host is given, no panel is made; a show asked
-    // for before then, or a read active then, is made when it is given.
-    void useTransport(ReadNowTransport& transport);
+    // The player's controls, snapshot and callbacks end in the transport (and its scrubber) from now on,
+    // the snapshot's sentence steps asked of `sentenceSteps`; all three must outlive this presenter's use
+    // of them. Until a transport or another host is given, no panel is
+    // made; a show asked for before then, or a read active then, is made when it is given.
+    void useTransport(ReadNowTransport& transport, OverlayScrubbing& scrubbing,
+                      const SentenceStepChecking& sentenceSteps);
     // The player's lifecycle events are recorded here from now on, while recording is on; it lives as long
     // as the transport given, and nothing is recorded once that has gone. Its state snapshots name the
     // player as it is.

@@ -183,10 +183,9 @@ public:
                                                        bool persistentCachingAllowed);
     Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item);
     // While nothing plays and the idle reading view shows the item, its saved audio is read off the loop;
-    // `onHydrated` gets the hydrated queue items when some chunk has saved audio, and an item measured
-    // whole keeps that length as its row's duration.
-    void startIdlePlaylistReaderHydration(const PlaylistItem& item, QList<QueueItem> queueItems,
-                                          std::function<void(QList<QueueItem>)> onHydrated);
+    // idleReaderHydrated tells the hydrated queue items when some chunk has saved audio, and an item
+    // measured whole keeps that length as its row's duration.
+    void startIdlePlaylistReaderHydration(const PlaylistItem& item, QList<QueueItem> queueItems);
 
     // Durations.
     void publishTargetedPlaylistDuration(const QueueItem& item);
@@ -204,6 +203,9 @@ signals:
     void clearStarted();
     // A row's play control was pressed while its item is the live read.
     void liveItemPlayControlPressed();
+    // The saved audio of the idle reading's item was found (the lookup still the current one, nothing
+    // playing, the view still on the item): its queue items with that audio.
+    void idleReaderHydrated(const QUuid& itemID, const QList<QueueItem>& hydrated);
 
 private:
     struct RemovalPlan;
@@ -238,8 +240,7 @@ private:
     Result<UncutHydrationRequest, PlaylistStoreError> uncutHydrationRequest(const QueueItem& item,
                                                                             bool signsText) const;
     Task<void> runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
-                                      QList<UncutHydrationRequest> requests, quint64 generation,
-                                      std::function<void(QList<QueueItem>)> onHydrated);
+                                      QList<UncutHydrationRequest> requests, quint64 generation);
     QList<PlaylistQueueItemCacheHydrationRequest> visibleDurationRequests(const PlaylistItem& item) const;
     Result<QueueItem, PlaylistStoreError> makeQueueItem(const PlaylistItem& item,
                                                         const PlaylistSegment& segment, bool chunked) const;

@@ -77,8 +77,7 @@ Task<QueueItem> PlaylistOperations::hydratedLookaheadQueueItem(QueueItem item)
 }
 
 void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& item,
-                                                          QList<QueueItem> queueItems,
-                                                          std::function<void(QList<QueueItem>)> onHydrated)
+                                                          QList<QueueItem> queueItems)
 {
     cancelIdlePlaylistReaderHydration();
     QList<UncutHydrationRequest> requests;
@@ -88,15 +87,13 @@ void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& it
             return; // its text is gone: nothing of it can be shown with audio
         requests.append(std::move(request).value());
     }
-    m_idleReaderHydrationTask =
-        m_tasks.spawn(runIdleReaderHydration(item.id(), std::move(queueItems), std::move(requests),
-                                             m_idleReaderHydrationGeneration, std::move(onHydrated)));
+    m_idleReaderHydrationTask = m_tasks.spawn(runIdleReaderHydration(
+        item.id(), std::move(queueItems), std::move(requests), m_idleReaderHydrationGeneration));
 }
 
 Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
                                                       QList<UncutHydrationRequest> requests,
-                                                      quint64 generation,
-                                                      std::function<void(QList<QueueItem>)> onHydrated)
+                                                      quint64 generation)
 {
     const auto alive = m_lifetime.weak();
     const std::shared_ptr<PlaylistAudioCaching> store = m_audioCache;
@@ -183,8 +180,8 @@ Task<void> PlaylistOperations::runIdleReaderHydration(QUuid itemID, QList<QueueI
     if (measured && *measured > 0)
         playlist.playlistVisibleDurationByItemIDField().change(
             [&](PlaylistVisibleDurations& durations) { durations.insert(itemID, *measured); });
-    if (hasSavedAudio && onHydrated)
-        onHydrated(std::move(hydrated));
+    if (hasSavedAudio)
+        emit idleReaderHydrated(itemID, hydrated);
 }
 
 } // namespace vz

@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/chunking/ReadNowSentenceStops.h"
+#include "Vevozozu/player-presenter/transport/SentenceStepChecking.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,8 +16,9 @@ class PlaylistOperations;
 class QueueTimeline;
 class ReadNowTransport;
 
-// A QObject so it takes the transport's sentence buttons itself.
-class SentenceStepping : public QObject {
+// A QObject so it takes the transport's sentence buttons itself; it answers the player's snapshot whether
+// a step fits.
+class SentenceStepping : public QObject, public SentenceStepChecking {
 public:
     using Location = ReadNowSentenceStops::Location;
     struct Origin {
@@ -38,7 +40,7 @@ public:
     SentenceStepping& operator=(const SentenceStepping&) = delete;
 
     void stepSentence(qint64 count);
-    bool canStepSentence(qint64 count) const;
+    bool canStepSentence(qint64 count) const override;
     bool canStepToPreviousSentence() const { return canStepSentence(-1); }
     bool canStepToNextSentence() const { return canStepSentence(1); }
     void markPendingSentenceStepSessionStarted(const std::optional<QUuid>& seekHandoffID);

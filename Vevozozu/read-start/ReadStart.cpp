@@ -649,62 +649,11 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     if (stopIntervened(generation))
         co_return false;
 
-    // A finished timeline is emptied before the new read joins it, unless the item continues the Book
-    // reading session that owns the timeline.
-    const auto& items = d.state.queue().queueItems();
-    const bool allPast = std::all_of(items.cbegin(), items.cend(), [](const QueueItem& item) {
-        return item.playbackState == PlaybackTimelineState::past;
-    });
-    const bool belongsToBookReading = options.queueItemOverride &&
-                                      options.queueItemOverride->completionOwner.bookReadingSessionID() &&
-                                      options.queueItemOverride->completionOwner.bookReadingSessionID() ==
-                                          d.state.capture().activeBookReadingSessionID();
-    if (!items.isEmpty() && !d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback && allPast &&
-        !belongsToBookReading)
-        d.timeline.clearTimelinePlaybackState();
-
+    clearPlayedTimelineFor(options.queueItemOverride);
     const bool playsNow = options.conflictMode == ReadNowConflictMode::playNow || !wasActive;
-    // A read queued behind the one that plays refers to the texts the Playlist's file keeps, and is cut and
-    // its saved audio planned when its turn comes, as a queued Playlist read is: a queue of long articles
-    // then holds their rows, not their texts, chunks and audio paths.
-    const std::optional<PlaylistSegment> stored =
-        playsNow || options.queueItemOverride
-            ? std::nullopt
-            : storedSegment(saved->segmentID, options.text, options.originalSourceText);
-    QueueItem item = options.queueItemOverride
-                         ? *options.queueItemOverride
-                         : makeQueueItem(request, options.text, options.originalSourceText, saved->segmentID);
-    if (stored) {
-        item.fullText = stored->fullText;
-        item.originalSourceText = stored->originalSourceText;
-    } else {
-        if (!options.queueItemOverride) {
-            // Cut on the stores' lane: a text of millions of characters held the loop for a long turn.
-            auto cutting =
-                runInOrder(d.state.services().storeLane,
-                           [text = options.text, backendID = request.backendID,
-                            estimate = queueItemEstimateSeconds(request, options.text, saved->segmentID)] {
-                               return makePlaybackChunks(text, backendID, estimate);
-                           });
-            const WeakLifetime alive = m_lifetime.weak();
-            item.playbackChunks = co_await std::move(cutting);
-            if (!alive)
-                throw CancellationError();
-            if (stopIntervened(generation))
-                co_return false;
-            // A read that plays now keeps the engine, voice and chunks it was admitted, cut and cached
-            // under: the timeline cutting it again would hold the loop as long as the cut above took.
-            item.playbackSettingsLocked = playsNow;
-        }
-        try {
-            co_await preparePlaylistAudioCache(item, request, options.text);
-        } catch (const CachePreparationFailure& failure) {
-            // As without caching: the read plays, its audio is only not kept for replay.
-            d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.cause));
-            d.state.status().setInteractionStatus(
-                QStringLiteral("Playlist audio cache preparation failed: ") + failure.description);
-        }
-    }
+    auto item = co_await enqueuedQueueItem(request, options, saved->segmentID, playsNow, generation);
+    if (!item)
+        co_return false;
 
     if (options.conflictMode == ReadNowConflictMode::playNow && wasActive) {
         const bool accepted = co_await withCompletion<bool>([this](Completion<bool> done) {
@@ -716,14 +665,85 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     } else if (stopIntervened(generation)) {
         co_return false;
     }
+    handToTimeline(*item, request, options, wasActive);
+    co_return true;
+}
 
+void ReadStart::clearPlayedTimelineFor(const std::optional<QueueItem>& queueItemOverride)
+{
+    // A finished timeline is emptied before the new read joins it, unless the item continues the Book
+    // reading session that owns the timeline.
+    const auto& items = d.state.queue().queueItems();
+    const bool allPast = std::all_of(items.cbegin(), items.cend(), [](const QueueItem& item) {
+        return item.playbackState == PlaybackTimelineState::past;
+    });
+    const bool belongsToBookReading = queueItemOverride &&
+                                      queueItemOverride->completionOwner.bookReadingSessionID() &&
+                                      queueItemOverride->completionOwner.bookReadingSessionID() ==
+                                          d.state.capture().activeBookReadingSessionID();
+    if (!items.isEmpty() && !d.state.queue().queueTransportMetrics().hasActiveTimelinePlayback && allPast &&
+        !belongsToBookReading)
+        d.timeline.clearTimelinePlaybackState();
+}
+
+Task<std::optional<QueueItem>> ReadStart::enqueuedQueueItem(const ReadNowPlaybackRequest& request,
+                                                            const PlaybackEnqueueOptions& options,
+                                                            QUuid segmentID, bool playsNow,
+                                                            quint64 generation)
+{
+    // A read queued behind the one that plays refers to the texts the Playlist's file keeps, and is cut and
+    // its saved audio planned when its turn comes, as a queued Playlist read is: a queue of long articles
+    // then holds their rows, not their texts, chunks and audio paths.
+    const std::optional<PlaylistSegment> stored =
+        playsNow || options.queueItemOverride
+            ? std::nullopt
+            : storedSegment(segmentID, options.text, options.originalSourceText);
+    QueueItem item = options.queueItemOverride
+                         ? *options.queueItemOverride
+                         : makeQueueItem(request, options.text, options.originalSourceText, segmentID);
+    if (stored) {
+        item.fullText = stored->fullText;
+        item.originalSourceText = stored->originalSourceText;
+        co_return item;
+    }
+    if (!options.queueItemOverride) {
+        // Cut on the stores' lane: a text of millions of characters held the loop for a long turn.
+        auto cutting = runInOrder(d.state.services().storeLane,
+                                  [text = options.text, backendID = request.backendID,
+                                   estimate = queueItemEstimateSeconds(request, options.text, segmentID)] {
+                                      return makePlaybackChunks(text, backendID, estimate);
+                                  });
+        const WeakLifetime alive = m_lifetime.weak();
+        item.playbackChunks = co_await std::move(cutting);
+        if (!alive)
+            throw CancellationError();
+        if (stopIntervened(generation))
+            co_return std::nullopt;
+        // A read that plays now keeps the engine, voice and chunks it was admitted, cut and cached
+        // under: the timeline cutting it again would hold the loop as long as the cut above took.
+        item.playbackSettingsLocked = playsNow;
+    }
+    try {
+        co_await preparePlaylistAudioCache(item, request, options.text);
+    } catch (const CachePreparationFailure& failure) {
+        // As without caching: the read plays, its audio is only not kept for replay.
+        d.state.status().setPlaybackStatus(cachePreparationFailureStatus(failure.cause));
+        d.state.status().setInteractionStatus(QStringLiteral("Playlist audio cache preparation failed: ") +
+                                              failure.description);
+    }
+    co_return item;
+}
+
+void ReadStart::handToTimeline(const QueueItem& item, const ReadNowPlaybackRequest& request,
+                               const PlaybackEnqueueOptions& options, bool wasActive)
+{
     std::optional<ReadNowPlaybackLocation> start;
     if (options.initialResumeChunkIndex)
         start = ReadNowPlaybackLocation{item.id, *options.initialResumeChunkIndex,
                                         options.initialSourceUTF16Index};
     d.timeline.positions().setInitialPlaybackLocation(item.id, start);
     d.timeline.insertQueueItem(item, d.state.queue().queueItems().size());
-    if (diagnostics.developerPlaybackFlightRecorderEnabled()) {
+    if (d.state.diagnostics().developerPlaybackFlightRecorderEnabled()) {
         const auto admission = options.conflictMode == ReadNowConflictMode::addToPlaylist && wasActive
                                    ? FlightRecorderAdmission::queued
                                    : FlightRecorderAdmission::started;
@@ -735,7 +755,6 @@ Task<bool> ReadStart::enqueuePlaybackRequest(ReadNowPlaybackRequest request, Pla
     d.lookahead.scheduleQueueLookaheadIfNeeded(std::nullopt);
     if (options.conflictMode == ReadNowConflictMode::playNow || !wasActive)
         d.timeline.playQueueItem(item, options.conflictMode == ReadNowConflictMode::addToPlaylist, start);
-    co_return true;
 }
 
 Task<bool> ReadStart::enqueueLargeQueueBenchmark(QString text)

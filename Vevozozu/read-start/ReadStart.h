@@ -233,9 +233,33 @@ private:
     Task<bool> registerSupportCapture(const ReadNowPlaybackRequest& request, const QString& text,
                                       const std::optional<QString>& originalSourceText);
     bool stopIntervened(quint64 generation) const;
+    // The steps of an enqueue after the Playlist's save and the registrations: a finished timeline
+    // cleared, the read's queue item built (none when a stop intervened) and, once any Play Now stop is
+    // done, the item handed to the timeline.
+    void clearPlayedTimelineFor(const std::optional<QueueItem>& queueItemOverride);
+    Task<std::optional<QueueItem>> enqueuedQueueItem(const ReadNowPlaybackRequest& request,
+                                                     const PlaybackEnqueueOptions& options, QUuid segmentID,
+                                                     bool playsNow, quint64 generation);
+    void handToTimeline(const QueueItem& item, const ReadNowPlaybackRequest& request,
+                        const PlaybackEnqueueOptions& options, bool wasActive);
     // A session restored from one of its reads, through text inspection: true when queued or started.
     Task<bool> restoreHistorySession(PendingHistoryPlaybackIntent intent, ReadNowConflictMode conflictMode);
     Task<void> retireRuntimeOfOtherBackend(QString keepingBackendID);
+    // The steps of a queue session's restore: one read of it as a queue item, in its saved original audio
+    // or in the engine and voice selected now (none, with the reason in the status, when it cannot be),
+    // then the items put on the timeline and the start item queued or started.
+    struct RestoredRead {
+        const HistoryEntry& entry;
+        bool isStart = false;
+        PlaybackTimelineState state = PlaybackTimelineState::upNext;
+        HistoryReplayStartPosition start = HistoryReplayStartPosition::beginning;
+        QueueItem queueItem() const; // the fields both voices share
+    };
+    Task<std::optional<QueueItem>> restoredInOriginalVoice(const RestoredRead& read, bool allowed);
+    Task<std::optional<QueueItem>> restoredInCurrentVoice(const RestoredRead& read);
+    Task<bool> startRestoredQueue(QList<QueueItem> built, qsizetype resumeIndex, QUuid sessionID,
+                                  bool wasActive, bool usesOriginalVoice, QString displayTitle,
+                                  std::optional<ReadNowConflictMode> conflictMode);
     void storeTextInspectionChunkMap(const QUuid& itemID, const std::optional<TextInspectionChunkIDMap>& map);
 
     Dependencies d;

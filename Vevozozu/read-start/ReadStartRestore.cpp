@@ -100,89 +100,119 @@ Task<bool> ReadStart::restoreQueueSession(HistoryReadSession session, QList<Hist
 
     QList<QueueItem> built;
     for (qsizetype i = 0; i < ordered.size(); ++i) {
-        const HistoryEntry& entry = ordered[i];
-        const bool isStart = i == resumeIndex;
-        QueueItem item;
-        item.id = QUuid::createUuid();
-        item.historySourceID = entry.id;
-        item.title = entry.title;
-        item.source = entry.source;
-        item.fullText = entry.fullText;
-        item.originalSourceText = entry.originalSourceText;
-        item.sourceContext = entry.sourceContext;
-        item.detail = queueItemSourceNote(entry.source);
-        item.preparationState = QueueItemPreparationState::idle;
-        item.completionOwner = ReadNowCompletionOwner::normal();
-        const PlaybackTimelineState state =
-            i < resumeIndex ? PlaybackTimelineState::past : PlaybackTimelineState::upNext;
-        item.playbackState = state;
-        if (usesOriginalVoice) {
-            if (const auto failure = d.playlist.prepareReplayAudioManifests({entry}, allowed)) {
-                status.setInteractionStatus(QStringLiteral("Could not prepare original replay audio for ") +
-                                            entry.title + QStringLiteral(": ") + *failure);
-                co_return false;
-            }
-            auto planned = originalReplayCachePlan(d.cacheStore.get(), {entry}, QUuid::createUuid(), allowed);
-            if (!planned || !planned.value()) {
-                status.setInteractionStatus(
-                    QStringLiteral("Original replay needs matching saved synthesis settings "
-                                   "and readable Playlist text for ") +
-                    entry.title + QStringLiteral("."));
-                co_return false;
-            }
-            const OriginalReplayCachePlan plan = std::move(*planned.value());
-            qint64 startChunk = 0;
-            if (isStart && start == HistoryReplayStartPosition::savedCheckpoint &&
-                PlaybackPositions::validatedResumeElapsedSeconds(entry) && entry.resumeChunkIndex)
-                startChunk = std::clamp<qint64>(*entry.resumeChunkIndex, 0, plan.playbackChunks.size() - 1);
-            item.backendID = plan.backendID;
-            item.voiceID = plan.voiceID;
-            item.modelName = plan.backendName;
-            item.playbackChunks = plan.playbackChunks;
-            item.estimatedDurationSeconds = wholeSecondsOf(plan.playbackChunks);
-            item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
-            item.playbackSettingsLocked = true;
-            if (isStart)
-                item.activeChunkIndex = startChunk;
-            co_await d.timeline.history().repairHistoryDurations(plan.validatedTotalDurationByEntryID);
-            adoptOriginalReplayCache(item, plan, {entry.id});
-            built.append(std::move(item));
-            continue;
-        }
-        const QString backendID = d.state.voices().selectedBackendID();
-        item.playbackChunks = makePlaybackChunks(entry.fullText, backendID,
-                                                 double(std::max<qint64>(entry.estimatedDurationSeconds, 1)));
-        item.backendID = backendID;
-        item.voiceID = d.state.voices().selectedVoiceID();
-        item.modelName = d.state.engines().backendDisplayName(backendID);
-        item.estimatedDurationSeconds = wholeSecondsOf(item.playbackChunks);
-        item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
-        item.playbackSettingsLocked = false;
-        auto resolvedText = d.timeline.resolution().queueItemResolvedForPlayback(item, true);
-        if (!resolvedText)
+        const RestoredRead read{ordered[i], i == resumeIndex,
+                                i < resumeIndex ? PlaybackTimelineState::past : PlaybackTimelineState::upNext,
+                                start};
+        // Each awaited in a statement of its own: GCC 12 corrupts the frame of a co_await inside ?:.
+        std::optional<QueueItem> item;
+        if (usesOriginalVoice)
+            item = co_await restoredInOriginalVoice(read, allowed);
+        else
+            item = co_await restoredInCurrentVoice(read);
+        if (!item)
             co_return false;
-        QueueItem resolved = std::move(resolvedText).value();
-        std::optional<qint64> active;
-        if (isStart) {
-            active = 0;
-            if (start == HistoryReplayStartPosition::savedCheckpoint)
-                if (const auto elapsed = PlaybackPositions::validatedResumeElapsedSeconds(entry))
-                    active = PlaybackPositions::playbackChunkID(*elapsed, resolved.playbackChunks);
-        }
-        resolved = resolved.updatingPlaybackState(state, active);
-        d.timeline.resolution().invalidateVoiceOf({resolved.id});
-        if (!co_await d.timeline.resolution().resolveInvalidatedVoice(resolved))
-            co_return false;
-        built.append(std::move(resolved));
+        built.append(std::move(*item));
     }
+    co_return co_await startRestoredQueue(std::move(built), resumeIndex, session.id, wasActive,
+                                          usesOriginalVoice, displayTitle, conflictMode);
+}
 
+QueueItem ReadStart::RestoredRead::queueItem() const
+{
+    QueueItem item;
+    item.id = QUuid::createUuid();
+    item.historySourceID = entry.id;
+    item.title = entry.title;
+    item.source = entry.source;
+    item.fullText = entry.fullText;
+    item.originalSourceText = entry.originalSourceText;
+    item.sourceContext = entry.sourceContext;
+    item.detail = queueItemSourceNote(entry.source);
+    item.preparationState = QueueItemPreparationState::idle;
+    item.completionOwner = ReadNowCompletionOwner::normal();
+    item.playbackState = state;
+    return item;
+}
+
+Task<std::optional<QueueItem>> ReadStart::restoredInOriginalVoice(const RestoredRead& read, bool allowed)
+{
+    auto& status = d.state.status();
+    const HistoryEntry& entry = read.entry;
+    if (const auto failure = d.playlist.prepareReplayAudioManifests({entry}, allowed)) {
+        status.setInteractionStatus(QStringLiteral("Could not prepare original replay audio for ") +
+                                    entry.title + QStringLiteral(": ") + *failure);
+        co_return std::nullopt;
+    }
+    auto planned = originalReplayCachePlan(d.cacheStore.get(), {entry}, QUuid::createUuid(), allowed);
+    if (!planned || !planned.value()) {
+        status.setInteractionStatus(QStringLiteral("Original replay needs matching saved synthesis settings "
+                                                   "and readable Playlist text for ") +
+                                    entry.title + QStringLiteral("."));
+        co_return std::nullopt;
+    }
+    const OriginalReplayCachePlan plan = std::move(*planned.value());
+    qint64 startChunk = 0;
+    if (read.isStart && read.start == HistoryReplayStartPosition::savedCheckpoint &&
+        PlaybackPositions::validatedResumeElapsedSeconds(entry) && entry.resumeChunkIndex)
+        startChunk = std::clamp<qint64>(*entry.resumeChunkIndex, 0, plan.playbackChunks.size() - 1);
+    QueueItem item = read.queueItem();
+    item.backendID = plan.backendID;
+    item.voiceID = plan.voiceID;
+    item.modelName = plan.backendName;
+    item.playbackChunks = plan.playbackChunks;
+    item.estimatedDurationSeconds = wholeSecondsOf(plan.playbackChunks);
+    item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
+    item.playbackSettingsLocked = true;
+    if (read.isStart)
+        item.activeChunkIndex = startChunk;
+    co_await d.timeline.history().repairHistoryDurations(plan.validatedTotalDurationByEntryID);
+    adoptOriginalReplayCache(item, plan, {entry.id});
+    co_return item;
+}
+
+Task<std::optional<QueueItem>> ReadStart::restoredInCurrentVoice(const RestoredRead& read)
+{
+    const HistoryEntry& entry = read.entry;
+    QueueItem item = read.queueItem();
+    const QString backendID = d.state.voices().selectedBackendID();
+    item.playbackChunks = makePlaybackChunks(entry.fullText, backendID,
+                                             double(std::max<qint64>(entry.estimatedDurationSeconds, 1)));
+    item.backendID = backendID;
+    item.voiceID = d.state.voices().selectedVoiceID();
+    item.modelName = d.state.engines().backendDisplayName(backendID);
+    item.estimatedDurationSeconds = wholeSecondsOf(item.playbackChunks);
+    item.durationEstimate = compactDurationLabel(item.estimatedDurationSeconds);
+    item.playbackSettingsLocked = false;
+    auto resolvedText = d.timeline.resolution().queueItemResolvedForPlayback(item, true);
+    if (!resolvedText)
+        co_return std::nullopt;
+    QueueItem resolved = std::move(resolvedText).value();
+    std::optional<qint64> active;
+    if (read.isStart) {
+        active = 0;
+        if (read.start == HistoryReplayStartPosition::savedCheckpoint)
+            if (const auto elapsed = PlaybackPositions::validatedResumeElapsedSeconds(entry))
+                active = PlaybackPositions::playbackChunkID(*elapsed, resolved.playbackChunks);
+    }
+    resolved = resolved.updatingPlaybackState(read.state, active);
+    d.timeline.resolution().invalidateVoiceOf({resolved.id});
+    if (!co_await d.timeline.resolution().resolveInvalidatedVoice(resolved))
+        co_return std::nullopt;
+    co_return resolved;
+}
+
+Task<bool> ReadStart::startRestoredQueue(QList<QueueItem> built, qsizetype resumeIndex, QUuid sessionID,
+                                         bool wasActive, bool usesOriginalVoice, QString displayTitle,
+                                         std::optional<ReadNowConflictMode> conflictMode)
+{
+    auto& status = d.state.status();
     const QueueItem startItem = built[resumeIndex];
     if (d.state.queue().queueItems().isEmpty())
         d.state.textInspection().renewTextInspectionPlaybackTimelineID();
     auto queue = d.state.queue().queueItems();
     queue.append(built);
     d.state.queue().setQueueItems(std::move(queue));
-    d.state.history().setActiveHistorySession(session.id);
+    d.state.history().setActiveHistorySession(sessionID);
     const ReadNowPlaybackLocation location{startItem.id, startItem.activeChunkIndex.value_or(0),
                                            std::nullopt};
     d.timeline.positions().setInitialPlaybackLocation(startItem.id, location);

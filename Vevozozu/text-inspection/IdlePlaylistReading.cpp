@@ -44,9 +44,15 @@ bool TextInspectionOperations::hasIdlePlaylistReadingTarget() const
     return target && !target->segments().isEmpty();
 }
 
+void TextInspectionOperations::cancelIdleReadingHydration()
+{
+    m_hydrating.reset();
+    emit idlePlaylistHydrationCancelled();
+}
+
 void TextInspectionOperations::showIdleHugeReadingForPlaylist(const std::optional<QUuid>& presentationID)
 {
-    emit idlePlaylistHydrationCancelled();
+    cancelIdleReadingHydration();
     m_idleReadingBuild.cancel();
     m_idleReadingBuild = {};
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
@@ -112,12 +118,17 @@ void TextInspectionOperations::showIdleHugeReading(const PlaylistItem& entry, co
     applyIdleHugeReadingProjection(entry, items, presentationID);
     // The hydrated items rebuild the same presentation, whose identity the first build may have made.
     const auto& built = m_state.playerTransport().idleHugeReadingRequest();
-    const std::optional<QUuid> presentation = built ? std::optional(built->presentationID) : presentationID;
-    emit idlePlaylistHydrationWanted(
-        entry, items, [alive = m_lifetime.weak(), this, entry, presentation](QList<QueueItem> hydrated) {
-            if (alive)
-                applyIdleHugeReadingProjection(entry, hydrated, presentation);
-        });
+    m_hydrating = ShownIdleReading{entry, built ? std::optional(built->presentationID) : presentationID};
+    emit idleReadingShown(entry, items);
+}
+
+void TextInspectionOperations::applyIdleReadingHydration(const QUuid& itemID,
+                                                         const QList<QueueItem>& hydrated)
+{
+    if (!m_hydrating || m_hydrating->entry.id() != itemID)
+        return;
+    const ShownIdleReading shown = *m_hydrating;
+    applyIdleHugeReadingProjection(shown.entry, hydrated, shown.presentationID);
 }
 
 void TextInspectionOperations::applyIdleHugeReadingProjection(const PlaylistItem& entry,
@@ -195,7 +206,7 @@ bool TextInspectionOperations::refreshIdleHugeReadingRequest()
     if (!panel.exists || !panel.showsHugeReading)
         return false;
     if (auto live = liveTextInspectionRequest(m_state)) {
-        emit idlePlaylistHydrationCancelled();
+        cancelIdleReadingHydration();
         m_state.playerTransport().setIdleHugeReadingRequest(std::move(live));
     }
     return true;

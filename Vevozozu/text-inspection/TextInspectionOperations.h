@@ -49,6 +49,9 @@ public:
     void applyIdleHugeReadingProjection(const PlaylistItem& entry, const QList<QueueItem>& items,
                                         const std::optional<QUuid>& presentationID);
     void syncIdlePlaylistHighlight(const PlaylistItem& entry);
+    // The saved audio found for the items the idle reading showed: the same presentation is rebuilt with
+    // it while the reading still shows that entry (nothing else was shown or cancelled since).
+    void applyIdleReadingHydration(const QUuid& itemID, const QList<QueueItem>& hydrated);
     // While the player shows its large view: the live queue's request becomes the idle one, so the view
     // goes on showing what was just read. True when the player was in its large view.
     bool refreshIdleHugeReadingRequest();
@@ -97,12 +100,11 @@ public:
     std::size_t runningReplays() const { return m_replays.running(); }
 
 signals:
-    // The Playlist: the saved-audio lookup of the idle reading stops, or starts for these items
-    // (`completion` runs only while it is the current lookup, nothing plays and the idle reading still
-    // shows the entry); its cursor goes to a place in a segment.
+    // The Playlist: the idle reading was dropped, with the saved-audio lookup of what it showed, or it
+    // was built over these items of the entry, their saved audio not yet looked up; its cursor goes to a
+    // place in a segment.
     void idlePlaylistHydrationCancelled();
-    void idlePlaylistHydrationWanted(const PlaylistItem& entry, const QList<QueueItem>& items,
-                                     std::function<void(QList<QueueItem>)> completion);
+    void idleReadingShown(const PlaylistItem& entry, const QList<QueueItem>& items);
     void playlistLocationChosen(const QUuid& segmentID, qint64 sourceUTF16Index, qint64 chunkIndex,
                                 std::optional<double> approximateElapsedSeconds, bool terminalCompletion);
 
@@ -133,8 +135,16 @@ private:
     // The last character of a segment of the idle reading, in its last chunk; none outside it.
     std::optional<ReadNowPlaybackLocation> lastCharacterOf(const QUuid& segmentID) const;
 
+    // What the idle reading shows while its saved audio is looked up; none once that was cancelled.
+    struct ShownIdleReading {
+        PlaylistItem entry;
+        std::optional<QUuid> presentationID;
+    };
+    void cancelIdleReadingHydration();
+
     AppState& m_state;
     TextInspectionHost& m_host;
+    std::optional<ShownIdleReading> m_hydrating;
     Lifetime m_lifetime;
     TaskHandle<> m_idleReadingBuild;
     OwnedTasks m_replays; // last: the replays end before anything they use

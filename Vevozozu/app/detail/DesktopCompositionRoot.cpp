@@ -131,7 +131,8 @@ LiveAppState composeDesktopApplication(const DesktopPlatform& desktop,
         shell.getKokoroVoice = [installer = live.kokoroVoice.get()] { installer->getVoice(); };
     }
     // The floating player follows the reads from now on, its controls ending in the transport.
-    player->useTransport(live.playback->transport());
+    player->useTransport(live.playback->transport(), live.playback->scrubbing(),
+                         live.playback->sentenceSteps());
     player->useFlightRecorder(live.playback->flightRecorder());
     player->attach(*live.state);
     player->setHiddenNotice(makeReadNowPlayerHiddenNoticeApplicationPresenter(views.engine()));

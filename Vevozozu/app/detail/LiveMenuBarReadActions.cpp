@@ -90,19 +90,21 @@ MenuBarReadActions liveMenuBarReadActions(LiveAppState& live)
     a.canStepReadNowQueueItem = [&playlist](const AppState&, int offset) {
         return playlist.canStepPlaylistItem(offset);
     };
-    a.beginOverlayScrub = [&transport](AppState&) { transport.beginOverlayScrub(); };
-    a.previewOverlayScrub = [&transport](AppState&, double seconds) {
-        transport.previewOverlayScrub(seconds);
+    OverlayScrubbing& scrubbing = live.playback->scrubbing();
+    a.beginOverlayScrub = [&scrubbing](AppState&) { scrubbing.beginOverlayScrub(); };
+    a.previewOverlayScrub = [&scrubbing](AppState&, double seconds) {
+        scrubbing.previewOverlayScrub(seconds);
     };
-    a.commitOverlayScrub = [&transport](AppState&, double seconds) { transport.commitOverlayScrub(seconds); };
+    a.commitOverlayScrub = [&scrubbing](AppState&, double seconds) { scrubbing.commitOverlayScrub(seconds); };
     a.showReadNowPlayer = [&transport](AppState&, std::optional<HugeReadingSidePane> pane) {
         transport.showReadNowPlayer(pane);
     };
     a.showReadNowPlayerIn = [&transport](AppState&, ReadNowOverlayIdlePresentation presentation) {
         transport.showReadNowPlayer(presentation);
     };
-    a.presentationState = [&transport](AppState&, const ReadNowOverlayPresentationRequest& request) {
-        return makeReadNowOverlayPresentationState(transport, request);
+    a.presentationState = [&transport, &sentences](AppState&,
+                                                   const ReadNowOverlayPresentationRequest& request) {
+        return makeReadNowOverlayPresentationState(transport, withSentenceSteps(request, sentences));
     };
     // The popover's lane feeds the paging the floating strip shares, without refreshing the floating player.
     a.updateMiniStripTextLaneWidth = [&transport](AppState&, double width) {

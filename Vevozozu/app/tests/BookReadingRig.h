@@ -87,7 +87,8 @@ public:
         };
         live.emplace(makeLiveAppState(std::make_shared<Presenter>(), std::move(env)));
         if (player) {
-            player->useTransport(live->playback->transport());
+            player->useTransport(live->playback->transport(), live->playback->scrubbing(),
+                                 live->playback->sentenceSteps());
             player->attach(*live->state);
         }
     }

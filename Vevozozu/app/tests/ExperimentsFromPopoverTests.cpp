@@ -47,7 +47,8 @@ struct ExperimentsFromPopoverTest : ::testing::Test, CompositionFixture {
         platform->menuBarReadActions = liveMenuBarReadActions(*live);
         platform->useServices(desktopShellServices(*live));
         platform->configureStatusItem(*live->state, {});
-        player->useTransport(live->playback->transport());
+        player->useTransport(live->playback->transport(), live->playback->scrubbing(),
+                             live->playback->sentenceSteps());
         player->attach(*live->state);
         // The side pane as the program gives it.
         ReadNowOverlayRootViewOptions views;

@@ -49,7 +49,8 @@ struct ReadingWindowLiveTest : ::testing::Test, GuiApplicationFirst, Composition
                                                     views.colorScheme(), views.compositing());
         };
         live.emplace(makeLiveAppState(std::make_shared<QuietConflictPresenter>(), std::move(composed)));
-        player->useTransport(live->playback->transport());
+        player->useTransport(live->playback->transport(), live->playback->scrubbing(),
+                             live->playback->sentenceSteps());
         player->attach(*live->state);
         player->usePanelView(makeReadNowOverlayRootView(liveReadingWindowViews(*live, *standard, QString())));
     }

@@ -138,7 +138,7 @@ struct ScrubPlaybackTest : ::testing::Test, CompositionFixture {
     }
 
     AppState& state() { return *live->state; }
-    ReadNowTransport& transport() { return live->playback->transport(); }
+    OverlayScrubbing& scrubbing() { return live->playback->scrubbing(); }
     float mixerVolume()
     {
         return TTSServiceTestAccess::d(*live->speechService).audioEngine->mainMixerNode().outputVolume();
@@ -195,15 +195,15 @@ TEST_F(ScrubPlaybackTest, AClickADragAndADragLetGoAtOnceEachPlayFromTheNewPlaceA
         const double from = QueueViews::readNowElapsedSeconds(state());
         const std::size_t startsBefore = output->startCount();
 
-        transport().beginOverlayScrub();
+        scrubbing().beginOverlayScrub();
         EXPECT_TRUE(state().playback().isPlaybackPaused());
         for (int step = 1; step <= scrub.moves; ++step) {
-            transport().previewOverlayScrub(from + (target - from) * step / scrub.moves);
+            scrubbing().previewOverlayScrub(from + (target - from) * step / scrub.moves);
             if (scrub.stepMillis > 0)
                 serve([] { return false; }, scrub.stepMillis);
         }
         const auto scrubbedAt = std::chrono::steady_clock::now();
-        transport().commitOverlayScrub(target);
+        scrubbing().commitOverlayScrub(target);
         const auto committed = state().playerTransport().overlayCommittedScrubPresentation();
         ASSERT_TRUE(committed);
         const double resumesAt = committed->currentMessageElapsedSeconds;

@@ -59,7 +59,8 @@ struct VoicePickerFromPopoverTest : ::testing::Test, CompositionFixture {
         platform->useServices(desktopShellServices(*live));
         platform->menuBarReadActions = liveMenuBarReadActions(*live);
         platform->configureStatusItem(*live->state, {});
-        player->useTransport(live->playback->transport());
+        player->useTransport(live->playback->transport(), live->playback->scrubbing(),
+                             live->playback->sentenceSteps());
         player->attach(*live->state);
         ReadNowOverlayRootViewOptions panes;
         panes.voiceToolbar = readVoiceToolbarPane(

@@ -22,6 +22,7 @@
 #include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
 #include "Vevozozu/player-presenter/tests/support/QuietTransportNeighbors.h"
 #include "Vevozozu/player-presenter/tests/support/StandInPlayerHost.h"
+#include "Vevozozu/player-presenter/transport/OverlayScrubbing.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
@@ -339,8 +340,9 @@ TEST_F(QtWindows, ThePlayerDrawsAndControlsTheTransport)
                                 state.services().ttsService, state.services().menuBarActionFeedbackPresenter,
                                 std::make_shared<ImmediateFade>(), state.services().readNowOverlayPresenter,
                                 statistics, flightRecorder});
+    OverlayScrubbing scrubbing({transport, core.core().timeline(), core.core().textInspection()});
     overlay->attach(state);
-    overlay->useTransport(transport);
+    overlay->useTransport(transport, scrubbing, core.core().sentenceSteps());
 
     const QString text =
         QStringLiteral("The quick brown fox jumps over the lazy dog while the strip turns its pages "

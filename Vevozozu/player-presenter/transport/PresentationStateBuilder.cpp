@@ -14,6 +14,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/records/PlayerStopRecords.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/player-presenter/transport/SentenceStepChecking.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
 
@@ -52,6 +53,14 @@ std::optional<ReadNowOverlayBookBadge> readNowOverlayBookBadge(const BookReading
         return QString();
     };
     return ReadNowOverlayBookBadge{QStringLiteral("book.fill"), text(), true};
+}
+
+ReadNowOverlayPresentationRequest withSentenceSteps(ReadNowOverlayPresentationRequest request,
+                                                    const SentenceStepChecking& sentenceSteps)
+{
+    request.canStepToPreviousSentence = sentenceSteps.canStepSentence(-1);
+    request.canStepToNextSentence = sentenceSteps.canStepSentence(1);
+    return request;
 }
 
 ReadNowOverlayPresentationState
@@ -122,9 +131,8 @@ makeReadNowOverlayPresentationState(const ReadNowTransport& transport,
     if (book)
         s.bookReadingBadge = readNowOverlayBookBadge(book->phase(), request.presentation);
 
-    const ReadNowTransportNeighbors& neighbors = transport.neighbors();
-    s.readNowOverlayCanStepToPreviousSentence = neighbors.canStepSentence(-1);
-    s.readNowOverlayCanStepToNextSentence = neighbors.canStepSentence(1);
+    s.readNowOverlayCanStepToPreviousSentence = request.canStepToPreviousSentence;
+    s.readNowOverlayCanStepToNextSentence = request.canStepToNextSentence;
     s.readNowOverlayCanStepToPreviousQueueItem = transport.playlistOperations().canStepPlaylistItem(-1);
     s.readNowOverlayCanStepToNextQueueItem = transport.playlistOperations().canStepPlaylistItem(1);
     s.canTogglePausePlayback =

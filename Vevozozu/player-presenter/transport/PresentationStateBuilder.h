@@ -18,7 +18,16 @@ struct ReadNowOverlayPresentationRequest {
     qint64 transitionID = 0;
     std::optional<bool> miniStripInformationExpanded; // replaces the state's preference
     std::optional<QString> displayedText;             // replaces the displayed text, shown plain
+    // Whether a whole-sentence step back and on fits: the sentence stepper's answers, asked by the caller.
+    bool canStepToPreviousSentence = false;
+    bool canStepToNextSentence = false;
 };
+
+class SentenceStepChecking;
+
+// The request with the stepper's answers filled in.
+ReadNowOverlayPresentationRequest withSentenceSteps(ReadNowOverlayPresentationRequest request,
+                                                    const SentenceStepChecking& sentenceSteps);
 
 ReadNowOverlayPresentationState
 makeReadNowOverlayPresentationState(const ReadNowTransport& transport,

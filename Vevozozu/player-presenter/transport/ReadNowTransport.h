@@ -119,12 +119,6 @@ public:
     // Ends with the transport: the player, which outlives it, asks it before reaching in.
     WeakLifetime lifetime() const { return m_lifetime.weak(); }
 
-    // Scrubbing.
-    void beginOverlayScrub();
-    void previewOverlayScrub(double seconds);
-    void commitOverlayScrub(double seconds);
-    void commitIdleOverlayScrub(const OverlayScrubPreview& preview);
-
     // Showing the player, steps and the navigator.
     void showReadNowPlayer(std::optional<HugeReadingSidePane> sidePane);
     void showReadNowPlayer(ReadNowOverlayIdlePresentation presentation);
@@ -179,8 +173,6 @@ private:
     void flushPlaylistCursorSoon();
     void record(const QString& kind, std::optional<ControlOrigin> origin = std::nullopt);
     void recordControl(const QString& kind, std::optional<ControlOrigin> origin);
-    void setPreviewClockPair(const OverlayScrubPreview& preview);
-    void clearScrubPreviews();
 
     AppState& m_state;
     QueueTimeline& m_timeline;
@@ -197,8 +189,6 @@ private:
     AppStateFlightRecorder& m_flightRecorder;
     MiniStripPaging m_paging;
     OverlayPlaybackTracker m_tracker;
-    // Whether the read was paused when the scrub began: the scrub's end resumes it only if not.
-    bool m_overlayScrubWasPaused = false;
     std::shared_ptr<ReadNowPendingStop> m_pendingStop;
     // Those waiting for the pending explicit stop to end.
     WaiterList<> m_explicitStopWaiters;

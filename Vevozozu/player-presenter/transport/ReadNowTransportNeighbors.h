@@ -1,10 +1,9 @@
 #pragma once
 // What the player's transport asks of the parts around it that it does not hold: whether the floating
-// player has its panel, whether a sentence step fits, playing the idle reading and the player's settling
-// after a read. The timeline, the lookahead, the Playlist's operations and text inspection below it it
-// steers directly. What it only tells (the
-// player's presentation, Book reading, read-action timing, sentence steps, the paused voice switch) are the
-// transport's signals.
+// player has its panel, playing the idle reading and the player's settling after a read. The timeline, the
+// lookahead, the Playlist's operations and text inspection below it it steers directly. What it only tells
+// (the player's presentation, Book reading, read-action timing, sentence steps, the paused voice switch) are
+// the transport's signals.
 
 #include "Vevozozu/app-state/records/HugeReadingRecords.h"
 #include "Vevozozu/app-state/records/PlayerTransportRecords.h"
@@ -30,8 +29,6 @@ public:
 
     // Whether the floating player has its panel yet.
     virtual bool hasPlayerPanel() const = 0;
-    // Whether a whole-sentence step by `offset` lands within the read.
-    virtual bool canStepSentence(qint64 offset) const = 0;
 
     // Playing the idle reading, and the player's settling after a read.
     virtual void playIdleHugeReadingRequest() = 0;

@@ -498,15 +498,21 @@ protected:
         cache->saved.insert(q.id, saved);
         return {q};
     }
+    // What the hydrated event tells is counted for the lookup started last.
     void start(const QList<QueueItem>& items, int* calls)
     {
-        ops().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items,
-                                               [calls](QList<QueueItem>) { ++*calls; });
+        QObject::disconnect(m_counting);
+        m_counting = QObject::connect(&ops(), &PlaylistOperations::idleReaderHydrated, &ops(),
+                                      [calls](const QUuid&, const QList<QueueItem>&) { ++*calls; });
+        ops().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items);
     }
     bool settled()
     {
         return executor.runUntil([&] { return !ops().isHydratingIdlePlaylistReader(); });
     }
+
+private:
+    QMetaObject::Connection m_counting;
 };
 
 TEST_F(IdleReaderHydration, handsTheTimedAudioBackAndPublishesTheMeasuredDuration)
@@ -547,9 +553,14 @@ TEST_F(IdleReaderHydration, theSavedAudioGivesTheItemItsExactLength)
         playlist().playlistVisibleDurationByItemIDField().change(
             [](PlaylistVisibleDurations& durations) { durations.clear(); });
         QList<QueueItem> handed;
-        ops().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items,
-                                               [&handed](QList<QueueItem> h) { handed = std::move(h); });
+        const auto told = QObject::connect(&ops(), &PlaylistOperations::idleReaderHydrated, &ops(),
+                                           [&](const QUuid& itemID, const QList<QueueItem>& h) {
+                                               EXPECT_EQ(itemID, playlist().playlistItems()[0].id());
+                                               handed = h;
+                                           });
+        ops().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items);
         ASSERT_TRUE(settled()) << c.name;
+        QObject::disconnect(told);
         const double whole = 2.0 * items.front().playbackChunks.size();
         const PlaylistDurationEstimate row = ops().playlistVisibleDuration(playlist().playlistItems()[0]);
         EXPECT_EQ(row.approximate, !c.exact) << c.name;

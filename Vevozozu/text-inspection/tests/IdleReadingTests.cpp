@@ -93,7 +93,7 @@ TEST_F(IdleReadingTest, TheSelectedEntryIsShownFromItsStartAndHydrated)
     ASSERT_EQ(told().hydrations().size(), 1);
     QList<QueueItem> hydrated = told().hydrations()[0].items;
     hydrated[0].playbackChunks[1].retainedWordTiming = wordTiming(hydrated[0].playbackChunks[1].text);
-    told().hydrations()[0].completion(hydrated);
+    operations().applyIdleReadingHydration(uuid(20), hydrated);
     EXPECT_NE(idleRequest(), first);
     EXPECT_EQ(idleRequest()->presentationID, first->presentationID);
     EXPECT_TRUE(idleRequest()->wordTimings.contains({uuid(1), 1}));
@@ -114,20 +114,42 @@ TEST_F(IdleReadingTest, TheSelectedEntryIsShownFromItsStartAndHydrated)
     EXPECT_TRUE(idleRequest()->wordTimings.isEmpty());
 }
 
-TEST_F(IdleReadingTest, AHydrationAfterTheOperationsWentDoesNothing)
+// The saved audio found for what the reading showed is taken only while it still shows it: not for another
+// entry, nor once the reading was dropped or rebuilt from the live queue.
+TEST_F(IdleReadingTest, AHydrationOfWhatIsNoLongerShownDoesNothing)
 {
-    select(uuid(20));
-    const auto goneHost = std::make_shared<StandInTextInspectionHost>(state());
-    auto gone = std::make_unique<TextInspectionOperations>(state(), *goneHost);
-    const TextInspectionSignals goneSignals(*gone);
-    gone->showIdleHugeReadingForPlaylist(std::nullopt);
-    ASSERT_EQ(goneSignals.hydrations().size(), 1);
-    const auto completion = goneSignals.hydrations()[0].completion;
-    const auto items = goneSignals.hydrations()[0].items;
-    const auto shown = idleRequest();
-    gone.reset();
-    completion(items);
-    EXPECT_EQ(idleRequest(), shown);
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        QUuid hydratedItem;
+    } cases[] = {
+        {"another entry", [] {}, uuid(21)},
+        {"the reading dropped for a timeline",
+         [this] {
+             activeTimeline();
+             operations().showIdleHugeReadingForPlaylist(std::nullopt);
+             state().queue().setQueueItems({});
+         },
+         uuid(20)},
+        {"the live queue's reading kept",
+         [this] {
+             activeTimeline();
+             EXPECT_TRUE(operations().refreshIdleHugeReadingRequest());
+             state().queue().setQueueItems({});
+         },
+         uuid(20)},
+    };
+    for (const auto& c : cases) {
+        select(uuid(20));
+        operations().showIdleHugeReadingForPlaylist(std::nullopt);
+        ASSERT_FALSE(told().hydrations().isEmpty()) << c.name;
+        QList<QueueItem> hydrated = told().hydrations().back().items;
+        hydrated[0].playbackChunks[1].retainedWordTiming = wordTiming(hydrated[0].playbackChunks[1].text);
+        c.meanwhile();
+        const auto shown = idleRequest();
+        operations().applyIdleReadingHydration(c.hydratedItem, hydrated);
+        EXPECT_EQ(idleRequest(), shown) << c.name;
+    }
 }
 
 // An entry too long to cut on the loop is shown a few turns later, as the entry the cut was for, or not

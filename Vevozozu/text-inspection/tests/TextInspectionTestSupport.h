@@ -198,7 +198,7 @@ class TextInspectionSignals {
 public:
     explicit TextInspectionSignals(TextInspectionOperations& o)
         : hydrationCancelled(&o, &TextInspectionOperations::idlePlaylistHydrationCancelled),
-          hydrationWanted(&o, &TextInspectionOperations::idlePlaylistHydrationWanted),
+          hydrationWanted(&o, &TextInspectionOperations::idleReadingShown),
           locationChosen(&o, &TextInspectionOperations::playlistLocationChosen),
           idleTransportBuilt(&o, &TextInspectionOperations::idleTransportBuilt),
           idleTransportCleared(&o, &TextInspectionOperations::idleTransportCleared),
@@ -219,10 +219,10 @@ public:
         bool terminal;
         bool operator==(const RecordedLocation&) const = default;
     };
+    // An idle reading shown, whose saved audio the Playlist then looks up.
     struct Hydration {
         QUuid itemID;
         QList<QueueItem> items;
-        std::function<void(QList<QueueItem>)> completion;
     };
     struct IdleTransport {
         QUuid itemID;
@@ -252,8 +252,7 @@ public:
     {
         QList<Hydration> all;
         for (const QList<QVariant>& a : hydrationWanted)
-            all.append({arg<PlaylistItem>(a[0]).id(), arg<QList<QueueItem>>(a[1]),
-                        arg<std::function<void(QList<QueueItem>)>>(a[2])});
+            all.append({arg<PlaylistItem>(a[0]).id(), arg<QList<QueueItem>>(a[1])});
         return all;
     }
     QList<IdleTransport> idleTransports() const

@@ -9,7 +9,6 @@ namespace vz {
 class QuietTransportNeighbors : public ReadNowTransportNeighbors {
 public:
     bool hasPlayerPanel() const override { return false; }
-    bool canStepSentence(qint64) const override { return false; }
     void playIdleHugeReadingRequest() override {}
     void settleReadNowOverlayAfterPlayback(bool, bool, bool, bool) override {}
 };

@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
+#include "Vevozozu/player-presenter/transport/OverlayScrubbing.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
 namespace vz {
@@ -36,17 +37,17 @@ void ReadNowTransportProductionHost::stepReadNowQueueItem(int step)
 
 void ReadNowTransportProductionHost::beginOverlayScrub()
 {
-    m_transport.beginOverlayScrub();
+    m_scrubbing.beginOverlayScrub();
 }
 
 void ReadNowTransportProductionHost::previewOverlayScrub(double seconds)
 {
-    m_transport.previewOverlayScrub(seconds);
+    m_scrubbing.previewOverlayScrub(seconds);
 }
 
 void ReadNowTransportProductionHost::commitOverlayScrub(double seconds)
 {
-    m_transport.commitOverlayScrub(seconds);
+    m_scrubbing.commitOverlayScrub(seconds);
 }
 
 std::optional<qsizetype> ReadNowTransportProductionHost::playlistNavigatorPreviewIndex() const

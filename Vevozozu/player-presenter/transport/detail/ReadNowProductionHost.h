@@ -1,16 +1,20 @@
 #pragma once
 // What the player's views call, ending in the transport: the stop (a stop, not a close), the information
-// row, the lane width, sentence and item steps, the scrubber and the Playlist navigator.
+// row, the lane width, sentence and item steps and the Playlist navigator; and in the scrubber.
 
 #include "Vevozozu/player-views/ReadNowOverlayProductionView.h"
 
 namespace vz {
 
+class OverlayScrubbing;
 class ReadNowTransport;
 
 class ReadNowTransportProductionHost final : public ReadNowOverlayProductionHost {
 public:
-    explicit ReadNowTransportProductionHost(ReadNowTransport& transport) : m_transport(transport) {}
+    ReadNowTransportProductionHost(ReadNowTransport& transport, OverlayScrubbing& scrubbing)
+        : m_transport(transport), m_scrubbing(scrubbing)
+    {
+    }
     void requestReadNowStop() override;
     void toggleReadNowOverlayMiniStripInformation() override;
     void updateMiniStripTextLaneWidth(double width, bool refreshesOverlay) override;
@@ -27,6 +31,7 @@ public:
 
 private:
     ReadNowTransport& m_transport;
+    OverlayScrubbing& m_scrubbing;
 };
 
 } // namespace vz

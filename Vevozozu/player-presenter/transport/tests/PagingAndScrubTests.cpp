@@ -221,15 +221,15 @@ protected:
 TEST_F(ScrubTest, ADragWhilePlayingPausesAndTheReleaseSeeksOn)
 {
     playThreeChunks();
-    transport().beginOverlayScrub();
+    scrubbing().beginOverlayScrub();
     EXPECT_TRUE(events().contains(QStringLiteral("play_pause_requested scrubber")));
     EXPECT_TRUE(s().playback().isPlaybackPaused());
-    transport().previewOverlayScrub(12);
+    scrubbing().previewOverlayScrub(12);
     ASSERT_TRUE(s().playerTransport().overlayScrubPreview());
     EXPECT_EQ(s().player().readNowOverlayPreviewElapsedText(), QStringLiteral("0:10"))
         << "snapped to chunk 1's start";
     EXPECT_EQ(s().player().readNowOverlayPreviewRemainingText(), QStringLiteral("-0:09"));
-    transport().commitOverlayScrub(12);
+    scrubbing().commitOverlayScrub(12);
     expectSeekTo(1);
     EXPECT_FALSE(core().timeline().seek().activeTimelineSeekPreservesPause()) << "resumes: it was playing";
     EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
@@ -241,9 +241,9 @@ TEST_F(ScrubTest, ADragWhilePausedKeepsThePauseThroughTheSeek)
 {
     playThreeChunks();
     s().playback().setIsPlaybackPaused(true);
-    transport().beginOverlayScrub();
-    transport().previewOverlayScrub(17);
-    transport().commitOverlayScrub(17);
+    scrubbing().beginOverlayScrub();
+    scrubbing().previewOverlayScrub(17);
+    scrubbing().commitOverlayScrub(17);
     expectSeekTo(2);
     EXPECT_TRUE(core().timeline().seek().activeTimelineSeekPreservesPause());
     EXPECT_TRUE(neighbors->calls.isEmpty()) << "neither the pause nor a resume reaches the coordinator";
@@ -252,12 +252,12 @@ TEST_F(ScrubTest, ADragWhilePausedKeepsThePauseThroughTheSeek)
 TEST_F(ScrubTest, AReleaseWithoutAPreviewResumesWhatTheDragPaused)
 {
     playThreeChunks();
-    transport().beginOverlayScrub();
+    scrubbing().beginOverlayScrub();
     s().queue().setQueueItems({queueItem(uuid(2), PlaybackTimelineState::upNext)}); // the item went away
     s().timeline().setCurrentPlaybackItemID(uuid(1));
-    transport().previewOverlayScrub(3);
+    scrubbing().previewOverlayScrub(3);
     EXPECT_FALSE(s().playerTransport().overlayScrubPreview());
-    transport().commitOverlayScrub(3);
+    scrubbing().commitOverlayScrub(3);
     EXPECT_FALSE(s().playerTransport().overlayCommittedScrubPresentation());
     EXPECT_FALSE(s().playback().isPlaybackPaused());
     EXPECT_TRUE(events().contains(QStringLiteral("playback_resumed scrubber")));
@@ -267,9 +267,9 @@ TEST_F(ScrubTest, AnExplicitStopMakesEveryEntryInert)
 {
     playThreeChunks();
     s().playback().setIsExplicitPlaybackStopPending(true);
-    transport().beginOverlayScrub();
-    transport().previewOverlayScrub(4);
-    transport().commitOverlayScrub(4);
+    scrubbing().beginOverlayScrub();
+    scrubbing().previewOverlayScrub(4);
+    scrubbing().commitOverlayScrub(4);
     transport().stepReadNowQueueItem(1);
     transport().previewPlaylistNavigator(0);
     EXPECT_TRUE(neighbors->calls.isEmpty());

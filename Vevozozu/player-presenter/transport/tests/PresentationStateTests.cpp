@@ -8,6 +8,7 @@
 #include "Vevozozu/app-state/groups/Timeline.h"
 
 #include "Vevozozu/player-presenter/transport/PresentationStateBuilder.h"
+#include "Vevozozu/player-presenter/transport/SentenceStepChecking.h"
 
 namespace vz::test {
 namespace {
@@ -60,12 +61,45 @@ TEST_F(PresentationStateTest, ThePlayPauseControlFollowsTheTransport)
     }
 }
 
+// The sentence buttons show what the stepper answered for each direction, asked with the build.
+TEST_F(PresentationStateTest, TheSentenceButtonsFollowTheStepperAskedWithTheBuild)
+{
+    class Stepper final : public SentenceStepChecking {
+    public:
+        bool back = false;
+        bool on = false;
+        mutable QList<qint64> asked;
+        bool canStepSentence(qint64 offset) const override
+        {
+            asked.append(offset);
+            return offset < 0 ? back : on;
+        }
+    };
+    const struct {
+        const char* name;
+        bool back, on;
+    } cases[] = {{"neither", false, false},
+                 {"back only", true, false},
+                 {"on only", false, true},
+                 {"both", true, true}};
+    for (const auto& c : cases) {
+        Stepper stepper;
+        stepper.back = c.back;
+        stepper.on = c.on;
+        const auto state = makeReadNowOverlayPresentationState(transport(), withSentenceSteps({}, stepper));
+        EXPECT_EQ(state.readNowOverlayCanStepToPreviousSentence, c.back) << c.name;
+        EXPECT_EQ(state.readNowOverlayCanStepToNextSentence, c.on) << c.name;
+        EXPECT_EQ(stepper.asked, (QList<qint64>{-1, 1})) << c.name;
+    }
+    EXPECT_FALSE(snapshot().readNowOverlayCanStepToNextSentence) << "nothing asked, nothing fits";
+}
+
 TEST_F(PresentationStateTest, AScrubPreviewMovesTheShownClockButNotTheActualOne)
 {
     playItem(queueItem(uuid(1), PlaybackTimelineState::playing,
                        {chunk(0, QStringLiteral("a"), 10), chunk(1, QStringLiteral("b"), 5)}));
     s().timeline().setCurrentPlaybackBaseOffsetSeconds(2);
-    transport().previewOverlayScrub(11);
+    scrubbing().previewOverlayScrub(11);
     const auto state = snapshot();
     EXPECT_DOUBLE_EQ(state.readNowOverlayCurrentMessageElapsedSeconds, 10);
     EXPECT_EQ(state.readNowOverlayActualCurrentMessageElapsedSeconds, 2);

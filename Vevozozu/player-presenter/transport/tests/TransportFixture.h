@@ -16,6 +16,7 @@
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinating.h"
 #include "Vevozozu/playback-core/PlaybackCore.h"
 #include "Vevozozu/playback-core/tests/support/HeadlessPlaybackCore.h"
+#include "Vevozozu/player-presenter/transport/OverlayScrubbing.h"
 #include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 
 #include "Vevozozu/speech-service/TTSService.h"
@@ -125,8 +126,6 @@ public:
         calls << QStringLiteral("settle %1 %2 %3 %4").arg(stopped).arg(keep).arg(hidden).arg(user);
     }
 
-    bool canStepSentence(qint64) const override { return false; }
-
     // What the signals tell Book reading; the application's book-reading control stops the reading under
     // way (and lets it go) on the stop.
     std::function<void()> onStopBookReadingSession;
@@ -188,6 +187,9 @@ protected:
                 m_state->services(), *m_state, m_core->parts(), neighbors, std::make_shared<GridMeasurer>(),
                 *m_statistics, *m_flightRecorder));
             neighbors->listenTo(*m_transport);
+            const ReadNowTransport::Parts parts = m_core->parts();
+            m_scrubbing = std::make_unique<OverlayScrubbing>(
+                OverlayScrubbing::Parts{*m_transport, parts.timeline, parts.textInspection});
         }
         return *m_state;
     }
@@ -195,6 +197,12 @@ protected:
     {
         s();
         return *m_transport;
+    }
+    // The player's scrubber over that transport.
+    OverlayScrubbing& scrubbing()
+    {
+        s();
+        return *m_scrubbing;
     }
     OverlayPlaybackTracker& tracker() { return transport().tracker(); }
     // The real timeline, lookahead and Playlist operations the transport steers.
@@ -234,6 +242,7 @@ protected:
     void fresh()
     {
         closeTheRecorder();
+        m_scrubbing.reset();
         m_transport.reset();
         m_core.reset();
         m_flightRecorder.reset();
@@ -310,6 +319,7 @@ private:
     std::unique_ptr<AppStateFlightRecorder> m_flightRecorder;
     std::unique_ptr<HeadlessPlaybackCore> m_core;
     std::unique_ptr<ReadNowTransport> m_transport;
+    std::unique_ptr<OverlayScrubbing> m_scrubbing;
 };
 
 inline WordTimingTimeline timing(qint64 length, std::vector<WordTimingCue> cues, qint64 frames = 10'000)

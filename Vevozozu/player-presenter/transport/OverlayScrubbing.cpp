@@ -1,7 +1,4 @@
-// Scrubbing (begin, move, release and the idle commit), Playlist steps, the navigator, and showing the
-// player.
-
-#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
+#include "Vevozozu/player-presenter/transport/OverlayScrubbing.h"
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/ClockText.h"
@@ -14,6 +11,7 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/player-presenter/transport/IdleTransport.h"
+#include "Vevozozu/player-presenter/transport/ReadNowTransport.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/text-inspection/TextInspectionHighlight.h"
@@ -23,7 +21,14 @@
 
 namespace vz {
 
-void ReadNowTransport::setPreviewClockPair(const OverlayScrubPreview& preview)
+OverlayScrubbing::OverlayScrubbing(Parts parts)
+    : m_state(parts.transport.state()), m_transport(parts.transport), m_timeline(parts.timeline),
+      m_playlist(parts.transport.playlistOperations()), m_textInspection(parts.textInspection),
+      m_paging(parts.transport.paging())
+{
+}
+
+void OverlayScrubbing::setPreviewClockPair(const OverlayScrubPreview& preview)
 {
     PlayerTexts& texts = m_state.player();
     const double position = preview.currentMessageElapsedSeconds;
@@ -35,15 +40,15 @@ void ReadNowTransport::setPreviewClockPair(const OverlayScrubPreview& preview)
         overlayClockText(std::isfinite(left) && left > 0 ? qint64(std::trunc(left)) : 0));
 }
 
-void ReadNowTransport::clearScrubPreviews()
+void OverlayScrubbing::clearScrubPreviews()
 {
     m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
     m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
     m_paging.refreshMiniStripScrubPresentation();
-    updatePlayer();
+    m_transport.updatePlayer();
 }
 
-void ReadNowTransport::beginOverlayScrub()
+void OverlayScrubbing::beginOverlayScrub()
 {
     if (m_state.playback().isExplicitPlaybackStopPending() || !QueueViews::displayedQueueItem(m_state))
         return;
@@ -51,13 +56,13 @@ void ReadNowTransport::beginOverlayScrub()
     transport.setOverlayCommittedScrubPresentation(std::nullopt);
     m_state.playerProgress().clearPausedPlaybackTextAnchor();
     const bool timelinePlays = m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
-    m_overlayScrubWasPaused = timelinePlays && m_state.playback().isPlaybackPaused();
+    m_wasPaused = timelinePlays && m_state.playback().isPlaybackPaused();
     if (timelinePlays && !m_state.playback().isPlaybackPaused())
-        toggleReadNowPlayPause(ControlOrigin::scrubber);
+        m_transport.toggleReadNowPlayPause(ControlOrigin::scrubber);
     previewOverlayScrub(QueueViews::readNowElapsedSeconds(m_state));
 }
 
-void ReadNowTransport::previewOverlayScrub(double seconds)
+void OverlayScrubbing::previewOverlayScrub(double seconds)
 {
     if (m_state.playback().isExplicitPlaybackStopPending())
         return;
@@ -69,10 +74,10 @@ void ReadNowTransport::previewOverlayScrub(double seconds)
     m_state.playerTransport().setOverlayScrubPreview(preview);
     m_paging.refreshMiniStripScrubPresentation();
     setPreviewClockPair(*preview);
-    updatePlayer();
+    m_transport.updatePlayer();
 }
 
-void ReadNowTransport::commitOverlayScrub(double seconds)
+void OverlayScrubbing::commitOverlayScrub(double seconds)
 {
     if (m_state.playback().isExplicitPlaybackStopPending())
         return;
@@ -84,22 +89,22 @@ void ReadNowTransport::commitOverlayScrub(double seconds)
     if (!preview) {
         clearScrubPreviews();
         // The drag paused playback and there is nothing to seek to: playback goes on where it was.
-        if (m_state.playback().isPlaybackPaused() && !m_overlayScrubWasPaused)
-            toggleReadNowPlayPause(ControlOrigin::scrubber);
+        if (m_state.playback().isPlaybackPaused() && !m_wasPaused)
+            m_transport.toggleReadNowPlayPause(ControlOrigin::scrubber);
         return;
     }
     transport.setOverlayCommittedScrubPresentation(preview);
     transport.setOverlayScrubPreview(std::nullopt);
     m_paging.refreshMiniStripScrubPresentation();
     setPreviewClockPair(*preview);
-    updatePlayer();
+    m_transport.updatePlayer();
     if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
-        m_timeline.seekTimeline(preview->playbackLocation, m_overlayScrubWasPaused);
+        m_timeline.seekTimeline(preview->playbackLocation, m_wasPaused);
     else
         commitIdleOverlayScrub(*preview);
 }
 
-void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview)
+void OverlayScrubbing::commitIdleOverlayScrub(const OverlayScrubPreview& preview)
 {
     const auto itemBefore = m_state.playlist().currentPlaylistLocation();
     const ReadNowPlaybackLocation& location = preview.playbackLocation;
@@ -117,74 +122,7 @@ void ReadNowTransport::commitIdleOverlayScrub(const OverlayScrubPreview& preview
         m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
     applyWordHighlight(m_state, location);
     m_paging.syncMiniStripLiveLocation(location);
-    refreshPlayer();
-}
-
-void ReadNowTransport::showReadNowPlayer(std::optional<HugeReadingSidePane> sidePane)
-{
-    if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
-        !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
-        m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
-    emit playerOpened(sidePane);
-}
-
-void ReadNowTransport::showReadNowPlayer(ReadNowOverlayIdlePresentation presentation)
-{
-    if (!m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback &&
-        !m_state.playerTransport().idleHugeReadingRequest() && !m_neighbors->hasPlayerPanel())
-        m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
-    emit playerOpenedAs(presentation);
-}
-
-void ReadNowTransport::stepReadNowQueueItem(qint64 offset)
-{
-    if (m_state.playback().isExplicitPlaybackStopPending())
-        return;
-    m_state.playerTransport().setOverlayScrubPreview(std::nullopt);
-    m_state.playerTransport().setOverlayCommittedScrubPresentation(std::nullopt);
-    if (m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback) {
-        m_playlist.stepPlaylistItem(offset);
-        return;
-    }
-    if (!m_playlist.canStepPlaylistItem(offset))
-        return;
-    const Playlist& playlist = m_state.playlist();
-    const auto& location = playlist.currentPlaylistLocation();
-    const std::optional<QUuid> base =
-        location ? std::optional(location->itemID) : playlist.selectedPlaylistItemID();
-    const auto position = base ? playlist.playlistItemPosition(*base) : std::nullopt;
-    if (!position)
-        return;
-    const qint64 target = *position + offset;
-    if (target < 0 || target >= playlist.playlistItems().size())
-        return;
-    const PlaylistItem& item = playlist.playlistItems()[target];
-    if (item.segments().isEmpty())
-        return;
-    m_playlist.recordPlaylistLocation(item.segments().front().id, 0, 0, std::nullopt, false);
-    m_textInspection.showIdleHugeReadingForPlaylist(std::nullopt);
-}
-
-void ReadNowTransport::previewPlaylistNavigator(qsizetype index)
-{
-    if (m_state.playback().isExplicitPlaybackStopPending())
-        return;
-    if (index >= 0 && index < m_state.playlist().playlistItems().size())
-        m_state.playerTransport().setPlaylistNavigatorPreviewIndex(index);
-}
-
-void ReadNowTransport::commitPlaylistNavigator(qsizetype index)
-{
-    if (m_state.playback().isExplicitPlaybackStopPending())
-        return;
-    m_state.playerTransport().setPlaylistNavigatorPreviewIndex(std::nullopt);
-    const Playlist& playlist = m_state.playlist();
-    if (index < 0 || index >= playlist.playlistItems().size())
-        return;
-    const auto& location = playlist.currentPlaylistLocation();
-    const auto current = location ? playlist.playlistItemPosition(location->itemID) : std::nullopt;
-    if (current != index)
-        m_playlist.jumpToPlaylistItem(index);
+    m_transport.refreshPlayer();
 }
 
 } // namespace vz
