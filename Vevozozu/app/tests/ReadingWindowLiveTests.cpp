@@ -20,11 +20,11 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/HugeReadingSidePaneSplit.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/QuickLayoutChecks.h"

@@ -2,8 +2,8 @@
 // The interactive text view in a window of its own with a read of forty sentences, its accessible element,
 // and what reaches the accessibility layer from it, as a platform bridge hears it.
 
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <QAccessible>
 #include <QQuickWindow>

@@ -3,8 +3,8 @@
 // clusters, and arrow keys scroll within the text. A new text is painted whole, whatever else the same
 // frame repaints.
 
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <QQuickWindow>
 #include <QTest>
