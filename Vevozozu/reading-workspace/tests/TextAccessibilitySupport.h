@@ -82,7 +82,7 @@ struct TextAccessibilityTest : ::testing::Test {
         window->resize(500, 300);
         view = new InteractiveTextView(window->contentItem());
         view->setSize({500, 300});
-        view->setFontFamily(QStringLiteral("DejaVu Sans"));
+        view->look()->setFontFamily(QStringLiteral("DejaVu Sans"));
         source.set(sentences(40));
         view->setSource(&source);
         window->show();
