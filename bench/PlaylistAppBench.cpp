@@ -86,7 +86,7 @@ void searchCharacterOn10000Items(benchmark::State& state)
     qsizetype next = 0;
     qsizetype rows = 0;
     for (auto _ : state) {
-        model.setSearchQuery(queries[next++ % queries.size()]);
+        model.search()->setQuery(queries[next++ % queries.size()]);
         rows = model.rows().rowCount();
     }
     state.counters["rows"] = double(rows);

@@ -6,8 +6,8 @@
 #include "Vevozozu/app-state/groups/Playlist.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
+#include "Vevozozu/playback-core/tests/read-actions/ReadStartOverCore.h"
 #include "Vevozozu/read-actions/ReadActions.h"
-#include "Vevozozu/read-actions/tests/ReadStartOverCore.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 

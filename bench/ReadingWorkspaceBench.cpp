@@ -90,7 +90,7 @@ void readerFirstFrame(benchmark::State& state)
         timer.start();
         QQuickWindow window;
         auto* view = new vz::InteractiveTextView(window.contentItem());
-        view->setFontFamily(QStringLiteral("DejaVu Sans"));
+        view->look()->setFontFamily(QStringLiteral("DejaVu Sans"));
         view->setSize({984, 640});
         window.resize(1000, 700);
         view->setSource(&source);
@@ -162,7 +162,7 @@ void activeWordMove(benchmark::State& state)
     Source source;
     source.value = fiveThousandWords(&words);
     vz::InteractiveTextView view;
-    view.setFontFamily(QStringLiteral("DejaVu Sans"));
+    view.look()->setFontFamily(QStringLiteral("DejaVu Sans"));
     view.setSize({984, 640});
     view.setSource(&source);
     QImage canvas(984, 640, QImage::Format_ARGB32_Premultiplied);

@@ -44,6 +44,12 @@ InteractiveTextView::InteractiveTextView(QQuickItem* parent) : QQuickPaintedItem
     setAntialiasing(true);
     installInteractiveTextAccessibility();
     m_announcer = new InteractiveTextAnnouncer(*this);
+    // The family and the base colour are part of the layout; the other colours only draw over it.
+    connect(&m_look, &InteractiveTextLook::fontFamilyChanged, this, &InteractiveTextView::refreshFromSource);
+    connect(&m_look, &InteractiveTextLook::baseTextColorChanged, this,
+            &InteractiveTextView::refreshFromSource);
+    connect(&m_look, &InteractiveTextLook::baseTextColorChanged, this, &InteractiveTextView::repaintWhole);
+    connect(&m_look, &InteractiveTextLook::accentColorsChanged, this, &InteractiveTextView::repaintWhole);
 }
 
 InteractiveTextView::~InteractiveTextView() = default;
@@ -68,35 +74,6 @@ void InteractiveTextView::refreshFromSource()
         applyContent(m_source->content());
 }
 
-#define VZ_COLOR_SETTER(setter, field, rebuilds)                                                             \
-    void InteractiveTextView::setter(const QColor& color)                                                    \
-    {                                                                                                        \
-        if (field == color)                                                                                  \
-            return;                                                                                          \
-        field = color;                                                                                       \
-        emit colorsChanged();                                                                                \
-        if (rebuilds)                                                                                        \
-            refreshFromSource();                                                                             \
-        repaintWhole();                                                                                      \
-    }
-VZ_COLOR_SETTER(setBaseTextColor, m_baseTextColor, true)
-VZ_COLOR_SETTER(setActiveColor, m_activeColor, false)
-VZ_COLOR_SETTER(setHoverColor, m_hoverColor, false)
-VZ_COLOR_SETTER(setMatchColor, m_matchColor, false)
-VZ_COLOR_SETTER(setSelectionColor, m_selectionColor, false)
-VZ_COLOR_SETTER(setSeparatorColor, m_separatorColor, false)
-VZ_COLOR_SETTER(setSecondaryColor, m_secondaryColor, false)
-#undef VZ_COLOR_SETTER
-
-void InteractiveTextView::setFontFamily(const QString& family)
-{
-    if (m_fontFamily == family)
-        return;
-    m_fontFamily = family;
-    emit colorsChanged();
-    refreshFromSource();
-}
-
 void InteractiveTextView::setHorizontalInset(qreal inset)
 {
     if (qFuzzyCompare(m_horizontalInset, inset))
@@ -105,14 +82,9 @@ void InteractiveTextView::setHorizontalInset(qreal inset)
     relayout();
 }
 
-QFont InteractiveTextView::textFont() const
+int InteractiveTextView::textPixelSize() const
 {
-    QFont font;
-    if (!m_fontFamily.isEmpty())
-        font.setFamily(m_fontFamily);
-    const int points = m_rendered ? pointSize(m_rendered->readingTextSize) : 18;
-    font.setPixelSize(points);
-    return font;
+    return m_rendered ? pointSize(m_rendered->readingTextSize) : 18;
 }
 
 qreal InteractiveTextView::topInset() const
@@ -125,7 +97,7 @@ qreal InteractiveTextView::lineStep() const
     if (!m_rendered)
         return 20;
     const int points = pointSize(m_rendered->readingTextSize);
-    return 0.25 * points + QFontMetricsF(textFont()).lineSpacing();
+    return 0.25 * points + QFontMetricsF(m_look.textFont(textPixelSize())).lineSpacing();
 }
 
 void InteractiveTextView::applyContent(const InteractiveTextContent& content)
@@ -139,8 +111,8 @@ void InteractiveTextView::applyContent(const InteractiveTextContent& content)
                     content.activeSearchMatchRange,
                     content.readingEnvironment,
                     content.itemSeparatorBoundaries,
-                    m_baseTextColor,
-                    m_fontFamily};
+                    m_look.baseTextColor(),
+                    m_look.fontFamily()};
     const std::optional<UTF16TextRange> previousMatch =
         m_rendered ? m_rendered->activeSearchMatchRange : std::nullopt;
     if (m_rendered && *m_rendered == keys) {
@@ -148,14 +120,14 @@ void InteractiveTextView::applyContent(const InteractiveTextContent& content)
             applyLiveHighlightTransition(*transition);
     } else {
         const QString previousText = displayedText();
-        const QString previousHelp = m_playlistPositionsHelp;
+        const QString previousHelp = m_decorations.playlistPositionsHelp();
         if (!m_rendered || m_rendered->itemSeparatorBoundaries != keys.itemSeparatorBoundaries)
-            m_playlistPositionsHelp = vz::playlistPositionsHelp(keys.itemSeparatorBoundaries);
+            m_decorations.describePlaylistPositions(keys.itemSeparatorBoundaries);
         m_rendered = std::move(keys);
         rebuild(content);
         if (m_rendered->text != previousText)
             m_announcer->textReplaced(previousText);
-        if (m_playlistPositionsHelp != previousHelp)
+        if (m_decorations.playlistPositionsHelp() != previousHelp)
             m_announcer->helpChanged();
     }
     m_announcer->caretOrSelectionMayHaveMoved();
@@ -201,21 +173,14 @@ void InteractiveTextView::relayout()
 {
     if (!m_rendered)
         return;
-    if (m_rendered->readingEnvironment && !m_rendered->itemSeparatorBoundaries.isEmpty()) {
-        const QFontMetricsF metrics(labelFont());
-        m_leftInset = std::max<qreal>(
-            m_horizontalInset,
-            readingGutterWidth(m_rendered->itemSeparatorBoundaries,
-                               [&](const QString& label) { return metrics.horizontalAdvance(label); }));
-    } else {
-        m_leftInset = m_horizontalInset;
-    }
-    const qreal width = std::max<qreal>(1, this->width() - m_leftInset - m_horizontalInset);
+    m_decorations.measureGutter(m_rendered->readingEnvironment, m_rendered->itemSeparatorBoundaries,
+                                m_horizontalInset, m_look.labelFont(textPixelSize()));
+    const qreal width = std::max<qreal>(1, this->width() - m_decorations.leftInset() - m_horizontalInset);
     if (width == m_layoutWidth)
         return;
     m_layoutWidth = width;
     const QString& text = m_rendered->text;
-    const QFont font = textFont();
+    const QFont font = m_look.textFont(textPixelSize());
     const qreal spacing = m_rendered->readingEnvironment ? 0.25 * pointSize(m_rendered->readingTextSize) : 0;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -249,7 +214,8 @@ void InteractiveTextView::relayout()
         start = end + 1;
     }
     m_contentHeight = y + 2 * topInset();
-    layOutDecorations();
+    m_decorations.layOut(m_rendered->readingEnvironment, m_rendered->itemSeparatorBoundaries,
+                         [this](const UTF16TextRange& range) { return rangeRect(range); });
     setContentY(m_contentY);
     emit layoutChanged();
     repaintWhole();
@@ -307,7 +273,7 @@ QRectF InteractiveTextView::rangeRect(const UTF16TextRange& range) const
             const QTextLine line = p.layout->lineAt(l);
             if (line.textStart() + line.textLength() < from || line.textStart() > to)
                 continue;
-            const QRectF lineRect = line.rect().translated(m_leftInset, p.y + topInset());
+            const QRectF lineRect = line.rect().translated(m_decorations.leftInset(), p.y + topInset());
             rect = rect.isNull() ? lineRect : rect.united(lineRect);
         }
     }
@@ -387,16 +353,16 @@ QList<QTextLayout::FormatRange> InteractiveTextView::formatsFor(const Paragraph&
     };
     if (m_rendered->diffHighlightColor.isValid())
         addAll(m_rendered->diffHighlightRanges, background(m_rendered->diffHighlightColor));
-    QColor match = m_matchColor;
+    QColor match = m_look.matchColor();
     match.setAlphaF(0.22);
     addAll(m_rendered->searchMatchRanges, background(match));
     if (m_rendered->activeSearchMatchRange) {
-        QColor active = m_matchColor;
+        QColor active = m_look.matchColor();
         active.setAlphaF(0.45);
         add(*m_rendered->activeSearchMatchRange, background(active));
     }
     for (const UTF16TextRange& range : m_selection)
-        add(range, background(m_selectionColor));
+        add(range, background(m_look.selectionColor()));
 
     const InteractiveTextInspectionLiveHighlightState& state = m_store.appliedState();
     const auto active = tintedActiveChunk(state);
@@ -410,17 +376,17 @@ QList<QTextLayout::FormatRange> InteractiveTextView::formatsFor(const Paragraph&
         const TextInspectionChunkSpan& span = m_rendered->chunkSpans[*index];
         const auto role = chunkHighlightRole(span.id(), active, hovered, state.clickToJumpEnabled);
         if (role == InteractiveTextInspectionChunkHighlightRole::active)
-            add(span.range, foreground(m_activeColor));
+            add(span.range, foreground(m_look.activeColor()));
         else if (role == InteractiveTextInspectionChunkHighlightRole::hovered)
-            add(span.range, foreground(m_hoverColor));
+            add(span.range, foreground(m_look.hoverColor()));
     };
     tint(hovered);
     tint(active);
     if (state.clickToJumpEnabled && state.hoveredTarget && state.hoveredTarget->wordRange &&
         std::optional(state.hoveredTarget->chunkID) != active)
-        add(*state.hoveredTarget->wordRange, foreground(m_hoverColor));
+        add(*state.hoveredTarget->wordRange, foreground(m_look.hoverColor()));
     if (state.usesWordTiming && state.activeWordRange)
-        add(*state.activeWordRange, foreground(m_activeColor));
+        add(*state.activeWordRange, foreground(m_look.activeColor()));
     return formats;
 }
 
@@ -428,69 +394,24 @@ void InteractiveTextView::paint(QPainter* painter)
 {
     if (!m_rendered || m_paragraphs.empty())
         return;
-    painter->setPen(m_baseTextColor);
+    painter->setPen(m_look.baseTextColor());
     const qreal top = m_contentY - topInset();
     for (auto i = std::size_t(paragraphAt(top)); i < m_paragraphs.size(); ++i) {
         const Paragraph& p = m_paragraphs[i];
         if (p.y > top + height())
             break;
-        p.layout->draw(painter, QPointF(m_leftInset, p.y - top), formatsFor(p));
+        p.layout->draw(painter, QPointF(m_decorations.leftInset(), p.y - top), formatsFor(p));
     }
-    if (m_rendered->readingEnvironment)
-        paintDecorations(*painter);
-}
-
-QFont InteractiveTextView::labelFont() const
-{
-    QFont font = textFont();
-    font.setPixelSize(10);
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
-
-void InteractiveTextView::layOutDecorations()
-{
-    m_separators.clear();
-    m_itemLabels.clear();
-    if (!m_rendered || !m_rendered->readingEnvironment)
-        return;
-    qsizetype ordinal = 0;
-    for (const TextInspectionItemSeparatorBoundary& boundary : m_rendered->itemSeparatorBoundaries) {
-        const QRectF rect = rangeRect({boundary.characterIndex, 1});
-        if (rect.isNull())
-            continue;
-        if (boundary.placement == TextInspectionItemSeparatorPlacement::end) {
-            m_separators.append(rect.bottom() + 6);
-            continue;
-        }
-        ++ordinal;
-        if (!m_itemLabels.isEmpty())
-            m_separators.append(rect.top() - 6);
-        m_itemLabels.append({rect.top(), boundary.playlistPosition
-                                             ? readingGutterLabel(boundary.playlistPosition)
-                                             : QStringLiteral("%1").arg(ordinal, 2, 10, QLatin1Char('0'))});
+    if (m_rendered->readingEnvironment) {
+        m_decorations.paint(*painter, m_look, m_look.labelFont(textPixelSize()), m_contentY, height(),
+                            width() - m_horizontalInset);
+        paintActivePassageBar(*painter);
     }
 }
 
-void InteractiveTextView::paintDecorations(QPainter& painter) const
+void InteractiveTextView::paintActivePassageBar(QPainter& painter) const
 {
     const qreal top = m_contentY;
-    QColor line = m_separatorColor;
-    line.setAlphaF(0.35 * line.alphaF());
-    painter.setPen(QPen(line, 1));
-    for (const qreal y : m_separators)
-        if (y >= top && y <= top + height())
-            painter.drawLine(QPointF(m_leftInset, y - top + 0.5),
-                             QPointF(width() - m_horizontalInset, y - top + 0.5));
-    painter.setFont(labelFont());
-    painter.setPen(m_secondaryColor);
-    const QFontMetricsF metrics(labelFont());
-    for (const auto& [y, label] : m_itemLabels)
-        if (y + 14 >= top && y <= top + height())
-            painter.drawText(
-                QPointF(m_leftInset - 6 - metrics.horizontalAdvance(label), y - top + metrics.ascent()),
-                label);
-    // The bar beside the playing passage.
     const auto& active = m_store.appliedState().activeChunkID;
     if (!active)
         return;
@@ -501,8 +422,9 @@ void InteractiveTextView::paintDecorations(QPainter& painter) const
     if (chunk.isNull())
         return;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_activeColor);
-    painter.drawRoundedRect(QRectF(m_leftInset - 5, chunk.top() - top, 2, chunk.height()), 1, 1);
+    painter.setBrush(m_look.activeColor());
+    painter.drawRoundedRect(QRectF(m_decorations.leftInset() - 5, chunk.top() - top, 2, chunk.height()), 1,
+                            1);
 }
 
 std::optional<qint64> InteractiveTextView::cursorPosition(QPointF point) const
@@ -510,7 +432,7 @@ std::optional<qint64> InteractiveTextView::cursorPosition(QPointF point) const
     if (!m_rendered || m_paragraphs.empty())
         return std::nullopt;
     const qreal y = point.y() + m_contentY - topInset();
-    const qreal x = point.x() - m_leftInset;
+    const qreal x = point.x() - m_decorations.leftInset();
     if (y < 0)
         return 0;
     const Paragraph& p = m_paragraphs[std::size_t(paragraphAt(y))];
@@ -528,7 +450,7 @@ std::optional<qint64> InteractiveTextView::characterIndex(QPointF point) const
     if (!m_rendered || m_paragraphs.empty())
         return std::nullopt;
     const qreal y = point.y() + m_contentY - topInset();
-    const qreal x = point.x() - m_leftInset;
+    const qreal x = point.x() - m_decorations.leftInset();
     if (x < 0 || y < 0)
         return std::nullopt;
     const Paragraph& p = m_paragraphs[std::size_t(paragraphAt(y))];
@@ -607,7 +529,7 @@ QRectF InteractiveTextView::characterRect(qint64 index) const
         return {};
     const qreal from = at < length ? line.cursorToX(at) : line.naturalTextWidth();
     const qreal to = at < length ? line.cursorToX(at + 1) : from;
-    return QRectF(m_leftInset + std::min(from, to), p.y + topInset() + line.y() - m_contentY,
+    return QRectF(m_decorations.leftInset() + std::min(from, to), p.y + topInset() + line.y() - m_contentY,
                   std::abs(to - from), line.height());
 }
 

@@ -8,6 +8,8 @@
 // screen. Positions are UTF-16 indexes of the displayed text; hit tests land on grapheme clusters.
 
 #include "Vevozozu/reading-workspace/InteractiveTextContent.h"
+#include "Vevozozu/reading-workspace/InteractiveTextDecorations.h"
+#include "Vevozozu/reading-workspace/InteractiveTextLook.h"
 
 #include <QColor>
 #include <QHash>
@@ -26,19 +28,11 @@ class InteractiveTextView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vz::InteractiveTextContentSource* source READ source WRITE setSource NOTIFY sourceChanged)
-    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY colorsChanged)
-    Q_PROPERTY(QColor baseTextColor READ baseTextColor WRITE setBaseTextColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor activeColor READ activeColor WRITE setActiveColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor hoverColor READ hoverColor WRITE setHoverColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor matchColor READ matchColor WRITE setMatchColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor selectionColor READ selectionColor WRITE setSelectionColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor separatorColor READ separatorColor WRITE setSeparatorColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor secondaryColor READ secondaryColor WRITE setSecondaryColor NOTIFY colorsChanged)
+    Q_PROPERTY(vz::InteractiveTextLook* look READ look CONSTANT)
     Q_PROPERTY(qreal horizontalInset READ horizontalInset WRITE setHorizontalInset NOTIFY layoutChanged)
     Q_PROPERTY(qreal contentY READ contentY WRITE setContentY NOTIFY contentYChanged)
     Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY layoutChanged)
     Q_PROPERTY(int attributedTextRebuildCount READ attributedTextRebuildCount NOTIFY layoutChanged)
-    Q_PROPERTY(QString playlistPositionsHelp READ playlistPositionsHelp NOTIFY layoutChanged)
 
 public:
     explicit InteractiveTextView(QQuickItem* parent = nullptr);
@@ -46,28 +40,10 @@ public:
 
     InteractiveTextContentSource* source() const { return m_source; }
     void setSource(InteractiveTextContentSource* source);
-    QString fontFamily() const { return m_fontFamily; }
-    void setFontFamily(const QString& family);
-    QColor baseTextColor() const { return m_baseTextColor; }
-    void setBaseTextColor(const QColor& color);
-    QColor activeColor() const { return m_activeColor; }
-    void setActiveColor(const QColor& color);
-    QColor hoverColor() const { return m_hoverColor; }
-    void setHoverColor(const QColor& color);
-    QColor matchColor() const { return m_matchColor; }
-    void setMatchColor(const QColor& color);
-    QColor selectionColor() const { return m_selectionColor; }
-    void setSelectionColor(const QColor& color);
-    QColor separatorColor() const { return m_separatorColor; }
-    void setSeparatorColor(const QColor& color);
-    QColor secondaryColor() const { return m_secondaryColor; }
-    void setSecondaryColor(const QColor& color);
-    // The text's left edge: the margin, or the gutter of the reads' numbers when that is wider.
-    qreal leftInset() const { return m_leftInset; }
-    // The reading decorations in content coordinates: the lines between reads and each read's first
-    // line with its number.
-    const QList<qreal>& separatorPositions() const { return m_separators; }
-    const QList<std::pair<qreal, QString>>& itemLabels() const { return m_itemLabels; }
+    // The font family and colours the text is drawn in.
+    InteractiveTextLook* look() { return &m_look; }
+    // The reading decorations, with the text's left edge.
+    const InteractiveTextDecorations& decorations() const { return m_decorations; }
     qreal horizontalInset() const { return m_horizontalInset; }
     void setHorizontalInset(qreal inset);
     qreal contentY() const { return m_contentY; }
@@ -95,10 +71,9 @@ public:
     qreal lineStep() const;
 
     // What a screen reader reads: the shown text, the caret (the selection's end, else the spoken word or
-    // passage, else the start) and the help naming the Playlist positions the gutter cuts short.
+    // passage, else the start); the decorations have the help naming the Playlist positions.
     QString displayedText() const { return m_rendered ? m_rendered->text : QString(); }
     qint64 accessibleCaret() const;
-    QString playlistPositionsHelp() const { return m_playlistPositionsHelp; }
     // One character's box in item coordinates; empty outside the text.
     QRectF characterRect(qint64 index) const;
     // As the desktop asks: a selection made or dropped, a range brought into view.
@@ -109,7 +84,6 @@ public:
 
 signals:
     void sourceChanged();
-    void colorsChanged();
     void layoutChanged();
     void contentYChanged();
 
@@ -150,9 +124,8 @@ private:
     void refreshFromSource();
     void rebuild(const InteractiveTextContent& content);
     void relayout();
-    void layOutDecorations();
-    void paintDecorations(QPainter& painter) const;
-    QFont labelFont() const;
+    // The bar beside the playing passage.
+    void paintActivePassageBar(QPainter& painter) const;
     void applyLiveHighlightTransition(const InteractiveTextInspectionLiveHighlightTransition& transition);
     void scrollToActiveChunk();
     void scrollBy(qreal dy);
@@ -163,22 +136,13 @@ private:
     qsizetype firstParagraphEndingAfter(qint64 index) const;
     QList<QTextLayout::FormatRange> formatsFor(const Paragraph& paragraph) const;
     std::optional<qint64> cursorPosition(QPointF point) const;
-    QFont textFont() const;
+    int textPixelSize() const;
     qreal topInset() const;
 
     QPointer<InteractiveTextContentSource> m_source;
-    QString m_fontFamily;
-    QColor m_baseTextColor{Qt::black};
-    QColor m_activeColor{0x0a, 0x84, 0xff};
-    QColor m_hoverColor{0x30, 0xd1, 0x58};
-    QColor m_matchColor{0xff, 0xd6, 0x0a};
-    QColor m_selectionColor{0x99, 0xc8, 0xff};
-    QColor m_separatorColor{0xc6, 0xc6, 0xc8};
-    QColor m_secondaryColor{0x8a, 0x8a, 0x8e};
+    InteractiveTextLook m_look{this};
     qreal m_horizontalInset = 24;
-    qreal m_leftInset = 24;
-    QList<qreal> m_separators;
-    QList<std::pair<qreal, QString>> m_itemLabels;
+    InteractiveTextDecorations m_decorations;
 
     std::optional<RenderKeys> m_rendered;
     QHash<TextInspectionChunkID, qsizetype> m_spanIndex;
@@ -200,7 +164,6 @@ private:
     std::optional<qint64> m_pressIndex;
     bool m_pressIsPlain = false;
 
-    QString m_playlistPositionsHelp;
     InteractiveTextAnnouncer* m_announcer = nullptr;
 };
 

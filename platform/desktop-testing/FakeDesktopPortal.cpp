@@ -9,7 +9,7 @@
 // SetDenyScreenshot(b) makes the user refuse; Screenshots() counts the calls. Without global shortcuts it is
 // a portal that has only the Screenshot interface, as on wlroots desktops.
 
-#include "platform/hotkeys/PortalTypes.h"
+#include "platform/desktop-protocols/PortalTypes.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

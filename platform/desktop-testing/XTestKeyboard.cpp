@@ -1,6 +1,6 @@
 #include "platform/desktop-testing/XTestKeyboard.h"
 
-#include "platform/hotkeys/X11Keymap.h"
+#include "platform/desktop-protocols/X11Keymap.h"
 
 #include <QThread>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "platform/hotkeys/X11HotKeyRegistrar.h"
 
-#include "platform/hotkeys/X11Keymap.h"
+#include "platform/desktop-protocols/X11Keymap.h"
 #include "platform/hotkeys/detail/HotKeyLog.h"
 #include "platform/log/Log.h"
 

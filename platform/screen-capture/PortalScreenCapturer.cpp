@@ -1,6 +1,6 @@
 #include "platform/screen-capture/PortalScreenCapturer.h"
 
-#include "platform/hotkeys/PortalTypes.h"
+#include "platform/desktop-protocols/PortalTypes.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

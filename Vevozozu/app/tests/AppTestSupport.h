@@ -6,10 +6,10 @@
 #include "Vevozozu/app-state/services/BookReadingServices.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/SpeechServiceAssembly.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/playlist/LegacyPlaybackStatisticsRelocation.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/audio/AudioOutputHeadless.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "shared-identity/ProductIdentity.h"
 

@@ -5,7 +5,7 @@
 #include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/CompositionRoot.h"
 #include "Vevozozu/app/tests/ShownItems.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <QApplication>
 

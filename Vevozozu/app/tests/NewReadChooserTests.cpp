@@ -12,9 +12,9 @@
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/ComposedViewTestSupport.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictApplication.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-start/ReadStartPlaybackConflictChoices.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -22,10 +22,10 @@
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
 #include "Vevozozu/playlist-app/views/PlaylistWindowController.h"
 #include "Vevozozu/read-start/ReadStart.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/XvfbServer.h"

@@ -20,11 +20,11 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayChromeState.h"
 #include "Vevozozu/player-views/HugeReadingSidePaneSplit.h"
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/reading-workspace/HugeReadingTextViewModel.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
 #include "Vevozozu/statistics/window/PlaybackStatisticsViewModel.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include "platform/core/tests/TreePaths.h"
 #include "platform/desktop-testing/QuickLayoutChecks.h"
@@ -239,7 +239,8 @@ TEST_F(ReadingWindowLiveTest, ASecondReadShowsItsWholeTextWithNothingOfTheFirstL
     const QColor background = shown.pixelColor((origin * scale).toPoint() + QPoint(2, 2));
     // Whether the band of the view between these content heights holds any drawn text.
     const auto inked = [&](qreal top, qreal bottom) {
-        const qreal left = origin.x() + view->leftInset(), right = origin.x() + view->width() - 24;
+        const qreal left = origin.x() + view->decorations().leftInset(),
+                    right = origin.x() + view->width() - 24;
         for (qreal y = std::max<qreal>(top - view->contentY(), 0); y < bottom - view->contentY(); y += 1)
             for (qreal x = left; x < right; x += 1) {
                 const QColor c = shown.pixelColor((QPointF(x, origin.y() + y) * scale).toPoint());

@@ -9,11 +9,11 @@
 #include "Vevozozu/app/detail/CaptureDesktopServices.h"
 #include "Vevozozu/app/tests/AppTestSupport.h"
 #include "Vevozozu/app/tests/WidgetTestApplication.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
 #include "platform/privacy-access/DesktopPrivacyAccess.h"
 

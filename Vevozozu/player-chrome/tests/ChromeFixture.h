@@ -7,8 +7,8 @@
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/player-chrome/ReadNowPlaybackConflictPresenter.h"
 #include "Vevozozu/player-chrome/tests/FakeMessagePanel.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "platform/async/ManualExecutor.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -14,8 +14,8 @@
 #include "Vevozozu/player-chrome/tests/ScreenShots.h"
 #include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "platform/async/ManualExecutor.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "platform/windowing/WindowDesktopHints.h"
 

@@ -11,7 +11,7 @@
 #include "Vevozozu/player-presenter/ReadNowOverlayQtWindow.h"
 #include "Vevozozu/player-presenter/tests/support/DesktopViews.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include "platform/desktop-testing/XTestKeyboard.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/windowing/WindowDesktopHints.h"

@@ -5,7 +5,7 @@
 #include "Vevozozu/player-views/detail/ReadNowLabeledSelection.h"
 #include "Vevozozu/player-views/detail/ReadNowOverlayChromeTexts.h"
 
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include <QLocale>
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "Vevozozu/player-views/ReadNowMiniStripTextPaginator.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

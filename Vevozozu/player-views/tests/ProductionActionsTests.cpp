@@ -1,5 +1,5 @@
 #include "Vevozozu/player-views/ReadNowOverlayProductionView.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/player-views/detail/ReadNowOverlayScrubberModels.h"
 
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include <QSignalSpy>
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/tests/ActionRecorder.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include "platform/desktop-testing/QuickItems.h"
 #include "platform/windowing/DesktopCompositing.h"
 

@@ -1,6 +1,6 @@
 #include "Vevozozu/player-views/ReadNowPlayerViewModel.h"
 #include "Vevozozu/player-views/tests/ActionRecorder.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <gtest/gtest.h>
 

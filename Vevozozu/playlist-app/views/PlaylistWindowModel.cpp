@@ -6,21 +6,11 @@
 #include "Vevozozu/playlist/PlaylistRowDuration.h"
 #include "Vevozozu/playlist/PlaylistSearch.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"
-#include "platform/async/Threads.h"
 
 #include <QPointer>
 #include <algorithm>
 
 namespace vz {
-
-namespace {
-
-QString trimmedTitle(const QString& title)
-{
-    return title.size() > 60 ? title.left(59) + QChar(0x2026) : title;
-}
-
-} // namespace
 
 // Rows.
 
@@ -126,8 +116,10 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const
 PlaylistWindowModel::PlaylistWindowModel(PlaylistOperations& operations, bool standalone, QObject* parent,
                                          qsizetype searchFoldedTextBudget)
     : QObject(parent), m_ops(operations), m_state(operations.state()), m_standalone(standalone),
-      m_rows(*this), m_searchFoldedTextBudget(searchFoldedTextBudget)
+      m_rows(*this), m_search(operations, searchFoldedTextBudget, this), m_removal(this)
 {
+    connect(&m_search, &PlaylistRowSearch::queryChanged, this, &PlaylistWindowModel::onSearchQueryChanged);
+    connect(&m_search, &PlaylistRowSearch::rowsFound, this, &PlaylistWindowModel::showDisplayedRows);
     Playlist& playlist = m_state.playlist();
     connect(&playlist, &Playlist::playlistItemsChanged, this, &PlaylistWindowModel::onPlaylistItemsChanged);
     connect(&playlist, &Playlist::playlistHistorySelectionChangeChanged, this,
@@ -159,71 +151,20 @@ void PlaylistWindowModel::refresh()
     emit changed();
 }
 
-QList<PlaylistItem> PlaylistWindowModel::displayBase() const
-{
-    const QList<PlaylistItem>& items = m_state.playlist().playlistItems();
-    if (!m_pendingOrder)
-        return items;
-    QList<PlaylistItem> base;
-    QHash<QUuid, qsizetype> byID;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        byID.insert(items[i].id(), i);
-    const QSet<QUuid> ordered(m_pendingOrder->begin(), m_pendingOrder->end());
-    base.reserve(items.size());
-    for (const QUuid& id : *m_pendingOrder)
-        if (const auto it = byID.constFind(id); it != byID.constEnd())
-            base.append(items[*it]);
-    for (const PlaylistItem& item : items)
-        if (!ordered.contains(item.id()))
-            base.append(item);
-    return base;
-}
-
 void PlaylistWindowModel::rebuildDisplayedRows(bool baseChanged)
 {
-    // A search under way is superseded: its late answer is dropped.
-    m_searchStop.request_stop();
-    m_searchingStoredTexts = false;
-    if (!searchActive()) {
-        m_searchIndex.reset();
-        showDisplayedRows(displayBase());
+    const auto base = [this] { return m_moves.ordered(m_state.playlist().playlistItems()); };
+    if (!m_search.active()) {
+        m_search.stop();
+        showDisplayedRows(base());
         return;
     }
-    // Each typed character searches the same folded texts; when the rows change, only the texts that
-    // changed are folded again.
-    if (!m_searchIndex || baseChanged)
-        m_searchIndex = PlaylistSearchIndex(displayBase(), m_searchIndex ? &*m_searchIndex : nullptr,
-                                            m_searchFoldedTextBudget);
-    PlaylistSearchIndex::Pending pending = m_searchIndex->begin(m_searchQuery);
-    if (pending.unread.isEmpty()) {
-        showDisplayedRows(m_searchIndex->finish(std::move(pending), {}));
-        return;
-    }
-    // Long texts past the folded budget are read back from the store: off this thread, so that typing
-    // stays live; what the titles and folded texts already show comes first.
-    m_searchingStoredTexts = true;
-    m_searchStop = std::stop_source();
-    showDisplayedRows(m_searchIndex->known(pending));
-    m_ops.start(runStoredTextSearch(this, std::move(pending), m_searchStop.get_token()));
+    m_search.search(base, baseChanged);
 }
 
-Task<void> PlaylistWindowModel::runStoredTextSearch(QPointer<PlaylistWindowModel> self,
-                                                    PlaylistSearchIndex::Pending pending,
-                                                    std::stop_token stop)
+void PlaylistWindowModel::showDisplayedRows(const QList<PlaylistItem>& displayed)
 {
-    auto pendingShared = std::make_shared<const PlaylistSearchIndex::Pending>(std::move(pending));
-    auto searching = runOnThreadPool(
-        [pendingShared, stop] { return PlaylistSearchIndex::searchUnread(*pendingShared, stop); });
-    const std::optional<QList<bool>> found = co_await searching;
-    if (!found || stop.stop_requested() || !self || !self->m_searchIndex)
-        co_return;
-    self->m_searchingStoredTexts = false;
-    self->showDisplayedRows(self->m_searchIndex->finish(*pendingShared, *found));
-}
-
-void PlaylistWindowModel::showDisplayedRows(QList<PlaylistItem> displayed)
-{
-    m_displayed = std::move(displayed);
+    m_displayed = displayed;
     m_displayedRowByID.clear();
     m_displayedRowByID.reserve(m_displayed.size());
     for (qsizetype i = 0; i < m_displayed.size(); ++i)
@@ -275,11 +216,8 @@ void PlaylistWindowModel::setSelection(QSet<QUuid> selection)
     refresh();
 }
 
-void PlaylistWindowModel::setSearchQuery(const QString& query)
+void PlaylistWindowModel::onSearchQueryChanged()
 {
-    if (query == m_searchQuery)
-        return;
-    m_searchQuery = query;
     m_selected.clear();
     m_selectionAnchor.reset();
     rebuildDisplayedRows(false);
@@ -288,11 +226,6 @@ void PlaylistWindowModel::setSearchQuery(const QString& query)
 bool PlaylistWindowModel::isEmpty() const
 {
     return m_state.playlist().playlistItems().isEmpty();
-}
-
-bool PlaylistWindowModel::searchActive() const
-{
-    return !m_searchQuery.trimmed().isEmpty();
 }
 
 bool PlaylistWindowModel::canRedo() const
@@ -318,23 +251,7 @@ bool PlaylistWindowModel::canRetryCleanup() const
 
 bool PlaylistWindowModel::rowsMovable() const
 {
-    return !m_state.playlist().isApplyingPlaylistEdit() && !m_pendingOrder && !searchActive();
-}
-
-QString PlaylistWindowModel::pendingRemovalTitle() const
-{
-    return m_pendingRemoval ? m_pendingRemoval->title : QStringLiteral("Remove from Playlist?");
-}
-
-QString PlaylistWindowModel::pendingRemovalMessage() const
-{
-    return m_pendingRemoval ? m_pendingRemoval->message : QString();
-}
-
-QString PlaylistWindowModel::confirmRemovalTitle() const
-{
-    return m_pendingRemoval && m_pendingRemoval->isClear ? QStringLiteral("Clear Playlist")
-                                                         : QStringLiteral("Remove");
+    return !m_state.playlist().isApplyingPlaylistEdit() && !m_moves.pendingOrder() && !m_search.active();
 }
 
 std::optional<QUuid> PlaylistWindowModel::currentVisibleItemID() const
@@ -347,7 +264,7 @@ std::optional<QUuid> PlaylistWindowModel::currentVisibleItemID() const
 
 qint64 PlaylistWindowModel::rowNumber(qsizetype row) const
 {
-    if (!searchActive())
+    if (!m_search.active())
         return row + 1;
     return m_state.playlist().playlistItemPosition(m_displayed[row].id()).value_or(row) + 1;
 }
@@ -360,14 +277,6 @@ PlaylistRowPlaybackState PlaylistWindowModel::playbackState(const PlaylistItem& 
     return m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback
                ? PlaylistRowPlaybackState::currentActive
                : PlaylistRowPlaybackState::currentIdle;
-}
-
-bool PlaylistWindowModel::escapePressed()
-{
-    if (m_searchQuery.isEmpty())
-        return false;
-    clearSearch();
-    return true;
 }
 
 void PlaylistWindowModel::clickRow(int row, int modifiers)
@@ -436,21 +345,9 @@ void PlaylistWindowModel::requestRemoval(const QSet<QUuid>& itemIDs)
     for (const QUuid& id : itemIDs)
         if (m_displayedRowByID.contains(id))
             kept.insert(id);
-    if (kept.isEmpty())
-        return;
-    RemovalRequest request{QUuid::createUuid(), kept, {}, {}, false};
-    if (kept.size() == 1) {
-        const PlaylistItem& item = m_displayed[m_displayedRowByID.value(*kept.begin())];
-        request.title = QStringLiteral("Remove \u201C") + trimmedTitle(item.title()) +
-                        QStringLiteral("\u201D from Playlist?");
-        request.message = QStringLiteral("This removes it from your Playlist.");
-    } else {
-        request.title = QStringLiteral("Remove ") + QString::number(kept.size()) +
-                        QStringLiteral(" items from Playlist?");
-        request.message = QStringLiteral("This removes them from your Playlist.");
-    }
-    m_pendingRemoval = std::move(request);
-    emit changed();
+    const QString onlyTitle =
+        kept.size() == 1 ? m_displayed[m_displayedRowByID.value(*kept.begin())].title() : QString();
+    m_removal.askToRemove(std::move(kept), onlyTitle);
 }
 
 void PlaylistWindowModel::requestClear()
@@ -458,22 +355,7 @@ void PlaylistWindowModel::requestClear()
     if (!canClear())
         return;
     const QList<PlaylistItem>& items = m_state.playlist().playlistItems();
-    RemovalRequest request{QUuid::createUuid(), playlistItemIDSet(items), {}, {}, true};
-    request.title = QStringLiteral("Clear all ") + QString::number(items.size()) +
-                    QStringLiteral(" Playlist ") +
-                    (items.size() == 1 ? QStringLiteral("item") : QStringLiteral("items")) + u'?';
-    request.message =
-        QStringLiteral("This removes every Playlist item, including hidden search results, and deletes "
-                       "its saved replay audio and cache files. Undo can restore the reading text, but "
-                       "not the audio.");
-    m_pendingRemoval = std::move(request);
-    emit changed();
-}
-
-void PlaylistWindowModel::cancelRemoval()
-{
-    m_pendingRemoval.reset();
-    emit changed();
+    m_removal.askToClear(playlistItemIDSet(items), items.size());
 }
 
 Task<void> PlaylistWindowModel::runEdit(Task<bool> edit, QPointer<PlaylistWindowModel> self,
@@ -489,10 +371,10 @@ Task<void> PlaylistWindowModel::runEdit(Task<bool> edit, QPointer<PlaylistWindow
 
 void PlaylistWindowModel::confirmRemoval()
 {
-    if (!m_pendingRemoval)
+    const std::optional<PlaylistRemovalConfirmation::Request> taken = m_removal.take();
+    if (!taken)
         return;
-    const RemovalRequest request = *std::exchange(m_pendingRemoval, std::nullopt);
-    emit changed();
+    const PlaylistRemovalConfirmation::Request& request = *taken;
     Task<bool> edit = request.isClear ? m_ops.clearPlaylist() : m_ops.removePlaylistItems(request.itemIDs);
     m_ops.start(runEdit(std::move(edit), this, request.itemIDs));
 }
@@ -551,84 +433,43 @@ Task<void> PlaylistWindowModel::runReorder(Task<bool> edit, QPointer<PlaylistWin
     } catch (...) {
     }
     if (self) {
-        self->m_pendingOrder.reset();
+        self->m_moves.setPendingOrder(std::nullopt);
         self->rebuildDisplayedRows(true);
     }
 }
 
-QList<int> PlaylistWindowModel::rowsMovingWith(const QList<int>& sourceOffsets) const
-{
-    QList<int> moved;
-    if (sourceOffsets.size() == 1 && sourceOffsets.front() >= 0 &&
-        sourceOffsets.front() < m_displayed.size() &&
-        m_selected.contains(m_displayed[sourceOffsets.front()].id())) {
-        for (qsizetype i = 0; i < m_displayed.size(); ++i)
-            if (m_selected.contains(m_displayed[i].id()))
-                moved.append(int(i));
-        return moved;
-    }
-    for (int offset : sourceOffsets)
-        if (offset >= 0 && offset < m_displayed.size() && !moved.contains(offset))
-            moved.append(offset);
-    std::sort(moved.begin(), moved.end());
-    return moved;
-}
-
-std::optional<QList<QUuid>> PlaylistWindowModel::orderAfterMove(const QList<int>& moved,
-                                                                int destination) const
+void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destination)
 {
     // The same gate as a drag's: a move while another edit is applied would be refused by the store after
     // the rows had been shown in their new places.
-    if (!rowsMovable() || moved.isEmpty())
-        return std::nullopt;
-    destination = std::clamp<int>(destination, 0, int(m_displayed.size()));
-    QList<QUuid> order;
-    QList<QUuid> movedIDs;
-    for (int offset : moved)
-        movedIDs.append(m_displayed[offset].id());
-    const QSet<int> movedSet(moved.begin(), moved.end());
-    for (int i = 0; i <= m_displayed.size(); ++i) {
-        if (i == destination)
-            order.append(movedIDs);
-        if (i < m_displayed.size() && !movedSet.contains(i))
-            order.append(m_displayed[i].id());
-    }
-    QList<QUuid> current;
-    for (const PlaylistItem& item : m_state.playlist().playlistItems())
-        current.append(item.id());
-    if (order == current)
-        return std::nullopt;
-    return order;
-}
-
-void PlaylistWindowModel::moveRows(const QList<int>& sourceOffsets, int destination)
-{
-    auto order = orderAfterMove(rowsMovingWith(sourceOffsets), destination);
+    if (!rowsMovable())
+        return;
+    auto order = PlaylistRowMoves::orderAfterMove(
+        m_displayed, PlaylistRowMoves::rowsMovingWith(m_displayed, m_selected, sourceOffsets), destination,
+        m_state.playlist().playlistItems());
     if (!order)
         return;
-    m_pendingOrder = std::move(*order);
+    m_moves.setPendingOrder(*order);
     rebuildDisplayedRows(true);
-    m_ops.start(runReorder(m_ops.reorderPlaylist(*m_pendingOrder), this));
-}
-
-int PlaylistWindowModel::destinationOfStep(const QList<int>& moved, int step) const
-{
-    // Before the row above the first, or after the row below the last.
-    return step < 0 ? moved.front() - 1 : moved.back() + 2;
+    m_ops.start(runReorder(m_ops.reorderPlaylist(std::move(*order)), this));
 }
 
 bool PlaylistWindowModel::canMoveRowBy(int row, int step) const
 {
-    const QList<int> moved = rowsMovingWith({row});
-    return step != 0 && !moved.isEmpty() && orderAfterMove(moved, destinationOfStep(moved, step)).has_value();
+    const QList<int> moved = PlaylistRowMoves::rowsMovingWith(m_displayed, m_selected, {row});
+    return step != 0 && !moved.isEmpty() && rowsMovable() &&
+           PlaylistRowMoves::orderAfterMove(m_displayed, moved,
+                                            PlaylistRowMoves::destinationOfStep(moved, step),
+                                            m_state.playlist().playlistItems())
+               .has_value();
 }
 
 void PlaylistWindowModel::moveRowBy(int row, int step)
 {
-    const QList<int> moved = rowsMovingWith({row});
+    const QList<int> moved = PlaylistRowMoves::rowsMovingWith(m_displayed, m_selected, {row});
     if (step == 0 || moved.isEmpty())
         return;
-    moveRows({row}, destinationOfStep(moved, step));
+    moveRows({row}, PlaylistRowMoves::destinationOfStep(moved, step));
 }
 
 void PlaylistWindowModel::moveSelectionBy(int step)

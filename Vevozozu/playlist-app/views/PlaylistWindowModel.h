@@ -4,10 +4,15 @@
 // upkeep, the menus' titles and whether each item can run, the removal and clear confirmations, drag
 // reordering, double click and the row's play control. The rows are a list model (one row per displayed
 // item; the view lays the five columns out itself), so reporting a double-clicked row and bringing a row
-// into view are the view's own model and ListView operations. Every change to the Playlist goes through
-// PlaylistOperations. Main thread only.
+// into view are the view's own model and ListView operations. It holds the search (PlaylistRowSearch),
+// whose answers are the rows shown while a query is active, and the removal confirmation
+// (PlaylistRemovalConfirmation), whose confirmed request it carries out. Every change to the Playlist goes
+// through PlaylistOperations. Main thread only.
 
 #include "Vevozozu/playlist-app/PlaylistOperations.h"
+#include "Vevozozu/playlist-app/views/PlaylistRemovalConfirmation.h"
+#include "Vevozozu/playlist-app/views/PlaylistRowMoves.h"
+#include "Vevozozu/playlist-app/views/PlaylistRowSearch.h"
 #include "Vevozozu/playlist-app/views/detail/PlaylistTableColumnWidths.h"
 #include "Vevozozu/playlist/PlaylistSearch.h"
 
@@ -16,7 +21,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
-#include <stop_token>
 
 namespace vz {
 
@@ -63,10 +67,9 @@ class PlaylistWindowModel final : public QObject {
     Q_PROPERTY(bool standalone READ standalone CONSTANT)
     Q_PROPERTY(bool hasCloseAction READ hasCloseAction NOTIFY changed)
     Q_PROPERTY(QObject* rows READ rowsObject CONSTANT)
-    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY changed)
+    Q_PROPERTY(vz::PlaylistRowSearch* search READ search CONSTANT)
+    Q_PROPERTY(vz::PlaylistRemovalConfirmation* removal READ removal CONSTANT)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
-    Q_PROPERTY(bool searchActive READ searchActive NOTIFY changed)
-    Q_PROPERTY(bool showsClearSearch READ showsClearSearch NOTIFY changed)
     Q_PROPERTY(bool showsNoMatches READ showsNoMatches NOTIFY changed)
     Q_PROPERTY(QString undoTitle READ undoTitle NOTIFY changed)
     Q_PROPERTY(QString redoTitle READ redoTitle NOTIFY changed)
@@ -77,10 +80,6 @@ class PlaylistWindowModel final : public QObject {
     Q_PROPERTY(bool canRetryCleanup READ canRetryCleanup NOTIFY changed)
     Q_PROPERTY(bool canScrollToCurrent READ canScrollToCurrent NOTIFY changed)
     Q_PROPERTY(bool rowsMovable READ rowsMovable NOTIFY changed)
-    Q_PROPERTY(bool hasPendingRemoval READ hasPendingRemoval NOTIFY changed)
-    Q_PROPERTY(QString pendingRemovalTitle READ pendingRemovalTitle NOTIFY changed)
-    Q_PROPERTY(QString pendingRemovalMessage READ pendingRemovalMessage NOTIFY changed)
-    Q_PROPERTY(QString confirmRemovalTitle READ confirmRemovalTitle NOTIFY changed)
     Q_PROPERTY(double sourceColumnWidth READ sourceColumnWidth NOTIFY changed)
     Q_PROPERTY(double durationColumnWidth READ durationColumnWidth NOTIFY changed)
     // Empty while new reads are saved; else that they are not, and why.
@@ -92,15 +91,6 @@ public:
     // are read back from the store, off this thread, for each query that needs them.
     PlaylistWindowModel(PlaylistOperations& operations, bool standalone, QObject* parent = nullptr,
                         qsizetype searchFoldedTextBudget = PlaylistSearchIndex::defaultFoldedTextBudget);
-    ~PlaylistWindowModel() override { m_searchStop.request_stop(); }
-
-    struct RemovalRequest {
-        QUuid id;
-        QSet<QUuid> itemIDs;
-        QString title;
-        QString message;
-        bool isClear = false;
-    };
 
     // In the large view's side pane: the pane's close action, and the window's reveal handshake
     // (true once per reveal that is due now).
@@ -116,13 +106,14 @@ public:
     bool hasCloseAction() const { return bool(m_sidePane.close); }
     QObject* rowsObject() { return &m_rows; }
     PlaylistRowsModel& rows() { return m_rows; }
-    const QString& searchQuery() const { return m_searchQuery; }
-    void setSearchQuery(const QString& query);
+    PlaylistRowSearch* search() { return &m_search; }
+    PlaylistRemovalConfirmation* removal() { return &m_removal; }
     bool isEmpty() const;
-    bool searchActive() const;
-    bool showsClearSearch() const { return !m_searchQuery.isEmpty(); }
     // Not while texts read back from the store are still being searched.
-    bool showsNoMatches() const { return !isEmpty() && m_displayed.isEmpty() && !m_searchingStoredTexts; }
+    bool showsNoMatches() const
+    {
+        return !isEmpty() && m_displayed.isEmpty() && !m_search.searchingStoredTexts();
+    }
     QString undoTitle() const { return m_ops.playlistUndoActionTitle(); }
     QString redoTitle() const { return m_ops.playlistRedoActionTitle(); }
     bool canUndo() const { return m_ops.canUndoPlaylistEdit(); }
@@ -132,27 +123,19 @@ public:
     bool canRetryCleanup() const;
     bool canScrollToCurrent() const { return currentVisibleItemID().has_value(); }
     bool rowsMovable() const;
-    bool hasPendingRemoval() const { return m_pendingRemoval.has_value(); }
-    QString pendingRemovalTitle() const;
-    QString pendingRemovalMessage() const;
-    QString confirmRemovalTitle() const;
     double sourceColumnWidth() const { return m_widths.source; }
     double durationColumnWidth() const { return m_widths.duration; }
     QString notSavingNotice() const;
 
     const QList<PlaylistItem>& displayedItems() const { return m_displayed; }
     const QSet<QUuid>& selectedRowIDs() const { return m_selected; }
-    const std::optional<RemovalRequest>& pendingRemoval() const { return m_pendingRemoval; }
-    const std::optional<QList<QUuid>>& pendingOrderedItemIDs() const { return m_pendingOrder; }
+    const PlaylistRowMoves& rowMoves() const { return m_moves; }
     std::optional<QUuid> currentVisibleItemID() const;
     // The row's number: its place among the displayed rows, or in the whole Playlist while searching.
     qint64 rowNumber(qsizetype row) const;
     PlaylistRowPlaybackState playbackState(const PlaylistItem& item) const;
     PlaylistOperations& operations() const { return m_ops; }
 
-    // Escape in the search field: true when it emptied the query (the key is consumed).
-    Q_INVOKABLE bool escapePressed();
-    Q_INVOKABLE void clearSearch() { setSearchQuery({}); }
     // A click with these keyboard modifiers (Qt::KeyboardModifiers as int).
     Q_INVOKABLE void clickRow(int row, int modifiers);
     Q_INVOKABLE void doubleClickRow(int row);
@@ -160,8 +143,8 @@ public:
     Q_INVOKABLE QString contextMenuTitle(int row) const;
     Q_INVOKABLE void removeFromContextMenu(int row);
     Q_INVOKABLE void requestClear();
+    // Carries out the request the confirmation holds.
     Q_INVOKABLE void confirmRemoval();
-    Q_INVOKABLE void cancelRemoval();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
     Q_INVOKABLE void retryCleanup();
@@ -193,20 +176,11 @@ signals:
     void scrollRequested(int row);
 
 private:
-    // The rows in the pending order, else the Playlist's.
-    QList<PlaylistItem> displayBase() const;
-    // The displayed offsets that move with the row at `source`: the selection it belongs to, else itself.
-    QList<int> rowsMovingWith(const QList<int>& sources) const;
-    // The Playlist's order once those rows stand before the row at `destination`; none when nothing
-    // would change or rows cannot move now.
-    std::optional<QList<QUuid>> orderAfterMove(const QList<int>& moved, int destination) const;
-    // Where a one-place move of those rows puts them.
-    int destinationOfStep(const QList<int>& moved, int step) const;
     // baseChanged: the Playlist or the pending order changed, not only the query.
     void rebuildDisplayedRows(bool baseChanged);
-    void showDisplayedRows(QList<PlaylistItem> displayed);
-    static Task<void> runStoredTextSearch(QPointer<PlaylistWindowModel> self,
-                                          PlaylistSearchIndex::Pending pending, std::stop_token stop);
+    void showDisplayedRows(const QList<PlaylistItem>& displayed);
+    // A new query drops the selection.
+    void onSearchQueryChanged();
     void refresh();
     void onPlaylistItemsChanged();
     void onHistorySelectionChange();
@@ -219,18 +193,13 @@ private:
     AppState& m_state;
     const bool m_standalone;
     PlaylistRowsModel m_rows;
-    QString m_searchQuery;
+    PlaylistRowSearch m_search;
+    PlaylistRemovalConfirmation m_removal;
     QList<PlaylistItem> m_displayed;
-    std::optional<PlaylistSearchIndex> m_searchIndex; // while a search is active
-    const qsizetype m_searchFoldedTextBudget;
-    // Each rebuild of the rows stops the search of stored texts under way, which then drops its answer.
-    std::stop_source m_searchStop;
-    bool m_searchingStoredTexts = false;
     QHash<QUuid, qsizetype> m_displayedRowByID;
     QSet<QUuid> m_selected;
     std::optional<QUuid> m_selectionAnchor;
-    std::optional<RemovalRequest> m_pendingRemoval;
-    std::optional<QList<QUuid>> m_pendingOrder;
+    PlaylistRowMoves m_moves;
     PlaylistTableColumnWidths m_widths;
     QList<QUuid> m_lastItemIDs;
     // Rows on screen per item.

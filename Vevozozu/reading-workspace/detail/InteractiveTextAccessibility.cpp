@@ -78,10 +78,10 @@ public:
         case QAccessible::Description: {
             // Help reaches a listener that reads no help text through the description.
             const QString description = attached("Accessible.description");
-            return description.isEmpty() ? view()->playlistPositionsHelp() : description;
+            return description.isEmpty() ? view()->decorations().playlistPositionsHelp() : description;
         }
         case QAccessible::Help:
-            return view()->playlistPositionsHelp();
+            return view()->decorations().playlistPositionsHelp();
         default:
             return {};
         }

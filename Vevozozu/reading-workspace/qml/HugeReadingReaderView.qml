@@ -79,13 +79,15 @@ Item {
         focus: !view.reader.showsFind
         clip: true
         horizontalInset: 24
-        baseTextColor: view.colors ? view.colors.systemPrimary : "black"
-        activeColor: view.colors ? view.colors.systemBlue : "blue"
-        hoverColor: view.colors ? view.colors.systemGreen : "green"
-        matchColor: view.colors ? view.colors.systemYellow : "yellow"
-        selectionColor: view.colors ? view.colors.withOpacity(view.colors.systemAccent, 0.3) : "lightblue"
-        separatorColor: view.colors ? view.colors.systemSeparator : "gray"
-        secondaryColor: view.colors ? view.colors.systemSecondary : "gray"
+        look {
+            baseTextColor: view.colors ? view.colors.systemPrimary : "black"
+            activeColor: view.colors ? view.colors.systemBlue : "blue"
+            hoverColor: view.colors ? view.colors.systemGreen : "green"
+            matchColor: view.colors ? view.colors.systemYellow : "yellow"
+            selectionColor: view.colors ? view.colors.withOpacity(view.colors.systemAccent, 0.3) : "lightblue"
+            separatorColor: view.colors ? view.colors.systemSeparator : "gray"
+            secondaryColor: view.colors ? view.colors.systemSecondary : "gray"
+        }
     }
     Rectangle {
         // The focus cue while the text has the keyboard in the active window.

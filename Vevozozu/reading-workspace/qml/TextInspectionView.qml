@@ -56,13 +56,15 @@ Item {
             source: pane.source
             clip: true
             horizontalInset: 8
-            baseTextColor: view.primary
-            activeColor: view.colors ? view.colors.systemBlue : "blue"
-            hoverColor: view.colors ? view.colors.systemGreen : "green"
-            matchColor: view.colors ? view.colors.systemYellow : "yellow"
-            selectionColor: view.colors ? view.colors.withOpacity(view.colors.systemAccent, 0.3) : "lightblue"
-            separatorColor: view.colors ? view.colors.systemSeparator : "gray"
-            secondaryColor: view.colors ? view.colors.systemSecondary : "gray"
+            look {
+                baseTextColor: view.primary
+                activeColor: view.colors ? view.colors.systemBlue : "blue"
+                hoverColor: view.colors ? view.colors.systemGreen : "green"
+                matchColor: view.colors ? view.colors.systemYellow : "yellow"
+                selectionColor: view.colors ? view.colors.withOpacity(view.colors.systemAccent, 0.3) : "lightblue"
+                separatorColor: view.colors ? view.colors.systemSeparator : "gray"
+                secondaryColor: view.colors ? view.colors.systemSecondary : "gray"
+            }
         }
         ScrollBar {
             anchors.right: parent.right

@@ -2,8 +2,8 @@
 // The interactive text view in a window of its own with a read of forty sentences, its accessible element,
 // and what reaches the accessibility layer from it, as a platform bridge hears it.
 
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <QAccessible>
 #include <QQuickWindow>
@@ -82,7 +82,7 @@ struct TextAccessibilityTest : ::testing::Test {
         window->resize(500, 300);
         view = new InteractiveTextView(window->contentItem());
         view->setSize({500, 300});
-        view->setFontFamily(QStringLiteral("DejaVu Sans"));
+        view->look()->setFontFamily(QStringLiteral("DejaVu Sans"));
         source.set(sentences(40));
         view->setSource(&source);
         window->show();

@@ -3,8 +3,8 @@
 // clusters, and arrow keys scroll within the text. A new text is painted whole, whatever else the same
 // frame repaints.
 
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/reading-workspace/InteractiveTextView.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -63,7 +63,7 @@ struct TextViewTest : ::testing::Test {
         window->resize(600, 400);
         view = new InteractiveTextView(window->contentItem());
         view->setSize({600, 400});
-        view->setFontFamily(QStringLiteral("DejaVu Sans"));
+        view->look()->setFontFamily(QStringLiteral("DejaVu Sans"));
         source.set(longRead(20));
         view->setSource(&source);
         window->show();
@@ -128,6 +128,38 @@ TEST_F(TextViewTest, AMovingWordRecoloursAtMostFourChunksAndNeverRebuilds)
     EXPECT_EQ(view->attributedTextRebuildCount(), 2);
 }
 
+// The family and the base colour are part of the layout; the other colours only draw over it, and the
+// next paint shows them.
+TEST_F(TextViewTest, TheFamilyAndTheBaseColourLayTheTextOutAgainTheOtherColoursOnlyRepaint)
+{
+    InteractiveTextLook& look = *view->look();
+    EXPECT_EQ(view->attributedTextRebuildCount(), 1);
+    look.setBaseTextColor(QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(view->attributedTextRebuildCount(), 2);
+    look.setBaseTextColor(QColor(0x20, 0x20, 0x20));
+    look.setFontFamily(QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(view->attributedTextRebuildCount(), 2) << "an unchanged value changes nothing";
+    look.setFontFamily(QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(view->attributedTextRebuildCount(), 3);
+
+    playWord(1, 9, 9);
+    look.setActiveColor(QColor(0xff, 0x00, 0x00));
+    look.setHoverColor(Qt::darkGreen);
+    look.setSelectionColor(Qt::cyan);
+    EXPECT_EQ(view->attributedTextRebuildCount(), 3);
+    QTest::qWait(50);
+    const QImage shown = window->grabWindow();
+    const QRect word = view->rangeRect(*source.value.activeWordRange).toAlignedRect();
+    const QRect line(word.left(), word.top(), 200, word.height());
+    bool red = false;
+    for (int y = line.top(); y < line.bottom() && !red; ++y)
+        for (int x = line.left(); x < line.right() && !red; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            red = c.red() > 200 && c.blue() < 120 && c.green() < 120;
+        }
+    EXPECT_TRUE(red) << "the spoken word in the new active colour";
+}
+
 // A window of its own showing this content, drawn once.
 struct ShownText {
     explicit ShownText(const InteractiveTextContent& content, QSizeF size = {600, 400})
@@ -136,7 +168,7 @@ struct ShownText {
         window->resize(size.toSize());
         view = new InteractiveTextView(window->contentItem());
         view->setSize(size);
-        view->setFontFamily(QStringLiteral("DejaVu Sans"));
+        view->look()->setFontFamily(QStringLiteral("DejaVu Sans"));
         view->setSource(&source);
         QObject::connect(
             window.get(), &QQuickWindow::afterRendering, window.get(), [this] { ++frames; },
@@ -317,22 +349,24 @@ TEST_F(TextViewTest, ReadsAreDividedByLinesAndNumberedInTheGutter)
                                     {third, P::start, 3},
                                     {next.text.size() - 1, P::end, std::nullopt}};
     source.set(next);
-    ASSERT_EQ(view->itemLabels().size(), 3);
-    EXPECT_EQ(view->itemLabels()[0].second, QStringLiteral("9999+"));
-    EXPECT_EQ(view->itemLabels()[1].second, QStringLiteral("02"))
+    ASSERT_EQ(view->decorations().itemLabels().size(), 3);
+    EXPECT_EQ(view->decorations().itemLabels()[0].second, QStringLiteral("9999+"));
+    EXPECT_EQ(view->decorations().itemLabels()[1].second, QStringLiteral("02"))
         << "numbered by its place without a position";
-    EXPECT_EQ(view->itemLabels()[2].second, QStringLiteral("3"));
-    ASSERT_EQ(view->separatorPositions().size(), 3) << "none above the first read";
-    EXPECT_LT(view->separatorPositions()[0], view->itemLabels()[1].first);
-    EXPECT_GT(view->separatorPositions()[2], view->rangeRect({next.text.size() - 1, 1}).bottom());
-    EXPECT_GE(view->leftInset(), view->horizontalInset()) << "the gutter holds the widest number";
+    EXPECT_EQ(view->decorations().itemLabels()[2].second, QStringLiteral("3"));
+    ASSERT_EQ(view->decorations().separatorPositions().size(), 3) << "none above the first read";
+    EXPECT_LT(view->decorations().separatorPositions()[0], view->decorations().itemLabels()[1].first);
+    EXPECT_GT(view->decorations().separatorPositions()[2],
+              view->rangeRect({next.text.size() - 1, 1}).bottom());
+    EXPECT_GE(view->decorations().leftInset(), view->horizontalInset())
+        << "the gutter holds the widest number";
 
     // A word move leaves the decorations as they were laid out.
-    const auto separators = view->separatorPositions();
+    const auto separators = view->decorations().separatorPositions();
     const int rebuilds = view->attributedTextRebuildCount();
     playWord(7, 9);
     EXPECT_EQ(view->attributedTextRebuildCount(), rebuilds);
-    EXPECT_EQ(view->separatorPositions(), separators);
+    EXPECT_EQ(view->decorations().separatorPositions(), separators);
 }
 
 } // namespace

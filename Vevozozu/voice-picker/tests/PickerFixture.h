@@ -2,9 +2,9 @@
 // The application state of the voice tests with the picker's browser model over it, recording the
 // browser's closes.
 
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/voice-picker/VoicePreviewBrowserModel.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #ifndef VZ_TEST_QT_PRINTERS
 #define VZ_TEST_QT_PRINTERS // the view tests' printers stand for the catalogue's
 #endif

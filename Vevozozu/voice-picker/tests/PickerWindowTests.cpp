@@ -6,11 +6,11 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/voice-picker/UnifiedVoicePickerQtWindow.h"
 #include "Vevozozu/voice-picker/VoiceSelectionLockNoticePresenter.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
 #include "platform/core/tests/TreePaths.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include "platform/desktop-testing/QuickItems.h"
 #include "platform/desktop-testing/XvfbServer.h"
 

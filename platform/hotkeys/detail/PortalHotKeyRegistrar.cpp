@@ -1,6 +1,6 @@
 #include "platform/hotkeys/detail/PortalHotKeyRegistrar.h"
 
-#include "platform/hotkeys/PortalTypes.h"
+#include "platform/desktop-protocols/PortalTypes.h"
 #include "platform/hotkeys/detail/HotKeyLog.h"
 #include "platform/log/Log.h"
 

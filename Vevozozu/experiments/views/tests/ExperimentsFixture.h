@@ -5,10 +5,10 @@
 
 #include "Vevozozu/experiments/DraftReaderDraftStore.h"
 #include "Vevozozu/experiments/views/ExperimentsPaneModel.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
 #include "platform/async/ManualExecutor.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 // TestApplication.h has the text printers already.
 #define VZ_TEST_QT_PRINTERS

@@ -3,7 +3,7 @@
 // on a fake hot-key manager and in-memory preferences, shown in a window of its own; items are found
 // by objectName and clicked, and windows can be saved as screenshots.
 
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 // The printers above serve the catalogue's header too.
 #define VZ_TEST_QT_PRINTERS
 #include "Vevozozu/app-shortcuts/tests/AppShortcutsFixture.h"

@@ -2,7 +2,7 @@
 #include "Vevozozu/player-chrome/controls/ReadNowOverlayMiniStripDetailParts.h"
 #include "Vevozozu/player-chrome/controls/ReadNowOverlayPresentationControls.h"
 #include "Vevozozu/player-chrome/controls/ReadNowPreviewSampleBackdrop.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

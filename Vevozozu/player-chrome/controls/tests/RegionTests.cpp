@@ -1,6 +1,6 @@
 #include "Vevozozu/player-chrome/controls/detail/ReadNowOverlayInteractionHostingView.h"
 #include "Vevozozu/player-chrome/controls/detail/ReadNowPlayerChromeInteractionRegionReporter.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 
 #include <QQuickWindow>
 #include <gtest/gtest.h>

@@ -240,21 +240,21 @@ Rectangle {
                         font.pixelSize: 14
                         background: null
                         padding: 0
-                        text: root.playlist.searchQuery
-                        onTextEdited: root.playlist.searchQuery = text
+                        text: root.playlist.search.query
+                        onTextEdited: root.playlist.search.query = text
                         Accessible.description: qsTr("Filters Playlist items by title and saved reading text")
-                        Keys.onEscapePressed: event => { event.accepted = root.playlist.escapePressed() }
+                        Keys.onEscapePressed: event => { event.accepted = root.playlist.search.escapePressed() }
                         Keys.onPressed: event => { event.accepted = root.playlistUndoKey(event, search) }
                     }
                     AbstractButton {
                         id: clearSearch
                         objectName: "playlistClearSearchButton"
-                        visible: root.playlist.showsClearSearch
+                        visible: root.playlist.search.showsClear
                         width: 16
                         height: 16
                         anchors.verticalCenter: parent.verticalCenter
                         Accessible.name: qsTr("Clear Playlist search")
-                        onClicked: root.playlist.clearSearch()
+                        onClicked: root.playlist.search.clear()
                         contentItem: ReadNowSymbol { name: "xmark.circle.fill"; pointSize: 14; tint: root.secondary }
                     }
                 }
@@ -262,7 +262,7 @@ Rectangle {
 
             Text {
                 objectName: "playlistReorderHint"
-                visible: root.playlist.searchActive
+                visible: root.playlist.search.active
                 text: qsTr("Clear search to reorder")
                 font.pixelSize: 13
                 color: root.secondary
@@ -337,17 +337,17 @@ Rectangle {
         objectName: "playlistRemovalDialog"
         anchors.centerIn: parent
         modal: true
-        visible: root.playlist.hasPendingRemoval
-        title: root.playlist.pendingRemovalTitle
+        visible: root.playlist.removal.pending
+        title: root.playlist.removal.title
         closePolicy: Popup.CloseOnEscape
-        onRejected: root.playlist.cancelRemoval()
+        onRejected: root.playlist.removal.cancel()
         onOpened: confirmButton.forceActiveFocus()
         // The focus goes back to the table, so its keys (Ctrl+Z above all) work again at once.
         onClosed: rowsList.forceActiveFocus()
         contentItem: Text {
             width: 360
             wrapMode: Text.WordWrap
-            text: root.playlist.pendingRemovalMessage
+            text: root.playlist.removal.message
             color: root.palette.text
         }
         footer: DialogButtonBox {
@@ -356,14 +356,14 @@ Rectangle {
                 objectName: "playlistRemovalCancel"
                 text: qsTr("Cancel")
                 Accessible.name: text
-                Keys.onReturnPressed: root.playlist.cancelRemoval()
-                Keys.onEnterPressed: root.playlist.cancelRemoval()
+                Keys.onReturnPressed: root.playlist.removal.cancel()
+                Keys.onEnterPressed: root.playlist.removal.cancel()
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 id: confirmButton
                 objectName: "playlistRemovalConfirm"
-                text: root.playlist.confirmRemovalTitle
+                text: root.playlist.removal.confirmTitle
                 Accessible.name: text
                 Keys.onReturnPressed: root.playlist.confirmRemoval()
                 Keys.onEnterPressed: root.playlist.confirmRemoval()

@@ -76,18 +76,18 @@ TEST_F(PlaylistWindow, aSearchFiltersRowsKeepsTheirNumbersAndStopsReordering)
 {
     seedTitled(6);
     model().clickRow(0, 0);
-    model().setSearchQuery(QStringLiteral("RIVERS"));
+    model().search()->setQuery(QStringLiteral("RIVERS"));
     EXPECT_EQ(displayed(), (QList<QUuid>{item(1), item(3), item(5)}));
     EXPECT_EQ(model().rowNumber(1), 4);
     EXPECT_TRUE(model().selectedRowIDs().isEmpty());
     EXPECT_FALSE(model().rowsMovable());
-    model().setSearchQuery(QStringLiteral("   "));
-    EXPECT_FALSE(model().searchActive());
-    EXPECT_TRUE(model().showsClearSearch());
+    model().search()->setQuery(QStringLiteral("   "));
+    EXPECT_FALSE(model().search()->active());
+    EXPECT_TRUE(model().search()->showsClear());
     EXPECT_EQ(model().displayedItems().size(), 6);
-    EXPECT_TRUE(model().escapePressed());
-    EXPECT_FALSE(model().escapePressed());
-    model().setSearchQuery(QStringLiteral("nothing like this"));
+    EXPECT_TRUE(model().search()->escapePressed());
+    EXPECT_FALSE(model().search()->escapePressed());
+    model().search()->setQuery(QStringLiteral("nothing like this"));
     EXPECT_TRUE(model().showsNoMatches());
 }
 
@@ -98,23 +98,23 @@ TEST_F(PlaylistWindow, textsPastTheFoldedBudgetAreSearchedOffTheWindowsThread)
 {
     seedTitled(6);
     m_model = std::make_unique<PlaylistWindowModel>(ops(), true, nullptr, 0);
-    model().setSearchQuery(QStringLiteral("rivers"));
+    model().search()->setQuery(QStringLiteral("rivers"));
     EXPECT_EQ(displayed(), (QList<QUuid>{item(1), item(3), item(5)}));
 
-    model().setSearchQuery(QStringLiteral("of read 4"));
+    model().search()->setQuery(QStringLiteral("of read 4"));
     EXPECT_TRUE(displayed().isEmpty());
     EXPECT_FALSE(model().showsNoMatches()); // still searching
     EXPECT_TRUE(executor.runUntil([&] { return displayed() == QList<QUuid>{item(4)}; }));
 
     // The first rows to show are the later query's: the earlier one's answer never shows.
-    model().setSearchQuery(QStringLiteral("of read 2"));
-    model().setSearchQuery(QStringLiteral("of read 3"));
+    model().search()->setQuery(QStringLiteral("of read 2"));
+    model().search()->setQuery(QStringLiteral("of read 3"));
     EXPECT_TRUE(executor.runUntil([&] { return !displayed().isEmpty(); }));
     EXPECT_EQ(displayed(), QList<QUuid>{item(3)});
     executor.runUntilIdle();
     EXPECT_EQ(displayed(), QList<QUuid>{item(3)});
 
-    model().setSearchQuery(QStringLiteral("nothing like this"));
+    model().search()->setQuery(QStringLiteral("nothing like this"));
     EXPECT_FALSE(model().showsNoMatches());
     EXPECT_TRUE(executor.runUntil([&] { return model().showsNoMatches(); }));
 }
@@ -135,8 +135,8 @@ TEST_P(RemovalTitle, namesTheItemCutAt60Characters)
     ASSERT_TRUE(store().inner().appendItem(made).ok());
     run(ops().loadSavedPlaylist());
     model().requestRemoval({item(0)});
-    EXPECT_EQ(model().pendingRemovalTitle(), GetParam().confirmation);
-    EXPECT_EQ(model().pendingRemovalMessage(), QStringLiteral("This removes it from your Playlist."));
+    EXPECT_EQ(model().removal()->title(), GetParam().confirmation);
+    EXPECT_EQ(model().removal()->message(), QStringLiteral("This removes it from your Playlist."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RemovalTitle,
@@ -151,18 +151,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemovalTitle,
 TEST_F(PlaylistWindow, removalsAskFirstAndNameOnlyTheDisplayedRows)
 {
     seedTitled(4);
-    model().setSearchQuery(QStringLiteral("rivers"));
+    model().search()->setQuery(QStringLiteral("rivers"));
     model().requestRemoval({item(0), item(1), item(3)});
-    EXPECT_EQ(model().pendingRemovalTitle(), QStringLiteral("Remove 2 items from Playlist?"));
-    model().cancelRemoval();
+    EXPECT_EQ(model().removal()->title(), QStringLiteral("Remove 2 items from Playlist?"));
+    model().removal()->cancel();
     model().requestRemoval({item(0)});
-    EXPECT_FALSE(model().hasPendingRemoval());
-    model().clearSearch();
+    EXPECT_FALSE(model().removal()->pending());
+    model().search()->clear();
     model().requestClear();
-    EXPECT_EQ(model().pendingRemovalTitle(), QStringLiteral("Clear all 4 Playlist items?"));
-    EXPECT_EQ(model().confirmRemovalTitle(), QStringLiteral("Clear Playlist"));
+    EXPECT_EQ(model().removal()->title(), QStringLiteral("Clear all 4 Playlist items?"));
+    EXPECT_EQ(model().removal()->confirmTitle(), QStringLiteral("Clear Playlist"));
     model().confirmRemoval();
-    EXPECT_FALSE(model().hasPendingRemoval());
+    EXPECT_FALSE(model().removal()->pending());
     executor.runUntilIdle();
     EXPECT_TRUE(playlist().playlistItems().isEmpty());
     EXPECT_TRUE(model().isEmpty());
@@ -183,7 +183,7 @@ TEST_F(PlaylistWindow, draggingASelectedRowMovesTheWholeSelectionInItsOrder)
     EXPECT_FALSE(model().rowsMovable());
     executor.runUntilIdle();
     EXPECT_EQ(memoryOrder(), expected);
-    EXPECT_FALSE(model().pendingOrderedItemIDs());
+    EXPECT_FALSE(model().rowMoves().pendingOrder());
     // Dropping a row where it stands changes nothing.
     model().moveRow(2, 3);
     executor.runUntilIdle();
@@ -225,10 +225,10 @@ TEST_F(PlaylistWindow, aRowOrItsSelectionMovesOnePlaceUpOrDown)
     executor.runUntilIdle();
     EXPECT_EQ(playlist().playlistEditUndoStack().size(), 4);
 
-    model().setSearchQuery(QStringLiteral("rivers"));
+    model().search()->setQuery(QStringLiteral("rivers"));
     ASSERT_FALSE(model().displayedItems().isEmpty());
     EXPECT_FALSE(model().canMoveRowBy(0, 1));
-    model().clearSearch();
+    model().search()->clear();
 
     // Nor while another edit (a removal, an undo) is being applied: the rows stay where they are.
     const QList<QUuid> before = memoryOrder();
@@ -236,7 +236,7 @@ TEST_F(PlaylistWindow, aRowOrItsSelectionMovesOnePlaceUpOrDown)
     EXPECT_FALSE(model().canMoveRowBy(0, 1));
     model().moveRowBy(0, 1);
     model().moveRow(0, 3);
-    EXPECT_FALSE(model().pendingOrderedItemIDs());
+    EXPECT_FALSE(model().rowMoves().pendingOrder());
     EXPECT_EQ(displayed(), before);
     playlist().setIsApplyingPlaylistEdit(false);
     executor.runUntilIdle();
@@ -455,7 +455,7 @@ TEST_F(PlaylistView, theRemovalConfirmationTakesReturnOnItsFocusedButtonAndCtrlZ
             settle();
         }
         EXPECT_FALSE(dialogVisible());
-        EXPECT_FALSE(controller->model().hasPendingRemoval());
+        EXPECT_FALSE(controller->model().removal()->pending());
         EXPECT_EQ(memoryOrder(),
                   c.removes ? (QList<QUuid>{item(0), item(2)}) : (QList<QUuid>{item(0), item(1), item(2)}));
         EXPECT_TRUE(list()->hasActiveFocus()) << "the table has the focus again";
@@ -556,7 +556,7 @@ TEST_F(PlaylistView, deleteAsksThenRemovesTheSelectedRow)
     QTest::keyClick(controller->window(), Qt::Key_Delete);
     settle();
     ASSERT_TRUE(dialogVisible());
-    EXPECT_EQ(controller->model().pendingRemovalTitle(),
+    EXPECT_EQ(controller->model().removal()->title(),
               QStringLiteral("Remove \u201CRead number 1 about rivers\u201D from Playlist?"));
     QObject* confirm =
         controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("playlistRemovalConfirm"));

@@ -5,7 +5,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #define VZ_TEST_QT_PRINTERS // the view tests' printers stand for the catalogue's
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "Vevozozu/voices/favorites/detail/LightningFavoritesPopoverModel.h"

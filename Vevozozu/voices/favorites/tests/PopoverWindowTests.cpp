@@ -5,9 +5,9 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-views/ReadNowSymbols.h"
 #include "Vevozozu/player-views/ReadNowThemeColors.h"
-#include "Vevozozu/player-views/tests/TestApplication.h"
 #include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
 #include "Vevozozu/voices/favorites/tests/PopoverFixture.h"
+#include "platform/desktop-testing/GuiTestApplication.h"
 #include "platform/desktop-testing/XvfbServer.h"
 
 #include "platform/core/tests/TreePaths.h"

@@ -1,4 +1,4 @@
-#include "Vevozozu/player-chrome/controls/detail/ReadNowOverlayInteractionHostingView.h"
+#include "Vevozozu/player-chrome/controls/ReadNowPlayerChromeInteractionRegions.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
 
 #include <QQmlProperty>

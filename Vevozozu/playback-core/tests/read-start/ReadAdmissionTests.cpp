@@ -11,7 +11,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
-#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+#include "Vevozozu/playback-core/tests/read-start/ReadStartFixture.h"
 #include "platform/async/tests/HeldLane.h"
 
 #include "Vevozozu/read-policies/ReadStartTexts.h"

@@ -1,4 +1,4 @@
-#include "platform/hotkeys/PortalTypes.h"
+#include "platform/desktop-protocols/PortalTypes.h"
 
 #include <QDBusMetaType>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+#include "Vevozozu/playback-core/tests/read-start/ReadStartFixture.h"
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"

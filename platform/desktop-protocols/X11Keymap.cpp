@@ -1,4 +1,4 @@
-#include "platform/hotkeys/X11Keymap.h"
+#include "platform/desktop-protocols/X11Keymap.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/history/PlaylistAudioCacheStore.h"
-#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+#include "Vevozozu/playback-core/tests/read-start/ReadStartFixture.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
 
 #include <QFile>

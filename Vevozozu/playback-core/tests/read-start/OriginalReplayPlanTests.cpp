@@ -3,7 +3,7 @@
 #include "Vevozozu/app-state/groups/ReplayCache.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
-#include "Vevozozu/read-start/tests/ReadStartFixture.h"
+#include "Vevozozu/playback-core/tests/read-start/ReadStartFixture.h"
 
 #include "Vevozozu/read-policies/OriginalReplayPlan.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
