@@ -33,12 +33,6 @@ std::optional<QueueItem> firstItem(const QList<QueueItem>& items, const QUuid& i
     return it == items.end() ? std::nullopt : std::optional(*it);
 }
 
-std::optional<HistoryEntry> firstEntry(const QList<HistoryEntry>& entries, const QUuid& id)
-{
-    const auto it = std::ranges::find(entries, id, &HistoryEntry::id);
-    return it == entries.end() ? std::nullopt : std::optional(*it);
-}
-
 } // namespace
 
 PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Dependencies::fromServices(
@@ -108,66 +102,90 @@ void PausedReadConfigurationChange::followKokoroSpeed(double previous, double cu
 bool PausedReadConfigurationChange::request(const BackendVoiceOption& option,
                                             const std::optional<SpeedChange>& speedChange)
 {
+    const std::optional<QueueItem> item = pausedItem();
+    if (!item || !canSwitch(*item, option))
+        return false;
+    std::optional<PausedReadChangePlan> plan = plannedChange(*item, option, speedChange);
+    if (!plan)
+        return false;
+    start(*item, std::move(*plan), speedChange);
+    return true;
+}
+
+std::optional<QueueItem> PausedReadConfigurationChange::pausedItem()
+{
     StatusTexts& status = m_state.status();
-    PlaybackFlags& flags = m_state.playback();
-    Voices& voices = m_state.voices();
+    const PlaybackFlags& flags = m_state.playback();
     const auto& currentID = m_state.timeline().currentPlaybackItemID();
-    const std::optional<QueueItem> item =
+    std::optional<QueueItem> item =
         currentID ? firstItem(m_state.queue().queueItems(), *currentID) : std::nullopt;
     if (!item) {
         status.setInteractionStatus(missingItemRefusal);
-        return false;
+        return std::nullopt;
     }
     if (!flags.isPlaybackPaused()) {
         status.setInteractionStatus(VoiceSelection::playingRefusal);
-        return false;
+        return std::nullopt;
     }
     if (flags.isPausedVoiceSwitchInProgress()) {
         status.setInteractionStatus(VoiceSelection::switchInProgressRefusal);
-        return false;
+        return std::nullopt;
     }
+    return item;
+}
+
+bool PausedReadConfigurationChange::canSwitch(const QueueItem& item, const BackendVoiceOption& option)
+{
+    StatusTexts& status = m_state.status();
     VoiceSelection::reloadImportedVoices(m_state, option.backendID);
     const auto options = VoiceSelection::voiceOptions(m_state, option.backendID);
     if (std::ranges::find(options, option.id, &BackendVoiceOption::id) == options.end()) {
         status.setInteractionStatus(option.displayName + QStringLiteral(" is currently unavailable."));
         return false;
     }
-    const QString engineName = VoiceSelection::backendDisplayName(m_state, option.backendID);
-    if (option.backendID != item->backendID) {
-        const auto availability = VoiceSelection::voicePreviewAvailability(m_state, option.backendID);
-        VoicePreviewBrowserState& browser = *voices.voicePreviewBrowser();
-        browser.previewAvailabilityByBackendIDField().change(
-            [&](PreviewAvailabilityByBackendID& map) { map.insert(option.backendID, availability); });
-        if (availability != UnifiedVoicePickerPreviewAvailability::available) {
-            const QString message =
-                QStringLiteral("Set up ") + engineName +
-                QStringLiteral(" before switching the paused read. The current paused read is unchanged.");
-            status.setInteractionStatus(message);
-            browser.setStatus(message);
-            return false;
-        }
-    }
+    if (option.backendID == item.backendID)
+        return true;
+    const auto availability = VoiceSelection::voicePreviewAvailability(m_state, option.backendID);
+    VoicePreviewBrowserState& browser = *m_state.voices().voicePreviewBrowser();
+    browser.previewAvailabilityByBackendIDField().change(
+        [&](PreviewAvailabilityByBackendID& map) { map.insert(option.backendID, availability); });
+    if (availability == UnifiedVoicePickerPreviewAvailability::available)
+        return true;
+    const QString message =
+        QStringLiteral("Set up ") + VoiceSelection::backendDisplayName(m_state, option.backendID) +
+        QStringLiteral(" before switching the paused read. The current paused read is unchanged.");
+    status.setInteractionStatus(message);
+    browser.setStatus(message);
+    return false;
+}
 
-    const qint64 chunkIndex = m_timeline.currentPlaybackChunkIndex(*item);
-    const std::optional<qint64> wordOffset = highlightedWordSourceOffset(item->id, chunkIndex);
-    const auto text = item->fullText.load();
+std::optional<PausedReadChangePlan>
+PausedReadConfigurationChange::plannedChange(const QueueItem& item, const BackendVoiceOption& option,
+                                             const std::optional<SpeedChange>& speedChange)
+{
+    StatusTexts& status = m_state.status();
+    const qint64 chunkIndex = m_timeline.currentPlaybackChunkIndex(item);
+    const std::optional<qint64> wordOffset = highlightedWordSourceOffset(item.id, chunkIndex);
+    const auto text = item.fullText.load();
     if (!text) {
         status.setInteractionStatus(QStringLiteral("Could not read the paused read's text back: ") +
                                     text.error().description());
-        return false;
+        return std::nullopt;
     }
     QList<QueueItemPlaybackChunk> chunks =
-        makePlaybackChunks(*text, option.backendID, double(item->estimatedDurationSeconds));
+        makePlaybackChunks(*text, option.backendID, double(item.estimatedDurationSeconds));
     if (chunks.isEmpty()) {
-        status.setInteractionStatus(QStringLiteral("Could not create replacement chunks for ") + engineName +
+        status.setInteractionStatus(QStringLiteral("Could not create replacement chunks for ") +
+                                    VoiceSelection::backendDisplayName(m_state, option.backendID) +
                                     QLatin1Char('.'));
-        return false;
+        return std::nullopt;
     }
     const ReadNowPlaybackLocation resume =
-        PlaybackPositions::resolvedPlaybackLocation(*item, chunkIndex, wordOffset, chunks, option.backendID);
+        PlaybackPositions::resolvedPlaybackLocation(item, chunkIndex, wordOffset, chunks, option.backendID);
 
+    const Voices& voices = m_state.voices();
     PausedReadChangePlan plan;
-    plan.itemID = item->id;
+    plan.itemID = item.id;
     plan.option = option;
     plan.previousBackendID = voices.selectedBackendID();
     plan.previousVoiceID = voices.selectedVoiceID();
@@ -178,47 +196,53 @@ bool PausedReadConfigurationChange::request(const BackendVoiceOption& option,
     plan.replacementChunks = std::move(chunks);
     plan.resumeLocation = resume;
     plan.resumeChunkIndex = resume.originalChunkIndex;
+    return plan;
+}
 
-    keepRuntimeResident();
-
-    VoiceSelection::storeSelectedBackend(m_state, option.backendID);
-    VoiceSelection::storeVoice(m_state, option.backendID, option.id);
-
-    if (option.backendID == item->backendID)
-        plan.workerResetBackendID = voiceWorkerResetBackendID(m_state, item->voiceID, option.id);
-    else
-        plan.workerResetBackendID = item->backendID;
-
-    flags.setIsPausedVoiceSwitchInProgress(true);
-
-    const QString voiceLabel = VoiceSelection::voiceLabelWithRating(m_state, option.id, option.backendID);
-    QString starting;
+QString PausedReadConfigurationChange::describe(PausedReadChangePlan& plan,
+                                                const std::optional<SpeedChange>& speedChange) const
+{
+    const BackendVoiceOption& option = plan.option;
     if (speedChange) {
         const QString& speedLabel = speedChange->label;
         const QString speedEngine =
             VoiceSelection::backendDisplayName(m_state, QString(EngineIdentifier::tindrel));
-        starting = QStringLiteral("Preparing ") + speedLabel + QLatin1Char(' ') + speedEngine +
-                   QStringLiteral(" speech for the current location.");
         plan.completionMessage =
             speedEngine + QStringLiteral(" speed set to ") + speedLabel + QLatin1Char('.');
         plan.pausedStatusMessage =
             QStringLiteral("Playback remains paused while the current chunk prepares at ") + speedLabel +
             QLatin1Char('.');
-    } else {
-        starting = QStringLiteral("Preparing ") + voiceLabel + QStringLiteral(" with ") + engineName +
-                   QStringLiteral(" for the current location.");
-        plan.completionMessage = QStringLiteral("Selected ") + voiceLabel + QStringLiteral(" with ") +
-                                 engineName + QLatin1Char('.');
-        plan.pausedStatusMessage =
-            QStringLiteral("Playback remains paused while the current chunk prepares with ") + voiceLabel +
-            QLatin1Char('.');
+        return QStringLiteral("Preparing ") + speedLabel + QLatin1Char(' ') + speedEngine +
+               QStringLiteral(" speech for the current location.");
     }
-    status.setInteractionStatus(starting);
+    const QString voiceLabel = VoiceSelection::voiceLabelWithRating(m_state, option.id, option.backendID);
+    const QString engineName = VoiceSelection::backendDisplayName(m_state, option.backendID);
+    plan.completionMessage =
+        QStringLiteral("Selected ") + voiceLabel + QStringLiteral(" with ") + engineName + QLatin1Char('.');
+    plan.pausedStatusMessage =
+        QStringLiteral("Playback remains paused while the current chunk prepares with ") + voiceLabel +
+        QLatin1Char('.');
+    return QStringLiteral("Preparing ") + voiceLabel + QStringLiteral(" with ") + engineName +
+           QStringLiteral(" for the current location.");
+}
+
+void PausedReadConfigurationChange::start(const QueueItem& item, PausedReadChangePlan plan,
+                                          const std::optional<SpeedChange>& speedChange)
+{
+    keepRuntimeResident();
+    VoiceSelection::storeSelectedBackend(m_state, plan.option.backendID);
+    VoiceSelection::storeVoice(m_state, plan.option.backendID, plan.option.id);
+    // Whether the engine's workers hold the voice is read over the new selection.
+    if (plan.option.backendID == item.backendID)
+        plan.workerResetBackendID = voiceWorkerResetBackendID(m_state, item.voiceID, plan.option.id);
+    else
+        plan.workerResetBackendID = item.backendID;
+    m_state.playback().setIsPausedVoiceSwitchInProgress(true);
+    m_state.status().setInteractionStatus(describe(plan, speedChange));
 
     m_switchTask.cancel();
     m_switchTask =
         m_tasks.spawn(reprepare(this, QPointer<AppState>(&m_state), m_lifetime.weak(), std::move(plan)));
-    return true;
 }
 
 std::optional<qint64> PausedReadConfigurationChange::highlightedWordSourceOffset(const QUuid& itemID,

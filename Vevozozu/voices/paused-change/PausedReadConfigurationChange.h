@@ -140,6 +140,16 @@ private:
     };
     // Checks the read and starts the change; false when it was refused (the status says why).
     bool request(const BackendVoiceOption& option, const std::optional<SpeedChange>& speedChange);
+    // The request's steps, each refusing with its sentence in the status: the paused item, whether its
+    // read may switch to the voice, the plan (the text chunked again and where to resume), the status
+    // texts, and the switch with its task.
+    std::optional<QueueItem> pausedItem();
+    bool canSwitch(const QueueItem& item, const BackendVoiceOption& option);
+    std::optional<PausedReadChangePlan> plannedChange(const QueueItem& item, const BackendVoiceOption& option,
+                                                      const std::optional<SpeedChange>& speedChange);
+    QString describe(PausedReadChangePlan& plan, const std::optional<SpeedChange>& speedChange) const;
+    void start(const QueueItem& item, PausedReadChangePlan plan,
+               const std::optional<SpeedChange>& speedChange);
     static Task<void> reprepare(PausedReadConfigurationChange* self, QPointer<AppState> state,
                                 WeakLifetime alive, PausedReadChangePlan plan);
     bool isStillCurrent(const std::stop_token& stop, const QUuid& itemID) const;
