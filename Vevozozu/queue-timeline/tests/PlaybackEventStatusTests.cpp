@@ -11,6 +11,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/PlaybackEventStatus.h"
 #include "Vevozozu/queue-timeline/tests/support/StandInTimelineNeighbors.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -33,8 +34,10 @@ protected:
         env.kokoroVoices = kokoroCatalog({{"af_bella", "Bella", "en-US"}, {"af_sarah", "Sarah", "en-US"}});
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-        state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-        state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        state->services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                        state->voices().selectedVoiceID());
+        state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                        QStringLiteral("af_sarah"));
         host = std::make_shared<StandInTimelineNeighbors>(*state);
         step = std::make_unique<PlaybackEventStatus>(PlaybackEventStatus::Dependencies::fromServices(
             state->services(), *state, *host, host->readActionTiming()));

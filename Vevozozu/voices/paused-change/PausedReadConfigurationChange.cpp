@@ -15,6 +15,7 @@
 #include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Errors.h"
@@ -43,6 +44,7 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
 {
     return {state,
             *services.speechSpeeds,
+            *services.voiceSelection,
             timeline,
             lookahead,
             cache,
@@ -58,15 +60,17 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
 
 PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_state(dependencies.state), m_speeds(dependencies.speeds),
-      m_timeline(dependencies.timeline), m_lookahead(dependencies.lookahead),
-      m_readActionTiming(dependencies.readActionTiming), m_cache(dependencies.cache),
-      m_host(std::move(dependencies.host)), m_workers(std::move(dependencies.workers)),
-      m_historyStore(std::move(dependencies.historyStore)), m_speech(std::move(dependencies.speech)),
-      m_coordinator(std::move(dependencies.coordinator)), m_cacheStore(std::move(dependencies.cacheStore)),
+      m_selection(dependencies.selection), m_timeline(dependencies.timeline),
+      m_lookahead(dependencies.lookahead), m_readActionTiming(dependencies.readActionTiming),
+      m_cache(dependencies.cache), m_host(std::move(dependencies.host)),
+      m_workers(std::move(dependencies.workers)), m_historyStore(std::move(dependencies.historyStore)),
+      m_speech(std::move(dependencies.speech)), m_coordinator(std::move(dependencies.coordinator)),
+      m_cacheStore(std::move(dependencies.cacheStore)),
       m_cachePresentation(std::move(dependencies.cachePresentation)), m_tasks(m_state.executor())
 {
     connect(&m_speeds, &EngineSpeedSettings::kokoroSpeedChanged, this,
             &PausedReadConfigurationChange::followKokoroSpeed);
+    connect(&m_selection, &SelectedVoiceSettings::chosen, this, &PausedReadConfigurationChange::followChoice);
 }
 
 PausedReadConfigurationChange::~PausedReadConfigurationChange() = default;
@@ -76,7 +80,26 @@ PausedReadConfigurationChange::~PausedReadConfigurationChange() = default;
 void PausedReadConfigurationChange::changePausedReadConfiguration(const BackendVoiceOption& option)
 {
     const QScopedValueRollback requesting(m_writingSpeeds, true);
-    request(option, std::nullopt);
+    request(option, std::nullopt, {m_selection.backendID(), m_selection.voiceID()});
+}
+
+void PausedReadConfigurationChange::followChoice(const SelectedVoiceChoice& choice)
+{
+    // A choice while nothing is paused is for future reads; one without a change is nothing to do.
+    if (m_writingSpeeds || !m_state.playback().isPlaybackPaused() ||
+        !m_state.queue().queueTransportMetrics().hasActiveTimelinePlayback)
+        return;
+    if (choice.backendID == choice.previousBackendID && choice.voiceID == choice.previousVoiceID)
+        return;
+    const auto options = VoiceSelection::voiceOptions(m_state, choice.backendID);
+    const auto voice = std::ranges::find(options, choice.voiceID, &BackendVoiceOption::id);
+    const QScopedValueRollback requesting(m_writingSpeeds, true);
+    if (voice == options.end() ||
+        !request(*voice, std::nullopt, {choice.previousBackendID, choice.previousVoiceID})) {
+        // A refused change leaves the read and the selection as they were.
+        m_selection.selectBackend(choice.previousBackendID, choice.previousVoiceID);
+        m_selection.setVoice(choice.previousBackendID, choice.previousVoiceID);
+    }
 }
 
 void PausedReadConfigurationChange::followKokoroSpeed(double previous, double current)
@@ -95,17 +118,19 @@ void PausedReadConfigurationChange::followKokoroSpeed(double previous, double cu
     if (voice == options.end())
         return;
     const QScopedValueRollback requesting(m_writingSpeeds, true);
-    if (!request(*voice, SpeedChange{twoDecimalSpeedText(current) + u'x', previous}))
+    if (!request(*voice, SpeedChange{twoDecimalSpeedText(current) + u'x', previous},
+                 {m_selection.backendID(), m_selection.voiceID()}))
         m_speeds.setKokoroSpeed(previous); // a refused change leaves the read and the setting as they were
 }
 
 bool PausedReadConfigurationChange::request(const BackendVoiceOption& option,
-                                            const std::optional<SpeedChange>& speedChange)
+                                            const std::optional<SpeedChange>& speedChange,
+                                            const PreviousSelection& previous)
 {
     const std::optional<QueueItem> item = pausedItem();
     if (!item || !canSwitch(*item, option))
         return false;
-    std::optional<PausedReadChangePlan> plan = plannedChange(*item, option, speedChange);
+    std::optional<PausedReadChangePlan> plan = plannedChange(*item, option, speedChange, previous);
     if (!plan)
         return false;
     start(*item, std::move(*plan), speedChange);
@@ -161,7 +186,8 @@ bool PausedReadConfigurationChange::canSwitch(const QueueItem& item, const Backe
 
 std::optional<PausedReadChangePlan>
 PausedReadConfigurationChange::plannedChange(const QueueItem& item, const BackendVoiceOption& option,
-                                             const std::optional<SpeedChange>& speedChange)
+                                             const std::optional<SpeedChange>& speedChange,
+                                             const PreviousSelection& previous)
 {
     StatusTexts& status = m_state.status();
     const qint64 chunkIndex = m_timeline.currentPlaybackChunkIndex(item);
@@ -183,12 +209,11 @@ PausedReadConfigurationChange::plannedChange(const QueueItem& item, const Backen
     const ReadNowPlaybackLocation resume =
         PlaybackPositions::resolvedPlaybackLocation(item, chunkIndex, wordOffset, chunks, option.backendID);
 
-    const Voices& voices = m_state.voices();
     PausedReadChangePlan plan;
     plan.itemID = item.id;
     plan.option = option;
-    plan.previousBackendID = voices.selectedBackendID();
-    plan.previousVoiceID = voices.selectedVoiceID();
+    plan.previousBackendID = previous.backendID;
+    plan.previousVoiceID = previous.voiceID;
     plan.previousKokoroSpeed = speedChange ? speedChange->previousKokoroSpeed : m_speeds.kokoroSpeed();
     plan.previousSupertonicSpeed = m_speeds.supertonicSpeed();
     // A speed change is already in the settings, so the snapshot carries the new speed.
@@ -230,8 +255,8 @@ void PausedReadConfigurationChange::start(const QueueItem& item, PausedReadChang
                                           const std::optional<SpeedChange>& speedChange)
 {
     keepRuntimeResident();
-    VoiceSelection::storeSelectedBackend(m_state, plan.option.backendID);
-    VoiceSelection::storeVoice(m_state, plan.option.backendID, plan.option.id);
+    m_selection.selectBackend(plan.option.backendID, plan.option.id);
+    m_selection.setVoice(plan.option.backendID, plan.option.id);
     // Whether the engine's workers hold the voice is read over the new selection.
     if (plan.option.backendID == item.backendID)
         plan.workerResetBackendID = voiceWorkerResetBackendID(m_state, item.voiceID, plan.option.id);
@@ -277,8 +302,8 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
     PlaybackFlags& flags = m_state.playback();
     flags.setIsPausedVoiceSwitchInProgress(false);
     m_switchTask = {};
-    VoiceSelection::storeSelectedBackend(m_state, backendID);
-    VoiceSelection::storeVoice(m_state, backendID, voiceID);
+    m_selection.selectBackend(backendID, voiceID);
+    m_selection.setVoice(backendID, voiceID);
 
     {
         const QScopedValueRollback restoring(m_writingSpeeds, true);
