@@ -32,7 +32,9 @@
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/chunking/PauseResumeFadeSettings.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
 #include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "platform/async/OwnedTasks.h"
 
@@ -92,8 +94,14 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
                     p.voiceLanguageFilterDefaults.get(), environment.backends, environment.kokoroVoices,
                     environment.voiceRegistries, environment.reloadVoiceRegistries},
                    this);
-    m_speech = new SpeechSettings({m_services.speechSpeeds.get(), p.speechTextNormalizationDefaults.get(),
-                                   p.pauseResumeTransitionDefaults.get()},
+    if (!m_services.pauseResumeFade)
+        m_services.pauseResumeFade =
+            std::make_shared<PauseResumeFadeSettings>(p.pauseResumeTransitionDefaults);
+    if (!m_services.speechNormalization)
+        m_services.speechNormalization =
+            std::make_shared<SpeechNormalizationSetting>(p.speechTextNormalizationDefaults);
+    m_speech = new SpeechSettings({m_services.speechSpeeds.get(), m_services.speechNormalization.get(),
+                                   m_services.pauseResumeFade.get()},
                                   this);
     // The editor opens on the selected engine, which is always one of the offered engines or Kokoro.
     m_pronunciation = new PronunciationEditor(*p.standard, m_voices->selectedBackendID(), this);

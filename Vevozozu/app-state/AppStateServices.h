@@ -50,8 +50,10 @@ class DeveloperPlaybackFlightRecorder;
 class EngineSpeedSettings;
 class PlaybackStatisticsRecorder;
 class PlaybackStatisticsStoring;
+class PauseResumeFadeSettings;
 class ReaderHelperEngine;
 class SelectedVoiceSettings;
+class SpeechNormalizationSetting;
 class SerialLane;
 
 struct AppStateServices {
@@ -61,6 +63,9 @@ struct AppStateServices {
     // The selected engine and voice; the state makes it over its preferences and voices when none is
     // given, and only mirrors it.
     std::shared_ptr<SelectedVoiceSettings> voiceSelection;
+    // The pause fade and the speech normalisation switch, made the same way.
+    std::shared_ptr<PauseResumeFadeSettings> pauseResumeFade;
+    std::shared_ptr<SpeechNormalizationSetting> speechNormalization;
     // Set by the composition root; absent in a state built without one.
     std::shared_ptr<DraftReaderDraftStoring> draftReaderDraftStore;
     std::shared_ptr<PermissionGuidancePresenting> permissionGuidancePresenter =

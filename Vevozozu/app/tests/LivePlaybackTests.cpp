@@ -35,6 +35,7 @@
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-policies/PredictiveBufferingReset.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
 #include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
@@ -488,7 +489,7 @@ TEST_F(LivePlaybackTest, ReadClipboardPreparesItsTextOnceForTheRead)
                                                      state().voices().selectedVoiceID());
     state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
                                                      QStringLiteral("af_sarah"));
-    state().speech().setSpeechTextNormalizationEnabled(true);
+    state().services().speechNormalization->setEnabled(true);
 
     AllLogLines log;
     ReadActions& actions = *live().readActions->actions;
