@@ -1,8 +1,9 @@
 #pragma once
 // The selected engine and voice, owned here once: the rules that turn a wish into an engine the catalogue
 // offers and a voice the engine lists, the stored values (one engine key, one voice key per engine) and the
-// changes. The speech requests, the timeline, the picker, the worker reset and the paused read's change hold
-// it; the state only mirrors it for its views. Main thread only.
+// changes. The voice selection's actions write it; the worker reset and the paused read's change hold it
+// and follow its choices; the state only mirrors it (for its views and the readers that still ask the
+// state). Main thread only.
 
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 
