@@ -19,6 +19,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/queue-timeline/tests/CoordinatorDecorators.h"
 #include "Vevozozu/queue-timeline/tests/TimelineOverKestrine.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeOverKestrine.h"
 #include "bench/ProcessorLevel.h"
 #ifdef VZ_BENCH_RANDOM_NETWORKS
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
         for (const bool pressedDuringChange : {true, false}) {
             QueueItem read = test::kokoroRead(QStringLiteral("read"), text);
             read.voiceID = voice;
-            state.voices().setSelectedVoiceID(voice);
+            state.services().voiceSelection->selectBackend(state.voices().selectedBackendID(), voice);
             timeline.insertQueueItem(read, 0);
             timeline.playQueueItem(read, true, std::nullopt);
             rig.runUntil([&] { return over.soundsInChunk(1); }, patience);

@@ -20,6 +20,7 @@
 #include "Vevozozu/playlist/SQLitePlaylistStore.h"
 #include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
 #include "Vevozozu/text-inspection/TextInspectionProjection.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/core/ProcessFacts.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -232,7 +233,8 @@ void playArticlesInARow(benchmark::State& state)
     const auto coordinator = std::make_shared<LatestPlanCoordinator>();
     PlaylistRun run(folder.path(), coordinator);
     run.state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-    run.state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    run.state->services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                        run.state->voices().selectedVoiceID());
     StandInTimelineHost host(*run.state);
     QueueTimeline& timeline = host.timeline();
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
 #include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 
@@ -49,7 +50,7 @@ struct PipelineFixture {
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.readerHelperConfiguration = defaultReaderHelperConfiguration();
         state = std::make_unique<AppState>(std::move(env));
-        state->speech().setSpeechTextNormalizationEnabled(normalization);
+        state->services().speechNormalization->setEnabled(normalization);
         pipeline = std::make_unique<SpeechTextPipeline>(
             *state,
             test::pipelineDependencies(*state, [](const AppState&) { return std::optional<QString>(); }));

@@ -16,6 +16,7 @@
 #include "Vevozozu/playback-core/tests/support/HeadlessPlaybackCore.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -70,8 +71,10 @@ void readOf2000Words(benchmark::State& bench, bool withCache)
     }
     AppState state(std::move(env));
     state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-    state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    state.services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                   state.voices().selectedVoiceID());
+    state.services().voiceSelection->selectBackend(state.voices().selectedBackendID(),
+                                                   QStringLiteral("af_sarah"));
     state.diagnostics().setSupportCaptureEnabled(true);
     test::HeadlessPlaybackCore core(state, executor);
     ReadStart& readStart = *core.core().readStart();

@@ -53,12 +53,10 @@ struct Picker {
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.kokoroVoices = sixtyVoices();
         state = std::make_unique<AppState>(std::move(env));
-        Voices::FollowUps voiceFollowUps = state->voices().followUps();
-        voiceFollowUps.previewCacheState = [](const BackendVoiceOption&) { return VoicePreviewCacheState{}; };
-        state->voices().installFollowUps(std::move(voiceFollowUps));
         installReadNowPlayerViews(engine, &system);
-        previews = std::make_shared<VoicePreviews>(
-            VoicePreviews::Dependencies::fromServices(state->services(), *state));
+        auto previewDependencies = VoicePreviews::Dependencies::fromServices(state->services(), *state);
+        previewDependencies.clipState = [](const BackendVoiceOption&) { return VoicePreviewCacheState{}; };
+        previews = std::make_shared<VoicePreviews>(std::move(previewDependencies));
         presenter.useWindowing(std::make_unique<UnifiedVoicePickerQtWindow>(engine, previews));
         window = static_cast<UnifiedVoicePickerQtWindow*>(presenter.windowing());
     }

@@ -32,7 +32,10 @@
 #include "Vevozozu/app-state/groups/TextInspection.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/chunking/PauseResumeFadeSettings.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "platform/async/OwnedTasks.h"
 
 namespace vz {
@@ -75,13 +78,30 @@ AppState::AppState(AppStateEnvironment environment, QObject* parent)
     m_backgroundPreparation = new BackgroundPreparation(this);
     m_textInspection = new TextInspection(p.textInspectionPreferenceDefaults, this);
     m_statistics = new Statistics(*p.playbackStatisticsDefaults, this);
-    m_voices = new Voices({p.selectedBackendDefaults.get(), p.selectedVoiceDefaults.get(),
-                           p.voiceFavoriteDefaults.get(), p.lightningVoiceFavoriteDefaults.get(),
-                           p.voicePreviewSpokenNameDefaults.get(), p.voiceLanguageFilterDefaults.get(),
-                           environment.backends, environment.kokoroVoices, environment.voiceRegistries},
-                          this);
-    m_speech = new SpeechSettings({m_services.speechSpeeds.get(), p.speechTextNormalizationDefaults.get(),
-                                   p.pauseResumeTransitionDefaults.get()},
+    if (!m_services.voiceSelection)
+        m_services.voiceSelection = std::make_shared<SelectedVoiceSettings>(
+            SelectedVoiceSettings::Stores{p.selectedBackendDefaults, p.selectedVoiceDefaults},
+            environment.backends, [&environment](const QString& backendID) {
+                QStringList ids;
+                for (const auto& option : Voices::listedVoiceOptions(backendID, environment.voiceRegistries,
+                                                                     environment.kokoroVoices.get()))
+                    ids.append(option.id);
+                return ids;
+            });
+    m_voices =
+        new Voices({m_services.voiceSelection.get(), p.voiceFavoriteDefaults.get(),
+                    p.lightningVoiceFavoriteDefaults.get(), p.voicePreviewSpokenNameDefaults.get(),
+                    p.voiceLanguageFilterDefaults.get(), environment.backends, environment.kokoroVoices,
+                    environment.voiceRegistries, environment.reloadVoiceRegistries},
+                   this);
+    if (!m_services.pauseResumeFade)
+        m_services.pauseResumeFade =
+            std::make_shared<PauseResumeFadeSettings>(p.pauseResumeTransitionDefaults);
+    if (!m_services.speechNormalization)
+        m_services.speechNormalization =
+            std::make_shared<SpeechNormalizationSetting>(p.speechTextNormalizationDefaults);
+    m_speech = new SpeechSettings({m_services.speechSpeeds.get(), m_services.speechNormalization.get(),
+                                   m_services.pauseResumeFade.get()},
                                   this);
     // The editor opens on the selected engine, which is always one of the offered engines or Kokoro.
     m_pronunciation = new PronunciationEditor(*p.standard, m_voices->selectedBackendID(), this);

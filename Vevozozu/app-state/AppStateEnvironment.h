@@ -26,6 +26,9 @@ struct AppStateEnvironment {
     // The Kokoro voices the engine lists; none when absent (the composition root passes the bundled one).
     std::shared_ptr<const KokoroVoiceCatalog> kokoroVoices;
     VoiceRegistrySnapshot voiceRegistries;
+    // Reads the saved-voice registries again before an engine's voices are listed; none: they stay as
+    // loaded.
+    std::function<VoiceRegistrySnapshot()> reloadVoiceRegistries;
     ReaderHelperConfiguration readerHelperConfiguration;
     SystemWakeSource* wakeSource = nullptr; // optional
     // Fills the slots the composition left empty once the preferences are final; only the headless

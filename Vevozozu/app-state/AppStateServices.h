@@ -50,13 +50,22 @@ class DeveloperPlaybackFlightRecorder;
 class EngineSpeedSettings;
 class PlaybackStatisticsRecorder;
 class PlaybackStatisticsStoring;
+class PauseResumeFadeSettings;
 class ReaderHelperEngine;
+class SelectedVoiceSettings;
+class SpeechNormalizationSetting;
 class SerialLane;
 
 struct AppStateServices {
     std::shared_ptr<SpeechSynthesizing> ttsService = std::make_shared<IdleSpeechService>();
     // The engines' speeds, the same object the speech service reads; the state only mirrors them.
     std::shared_ptr<EngineSpeedSettings> speechSpeeds;
+    // The selected engine and voice; the state makes it over its preferences and voices when none is
+    // given, and only mirrors it.
+    std::shared_ptr<SelectedVoiceSettings> voiceSelection;
+    // The pause fade and the speech normalisation switch, made the same way.
+    std::shared_ptr<PauseResumeFadeSettings> pauseResumeFade;
+    std::shared_ptr<SpeechNormalizationSetting> speechNormalization;
     // Set by the composition root; absent in a state built without one.
     std::shared_ptr<DraftReaderDraftStoring> draftReaderDraftStore;
     std::shared_ptr<PermissionGuidancePresenting> permissionGuidancePresenter =

@@ -361,9 +361,9 @@ LiveAppState::~LiveAppState()
 {
     readActions.reset();
     readStart.reset();
+    voiceWorkerReset.reset(); // it warms the idle worker
     warmIdleWorker.reset();
     pausedReadChange.reset();
-    voiceWorkerReset.reset();
     playlist.reset(); // the Playlist's operations then go with the playback, before the state
     playback.reset();
     // Store and recorder calls still on their lanes, and the speech service's calls, resume on the main
@@ -501,28 +501,11 @@ void makeStateParts(LiveAppState& live, const CompositionEnvironment& environmen
         std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
                                                    live.speechService->generatedAudioFolder())));
     live.pausedReadChange = live.playback->pausedChange();
+    // A voice chosen while nothing plays resets the engine's workers when they hold the voice, then warms
+    // the engine; one chosen while a Playlist read is paused is the paused read's change's.
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
-        appState.services(), appState, std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
-}
-
-void installVoiceFollowUps(LiveAppState& live)
-{
-    AppState& appState = *live.state;
-    Voices::FollowUps voiceFollowUps;
-    voiceFollowUps.scheduleWarmIdleWorker = liveWarmIdleWorker(live);
-    // A voice picked while a Playlist read is paused re-prepares the read; one picked while nothing plays
-    // resets the engine's workers when they hold the voice.
-    voiceFollowUps.changePausedReadConfiguration =
-        [change = std::weak_ptr(live.pausedReadChange)](const BackendVoiceOption& voice) {
-            if (const auto strong = change.lock())
-                strong->changePausedReadConfiguration(voice);
-        };
-    voiceFollowUps.resetVoiceWorker = [reset = std::weak_ptr(live.voiceWorkerReset)](const QString& backendID,
-                                                                                     const QString& voiceID) {
-        if (const auto strong = reset.lock())
-            strong->resetVoiceWorker(backendID, voiceID);
-    };
-    appState.voices().installFollowUps(std::move(voiceFollowUps));
+        appState.services(), appState, live.warmIdleWorker.get(),
+        std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
 }
 
 // The read actions, which shortcut presses run from now on.
@@ -632,7 +615,6 @@ LiveAppState makeLiveAppState(std::shared_ptr<ConflictAndFeedbackPresenting> con
     state.services.readNowPlaybackCoordinator = makePlaybackCoordinator(live, state.services, environment);
     live.state = std::make_unique<AppState>(std::move(state));
     makeStateParts(live, environment, *voicePicker);
-    installVoiceFollowUps(live);
     makeReadActions(live);
     connectSpeechService(live);
     announceStart(live, environment);

@@ -179,10 +179,11 @@ struct LiveAppState {
     // playback's).
     std::shared_ptr<PlaylistApp> playlist;
     std::shared_ptr<ReadStart> readStart;
-    // Warms the selected engine while nothing plays (installed as the state's warm-up hooks).
+    // Warms the selected engine while nothing plays (the state's idle engine warm-up).
     std::shared_ptr<WarmIdleWorker> warmIdleWorker;
     // A paused read's change of voice, engine or speed, and the worker reset after a voice chosen while
-    // nothing plays (installed as the voices' follow-ups). They go before the timeline.
+    // nothing plays, which warms the worker above: each follows the selection's choices. They go before
+    // the timeline.
     std::shared_ptr<PausedReadConfigurationChange> pausedReadChange;
     std::shared_ptr<VoiceWorkerReset> voiceWorkerReset;
     // The voice and pronunciation previews over the state, for the windows that offer them.

@@ -35,11 +35,8 @@ PlaybackItemResolution::queueItemResolvedForPlayback(const QueueItem& item, bool
     QString voiceID;
     if (item.playbackSettingsLocked && available.contains(item.voiceID))
         voiceID = item.voiceID;
-    else if (backendID == selectedBackendID && available.contains(d.state.voices().selectedVoiceID()))
-        voiceID = d.state.voices().selectedVoiceID();
     else
-        voiceID = VoiceSelection::selectedVoiceIDPreference(backendID, available,
-                                                            *d.state.preferences().selectedVoiceDefaults);
+        voiceID = VoiceSelection::preferredVoiceID(d.state, backendID);
 
     QueueItem resolved = item;
     resolved.fullText = *text;

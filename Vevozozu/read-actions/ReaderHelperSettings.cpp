@@ -5,6 +5,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/read-actions/ReaderHelperBehaviors.h"
 #include "Vevozozu/read-actions/ReaderHelperConfigurationStore.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
 
 namespace vz::ReaderHelperSettings {
 
@@ -49,9 +50,7 @@ void setReaderHelperURLReplacementText(AppState& state, const QString& text)
 
 void setSpeechTextNormalizationEnabled(AppState& state, bool enabled)
 {
-    state.speech().setSpeechTextNormalizationEnabled(enabled);
-    if (const auto& store = state.preferences().speechTextNormalizationDefaults)
-        store->setBool(SpeechSettings::speechTextNormalizationEnabledKey, enabled);
+    state.services().speechNormalization->setEnabled(enabled);
     state.readerHelper().setReaderHelperStatus(
         enabled ? QStringLiteral(
                       "Speech normalization will rewrite numbers and symbols for all programs and engines.")

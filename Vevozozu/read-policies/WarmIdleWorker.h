@@ -80,7 +80,7 @@ public:
 
     // Starts a warm-up of the selected engine and voice unless one for them runs, or stops the worker
     // when nothing may be warmed.
-    void scheduleWarmIdleWorker();
+    void scheduleWarmIdleWorker() override;
     // `count` throwaway chunks; an engine the speech service refuses ends the loop with its error.
     Task<void> synthesizeWarmupChunks(QString backendID, QString voiceID, int count);
     // Deletes a chunk file of the speech service's own folder; any other file is left alone.

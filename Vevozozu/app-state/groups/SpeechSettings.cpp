@@ -1,8 +1,8 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 
-#include "Vevozozu/app-state/detail/PreferenceRules.h"
-#include "Vevozozu/chunking/PauseResumeFade.h"
+#include "Vevozozu/chunking/PauseResumeFadeSettings.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
 
 namespace vz {
 
@@ -14,15 +14,22 @@ SpeechSettings::SpeechSettings(const Sources& sources, QObject* parent) : QObjec
             &SpeechSettings::mirrorKokoroSpeed);
     connect(sources.speeds, &EngineSpeedSettings::supertonicSpeedChanged, this,
             &SpeechSettings::mirrorSupertonicSpeed);
-    m_speechTextNormalizationEnabled.initialize(
-        PreferenceRules::flag(*sources.normalization, speechTextNormalizationEnabledKey, true));
-    m_pauseResumeFadeOutDurationMilliseconds.initialize(
-        ::vz::pauseResumeFadeOutDurationMilliseconds(*sources.pauseResumeTransition));
+    m_speechTextNormalizationEnabled.initialize(sources.normalization->isEnabled());
+    connect(sources.normalization, &SpeechNormalizationSetting::enabledChanged, this,
+            &SpeechSettings::setSpeechTextNormalizationEnabled);
+    m_pauseResumeFadeOutDurationMilliseconds.initialize(sources.pauseResumeFade->milliseconds());
+    connect(sources.pauseResumeFade, &PauseResumeFadeSettings::millisecondsChanged, this,
+            &SpeechSettings::mirrorPauseResumeFade);
 }
 
 void SpeechSettings::mirrorKokoroSpeed(double, double current)
 {
     setKokoroSpeechSettings(TindrelSpeechSettings(current));
+}
+
+void SpeechSettings::mirrorPauseResumeFade(double, double current)
+{
+    setPauseResumeFadeOutDurationMilliseconds(current);
 }
 
 void SpeechSettings::mirrorSupertonicSpeed(double, double current)

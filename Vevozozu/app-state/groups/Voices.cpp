@@ -1,42 +1,37 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 
 #include "Vevozozu/runtime-lifecycle/KokoroVoiceCatalog.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/SpokenNameOverrides.h"
 #include "platform/preferences/PreferenceStore.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 namespace vz {
 
-QString Voices::startingBackendID(const PreferenceStore& store, const QList<BackendDefinition>& backends)
+QList<BackendVoiceOption> Voices::listedVoiceOptions(const QString& backendID,
+                                                     const VoiceRegistrySnapshot& registries,
+                                                     const KokoroVoiceCatalog* kokoroVoices)
 {
-    if (const auto stored = store.stringValue(selectedBackendIDKey))
-        for (const auto& backend : backends)
-            if (backend.id == *stored)
-                return *stored;
-    return QString(EngineIdentifier::tindrel);
+    // Without a catalogue the Kokoro engine lists no voices rather than reaching for the bundled file.
+    if (backendID == EngineIdentifier::tindrel && !kokoroVoices)
+        return {};
+    return BackendVoiceOption::options(backendID, registries.pocketCustomVoices,
+                                       registries.chatterboxClonedVoices, kokoroVoices);
 }
 
-QString Voices::startingVoiceID(const PreferenceStore& store, const QString& backendID,
-                                const QStringList& listedVoiceIDs)
+std::optional<VoiceRegistrySnapshot> Voices::reloadedRegistries() const
 {
-    if (listedVoiceIDs.isEmpty())
-        return {};
-    if (const auto stored = store.stringValue(selectedVoiceIDKeyPrefix + backendID);
-        stored && listedVoiceIDs.contains(*stored))
-        return *stored;
-    if (const auto fallback = BackendDefinition::defaultVoiceIDForBackend(backendID);
-        fallback && listedVoiceIDs.contains(*fallback))
-        return *fallback;
-    return listedVoiceIDs.first();
+    if (!m_reloadRegistries)
+        return std::nullopt;
+    return m_reloadRegistries();
 }
 
 QList<BackendVoiceOption> Voices::voiceOptions(const QString& backendID) const
 {
-    // Without a catalogue the Kokoro engine lists no voices rather than reaching for the bundled file.
-    if (backendID == EngineIdentifier::tindrel && !kokoroVoiceCatalog)
-        return {};
-    return BackendVoiceOption::options(backendID, pocketCustomVoices(), chatterboxClonedVoices(),
-                                       kokoroVoiceCatalog.get());
+    VoiceRegistrySnapshot imported;
+    imported.pocketCustomVoices = pocketCustomVoices();
+    imported.chatterboxClonedVoices = chatterboxClonedVoices();
+    return listedVoiceOptions(backendID, imported, kokoroVoiceCatalog.get());
 }
 
 QList<BackendVoiceOption> Voices::namedVoiceOptions(const QString& backendID) const
@@ -57,22 +52,18 @@ QStringList Voices::voiceIDs(const QString& backendID) const
 }
 
 Voices::Voices(const Sources& sources, QObject* parent)
-    : QObject(parent), kokoroVoiceCatalog(sources.kokoroVoices)
+    : QObject(parent), kokoroVoiceCatalog(sources.kokoroVoices), m_reloadRegistries(sources.reloadRegistries)
 {
     m_chatterboxClonedVoices.initialize(sources.registries.chatterboxClonedVoices);
     m_pocketCustomVoices.initialize(sources.registries.pocketCustomVoices);
     m_pocketVoiceLoadIssue.initialize(sources.registries.pocketVoiceLoadIssue);
 
-    const QString backendID = startingBackendID(*sources.selectedBackend, sources.backends);
+    SelectedVoiceSettings& selection = *sources.selection;
+    const QString& backendID = selection.backendID();
     m_selectedBackendID.initialize(backendID);
-    const QString voiceID = startingVoiceID(*sources.selectedVoice, backendID, voiceIDs(backendID));
-    m_selectedVoiceID.initialize(voiceID);
-    // A stored voice the engine no longer lists is replaced by the fallback once, so that later starts
-    // read a valid selection instead of falling back again.
-    const QString voiceKey = selectedVoiceIDKeyPrefix + backendID;
-    if (const auto stored = sources.selectedVoice->stringValue(voiceKey);
-        stored && !voiceID.isEmpty() && *stored != voiceID)
-        sources.selectedVoice->setString(voiceKey, voiceID);
+    m_selectedVoiceID.initialize(selection.voiceID());
+    connect(&selection, &SelectedVoiceSettings::backendChanged, this, &Voices::mirrorBackend);
+    connect(&selection, &SelectedVoiceSettings::voiceChanged, this, &Voices::mirrorVoice);
 
     const LanguageCodeSet languages = VoiceLanguage::rememberedSelection(backendID, *sources.languageFilter)
                                           .value_or(LanguageCodeSet{QStringLiteral("en")});
@@ -85,6 +76,16 @@ Voices::Voices(const Sources& sources, QObject* parent)
     m_superStarredVoiceIDs.initialize(ratings.superStarred);
     m_favoriteStarredVoiceIDs.initialize(ratings.favoriteStarred);
     m_lightningVoiceFavorites.initialize(LightningVoiceFavorite::loadAll(*sources.lightningFavorites));
+}
+
+void Voices::mirrorBackend(const QString&, const QString& current)
+{
+    setSelectedBackendID(current);
+}
+
+void Voices::mirrorVoice(const QString&, const QString& current)
+{
+    setSelectedVoiceID(current);
 }
 
 } // namespace vz

@@ -1,8 +1,8 @@
 #pragma once
-// The selected engine and voice (each with a change hook installed by AppState), the voice preview
-// browser, the saved custom and cloned voices, the ratings and ⚡ Favorites, the hooks that follow a change
-// and the worker reset they reach. The operations on these fields live with the voice selection
-// (Vevozozu/voices/selection).
+// The selected engine and voice as views show them, mirrored from their one owner (SelectedVoiceSettings,
+// which changes and stores them; each mirror has a change hook installed by AppState), the voice preview
+// browser, the saved custom and cloned voices, the ratings and ⚡ Favorites, and the worker reset read
+// start waits for. The operations on these fields live with the voice selection (Vevozozu/voices/selection).
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/VoiceRecords.h"
@@ -10,7 +10,6 @@
 #include "Vevozozu/voices/catalog/BackendVoiceOption.h"
 #include "Vevozozu/voices/catalog/LightningVoiceFavorite.h"
 #include "Vevozozu/voices/catalog/VoiceFavoriteRating.h"
-#include "platform/async/Task.h"
 
 #include <QSet>
 #include <QStringList>
@@ -23,14 +22,15 @@ namespace vz {
 
 class KokoroVoiceCatalog;
 class PreferenceStore;
+class SelectedVoiceSettings;
 class VoiceWorkerResetting;
 
 using VoicePreviewBrowserHandle = std::shared_ptr<VoicePreviewBrowserState>;
 
 class Voices : public QObject {
     Q_OBJECT
-    VZ_OBSERVABLE(QString, selectedBackendID, setSelectedBackendID)
-    VZ_OBSERVABLE(QString, selectedVoiceID, setSelectedVoiceID)
+    VZ_OBSERVABLE_MIRROR(QString, selectedBackendID, setSelectedBackendID)
+    VZ_OBSERVABLE_MIRROR(QString, selectedVoiceID, setSelectedVoiceID)
     VZ_OBSERVABLE(VoicePreviewBrowserHandle, voicePreviewBrowser, setVoicePreviewBrowser)
     VZ_OBSERVABLE(QList<ChatterboxClonedVoice>, chatterboxClonedVoices, setChatterboxClonedVoices)
     VZ_OBSERVABLE(QList<PocketCustomVoice>, pocketCustomVoices, setPocketCustomVoices)
@@ -43,8 +43,7 @@ class Voices : public QObject {
 
 public:
     struct Sources {
-        const PreferenceStore* selectedBackend = nullptr;
-        PreferenceStore* selectedVoice = nullptr;
+        SelectedVoiceSettings* selection = nullptr;
         const PreferenceStore* favorites = nullptr;
         const PreferenceStore* lightningFavorites = nullptr;
         const PreferenceStore* spokenNames = nullptr;
@@ -52,6 +51,8 @@ public:
         QList<BackendDefinition> backends;
         std::shared_ptr<const KokoroVoiceCatalog> kokoroVoices;
         VoiceRegistrySnapshot registries;
+        // Reads the saved-voice registries again; none: the imported voices stay as loaded.
+        std::function<VoiceRegistrySnapshot()> reloadRegistries;
     };
     explicit Voices(const Sources& sources, QObject* parent = nullptr);
 
@@ -70,45 +71,25 @@ public:
     // voices that stored records still mention.
     QList<BackendVoiceOption> namedVoiceOptions(const QString& backendID) const;
 
-    // Work that follows a voice change and belongs to the engine worker, the paused read and the
-    // preview clips; the composition root installs them together, and a change without one simply does
-    // not do it.
-    struct FollowUps {
-        // Reads the saved-voice registries again. Without it the imported voices stay as loaded.
-        std::function<VoiceRegistrySnapshot()> reloadVoiceRegistries;
-        // After the engine or voice changed while nothing plays: reset the engine's worker for it.
-        std::function<void(const QString& backendID, const QString& voiceID)> resetVoiceWorker;
-        // After the engine was chosen again while nothing plays: warm the idle engine again.
-        std::function<void()> scheduleWarmIdleWorker;
-        // Restart the paused read from its location with another voice or engine. Without it a paused read
-        // keeps its voice.
-        std::function<void(const BackendVoiceOption& voice)> changePausedReadConfiguration;
-        // The voice's cached preview clip; the speech service is asked without it.
-        std::function<VoicePreviewCacheState(const BackendVoiceOption& voice)> previewCacheState;
-        // Plays the voice's cached clip or generates it first; without it the preview actions do.
-        std::function<Task<>(BackendVoiceOption voice, bool forceRegenerate)> playVoicePreview;
-    };
-    // One writer: the root at start-up, or a test for its own hooks; an install replaces all six.
-    void installFollowUps(FollowUps followUps) { m_followUps = std::move(followUps); }
-    const FollowUps& followUps() const { return m_followUps; }
-
-    // The worker reset after a voice chosen while nothing plays, set by it while it exists; none: nothing
-    // resets.
+    // The worker reset after a voice chosen while nothing plays, which read start and the paused read's
+    // change wait for; set by it while it exists, none otherwise.
     void setWorkerReset(VoiceWorkerResetting* reset) { m_workerReset = reset; }
     VoiceWorkerResetting* workerReset() const { return m_workerReset; }
 
-    static inline const QString selectedBackendIDKey = QStringLiteral("selectedBackendID");
-    static inline const QString selectedVoiceIDKeyPrefix = QStringLiteral("selectedVoiceID.");
+    // An engine's voices as the catalogue lists them with these imported voices: built-in, then imported.
+    // Without a catalogue the Kokoro engine lists none.
+    static QList<BackendVoiceOption> listedVoiceOptions(const QString& backendID,
+                                                        const VoiceRegistrySnapshot& registries,
+                                                        const KokoroVoiceCatalog* kokoroVoices);
 
-    // The stored engine when the catalogue offers it, else the built-in Kokoro engine.
-    static QString startingBackendID(const PreferenceStore& store, const QList<BackendDefinition>& backends);
-    // The stored voice of the engine when it lists it, else its default voice when listed, else its first;
-    // empty when it lists none.
-    static QString startingVoiceID(const PreferenceStore& store, const QString& backendID,
-                                   const QStringList& listedVoiceIDs);
+    // The registries read again, when the state was given a way to; none otherwise.
+    std::optional<VoiceRegistrySnapshot> reloadedRegistries() const;
 
 private:
-    FollowUps m_followUps;
+    void mirrorBackend(const QString& previous, const QString& current);
+    void mirrorVoice(const QString& previous, const QString& current);
+
+    std::function<VoiceRegistrySnapshot()> m_reloadRegistries;
     VoiceWorkerResetting* m_workerReset = nullptr;
 };
 

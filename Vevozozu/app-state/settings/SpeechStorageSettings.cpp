@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
+#include "Vevozozu/chunking/PauseResumeFadeSettings.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "platform/async/Errors.h"
 #include "shared-identity/ProductIdentity.h"
@@ -60,12 +61,9 @@ void applySupertonicSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds
 void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,
                                                double milliseconds)
 {
-    const double value = boundedPauseResumeFadeOutMilliseconds(milliseconds);
-    state.speech().setPauseResumeFadeOutDurationMilliseconds(value);
-    state.preferences().pauseResumeTransitionDefaults->setDouble(
-        pauseResumeFadeOutDurationMillisecondsKey, boundedPauseResumeFadeOutMilliseconds(value));
-    speech.setPauseResumeFadeOutDurationNanoseconds(
-        std::max<std::uint64_t>(1, pauseResumeFadeOutDurationNanoseconds(value)));
+    PauseResumeFadeSettings& fade = *state.services().pauseResumeFade;
+    const double value = fade.setMilliseconds(milliseconds);
+    speech.setPauseResumeFadeOutDurationNanoseconds(fade.nanoseconds());
     state.status().setInteractionStatus(QStringLiteral("Pause fade set to ") +
                                         pauseResumeFadeOutDurationLabel(value) + QLatin1Char('.'));
 }

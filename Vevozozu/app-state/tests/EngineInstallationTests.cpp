@@ -2,6 +2,7 @@
 // a time, and the texts of success and failure.
 
 #include "SettingsFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
@@ -31,7 +32,7 @@ protected:
     AppState& selecting(QLatin1StringView backendID)
     {
         AppState& s = settingsState();
-        s.voices().setSelectedBackendID(QString(backendID));
+        s.services().voiceSelection->selectBackend(QString(backendID), s.voices().selectedVoiceID());
         return s;
     }
     std::function<void()> warm()

@@ -2,6 +2,7 @@
 // the change hooks that run before observers hear of a change.
 
 #include "AppStateFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
@@ -107,15 +108,24 @@ const NotificationCase notificationCases[] = {
      [](AppState& s) { s.queue().queueItemsField().change([](QList<QueueItem>&) {}); },
      [](AppState& s) { return (QObject*)&s.queue(); }, SIGNAL(queueItemsChanged()), 1},
     {"a different engine clears the visible durations", nullptr,
-     [](AppState& s) { s.voices().setSelectedBackendID(QStringLiteral("other_engine")); },
+     [](AppState& s) {
+         s.services().voiceSelection->selectBackend(QStringLiteral("other_engine"),
+                                                    s.voices().selectedVoiceID());
+     },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()),
      1},
     {"the same engine leaves them", nullptr,
-     [](AppState& s) { s.voices().setSelectedBackendID(s.voices().selectedBackendID()); },
+     [](AppState& s) {
+         s.services().voiceSelection->selectBackend(s.voices().selectedBackendID(),
+                                                    s.voices().selectedVoiceID());
+     },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()),
      0},
     {"a different voice clears them", nullptr,
-     [](AppState& s) { s.voices().setSelectedVoiceID(QStringLiteral("am_adam")); },
+     [](AppState& s) {
+         s.services().voiceSelection->selectBackend(s.voices().selectedBackendID(),
+                                                    QStringLiteral("am_adam"));
+     },
      [](AppState& s) { return (QObject*)&s.playlist(); }, SIGNAL(playlistVisibleDurationByItemIDChanged()),
      1},
     {"a new Kokoro speed clears them", nullptr,
@@ -253,7 +263,7 @@ TEST_F(AppStateTest, ADifferentEngineNotifiesBothTheEngineAndTheDurations)
     s.playlist().setPlaylistVisibleDurationByItemID({{uuid(1), 12.0}});
     QSignalSpy engine(&s.voices(), &Voices::selectedBackendIDChanged);
     QSignalSpy durations(&s.playlist(), &Playlist::playlistVisibleDurationByItemIDChanged);
-    s.voices().setSelectedBackendID(QStringLiteral("other_engine"));
+    s.services().voiceSelection->selectBackend(QStringLiteral("other_engine"), s.voices().selectedVoiceID());
     EXPECT_EQ(engine.count(), 1);
     EXPECT_EQ(durations.count(), 1);
     EXPECT_TRUE(s.playlist().playlistVisibleDurationByItemID().isEmpty());

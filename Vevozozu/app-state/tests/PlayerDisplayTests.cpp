@@ -3,6 +3,7 @@
 #include "AppStateFixture.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/tests/BookReadingSessionStandIn.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 
 #include "Vevozozu/app-state/derived/ClockText.h"
 #include "Vevozozu/app-state/derived/PlayerDisplay.h"
@@ -329,7 +330,7 @@ TEST_F(PronunciationMarksTest, TheDisplayedEngineFollowsTheScrubbedItem)
     s.playerTransport().setOverlayScrubPreview(previewOf(uuid(99)));
     EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QString(EngineIdentifier::tindrel));
     play({}, std::nullopt);
-    s.voices().setSelectedBackendID(QStringLiteral("chosen"));
+    s.services().voiceSelection->selectBackend(QStringLiteral("chosen"), s.voices().selectedVoiceID());
     EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("chosen"));
 }
 
@@ -342,7 +343,7 @@ TEST_F(PronunciationMarksTest, AnIdleTransportWhoseItemIsMissingFallsBackToTheSe
     idle.itemsByID = {{uuid(1), idle.items.first()}};
     idle.currentItemID = uuid(5);
     s.playerTransport().setIdleReadNowTransport(idle);
-    s.voices().setSelectedBackendID(QStringLiteral("chosen"));
+    s.services().voiceSelection->selectBackend(QStringLiteral("chosen"), s.voices().selectedVoiceID());
     EXPECT_EQ(PronunciationMarks::readNowOverlayDisplayedBackendID(s), QStringLiteral("chosen"));
     EXPECT_TRUE(PronunciationMarks::currentItemRemainingIsApproximate(s));
 }

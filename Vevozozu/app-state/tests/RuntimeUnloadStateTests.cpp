@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/PronunciationEditor.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 
 #include <functional>
 
@@ -74,7 +75,9 @@ public:
     TaskHandle<> warmUpTask() const override { return {}; }
     bool warms(const QString&, const QString&) const override { return false; }
     void cancelWarmUp() override { ++cancels; }
+    void scheduleWarmIdleWorker() override { ++schedules; }
     int cancels = 0;
+    int schedules = 0;
 };
 
 TEST_F(AppStateTest, TheUnloadStopsTheIdleEnginesWarmUpBeforeItUnloadsAtOnce)

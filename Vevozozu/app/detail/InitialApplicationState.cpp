@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/chunking/PauseResumeFade.h"
+#include "Vevozozu/chunking/PauseResumeFadeSettings.h"
 #include "Vevozozu/speech-service/TTSService.h"
 #include "platform/preferences/PreferenceStore.h"
 
@@ -39,8 +40,7 @@ VoiceRegistrySnapshot voiceRegistrySnapshot(const SavedVoiceRegistryValidation& 
 
 std::uint64_t speechServiceFadeNanoseconds(const AppState& state)
 {
-    return std::max<std::uint64_t>(
-        1, pauseResumeFadeOutDurationNanoseconds(state.speech().pauseResumeFadeOutDurationMilliseconds()));
+    return state.services().pauseResumeFade->nanoseconds();
 }
 
 void applyPauseResumeFade(const AppState& state, TTSService& service)

@@ -45,6 +45,7 @@
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-policies/PocketVoiceAvailability.h"
+#include "Vevozozu/read-policies/WarmIdleWorker.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
@@ -56,6 +57,8 @@
 #include "Vevozozu/speech-service/SpeechServiceStorage.h"
 #include "Vevozozu/statistics/InMemoryPlaybackStatisticsStore.h"
 #include "Vevozozu/statistics/SQLitePlaybackStatisticsStore.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
+#include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
 #include "platform/core/tests/SmallDisk.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
 #include "platform/preferences/JsonFilePreferenceStore.h"
@@ -127,7 +130,9 @@ TEST_F(CompositionRootTest, WithStorageThePlaylistStatisticsCacheAndShortcutHand
     // Reads can start: the bundled engine is ready, read start and its warm-up are in place.
     EXPECT_TRUE(live.state->engines().readyBackendIDs().contains(QString(EngineIdentifier::tindrel)));
     EXPECT_TRUE(live.readStart && live.playback && live.warmIdleWorker);
-    EXPECT_TRUE(live.state->voices().followUps().scheduleWarmIdleWorker);
+    // A voice chosen while nothing plays reaches the worker reset, which warms the engine after it.
+    EXPECT_TRUE(live.voiceWorkerReset && live.state->voices().workerReset() == live.voiceWorkerReset.get());
+    EXPECT_EQ(live.state->idleEngineWarmUp(), live.warmIdleWorker.get());
     // Two suite objects, neither the standard preferences.
     const AppStatePreferenceStores& prefs = live.state->preferences();
     EXPECT_NE(prefs.keyboardShortcutDefaults, prefs.closedAppShortcutDefaults);

@@ -35,6 +35,8 @@
 #include "Vevozozu/read-actions/ReadActionServices.h"
 #include "Vevozozu/read-policies/PredictiveBufferingReset.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/StorePausedReadConfigurationHost.h"
 #include "platform/async/Async.h"
@@ -483,9 +485,11 @@ TEST_F(LivePlaybackTest, ReadClipboardPreparesItsTextOnceForTheRead)
     const QString copied = QStringLiteral("  It costs $5 at 10:30.\n");
     QGuiApplication::clipboard()->setText(copied);
     state().engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-    state().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    state().voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
-    state().speech().setSpeechTextNormalizationEnabled(true);
+    state().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                     state().voices().selectedVoiceID());
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("af_sarah"));
+    state().services().speechNormalization->setEnabled(true);
 
     AllLogLines log;
     ReadActions& actions = *live().readActions->actions;
@@ -536,8 +540,10 @@ TEST_F(LivePlaybackTest, TheAppsFoldersAreItsUsersAloneOldAndNew)
     installServices = [](AppStateServices&) {};
     QGuiApplication::clipboard()->setText(QStringLiteral("A private note."));
     state().engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-    state().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    state().voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    state().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                     state().voices().selectedVoiceID());
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("af_sarah"));
     ReadActions& actions = *live().readActions->actions;
     actions.start(actions.readClipboard(ReadActionOrigin::menuBar));
     ASSERT_TRUE(serveUntil([&] { return !state().playlist().playlistItems().isEmpty(); }))
@@ -580,8 +586,10 @@ TEST_P(LivePlaybackLogTest, AReadLogsNeitherItsTextNorItsDigestUnlessPrivateLogg
     const QString copied = QStringLiteral("Tr0ub4dor&3 horse staple");
     QGuiApplication::clipboard()->setText(copied);
     state().engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-    state().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-    state().voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    state().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                     state().voices().selectedVoiceID());
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("af_sarah"));
     const auto digest = [](const QString& text) {
         return QString::fromLatin1(
             QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());

@@ -13,6 +13,7 @@
 #include "Vevozozu/app-state/tests/support/ShowsNothingPresenters.h"
 #include "Vevozozu/app/detail/AppDelegate.h"
 #include "Vevozozu/shell/tests/ShellFakes.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "VevozozuShortcutSupport/ShortcutLaunchRequestStore.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/desktop-testing/TestApplication.h"
@@ -316,7 +317,8 @@ TEST_F(StartupTest, AnIconPillDefaultSizeKeepsABackgroundLaunchAnIconPill)
 TEST_F(StartupTest, AReadSelectionRequestOnChatterboxDefersTheWarmUpUntilAfterTheRequestRan)
 {
     pendingRequest(AppShortcutKind::readSelection);
-    delegate->appState().voices().setSelectedBackendID(QString(EngineIdentifier::chatterboxTurbo4Bit));
+    delegate->appState().services().voiceSelection->selectBackend(
+        QString(EngineIdentifier::chatterboxTurbo4Bit), delegate->appState().voices().selectedVoiceID());
     delegate->applicationDidFinishLaunching();
     loop.runUntilIdle();
     EXPECT_EQ(trace.count("ops warmUp"), 1);
@@ -328,7 +330,8 @@ TEST_F(StartupTest, ADeferredWarmUpIsDroppedWhenTheRequestLeftPlaybackRunning)
 {
     pendingRequest(AppShortcutKind::readSelection);
     operations->pendingRequestStartsPlayback = true;
-    delegate->appState().voices().setSelectedBackendID(QString(EngineIdentifier::chatterboxTurbo4Bit));
+    delegate->appState().services().voiceSelection->selectBackend(
+        QString(EngineIdentifier::chatterboxTurbo4Bit), delegate->appState().voices().selectedVoiceID());
     delegate->applicationDidFinishLaunching();
     loop.runUntilIdle();
     EXPECT_TRUE(trace.contains("ops runPending"));

@@ -10,6 +10,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/app-state/tests/BookReadingSessionStandIn.h"
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "platform/desktop-testing/XvfbServer.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -156,7 +157,8 @@ TEST_F(PopoverScreenshots, PopoverWithoutGlobalShortcuts)
 
 TEST_F(PopoverScreenshots, PopoverWithPocketAndNoVoice)
 {
-    state.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS));
+    state.services().voiceSelection->selectBackend(QString(EngineIdentifier::pocketTTS),
+                                                   state.voices().selectedVoiceID());
     open();
     shoot("pocket-without-voices");
 }

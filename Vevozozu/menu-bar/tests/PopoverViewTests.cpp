@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 
 #include "Vevozozu/menu-bar/tests/PopoverFixture.h"
 
@@ -144,7 +145,8 @@ TEST_F(Popover, WhileOCRRunsItsRowSaysSoAndTheBusyRowsAreDisabled)
 // the keyboard passes over them (Book / Document Reading keeps its own condition).
 TEST_F(Popover, WithPocketSelectedAndNoVoiceTheRowsThatStartAReadAreDisabled)
 {
-    state.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS));
+    state.services().voiceSelection->selectBackend(QString(EngineIdentifier::pocketTTS),
+                                                   state.voices().selectedVoiceID());
     ASSERT_TRUE(state.voices().pocketCustomVoices().isEmpty());
     open();
     for (const char* row : {"readSelection", "ocrCapture", "readURL", "readClipboard"})

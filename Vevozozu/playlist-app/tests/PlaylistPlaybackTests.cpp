@@ -17,6 +17,7 @@
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "platform/async/tests/HeldLane.h"
 
 #include "platform/async/Errors.h"
@@ -192,7 +193,8 @@ TEST_F(PlaylistPlayback, aSegmentsWholeSecondsFollowTheSpeedAndStayCountable)
     const PlaylistItem& source = playlist().playlistItems().front();
     PlaylistSegment segment = source.segments().front();
     segment.estimatedDurationSeconds = 10.2;
-    app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    app().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                   app().voices().selectedVoiceID());
     app().services().speechSpeeds->setKokoroSpeed(2.0);
     const QueueItem fast = ops().makePlaylistQueueItem(source, segment).value();
     EXPECT_EQ(fast.estimatedDurationSeconds, 6) << "10.2 s at twice the speed, rounded up";
@@ -237,7 +239,8 @@ TEST_F(PlaylistQueueItemOffTheLoop, IsTheItemCutOnTheLoop)
 {
     seed(1);
     const PlaylistItem source = playlist().playlistItems().front();
-    app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    app().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                   app().voices().selectedVoiceID());
     app().services().speechSpeeds->setKokoroSpeed(2.0);
     for (const double estimate : {10.2, 0.0, -3.0, std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN()}) {
@@ -328,7 +331,8 @@ TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudi
 {
     seed(1);
     const auto item0 = [&] { return playlist().playlistItems().front(); };
-    app().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    app().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                   app().voices().selectedVoiceID());
     app().services().speechSpeeds->setKokoroSpeed(2.0);
     EXPECT_EQ(ops().playlistVisibleDuration(item0()), (PlaylistDurationEstimate{5.0, true}));
     const QueueItem q = ops().makePlaylistQueueItem(item0(), item0().segments().front()).value();

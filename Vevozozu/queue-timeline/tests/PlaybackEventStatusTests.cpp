@@ -14,6 +14,7 @@
 #include "Vevozozu/queue-timeline/TimelinePositions.h"
 #include "Vevozozu/queue-timeline/TimelineSeek.h"
 #include "Vevozozu/queue-timeline/tests/support/StandInTimelineNeighbors.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -36,8 +37,10 @@ protected:
         env.kokoroVoices = kokoroCatalog({{"af_bella", "Bella", "en-US"}, {"af_sarah", "Sarah", "en-US"}});
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-        state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-        state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        state->services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                        state->voices().selectedVoiceID());
+        state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                        QStringLiteral("af_sarah"));
         host = std::make_shared<StandInTimelineNeighbors>(*state);
         positions = std::make_unique<TimelinePositions>(
             TimelinePositions::Dependencies{*state, state->services().ttsService});

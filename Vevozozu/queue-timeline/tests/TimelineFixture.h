@@ -14,6 +14,7 @@
 #include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
 #include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "shared-identity/EngineIdentifiers.h"
@@ -152,8 +153,10 @@ protected:
                 std::make_shared<PlaylistAudioCacheMaintenance>(replayCacheStore, diskSpace);
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-        state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-        state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        state->services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                        state->voices().selectedVoiceID());
+        state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                        QStringLiteral("af_sarah"));
         host = std::make_shared<RecordingTimelineHost>(*state, supportCapture);
         lookahead->follow(timeline());
     }

@@ -12,6 +12,7 @@
 #include "Vevozozu/queue-timeline/tests/TimelineItems.h"
 #include "Vevozozu/queue-timeline/tests/support/StandInTimelineHost.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 
 #include "platform/core/tests/TreePaths.h"
@@ -48,8 +49,10 @@ struct TimelineOverKestrine {
         env.services.readNowPlaybackCoordinator = wrap ? wrap(rig.coordinator) : rig.coordinator;
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-        state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-        state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        state->services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                        state->voices().selectedVoiceID());
+        state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                        QStringLiteral("af_sarah"));
         if (buildsHost)
             host = std::make_shared<StandInTimelineHost>(*state);
     }

@@ -11,6 +11,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST_F(ReadActionsBehaviour, EachReadActionHandsReadStartTheSpeechTextItPrepared
     capture->clipboard = taken;
     capture->answer = taken;
     ocr->answer = taken;
-    state().speech().setSpeechTextNormalizationEnabled(true);
+    state().services().speechNormalization->setEnabled(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         readStart->reads.clear();

@@ -13,6 +13,7 @@
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/tests/PrivateDesktop.h"
 #include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
 #include "platform/async/ManualExecutor.h"
 
 #include "platform/core/tests/TreePaths.h"
@@ -146,7 +147,7 @@ TEST_F(SelectionCaptureDesktopTest, InstalledServicesCaptureAndNameTheWindowInFr
 
     // Read Selection's road through the state: capture, source program, Reader Helper, summary.
     AppState state(std::move(environment));
-    state.speech().setSpeechTextNormalizationEnabled(false);
+    state.services().speechNormalization->setEnabled(false);
     SpeechTextPipeline pipeline(
         state, pipelineDependencies(state, [](const AppState&) { return std::optional<QString>(); }));
     const auto read = pipeline.captureSelectedTextForSpeech(true, false);
@@ -169,7 +170,7 @@ TEST_F(SelectionCaptureDesktopTest, PopoverAndShortcutReadsNameTheSameSourceProg
     installReadActions(environment);
     const auto resolver = environment.services.sourceApplicationResolver;
     AppState state(std::move(environment));
-    state.speech().setSpeechTextNormalizationEnabled(false);
+    state.services().speechNormalization->setEnabled(false);
     SpeechTextPipeline pipeline(
         state, pipelineDependencies(state, [](const AppState&) { return std::optional<QString>(); }));
 

@@ -12,6 +12,7 @@
 #include "Vevozozu/read-actions/SpeechTextPipeline.h"
 #include "Vevozozu/read-actions/detail/FrontmostApplicationResolver.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFixture.h"
+#include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
 #include "platform/async/tests/HeldLane.h"
 
 #include "platform/async/Errors.h"
@@ -36,7 +37,7 @@ protected:
         return *m_pipeline;
     }
     ReaderHelper& helper() { return state().readerHelper(); }
-    void normalisation(bool on) { state().speech().setSpeechTextNormalizationEnabled(on); }
+    void normalisation(bool on) { state().services().speechNormalization->setEnabled(on); }
 
     const ReaderHelperSourceApplication discord{
         QStringLiteral("com.hnc.Discord"), QStringLiteral("Discord"), {}};

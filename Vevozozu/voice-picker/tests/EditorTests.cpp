@@ -79,11 +79,9 @@ public:
         view.providesPlayer = false;
         view.moduleRoot = QStringLiteral("qrc:/qt/qml/Vevozozu/VoicePicker/qml/");
         installVoicePickerViews(view.engine);
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.playVoicePreview = [this](BackendVoiceOption voice, bool force) {
+        previewPlayer = [this](BackendVoiceOption voice, bool force) {
             return recordPickerPreview(&previews, std::move(voice), force);
         };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
         editor =
             std::make_unique<LightningFavoritesEditorModel>(state(), voicePreviews(), [this] { ++closes; });
     }

@@ -29,11 +29,9 @@ public:
     VoicePreviewBrowserModel& model()
     {
         if (!m_model) {
-            Voices::FollowUps voiceFollowUps = state().voices().followUps();
-            voiceFollowUps.playVoicePreview = [this](BackendVoiceOption voice, bool force) {
+            previewPlayer = [this](BackendVoiceOption voice, bool force) {
                 return recordPickerPreview(&previews, std::move(voice), force);
             };
-            state().voices().installFollowUps(std::move(voiceFollowUps));
             m_model = std::make_unique<VoicePreviewBrowserModel>(state(), voicePreviews(),
                                                                  [this] { ++dismissals; });
         }

@@ -39,14 +39,12 @@ public:
         window = owned.get();
         presenter.useWindowing(std::move(owned));
         QDir().mkpath(vz::test::treePath(VOICE_PICKER_SCREENSHOT_DIR));
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.previewCacheState = [](const BackendVoiceOption& voice) {
+        previewClipState = [](const BackendVoiceOption& voice) {
             if (voice.id == QStringLiteral("af_sarah"))
                 return VoicePreviewCacheState{VoicePreviewCacheState::Kind::ready,
                                               VoicePreviewCacheEntry{QStringLiteral("/c/a.wav"), {}}};
             return VoicePreviewCacheState{};
         };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
     }
     void TearDown() override { presenter.dismiss(false); }
     void settle(int ms = 300)

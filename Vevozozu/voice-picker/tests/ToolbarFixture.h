@@ -7,6 +7,7 @@
 #include "Vevozozu/voice-picker/UnifiedVoicePickerPresenter.h"
 #include "Vevozozu/voice-picker/detail/ReadVoiceToolbarModel.h"
 #include "Vevozozu/voice-picker/tests/PickerFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/selection/tests/PreviewSpeechStub.h"
 #include "platform/async/Errors.h"
 
@@ -126,7 +127,11 @@ public:
             executor.runUntilIdle();
         }
     }
-    void selectInstalledEngine() { state().voices().setSelectedBackendID(installedEngineID); }
+    void selectInstalledEngine()
+    {
+        state().services().voiceSelection->selectBackend(installedEngineID,
+                                                         state().voices().selectedVoiceID());
+    }
 
     std::shared_ptr<InstallingSpeech> speech = std::make_shared<InstallingSpeech>();
     std::shared_ptr<UnifiedVoicePickerPresenter> presenter = std::make_shared<UnifiedVoicePickerPresenter>();

@@ -6,6 +6,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/voice-picker/tests/ToolbarFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/selection/SpokenNameActions.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
@@ -81,7 +82,8 @@ TEST_F(ToolbarTest, TheVoiceButtonNamesTheVoiceWithoutItsStarsAndTheEngineByItsC
     EXPECT_FALSE(model.showsEngineSetupButton()); // Kokoro comes with the application
 
     // A voice the engine does not list is shown by its label, rating glyphs first.
-    state().voices().setSelectedVoiceID(QStringLiteral("zz_gone"));
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("zz_gone"));
     VoiceSelection::setVoiceRating(state(), VoiceFavoriteRating::starred, QStringLiteral("zz_gone"));
     model.refresh();
     EXPECT_TRUE(model.voiceName().startsWith(QStringLiteral("★☆☆ "))) << model.voiceName().toStdString();
@@ -116,7 +118,7 @@ TEST_F(ToolbarTest, AnEngineThatInstallsAPackageHasTheGearAndItsSetupStatus)
     // Kokoro and an engine nobody offers: no gear, setup unavailable.
     state().engines().setIsInstallingBackend(false);
     for (const QString& engine : {kokoroID, QStringLiteral("unknown_engine")}) {
-        state().voices().setSelectedBackendID(engine);
+        state().services().voiceSelection->selectBackend(engine, state().voices().selectedVoiceID());
         settle();
         EXPECT_FALSE(model.showsEngineSetupButton());
         EXPECT_EQ(model.setupStatusTitle(), "Setup unavailable");

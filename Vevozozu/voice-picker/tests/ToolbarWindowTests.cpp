@@ -124,14 +124,12 @@ public:
         VoiceSelection::setVoiceRating(state(), VoiceFavoriteRating::superStarred, QStringLiteral("bf_emma"));
         state().voices().voicePreviewBrowser()->setGeneratingVoiceID(
             engineVoiceKey(kokoroID, QStringLiteral("ef_dora")));
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.previewCacheState = [](const BackendVoiceOption& voice) {
+        previewClipState = [](const BackendVoiceOption& voice) {
             if (voice.id == QStringLiteral("bf_emma"))
                 return VoicePreviewCacheState{VoicePreviewCacheState::Kind::ready,
                                               VoicePreviewCacheEntry{QStringLiteral("/c/e.wav"), {}}};
             return VoicePreviewCacheState{};
         };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
     }
 
     vz::testing::ViewFixture view;

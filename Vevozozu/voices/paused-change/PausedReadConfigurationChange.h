@@ -1,7 +1,8 @@
 #pragma once
-// A paused Playlist read switched in place to another voice, engine or speed: a voice or engine picked
-// through the request below, a Kokoro speed through the engines' speed settings, whose change it follows
-// from its construction. The request checks the
+// A paused Playlist read switched in place to another voice, engine or speed: a voice or engine chosen
+// through the selection or asked of the request below, a Kokoro speed through the engines' speed
+// settings; it follows the selection's choices and the speeds' changes from its construction and puts
+// back a choice or a speed its checks refuse. The request checks the
 // read, captures where it was paused, chunks its text for the new engine, switches and saves the
 // selection and starts one background task; the task saves the read's History record first (so that a
 // failed save can still be rolled back), then stops the old synthesis, drops the prepared audio that no
@@ -18,7 +19,6 @@
 #include "Vevozozu/playlist/QueueItem.h"
 #include "Vevozozu/voices/catalog/BackendVoiceOption.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationHost.h"
-#include "Vevozozu/voices/selection/PausedReadConfigurationChanging.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/OwnedTasks.h"
 
@@ -43,7 +43,9 @@ class PlaylistAudioCaching;
 class QueueLookaheadScheduling;
 class QueueTimeline;
 class ReadNowPlaybackCoordinating;
+class SelectedVoiceSettings;
 class SpeechSynthesizing;
+struct SelectedVoiceChoice;
 
 // Everything the task needs, captured by value when the request is accepted.
 struct PausedReadChangePlan {
@@ -62,13 +64,15 @@ struct PausedReadChangePlan {
     QString pausedStatusMessage;
 };
 
-class PausedReadConfigurationChange final : public QObject, public PausedReadConfigurationChanging {
+class PausedReadConfigurationChange final : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
         AppState& state;
-        // The speeds it switches the read to, and puts back when the change is given up.
+        // The speeds and the engine and voice it switches the read to, and puts back when the change is
+        // given up.
         EngineSpeedSettings& speeds;
+        SelectedVoiceSettings& selection;
         // Below the change: the read's chunk, its attempts, measured durations and voice checks, and the
         // seek back to the paused word; the items prepared ahead; the replay-audio cache's bookkeeping.
         QueueTimeline& timeline;
@@ -99,7 +103,8 @@ public:
     explicit PausedReadConfigurationChange(Dependencies dependencies, QObject* parent = nullptr);
     ~PausedReadConfigurationChange() override;
 
-    void changePausedReadConfiguration(const BackendVoiceOption& option) override;
+    // The read switched to the voice (of its engine or another), the selection with it.
+    void changePausedReadConfiguration(const BackendVoiceOption& option);
 
     // The word being read when the highlight is a word of that chunk of the item; none otherwise.
     std::optional<qint64> highlightedWordSourceOffset(const QUuid& itemID, qint64 chunkIndex) const;
@@ -134,12 +139,32 @@ private:
     // A Kokoro speed set while a Kokoro Playlist read is paused switches that read to it; a change refused
     // by the checks puts the speed back.
     void followKokoroSpeed(double previous, double current);
+    // A voice or engine chosen while a Playlist read is paused switches that read to it; a choice refused
+    // by the checks puts the selection back.
+    void followChoice(const SelectedVoiceChoice& choice);
+    // What the selection held before the change, put back when the change is given up.
+    struct PreviousSelection {
+        QString backendID;
+        QString voiceID;
+    };
     struct SpeedChange {
         QString label; // "1.25x"
         double previousKokoroSpeed = 1.0;
     };
     // Checks the read and starts the change; false when it was refused (the status says why).
-    bool request(const BackendVoiceOption& option, const std::optional<SpeedChange>& speedChange);
+    bool request(const BackendVoiceOption& option, const std::optional<SpeedChange>& speedChange,
+                 const PreviousSelection& previous);
+    // The request's steps, each refusing with its sentence in the status: the paused item, whether its
+    // read may switch to the voice, the plan (the text chunked again and where to resume), the status
+    // texts, and the switch with its task.
+    std::optional<QueueItem> pausedItem();
+    bool canSwitch(const QueueItem& item, const BackendVoiceOption& option);
+    std::optional<PausedReadChangePlan> plannedChange(const QueueItem& item, const BackendVoiceOption& option,
+                                                      const std::optional<SpeedChange>& speedChange,
+                                                      const PreviousSelection& previous);
+    QString describe(PausedReadChangePlan& plan, const std::optional<SpeedChange>& speedChange) const;
+    void start(const QueueItem& item, PausedReadChangePlan plan,
+               const std::optional<SpeedChange>& speedChange);
     static Task<void> reprepare(PausedReadConfigurationChange* self, QPointer<AppState> state,
                                 WeakLifetime alive, PausedReadChangePlan plan);
     bool isStillCurrent(const std::stop_token& stop, const QUuid& itemID) const;
@@ -157,6 +182,7 @@ private:
 
     AppState& m_state;
     EngineSpeedSettings& m_speeds;
+    SelectedVoiceSettings& m_selection;
     QueueTimeline& m_timeline;
     QueueLookaheadScheduling& m_lookahead;
     ReadActionTimingRecording& m_readActionTiming;
@@ -169,7 +195,8 @@ private:
     std::shared_ptr<PlaylistAudioCaching> m_cacheStore;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_cachePresentation;
     TaskHandle<> m_switchTask;
-    // While a request or a rollback writes the speeds itself, their change is no new request.
+    // While a request or a rollback writes the speeds or the selection itself, their change is no new
+    // request.
     bool m_writingSpeeds = false;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: a switch in progress ends with this object

@@ -1,8 +1,11 @@
 #include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
 
 #include "Vevozozu/app-state/AppState.h"
+#include "Vevozozu/app-state/IdleEngineWarmUp.h"
+#include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/read-policies/PocketVoiceAvailability.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 
 #include <utility>
 
@@ -10,29 +13,46 @@ namespace vz {
 
 VoiceWorkerReset::Dependencies
 VoiceWorkerReset::Dependencies::fromServices(const AppStateServices& services, AppState& state,
+                                             IdleEngineWarmUp* warmUp,
                                              std::shared_ptr<InteractiveWorkerResetting> workers)
 {
-    return {state, std::move(workers), services.ttsService};
+    return {state, *services.voiceSelection, warmUp, std::move(workers), services.ttsService};
 }
 
-VoiceWorkerReset::VoiceWorkerReset(Dependencies dependencies)
-    : m_state(dependencies.state), m_workers(std::move(dependencies.workers)),
-      m_speech(std::move(dependencies.speech)), m_currentVoiceID(m_state.voices().selectedVoiceID()),
-      m_tasks(m_state.executor())
+VoiceWorkerReset::VoiceWorkerReset(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_state(dependencies.state), m_warmUp(dependencies.warmUp),
+      m_workers(std::move(dependencies.workers)), m_speech(std::move(dependencies.speech)),
+      m_currentVoiceID(dependencies.selection.voiceID()), m_tasks(m_state.executor())
 {
-    Voices& voices = m_state.voices();
-    m_voiceChanges = QObject::connect(&voices, &Voices::selectedVoiceIDChanged, &voices, [this] {
-        m_previousVoiceID = std::exchange(m_currentVoiceID, m_state.voices().selectedVoiceID());
-        m_changedSinceReset = true;
-    });
-    voices.setWorkerReset(this);
+    connect(&dependencies.selection, &SelectedVoiceSettings::voiceChanged, this,
+            &VoiceWorkerReset::countVoiceChange);
+    connect(&dependencies.selection, &SelectedVoiceSettings::chosen, this, &VoiceWorkerReset::followChoice);
+    m_state.voices().setWorkerReset(this);
 }
 
 VoiceWorkerReset::~VoiceWorkerReset()
 {
-    QObject::disconnect(m_voiceChanges);
     if (m_state.voices().workerReset() == this)
         m_state.voices().setWorkerReset(nullptr);
+}
+
+void VoiceWorkerReset::countVoiceChange(const QString&, const QString& current)
+{
+    m_previousVoiceID = std::exchange(m_currentVoiceID, current);
+    m_changedSinceReset = true;
+}
+
+void VoiceWorkerReset::followChoice(const SelectedVoiceChoice& choice)
+{
+    if (PlaybackActivity::hasActivePlayback(m_state))
+        return;
+    if (choice.backendID == choice.previousBackendID) {
+        resetVoiceWorker(choice.backendID, choice.voiceID);
+        return;
+    }
+    m_state.cancelWarmIdleWorker();
+    cancelReset();
+    resetVoiceWorker(choice.backendID, choice.voiceID);
 }
 
 void VoiceWorkerReset::cancelReset()
@@ -57,8 +77,8 @@ void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString&
 
 void VoiceWorkerReset::scheduleWarmIdleWorker()
 {
-    if (const auto& warm = m_state.voices().followUps().scheduleWarmIdleWorker)
-        warm();
+    if (m_warmUp)
+        m_warmUp->scheduleWarmIdleWorker();
 }
 
 void VoiceWorkerReset::resetVoiceWorker(const QString& backendID, const QString& fromVoiceID,

@@ -100,9 +100,7 @@ LightningVoiceFavoriteMenuItem menuItem(const AppState& state, const VoicePrevie
         item.previewUnavailableReason =
             item.backendDisplayName + QStringLiteral(" does not support voice preview clips.");
     else if (previews) {
-        const VoicePreviewCacheState cache = voices.followUps().previewCacheState
-                                                 ? voices.followUps().previewCacheState(*option)
-                                                 : previews->cacheState(*option);
+        const VoicePreviewCacheState cache = previews->cacheState(*option);
         item.previewCacheState = cache;
         item.previewActivityState = voicePreviewActivityState(state, *option, cache);
     }

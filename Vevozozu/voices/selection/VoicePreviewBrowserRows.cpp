@@ -57,9 +57,7 @@ std::optional<VoicePreviewBrowserRow> voicePreviewBrowserRow(const AppState& sta
         return std::nullopt;
     if (!voiceOptionMatchesLanguageFilter(state, voice))
         return std::nullopt;
-    // A lookup installed in the state's place (tests, a picker with its own cache) answers first.
-    const auto& cacheState = state.voices().followUps().previewCacheState;
-    row.cacheState = cacheState ? cacheState(voice) : previews.cacheState(voice);
+    row.cacheState = previews.cacheState(voice);
     row.activityState = voicePreviewActivityState(state, voice, row.cacheState);
     if (row.cacheState.entry && row.cacheState.entry->metadata)
         row.generatedWithBadge = row.cacheState.entry->metadata->generatedWith.badge;

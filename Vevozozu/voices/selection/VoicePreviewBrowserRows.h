@@ -16,7 +16,7 @@ class VoicePreviews;
 
 namespace VoiceSelection {
 
-// The clips' states come from the previews unless the voices' follow-up answers for them.
+// The clips' states come from the previews.
 QList<VoicePreviewBrowserRow> voicePreviewBrowserRows(const AppState& state, const VoicePreviews& previews);
 // The rows grouped by language: one untitled "all" section when they span fewer than two languages, else
 // one per filter language in menu order (rows of other languages are then in none); empty without rows.

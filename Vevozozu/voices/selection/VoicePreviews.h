@@ -16,6 +16,7 @@
 #include "platform/async/Task.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vz {
@@ -32,6 +33,10 @@ public:
         std::shared_ptr<SpeechSynthesizing> speech;
         // Where an applied override list goes for the synthesis that starts afterwards.
         std::shared_ptr<PronunciationOverrideApplier> overrides;
+        // A picker with clips of its own answers for their state and plays them; none: the speech
+        // service's clips, played here.
+        std::function<VoicePreviewCacheState(const BackendVoiceOption&)> clipState;
+        std::function<Task<>(BackendVoiceOption voice, bool forceRegenerate)> player;
 
         // The speech service and the applier from those the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state);
@@ -42,9 +47,9 @@ public:
 
     // Never throws.
     Task<> play(BackendVoiceOption voice, bool forceRegenerate);
-    // Through the voices' installed preview follow-up when there is one, else play.
+    // Through the player it was given when there is one, else play.
     Task<> request(BackendVoiceOption voice, bool forceRegenerate);
-    // The speech service's answer for the voice's kept clip.
+    // The answer for the voice's kept clip: of the clip state it was given, else of the speech service.
     VoicePreviewCacheState cacheState(const BackendVoiceOption& voice) const;
 
     // The field's text spoken with the editor's engine and its preferred voice on the preview player,
@@ -58,6 +63,8 @@ private:
     AppState& m_state;
     std::shared_ptr<SpeechSynthesizing> m_speech;
     std::shared_ptr<PronunciationOverrideApplier> m_overrides;
+    std::function<VoicePreviewCacheState(const BackendVoiceOption&)> m_clipState;
+    std::function<Task<>(BackendVoiceOption, bool)> m_player;
 };
 
 } // namespace vz

@@ -1,13 +1,13 @@
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 #include "Vevozozu/app-state/AppState.h"
-#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/derived/PlaybackActivity.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/SpokenNameOverrides.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -31,9 +31,9 @@ bool hasActiveTimelinePlayback(const AppState& state)
     return state.queue().queueTransportMetrics().hasActiveTimelinePlayback;
 }
 
-QString selectedVoiceKey(const QString& backendID)
+SelectedVoiceSettings& selectedVoice(const AppState& state)
 {
-    return Voices::selectedVoiceIDKeyPrefix + backendID;
+    return *state.services().voiceSelection;
 }
 
 } // namespace
@@ -107,19 +107,13 @@ QStringList voiceIDs(const AppState& state, const QString& backendID)
     return state.voices().voiceIDs(backendID);
 }
 
-QString selectedVoiceIDPreference(const QString& backendID, const QStringList& availableVoiceIDs,
-                                  const PreferenceStore& defaults)
-{
-    return Voices::startingVoiceID(defaults, backendID, availableVoiceIDs);
-}
-
 QString preferredVoiceID(const AppState& state, const QString& backendID)
 {
     const QStringList ids = voiceIDs(state, backendID);
     const Voices& voices = state.voices();
     if (backendID == voices.selectedBackendID() && ids.contains(voices.selectedVoiceID()))
         return voices.selectedVoiceID();
-    return selectedVoiceIDPreference(backendID, ids, *state.preferences().selectedVoiceDefaults);
+    return selectedVoice(state).voiceFor(backendID, {}, ids);
 }
 
 void setVoiceRating(AppState& state, VoiceFavoriteRating rating, const QString& voiceID)
@@ -162,14 +156,18 @@ void setVoiceRating(AppState& state, VoiceFavoriteRating rating, const QString& 
 void reloadImportedVoices(AppState& state, const QString& backendID)
 {
     Voices& voices = state.voices();
-    if (!isCataloguedBackend(backendID) || !voices.followUps().reloadVoiceRegistries)
+    const bool imports =
+        backendID == EngineIdentifier::pocketTTS || backendID == EngineIdentifier::chatterboxTurbo4Bit;
+    if (!isCataloguedBackend(backendID) || !imports)
+        return;
+    const std::optional<VoiceRegistrySnapshot> registries = voices.reloadedRegistries();
+    if (!registries)
         return;
     if (backendID == EngineIdentifier::pocketTTS) {
-        const VoiceRegistrySnapshot registries = voices.followUps().reloadVoiceRegistries();
-        voices.setPocketCustomVoices(registries.pocketCustomVoices);
-        voices.setPocketVoiceLoadIssue(registries.pocketVoiceLoadIssue);
-    } else if (backendID == EngineIdentifier::chatterboxTurbo4Bit) {
-        voices.setChatterboxClonedVoices(voices.followUps().reloadVoiceRegistries().chatterboxClonedVoices);
+        voices.setPocketCustomVoices(registries->pocketCustomVoices);
+        voices.setPocketVoiceLoadIssue(registries->pocketVoiceLoadIssue);
+    } else {
+        voices.setChatterboxClonedVoices(registries->chatterboxClonedVoices);
     }
 }
 
@@ -180,15 +178,14 @@ void reconcileSelectedVoice(AppState& state, const QString& backendID)
     const bool isSelectedEngine = backendID == voices.selectedBackendID();
     if (isSelectedEngine && ids.contains(voices.selectedVoiceID()))
         return;
-    const QString preferred =
-        selectedVoiceIDPreference(backendID, ids, *state.preferences().selectedVoiceDefaults);
+    const QString preferred = selectedVoice(state).voiceFor(backendID, {}, ids);
     if (!isSelectedEngine) {
-        storeVoice(state, backendID, preferred);
+        selectedVoice(state).setVoice(backendID, preferred);
         return;
     }
     if (preferred == voices.selectedVoiceID())
         return;
-    storeVoice(state, backendID, preferred);
+    selectedVoice(state).setVoice(backendID, preferred);
     state.status().setInteractionStatus(QStringLiteral("Selected voice set to ") +
                                         voiceLabelWithRating(state, preferred, backendID) + QLatin1Char('.'));
 }
@@ -214,19 +211,6 @@ QString voiceSelectionHelpText(const AppState& state)
     return QStringLiteral("Select the default reading voice");
 }
 
-void storeSelectedBackend(AppState& state, const QString& backendID)
-{
-    state.voices().setSelectedBackendID(backendID);
-    state.preferences().selectedBackendDefaults->setString(Voices::selectedBackendIDKey, backendID);
-}
-
-void storeVoice(AppState& state, const QString& backendID, const QString& voiceID)
-{
-    if (backendID == state.voices().selectedBackendID())
-        state.voices().setSelectedVoiceID(voiceID);
-    state.preferences().selectedVoiceDefaults->setString(selectedVoiceKey(backendID), voiceID);
-}
-
 bool setSelectedBackendID(AppState& state, const QString& backendID)
 {
     Voices& voices = state.voices();
@@ -234,25 +218,11 @@ bool setSelectedBackendID(AppState& state, const QString& backendID)
         state.status().setInteractionStatus(activePlaybackRefusal);
         return backendID == voices.selectedBackendID();
     }
-    const bool changes = backendID != voices.selectedBackendID();
-    if (changes) {
-        state.cancelWarmIdleWorker();
-        if (VoiceWorkerResetting* reset = voices.workerReset())
-            reset->cancelReset();
-    }
     reloadImportedVoices(state, backendID);
-    const QString voiceID = selectedVoiceIDPreference(backendID, voiceIDs(state, backendID),
-                                                      *state.preferences().selectedVoiceDefaults);
-    storeSelectedBackend(state, backendID);
-    voices.setSelectedVoiceID(voiceID);
+    selectedVoice(state).choose(backendID,
+                                selectedVoice(state).voiceFor(backendID, {}, voiceIDs(state, backendID)));
     state.status().setInteractionStatus(QStringLiteral("Selected engine set to ") +
                                         backendDisplayName(state, backendID) + QLatin1Char('.'));
-    if (!changes) {
-        if (voices.followUps().scheduleWarmIdleWorker)
-            voices.followUps().scheduleWarmIdleWorker();
-    } else if (voices.followUps().resetVoiceWorker) {
-        voices.followUps().resetVoiceWorker(backendID, voiceID);
-    }
     return true;
 }
 
@@ -266,13 +236,9 @@ void selectVoice(AppState& state, const QString& voiceID)
         state.status().setInteractionStatus(activePlaybackRefusal);
         return;
     }
-    storeVoice(state, backendID, voiceID);
+    selectedVoice(state).choose(backendID, voiceID);
     state.status().setInteractionStatus(QStringLiteral("Selected voice set to ") +
                                         voiceLabelWithRating(state, voiceID, backendID) + QLatin1Char('.'));
-    if (voices.followUps().resetVoiceWorker)
-        voices.followUps().resetVoiceWorker(backendID, voiceID);
-    else if (voices.followUps().scheduleWarmIdleWorker)
-        voices.followUps().scheduleWarmIdleWorker();
 }
 
 bool selectUnifiedPickerVoice(AppState& state, const BackendVoiceOption& voice)
@@ -315,12 +281,8 @@ bool selectUnifiedPickerVoice(AppState& state, const BackendVoiceOption& voice)
         } else if (voice.id == voices.selectedVoiceID()) {
             return true;
         }
-        if (!voices.followUps().changePausedReadConfiguration) {
-            // Nothing here can restart a paused read yet: it keeps its voice.
-            state.status().setInteractionStatus(activePlaybackRefusal);
-            return false;
-        }
-        voices.followUps().changePausedReadConfiguration(voice);
+        // The paused read's change follows the choice, and puts the selection back when it refuses.
+        selectedVoice(state).choose(voice.backendID, voice.id);
         return true;
     }
     if (PlaybackActivity::hasActivePlayback(state)) {

@@ -45,9 +45,6 @@ QStringList voiceIDs(const AppState& state, const QString& backendID);
 // The selected voice when the engine is selected and lists it, else the engine's saved voice, its
 // default voice or its first, whichever it lists first; empty when it lists none.
 QString preferredVoiceID(const AppState& state, const QString& backendID);
-// The saved voice when listed, else the default voice when listed, else the first; empty for none.
-QString selectedVoiceIDPreference(const QString& backendID, const QStringList& availableVoiceIDs,
-                                  const PreferenceStore& defaults);
 
 // Ratings ------------------------------------------------------------------------------------------
 
@@ -75,11 +72,9 @@ inline const QString playingRefusal = QStringLiteral("Pause playback to change v
 inline const QString switchInProgressRefusal =
     QStringLiteral("The paused voice or engine change is still being prepared.");
 
-// The one place the selection is written, to the state's fields and the preference store together: the
-// selected engine, and an engine's voice (the selected voice too when the engine is the selected one).
-// No checks: the changes below and the paused read's change make them first.
-void storeSelectedBackend(AppState& state, const QString& backendID);
-void storeVoice(AppState& state, const QString& backendID, const QString& voiceID);
+// The selection is written by its owner, SelectedVoiceSettings, which the state only mirrors. A choice made
+// here while nothing plays is followed by the voice worker reset (and the warm-up after it); one made
+// while a Playlist read is paused, by the paused read's change.
 
 // The engine change while nothing plays: refused during playback; returns whether the engine is selected.
 bool setSelectedBackendID(AppState& state, const QString& backendID);

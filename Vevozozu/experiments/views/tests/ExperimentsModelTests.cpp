@@ -7,6 +7,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/experiments/views/tests/ExperimentsFixture.h"
 #include "Vevozozu/shell/ApplicationResourceBundle.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "platform/core/tests/TreePaths.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -444,7 +445,8 @@ TEST(PredictiveBufferingSection, TheConfirmedResetsEraseWhatWasLearnedAndRetitle
 {
     ExperimentsFixture f;
     PredictiveBufferingSectionModel& s = f.predictive();
-    f.state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    f.state->services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                      f.state->voices().selectedVoiceID());
     PreviousPlaybackDiagnostics other, selected;
     other.backendID = QString(EngineIdentifier::pocketTTS);
     selected.backendID = QString(EngineIdentifier::tindrel);

@@ -91,12 +91,6 @@ protected:
             m_state->services(), *m_state, notifications, actions, clock));
         m_state->hasStartedServices = true;
         m_shortcuts->registerStoredShortcuts();
-        Voices::FollowUps voiceFollowUps = m_state->voices().followUps();
-        voiceFollowUps.playVoicePreview = [this](BackendVoiceOption voice, bool) -> Task<> {
-            previews << voice.id;
-            co_return;
-        };
-        m_state->voices().installFollowUps(std::move(voiceFollowUps));
         onboarding = std::make_unique<OnboardingController>(defaults);
         system.setDarkOverride(false);
         installReadNowPlayerViews(engine, &system);
@@ -118,8 +112,12 @@ protected:
     {
         OnboardingWindowModel::Dependencies deps;
         deps.state = m_state.get();
-        deps.voicePreviews = std::make_shared<VoicePreviews>(
-            VoicePreviews::Dependencies::fromServices(m_state->services(), *m_state));
+        auto previewDependencies = VoicePreviews::Dependencies::fromServices(m_state->services(), *m_state);
+        previewDependencies.player = [this](BackendVoiceOption voice, bool) -> Task<> {
+            previews << voice.id;
+            co_return;
+        };
+        deps.voicePreviews = std::make_shared<VoicePreviews>(std::move(previewDependencies));
         deps.onboarding = onboarding.get();
         deps.shortcuts = m_shortcuts.get();
         deps.guidance = guidance;

@@ -10,6 +10,7 @@
 #include "Vevozozu/onboarding/detail/OnboardingPageTexts.h"
 #include "Vevozozu/onboarding/views/PermissionGuidanceMessageBox.h"
 #include "Vevozozu/onboarding/views/tests/OnboardingViewFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "platform/desktop-testing/QuickLayoutChecks.h"
 #include "shared-identity/EngineIdentifiers.h"
 
@@ -172,7 +173,8 @@ TEST_F(Window, TheDefaultSizeIsSavedFromTheSegmentsAndThePreviewFollowsIt)
 
 TEST_F(Window, AVoiceCanBePreviewedAndSelectedAndTheSelectedOneComesFirst)
 {
-    appState().voices().setSelectedVoiceID(QStringLiteral("ff_siwis"));
+    appState().services().voiceSelection->selectBackend(appState().voices().selectedBackendID(),
+                                                        QStringLiteral("ff_siwis"));
     openWindow();
     goTo(OnboardingStep::voice);
     QStringList rows;
@@ -312,7 +314,8 @@ TEST_F(Window, TheTrayTourListsThePopoversReadActions)
 // Without the Kokoro voice the engine is still named Kokoro; the tones are said in a sentence of their own.
 TEST_F(Window, TheVoicePageNamesTheEngineAndSaysApartThatItPlaysTestTones)
 {
-    appState().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+    appState().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                        appState().voices().selectedVoiceID());
     openWindow();
     goTo(OnboardingStep::voice);
     for (bool tones : {false, true}) {

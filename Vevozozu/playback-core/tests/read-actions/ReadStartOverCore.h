@@ -9,6 +9,7 @@
 #include "Vevozozu/read-actions/tests/ReadActionDependencies.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/read-start/ReadStartReadNowStarter.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <memory>
@@ -25,8 +26,10 @@ struct ReadStartOverCore {
                   state, std::make_shared<ReadStartReadNowStarter>(*core.core().readStart()), *speechText)))
     {
         state.engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-        state.voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-        state.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        state.services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                       state.voices().selectedVoiceID());
+        state.services().voiceSelection->selectBackend(state.voices().selectedBackendID(),
+                                                       QStringLiteral("af_sarah"));
     }
 
     HeadlessPlaybackCore core;

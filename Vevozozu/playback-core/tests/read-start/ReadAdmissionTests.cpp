@@ -12,6 +12,7 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/playback-core/tests/read-start/ReadStartFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "platform/async/tests/HeldLane.h"
 
 #include "Vevozozu/read-policies/ReadStartTexts.h"
@@ -60,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The engine checks come before the text check.
         ValidationCase{
             "engine not in this release",
-            [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::pocketTTS)); },
+            [](AppState& s) {
+                s.services().voiceSelection->selectBackend(QString(EngineIdentifier::pocketTTS),
+                                                           s.voices().selectedVoiceID());
+            },
             QStringLiteral("  "),
             QString(EngineIdentifier::pocketTTS) +
                 QStringLiteral(" is not available in this version of Vevozozu. Choose another speech engine "
@@ -170,7 +174,8 @@ TEST_F(ReadStartTest, ChooserChoices)
 
     // The voice of the moment of the choice is the one that reads.
     state->engines().setReadyBackendIDs({kokoro});
-    state->voices().setSelectedVoiceID(QStringLiteral("af_bella"));
+    state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                    QStringLiteral("af_bella"));
     runVoid(readStart->playPendingConflictReadNow());
     EXPECT_FALSE(state->conflicts().pendingPlaybackConflictRequest());
     EXPECT_EQ(coordinator->stops, 1);
@@ -305,6 +310,8 @@ public:
         backendID.reset();
         voiceID.reset();
     }
+    void scheduleWarmIdleWorker() override { ++schedules; }
+    int schedules = 0;
 };
 
 TEST_F(ReadStartTest, AWarmUpOfTheIdleEngineIsCancelledAndAwaitedBeforeTheRead)
@@ -336,7 +343,8 @@ TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)
     playSomething();
     ASSERT_EQ(read(QStringLiteral("Waits.")), ReadNowPlaybackAdmission::pendingUserDecision);
     // The voice disappears while the read waits: the engine's fallback voice reads it, and says so.
-    state->voices().setSelectedVoiceID(QStringLiteral("af_removed"));
+    state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                    QStringLiteral("af_removed"));
     runVoid(readStart->addPendingConflictReadToPlaylist());
     EXPECT_TRUE(state->status().interactionStatus().startsWith(QStringLiteral("Selected voice set to ")));
     ASSERT_EQ(state->queue().queueItems().size(), 2);
@@ -345,7 +353,8 @@ TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)
 
     // A read while the playing one is being stopped waits for the stop, the queue untouched meanwhile,
     // and is taken once it has ended.
-    state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+    state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                    QStringLiteral("af_sarah"));
     chooser->available = false;
     state->playback().setIsExplicitPlaybackStopPending(true);
     std::optional<ReadNowPlaybackAdmission> during;

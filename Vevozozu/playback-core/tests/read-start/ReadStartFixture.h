@@ -19,6 +19,7 @@
 #include "Vevozozu/read-policies/SupportCaptureRegistry.h"
 #include "Vevozozu/read-start/ReadStart.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/async/Threads.h"
@@ -138,8 +139,10 @@ protected:
         }
         state = std::make_unique<AppState>(std::move(env));
         state->engines().setReadyBackendIDs({QString(EngineIdentifier::tindrel)});
-        state->voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
-        state->voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        state->services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                        state->voices().selectedVoiceID());
+        state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                        QStringLiteral("af_sarah"));
         core = std::make_unique<HeadlessPlaybackCore>(*state, executor, supportCapture);
         readStart = core->core().readStart();
         starts = std::make_unique<QSignalSpy>(&timeline(), &QueueTimeline::playbackAttemptStarted);

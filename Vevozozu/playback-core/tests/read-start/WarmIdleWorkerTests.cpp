@@ -1,4 +1,5 @@
 #include "Vevozozu/playback-core/tests/read-start/ReadStartFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 
 #include "Vevozozu/app-state/groups/EngineSetup.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
@@ -98,7 +99,8 @@ TEST_F(WarmIdleWorkerTest, ARunningMatchingWarmUpIsKeptAndAChangedVoiceReplacesI
     worker->scheduleWarmIdleWorker();
     EXPECT_FALSE(first.isCancelled());
 
-    state->voices().setSelectedVoiceID(QStringLiteral("af_bella")); // during the sleep
+    state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                    QStringLiteral("af_bella")); // during the sleep
     worker->scheduleWarmIdleWorker();
     EXPECT_TRUE(first.isCancelled());
     executor.advance(1);
@@ -121,9 +123,16 @@ TEST_F(WarmIdleWorkerTest, NothingIsWarmedWhereNothingMayBe)
          [](AppState& s) { s.runtimeUnload().updateIdleRuntimeUnloadPreference(0, false); }, true},
         {"engine not ready", [](AppState& s) { s.engines().setReadyBackendIDs({}); }, true},
         {"engine not in this release",
-         [](AppState& s) { s.voices().setSelectedBackendID(QString(EngineIdentifier::chatterboxTurbo4Bit)); },
+         [](AppState& s) {
+             s.services().voiceSelection->selectBackend(QString(EngineIdentifier::chatterboxTurbo4Bit),
+                                                        s.voices().selectedVoiceID());
+         },
          true},
-        {"no voice", [](AppState& s) { s.voices().setSelectedVoiceID(QString()); }, true},
+        {"no voice",
+         [](AppState& s) {
+             s.services().voiceSelection->selectBackend(s.voices().selectedBackendID(), QString());
+         },
+         true},
         {"a read holds the engine", [](AppState& s) { s.runtimeUnload().beginReadNowRuntimeActivity(); },
          true},
         {"a preview holds the engine",

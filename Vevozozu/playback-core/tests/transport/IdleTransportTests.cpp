@@ -2,6 +2,7 @@
 // the live queue while a timeline plays.
 
 #include "TransportFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 
 #include "Vevozozu/app-state/derived/ClockText.h"
 #include "Vevozozu/app-state/derived/PlayerDisplay.h"
@@ -21,7 +22,8 @@ protected:
     void SetUp() override
     {
         s().playerTransport().setIdleHugeReadingRequest(makePanelRequest(TextInspectionPanelSource::queue));
-        s().voices().setSelectedBackendID(QString(EngineIdentifier::tindrel));
+        s().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
+                                                     s().voices().selectedVoiceID());
     }
     PlaylistItem four = playlistItem(uuid(10), {uuid(1), uuid(2), uuid(3), uuid(4)});
     PlaylistItem later = playlistItem(uuid(20), {uuid(5), uuid(6)}, QStringLiteral("Later read"), 61);

@@ -38,13 +38,11 @@ public:
         AppStateEnvironment env = AppStateEnvironment::inMemory(executor);
         env.kokoroVoices = mixedKokoroCatalog();
         state = std::make_unique<AppState>(std::move(env));
-        Voices::FollowUps voiceFollowUps = state->voices().followUps();
-        voiceFollowUps.playVoicePreview = [this](BackendVoiceOption voice, bool) {
+        auto previewDependencies = VoicePreviews::Dependencies::fromServices(state->services(), *state);
+        previewDependencies.player = [this](BackendVoiceOption voice, bool) {
             return recordPreview(&previews, std::move(voice));
         };
-        state->voices().installFollowUps(std::move(voiceFollowUps));
-        voicePreviews = std::make_shared<VoicePreviews>(
-            VoicePreviews::Dependencies::fromServices(state->services(), *state));
+        voicePreviews = std::make_shared<VoicePreviews>(std::move(previewDependencies));
         model = std::make_unique<LightningFavoritesPopoverModel>(
             *state, voicePreviews, [this] { ++dismissals; }, [this] { ++editorOpenings; });
     }

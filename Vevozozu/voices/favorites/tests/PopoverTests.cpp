@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/player-presenter/ReadNowOverlayGeometry.h"
 #include "Vevozozu/player-views/tests/ViewFixture.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/favorites/LightningFavoritesPopoverWindow.h"
 #include "Vevozozu/voices/favorites/tests/PopoverFixture.h"
 #include "platform/desktop-testing/QuickItems.h"
@@ -203,7 +204,8 @@ TEST_F(PopoverView, RowsFollowTheSelectedVoiceAndThePreviews)
 {
     favour({{kokoroID, QStringLiteral("bf_emma")}});
     load();
-    state->voices().setSelectedVoiceID(QStringLiteral("bf_emma"));
+    state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                    QStringLiteral("bf_emma"));
     state->voices().voicePreviewBrowser()->setFailedMessages(
         {{engineVoiceKey(kokoroID, QStringLiteral("bf_emma")), QStringLiteral("No audio.")}});
     view.settle();

@@ -22,6 +22,7 @@
 #include "Vevozozu/replay-cache/PlaylistAudioCacheCoordinator.h"
 #include "Vevozozu/replay-cache/tests/FakePlaylistAudioCache.h"
 #include "Vevozozu/replay-cache/tests/FixedDiskSpace.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
 #include "Vevozozu/voices/paused-change/PausedReadConfigurationChange.h"
 #include "Vevozozu/voices/paused-change/VoiceWorkerReset.h"
@@ -152,8 +153,9 @@ public:
         m_state = std::make_unique<AppState>(std::move(env));
         AppState& s = *m_state;
         s.engines().setReadyBackendIDs({kokoro});
-        s.voices().setSelectedBackendID(kokoro);
-        s.voices().setSelectedVoiceID(QStringLiteral("af_sarah"));
+        s.services().voiceSelection->selectBackend(kokoro, s.voices().selectedVoiceID());
+        s.services().voiceSelection->selectBackend(s.voices().selectedBackendID(),
+                                                   QStringLiteral("af_sarah"));
         host->store = s.services().historyStore;
         timeline = std::make_unique<StandInTimelineHost>(s, lookahead);
         change = std::make_unique<PausedReadConfigurationChange>(

@@ -232,5 +232,38 @@ TEST_F(PausedChangeTest, FailedHistorySaveRollsEverythingBackAndKeepsTheReadPaus
     }
 }
 
+// A voice picked in the picker while the read is paused is a choice on the selection, which the change
+// follows: accepted, it switches the read and a failed save puts Sarah back; refused, the selection is put
+// back at once.
+TEST_F(PausedChangeTest, APickerChoiceIsFollowedAndPutBackWhenRefusedOrRolledBack)
+{
+    EXPECT_TRUE(VoiceSelection::selectUnifiedPickerVoice(state(), voice(QStringLiteral("am_adam"))));
+    settle();
+    EXPECT_EQ(status(), QStringLiteral("Preparing Adam with Kokoro for the current location."));
+    EXPECT_TRUE(inProgress());
+    EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("am_adam"));
+    host->answerSave(fail(
+        HistoryEntryStoreError{HistoryEntryStoreError::Kind::stepFailed, QStringLiteral("disk I/O error")}));
+    settle();
+    EXPECT_EQ(playbackStatus(), QStringLiteral("Playback remains paused with Sarah."));
+    EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
+    EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.") + kokoro), QStringLiteral("af_sarah"));
+
+    rebuild();
+    state().queue().queueItemsField().change([&](QList<QueueItem>& items) {
+        for (QueueItem& item : items)
+            if (item.id == paused.id)
+                item.fullText = QStringLiteral("   ");
+    });
+    EXPECT_TRUE(VoiceSelection::selectUnifiedPickerVoice(state(), voice(QStringLiteral("am_adam"))));
+    settle();
+    EXPECT_EQ(status(), QStringLiteral("Could not create replacement chunks for Kokoro."));
+    EXPECT_FALSE(inProgress());
+    EXPECT_FALSE(change->pausedVoiceSwitchTask().isValid());
+    EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
+    EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.") + kokoro), QStringLiteral("af_sarah"));
+    EXPECT_TRUE(host->savedRecords.isEmpty());
+}
+
 } // namespace
 } // namespace vz::test

@@ -21,7 +21,7 @@ TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeks
         PlaybackTextHighlight{paused.id, 1, PlaybackTextHighlightKind::word({4, 6})});
     const auto epochBefore = state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch();
     const VoiceWorkerReset reset(
-        VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), host));
+        VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), nullptr, host));
     const qint64 generation = reset.generation();
     pickAdam();
     host->answerSave(0.25);

@@ -1,15 +1,29 @@
 // The voice worker reset after a voice chosen while nothing plays: warmed at once when the engine keeps no
 // voice in its workers, reset first and warmed afterwards when it does, and only by the newest reset.
 
+#include "Vevozozu/app-state/IdleEngineWarmUp.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/Timeline.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/paused-change/tests/PausedChangeFixture.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 
 namespace vz::test {
 namespace {
+
+class CountingWarmUp final : public IdleEngineWarmUp {
+public:
+    explicit CountingWarmUp(int& warmUps) : m_warmUps(warmUps) {}
+    TaskHandle<> warmUpTask() const override { return {}; }
+    bool warms(const QString&, const QString&) const override { return false; }
+    void cancelWarmUp() override {}
+    void scheduleWarmIdleWorker() override { ++m_warmUps; }
+
+private:
+    int& m_warmUps;
+};
 
 class VoiceWorkerResetTest : public PausedChangeTest {
 public:
@@ -22,13 +36,7 @@ public:
         state().queue().setQueueTransportMetrics(metrics);
         state().playback().setIsPlaybackPaused(false);
         reset = std::make_unique<VoiceWorkerReset>(
-            VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), host));
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.scheduleWarmIdleWorker = [this] { ++warmUps; };
-        voiceFollowUps.resetVoiceWorker = [this](const QString& e, const QString& v) {
-            reset->resetVoiceWorker(e, v);
-        };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
+            VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), &warmUp, host));
     }
     ~VoiceWorkerResetTest() override { reset.reset(); }
 
@@ -37,8 +45,9 @@ public:
         return state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch();
     }
 
-    std::unique_ptr<VoiceWorkerReset> reset;
     int warmUps = 0;
+    CountingWarmUp warmUp{warmUps};
+    std::unique_ptr<VoiceWorkerReset> reset;
 };
 
 TEST_F(VoiceWorkerResetTest, KokoroVoicesAreWarmedAtOnceWithoutAReset)
@@ -67,10 +76,17 @@ TEST_F(VoiceWorkerResetTest, EnginesHoldingTheVoiceAreResetThenWarmedOnlyWhileNo
     };
     const std::vector<Case> cases{
         {"nothing else", [](VoiceWorkerResetTest&) {}, 1},
-        {"engine changed", [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedBackendID(kokoro); },
+        {"engine changed",
+         [](VoiceWorkerResetTest& t) {
+             t.state().services().voiceSelection->selectBackend(kokoro, t.state().voices().selectedVoiceID());
+         },
          0},
         {"voice changed",
-         [](VoiceWorkerResetTest& t) { t.state().voices().setSelectedVoiceID(QStringLiteral("c")); }, 0},
+         [](VoiceWorkerResetTest& t) {
+             t.state().services().voiceSelection->selectBackend(t.state().voices().selectedBackendID(),
+                                                                QStringLiteral("c"));
+         },
+         0},
         {"outdated by a paused change",
          [](VoiceWorkerResetTest& t) { t.state().voices().workerReset()->dropReset(); }, 0},
         {"outdated by a new engine",
@@ -81,8 +97,9 @@ TEST_F(VoiceWorkerResetTest, EnginesHoldingTheVoiceAreResetThenWarmedOnlyWhileNo
         SCOPED_TRACE(c.name);
         host->resets.clear();
         warmUps = 0;
-        state().voices().setSelectedBackendID(chatterbox);
-        state().voices().setSelectedVoiceID(QStringLiteral("b"));
+        state().services().voiceSelection->selectBackend(chatterbox, state().voices().selectedVoiceID());
+        state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                         QStringLiteral("b"));
         const auto before = epoch();
         reset->resetVoiceWorker(chatterbox, QStringLiteral("a"), QStringLiteral("b"));
         settle();
@@ -103,12 +120,14 @@ TEST_F(VoiceWorkerResetTest, EnginesHoldingTheVoiceAreResetThenWarmedOnlyWhileNo
 TEST_F(VoiceWorkerResetTest, OfTwoQuickResetsOnlyTheSecondWarms)
 {
     const QString chatterbox(EngineIdentifier::chatterboxTurbo4Bit);
-    state().voices().setSelectedBackendID(chatterbox);
-    state().voices().setSelectedVoiceID(QStringLiteral("b"));
+    state().services().voiceSelection->selectBackend(chatterbox, state().voices().selectedVoiceID());
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("b"));
     reset->resetVoiceWorker(chatterbox, QStringLiteral("a"), QStringLiteral("b"));
     settle();
     auto first = std::exchange(host->pendingReset, std::nullopt);
-    state().voices().setSelectedVoiceID(QStringLiteral("c"));
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("c"));
     reset->resetVoiceWorker(chatterbox, QStringLiteral("b"), QStringLiteral("c"));
     settle();
     ASSERT_EQ(host->resets.size(), 2);
@@ -123,17 +142,15 @@ TEST_F(VoiceWorkerResetTest, OfTwoQuickResetsOnlyTheSecondWarms)
     EXPECT_FALSE(reset->resetTask().isValid());
 }
 
-// This release offers no voices of an engine that holds them in its workers, so the selection cannot
-// reach a reset: its hook is called as the selection calls it, after the voice was stored.
-TEST_F(VoiceWorkerResetTest, ThroughTheSelectionHookOnlyAnActualVoiceChangeResets)
+// This release offers no voices of an engine that holds them in its workers, so the picker cannot reach a
+// reset: the choice is made on the selection itself, which the reset follows.
+TEST_F(VoiceWorkerResetTest, ThroughTheSelectionsChoicesOnlyAnActualVoiceChangeResets)
 {
     const QString chatterbox(EngineIdentifier::chatterboxTurbo4Bit);
-    state().voices().setSelectedBackendID(chatterbox);
-    state().voices().setSelectedVoiceID(QStringLiteral("a"));
-    const auto select = [&](const QString& id) {
-        state().voices().setSelectedVoiceID(id);
-        state().voices().followUps().resetVoiceWorker(chatterbox, id);
-    };
+    state().services().voiceSelection->selectBackend(chatterbox, state().voices().selectedVoiceID());
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("a"));
+    const auto select = [&](const QString& id) { state().services().voiceSelection->choose(chatterbox, id); };
     select(QStringLiteral("b"));
     settle();
     ASSERT_EQ(host->resets.size(), 1);
@@ -144,6 +161,39 @@ TEST_F(VoiceWorkerResetTest, ThroughTheSelectionHookOnlyAnActualVoiceChangeReset
     settle();
     EXPECT_EQ(host->resets.size(), 1);
     EXPECT_EQ(warmUps, 2);
+}
+
+} // namespace
+} // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// A new engine stops the warm-up and outdates the reset before the choice is followed; the same engine
+// chosen again only warms; a choice during a read is left to the paused read's change.
+TEST_F(VoiceWorkerResetTest, FollowsEachChoiceByThePlayersState)
+{
+    auto& selection = *state().services().voiceSelection;
+    const qint64 generation = reset->generation();
+    selection.choose(kokoro, state().voices().selectedVoiceID());
+    EXPECT_EQ(warmUps, 1);
+    EXPECT_EQ(reset->generation(), generation + 1);
+
+    // Its workers held the Kokoro voice before: cancelled, then reset, warmed only afterwards.
+    selection.choose(QString(EngineIdentifier::chatterboxTurbo4Bit), QStringLiteral("a"));
+    settle();
+    EXPECT_EQ(reset->generation(), generation + 3);
+    EXPECT_EQ(host->resets.size(), 1);
+    EXPECT_EQ(warmUps, 1);
+
+    auto metrics = state().queue().queueTransportMetrics();
+    metrics.hasActiveTimelinePlayback = true;
+    state().queue().setQueueTransportMetrics(metrics);
+    selection.choose(QString(EngineIdentifier::chatterboxTurbo4Bit), QStringLiteral("b"));
+    settle();
+    EXPECT_EQ(reset->generation(), generation + 3);
+    EXPECT_EQ(host->resets.size(), 1);
+    EXPECT_EQ(warmUps, 1);
 }
 
 } // namespace

@@ -239,8 +239,8 @@ Task<> VoicePreviews::play(BackendVoiceOption voice, bool forceRegenerate)
 
 Task<> VoicePreviews::request(BackendVoiceOption voice, bool forceRegenerate)
 {
-    if (const auto& play = m_state.voices().followUps().playVoicePreview)
-        return play(std::move(voice), forceRegenerate);
+    if (m_player)
+        return m_player(std::move(voice), forceRegenerate);
     return this->play(std::move(voice), forceRegenerate);
 }
 

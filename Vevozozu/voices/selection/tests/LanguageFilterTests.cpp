@@ -1,4 +1,5 @@
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "Vevozozu/voices/selection/tests/VoiceStateFixture.h"
@@ -162,14 +163,20 @@ TEST_F(LanguageFilterTest, SectionsByLanguage)
 TEST_F(LanguageFilterTest, SelectedVoiceBadge)
 {
     EXPECT_EQ(selectedVoiceLanguageIndicator(state()), (VoiceLanguageIndicator{"US", "English (US)"}));
-    state().voices().setSelectedVoiceID(QStringLiteral("ef_dora"));
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("ef_dora"));
     EXPECT_EQ(selectedVoiceLanguageIndicator(state()), (VoiceLanguageIndicator{"ES", "Spanish"}));
-    state().voices().setSelectedVoiceID(QStringLiteral("jf_alpha")); // in the catalogue, language not offered
+    state().services().voiceSelection->selectBackend(
+        state().voices().selectedBackendID(),
+        QStringLiteral("jf_alpha")); // in the catalogue, language not offered
     EXPECT_EQ(selectedVoiceLanguageIndicator(state()), std::nullopt);
-    state().voices().setSelectedVoiceID(QStringLiteral("gone"));
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("gone"));
     EXPECT_EQ(selectedVoiceLanguageIndicator(state()), std::nullopt);
-    state().voices().setSelectedBackendID(QStringLiteral("other"));
-    state().voices().setSelectedVoiceID(QStringLiteral("ef_dora"));
+    state().services().voiceSelection->selectBackend(QStringLiteral("other"),
+                                                     state().voices().selectedVoiceID());
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("ef_dora"));
     EXPECT_EQ(selectedVoiceLanguageIndicator(state()), std::nullopt);
 }
 

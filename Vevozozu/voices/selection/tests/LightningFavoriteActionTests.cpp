@@ -1,5 +1,6 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "Vevozozu/voices/selection/tests/VoiceStateFixture.h"
@@ -13,7 +14,8 @@ class FavoritesTest : public VoiceStateTest {
 public:
     void add(const char* voiceID)
     {
-        state().voices().setSelectedVoiceID(QString::fromUtf8(voiceID));
+        state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                         QString::fromUtf8(voiceID));
         addCurrentVoiceToLightningFavorites(state());
     }
     QStringList voiceOrder()
@@ -40,7 +42,8 @@ TEST_F(FavoritesTest, AddPutsTheNewestFirstOnceAndSaves)
     EXPECT_EQ(stored(), state().voices().lightningVoiceFavorites());
 
     // A selected voice the engine does not list cannot be added either.
-    state().voices().setSelectedVoiceID(QStringLiteral("gone"));
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("gone"));
     EXPECT_FALSE(canAddCurrentVoiceToLightningFavorites(state()));
 
     rebuild();
@@ -58,7 +61,8 @@ TEST_F(FavoritesTest, MenuItemsFollowWhatExistsNow)
     LightningVoiceFavorite::saveAll(favorites, *defaults);
     state().voices().voicePreviewBrowser()->setSpokenNameOverrides(
         {{kokoroID, {{QStringLiteral("bf_emma"), QStringLiteral("Em")}}}});
-    state().voices().setSelectedVoiceID(QStringLiteral("bf_emma"));
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("bf_emma"));
 
     const auto items = lightningVoiceFavoriteMenuItems(state(), *voicePreviews());
     ASSERT_EQ(items.size(), 3);
@@ -88,11 +92,9 @@ TEST_F(FavoritesTest, PreviewActivityComesFromTheBrowserFirst)
     add("af_sarah");
     auto& browser = *state().voices().voicePreviewBrowser();
     const QString key = engineVoiceKey(kokoroID, QStringLiteral("af_sarah"));
-    Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.previewCacheState = [](const BackendVoiceOption&) {
+    previewClipState = [](const BackendVoiceOption&) {
         return VoicePreviewCacheState{VoicePreviewCacheState::Kind::old};
     };
-    state().voices().installFollowUps(std::move(voiceFollowUps));
     using K = VoicePreviewActivityState::Kind;
     EXPECT_EQ(lightningVoiceFavoriteMenuItems(state(), *voicePreviews())[0].previewActivityState->kind,
               K::ready);
@@ -122,12 +124,9 @@ TEST_F(FavoritesTest, ChoosingAFavourite)
     EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.tindrel")), QStringLiteral("ef_dora"));
 
     // Already current: nothing to change, still confirmed.
-    int resets = 0;
-    Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.resetVoiceWorker = [&](const QString&, const QString&) { ++resets; };
-    state().voices().installFollowUps(std::move(voiceFollowUps));
+    const qsizetype chosen = choices().size();
     selectLightningVoiceFavorite(state(), dora);
-    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(choices().size(), chosen);
     EXPECT_EQ(status(), QStringLiteral("Selected ⚡ Favorite Kokoro • Dora."));
 
     // Locked while a read plays.
@@ -226,11 +225,9 @@ TEST_F(FavoritesTest, PreviewPlaysTheFavouritesVoice)
 {
     add("ff_siwis");
     std::vector<std::pair<QString, bool>> calls;
-    Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.playVoicePreview = [&calls](BackendVoiceOption voice, bool force) {
+    previewPlayer = [&calls](BackendVoiceOption voice, bool force) {
         return recordPreview(&calls, std::move(voice), force);
     };
-    state().voices().installFollowUps(std::move(voiceFollowUps));
     auto handle = spawn(
         executor, previewLightningVoiceFavorite(state(), *voicePreviews(),
                                                 engineVoiceKey(kokoroID, QStringLiteral("ff_siwis")), true));

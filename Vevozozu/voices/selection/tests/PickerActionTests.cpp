@@ -3,6 +3,7 @@
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/selection/UnifiedVoicePickerActions.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
@@ -236,7 +237,7 @@ TEST_F(PickerActionTest, GaugeOnlyForTheKokoroEngine)
 {
     state().services().speechSpeeds->setKokoroSpeed(1.25);
     EXPECT_EQ(selectedVoiceSpeedIndicator(state()), VoiceSpeedIndicator(1.25));
-    state().voices().setSelectedBackendID(pocketID);
+    state().services().voiceSelection->selectBackend(pocketID, state().voices().selectedVoiceID());
     EXPECT_FALSE(selectedVoiceSpeedIndicator(state()));
 }
 

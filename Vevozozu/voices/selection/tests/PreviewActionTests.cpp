@@ -1,4 +1,5 @@
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/selection/LightningFavoriteActions.h"
 #include "Vevozozu/voices/selection/PronunciationPreview.h"
 #include "Vevozozu/voices/selection/VoicePreviewClips.h"
@@ -530,7 +531,8 @@ TEST_F(PronunciationPreviewTest, BlankTextIsRefused)
 
 TEST_F(PronunciationPreviewTest, SpeaksWithTheEditorsEngineAndItsPreferredVoice)
 {
-    state->voices().setSelectedVoiceID(QStringLiteral("bf_emma"));
+    state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
+                                                    QStringLiteral("bf_emma"));
     editor().setPronunciationEditorBackendID(kokoroEngine);
     preview(QStringLiteral("  GIF \n"));
     ASSERT_EQ(speech->phrases.size(), 1u);

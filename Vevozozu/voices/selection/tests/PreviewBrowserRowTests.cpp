@@ -105,8 +105,7 @@ TEST_F(PreviewBrowserRowTest, CacheStateGivesActivityAndBadge)
 {
     VoicePreviewMetadata kept;
     kept.generatedWith.badge = QStringLiteral("Speed 1.2");
-    Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.previewCacheState = [&](const BackendVoiceOption& voice) {
+    previewClipState = [&](const BackendVoiceOption& voice) {
         if (voice.id == QStringLiteral("af_sarah"))
             return VoicePreviewCacheState{
                 VoicePreviewCacheState::Kind::old,
@@ -117,7 +116,6 @@ TEST_F(PreviewBrowserRowTest, CacheStateGivesActivityAndBadge)
                 VoicePreviewCacheEntry{QStringLiteral("/c/b.wav"), QStringLiteral("/c/b.json")}};
         return VoicePreviewCacheState{};
     };
-    state().voices().installFollowUps(std::move(voiceFollowUps));
     browser().setGeneratingVoiceID(kokoroID + QStringLiteral("::bf_emma"));
     browser().setRatingFilter(VoicePreviewRatingFilter::alphabetical);
 

@@ -1,8 +1,8 @@
-#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "Vevozozu/voices/selection/tests/VoiceStateFixture.h"
 
@@ -10,15 +10,6 @@ namespace vz::test {
 namespace {
 
 using namespace VoiceSelection;
-
-// Counts the resets a selection outdates.
-class CountingWorkerReset final : public VoiceWorkerResetting {
-public:
-    TaskHandle<> resetTask() const override { return {}; }
-    void cancelReset() override { ++outdated; }
-    void dropReset() override { ++outdated; }
-    int outdated = 0;
-};
 
 // A table case's name as a test name: spaces become '_'.
 const auto caseName = [](const auto& info) {
@@ -173,13 +164,13 @@ class ReconcileTest : public VoiceStateTest, public ::testing::WithParamInterfac
 TEST_P(ReconcileTest, ReplacesAMissingVoice)
 {
     const ReconcileCase& c = GetParam();
-    state().voices().setSelectedVoiceID(c.selectedVoice);
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(), c.selectedVoice);
     if (c.storedVoice)
-        defaults->setString(Voices::selectedVoiceIDKeyPrefix + c.backend, *c.storedVoice);
+        defaults->setString(SelectedVoiceSettings::voiceKeyPrefix + c.backend, *c.storedVoice);
     state().status().setInteractionStatus(QString());
     reconcileSelectedVoice(state(), c.backend);
     EXPECT_EQ(state().voices().selectedVoiceID(), c.expectedSelected);
-    EXPECT_EQ(defaults->stringValue(Voices::selectedVoiceIDKeyPrefix + c.backend), c.expectedStored);
+    EXPECT_EQ(defaults->stringValue(SelectedVoiceSettings::voiceKeyPrefix + c.backend), c.expectedStored);
     EXPECT_EQ(status(), c.expectedStatus);
 }
 
@@ -201,9 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VoiceStateTest, PreferredVoice)
 {
-    state().voices().setSelectedVoiceID(QStringLiteral("ff_siwis"));
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("ff_siwis"));
     EXPECT_EQ(preferredVoiceID(state(), kokoroID), QStringLiteral("ff_siwis"));
-    state().voices().setSelectedVoiceID(QStringLiteral("gone"));
+    state().services().voiceSelection->selectBackend(state().voices().selectedBackendID(),
+                                                     QStringLiteral("gone"));
     defaults->setString(QStringLiteral("selectedVoiceID.tindrel"), QStringLiteral("ef_dora"));
     EXPECT_EQ(preferredVoiceID(state(), kokoroID), QStringLiteral("ef_dora"));
     EXPECT_EQ(preferredVoiceID(state(), QStringLiteral("unknown")), QString());
@@ -258,15 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Picking a voice in each state of the player.
 TEST_F(VoiceStateTest, PickWhileIdleSelectsAndSaves)
 {
-    int resets = 0;
-    Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.resetVoiceWorker = [&](const QString&, const QString&) { ++resets; };
-    state().voices().installFollowUps(std::move(voiceFollowUps));
+    choices();
     EXPECT_TRUE(selectUnifiedPickerVoice(state(), option(QStringLiteral("ef_dora"))));
     EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("ef_dora"));
     EXPECT_EQ(defaults->stringValue(QStringLiteral("selectedVoiceID.tindrel")), QStringLiteral("ef_dora"));
     EXPECT_EQ(status(), QStringLiteral("Selected voice set to Dora."));
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(choices(), (QList<SelectedVoiceChoice>{
+                             {kokoroID, QStringLiteral("af_sarah"), kokoroID, QStringLiteral("ef_dora")}}));
 }
 
 TEST_F(VoiceStateTest, PickRefusals)
@@ -307,18 +298,16 @@ TEST_F(VoiceStateTest, PickRefusals)
     EXPECT_FALSE(selectUnifiedPickerVoice(state(), unoffered));
 }
 
-TEST_F(VoiceStateTest, PickWhilePausedHandsTheVoiceToThePausedChange)
+TEST_F(VoiceStateTest, PickWhilePausedIsAChoiceForThePausedChange)
 {
-    std::optional<BackendVoiceOption> handed;
-    Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.changePausedReadConfiguration = [&](const BackendVoiceOption& voice) { handed = voice; };
-    state().voices().installFollowUps(std::move(voiceFollowUps));
     playTimeline(true);
+    choices();
     EXPECT_TRUE(selectUnifiedPickerVoice(state(), option(QStringLiteral("af_sarah")))); // already selected
-    EXPECT_FALSE(handed);
+    EXPECT_TRUE(choices().isEmpty());
     EXPECT_TRUE(selectUnifiedPickerVoice(state(), option(QStringLiteral("ef_dora"))));
-    EXPECT_EQ(handed, option(QStringLiteral("ef_dora")));
-    EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah")); // the change owns the switch
+    // The paused read's change follows the choice (and puts it back when it refuses).
+    EXPECT_EQ(choices(), (QList<SelectedVoiceChoice>{
+                             {kokoroID, QStringLiteral("af_sarah"), kokoroID, QStringLiteral("ef_dora")}}));
 }
 
 TEST_F(VoiceStateTest, EngineChangeWhileIdle)
@@ -336,12 +325,12 @@ TEST_F(VoiceStateTest, EngineChangeWhileIdle)
 TEST_F(VoiceStateTest, RegistriesReloadOnlyForCataloguedEnginesWithImports)
 {
     int reads = 0;
-    Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.reloadVoiceRegistries = [&] {
-        ++reads;
-        return VoiceRegistrySnapshot{};
+    customize = [&](AppStateEnvironment& env) {
+        env.reloadVoiceRegistries = [&] {
+            ++reads;
+            return VoiceRegistrySnapshot{};
+        };
     };
-    state().voices().installFollowUps(std::move(voiceFollowUps));
     // Kokoro has no imported voices; the other two engines are not offered by this release.
     for (const QString& id :
          {kokoroID, QString(EngineIdentifier::pocketTTS), QString(EngineIdentifier::chatterboxTurbo4Bit)})
@@ -349,23 +338,15 @@ TEST_F(VoiceStateTest, RegistriesReloadOnlyForCataloguedEnginesWithImports)
     EXPECT_EQ(reads, 0);
 }
 
-TEST_F(VoiceStateTest, EngineChangeResetsTheWorkerOnlyForANewEngine)
+// The worker reset tells a new engine from the same one again by the choice's previous engine.
+TEST_F(VoiceStateTest, EngineAndVoiceChangesAreChoicesWithWhatWasSelectedBefore)
 {
-    int warmUps = 0;
-    std::vector<std::pair<QString, QString>> resets;
-    Voices::FollowUps voiceFollowUps = state().voices().followUps();
-    voiceFollowUps.scheduleWarmIdleWorker = [&] { ++warmUps; };
-    voiceFollowUps.resetVoiceWorker = [&](const QString& e, const QString& v) { resets.emplace_back(e, v); };
-    state().voices().installFollowUps(std::move(voiceFollowUps));
-    CountingWorkerReset workerReset;
-    state().voices().setWorkerReset(&workerReset);
+    choices();
     setSelectedBackendID(state(), kokoroID);
-    EXPECT_EQ(warmUps, 1);
-    EXPECT_TRUE(resets.empty());
-    EXPECT_EQ(workerReset.outdated, 0);
-
     selectVoice(state(), QStringLiteral("ff_siwis"));
-    EXPECT_EQ(resets, (std::vector<std::pair<QString, QString>>{{kokoroID, QStringLiteral("ff_siwis")}}));
+    EXPECT_EQ(choices(), (QList<SelectedVoiceChoice>{
+                             {kokoroID, QStringLiteral("af_sarah"), kokoroID, QStringLiteral("af_sarah")},
+                             {kokoroID, QStringLiteral("af_sarah"), kokoroID, QStringLiteral("ff_siwis")}}));
     EXPECT_EQ(status(), QStringLiteral("Selected voice set to Siwis."));
 }
 
@@ -400,20 +381,13 @@ TEST_F(VoiceStateTest, SelectVoiceIgnoresUnlistedVoicesAndRefusesDuringARead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rebuild();
-        int followUps = 0;
-        Voices::FollowUps voiceFollowUps = state().voices().followUps();
-        voiceFollowUps.scheduleWarmIdleWorker = [&] { ++followUps; };
-        voiceFollowUps.resetVoiceWorker = [&](const QString&, const QString&) { ++followUps; };
-        state().voices().installFollowUps(std::move(voiceFollowUps));
-        CountingWorkerReset workerReset;
-        state().voices().setWorkerReset(&workerReset);
+        choices();
         c.arrange(*this);
         selectVoice(state(), QString::fromUtf8(c.voiceID));
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(state().voices().selectedVoiceID(), QStringLiteral("af_sarah"));
         EXPECT_FALSE(defaults->stringValue(QStringLiteral("selectedVoiceID.tindrel")));
-        EXPECT_EQ(followUps, 0);
-        EXPECT_EQ(workerReset.outdated, 0);
+        EXPECT_TRUE(choices().isEmpty());
     }
     EXPECT_EQ(activePlaybackRefusal,
               QStringLiteral("Finish or stop Zero Zov before changing the voice or engine."));

@@ -9,7 +9,9 @@
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/groups/Voices.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
+#include "Vevozozu/voices/catalog/SelectedVoiceSettings.h"
 #include "Vevozozu/voices/catalog/tests/TestKokoroCatalog.h"
+#include "Vevozozu/voices/selection/VoicePreviewClips.h"
 #include "Vevozozu/voices/selection/VoicePreviews.h"
 #include "platform/async/ManualExecutor.h"
 #include "platform/preferences/InMemoryPreferenceStore.h"
@@ -40,18 +42,42 @@ public:
     }
     // The engines' speeds the state mirrors, as the picker holds them.
     EngineSpeedSettings& speeds() { return *state().services().speechSpeeds; }
-    // Over the state's own speech service, as the application makes them.
+    // Over the state's own speech service, as the application makes them; the clip state and the player
+    // below answer in its place while a test gives them.
     const std::shared_ptr<VoicePreviews>& voicePreviews()
     {
-        if (!m_previews)
-            m_previews = std::make_shared<VoicePreviews>(
-                VoicePreviews::Dependencies::fromServices(state().services(), state()));
+        if (!m_previews) {
+            auto dependencies = VoicePreviews::Dependencies::fromServices(state().services(), state());
+            dependencies.clipState = [this](const BackendVoiceOption& voice) {
+                if (previewClipState)
+                    return previewClipState(voice);
+                return state().services().ttsService->voicePreviewCacheEntry(
+                    voice.backendID, voice.id, VoiceSelection::expectedVoicePreviewMetadata(state(), voice));
+            };
+            dependencies.player = [this](BackendVoiceOption voice, bool force) {
+                return previewPlayer ? previewPlayer(std::move(voice), force)
+                                     : m_previews->play(std::move(voice), force);
+            };
+            m_previews = std::make_shared<VoicePreviews>(std::move(dependencies));
+        }
         return m_previews;
+    }
+    // The choices the selection was told of, from the first ask on.
+    const QList<SelectedVoiceChoice>& choices()
+    {
+        if (!m_choicesConnected) {
+            QObject::connect(state().services().voiceSelection.get(), &SelectedVoiceSettings::chosen,
+                             [this](const SelectedVoiceChoice& choice) { m_choices.append(choice); });
+            m_choicesConnected = true;
+        }
+        return m_choices;
     }
     void rebuild()
     {
         m_previews.reset();
         m_state.reset();
+        m_choices.clear();
+        m_choicesConnected = false;
     }
 
     BackendVoiceOption option(const QString& voiceID)
@@ -96,10 +122,14 @@ public:
     std::shared_ptr<const KokoroVoiceCatalog> catalog = mixedKokoroCatalog();
     // Services and the like a test puts into the state before it is built.
     std::function<void(AppStateEnvironment&)> customize;
+    std::function<VoicePreviewCacheState(const BackendVoiceOption&)> previewClipState;
+    std::function<Task<>(BackendVoiceOption, bool)> previewPlayer;
 
 private:
     std::unique_ptr<AppState> m_state;
     std::shared_ptr<VoicePreviews> m_previews;
+    QList<SelectedVoiceChoice> m_choices;
+    bool m_choicesConnected = false;
 };
 
 } // namespace vz::test
