@@ -54,7 +54,8 @@ HugeReadingGettingStartedContent::make(const KeyboardShortcutConfiguration& conf
 HugeReadingGettingStartedModel::HugeReadingGettingStartedModel(
     AppState& state, std::function<void()> showReadNowBarSettingsWindow, QObject* parent)
     : QObject(parent), m_state(&state),
-      m_showReadNowBarSettingsWindow(std::move(showReadNowBarSettingsWindow)), m_shortcutGuidance(state)
+      m_showReadNowBarSettingsWindow(std::move(showReadNowBarSettingsWindow)),
+      m_shortcutGuidance(state.shortcuts())
 {
     connect(&m_shortcutGuidance, &DesktopShortcutGuidanceModel::changed, this,
             &HugeReadingGettingStartedModel::changed);

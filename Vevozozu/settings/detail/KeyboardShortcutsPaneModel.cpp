@@ -31,7 +31,7 @@ KeyboardShortcutsPaneModel::KeyboardShortcutsPaneModel(AppShortcuts& shortcuts, 
                                                        QObject* parent)
     : SettingsPaneModel(parent), m_state(&state), m_session(session), m_helper(std::move(helper)),
       m_editor(std::make_unique<KeyboardShortcutAssignmentEditorModel>(
-          shortcuts, state,
+          shortcuts, state.shortcuts(),
           QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
           true)),
       m_openURL(std::move(openURL))
