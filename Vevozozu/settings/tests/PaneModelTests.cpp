@@ -130,7 +130,7 @@ TEST(StartAtLogin, aFolderThatCannotBeMadeIsNamedAndTheSwitchStaysOff)
 
 TEST_F(PaneTest, navigationSelectsRequestsAndResults)
 {
-    SettingsNavigation navigation(state());
+    SettingsNavigation navigation(state().status());
     state().status().setRequestedSettingsSection(SettingsSection::menuBar);
     EXPECT_EQ(navigation.selectedSection(), SettingsSection::theme) << "not on screen: the request waits";
     navigation.setContentVisible(true);

@@ -50,7 +50,7 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
                                                QSize(1360, 800), QSize(640, 480)}),
       m_state(*deps.state), m_privacyAccess(deps.privacyAccess),
       m_closedAppShortcutHelper(deps.closedAppShortcutHelper),
-      m_navigation(std::make_unique<SettingsNavigation>(*deps.state)),
+      m_navigation(std::make_unique<SettingsNavigation>(deps.state->status())),
       m_confirmation(std::make_unique<ReplayAudioStorageConfirmation>(*deps.state)),
       m_theme(std::make_unique<ThemePaneModel>(*deps.state)),
       m_playerAppearance(std::make_unique<PlayerAppearancePaneModel>(*deps.state)),
