@@ -456,7 +456,8 @@ TEST_F(PaneTest, permissionsAndMenuBarTexts)
               ScreenRecordingPermissionState::granted);
     EXPECT_EQ(screenRecordingPermissionStateFromRawValue(QStringLiteral("Granted")), std::nullopt);
     EXPECT_EQ(rawValue(ScreenRecordingPermissionState::notGranted), QStringLiteral("notGranted"));
-    PermissionsPaneModel permissions(state(), state().services().privacyAccess,
+    PermissionsPaneModel permissions(state().permissions(), state().status(),
+                                     state().services().privacyAccess,
                                      state().services().permissionGuidancePresenter);
     EXPECT_TRUE(permissions.screenRecordingExplanation().startsWith(
         QStringLiteral("Vevozozu requests Screen Recording only when you use OCR Capture")));

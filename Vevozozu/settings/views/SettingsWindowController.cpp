@@ -62,8 +62,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
           deps.closedAppShortcutHelper)),
       m_startAtLogin(std::make_unique<StartAtLoginModel>(std::move(deps.applicationLoginItem))),
       m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state, deps.voicePreviews)),
-      m_permissions(
-          std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess, deps.permissionGuidance)),
+      m_permissions(std::make_unique<PermissionsPaneModel>(deps.state->permissions(), deps.state->status(),
+                                                           deps.privacyAccess, deps.permissionGuidance)),
       m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(
           *deps.state, *deps.updates, std::move(deps.showOnboarding), deps.supportCapture,
           deps.supportCaptureSwitch, deps.savePanel, deps.flushSupportCaptureWrites))
@@ -97,8 +97,10 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
     connect(window(), &QWindow::visibleChanged, this, &SettingsWindowController::contentVisibilityChanged);
     connect(window(), &QWindow::activeChanged, this, [this] {
         if (window()->isActive()) {
-            SettingsSystemStatus::refreshAccessibilityPermissionState(m_state, *m_privacyAccess);
-            SettingsSystemStatus::refreshScreenRecordingPermissionState(m_state, *m_privacyAccess);
+            SettingsSystemStatus::refreshAccessibilityPermissionState(m_state.permissions(),
+                                                                      *m_privacyAccess);
+            SettingsSystemStatus::refreshScreenRecordingPermissionState(m_state.permissions(),
+                                                                        *m_privacyAccess);
         }
     });
 }
