@@ -171,7 +171,7 @@ TEST_F(PaneTest, navigationSelectsRequestsAndResults)
 
 TEST_F(PaneTest, theReplayAudioConfirmationAppliesOrDropsThePendingPolicy)
 {
-    ReplayAudioStorageConfirmation confirmation(state());
+    ReplayAudioStorageConfirmation confirmation(SpeechStorageSettings::ReplayAudioStorage::of(state()));
     ReplayCache& cache = state().replayCache();
     PlaylistAudioCacheStatus status;
     status.usedBytes = 1'200'000'000;

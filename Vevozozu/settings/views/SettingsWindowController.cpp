@@ -51,7 +51,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
       m_state(*deps.state), m_privacyAccess(deps.privacyAccess),
       m_closedAppShortcutHelper(deps.closedAppShortcutHelper),
       m_navigation(std::make_unique<SettingsNavigation>(deps.state->status())),
-      m_confirmation(std::make_unique<ReplayAudioStorageConfirmation>(*deps.state)),
+      m_confirmation(std::make_unique<ReplayAudioStorageConfirmation>(
+          SpeechStorageSettings::ReplayAudioStorage::of(*deps.state))),
       m_theme(std::make_unique<ThemePaneModel>(*deps.state)),
       m_playerAppearance(std::make_unique<PlayerAppearancePaneModel>(*deps.state)),
       m_menuBar(std::make_unique<MenuBarPaneModel>(*deps.state)),
