@@ -3,7 +3,6 @@
 // current Playlist item. During playback a step seeks the timeline and remembers its target until the new
 // session reports real positions, so quick presses walk sentence by sentence.
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/chunking/ReadNowSentenceStops.h"
 
 #include <QObject>
@@ -11,6 +10,7 @@
 
 namespace vz {
 
+class AppState;
 class PlaylistOperations;
 class QueueTimeline;
 class ReadNowTransport;
