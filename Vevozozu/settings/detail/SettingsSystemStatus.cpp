@@ -27,7 +27,8 @@ void refreshOnAppear(AppState& state, PrivacyAccess& access, ClosedAppShortcutCo
     refreshAccessibilityPermissionState(state.permissions(), access);
     refreshScreenRecordingPermissionState(state.permissions(), access);
     state.status().setInteractionStatus(QString::fromUtf16(permissionsRefreshedStatus));
-    ClosedAppShortcutControl::refreshClosedAppShortcutHelperHealth(state, std::move(helper));
+    ClosedAppShortcutControl::refreshClosedAppShortcutHelperHealth(
+        ClosedAppShortcutControl::Targets::of(state), std::move(helper));
     state.replayCache().runPlaylistAudioCacheMaintenanceNow();
 }
 

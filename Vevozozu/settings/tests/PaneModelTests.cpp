@@ -381,7 +381,8 @@ TEST_F(PaneTest, textProcessingEditorRulesAndReaderHelperBehaviours)
 
 TEST_F(PaneTest, theHelpersHealthAndItsRepairActions)
 {
-    KeyboardShortcutsPaneModel pane(shortcuts(), state(), {}, state().services().privacyAccess->sessionType(),
+    KeyboardShortcutsPaneModel pane(shortcuts(), ClosedAppShortcutControl::Targets::of(state()), {},
+                                    state().services().privacyAccess->sessionType(),
                                     {state().services().shortcutHelperLaunchAgentManager,
                                      state().services().distributedNotificationCenter});
     struct Row {

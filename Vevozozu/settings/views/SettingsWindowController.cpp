@@ -59,8 +59,8 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
       m_playbackStorage(
           std::make_unique<PlaybackStoragePaneModel>(*deps.state, deps.playbackStatisticsRecorder)),
       m_keyboardShortcuts(std::make_unique<KeyboardShortcutsPaneModel>(
-          *deps.shortcuts, *deps.state, deps.openURL, deps.privacyAccess->sessionType(),
-          deps.closedAppShortcutHelper)),
+          *deps.shortcuts, ClosedAppShortcutControl::Targets::of(*deps.state), deps.openURL,
+          deps.privacyAccess->sessionType(), deps.closedAppShortcutHelper)),
       m_startAtLogin(std::make_unique<StartAtLoginModel>(std::move(deps.applicationLoginItem))),
       m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state, deps.voicePreviews)),
       m_permissions(std::make_unique<PermissionsPaneModel>(deps.state->permissions(), deps.state->status(),
