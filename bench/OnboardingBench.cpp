@@ -44,7 +44,7 @@ struct Setup {
     vz::AppState state{vz::AppStateEnvironment::inMemory(executor)};
     vz::InProcessNotificationCenter notifications;
     vz::AppShortcuts shortcuts{vz::AppShortcuts::Dependencies::fromServices(
-        state.services(), state, notifications, std::make_shared<vz::RoutedShortcutActions>(state))};
+        state.services(), state, notifications, std::make_shared<vz::RoutedShortcutActions>(state.status()))};
     vz::OnboardingController onboarding{std::make_shared<vz::InMemoryPreferenceStore>()};
 
     Setup()

@@ -32,7 +32,7 @@ struct Application {
     vz::AppState state{vz::AppStateEnvironment::inMemory(executor)};
     vz::InProcessNotificationCenter notifications;
     vz::AppShortcuts shortcuts{vz::AppShortcuts::Dependencies::fromServices(
-        state.services(), state, notifications, std::make_shared<vz::RoutedShortcutActions>(state))};
+        state.services(), state, notifications, std::make_shared<vz::RoutedShortcutActions>(state.status()))};
     vz::AppUpdateController updates{nullptr};
 
     Application() { vz::installReadNowPlayerViews(engine, &system); }
@@ -104,7 +104,7 @@ const QString typed = QStringLiteral("unload during memory pressure");
 // The query one character longer, and the results the sidebar reads for it.
 void searchKeystrokeResults(benchmark::State& state)
 {
-    vz::SettingsNavigation navigation(application().state);
+    vz::SettingsNavigation navigation(application().state.status());
     qsizetype length = 0;
     for (auto _ : state) {
         length = length % typed.size() + 1;

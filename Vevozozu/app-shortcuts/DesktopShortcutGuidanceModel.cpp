@@ -1,6 +1,5 @@
 #include "Vevozozu/app-shortcuts/DesktopShortcutGuidanceModel.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 
 #include <QClipboard>
@@ -8,18 +7,17 @@
 
 namespace vz {
 
-DesktopShortcutGuidanceModel::DesktopShortcutGuidanceModel(AppState& state, QObject* parent)
-    : QObject(parent), m_state(&state)
+DesktopShortcutGuidanceModel::DesktopShortcutGuidanceModel(Shortcuts& shortcuts, QObject* parent)
+    : QObject(parent), m_shortcuts(&shortcuts)
 {
-    Shortcuts& group = state.shortcuts();
-    connect(&group, &Shortcuts::globalShortcutsAvailableChanged, this,
+    connect(&shortcuts, &Shortcuts::globalShortcutsAvailableChanged, this,
             &DesktopShortcutGuidanceModel::changed);
-    connect(&group, &Shortcuts::currentDesktopChanged, this, &DesktopShortcutGuidanceModel::changed);
+    connect(&shortcuts, &Shortcuts::currentDesktopChanged, this, &DesktopShortcutGuidanceModel::changed);
 }
 
 DesktopShortcutGuidance DesktopShortcutGuidanceModel::guidance() const
 {
-    return m_state ? DesktopShortcutGuidance::of(m_state->shortcuts()) : DesktopShortcutGuidance(true, {});
+    return m_shortcuts ? DesktopShortcutGuidance::of(*m_shortcuts) : DesktopShortcutGuidance(true, {});
 }
 
 void DesktopShortcutGuidanceModel::copyCommands() const

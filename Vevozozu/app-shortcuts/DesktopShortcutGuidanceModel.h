@@ -10,7 +10,7 @@
 
 namespace vz {
 
-class AppState;
+class Shortcuts;
 
 class DesktopShortcutGuidanceModel : public QObject {
     Q_OBJECT
@@ -21,7 +21,7 @@ class DesktopShortcutGuidanceModel : public QObject {
     Q_PROPERTY(QString commands READ commands NOTIFY changed)
 
 public:
-    explicit DesktopShortcutGuidanceModel(AppState& state, QObject* parent = nullptr);
+    explicit DesktopShortcutGuidanceModel(Shortcuts& shortcuts, QObject* parent = nullptr);
 
     DesktopShortcutGuidance guidance() const;
     bool shown() const { return !guidance().globalShortcutsWork(); }
@@ -36,7 +36,7 @@ signals:
     void changed();
 
 private:
-    QPointer<AppState> m_state;
+    QPointer<Shortcuts> m_shortcuts;
 };
 
 } // namespace vz

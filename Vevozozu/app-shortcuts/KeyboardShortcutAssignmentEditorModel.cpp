@@ -5,7 +5,6 @@
 
 #include "Vevozozu/app-shortcuts/AppShortcuts.h"
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "VevozozuShortcutSupport/KeyboardShortcutValidation.h"
 
@@ -26,27 +25,28 @@ QString PendingShortcutConfirmation::id() const
 }
 
 KeyboardShortcutAssignmentEditorModel::KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts,
-                                                                             AppState& state,
+                                                                             Shortcuts& shortcutGroup,
                                                                              QList<AppShortcutKind> kinds,
                                                                              bool showsRecordingInstructions,
                                                                              QObject* parent)
-    : QObject(parent), m_shortcuts(shortcuts), m_state(state), m_stateAlive(&state),
-      m_kinds(std::move(kinds)), m_showsRecordingInstructions(showsRecordingInstructions)
+    : QObject(parent), m_shortcuts(shortcuts), m_shortcutGroup(shortcutGroup),
+      m_shortcutGroupAlive(&shortcutGroup), m_kinds(std::move(kinds)),
+      m_showsRecordingInstructions(showsRecordingInstructions)
 {
-    Shortcuts& group = m_state.shortcuts();
-    connect(&group, &Shortcuts::keyboardShortcutConfigurationChanged, this,
+    connect(&shortcutGroup, &Shortcuts::keyboardShortcutConfigurationChanged, this,
             &KeyboardShortcutAssignmentEditorModel::changed);
-    connect(&group, &Shortcuts::globalShortcutsAvailableChanged, this,
+    connect(&shortcutGroup, &Shortcuts::globalShortcutsAvailableChanged, this,
             &KeyboardShortcutAssignmentEditorModel::changed);
-    connect(&group, &Shortcuts::currentDesktopChanged, this, &KeyboardShortcutAssignmentEditorModel::changed);
-    connect(&group, &Shortcuts::shortcutRecordingEventChanged, this,
-            [this] { handleRecordingEventChange(m_state.shortcuts().shortcutRecordingEvent()); });
+    connect(&shortcutGroup, &Shortcuts::currentDesktopChanged, this,
+            &KeyboardShortcutAssignmentEditorModel::changed);
+    connect(&shortcutGroup, &Shortcuts::shortcutRecordingEventChanged, this,
+            [this] { handleRecordingEventChange(m_shortcutGroup.shortcutRecordingEvent()); });
 }
 
 QVariantList KeyboardShortcutAssignmentEditorModel::desktopCommands() const
 {
     QVariantList commands;
-    if (m_state.shortcuts().globalShortcutsAvailable())
+    if (m_shortcutGroup.globalShortcutsAvailable())
         return commands;
     for (DesktopShortcutCommand command : desktopShortcutCommands::allCases)
         commands.append(
@@ -57,7 +57,7 @@ QVariantList KeyboardShortcutAssignmentEditorModel::desktopCommands() const
 
 QString KeyboardShortcutAssignmentEditorModel::desktopInstruction() const
 {
-    const QString instruction = DesktopShortcutGuidance::of(m_state.shortcuts()).instruction();
+    const QString instruction = DesktopShortcutGuidance::of(m_shortcutGroup).instruction();
     if (!showsShortcutRows())
         return instruction;
     return QStringLiteral("The shortcuts below are kept, but the desktop does not deliver them. ") +
@@ -74,7 +74,7 @@ void KeyboardShortcutAssignmentEditorModel::setHidesUndeliveredShortcuts(bool hi
 
 bool KeyboardShortcutAssignmentEditorModel::showsShortcutRows() const
 {
-    return !m_hidesUndeliveredShortcuts || m_state.shortcuts().globalShortcutsAvailable();
+    return !m_hidesUndeliveredShortcuts || m_shortcutGroup.globalShortcutsAvailable();
 }
 
 KeyboardShortcutAssignmentEditorModel::~KeyboardShortcutAssignmentEditorModel()
@@ -84,7 +84,7 @@ KeyboardShortcutAssignmentEditorModel::~KeyboardShortcutAssignmentEditorModel()
 
 KeyboardShortcut KeyboardShortcutAssignmentEditorModel::shortcutOf(AppShortcutKind kind) const
 {
-    return m_state.shortcuts().keyboardShortcutConfiguration().shortcut(kind);
+    return m_shortcutGroup.keyboardShortcutConfiguration().shortcut(kind);
 }
 
 std::optional<AppShortcutKind> KeyboardShortcutAssignmentEditorModel::kindOfRow(int row) const
@@ -105,7 +105,7 @@ QString KeyboardShortcutAssignmentEditorModel::pendingConfirmationMessage() cons
 void KeyboardShortcutAssignmentEditorModel::clearApplicationRecordingMode()
 {
     m_shortcuts.setIgnoringGlobalShortcutsForShortcutRecording(false);
-    m_state.shortcuts().setShortcutRecordingEvent(std::nullopt);
+    m_shortcutGroup.setShortcutRecordingEvent(std::nullopt);
 }
 
 void KeyboardShortcutAssignmentEditorModel::beginRecording(AppShortcutKind kind)
@@ -113,7 +113,7 @@ void KeyboardShortcutAssignmentEditorModel::beginRecording(AppShortcutKind kind)
     m_messagesByKind.erase(kind);
     m_invalidRecordingMessage.reset();
     m_pendingConfirmation.reset();
-    m_state.shortcuts().setShortcutRecordingEvent(std::nullopt);
+    m_shortcutGroup.setShortcutRecordingEvent(std::nullopt);
     m_shortcuts.setIgnoringGlobalShortcutsForShortcutRecording(true);
     m_recordingKind = kind;
     emit changed();
@@ -231,13 +231,13 @@ void KeyboardShortcutAssignmentEditorModel::clearShortcut(AppShortcutKind kind)
 
 void KeyboardShortcutAssignmentEditorModel::endApplicationRecordingMode()
 {
-    if (m_stateAlive)
+    if (m_shortcutGroupAlive)
         clearApplicationRecordingMode();
 }
 
 void KeyboardShortcutAssignmentEditorModel::viewDisappeared()
 {
-    if (!m_stateAlive)
+    if (!m_shortcutGroupAlive)
         return;
     m_recordingKind.reset();
     m_pendingConfirmation.reset();

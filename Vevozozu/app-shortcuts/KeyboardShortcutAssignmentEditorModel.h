@@ -20,7 +20,7 @@
 namespace vz {
 
 class AppShortcuts;
-class AppState;
+class Shortcuts;
 struct ShortcutRecordingEvent;
 
 // The shortcut that is to move to `kind`, waiting for the user's word.
@@ -46,7 +46,7 @@ class KeyboardShortcutAssignmentEditorModel : public QObject {
     Q_PROPERTY(bool showsShortcutRows READ showsShortcutRows NOTIFY changed)
 
 public:
-    KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts, AppState& state,
+    KeyboardShortcutAssignmentEditorModel(AppShortcuts& shortcuts, Shortcuts& shortcutGroup,
                                           QList<AppShortcutKind> kinds, bool showsRecordingInstructions,
                                           QObject* parent = nullptr);
     // Going away ends the application's recording mode.
@@ -117,9 +117,9 @@ private:
     std::optional<AppShortcutKind> kindOfRow(int row) const;
 
     AppShortcuts& m_shortcuts;
-    AppState& m_state;
+    Shortcuts& m_shortcutGroup;
     // The window may outlive the state at shutdown; going away then touches nothing.
-    QPointer<AppState> m_stateAlive;
+    QPointer<Shortcuts> m_shortcutGroupAlive;
     QList<AppShortcutKind> m_kinds;
     bool m_showsRecordingInstructions;
     bool m_hidesUndeliveredShortcuts = false;

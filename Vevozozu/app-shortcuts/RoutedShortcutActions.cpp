@@ -1,20 +1,21 @@
 #include "Vevozozu/app-shortcuts/RoutedShortcutActions.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "platform/log/Log.h"
 
+#include <QPointer>
+
 namespace vz {
 
-RoutedShortcutActions::RoutedShortcutActions(AppState& state) : m_state(&state)
+RoutedShortcutActions::RoutedShortcutActions(StatusTexts& status)
 {
     // Until the popover shows the status line, the log does.
-    readSelectionHook = [weak = QPointer<AppState>(&state)](QString label, bool,
-                                                            ReadActionOrigin) -> Task<void> {
+    readSelectionHook = [weak = QPointer<StatusTexts>(&status)](QString label, bool,
+                                                                ReadActionOrigin) -> Task<void> {
         const QString line = label + QStringLiteral(" triggered Read Selection.");
         logInfo(logCategory("app-shortcuts"), u"status", {{"line", line}});
         if (weak)
-            weak->status().setInteractionStatus(line);
+            weak->setInteractionStatus(line);
         co_return;
     };
     // A shortcut's OCR Capture has already said "… triggered OCR Capture." itself.

@@ -5,12 +5,11 @@
 
 #include "Vevozozu/app-shortcuts/detail/ShortcutActionPerforming.h"
 
-#include <QPointer>
 #include <functional>
 
 namespace vz {
 
-class AppState;
+class StatusTexts;
 
 class RoutedShortcutActions final : public ShortcutActionPerforming {
 public:
@@ -18,7 +17,7 @@ public:
         std::function<Task<void>(QString sourceLabel, bool restoresMenuBarSource, ReadActionOrigin origin)>;
     using OCRCaptureHook = std::function<Task<void>(bool announcesStatus, ReadActionOrigin origin)>;
 
-    explicit RoutedShortcutActions(AppState& state);
+    explicit RoutedShortcutActions(StatusTexts& status);
 
     // Replace these to route presses to the read actions.
     ReadSelectionHook readSelectionHook;
@@ -27,9 +26,6 @@ public:
     Task<void> readSelection(QString sourceLabel, bool restoresMenuBarSource,
                              ReadActionOrigin origin) override;
     Task<void> startOCRCapture(bool announcesStatus, ReadActionOrigin origin) override;
-
-private:
-    QPointer<AppState> m_state;
 };
 
 } // namespace vz

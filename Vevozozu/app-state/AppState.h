@@ -92,32 +92,33 @@ class AppState : public QObject {
     Q_MOC_INCLUDE("Vevozozu/app-state/groups/Voices.h")
     Q_MOC_INCLUDE("Vevozozu/app-state/derived/PlayerDisplay.h")
     Q_MOC_INCLUDE("Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h")
-    Q_PROPERTY(PlayerTexts* player READ playerObject CONSTANT)
-    Q_PROPERTY(PlayerProgress* playerProgress READ playerProgressObject CONSTANT)
-    Q_PROPERTY(PlayerTransport* playerTransport READ playerTransportObject CONSTANT)
-    Q_PROPERTY(PlaybackFlags* playback READ playbackObject CONSTANT)
-    Q_PROPERTY(StatusTexts* status READ statusObject CONSTANT)
-    Q_PROPERTY(Permissions* permissions READ permissionsObject CONSTANT)
-    Q_PROPERTY(EngineSetup* engines READ enginesObject CONSTANT)
-    Q_PROPERTY(PlaybackConflicts* conflicts READ conflictsObject CONSTANT)
-    Q_PROPERTY(ReadTiming* readTiming READ readTimingObject CONSTANT)
-    Q_PROPERTY(Diagnostics* diagnostics READ diagnosticsObject CONSTANT)
-    Q_PROPERTY(Capture* capture READ captureObject CONSTANT)
-    Q_PROPERTY(TextInspection* textInspection READ textInspectionObject CONSTANT)
-    Q_PROPERTY(Statistics* statistics READ statisticsObject CONSTANT)
-    Q_PROPERTY(Voices* voices READ voicesObject CONSTANT)
-    Q_PROPERTY(SpeechSettings* speech READ speechObject CONSTANT)
-    Q_PROPERTY(PronunciationEditor* pronunciation READ pronunciationObject CONSTANT)
-    Q_PROPERTY(ReaderHelper* readerHelper READ readerHelperObject CONSTANT)
-    Q_PROPERTY(PlayerLook* look READ lookObject CONSTANT)
-    Q_PROPERTY(Shortcuts* shortcuts READ shortcutsObject CONSTANT)
-    Q_PROPERTY(DraftReader* draftReader READ draftReaderObject CONSTANT)
-    Q_PROPERTY(Queue* queue READ queueObject CONSTANT)
-    Q_PROPERTY(Playlist* playlist READ playlistObject CONSTANT)
-    Q_PROPERTY(History* history READ historyObject CONSTANT)
-    Q_PROPERTY(ReplayCache* replayCache READ replayCacheObject CONSTANT)
-    Q_PROPERTY(InteractiveRuntimeUnloadState* runtimeUnload READ runtimeUnloadObject CONSTANT)
-    Q_PROPERTY(PlayerDisplay* display READ displayObject CONSTANT)
+    // Read straight from the members: a CONSTANT member property has no setter.
+    Q_PROPERTY(PlayerTexts* player MEMBER m_player CONSTANT)
+    Q_PROPERTY(PlayerProgress* playerProgress MEMBER m_playerProgress CONSTANT)
+    Q_PROPERTY(PlayerTransport* playerTransport MEMBER m_playerTransport CONSTANT)
+    Q_PROPERTY(PlaybackFlags* playback MEMBER m_playback CONSTANT)
+    Q_PROPERTY(StatusTexts* status MEMBER m_status CONSTANT)
+    Q_PROPERTY(Permissions* permissions MEMBER m_permissions CONSTANT)
+    Q_PROPERTY(EngineSetup* engines MEMBER m_engines CONSTANT)
+    Q_PROPERTY(PlaybackConflicts* conflicts MEMBER m_conflicts CONSTANT)
+    Q_PROPERTY(ReadTiming* readTiming MEMBER m_readTiming CONSTANT)
+    Q_PROPERTY(Diagnostics* diagnostics MEMBER m_diagnostics CONSTANT)
+    Q_PROPERTY(Capture* capture MEMBER m_capture CONSTANT)
+    Q_PROPERTY(TextInspection* textInspection MEMBER m_textInspection CONSTANT)
+    Q_PROPERTY(Statistics* statistics MEMBER m_statistics CONSTANT)
+    Q_PROPERTY(Voices* voices MEMBER m_voices CONSTANT)
+    Q_PROPERTY(SpeechSettings* speech MEMBER m_speech CONSTANT)
+    Q_PROPERTY(PronunciationEditor* pronunciation MEMBER m_pronunciation CONSTANT)
+    Q_PROPERTY(ReaderHelper* readerHelper MEMBER m_readerHelper CONSTANT)
+    Q_PROPERTY(PlayerLook* look MEMBER m_look CONSTANT)
+    Q_PROPERTY(Shortcuts* shortcuts MEMBER m_shortcuts CONSTANT)
+    Q_PROPERTY(DraftReader* draftReader MEMBER m_draftReader CONSTANT)
+    Q_PROPERTY(Queue* queue MEMBER m_queue CONSTANT)
+    Q_PROPERTY(Playlist* playlist MEMBER m_playlist CONSTANT)
+    Q_PROPERTY(History* history MEMBER m_history CONSTANT)
+    Q_PROPERTY(ReplayCache* replayCache MEMBER m_replayCache CONSTANT)
+    Q_PROPERTY(InteractiveRuntimeUnloadState* runtimeUnload MEMBER m_runtimeUnload CONSTANT)
+    Q_PROPERTY(PlayerDisplay* display MEMBER m_display CONSTANT)
 
 public:
     explicit AppState(AppStateEnvironment environment, QObject* parent = nullptr);
@@ -176,33 +177,6 @@ private:
     void rebuildQueueItemIndexes(const QList<QueueItem>& previous);
     void rebuildPlaylistIndexes(const QList<PlaylistItem>& previous);
     void clearPlaylistVisibleDurations();
-
-    PlayerTexts* playerObject() const { return m_player; }
-    PlayerProgress* playerProgressObject() const { return m_playerProgress; }
-    PlayerTransport* playerTransportObject() const { return m_playerTransport; }
-    PlaybackFlags* playbackObject() const { return m_playback; }
-    StatusTexts* statusObject() const { return m_status; }
-    Permissions* permissionsObject() const { return m_permissions; }
-    EngineSetup* enginesObject() const { return m_engines; }
-    PlaybackConflicts* conflictsObject() const { return m_conflicts; }
-    ReadTiming* readTimingObject() const { return m_readTiming; }
-    Diagnostics* diagnosticsObject() const { return m_diagnostics; }
-    Capture* captureObject() const { return m_capture; }
-    TextInspection* textInspectionObject() const { return m_textInspection; }
-    Statistics* statisticsObject() const { return m_statistics; }
-    Voices* voicesObject() const { return m_voices; }
-    SpeechSettings* speechObject() const { return m_speech; }
-    PronunciationEditor* pronunciationObject() const { return m_pronunciation; }
-    ReaderHelper* readerHelperObject() const { return m_readerHelper; }
-    PlayerLook* lookObject() const { return m_look; }
-    Shortcuts* shortcutsObject() const { return m_shortcuts; }
-    DraftReader* draftReaderObject() const { return m_draftReader; }
-    Queue* queueObject() const { return m_queue; }
-    Playlist* playlistObject() const { return m_playlist; }
-    History* historyObject() const { return m_history; }
-    ReplayCache* replayCacheObject() const { return m_replayCache; }
-    InteractiveRuntimeUnloadState* runtimeUnloadObject() const { return m_runtimeUnload; }
-    PlayerDisplay* displayObject() const { return m_display; }
 
     Executor* m_executor;
     std::unique_ptr<OwnedTasks> m_tasks;

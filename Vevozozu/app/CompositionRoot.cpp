@@ -485,7 +485,7 @@ void makeStateParts(LiveAppState& live, const CompositionEnvironment& environmen
     // The picker's window plays previews through the state's, which exist only now.
     if (environment.makeVoicePickerWindowing)
         voicePicker.useWindowing(environment.makeVoicePickerWindowing(live.voicePreviews));
-    live.shortcutReadActions = std::make_shared<RoutedShortcutActions>(appState);
+    live.shortcutReadActions = std::make_shared<RoutedShortcutActions>(appState.status());
     live.shortcuts = std::make_shared<AppShortcuts>(AppShortcuts::Dependencies::fromServices(
         appState.services(), appState, *appState.services().distributedNotificationCenter,
         live.shortcutReadActions));

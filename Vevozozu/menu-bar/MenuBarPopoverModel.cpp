@@ -97,7 +97,7 @@ MenuBarPopoverModel::MenuBarPopoverModel(MenuBarStatusItemController& controller
                                          ReadNowSystemAppearance& system, QObject* parent)
     : QObject(parent), m_controller(controller), m_state(&state), m_system(system),
       m_player(std::make_unique<ReadNowPlayerViewModel>(system)),
-      m_shortcutGuidance(std::make_unique<DesktopShortcutGuidanceModel>(state))
+      m_shortcutGuidance(std::make_unique<DesktopShortcutGuidanceModel>(state.shortcuts()))
 {
     // Any change of what the popover reads redraws it, once per turn of the loop.
     const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfSlot("scheduleRefresh()"));

@@ -185,7 +185,8 @@ void ReadNowPlaybackConflictPresenter::renderPanel()
     m_isProgrammaticMove = true;
     if (m_isShowingConflict) {
         m_panel->showChooser(std::make_shared<ReadNowPlaybackConflictChooser>(
-            *m_appState, m_choices, m_windowing.reducesMotion && m_windowing.reducesMotion()));
+            m_appState->conflicts(), m_appState->look(), m_appState->executor(), m_choices,
+            m_windowing.reducesMotion && m_windowing.reducesMotion()));
         // Where the view is laid out, the panel is as high as its content, with no space below it.
         if (const auto content = m_panel->chooserContentHeight()) {
             place = placement();

@@ -1,5 +1,6 @@
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 
+#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PreviousPlaybackDiagnostics.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/PlayerProgress.h"
@@ -22,6 +23,16 @@ double secondsBetween(const QDateTime& from, const QDateTime& to)
 } // namespace
 
 ReadActionTiming::ReadActionTiming(AppState& state) : m_state(&state) {}
+
+ReadTiming& ReadActionTiming::timing() const
+{
+    return m_state->readTiming();
+}
+
+QDateTime ReadActionTiming::now() const
+{
+    return m_state->executor().wallClock();
+}
 
 void ReadActionTiming::bumpRevision() const
 {

@@ -4,7 +4,6 @@
 // 2-second check that first audio scheduled was heard. All on the state's loop thread. The live playback's
 // object alone starts and cancels that check; the read actions' own objects only stamp and cancel a start.
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-policies/ReadActionTimingRecording.h"
 #include "platform/async/Task.h"
 
@@ -12,7 +11,9 @@
 
 namespace vz {
 
+class AppState;
 class ReadTiming;
+struct ReadNowAdaptivePlaybackSnapshot;
 
 enum class ReadActionTimingOwnership { owned, otherAttempt, none, otherStartedAttempt };
 
@@ -63,8 +64,8 @@ public:
 
 private:
     static Task<void> confirmFirstSound(QPointer<AppState> state, QUuid token);
-    ReadTiming& timing() const { return m_state->readTiming(); }
-    QDateTime now() const { return m_state->executor().wallClock(); }
+    ReadTiming& timing() const;
+    QDateTime now() const;
     void bumpRevision() const;
     void recordAbandonedDiagnostics();
 

@@ -5,7 +5,6 @@
 // bar or a shortcut), loads the Draft Reader where it should, and hands the read to read start.
 // Main thread only; made with make_shared, since its tasks and handlers hold it weakly.
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/records/ReaderHelperRecords.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadNowStarting.h"
@@ -18,7 +17,16 @@
 
 namespace vz {
 
+class AppState;
+struct AppStateServices;
 class DraftReader;
+class MenuBarActionFeedbackPresenting;
+class OCRCapturing;
+struct OCRSelectionRegion;
+class PermissionGuidancePresenting;
+class PrivacyAccess;
+class ReadURLArticleLoading;
+class SelectionCapturing;
 
 class ReadActions : public std::enable_shared_from_this<ReadActions> {
 public:

@@ -3,7 +3,6 @@
 // current Playlist item. During playback a step seeks the timeline and remembers its target until the new
 // session reports real positions, so quick presses walk sentence by sentence.
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/chunking/ReadNowSentenceStops.h"
 #include "Vevozozu/player-presenter/transport/SentenceStepChecking.h"
 
@@ -12,6 +11,7 @@
 
 namespace vz {
 
+class AppState;
 class PlaylistOperations;
 class QueueTimeline;
 class ReadNowTransport;

@@ -5,7 +5,6 @@
 // "speech-text-pipeline", and holds Read Selection's entry. The playback core makes the one the
 // application's readers share; each read's text passes it once, at the reader that took the text.
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/voices/selection/VoiceLanguageFilters.h"
 
@@ -17,7 +16,13 @@
 
 namespace vz {
 
+class AppIdentityDiagnosing;
+class AppState;
+struct AppStateServices;
 class ReaderHelperEngine;
+class SelectionCapturing;
+class SourceApplicationResolving;
+class SpeechTextNormalizer;
 
 class SpeechTextPipeline {
 public:

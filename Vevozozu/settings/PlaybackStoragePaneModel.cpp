@@ -129,7 +129,8 @@ bool PlaybackStoragePaneModel::unloadOverlay() const
 void PlaybackStoragePaneModel::requestReplayAudioPolicy(const QString& policy)
 {
     if (const auto chosen = playlistAudioCachePolicyFromRawValue(policy))
-        SpeechStorageSettings::requestPlaylistAudioCachePolicy(*m_state, *chosen);
+        SpeechStorageSettings::requestPlaylistAudioCachePolicy(
+            SpeechStorageSettings::ReplayAudioStorage::of(*m_state), *chosen);
 }
 
 void PlaybackStoragePaneModel::setStatisticsTracking(bool enabled)

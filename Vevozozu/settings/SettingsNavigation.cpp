@@ -1,6 +1,5 @@
 #include "Vevozozu/settings/SettingsNavigation.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/settings/detail/SettingsSection.h"
 #include "shared-identity/ProductIdentity.h"
@@ -26,9 +25,10 @@ QString tintOf(SettingsSidebarGroup group)
 
 } // namespace
 
-SettingsNavigation::SettingsNavigation(AppState& state, QObject* parent) : QObject(parent), m_state(&state)
+SettingsNavigation::SettingsNavigation(StatusTexts& status, QObject* parent)
+    : QObject(parent), m_status(&status)
 {
-    connect(&state.status(), &StatusTexts::requestedSettingsSectionChanged, this, [this] {
+    connect(&status, &StatusTexts::requestedSettingsSectionChanged, this, [this] {
         if (m_contentVisible)
             applyRequestedSection();
     });
@@ -174,9 +174,9 @@ void SettingsNavigation::setContentVisible(bool visible)
 
 void SettingsNavigation::applyRequestedSection()
 {
-    if (!m_state)
+    if (!m_status)
         return;
-    StatusTexts& status = m_state->status();
+    StatusTexts& status = *m_status;
     const auto requested = status.requestedSettingsSection();
     if (!requested)
         return;

@@ -18,7 +18,7 @@
 
 namespace vz {
 
-class AppState;
+class StatusTexts;
 
 class SettingsNavigation final : public QObject {
     Q_OBJECT
@@ -40,7 +40,7 @@ class SettingsNavigation final : public QObject {
     Q_PROPERTY(QString productName READ productName CONSTANT)
 
 public:
-    explicit SettingsNavigation(AppState& state, QObject* parent = nullptr);
+    explicit SettingsNavigation(StatusTexts& status, QObject* parent = nullptr);
 
     SettingsSection selectedSection() const { return m_selectedSection; }
     QString selectedSectionName() const;
@@ -82,7 +82,7 @@ private:
     void select(SettingsSection section);
     void setRequestedAnchor(std::optional<SettingsSearchTarget> target);
 
-    QPointer<AppState> m_state;
+    QPointer<StatusTexts> m_status;
     SettingsSection m_selectedSection = SettingsSection::theme;
     QString m_searchQuery;
     std::optional<SettingsSearchTarget> m_requestedAnchor;

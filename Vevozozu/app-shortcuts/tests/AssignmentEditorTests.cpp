@@ -37,7 +37,7 @@ protected:
             shortcuts().registerStoredShortcuts();
             manager->log.clear();
             m_editor = std::make_unique<KeyboardShortcutAssignmentEditorModel>(
-                shortcuts(), state(), QList<Kind>{Kind::readSelection, Kind::ocrCapture}, true);
+                shortcuts(), state().shortcuts(), QList<Kind>{Kind::readSelection, Kind::ocrCapture}, true);
         }
         return *m_editor;
     }

@@ -11,19 +11,20 @@ namespace vz::ClosedAppShortcutControl {
 
 namespace {
 
-void storeSwitch(AppState& state, DistributedNotificationCenter& notifications, bool enabled)
+void storeSwitch(PreferenceStore& defaults, DistributedNotificationCenter& notifications, bool enabled)
 {
-    ClosedAppShortcutPreferenceStore::setEnabled(enabled, *state.preferences().closedAppShortcutDefaults);
+    ClosedAppShortcutPreferenceStore::setEnabled(enabled, defaults);
     notifications.post(ShortcutSupportNotifications::helperSettingsChanged());
 }
 
-Task<void> applySwitch(QPointer<AppState> weak, Helper helper, bool enabled, bool previous)
+Task<void> applySwitch(QPointer<Shortcuts> weak, PreferenceStore& defaults, Helper helper, bool enabled,
+                       bool previous)
 {
     if (!weak)
         co_return;
-    AppState& state = *weak;
+    Shortcuts& shortcuts = *weak;
     if (enabled) {
-        co_await recoverClosedAppShortcutHelper(state, helper);
+        co_await recoverClosedAppShortcutHelper(shortcuts, helper);
         co_return;
     }
     const auto manager = helper.launchAgent;
@@ -37,7 +38,6 @@ Task<void> applySwitch(QPointer<AppState> weak, Helper helper, bool enabled, boo
     }
     if (!weak)
         co_return;
-    Shortcuts& shortcuts = state.shortcuts();
     if (!failure) {
         if (!shortcuts.closedAppShortcutsEnabled())
             shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::disabled());
@@ -47,12 +47,12 @@ Task<void> applySwitch(QPointer<AppState> weak, Helper helper, bool enabled, boo
     if (shortcuts.closedAppShortcutsEnabled())
         co_return;
     shortcuts.setClosedAppShortcutsEnabled(previous);
-    storeSwitch(state, *helper.notifications, previous);
+    storeSwitch(defaults, *helper.notifications, previous);
     shortcuts.setClosedAppShortcutsHealth(
         ShortcutHelperHealth::launchFailure(QStringLiteral("Disabling the helper failed: ") + *failure));
 }
 
-Task<void> refreshHealth(QPointer<AppState> weak, std::shared_ptr<ShortcutHelperLaunchAgentManaging> manager,
+Task<void> refreshHealth(QPointer<Shortcuts> weak, std::shared_ptr<ShortcutHelperLaunchAgentManaging> manager,
                          bool flag)
 {
     if (!weak)
@@ -60,26 +60,31 @@ Task<void> refreshHealth(QPointer<AppState> weak, std::shared_ptr<ShortcutHelper
     const ShortcutHelperHealth health = co_await manager->currentHealth(flag);
     if (!weak)
         co_return;
-    Shortcuts& shortcuts = weak->shortcuts();
+    Shortcuts& shortcuts = *weak;
     if (!shortcuts.closedAppShortcutsRecoveryIsRunning() && shortcuts.closedAppShortcutsEnabled() == flag)
         shortcuts.setClosedAppShortcutsHealth(health);
 }
 
 } // namespace
 
-void setClosedAppShortcutsEnabled(AppState& state, Helper helper, bool enabled)
+Targets Targets::of(AppState& state)
 {
-    Shortcuts& shortcuts = state.shortcuts();
-    const bool previous = shortcuts.closedAppShortcutsEnabled();
-    shortcuts.setClosedAppShortcutsEnabled(enabled);
-    storeSwitch(state, *helper.notifications, enabled);
-    shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::checking());
-    state.tasks().spawn(applySwitch(QPointer<AppState>(&state), std::move(helper), enabled, previous));
+    return {state.shortcuts(), *state.preferences().closedAppShortcutDefaults, state.tasks()};
 }
 
-Task<void> recoverClosedAppShortcutHelper(AppState& state, Helper helper)
+void setClosedAppShortcutsEnabled(const Targets& targets, Helper helper, bool enabled)
 {
-    Shortcuts& shortcuts = state.shortcuts();
+    Shortcuts& shortcuts = targets.shortcuts;
+    const bool previous = shortcuts.closedAppShortcutsEnabled();
+    shortcuts.setClosedAppShortcutsEnabled(enabled);
+    storeSwitch(targets.defaults, *helper.notifications, enabled);
+    shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::checking());
+    targets.tasks.spawn(
+        applySwitch(QPointer<Shortcuts>(&shortcuts), targets.defaults, std::move(helper), enabled, previous));
+}
+
+Task<void> recoverClosedAppShortcutHelper(Shortcuts& shortcuts, Helper helper)
+{
     if (!shortcuts.closedAppShortcutsEnabled()) {
         shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::disabled());
         co_return;
@@ -102,14 +107,14 @@ Task<void> recoverClosedAppShortcutHelper(AppState& state, Helper helper)
         shortcuts.closedAppShortcutsEnabled() ? health : ShortcutHelperHealth::disabled());
 }
 
-void refreshClosedAppShortcutHelperHealth(AppState& state, Helper helper)
+void refreshClosedAppShortcutHelperHealth(const Targets& targets, Helper helper)
 {
-    Shortcuts& shortcuts = state.shortcuts();
+    Shortcuts& shortcuts = targets.shortcuts;
     if (shortcuts.closedAppShortcutsRecoveryIsRunning())
         return;
     const bool flag = shortcuts.closedAppShortcutsEnabled();
     shortcuts.setClosedAppShortcutsHealth(ShortcutHelperHealth::checking());
-    state.tasks().spawn(refreshHealth(QPointer<AppState>(&state), std::move(helper.launchAgent), flag));
+    targets.tasks.spawn(refreshHealth(QPointer<Shortcuts>(&shortcuts), std::move(helper.launchAgent), flag));
 }
 
 } // namespace vz::ClosedAppShortcutControl

@@ -12,7 +12,10 @@ namespace vz {
 
 class AppState;
 class DistributedNotificationCenter;
+class OwnedTasks;
+class PreferenceStore;
 class ShortcutHelperLaunchAgentManaging;
+class Shortcuts;
 
 namespace ClosedAppShortcutControl {
 
@@ -22,12 +25,21 @@ struct Helper {
     std::shared_ptr<DistributedNotificationCenter> notifications;
 };
 
+// What the switch touches: the shortcut group that holds it and the helper's health, the store the
+// helper reads the switch from, and the tasks that end with the state.
+struct Targets {
+    Shortcuts& shortcuts;
+    PreferenceStore& defaults;
+    OwnedTasks& tasks;
+    static Targets of(AppState& state);
+};
+
 // Stores the switch where the helper reads it, tells the helper, then recovers or disables it. A failed
 // disable puts the switch back and reports the failure as the health.
-void setClosedAppShortcutsEnabled(AppState& state, Helper helper, bool enabled);
+void setClosedAppShortcutsEnabled(const Targets& targets, Helper helper, bool enabled);
 // Makes sure the helper is registered and running; disabled when the switch is off.
-Task<void> recoverClosedAppShortcutHelper(AppState& state, Helper helper);
-void refreshClosedAppShortcutHelperHealth(AppState& state, Helper helper);
+Task<void> recoverClosedAppShortcutHelper(Shortcuts& shortcuts, Helper helper);
+void refreshClosedAppShortcutHelperHealth(const Targets& targets, Helper helper);
 
 } // namespace ClosedAppShortcutControl
 } // namespace vz

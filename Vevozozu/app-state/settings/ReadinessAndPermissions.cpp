@@ -72,29 +72,27 @@ void refreshReadyBackendIDs(AppState& state, const SpeechSynthesizing& speech)
     state.engines().setReadyBackendIDs(std::move(ready));
 }
 
-void requestAccessibilityPermission(AppState& state, PrivacyAccess& access,
+void requestAccessibilityPermission(Permissions& permissions, StatusTexts& status, PrivacyAccess& access,
                                     PermissionGuidancePresenting& guidance)
 {
-    Permissions& permissions = state.permissions();
     permissions.setAccessibilityPermissionState(accessibilityState(access.isAccessibilityTrusted(false)));
     if (permissions.accessibilityPermissionState() == AccessibilityPermissionState::notGranted) {
-        state.status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));
+        status.setCaptureStatus(guidance.explanation(PermissionGuidanceKind::readSelection));
         if (!guidance.presentGuidance(PermissionGuidanceKind::readSelection))
             return;
     }
     const bool granted = access.isAccessibilityTrusted(true);
     permissions.setAccessibilityPermissionState(accessibilityState(granted));
-    state.status().setCaptureStatus(accessibilityPermissionStatus(granted, access.sessionType()));
+    status.setCaptureStatus(accessibilityPermissionStatus(granted, access.sessionType()));
 }
 
-void requestScreenRecordingPermission(AppState& state, PrivacyAccess& access,
+void requestScreenRecordingPermission(Permissions& permissions, StatusTexts& status, PrivacyAccess& access,
                                       PermissionGuidancePresenting& guidance)
 {
-    Permissions& permissions = state.permissions();
     bool granted = access.screenCaptureAccessAvailable();
     permissions.setScreenRecordingPermissionState(screenRecordingState(granted));
     if (!granted) {
-        state.status().setCaptureStatus(guidance.explanation(PermissionGuidanceKind::ocrCapture));
+        status.setCaptureStatus(guidance.explanation(PermissionGuidanceKind::ocrCapture));
         if (!guidance.presentGuidance(PermissionGuidanceKind::ocrCapture))
             return;
         granted = access.requestScreenCaptureAccess() || access.screenCaptureAccessAvailable();
@@ -102,7 +100,7 @@ void requestScreenRecordingPermission(AppState& state, PrivacyAccess& access,
             access.openScreenCaptureSettings();
     }
     permissions.setScreenRecordingPermissionState(screenRecordingState(granted));
-    state.status().setCaptureStatus(screenRecordingPermissionStatus(granted, access.sessionType()));
+    status.setCaptureStatus(screenRecordingPermissionStatus(granted, access.sessionType()));
 }
 
 const QString& engineServiceExitTitle()

@@ -12,6 +12,8 @@ namespace vz {
 
 class AppState;
 class PermissionGuidancePresenting;
+class Permissions;
+class StatusTexts;
 class SpeechSynthesizing;
 
 namespace ReadinessAndPermissions {
@@ -20,10 +22,11 @@ namespace ReadinessAndPermissions {
 // assets.
 void refreshReadyBackendIDs(AppState& state, const SpeechSynthesizing& speech);
 
-// The desktop is asked through `access` once `guidance` has explained and the user went on.
-void requestAccessibilityPermission(AppState& state, PrivacyAccess& access,
+// The desktop is asked through `access` once `guidance` has explained and the user went on; the
+// answer goes into `permissions`, what it means into the status's capture line.
+void requestAccessibilityPermission(Permissions& permissions, StatusTexts& status, PrivacyAccess& access,
                                     PermissionGuidancePresenting& guidance);
-void requestScreenRecordingPermission(AppState& state, PrivacyAccess& access,
+void requestScreenRecordingPermission(Permissions& permissions, StatusTexts& status, PrivacyAccess& access,
                                       PermissionGuidancePresenting& guidance);
 
 // An engine's speech service stopped on its own and is being started again: the status line and a

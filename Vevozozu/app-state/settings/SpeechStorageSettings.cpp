@@ -68,9 +68,14 @@ void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizi
                                         pauseResumeFadeOutDurationLabel(value) + QLatin1Char('.'));
 }
 
-void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy)
+ReplayAudioStorage ReplayAudioStorage::of(AppState& state)
 {
-    ReplayCache& cache = state.replayCache();
+    return {state.replayCache(), *state.preferences().playlistAudioCachePreferenceDefaults, state.status()};
+}
+
+void requestPlaylistAudioCachePolicy(const ReplayAudioStorage& storage, PlaylistAudioCachePolicy policy)
+{
+    ReplayCache& cache = storage.cache;
     if (policy == cache.playlistAudioCachePolicy()) {
         if (cache.pendingPlaylistAudioCachePolicy())
             cache.setPendingPlaylistAudioCachePolicy(std::nullopt);
@@ -83,18 +88,18 @@ void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy p
         cache.setPendingPlaylistAudioCachePolicy(policy);
         return;
     }
-    applyPlaylistAudioCachePolicy(state, policy);
+    applyPlaylistAudioCachePolicy(storage, policy);
 }
 
-void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy)
+void applyPlaylistAudioCachePolicy(const ReplayAudioStorage& storage, PlaylistAudioCachePolicy policy)
 {
-    ReplayCache& cache = state.replayCache();
+    ReplayCache& cache = storage.cache;
     if (cache.pendingPlaylistAudioCachePolicy())
         cache.setPendingPlaylistAudioCachePolicy(std::nullopt);
     cache.setPlaylistAudioCachePolicy(policy);
-    save(policy, *state.preferences().playlistAudioCachePreferenceDefaults);
+    save(policy, storage.preferences);
     cache.runPlaylistAudioCacheMaintenanceNow();
-    state.status().setInteractionStatus(QStringLiteral("Playlist replay audio storage set to ") +
+    storage.status.setInteractionStatus(QStringLiteral("Playlist replay audio storage set to ") +
                                         statusLabel(policy) + QLatin1Char('.'));
 }
 

@@ -15,8 +15,11 @@ namespace vz {
 
 class AppState;
 class EngineSpeedSettings;
+class PreferenceStore;
+class ReplayCache;
 class SaveFilePanel;
 class SpeechSynthesizing;
+class StatusTexts;
 class SupportCaptureStoring;
 
 namespace SpeechStorageSettings {
@@ -33,9 +36,18 @@ void applySupertonicSpeedMultiplier(AppState& state, EngineSpeedSettings& speeds
 void setPauseResumeFadeOutDurationMilliseconds(AppState& state, SpeechSynthesizing& speech,
                                                double milliseconds);
 
+// What the replay-audio limit touches: the cache's group, the store the policy is saved in and the
+// status line that confirms it.
+struct ReplayAudioStorage {
+    ReplayCache& cache;
+    PreferenceStore& preferences;
+    StatusTexts& status;
+    static ReplayAudioStorage of(AppState& state);
+};
+
 // Applies at once unless the new limit is below what the cache holds: then it only becomes pending.
-void requestPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
-void applyPlaylistAudioCachePolicy(AppState& state, PlaylistAudioCachePolicy policy);
+void requestPlaylistAudioCachePolicy(const ReplayAudioStorage& storage, PlaylistAudioCachePolicy policy);
+void applyPlaylistAudioCachePolicy(const ReplayAudioStorage& storage, PlaylistAudioCachePolicy policy);
 
 Task<void> clearSupportCapture(std::shared_ptr<SupportCaptureStoring> capture);
 // Waits for the queued capture writes (`flushWrites` resumes once they are written; none: nothing is

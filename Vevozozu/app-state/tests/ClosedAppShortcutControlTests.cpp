@@ -68,7 +68,7 @@ protected:
 TEST_F(ClosedAppTest, switchingOnStoresTellsTheHelperAndRecovers)
 {
     AppState& s = settingsState();
-    C::setClosedAppShortcutsEnabled(s, helperOf(s), true);
+    C::setClosedAppShortcutsEnabled(C::Targets::of(s), helperOf(s), true);
     EXPECT_EQ(shortcutSuite->boolValue(Shortcuts::closedAppShortcutsEnabledKey), true);
     ASSERT_EQ(notificationsPosted(), 1);
     EXPECT_EQ(notifications->posted()[0].name, QStringLiteral("com.vevozozu.shortcutHelperSettingsChanged"));
@@ -82,9 +82,9 @@ TEST_F(ClosedAppTest, switchingOnDuringARecoveryStartsNoSecondOne)
 {
     AppState& s = settingsState();
     shortcuts().setClosedAppShortcutsEnabled(true);
-    spawn(executor, C::recoverClosedAppShortcutHelper(s, helperOf(s)));
+    spawn(executor, C::recoverClosedAppShortcutHelper(s.shortcuts(), helperOf(s)));
     executor.advance(0.5);
-    C::setClosedAppShortcutsEnabled(s, helperOf(s), true);
+    C::setClosedAppShortcutsEnabled(C::Targets::of(s), helperOf(s), true);
     executor.advance(0.25);
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::checking());
     executor.advance(5);
@@ -95,9 +95,9 @@ TEST_F(ClosedAppTest, switchingOnDuringARecoveryStartsNoSecondOne)
 TEST_F(ClosedAppTest, switchingOffDuringARecoveryEndsDisabled)
 {
     AppState& s = settingsState();
-    C::setClosedAppShortcutsEnabled(s, helperOf(s), true);
+    C::setClosedAppShortcutsEnabled(C::Targets::of(s), helperOf(s), true);
     executor.advance(0.25);
-    C::setClosedAppShortcutsEnabled(s, helperOf(s), false);
+    C::setClosedAppShortcutsEnabled(C::Targets::of(s), helperOf(s), false);
     executor.advance(5);
     EXPECT_EQ(manager->disableCalls, 1);
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::disabled());
@@ -109,7 +109,7 @@ TEST_F(ClosedAppTest, aFailedDisablePutsTheSwitchBack)
     shortcutSuite->setBool(Shortcuts::closedAppShortcutsEnabledKey, true);
     manager->disableFailure = QStringLiteral("The login item could not be removed.");
     AppState& s = settingsState();
-    C::setClosedAppShortcutsEnabled(s, helperOf(s), false);
+    C::setClosedAppShortcutsEnabled(C::Targets::of(s), helperOf(s), false);
     EXPECT_EQ(shortcutSuite->boolValue(Shortcuts::closedAppShortcutsEnabledKey), false);
     executor.advance(5);
     EXPECT_TRUE(shortcuts().closedAppShortcutsEnabled());
@@ -125,9 +125,9 @@ TEST_F(ClosedAppTest, aFailedDisableAfterSwitchingOnAgainIsDropped)
     manager->disableFailure = QStringLiteral("nope");
     manager->disableSeconds = 2;
     AppState& s = settingsState();
-    C::setClosedAppShortcutsEnabled(s, helperOf(s), false);
+    C::setClosedAppShortcutsEnabled(C::Targets::of(s), helperOf(s), false);
     executor.advance(0.5);
-    C::setClosedAppShortcutsEnabled(s, helperOf(s), true);
+    C::setClosedAppShortcutsEnabled(C::Targets::of(s), helperOf(s), true);
     executor.advance(10);
     EXPECT_TRUE(shortcuts().closedAppShortcutsEnabled());
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::healthy());
@@ -137,13 +137,13 @@ TEST_F(ClosedAppTest, aLateHealthAnswerForAnOlderSwitchPositionIsDropped)
 {
     AppState& s = settingsState();
     shortcuts().setClosedAppShortcutsEnabled(true);
-    C::refreshClosedAppShortcutHelperHealth(s, helperOf(s));
+    C::refreshClosedAppShortcutHelperHealth(C::Targets::of(s), helperOf(s));
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::checking());
     shortcuts().setClosedAppShortcutsEnabled(false);
     executor.advance(5);
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::checking());
 
-    C::refreshClosedAppShortcutHelperHealth(s, helperOf(s));
+    C::refreshClosedAppShortcutHelperHealth(C::Targets::of(s), helperOf(s));
     executor.advance(5);
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::disabled());
 }
@@ -152,7 +152,7 @@ TEST_F(ClosedAppTest, recoveryWithTheSwitchOffNeverAsksTheHelper)
 {
     AppState& s = settingsState();
     shortcuts().setClosedAppShortcutsHealth(Health::checking());
-    spawn(executor, C::recoverClosedAppShortcutHelper(s, helperOf(s)));
+    spawn(executor, C::recoverClosedAppShortcutHelper(s.shortcuts(), helperOf(s)));
     executor.advance(5);
     EXPECT_EQ(manager->ensureCalls, 0);
     EXPECT_EQ(shortcuts().closedAppShortcutsHealth(), Health::disabled());

@@ -4,9 +4,11 @@
 
 #include "Vevozozu/app-state/AppStateQml.h"
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
+#include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/PlayerTexts.h"
 
 #include <QCoreApplication>
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -68,6 +70,25 @@ TEST_F(AppStateTest, AViewBindingFollowsTheStateThroughItsGroup)
 
     state().playback().setIsPlaybackPaused(true);
     EXPECT_TRUE(view->paused());
+}
+
+// The views reach each group as a constant that no binding or script may replace.
+TEST_F(AppStateTest, EveryGroupIsAReadOnlyConstantHoldingItsObject)
+{
+    const QMetaObject* meta = state().metaObject();
+    ASSERT_LT(meta->propertyOffset(), meta->propertyCount());
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        SCOPED_TRACE(property.name());
+        EXPECT_TRUE(property.isConstant());
+        EXPECT_FALSE(property.isWritable());
+        EXPECT_FALSE(property.write(&state(), QVariant::fromValue<QObject*>(nullptr)));
+        const QVariant value = property.read(&state());
+        ASSERT_TRUE(value.metaType().flags() & QMetaType::PointerToQObject);
+        EXPECT_NE(value.value<QObject*>(), nullptr);
+    }
+    EXPECT_EQ(state().property("player").value<QObject*>(), static_cast<QObject*>(&state().player()));
+    EXPECT_EQ(state().property("look").value<QObject*>(), static_cast<QObject*>(&state().look()));
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(PermissionTest, trustedAccessibilityShowsNoGuidanceButStillPromptsOnce)
 {
     privacy->trusted = privacy->trustedAfterPrompt = true;
     AppState& s = settingsState();
-    R::requestAccessibilityPermission(s, *s.services().privacyAccess,
+    R::requestAccessibilityPermission(s.permissions(), s.status(), *s.services().privacyAccess,
                                       *s.services().permissionGuidancePresenter);
     EXPECT_TRUE(guidance->shown.isEmpty());
     EXPECT_EQ(privacy->calls, (QStringList{"axCheck", "axPrompt"}));
@@ -147,7 +147,7 @@ TEST_F(PermissionTest, dismissedGuidanceLeavesOnlyTheExplanation)
 {
     guidance->proceed = false;
     AppState& s = settingsState();
-    R::requestAccessibilityPermission(s, *s.services().privacyAccess,
+    R::requestAccessibilityPermission(s.permissions(), s.status(), *s.services().privacyAccess,
                                       *s.services().permissionGuidancePresenter);
     EXPECT_EQ(guidance->shown, QList{PermissionGuidanceKind::readSelection});
     EXPECT_EQ(privacy->calls, QStringList{"axCheck"});
@@ -159,7 +159,7 @@ TEST_F(PermissionTest, accessibilityGrantedByThePrompt)
 {
     privacy->trustedAfterPrompt = true;
     AppState& s = settingsState();
-    R::requestAccessibilityPermission(s, *s.services().privacyAccess,
+    R::requestAccessibilityPermission(s.permissions(), s.status(), *s.services().privacyAccess,
                                       *s.services().permissionGuidancePresenter);
     EXPECT_EQ(s.permissions().accessibilityPermissionState(), AccessibilityPermissionState::granted);
     EXPECT_EQ(s.status().captureStatus(), QStringLiteral("Accessibility access is enabled."));
@@ -169,7 +169,7 @@ TEST_F(PermissionTest, screenCaptureGrantedOnTheSecondCheckOpensNoSettings)
 {
     privacy->screenAnswers = {false, true};
     AppState& s = settingsState();
-    R::requestScreenRecordingPermission(s, *s.services().privacyAccess,
+    R::requestScreenRecordingPermission(s.permissions(), s.status(), *s.services().privacyAccess,
                                         *s.services().permissionGuidancePresenter);
     EXPECT_EQ(privacy->calls, (QStringList{"screenCheck", "screenRequest", "screenCheck"}));
     EXPECT_EQ(s.permissions().screenRecordingPermissionState(), ScreenRecordingPermissionState::granted);
@@ -180,7 +180,7 @@ TEST_F(PermissionTest, screenCaptureStillMissingOpensTheSettingsAndSaysSo)
 {
     privacy->session = DesktopSessionType::wayland;
     AppState& s = settingsState();
-    R::requestScreenRecordingPermission(s, *s.services().privacyAccess,
+    R::requestScreenRecordingPermission(s.permissions(), s.status(), *s.services().privacyAccess,
                                         *s.services().permissionGuidancePresenter);
     EXPECT_EQ(privacy->calls, (QStringList{"screenCheck", "screenRequest", "screenCheck", "openSettings"}));
     EXPECT_EQ(guidance->shown, QList{PermissionGuidanceKind::ocrCapture});

@@ -95,12 +95,12 @@ protected:
 TEST_F(CachePolicyTest, aLimitBelowWhatIsStoredWaitsForConfirmation)
 {
     AppState& s = withUsedBytes(3'000'000'000);
-    S::requestPlaylistAudioCachePolicy(s, P::fiveGigabytes);
+    S::requestPlaylistAudioCachePolicy(S::ReplayAudioStorage::of(s), P::fiveGigabytes);
     EXPECT_EQ(s.replayCache().playlistAudioCachePolicy(), P::fiveGigabytes);
     EXPECT_EQ(storedPolicy(), QStringLiteral("fiveGigabytes"));
     EXPECT_EQ(s.status().interactionStatus(), QStringLiteral("Playlist replay audio storage set to 5 GB."));
 
-    S::requestPlaylistAudioCachePolicy(s, P::twoGigabytes);
+    S::requestPlaylistAudioCachePolicy(S::ReplayAudioStorage::of(s), P::twoGigabytes);
     EXPECT_EQ(s.replayCache().pendingPlaylistAudioCachePolicy(), P::twoGigabytes);
     EXPECT_EQ(s.replayCache().playlistAudioCachePolicy(), P::fiveGigabytes);
     EXPECT_EQ(storedPolicy(), QStringLiteral("fiveGigabytes"));
@@ -108,7 +108,7 @@ TEST_F(CachePolicyTest, aLimitBelowWhatIsStoredWaitsForConfirmation)
 
     // The current policy again only withdraws the question.
     s.status().setInteractionStatus(QStringLiteral("x"));
-    S::requestPlaylistAudioCachePolicy(s, P::fiveGigabytes);
+    S::requestPlaylistAudioCachePolicy(S::ReplayAudioStorage::of(s), P::fiveGigabytes);
     EXPECT_FALSE(s.replayCache().pendingPlaylistAudioCachePolicy());
     EXPECT_EQ(s.status().interactionStatus(), QStringLiteral("x"));
 }
@@ -116,10 +116,10 @@ TEST_F(CachePolicyTest, aLimitBelowWhatIsStoredWaitsForConfirmation)
 TEST_F(CachePolicyTest, disabledWaitsWhileAnyByteIsStoredAndSmartNeverWaits)
 {
     AppState& s = withUsedBytes(1);
-    S::requestPlaylistAudioCachePolicy(s, P::disabled);
+    S::requestPlaylistAudioCachePolicy(S::ReplayAudioStorage::of(s), P::disabled);
     EXPECT_EQ(s.replayCache().pendingPlaylistAudioCachePolicy(), P::disabled);
     withUsedBytes(90'000'000'000);
-    S::requestPlaylistAudioCachePolicy(s, P::smart);
+    S::requestPlaylistAudioCachePolicy(S::ReplayAudioStorage::of(s), P::smart);
     EXPECT_EQ(s.replayCache().playlistAudioCachePolicy(), P::smart);
     EXPECT_FALSE(s.replayCache().pendingPlaylistAudioCachePolicy());
     EXPECT_EQ(storedPolicy(), QStringLiteral("smart"));
@@ -128,8 +128,8 @@ TEST_F(CachePolicyTest, disabledWaitsWhileAnyByteIsStoredAndSmartNeverWaits)
 TEST_F(CachePolicyTest, applyingClearsAnyPendingPolicyAndReportsItsTitle)
 {
     AppState& s = withUsedBytes(3'000'000'000);
-    S::requestPlaylistAudioCachePolicy(s, P::twoGigabytes);
-    S::applyPlaylistAudioCachePolicy(s, P::disabled);
+    S::requestPlaylistAudioCachePolicy(S::ReplayAudioStorage::of(s), P::twoGigabytes);
+    S::applyPlaylistAudioCachePolicy(S::ReplayAudioStorage::of(s), P::disabled);
     EXPECT_FALSE(s.replayCache().pendingPlaylistAudioCachePolicy());
     EXPECT_EQ(storedPolicy(), QStringLiteral("disabled"));
     EXPECT_EQ(s.status().interactionStatus(),
@@ -144,7 +144,7 @@ TEST_F(CachePolicyTest, eachAppliedPolicyIsReportedByItsStatusLabel)
           std::pair{P::tenGigabytes, "10 GB"}, std::pair{P::twentyFiveGigabytes, "25 GB"},
           std::pair{P::smart, "Smart \u2014 Protect Free Space"},
           std::pair{P::disabled, "Don't Save Replay Audio"}}) {
-        S::applyPlaylistAudioCachePolicy(s, policy);
+        S::applyPlaylistAudioCachePolicy(S::ReplayAudioStorage::of(s), policy);
         EXPECT_EQ(s.status().interactionStatus(),
                   QStringLiteral("Playlist replay audio storage set to ") + QString::fromUtf8(label) + u'.');
     }

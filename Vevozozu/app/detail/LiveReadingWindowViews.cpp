@@ -48,7 +48,8 @@ ReadNowOverlayRootViewOptions liveReadingWindowViews(LiveAppState& live, Prefere
     panes.gettingStarted = [&state = *live.state, showSettings = std::move(showReadNowBarSettingsWindow)](
                                QQmlEngine& engine, QObject* parent) {
         installOnboardingViews(engine, &state.look());
-        auto* model = new HugeReadingGettingStartedModel(state, showSettings, parent);
+        auto* model = new HugeReadingGettingStartedModel({state.shortcuts(), state.look(), state.status()},
+                                                         showSettings, parent);
         return ReadNowOverlayPanelView{
             QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml")),
             {{QStringLiteral("gettingStarted"), QVariant::fromValue<QObject*>(model)}}};

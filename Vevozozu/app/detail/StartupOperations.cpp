@@ -75,7 +75,8 @@ Task<void> LiveStartupOperations::recoverClosedAppShortcutHelper()
     if (m_state) {
         // Named: a braced temporary in a co_await expression is destroyed twice by this compiler.
         ClosedAppShortcutControl::Helper helper = m_deps.closedAppShortcutHelper;
-        co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state, std::move(helper));
+        co_await ClosedAppShortcutControl::recoverClosedAppShortcutHelper(m_state->shortcuts(),
+                                                                          std::move(helper));
     }
 }
 

@@ -162,7 +162,8 @@ TEST_F(LivePlaybackTest, APolicyChangeTrimsThroughTheCoordinatorWhoseFailedCheck
     QStringList lines;
     QObject::connect(&state().status(), &StatusTexts::interactionStatusChanged,
                      [&] { lines << state().status().interactionStatus(); });
-    SpeechStorageSettings::applyPlaylistAudioCachePolicy(state(), PlaylistAudioCachePolicy::fiveGigabytes);
+    SpeechStorageSettings::applyPlaylistAudioCachePolicy(
+        SpeechStorageSettings::ReplayAudioStorage::of(state()), PlaylistAudioCachePolicy::fiveGigabytes);
     EXPECT_EQ(failing->scans, 1);
     EXPECT_FALSE(gate->persistentCachingAllowed());
     EXPECT_FALSE(state().replayCache().playlistAudioCacheStatus().persistentCachingAllowed);

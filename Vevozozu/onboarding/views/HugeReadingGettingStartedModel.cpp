@@ -1,7 +1,6 @@
 #include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
 
 #include "Vevozozu/app-shortcuts/ShortcutKeycaps.h"
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
@@ -52,31 +51,31 @@ HugeReadingGettingStartedContent::make(const KeyboardShortcutConfiguration& conf
 }
 
 HugeReadingGettingStartedModel::HugeReadingGettingStartedModel(
-    AppState& state, std::function<void()> showReadNowBarSettingsWindow, QObject* parent)
-    : QObject(parent), m_state(&state),
-      m_showReadNowBarSettingsWindow(std::move(showReadNowBarSettingsWindow)), m_shortcutGuidance(state)
+    Groups groups, std::function<void()> showReadNowBarSettingsWindow, QObject* parent)
+    : QObject(parent), m_shortcuts(&groups.shortcuts), m_look(&groups.look), m_status(&groups.status),
+      m_showReadNowBarSettingsWindow(std::move(showReadNowBarSettingsWindow)),
+      m_shortcutGuidance(groups.shortcuts)
 {
     connect(&m_shortcutGuidance, &DesktopShortcutGuidanceModel::changed, this,
             &HugeReadingGettingStartedModel::changed);
-    connect(&state.shortcuts(), &Shortcuts::keyboardShortcutConfigurationChanged, this,
+    connect(&groups.shortcuts, &Shortcuts::keyboardShortcutConfigurationChanged, this,
             &HugeReadingGettingStartedModel::changed);
-    connect(&state.look(), &PlayerLook::menuBarStatusIconChanged, this,
+    connect(&groups.look, &PlayerLook::menuBarStatusIconChanged, this,
             &HugeReadingGettingStartedModel::changed);
 }
 
 HugeReadingGettingStartedContent HugeReadingGettingStartedModel::content() const
 {
-    return m_state
-               ? HugeReadingGettingStartedContent::make(m_state->shortcuts().keyboardShortcutConfiguration())
-               : HugeReadingGettingStartedContent{};
+    return m_shortcuts ? HugeReadingGettingStartedContent::make(m_shortcuts->keyboardShortcutConfiguration())
+                       : HugeReadingGettingStartedContent{};
 }
 
 QVariantList HugeReadingGettingStartedModel::rows() const
 {
     QVariantList rows;
-    if (!m_state)
+    if (!m_shortcuts)
         return rows;
-    const KeyboardShortcutConfiguration& configuration = m_state->shortcuts().keyboardShortcutConfiguration();
+    const KeyboardShortcutConfiguration& configuration = m_shortcuts->keyboardShortcutConfiguration();
     for (const Row& row : content().shortcutRows)
         rows.append(QVariantMap{
             {QStringLiteral("kind"), row.id()},
@@ -104,7 +103,7 @@ bool HugeReadingGettingStartedModel::showsChangeShortcuts() const
 
 QString HugeReadingGettingStartedModel::statusIcon() const
 {
-    return m_state ? rawValue(m_state->look().menuBarStatusIcon()) : QString();
+    return m_look ? rawValue(m_look->menuBarStatusIcon()) : QString();
 }
 
 QString HugeReadingGettingStartedModel::trayText()
@@ -116,9 +115,9 @@ QString HugeReadingGettingStartedModel::trayText()
 
 void HugeReadingGettingStartedModel::openShortcutSettings()
 {
-    if (!m_state || !m_showReadNowBarSettingsWindow)
+    if (!m_status || !m_showReadNowBarSettingsWindow)
         return;
-    m_state->status().setRequestedSettingsSection(SettingsSection::shortcuts);
+    m_status->setRequestedSettingsSection(SettingsSection::shortcuts);
     m_showReadNowBarSettingsWindow();
 }
 

@@ -18,7 +18,9 @@
 
 namespace vz {
 
-class AppState;
+class PlayerLook;
+class Shortcuts;
+class StatusTexts;
 
 struct HugeReadingGettingStartedContent {
     struct ShortcutRow {
@@ -60,9 +62,16 @@ class HugeReadingGettingStartedModel : public QObject {
     Q_PROPERTY(QObject* shortcutGuidance READ shortcutGuidance CONSTANT)
 
 public:
+    // What the page reads and asks: the shortcuts it lists, the tray icon it shows, and the status group
+    // that takes the requested settings section.
+    struct Groups {
+        Shortcuts& shortcuts;
+        PlayerLook& look;
+        StatusTexts& status;
+    };
     // `showReadNowBarSettingsWindow` shows the settings window at the requested section; none: the
     // application cannot show them.
-    explicit HugeReadingGettingStartedModel(AppState& state,
+    explicit HugeReadingGettingStartedModel(Groups groups,
                                             std::function<void()> showReadNowBarSettingsWindow = {},
                                             QObject* parent = nullptr);
 
@@ -83,7 +92,10 @@ signals:
     void changed();
 
 private:
-    QPointer<AppState> m_state;
+    // The page may outlive the state at shutdown; it then shows and asks nothing.
+    QPointer<Shortcuts> m_shortcuts;
+    QPointer<PlayerLook> m_look;
+    QPointer<StatusTexts> m_status;
     std::function<void()> m_showReadNowBarSettingsWindow;
     DesktopShortcutGuidanceModel m_shortcutGuidance;
 };

@@ -42,14 +42,14 @@ OnboardingWindowModel::OnboardingWindowModel(Dependencies dependencies, QObject*
     Q_ASSERT(m_deps.state && m_deps.onboarding && m_deps.shortcuts);
     AppState& state = *m_deps.state;
     m_readSelectionEditor = std::make_unique<KeyboardShortcutAssignmentEditorModel>(
-        *m_deps.shortcuts, state, QList<AppShortcutKind>{AppShortcutKind::readSelection}, false);
+        *m_deps.shortcuts, state.shortcuts(), QList<AppShortcutKind>{AppShortcutKind::readSelection}, false);
     m_ocrCaptureEditor = std::make_unique<KeyboardShortcutAssignmentEditorModel>(
-        *m_deps.shortcuts, state, QList<AppShortcutKind>{AppShortcutKind::ocrCapture}, false);
+        *m_deps.shortcuts, state.shortcuts(), QList<AppShortcutKind>{AppShortcutKind::ocrCapture}, false);
     for (KeyboardShortcutAssignmentEditorModel* editor :
          {m_readSelectionEditor.get(), m_ocrCaptureEditor.get()})
         editor->setHidesUndeliveredShortcuts(true);
 
-    m_shortcutGuidance = std::make_unique<DesktopShortcutGuidanceModel>(state);
+    m_shortcutGuidance = std::make_unique<DesktopShortcutGuidanceModel>(state.shortcuts());
     // The last page's sentence says what works on this desktop.
     connect(m_shortcutGuidance.get(), &DesktopShortcutGuidanceModel::changed, this,
             &OnboardingWindowModel::changed);

@@ -1,42 +1,42 @@
 #include "Vevozozu/player-chrome/detail/ReadNowPlaybackConflictChooser.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/PlaybackConflicts.h"
 #include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/player-views/ReadNowBarTheme.h"
+#include "platform/async/Executor.h"
 
 #include <algorithm>
 
 namespace vz {
 
 ReadNowPlaybackConflictChooser::ReadNowPlaybackConflictChooser(
-    AppState& state, std::shared_ptr<ReadNowPlaybackConflictChoices> choices, bool reduceMotion)
-    : m_state(&state), m_choices(std::move(choices)), m_reduceMotion(reduceMotion)
+    PlaybackConflicts& conflicts, PlayerLook& look, Executor& executor,
+    std::shared_ptr<ReadNowPlaybackConflictChoices> choices, bool reduceMotion)
+    : m_conflicts(&conflicts), m_look(&look), m_executor(executor), m_choices(std::move(choices)),
+      m_reduceMotion(reduceMotion)
 {
-    PlaybackConflicts& conflicts = state.conflicts();
     connect(&conflicts, &PlaybackConflicts::pendingPlaybackConflictRequestChanged, this,
             &ReadNowPlaybackConflictChooser::changed);
     connect(&conflicts, &PlaybackConflicts::automaticallyAddedPlaybackConflictReadsChanged, this,
             &ReadNowPlaybackConflictChooser::changed);
-    connect(&state.look(), &PlayerLook::readNowOverlayBarThemeChanged, this,
+    connect(&look, &PlayerLook::readNowOverlayBarThemeChanged, this,
             &ReadNowPlaybackConflictChooser::changed);
 }
 
 QString ReadNowPlaybackConflictChooser::previewText() const
 {
-    if (!m_state)
+    if (!m_conflicts)
         return {};
-    const auto& pending = m_state->conflicts().pendingPlaybackConflictRequest();
+    const auto& pending = m_conflicts->pendingPlaybackConflictRequest();
     return pending ? pending->previewText() : QString();
 }
 
 QVariantList ReadNowPlaybackConflictChooser::addedReads() const
 {
     QVariantList reads;
-    if (!m_state)
+    if (!m_conflicts)
         return reads;
-    for (const PlaybackConflictReadPreview& read :
-         m_state->conflicts().automaticallyAddedPlaybackConflictReads())
+    for (const PlaybackConflictReadPreview& read : m_conflicts->automaticallyAddedPlaybackConflictReads())
         reads.append(QVariantMap{{QStringLiteral("id"), read.id.toString(QUuid::WithoutBraces)},
                                  {QStringLiteral("text"), read.text}});
     return reads;
@@ -44,12 +44,12 @@ QVariantList ReadNowPlaybackConflictChooser::addedReads() const
 
 int ReadNowPlaybackConflictChooser::addedCount() const
 {
-    return m_state ? int(m_state->conflicts().automaticallyAddedPlaybackConflictReads().size()) : 0;
+    return m_conflicts ? int(m_conflicts->automaticallyAddedPlaybackConflictReads().size()) : 0;
 }
 
 ReadNowBarTheme ReadNowPlaybackConflictChooser::barTheme() const
 {
-    return m_state ? m_state->look().readNowOverlayBarTheme() : readNowBarTheme::defaultTheme;
+    return m_look ? m_look->readNowOverlayBarTheme() : readNowBarTheme::defaultTheme;
 }
 
 QString ReadNowPlaybackConflictChooser::theme() const
@@ -78,20 +78,20 @@ void ReadNowPlaybackConflictChooser::setShowingHelp(bool showing)
 // On the loop's next turn, so the view never waits for the choice.
 void ReadNowPlaybackConflictChooser::addToPlaylist()
 {
-    if (m_state && m_choices)
-        m_state->executor().post([choices = m_choices] { choices->addPendingConflictReadToPlaylist(); });
+    if (m_conflicts && m_choices)
+        m_executor.post([choices = m_choices] { choices->addPendingConflictReadToPlaylist(); });
 }
 
 void ReadNowPlaybackConflictChooser::playNow()
 {
-    if (m_state && m_choices)
-        m_state->executor().post([choices = m_choices] { choices->playPendingConflictReadNow(); });
+    if (m_conflicts && m_choices)
+        m_executor.post([choices = m_choices] { choices->playPendingConflictReadNow(); });
 }
 
 void ReadNowPlaybackConflictChooser::cancel()
 {
-    if (m_state && m_choices)
-        m_state->executor().post([choices = m_choices] { choices->discardPendingConflictRead(); });
+    if (m_conflicts && m_choices)
+        m_executor.post([choices = m_choices] { choices->discardPendingConflictRead(); });
 }
 
 double readNowPlaybackConflictPanelHeight(qsizetype addedCount)

@@ -14,7 +14,9 @@
 
 namespace vz {
 
-class AppState;
+class Executor;
+class PlaybackConflicts;
+class PlayerLook;
 
 // Read start's three answers to a waiting read; each does nothing when no read waits. Adding and playing
 // start work that read start owns (a chooser goes with its panel, which the choice itself may close).
@@ -40,7 +42,10 @@ class ReadNowPlaybackConflictChooser : public QObject {
     Q_PROPERTY(bool isShowingHelp READ isShowingHelp WRITE setShowingHelp NOTIFY isShowingHelpChanged)
 
 public:
-    ReadNowPlaybackConflictChooser(AppState& state, std::shared_ptr<ReadNowPlaybackConflictChoices> choices,
+    // Follows the waiting read and the added reads in `conflicts` and the theme in `look`; the choices run
+    // on `executor`'s next turn.
+    ReadNowPlaybackConflictChooser(PlaybackConflicts& conflicts, PlayerLook& look, Executor& executor,
+                                   std::shared_ptr<ReadNowPlaybackConflictChoices> choices,
                                    bool reduceMotion = false);
 
     QString previewText() const;
@@ -67,7 +72,10 @@ signals:
     void isShowingHelpChanged();
 
 private:
-    QPointer<AppState> m_state;
+    // The panel may outlive the state at shutdown; the chooser then shows and does nothing.
+    QPointer<PlaybackConflicts> m_conflicts;
+    QPointer<PlayerLook> m_look;
+    Executor& m_executor;
     std::shared_ptr<ReadNowPlaybackConflictChoices> m_choices;
     bool m_reduceMotion;
     bool m_isShowingHelp = false;

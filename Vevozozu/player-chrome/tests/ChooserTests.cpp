@@ -17,7 +17,7 @@ class Chooser : public ChromeTest {};
 
 TEST_F(Chooser, FollowsTheWaitingReadTheAddedReadsAndTheTheme)
 {
-    ReadNowPlaybackConflictChooser chooser(*state, choices);
+    ReadNowPlaybackConflictChooser chooser(state->conflicts(), state->look(), state->executor(), choices);
     EXPECT_EQ(chooser.previewText(), QString()); // nothing waiting: an empty line
     EXPECT_EQ(chooser.addedCount(), 0);
     EXPECT_TRUE(chooser.usesMaterial());
@@ -38,7 +38,7 @@ TEST_F(Chooser, FollowsTheWaitingReadTheAddedReadsAndTheTheme)
 
 TEST_F(Chooser, ChoicesRunOnTheLoopNotInline)
 {
-    ReadNowPlaybackConflictChooser chooser(*state, choices);
+    ReadNowPlaybackConflictChooser chooser(state->conflicts(), state->look(), state->executor(), choices);
     chooser.addToPlaylist();
     chooser.playNow();
     chooser.cancel();

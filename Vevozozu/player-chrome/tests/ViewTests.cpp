@@ -55,7 +55,7 @@ TEST_F(ChromeViews, ChooserShowsTheWaitingReadAndTheAddedReadsAndItsButtonsReach
     state->conflicts().setPendingPlaybackConflictRequest(
         conflictRequest(QStringLiteral("A new read arrives")));
     addAutomaticallyAdded(1);
-    ReadNowPlaybackConflictChooser chooser(*state, choices);
+    ReadNowPlaybackConflictChooser chooser(state->conflicts(), state->look(), state->executor(), choices);
     ASSERT_TRUE(load(QStringLiteral("ReadNowPlaybackConflictView.qml"),
                      {{QStringLiteral("chooser"), QVariant::fromValue<QObject*>(&chooser)}}));
     root->setHeight(readNowPlaybackConflictPanelHeight(1));
@@ -94,7 +94,7 @@ TEST_F(ChromeViews, ChooserShowsTheWaitingReadAndTheAddedReadsAndItsButtonsReach
 
 TEST_F(ChromeViews, ChooserWithoutAddedReadsHidesTheList)
 {
-    ReadNowPlaybackConflictChooser chooser(*state, choices);
+    ReadNowPlaybackConflictChooser chooser(state->conflicts(), state->look(), state->executor(), choices);
     ASSERT_TRUE(load(QStringLiteral("ReadNowPlaybackConflictView.qml"),
                      {{QStringLiteral("chooser"), QVariant::fromValue<QObject*>(&chooser)}}));
     EXPECT_FALSE(item("readNowPlaybackConflictAdded")->isVisible());
@@ -130,7 +130,7 @@ TEST_F(ChromeViews, NoticeShowsItsTextsUnchangedInItsMeasuredSizeAndOKAcknowledg
 // keeps its look.
 TEST_F(ChromeViews, WindowSurfacesAreOpaqueAndSquareWithoutACompositingManager)
 {
-    ReadNowPlaybackConflictChooser chooser(*state, choices);
+    ReadNowPlaybackConflictChooser chooser(state->conflicts(), state->look(), state->executor(), choices);
     const auto layout = ReadNowActionNoticeLayout::fromTextHeights(18, 16, 900.0);
     ReadNowActionNotice notice({QStringLiteral("Book reading paused"), QStringLiteral("Read on later."),
                                 MenuBarActionFeedback::Kind::bookReadingSuspension},

@@ -8,7 +8,6 @@
 // saved stays for a later launch. Main thread only (the workers touch only the
 // inbox); made with make_shared, since its tasks hold it.
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"
 #include "Vevozozu/read-actions/ReadNowStarting.h"
@@ -20,6 +19,8 @@
 #include <memory>
 
 namespace vz {
+
+class AppState;
 
 class BrowserArticleImport : public std::enable_shared_from_this<BrowserArticleImport> {
 public:

@@ -2,6 +2,7 @@
 // The speech-text pipeline's and the read actions' collaborators taken from a test state's services, as
 // the composition root takes them from the live state's.
 
+#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/read-actions/DraftReaderActions.h"
 #include "Vevozozu/read-actions/ReadActions.h"

@@ -2,6 +2,7 @@
 // selection of a window that exposes no text, and the copy keystroke into a window that only answers
 // Ctrl+C, with the user's clipboard back afterwards.
 
+#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/ReaderHelper.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/chunking/ReadSourceCoding.h"

@@ -2,7 +2,6 @@
 
 #include "Vevozozu/app-shortcuts/KeyboardShortcutAssignmentEditorModel.h"
 #include "Vevozozu/app-shortcuts/ShortcutHelperLoginItemController.h"
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/settings/ClosedAppShortcutControl.h"
 #include "Vevozozu/onboarding/PermissionGuidance.h"
@@ -24,19 +23,21 @@ bool isPlain(const ShortcutHelperHealth& health, Plain plain)
 
 } // namespace
 
-KeyboardShortcutsPaneModel::KeyboardShortcutsPaneModel(AppShortcuts& shortcuts, AppState& state,
+KeyboardShortcutsPaneModel::KeyboardShortcutsPaneModel(AppShortcuts& shortcuts,
+                                                       ClosedAppShortcutControl::Targets closedApp,
                                                        std::function<bool(const QUrl&)> openURL,
                                                        DesktopSessionType session,
                                                        ClosedAppShortcutControl::Helper helper,
                                                        QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state), m_session(session), m_helper(std::move(helper)),
+    : SettingsPaneModel(parent), m_closedApp(closedApp), m_shortcutGroup(&closedApp.shortcuts),
+      m_session(session), m_helper(std::move(helper)),
       m_editor(std::make_unique<KeyboardShortcutAssignmentEditorModel>(
-          shortcuts, state,
+          shortcuts, closedApp.shortcuts,
           QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
           true)),
       m_openURL(std::move(openURL))
 {
-    observe({&state.shortcuts()});
+    observe({&closedApp.shortcuts});
 }
 
 KeyboardShortcutsPaneModel::~KeyboardShortcutsPaneModel() = default;
@@ -54,12 +55,12 @@ QString KeyboardShortcutsPaneModel::closedAppToggleTitle()
 
 bool KeyboardShortcutsPaneModel::closedAppShortcutsEnabled() const
 {
-    return m_state->shortcuts().closedAppShortcutsEnabled();
+    return m_shortcutGroup->closedAppShortcutsEnabled();
 }
 
 QVariantMap KeyboardShortcutsPaneModel::healthIndicator() const
 {
-    const ShortcutHelperHealth& health = m_state->shortcuts().closedAppShortcutsHealth();
+    const ShortcutHelperHealth& health = m_shortcutGroup->closedAppShortcutsHealth();
     QString symbol = QStringLiteral("exclamationmark.triangle.fill");
     QString tone = QStringLiteral("warning");
     if (!std::holds_alternative<Plain>(health.state)) {
@@ -78,12 +79,12 @@ QVariantMap KeyboardShortcutsPaneModel::healthIndicator() const
     return {{QStringLiteral("message"), ShortcutHelperHealthText::message(health)},
             {QStringLiteral("symbol"), symbol},
             {QStringLiteral("tone"), tone},
-            {QStringLiteral("progressing"), m_state->shortcuts().closedAppShortcutsRecoveryIsRunning()}};
+            {QStringLiteral("progressing"), m_shortcutGroup->closedAppShortcutsRecoveryIsRunning()}};
 }
 
 bool KeyboardShortcutsPaneModel::showsRepairActions() const
 {
-    const ShortcutHelperHealth& health = m_state->shortcuts().closedAppShortcutsHealth();
+    const ShortcutHelperHealth& health = m_shortcutGroup->closedAppShortcutsHealth();
     return closedAppShortcutsEnabled() && !isPlain(health, Plain::disabled) &&
            !isPlain(health, Plain::checking) && !isPlain(health, Plain::healthy);
 }
@@ -91,7 +92,7 @@ bool KeyboardShortcutsPaneModel::showsRepairActions() const
 bool KeyboardShortcutsPaneModel::showsApprovalHelp() const
 {
     return showsRepairActions() &&
-           isPlain(m_state->shortcuts().closedAppShortcutsHealth(), Plain::requiresApproval);
+           isPlain(m_shortcutGroup->closedAppShortcutsHealth(), Plain::requiresApproval);
 }
 
 QString KeyboardShortcutsPaneModel::approvalHelpIntro() const
@@ -110,17 +111,18 @@ QStringList KeyboardShortcutsPaneModel::approvalSteps() const
 
 bool KeyboardShortcutsPaneModel::canRetryHelper() const
 {
-    return !m_state->shortcuts().closedAppShortcutsRecoveryIsRunning();
+    return !m_shortcutGroup->closedAppShortcutsRecoveryIsRunning();
 }
 
 void KeyboardShortcutsPaneModel::setClosedAppShortcutsEnabled(bool enabled)
 {
-    ClosedAppShortcutControl::setClosedAppShortcutsEnabled(*m_state, m_helper, enabled);
+    ClosedAppShortcutControl::setClosedAppShortcutsEnabled(m_closedApp, m_helper, enabled);
 }
 
 void KeyboardShortcutsPaneModel::retryHelper()
 {
-    m_state->tasks().spawn(ClosedAppShortcutControl::recoverClosedAppShortcutHelper(*m_state, m_helper));
+    m_closedApp.tasks.spawn(
+        ClosedAppShortcutControl::recoverClosedAppShortcutHelper(m_closedApp.shortcuts, m_helper));
 }
 
 void KeyboardShortcutsPaneModel::openAutostartFolder()

@@ -17,7 +17,6 @@
 namespace vz {
 
 class AppShortcuts;
-class AppState;
 class KeyboardShortcutAssignmentEditorModel;
 
 class KeyboardShortcutsPaneModel final : public SettingsPaneModel {
@@ -35,8 +34,8 @@ class KeyboardShortcutsPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(bool canRetryHelper READ canRetryHelper NOTIFY changed)
 public:
     // openURL shows a folder in the file manager; the approval help is worded for the desktop session;
-    // the closed-app switch and its repair go to `helper`.
-    KeyboardShortcutsPaneModel(AppShortcuts& shortcuts, AppState& state,
+    // the closed-app switch and its repair go to `helper`, shown and stored through `closedApp`.
+    KeyboardShortcutsPaneModel(AppShortcuts& shortcuts, ClosedAppShortcutControl::Targets closedApp,
                                std::function<bool(const QUrl&)> openURL, DesktopSessionType session,
                                ClosedAppShortcutControl::Helper helper, QObject* parent = nullptr);
     ~KeyboardShortcutsPaneModel() override;
@@ -59,7 +58,9 @@ public:
     Q_INVOKABLE void openAutostartFolder();
 
 private:
-    QPointer<AppState> m_state;
+    ClosedAppShortcutControl::Targets m_closedApp;
+    // The window may outlive the state at shutdown.
+    QPointer<Shortcuts> m_shortcutGroup;
     DesktopSessionType m_session;
     ClosedAppShortcutControl::Helper m_helper;
     std::unique_ptr<KeyboardShortcutAssignmentEditorModel> m_editor;

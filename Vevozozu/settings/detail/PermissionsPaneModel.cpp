@@ -1,7 +1,7 @@
 #include "Vevozozu/settings/detail/PermissionsPaneModel.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/Permissions.h"
+#include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/ReadinessAndPermissions.h"
 #include "Vevozozu/settings/detail/SettingsSystemStatus.h"
 #include "Vevozozu/shell/InterfaceIdentifiers.h"
@@ -33,22 +33,24 @@ QString screenRecordingPermissionExplanation(ScreenRecordingPermissionState stat
                                  "screen region for OCR.");
 }
 
-PermissionsPaneModel::PermissionsPaneModel(AppState& state, std::shared_ptr<PrivacyAccess> access,
+PermissionsPaneModel::PermissionsPaneModel(Permissions& permissions, StatusTexts& status,
+                                           std::shared_ptr<PrivacyAccess> access,
                                            std::shared_ptr<PermissionGuidancePresenting> guidance,
                                            QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state), m_access(std::move(access)), m_guidance(std::move(guidance))
+    : SettingsPaneModel(parent), m_permissions(&permissions), m_status(&status), m_access(std::move(access)),
+      m_guidance(std::move(guidance))
 {
-    observe({&state.permissions()});
+    observe({&permissions});
 }
 
 bool PermissionsPaneModel::accessibilityGranted() const
 {
-    return m_state->permissions().accessibilityPermissionState() == AccessibilityPermissionState::granted;
+    return m_permissions->accessibilityPermissionState() == AccessibilityPermissionState::granted;
 }
 
 QString PermissionsPaneModel::accessibilityExplanation() const
 {
-    return accessibilityPermissionExplanation(m_state->permissions().accessibilityPermissionState()) +
+    return accessibilityPermissionExplanation(m_permissions->accessibilityPermissionState()) +
            QStringLiteral(" On this desktop it reads the selection through the accessibility bus: Prompt For "
                           "Accessibility Access switches on assistive technologies, which the desktop's "
                           "Settings > Accessibility can also turn on or off.");
@@ -56,13 +58,13 @@ QString PermissionsPaneModel::accessibilityExplanation() const
 
 bool PermissionsPaneModel::screenRecordingGranted() const
 {
-    return m_state->permissions().screenRecordingPermissionState() == ScreenRecordingPermissionState::granted;
+    return m_permissions->screenRecordingPermissionState() == ScreenRecordingPermissionState::granted;
 }
 
 QString PermissionsPaneModel::screenRecordingExplanation() const
 {
     const QString sentence =
-        screenRecordingPermissionExplanation(m_state->permissions().screenRecordingPermissionState());
+        screenRecordingPermissionExplanation(m_permissions->screenRecordingPermissionState());
     if (m_access->sessionType() == DesktopSessionType::wayland)
         return sentence + QStringLiteral(" In a Wayland session each capture goes through the desktop's "
                                          "screenshot portal, which asks for your consent itself.");
@@ -72,22 +74,24 @@ QString PermissionsPaneModel::screenRecordingExplanation() const
 
 void PermissionsPaneModel::promptForAccessibility()
 {
-    ReadinessAndPermissions::requestAccessibilityPermission(*m_state, *m_access, *m_guidance);
+    ReadinessAndPermissions::requestAccessibilityPermission(*m_permissions, *m_status, *m_access,
+                                                            *m_guidance);
 }
 
 void PermissionsPaneModel::refreshAccessibility()
 {
-    SettingsSystemStatus::refreshAccessibilityPermissionState(*m_state, *m_access);
+    SettingsSystemStatus::refreshAccessibilityPermissionState(*m_permissions, *m_access);
 }
 
 void PermissionsPaneModel::promptForScreenRecording()
 {
-    ReadinessAndPermissions::requestScreenRecordingPermission(*m_state, *m_access, *m_guidance);
+    ReadinessAndPermissions::requestScreenRecordingPermission(*m_permissions, *m_status, *m_access,
+                                                              *m_guidance);
 }
 
 void PermissionsPaneModel::refreshScreenRecording()
 {
-    SettingsSystemStatus::refreshScreenRecordingPermissionState(*m_state, *m_access);
+    SettingsSystemStatus::refreshScreenRecordingPermissionState(*m_permissions, *m_access);
 }
 
 } // namespace vz

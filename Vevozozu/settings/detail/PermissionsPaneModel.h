@@ -14,9 +14,10 @@
 
 namespace vz {
 
-class AppState;
 class PermissionGuidancePresenting;
+class Permissions;
 class PrivacyAccess;
+class StatusTexts;
 
 QString rawValue(ScreenRecordingPermissionState state);
 // Exactly "granted" or "notGranted".
@@ -30,8 +31,9 @@ class PermissionsPaneModel final : public SettingsPaneModel {
     Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY changed)
     Q_PROPERTY(QString screenRecordingExplanation READ screenRecordingExplanation NOTIFY changed)
 public:
-    // The desktop's grants are asked through `access`, after `guidance` has explained.
-    PermissionsPaneModel(AppState& state, std::shared_ptr<PrivacyAccess> access,
+    // The desktop's grants are asked through `access`, after `guidance` has explained; a prompt's outcome
+    // is said in the status's capture line.
+    PermissionsPaneModel(Permissions& permissions, StatusTexts& status, std::shared_ptr<PrivacyAccess> access,
                          std::shared_ptr<PermissionGuidancePresenting> guidance, QObject* parent = nullptr);
 
     bool accessibilityGranted() const;
@@ -46,7 +48,8 @@ public:
     Q_INVOKABLE void refreshScreenRecording();
 
 private:
-    QPointer<AppState> m_state;
+    QPointer<Permissions> m_permissions;
+    QPointer<StatusTexts> m_status;
     std::shared_ptr<PrivacyAccess> m_access;
     std::shared_ptr<PermissionGuidancePresenting> m_guidance;
 };

@@ -1,25 +1,24 @@
 #include "Vevozozu/settings/detail/ReplayAudioStorageConfirmation.h"
 
-#include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/groups/ReplayCache.h"
-#include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 
 namespace vz {
 
-ReplayAudioStorageConfirmation::ReplayAudioStorageConfirmation(AppState& state, QObject* parent)
-    : SettingsPaneModel(parent), m_state(&state)
+ReplayAudioStorageConfirmation::ReplayAudioStorageConfirmation(
+    SpeechStorageSettings::ReplayAudioStorage storage, QObject* parent)
+    : SettingsPaneModel(parent), m_storage(storage), m_cache(&storage.cache)
 {
-    observe({&state.replayCache()});
+    observe({&storage.cache});
 }
 
 bool ReplayAudioStorageConfirmation::isPresented() const
 {
-    return m_state && m_state->replayCache().pendingPlaylistAudioCachePolicy().has_value();
+    return m_cache && m_cache->pendingPlaylistAudioCachePolicy().has_value();
 }
 
 bool ReplayAudioStorageConfirmation::pendingIsDisabled() const
 {
-    return m_state->replayCache().pendingPlaylistAudioCachePolicy() == PlaylistAudioCachePolicy::disabled;
+    return m_cache->pendingPlaylistAudioCachePolicy() == PlaylistAudioCachePolicy::disabled;
 }
 
 QString ReplayAudioStorageConfirmation::title() const
@@ -30,10 +29,10 @@ QString ReplayAudioStorageConfirmation::title() const
 
 QString ReplayAudioStorageConfirmation::message() const
 {
-    const auto pending = m_state->replayCache().pendingPlaylistAudioCachePolicy();
+    const auto pending = m_cache->pendingPlaylistAudioCachePolicy();
     if (!pending)
         return {};
-    const QString stored = formattedByteCount(m_state->replayCache().playlistAudioCacheStatus().usedBytes);
+    const QString stored = formattedByteCount(m_cache->playlistAudioCacheStatus().usedBytes);
     if (*pending == PlaylistAudioCachePolicy::disabled)
         return QStringLiteral("Changing Replay Audio Storage to Don't Save Replay Audio will delete ") +
                stored +
@@ -56,20 +55,20 @@ QString ReplayAudioStorageConfirmation::destructiveButtonTitle() const
 
 void ReplayAudioStorageConfirmation::confirm()
 {
-    if (!m_state)
+    if (!m_cache)
         return;
-    ReplayCache& cache = m_state->replayCache();
+    ReplayCache& cache = *m_cache;
     const auto pending = cache.pendingPlaylistAudioCachePolicy();
     if (!pending)
         return;
     cache.setPendingPlaylistAudioCachePolicy(std::nullopt);
-    SpeechStorageSettings::applyPlaylistAudioCachePolicy(*m_state, *pending);
+    SpeechStorageSettings::applyPlaylistAudioCachePolicy(m_storage, *pending);
 }
 
 void ReplayAudioStorageConfirmation::cancel()
 {
-    if (m_state && m_state->replayCache().pendingPlaylistAudioCachePolicy())
-        m_state->replayCache().setPendingPlaylistAudioCachePolicy(std::nullopt);
+    if (m_cache && m_cache->pendingPlaylistAudioCachePolicy())
+        m_cache->setPendingPlaylistAudioCachePolicy(std::nullopt);
 }
 
 } // namespace vz

@@ -3,13 +3,12 @@
 // shown exactly while the state holds a pending policy; Cancel and any other dismissal drop the pending
 // policy, the destructive button applies it (which trims the saved audio at once).
 
+#include "Vevozozu/app-state/settings/SpeechStorageSettings.h"
 #include "Vevozozu/settings/detail/SettingsPaneModel.h"
 
 #include <QPointer>
 
 namespace vz {
-
-class AppState;
 
 class ReplayAudioStorageConfirmation final : public SettingsPaneModel {
     Q_OBJECT
@@ -18,7 +17,8 @@ class ReplayAudioStorageConfirmation final : public SettingsPaneModel {
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(QString destructiveButtonTitle READ destructiveButtonTitle NOTIFY changed)
 public:
-    explicit ReplayAudioStorageConfirmation(AppState& state, QObject* parent = nullptr);
+    explicit ReplayAudioStorageConfirmation(SpeechStorageSettings::ReplayAudioStorage storage,
+                                            QObject* parent = nullptr);
 
     bool isPresented() const;
     QString title() const;
@@ -33,7 +33,9 @@ public:
 private:
     bool pendingIsDisabled() const;
 
-    QPointer<AppState> m_state;
+    SpeechStorageSettings::ReplayAudioStorage m_storage;
+    // The window may outlive the state at shutdown; the question then touches nothing.
+    QPointer<ReplayCache> m_cache;
 };
 
 } // namespace vz

@@ -8,26 +8,27 @@
 
 namespace vz::SettingsSystemStatus {
 
-void refreshAccessibilityPermissionState(AppState& state, PrivacyAccess& access)
+void refreshAccessibilityPermissionState(Permissions& permissions, PrivacyAccess& access)
 {
-    state.permissions().setAccessibilityPermissionState(access.isAccessibilityTrusted(false)
-                                                            ? AccessibilityPermissionState::granted
-                                                            : AccessibilityPermissionState::notGranted);
+    permissions.setAccessibilityPermissionState(access.isAccessibilityTrusted(false)
+                                                    ? AccessibilityPermissionState::granted
+                                                    : AccessibilityPermissionState::notGranted);
 }
 
-void refreshScreenRecordingPermissionState(AppState& state, PrivacyAccess& access)
+void refreshScreenRecordingPermissionState(Permissions& permissions, PrivacyAccess& access)
 {
-    state.permissions().setScreenRecordingPermissionState(access.screenCaptureAccessAvailable()
-                                                              ? ScreenRecordingPermissionState::granted
-                                                              : ScreenRecordingPermissionState::notGranted);
+    permissions.setScreenRecordingPermissionState(access.screenCaptureAccessAvailable()
+                                                      ? ScreenRecordingPermissionState::granted
+                                                      : ScreenRecordingPermissionState::notGranted);
 }
 
 void refreshOnAppear(AppState& state, PrivacyAccess& access, ClosedAppShortcutControl::Helper helper)
 {
-    refreshAccessibilityPermissionState(state, access);
-    refreshScreenRecordingPermissionState(state, access);
+    refreshAccessibilityPermissionState(state.permissions(), access);
+    refreshScreenRecordingPermissionState(state.permissions(), access);
     state.status().setInteractionStatus(QString::fromUtf16(permissionsRefreshedStatus));
-    ClosedAppShortcutControl::refreshClosedAppShortcutHelperHealth(state, std::move(helper));
+    ClosedAppShortcutControl::refreshClosedAppShortcutHelperHealth(
+        ClosedAppShortcutControl::Targets::of(state), std::move(helper));
     state.replayCache().runPlaylistAudioCacheMaintenanceNow();
 }
 

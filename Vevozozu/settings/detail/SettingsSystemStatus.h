@@ -8,12 +8,13 @@
 namespace vz {
 
 class AppState;
+class Permissions;
 class PrivacyAccess;
 
 namespace SettingsSystemStatus {
 
-void refreshAccessibilityPermissionState(AppState& state, PrivacyAccess& access);
-void refreshScreenRecordingPermissionState(AppState& state, PrivacyAccess& access);
+void refreshAccessibilityPermissionState(Permissions& permissions, PrivacyAccess& access);
+void refreshScreenRecordingPermissionState(Permissions& permissions, PrivacyAccess& access);
 // Both permissions, the status line that says so, the helper's health, then the cache maintenance.
 void refreshOnAppear(AppState& state, PrivacyAccess& access, ClosedAppShortcutControl::Helper helper);
 

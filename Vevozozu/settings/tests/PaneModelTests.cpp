@@ -130,7 +130,7 @@ TEST(StartAtLogin, aFolderThatCannotBeMadeIsNamedAndTheSwitchStaysOff)
 
 TEST_F(PaneTest, navigationSelectsRequestsAndResults)
 {
-    SettingsNavigation navigation(state());
+    SettingsNavigation navigation(state().status());
     state().status().setRequestedSettingsSection(SettingsSection::menuBar);
     EXPECT_EQ(navigation.selectedSection(), SettingsSection::theme) << "not on screen: the request waits";
     navigation.setContentVisible(true);
@@ -171,7 +171,7 @@ TEST_F(PaneTest, navigationSelectsRequestsAndResults)
 
 TEST_F(PaneTest, theReplayAudioConfirmationAppliesOrDropsThePendingPolicy)
 {
-    ReplayAudioStorageConfirmation confirmation(state());
+    ReplayAudioStorageConfirmation confirmation(SpeechStorageSettings::ReplayAudioStorage::of(state()));
     ReplayCache& cache = state().replayCache();
     PlaylistAudioCacheStatus status;
     status.usedBytes = 1'200'000'000;
@@ -381,7 +381,8 @@ TEST_F(PaneTest, textProcessingEditorRulesAndReaderHelperBehaviours)
 
 TEST_F(PaneTest, theHelpersHealthAndItsRepairActions)
 {
-    KeyboardShortcutsPaneModel pane(shortcuts(), state(), {}, state().services().privacyAccess->sessionType(),
+    KeyboardShortcutsPaneModel pane(shortcuts(), ClosedAppShortcutControl::Targets::of(state()), {},
+                                    state().services().privacyAccess->sessionType(),
                                     {state().services().shortcutHelperLaunchAgentManager,
                                      state().services().distributedNotificationCenter});
     struct Row {
@@ -456,7 +457,8 @@ TEST_F(PaneTest, permissionsAndMenuBarTexts)
               ScreenRecordingPermissionState::granted);
     EXPECT_EQ(screenRecordingPermissionStateFromRawValue(QStringLiteral("Granted")), std::nullopt);
     EXPECT_EQ(rawValue(ScreenRecordingPermissionState::notGranted), QStringLiteral("notGranted"));
-    PermissionsPaneModel permissions(state(), state().services().privacyAccess,
+    PermissionsPaneModel permissions(state().permissions(), state().status(),
+                                     state().services().privacyAccess,
                                      state().services().permissionGuidancePresenter);
     EXPECT_TRUE(permissions.screenRecordingExplanation().startsWith(
         QStringLiteral("Vevozozu requests Screen Recording only when you use OCR Capture")));

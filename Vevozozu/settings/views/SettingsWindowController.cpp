@@ -50,20 +50,21 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
                                                QSize(1360, 800), QSize(640, 480)}),
       m_state(*deps.state), m_privacyAccess(deps.privacyAccess),
       m_closedAppShortcutHelper(deps.closedAppShortcutHelper),
-      m_navigation(std::make_unique<SettingsNavigation>(*deps.state)),
-      m_confirmation(std::make_unique<ReplayAudioStorageConfirmation>(*deps.state)),
+      m_navigation(std::make_unique<SettingsNavigation>(deps.state->status())),
+      m_confirmation(std::make_unique<ReplayAudioStorageConfirmation>(
+          SpeechStorageSettings::ReplayAudioStorage::of(*deps.state))),
       m_theme(std::make_unique<ThemePaneModel>(*deps.state)),
       m_playerAppearance(std::make_unique<PlayerAppearancePaneModel>(*deps.state)),
       m_menuBar(std::make_unique<MenuBarPaneModel>(*deps.state)),
       m_playbackStorage(
           std::make_unique<PlaybackStoragePaneModel>(*deps.state, deps.playbackStatisticsRecorder)),
       m_keyboardShortcuts(std::make_unique<KeyboardShortcutsPaneModel>(
-          *deps.shortcuts, *deps.state, deps.openURL, deps.privacyAccess->sessionType(),
-          deps.closedAppShortcutHelper)),
+          *deps.shortcuts, ClosedAppShortcutControl::Targets::of(*deps.state), deps.openURL,
+          deps.privacyAccess->sessionType(), deps.closedAppShortcutHelper)),
       m_startAtLogin(std::make_unique<StartAtLoginModel>(std::move(deps.applicationLoginItem))),
       m_textProcessing(std::make_unique<TextProcessingPaneModel>(*deps.state, deps.voicePreviews)),
-      m_permissions(
-          std::make_unique<PermissionsPaneModel>(*deps.state, deps.privacyAccess, deps.permissionGuidance)),
+      m_permissions(std::make_unique<PermissionsPaneModel>(deps.state->permissions(), deps.state->status(),
+                                                           deps.privacyAccess, deps.permissionGuidance)),
       m_supportAdvanced(std::make_unique<SupportAdvancedPaneModel>(
           *deps.state, *deps.updates, std::move(deps.showOnboarding), deps.supportCapture,
           deps.supportCaptureSwitch, deps.savePanel, deps.flushSupportCaptureWrites))
@@ -97,8 +98,10 @@ SettingsWindowController::SettingsWindowController(QQmlEngine& engine, Dependenc
     connect(window(), &QWindow::visibleChanged, this, &SettingsWindowController::contentVisibilityChanged);
     connect(window(), &QWindow::activeChanged, this, [this] {
         if (window()->isActive()) {
-            SettingsSystemStatus::refreshAccessibilityPermissionState(m_state, *m_privacyAccess);
-            SettingsSystemStatus::refreshScreenRecordingPermissionState(m_state, *m_privacyAccess);
+            SettingsSystemStatus::refreshAccessibilityPermissionState(m_state.permissions(),
+                                                                      *m_privacyAccess);
+            SettingsSystemStatus::refreshScreenRecordingPermissionState(m_state.permissions(),
+                                                                        *m_privacyAccess);
         }
     });
 }

@@ -39,9 +39,9 @@ void ensureApplication()
 // The editor for both actions in a window; the window going away is the view leaving the screen.
 class EditorHost {
 public:
-    EditorHost(QQmlEngine& engine, AppShortcuts& shortcuts, AppState& state)
+    EditorHost(QQmlEngine& engine, AppShortcuts& shortcuts, Shortcuts& shortcutGroup)
         : m_editor(
-              shortcuts, state,
+              shortcuts, shortcutGroup,
               QList<AppShortcutKind>(AppShortcutKinds::allCases.begin(), AppShortcutKinds::allCases.end()),
               true)
     {
@@ -99,7 +99,7 @@ protected:
     {
         state().hasStartedServices = true;
         shortcuts().registerStoredShortcuts();
-        controller = std::make_unique<EditorHost>(engine, shortcuts(), state());
+        controller = std::make_unique<EditorHost>(engine, shortcuts(), state().shortcuts());
         ASSERT_TRUE(controller->present());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
         settle();

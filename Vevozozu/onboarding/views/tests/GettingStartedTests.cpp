@@ -1,6 +1,7 @@
 // The getting-started page: its rows for every combination of assigned shortcuts, the page following a
 // shortcut set while it is open, its one action, the narrow form of the tray section, and the page in
 // the large reading view's content slot in place of the placeholder; screenshots under Xvfb.
+#include "Vevozozu/app-state/groups/PlayerLook.h"
 #include "Vevozozu/app-state/groups/Shortcuts.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/onboarding/views/HugeReadingGettingStartedModel.h"
@@ -17,6 +18,10 @@ using Row = Content::ShortcutRow;
 
 class GettingStarted : public OnboardingViewTest {
 protected:
+    HugeReadingGettingStartedModel::Groups pageGroups()
+    {
+        return {appState().shortcuts(), appState().look(), appState().status()};
+    }
     void setShortcut(AppShortcutKind kind, const KeyboardShortcut& shortcut)
     {
         appShortcuts().applyShortcutAssignment(shortcut, kind, true);
@@ -32,7 +37,7 @@ protected:
     {
         root.reset();
         view.reset();
-        model = std::make_unique<HugeReadingGettingStartedModel>(appState());
+        model = std::make_unique<HugeReadingGettingStartedModel>(pageGroups());
         const QVariantMap page{
             {QStringLiteral("source"),
              QUrl(QStringLiteral("qrc:/qt/qml/Vevozozu/Onboarding/qml/HugeReadingGettingStartedView.qml"))},
@@ -97,7 +102,7 @@ TEST_F(GettingStarted, TheRowsFollowWhichShortcutsAreAssigned)
         EXPECT_EQ(content.shortcutRows[0].isAssigned(), c.readSelection.keyCode.has_value());
         EXPECT_EQ(content.shortcutRows[1].isAssigned(), c.ocr.keyCode.has_value());
         appState().shortcuts().setKeyboardShortcutConfiguration(configuration);
-        HugeReadingGettingStartedModel model(appState());
+        HugeReadingGettingStartedModel model(pageGroups());
         EXPECT_EQ(model.showsChangeShortcuts(), c.changeShortcuts);
         EXPECT_EQ(model.content(), content);
     }
@@ -181,7 +186,7 @@ TEST_F(GettingStarted, BothButtonsOpenTheSettingsAtTheShortcutsWhenTheApplicatio
 
     std::optional<SettingsSection> requestedWhenShown;
     int shown = 0;
-    HugeReadingGettingStartedModel withSettings(appState(), [&] {
+    HugeReadingGettingStartedModel withSettings(pageGroups(), [&] {
         ++shown;
         requestedWhenShown = appState().status().requestedSettingsSection();
     });
