@@ -6,6 +6,7 @@
 #include "Vevozozu/book-reading/BookPageTurnService.h"
 #include "Vevozozu/ocr-capture/OCRCaptureService.h"
 #include "Vevozozu/ocr-capture/OCRRegionSelector.h"
+#include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
 #include "Vevozozu/web-article/ReadURLArticleLoader.h"
 #include "platform/core/ProcessFacts.h"
@@ -64,6 +65,9 @@ std::optional<QString> CaptureDesktopServices::install(AppStateServices& service
         // Each native window stands for its program: the book's "process" is the window's own id, as the
         // window capturer lists it.
         WaylandToplevelWindows& windows = *m_waylandWindows;
+        // X11 knows only XWayland's windows: a read from a native program is named as the compositor
+        // lists it.
+        installWaylandSourceApplications(services, windows, ownWaylandAppID());
         services.bookPageTurner = std::make_shared<BookPageTurnService>(BookPageTurnService::Operations{
             [&windows] { return windows.isConnected(); }, [] { return false; },
             [&windows]() -> std::optional<BookPageTurnService::FocusedWindow> {
