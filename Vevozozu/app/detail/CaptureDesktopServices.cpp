@@ -14,6 +14,7 @@
 #include "platform/desktop-selection/WaylandToplevelWindows.h"
 #include "platform/screen-capture/PortalScreenCapturer.h"
 #include "platform/screen-capture/WaylandOutputCapturer.h"
+#include "platform/screen-capture/WaylandScreenCapturer.h"
 #include "platform/screen-capture/WaylandWindowCapturer.h"
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
@@ -42,12 +43,19 @@ CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop, ApplicationVi
             m_windowCapturer = std::make_unique<WaylandWindowCapturer>(*m_waylandWindows, *m_waylandOutput);
         else
             m_waylandWindows.reset();
+        // Without the portal's Screenshot a region is copied from the screen as the book's pages are.
+        if (m_waylandOutput && !m_capturer->hasScreenRecordingAccess()) {
+            m_capturer = std::make_unique<WaylandScreenCapturer>(*m_waylandOutput);
+            m_capturesScreenItself = true;
+        }
     }
     if (!m_windowCapturer)
         m_windowCapturer = std::make_unique<X11WindowCapturer>();
-    // Without a compositing manager the selection panels lie over still images of the screens.
-    OCRSelectionStills stills{m_capturer.get(),
-                              [&compositing = views.compositing()] { return !compositing.isComposited(); }};
+    // Without a compositing manager the selection panels lie over still images of the screens, as they do
+    // over the screen copy's (sway shows a panel alone black).
+    OCRSelectionStills stills{m_capturer.get(), [&compositing = views.compositing(), this] {
+                                  return m_capturesScreenItself || !compositing.isComposited();
+                              }};
     m_selector = std::make_unique<OCRRegionSelector>(views.engine(), mainLoop, std::move(stills));
 }
 
