@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/derived/PlayerDisplay.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
@@ -73,6 +74,11 @@ public:
     void showReadNowPlayerIn(ReadNowOverlayIdlePresentation presentation) override
     {
         with([&](AppState& s) { m_actions->showReadNowPlayerIn(s, presentation); });
+    }
+    bool isScreenCaptureGranted() const override
+    {
+        return m_state && m_state->permissions().screenRecordingPermissionState() ==
+                              ScreenRecordingPermissionState::granted;
     }
     bool requestScreenRecordingPermissionForBookReading() override
     {

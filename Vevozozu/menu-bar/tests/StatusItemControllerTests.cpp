@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/menu-bar/detail/MenuBarActionFeedbackQueue.h"
@@ -49,7 +50,12 @@ public:
 // A desktop of one 1440 × 900 screen with a panel of 28 at the top, where "firefox" is frontmost.
 class StatusItem : public ::testing::Test {
 protected:
-    StatusItem() { makeController(); }
+    // Screen capture allowed, as an X11 session always allows it.
+    StatusItem()
+    {
+        state.permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::granted);
+        makeController();
+    }
 
     // A native Wayland client reaches no other program's window.
     void makeController(bool reachesOtherProgramsWindows = true, bool reachesOnlyX11Programs = false,
@@ -262,11 +268,12 @@ TEST_F(StatusItem, BookReadingStartsOnlyOnAnotherApplicationAndAsksForBothPages)
     EXPECT_EQ(log, (std::vector<std::string>{"book 2 okular"}));
 }
 
-// The permission alert runs its own event loop inside the row's handler, and takes the focus: the popover
-// closes meanwhile, and the work posted then runs inside that loop. The closed popover, whose handler is
-// still running, goes only once the action has returned; answered either way.
+// The permission alert runs its own event loop inside the row's handler: the popover has closed (the action
+// closes it before asking), and the work posted then runs inside that loop. The closed popover, whose handler
+// is still running, goes only once the action has returned; answered either way.
 TEST_F(StatusItem, APopoverClosedByTheScreenCaptureAlertOutlivesTheActionThatShowedIt)
 {
+    state.permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::notGranted);
     for (const bool agreed : {false, true}) {
         SCOPED_TRACE(agreed ? "access given" : "access refused");
         open();
@@ -274,7 +281,8 @@ TEST_F(StatusItem, APopoverClosedByTheScreenCaptureAlertOutlivesTheActionThatSho
         const int goneBefore = popoversGone;
         int goneDuringAlert = -1;
         askForScreenCapture = [&] {
-            shown->close();
+            if (shown->shown) // the alert's focus closes it, where the action did not first
+                shown->close();
             executor.runUntilIdle();
             goneDuringAlert = popoversGone - goneBefore;
             return agreed;
