@@ -22,6 +22,8 @@
 #include "platform/windowing/DesktopCompositing.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
+#include <QCoreApplication>
+
 namespace vz {
 
 void CaptureDesktopServices::prepareApplication()
@@ -48,7 +50,9 @@ CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop, ApplicationVi
             m_capturer = std::make_unique<WaylandScreenCapturer>(*m_waylandOutput);
             m_capturesScreenItself = true;
         }
-    }
+    } else if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") &&
+               !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        m_namingWindows = WaylandToplevelWindows::connect();
     if (!m_windowCapturer)
         m_windowCapturer = std::make_unique<X11WindowCapturer>();
     // Without a compositing manager the selection panels lie over still images of the screens, as they do
@@ -88,6 +92,10 @@ std::optional<QString> CaptureDesktopServices::install(AppStateServices& service
             [&windows](std::uint32_t keysym) { return windows.postKeyPress(keysym); }});
         return installReadURL(services, resourceFolder);
     }
+    // An XWayland client of a wlroots compositor names its reads by the compositor's list too, where our
+    // windows go by their X class (Qt's, the application's name).
+    if (m_namingWindows)
+        installWaylandSourceApplications(services, *m_namingWindows, QCoreApplication::applicationName());
     // Otherwise keys reach the book only through an X server: X11, or XWayland for a book program running
     // there. Nothing more can be asked of the desktop.
     X11DesktopWindows& keys = *m_keys;

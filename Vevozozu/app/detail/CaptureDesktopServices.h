@@ -47,6 +47,8 @@ private:
 
     Executor& m_mainLoop;
     std::unique_ptr<WaylandToplevelWindows> m_waylandWindows;
+    // An XWayland client's view of the same list, for naming the program a read comes from only.
+    std::unique_ptr<WaylandToplevelWindows> m_namingWindows;
     std::unique_ptr<WaylandOutputCapturer> m_waylandOutput;
     std::unique_ptr<ScreenCapturer> m_capturer; // may copy through m_waylandOutput
     bool m_capturesScreenItself = false;
