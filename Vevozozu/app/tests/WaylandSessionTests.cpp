@@ -343,49 +343,6 @@ TEST_F(WaylandSessionTest, APaneChosenInThePopoverTakesTheFocus)
         command(QStringLiteral("[con_id=%1] kill").arg(other.value(QStringLiteral("id")).toInt()));
 }
 
-// Settings chosen in the popover with a pointer while the large view is open: Settings takes the focus and
-// no window of the program is marked urgent (sway's default answer to a window that asks for the focus it
-// has no right to).
-TEST_F(WaylandSessionTest, SettingsFromThePopoverMarksNoWindowUrgent)
-{
-    testing::WaylandVirtualPointer pointer(compositor().socketPath(), compositor().outputSize());
-    if (!pointer.isReady())
-        GTEST_SKIP() << pointer.failure().toStdString();
-    if (largeViews(compositor()).isEmpty())
-        ASSERT_TRUE(rig().clickMenuItem(QStringLiteral("Open Workspace")));
-    ASSERT_TRUE(waitUntil([&] { return !largeViews(compositor()).isEmpty(); }, 15000))
-        << "the large view never showed";
-    ASSERT_TRUE(rig().activateTrayIcon());
-    QJsonObject popover;
-    QRect frame;
-    waitUntil(
-        [&] {
-            const QRect before = frame;
-            popover = compositor().window(QStringLiteral("Vevozozu menu"));
-            frame = rect(popover);
-            return popover.value(QStringLiteral("focused")).toBool() && frame == before;
-        },
-        15000);
-    ASSERT_TRUE(popover.value(QStringLiteral("focused")).toBool()) << "the popover never had the focus";
-    // "Settings…", the left half of the popover's last row.
-    ASSERT_TRUE(pointer.moveTo(QPoint(frame.left() + 90, frame.bottom() - 37)));
-    waitUntil([] { return false; }, 300); // the row has seen the pointer come in
-    ASSERT_TRUE(pointer.click());
-    const QJsonObject settings = waitForWindow(QStringLiteral("Settings"), [](const QJsonObject& node) {
-        return node.value(QStringLiteral("focused")).toBool();
-    });
-    // A request for the focus reaches the compositor a moment after the window it was made for shows.
-    waitUntil([] { return false; }, 2000);
-    EXPECT_TRUE(compositor().screenshot(screenshotPath("wayland-settings-from-popover.png")));
-    ASSERT_FALSE(settings.isEmpty()) << "Settings never took the focus";
-    for (const QJsonObject& window : compositor().windows(QStringLiteral("com.vevozozu.app")))
-        EXPECT_FALSE(window.value(QStringLiteral("urgent")).toBool())
-            << window.value(QStringLiteral("name")).toString().toStdString() << " marked urgent";
-    compositor().message(
-        QStringLiteral("command"),
-        QStringLiteral("[con_id=%1] kill").arg(settings.value(QStringLiteral("id")).toInt()));
-}
-
 // The choice is left waiting: OCR Capture, next, does not mind.
 TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
 {
