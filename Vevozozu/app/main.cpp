@@ -189,6 +189,7 @@ int runApplication(QApplication& application, const std::optional<DesktopShortcu
     auto standard = std::make_shared<JsonFilePreferenceStore>(QString(ProductIdentity::defaultsDomain));
     SessionBusNotificationCenter notifications;
     auto privacy = std::make_shared<DesktopPrivacyAccess>();
+    privacy->setCapturesScreenItself(capture.capturesScreenItself());
     QNetworkAccessManager network;
     MessageBoxUpdateUserDriver updateDriver;
     QtShellPlatform platform(views);

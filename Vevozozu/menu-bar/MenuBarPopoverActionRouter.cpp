@@ -160,7 +160,13 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
 
     // A panel inside the popover.
     case A::bookReading:
-        if (commands && commands->requestScreenRecordingPermissionForBookReading()) {
+        // The alert that asks for access would open under the popover, which stays in front of every
+        // window on X11: the popover goes first, and the alert says to choose Book / Document Reading
+        // again once access is there.
+        if (commands && !commands->isScreenCaptureGranted()) {
+            m_host.closePopover();
+            (void)commands->requestScreenRecordingPermissionForBookReading();
+        } else if (commands && commands->requestScreenRecordingPermissionForBookReading()) {
             m_host.showBookSetupPanel();
             m_navigation.setSelectedAction(std::nullopt);
         }

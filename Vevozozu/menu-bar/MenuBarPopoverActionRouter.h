@@ -37,6 +37,8 @@ public:
     virtual void showReadNowPlayer(std::optional<HugeReadingSidePane> sidePane) = 0;
     virtual void showReadNowPlayerIn(ReadNowOverlayIdlePresentation presentation) = 0;
 
+    // Whether screen capture may be taken now, without asking.
+    virtual bool isScreenCaptureGranted() const = 0;
     // False when the permission is missing; the call has then explained that itself.
     virtual bool requestScreenRecordingPermissionForBookReading() = 0;
     // Back to idle, notifying only when it was not idle.

@@ -4,6 +4,7 @@
 #include "Vevozozu/app-state/derived/PlayerDisplay.h"
 #include "Vevozozu/app-state/derived/QueueViews.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/PlayerTransport.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/app-state/settings/AppearanceSettings.h"
@@ -73,6 +74,11 @@ public:
     void showReadNowPlayerIn(ReadNowOverlayIdlePresentation presentation) override
     {
         with([&](AppState& s) { m_actions->showReadNowPlayerIn(s, presentation); });
+    }
+    bool isScreenCaptureGranted() const override
+    {
+        return m_state && m_state->permissions().screenRecordingPermissionState() ==
+                              ScreenRecordingPermissionState::granted;
     }
     bool requestScreenRecordingPermissionForBookReading() override
     {
@@ -178,7 +184,7 @@ MenuBarStatusItemController::MenuBarStatusItemController(Executor& executor, Des
     : QObject(parent), m_executor(executor), m_desktop(std::move(desktop)),
       m_dispatcher([this](MenuBarPopoverAction action) {
           // The dispatcher lives in the controller, so `this` is valid whenever it runs.
-          m_router->perform(action);
+          perform(action);
       }),
       m_self(std::make_shared<MenuBarStatusItemController*>(this)), m_tasks(executor)
 {
@@ -207,6 +213,30 @@ void MenuBarStatusItemController::configure(AppState& state, std::function<void(
     m_commands = std::make_shared<AppStatePopoverCommands>(state, m_actions);
     m_router->setCommands(m_commands);
     rebuildPopover();
+}
+
+void MenuBarStatusItemController::perform(MenuBarPopoverAction action)
+{
+    const std::weak_ptr<MenuBarStatusItemController*> self = m_self;
+    ++m_performing;
+    m_router->perform(action);
+    if (self.expired())
+        return;
+    if (--m_performing == 0)
+        for (auto& popover : std::exchange(m_retired, {}))
+            retire(std::move(popover));
+}
+
+void MenuBarStatusItemController::retire(std::unique_ptr<MenuBarPopoverWindow> popover)
+{
+    // An action that presents an alert runs the alert's event loop inside the popover's own handler, where
+    // posted work runs too: the popover the alert's focus closed must outlive that handler.
+    if (m_performing > 0) {
+        m_retired.push_back(std::move(popover));
+        return;
+    }
+    // The closed window may be inside its own hide handling: it goes on the next turn.
+    m_executor.post([old = popover.release()] { delete old; });
 }
 
 void MenuBarStatusItemController::rebuildPopover()
@@ -317,11 +347,8 @@ void MenuBarStatusItemController::popoverDidClose()
     const QUuid closed = m_generation;
     m_generation = QUuid::createUuid();
     std::function<void()> deferred = m_router->popoverDidClose(closed, m_generation);
-    // The closed window may be inside its own hide handling: it goes on the next turn.
-    if (m_popover) {
-        auto* old = m_popover.release();
-        m_executor.post([old] { delete old; });
-    }
+    if (m_popover)
+        retire(std::move(m_popover));
     rebuildPopover();
     m_closing = false;
     // At once, inside the popover's hide, before its surface goes: a window the action presents asks a

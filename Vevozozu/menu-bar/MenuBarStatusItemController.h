@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRect>
 #include <memory>
+#include <vector>
 
 namespace vz {
 
@@ -131,6 +132,8 @@ public:
 private:
     void captureFocusTargetIfNeeded();
     void rebuildPopover();
+    void perform(MenuBarPopoverAction action);
+    void retire(std::unique_ptr<MenuBarPopoverWindow> popover);
 
     Executor& m_executor;
     Desktop m_desktop;
@@ -147,6 +150,10 @@ private:
     std::shared_ptr<MenuBarActionFeedbackPresenting> m_notices;
     std::shared_ptr<MenuBarPopoverCommands> m_commands;
     std::unique_ptr<MenuBarPopoverWindow> m_popover;
+    // Popovers closed while one of their controls' actions still runs (an alert's own event loop inside
+    // it): they go once the outermost action has returned into the view that called it.
+    std::vector<std::unique_ptr<MenuBarPopoverWindow>> m_retired;
+    int m_performing = 0;
     QRect m_trayGeometry;
     // When a press on the tray icon last closed the popover: the icon's own activation of that click
     // must not open it again.

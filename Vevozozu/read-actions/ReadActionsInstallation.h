@@ -8,6 +8,15 @@
 
 namespace vz {
 
+class WaylandToplevelWindows;
+
+// A resolver installed before (a Wayland session's) is kept.
 void installReadActions(AppStateEnvironment& environment);
+
+// The program a capture comes from as the compositor of a Wayland session lists its windows: every
+// program, native or XWayland, named alike, whichever platform Qt uses. `ownAppID` is the app_id of our
+// own windows.
+void installWaylandSourceApplications(AppStateServices& services, WaylandToplevelWindows& windows,
+                                      const QString& ownAppID);
 
 } // namespace vz

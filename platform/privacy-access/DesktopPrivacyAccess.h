@@ -19,6 +19,9 @@ public:
     bool screenCaptureAccessAvailable() override;
     bool requestScreenCaptureAccess() override;
     bool openScreenCaptureSettings() override { return false; }
+    // The program copies the screen itself (a wlroots compositor's screen copy): screen capture needs no
+    // portal then.
+    void setCapturesScreenItself(bool itself) { m_capturesScreenItself = itself; }
 
     static inline const QString accessibilityBusService = QStringLiteral("org.a11y.Bus");
     static inline const QString accessibilityBusPath = QStringLiteral("/org/a11y/bus");
@@ -32,6 +35,7 @@ private:
 
     DesktopSessionType m_session;
     QDBusConnection m_bus;
+    bool m_capturesScreenItself = false;
     // The status check that gave up waiting, whose answer may still arrive.
     std::optional<QDBusPendingCall> m_lateAnswer;
 };

@@ -89,7 +89,7 @@ bool DesktopPrivacyAccess::isAccessibilityTrusted(bool prompt)
 
 bool DesktopPrivacyAccess::screenCaptureAccessAvailable()
 {
-    if (m_session == DesktopSessionType::x11)
+    if (m_session == DesktopSessionType::x11 || m_capturesScreenItself)
         return true;
     QDBusMessage call = propertyCall(portalService, portalPath, QStringLiteral("Get"));
     call << screenshotInterface << QStringLiteral("version");

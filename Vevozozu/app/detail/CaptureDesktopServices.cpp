@@ -6,6 +6,7 @@
 #include "Vevozozu/book-reading/BookPageTurnService.h"
 #include "Vevozozu/ocr-capture/OCRCaptureService.h"
 #include "Vevozozu/ocr-capture/OCRRegionSelector.h"
+#include "Vevozozu/read-actions/ReadActionsInstallation.h"
 #include "Vevozozu/runtime-lifecycle/AppResourceLocation.h"
 #include "Vevozozu/web-article/ReadURLArticleLoader.h"
 #include "platform/core/ProcessFacts.h"
@@ -13,12 +14,15 @@
 #include "platform/desktop-selection/WaylandToplevelWindows.h"
 #include "platform/screen-capture/PortalScreenCapturer.h"
 #include "platform/screen-capture/WaylandOutputCapturer.h"
+#include "platform/screen-capture/WaylandScreenCapturer.h"
 #include "platform/screen-capture/WaylandWindowCapturer.h"
 #include "platform/screen-capture/WindowCapturer.h"
 #include "platform/text-recognition/TextRecognizer.h"
 #include "platform/web-page/WebEngineArticlePage.h"
 #include "platform/windowing/DesktopCompositing.h"
 #include "platform/windowing/WindowDesktopHints.h"
+
+#include <QCoreApplication>
 
 namespace vz {
 
@@ -41,12 +45,21 @@ CaptureDesktopServices::CaptureDesktopServices(Executor& mainLoop, ApplicationVi
             m_windowCapturer = std::make_unique<WaylandWindowCapturer>(*m_waylandWindows, *m_waylandOutput);
         else
             m_waylandWindows.reset();
-    }
+        // Without the portal's Screenshot a region is copied from the screen as the book's pages are.
+        if (m_waylandOutput && !m_capturer->hasScreenRecordingAccess()) {
+            m_capturer = std::make_unique<WaylandScreenCapturer>(*m_waylandOutput);
+            m_capturesScreenItself = true;
+        }
+    } else if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") &&
+               !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        m_namingWindows = WaylandToplevelWindows::connect();
     if (!m_windowCapturer)
         m_windowCapturer = std::make_unique<X11WindowCapturer>();
-    // Without a compositing manager the selection panels lie over still images of the screens.
-    OCRSelectionStills stills{m_capturer.get(),
-                              [&compositing = views.compositing()] { return !compositing.isComposited(); }};
+    // Without a compositing manager the selection panels lie over still images of the screens, as they do
+    // over the screen copy's (sway shows a panel alone black).
+    OCRSelectionStills stills{m_capturer.get(), [&compositing = views.compositing(), this] {
+                                  return m_capturesScreenItself || !compositing.isComposited();
+                              }};
     m_selector = std::make_unique<OCRRegionSelector>(views.engine(), mainLoop, std::move(stills));
 }
 
@@ -64,6 +77,9 @@ std::optional<QString> CaptureDesktopServices::install(AppStateServices& service
         // Each native window stands for its program: the book's "process" is the window's own id, as the
         // window capturer lists it.
         WaylandToplevelWindows& windows = *m_waylandWindows;
+        // X11 knows only XWayland's windows: a read from a native program is named as the compositor
+        // lists it.
+        installWaylandSourceApplications(services, windows, ownWaylandAppID());
         services.bookPageTurner = std::make_shared<BookPageTurnService>(BookPageTurnService::Operations{
             [&windows] { return windows.isConnected(); }, [] { return false; },
             [&windows]() -> std::optional<BookPageTurnService::FocusedWindow> {
@@ -76,6 +92,10 @@ std::optional<QString> CaptureDesktopServices::install(AppStateServices& service
             [&windows](std::uint32_t keysym) { return windows.postKeyPress(keysym); }});
         return installReadURL(services, resourceFolder);
     }
+    // An XWayland client of a wlroots compositor names its reads by the compositor's list too, where our
+    // windows go by their X class (Qt's, the application's name).
+    if (m_namingWindows)
+        installWaylandSourceApplications(services, *m_namingWindows, QCoreApplication::applicationName());
     // Otherwise keys reach the book only through an X server: X11, or XWayland for a book program running
     // there. Nothing more can be asked of the desktop.
     X11DesktopWindows& keys = *m_keys;

@@ -38,14 +38,20 @@ public:
     // A native Wayland client's view of the compositor's windows; none on X11, and where the compositor
     // lists no windows, copies no screen or types no keys for other programs (GNOME).
     WaylandToplevelWindows* waylandWindows() const { return m_waylandWindows.get(); }
+    // OCR Capture copies the screen through the compositor, with no portal to ask: the session's
+    // screen capture access is there.
+    bool capturesScreenItself() const { return m_capturesScreenItself; }
 
 private:
     std::optional<QString> installReadURL(AppStateServices& services, const QString& resourceFolder);
 
     Executor& m_mainLoop;
-    std::unique_ptr<ScreenCapturer> m_capturer;
     std::unique_ptr<WaylandToplevelWindows> m_waylandWindows;
+    // An XWayland client's view of the same list, for naming the program a read comes from only.
+    std::unique_ptr<WaylandToplevelWindows> m_namingWindows;
     std::unique_ptr<WaylandOutputCapturer> m_waylandOutput;
+    std::unique_ptr<ScreenCapturer> m_capturer; // may copy through m_waylandOutput
+    bool m_capturesScreenItself = false;
     std::unique_ptr<WindowCapturer> m_windowCapturer;
     // The book's page turns: the keyboard focus and one key press at a time.
     std::unique_ptr<X11DesktopWindows> m_keys;

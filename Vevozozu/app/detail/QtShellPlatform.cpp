@@ -349,6 +349,10 @@ bool QtShellPlatform::hasStatusItemArea() const
 
 void QtShellPlatform::activate()
 {
+    // One of ours has the focus already: the window about to be shown asks for it itself. Asking for
+    // another one here would only have a Wayland compositor mark that one urgent.
+    if (QGuiApplication::focusWindow())
+        return;
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (window->isVisible()) {
             window->requestActivate();

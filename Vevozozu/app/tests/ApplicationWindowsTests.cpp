@@ -704,6 +704,25 @@ TEST_F(ApplicationWindowsTest, TheDesktopCompositionFillsEveryDesktopSlotAndAnEm
     EXPECT_TRUE(emptyDesktopSlots(withoutParser, true).isEmpty());
 }
 
+// Opening a window (Settings from the popover) first activates the application. With one of its windows
+// in front it is active already: no other of its windows is asked for the focus, which a Wayland
+// compositor answers by marking that window urgent.
+TEST_F(ApplicationWindowsTest, ActivatingTheApplicationLeavesTheFocusWhereOneOfItsWindowsHasIt)
+{
+    QWindow behind;
+    QWindow front;
+    for (QWindow* window : {&behind, &front}) {
+        window->resize(200, 120);
+        window->show();
+    }
+    ASSERT_TRUE(serveUntil([&] { return behind.isExposed() && front.isExposed(); }));
+    front.requestActivate();
+    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == &front; }));
+    shell.activate();
+    serveUntil([] { return false; }, 500);
+    EXPECT_EQ(QGuiApplication::focusWindow(), &front) << "another window was asked for the focus";
+}
+
 } // namespace
 } // namespace vz::test
 

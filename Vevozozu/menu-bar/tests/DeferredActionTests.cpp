@@ -66,6 +66,7 @@ public:
     {
         calls.push_back(QStringLiteral("player %1").arg(int(p)));
     }
+    bool isScreenCaptureGranted() const override { return screenRecordingGranted; }
     bool requestScreenRecordingPermissionForBookReading() override
     {
         calls.push_back(QStringLiteral("screenRecording"));
@@ -222,9 +223,13 @@ TEST_F(DeferredActions, PanelsOpenInsideThePopover)
     EXPECT_FALSE(navigation.selectedAction());
 
     log.clear();
+    // Without access the popover goes before the alert asks for it: over the alert it would hide it.
     commands->screenRecordingGranted = false;
     router.perform(A::bookReading);
-    EXPECT_EQ(calls(), std::vector<QString>{QStringLiteral("screenRecording")});
+    EXPECT_EQ(calls(), (std::vector<QString>{QStringLiteral("close"), QStringLiteral("screenRecording")}));
+    host.finishClose();
+    host.shown = true;
+    log.clear();
     commands->screenRecordingGranted = true;
     router.perform(A::bookReading);
     EXPECT_EQ(calls().back(), QStringLiteral("bookSetupPanel"));

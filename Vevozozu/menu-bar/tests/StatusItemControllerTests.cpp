@@ -1,6 +1,7 @@
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
 #include "Vevozozu/app-state/groups/EngineSetup.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/app-state/groups/StatusTexts.h"
 #include "Vevozozu/menu-bar/MenuBarStatusItemController.h"
 #include "Vevozozu/menu-bar/detail/MenuBarActionFeedbackQueue.h"
@@ -18,7 +19,11 @@ using A = MenuBarPopoverAction;
 // does.
 class FakePopover final : public MenuBarPopoverWindow {
 public:
-    FakePopover(MenuBarStatusItemController& c, int serial) : controller(c), serial(serial) {}
+    FakePopover(MenuBarStatusItemController& c, int serial, int& gone)
+        : controller(c), serial(serial), gone(gone)
+    {
+    }
+    ~FakePopover() override { ++gone; }
     bool isShown() const override { return shown; }
     void showAt(const QPoint& topLeft) override
     {
@@ -36,6 +41,7 @@ public:
 
     MenuBarStatusItemController& controller;
     int serial;
+    int& gone;
     bool shown = false;
     QPoint origin;
     int refits = 0;
@@ -44,7 +50,12 @@ public:
 // A desktop of one 1440 × 900 screen with a panel of 28 at the top, where "firefox" is frontmost.
 class StatusItem : public ::testing::Test {
 protected:
-    StatusItem() { makeController(); }
+    // Screen capture allowed, as an X11 session always allows it.
+    StatusItem()
+    {
+        state.permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::granted);
+        makeController();
+    }
 
     // A native Wayland client reaches no other program's window.
     void makeController(bool reachesOtherProgramsWindows = true, bool reachesOnlyX11Programs = false,
@@ -57,7 +68,7 @@ protected:
         desktop.reachesOnlyX11Programs = reachesOnlyX11Programs;
         desktop.makePopover =
             [this](MenuBarStatusItemController& c) -> std::unique_ptr<MenuBarPopoverWindow> {
-            auto popover = std::make_unique<FakePopover>(c, ++made);
+            auto popover = std::make_unique<FakePopover>(c, ++made, popoversGone);
             return popover;
         };
         desktop.frontmostWindow = [this] { return frontmost; };
@@ -84,6 +95,9 @@ protected:
         actions.cancelReadURL = [this](AppState&) {
             log.push_back("cancelReadURL");
             return cancelAccepted;
+        };
+        actions.requestScreenRecordingPermissionForBookReading = [this](AppState&) {
+            return askForScreenCapture ? askForScreenCapture() : true;
         };
         actions.startBookReading = [this](AppState&, MenuBarBookReadingStart start) {
             log.push_back("book " + std::to_string(start.prompts.size()) + " " +
@@ -112,7 +126,9 @@ protected:
     std::vector<std::string> log;
     std::vector<quint64> rememberedWindows;
     bool cancelAccepted = true;
+    std::function<bool()> askForScreenCapture;
     int made = 0;
+    int popoversGone = 0;
     const QRect tray{1300, 2, 24, 24};
 };
 
@@ -250,6 +266,34 @@ TEST_F(StatusItem, BookReadingStartsOnlyOnAnotherApplicationAndAsksForBothPages)
     EXPECT_FALSE(popover().shown);
     EXPECT_FALSE(controller->bookSetupState().isPresented());
     EXPECT_EQ(log, (std::vector<std::string>{"book 2 okular"}));
+}
+
+// The permission alert runs its own event loop inside the row's handler: the popover has closed (the action
+// closes it before asking), and the work posted then runs inside that loop. The closed popover, whose handler
+// is still running, goes only once the action has returned; answered either way.
+TEST_F(StatusItem, APopoverClosedByTheScreenCaptureAlertOutlivesTheActionThatShowedIt)
+{
+    state.permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::notGranted);
+    for (const bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "access given" : "access refused");
+        open();
+        FakePopover* shown = &popover();
+        const int goneBefore = popoversGone;
+        int goneDuringAlert = -1;
+        askForScreenCapture = [&] {
+            if (shown->shown) // the alert's focus closes it, where the action did not first
+                shown->close();
+            executor.runUntilIdle();
+            goneDuringAlert = popoversGone - goneBefore;
+            return agreed;
+        };
+        controller->dispatcher().dispatch(A::bookReading);
+        EXPECT_EQ(goneDuringAlert, 0) << "deleted inside its own handler";
+        executor.runUntilIdle();
+        EXPECT_EQ(popoversGone - goneBefore, 1) << "kept after the action returned";
+        EXPECT_NE(controller->popover(), shown);
+        controller->closeBookSetup();
+    }
 }
 
 // Where the desktop shows no other program's window the refusal says why, instead of asking for a choice

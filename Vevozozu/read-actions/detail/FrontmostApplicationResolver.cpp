@@ -72,4 +72,22 @@ FrontmostApplicationResolver::frontmostSourceApplication(std::shared_ptr<ActiveW
     };
 }
 
+FrontmostApplicationResolver::Provider
+FrontmostApplicationResolver::waylandSourceApplication(WaylandToplevelWindows& windows, QString ownAppID,
+                                                       DisplayNames displayNames)
+{
+    return [&windows, ownAppID = std::move(ownAppID),
+            displayNames = std::move(displayNames)]() -> std::optional<ReaderHelperSourceApplication> {
+        std::optional<WaylandToplevel> front = windows.activatedToplevel();
+        if (front && front->appID == ownAppID)
+            front = windows.lastActivatedOtherThan(ownAppID);
+        if (!front)
+            return std::nullopt;
+        ActiveWindowFacts facts;
+        facts.className = front->appID;
+        facts.title = front->title;
+        return sourceApplication(facts, -1, displayNames);
+    };
+}
+
 } // namespace vz

@@ -5,6 +5,7 @@
 
 #include "Vevozozu/app-state/services/SourceApplicationResolving.h"
 #include "platform/desktop-selection/DesktopWindows.h"
+#include "platform/desktop-selection/WaylandToplevelWindows.h"
 
 #include <functional>
 
@@ -36,6 +37,11 @@ public:
                                                qint64 ownProcessID, DisplayNames displayNames = {});
     static WindowProvider windowSourceApplication(std::shared_ptr<ActiveWindowReading> windows,
                                                   qint64 ownProcessID, DisplayNames displayNames = {});
+    // In a Wayland session, the compositor's window list: the activated window's app_id (an XWayland
+    // window's class) as the identifier; while one of our own windows is activated (the popover a read is
+    // chosen in), the window activated before it.
+    static Provider waylandSourceApplication(WaylandToplevelWindows& windows, QString ownAppID,
+                                             DisplayNames displayNames = {});
     static std::optional<ReaderHelperSourceApplication>
     sourceApplication(const std::optional<ActiveWindowFacts>& window, qint64 ownProcessID,
                       const DisplayNames& displayNames = {});

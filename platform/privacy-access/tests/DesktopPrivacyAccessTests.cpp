@@ -104,6 +104,18 @@ TEST_F(DesktopPrivacyAccessTest, screenCaptureIsFreeOnX11AndThroughThePortalOnWa
     EXPECT_FALSE(wayland.openScreenCaptureSettings());
 }
 
+// A wlroots session whose portal has no Screenshot: without the compositor's screen copy there is no
+// capture; with it, capture needs no portal.
+TEST_F(DesktopPrivacyAccessTest, aWaylandSessionWithoutThePortalCapturesOnlyThroughTheCompositorsScreenCopy)
+{
+    auto wayland = access(DesktopSessionType::wayland);
+    EXPECT_FALSE(wayland.screenCaptureAccessAvailable());
+    EXPECT_FALSE(wayland.requestScreenCaptureAccess());
+    wayland.setCapturesScreenItself(true);
+    EXPECT_TRUE(wayland.screenCaptureAccessAvailable());
+    EXPECT_TRUE(wayland.requestScreenCaptureAccess());
+}
+
 // Read Selection checks the status several times: a bus that hangs makes the first check wait a moment,
 // not every one, and a bus that lags is believed once its answer comes.
 TEST(DesktopPrivacyAccessSlowBusTest, aHungOrLateStatusIsWaitedForOnceAndALateAnswerCounts)
