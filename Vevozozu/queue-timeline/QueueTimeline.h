@@ -154,6 +154,12 @@ public:
     // for the engine and voice selected now unless its settings are locked.
     Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
                                                                        bool locksSettings) const;
+    // The same, an item of more than `textCutOnTheLoop` characters read back and cut on the stores' lane:
+    // a read of millions of characters held the loop for a long turn. Throws CancellationError when the
+    // timeline went meanwhile; the caller checks that the item is still wanted.
+    Task<Result<QueueItem, PlaylistStoreError>> queueItemResolvedForPlaybackOffTheLoop(QueueItem item,
+                                                                                       bool locksSettings);
+    static constexpr qsizetype textCutOnTheLoop = 200'000;
     // False when the item's cache could not be planned for its new voice (the status texts say why).
     Task<bool> resolveInvalidatedVoice(QueueItem item);
     void failTimelineSeekPlayback(const std::optional<QUuid>& handoffID, const QString& message);
@@ -332,6 +338,24 @@ private:
     // Both begin on a later turn of the loop, so they are handed the timeline's lifetime when they are made.
     Task<void> runTimelineNavigation(WeakLifetime alive, QUuid handoffID, QUuid itemID, qint64 chunkIndex,
                                      std::optional<qint64> sourceUTF16Index);
+    // How an item is resolved for playback: the engine, voice and names it plays with, and whether its
+    // text is cut again (and with what estimate).
+    struct PlaybackResolution {
+        QueueItem item;
+        bool cuts = false;
+        double estimateSeconds = 0;
+    };
+    PlaybackResolution playbackResolution(const QueueItem& item, bool locksSettings) const;
+    // Its text read back and, when it cuts, cut; safe on any thread.
+    static Result<QueueItem, PlaylistStoreError> resolvedWithItsText(PlaybackResolution resolution);
+    // playQueueItem from the item's resolution on, the same step after a cut off the loop.
+    void startResolvedItem(const QueueItem& item, const QueueItem& resolved, bool appendsToQueue,
+                           const ReadNowPlaybackLocation& location, const std::optional<QUuid>& seekHandoffID,
+                           quint64 stopGeneration, bool continuesTimeline, const QDateTime& requestedAt);
+    Task<void> startAfterItsCut(WeakLifetime alive, QueueItem item, quint64 start,
+                                std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
+                                bool appendsToQueue, ReadNowPlaybackLocation location, bool continuesTimeline,
+                                QDateTime requestedAt);
     Task<void> startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
                                          std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
                                          bool appendsToQueue, ReadNowPlaybackLocation location,
@@ -351,6 +375,8 @@ private:
     bool m_restoresIdlePlaylistPlayer = false;
     std::optional<PendingSentenceStepTarget> m_sentenceStep;
     TaskHandle<> m_navigation;
+    // Counts the items asked to play: an item cut off the loop starts only if none was asked for since.
+    quint64 m_playRequests = 0;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };

@@ -27,6 +27,7 @@
 #include "Vevozozu/voices/selection/VoiceSelection.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/Errors.h"
+#include "platform/async/Threads.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <QFileInfo>
@@ -64,6 +65,12 @@ void reportTextFailure(AppState& state, const PlaylistStoreError& error)
                                         error.description());
 }
 
+// Cut again as it plays: an item that is not locked, or one that went back to its stored text.
+bool cutsAgain(const QueueItem& item)
+{
+    return !item.playbackSettingsLocked || QueueTimeline::releasedItsText(item);
+}
+
 } // namespace
 
 // Starting -----------------------------------------------------------------------------------------
@@ -90,15 +97,29 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         diagnostics.setDetailedDiagnosticsCapture(item.id,
                                                   diagnostics.developerPlaybackFlightRecorderEnabled());
 
+    const quint64 request = ++m_playRequests;
+    if (item.fullText.size() > textCutOnTheLoop && cutsAgain(item)) {
+        m_tasks.spawn(startAfterItsCut(lifetime(), item, request, seekHandoffID, generation, appendsToQueue,
+                                       location, continuesTimeline, requestedAt));
+        return;
+    }
     auto resolvedText = queueItemResolvedForPlayback(item, true);
     if (!resolvedText) {
         reportTextFailure(d.state, resolvedText.error());
         failTimelineSeekPlayback(seekHandoffID, textFailure);
         return;
     }
-    const QueueItem resolved = std::move(resolvedText).value();
+    startResolvedItem(item, *resolvedText, appendsToQueue, location, seekHandoffID, generation,
+                      continuesTimeline, requestedAt);
+}
+
+void QueueTimeline::startResolvedItem(const QueueItem& item, const QueueItem& resolved, bool appendsToQueue,
+                                      const ReadNowPlaybackLocation& location,
+                                      const std::optional<QUuid>& seekHandoffID, quint64 stopGeneration,
+                                      bool continuesTimeline, const QDateTime& requestedAt)
+{
     if (isVoiceInvalidated(item.id)) {
-        m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
+        m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, stopGeneration,
                                                 appendsToQueue, location, continuesTimeline, requestedAt));
         return;
     }
@@ -106,6 +127,37 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         if (const qsizetype index = indexOfItem(d.state.queue().queueItems(), item.id); index >= 0)
             insertQueueItem(resolved, index);
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
+}
+
+Task<void> QueueTimeline::startAfterItsCut(WeakLifetime alive, QueueItem item, quint64 request,
+                                           std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
+                                           bool appendsToQueue, ReadNowPlaybackLocation location,
+                                           bool continuesTimeline, QDateTime requestedAt)
+{
+    auto resolving = queueItemResolvedForPlaybackOffTheLoop(item, true);
+    auto resolvedText = co_await std::move(resolving);
+    if (!alive)
+        co_return;
+    // Another item asked to play meanwhile, a stop, or another seek: this one does not start.
+    if (request != m_playRequests || (seekHandoffID && seekHandoffID != m_seekHandoffID))
+        co_return;
+    const auto& playback = d.state.playback();
+    if (playback.isExplicitPlaybackStopPending() ||
+        playback.explicitPlaybackStopGeneration() != stopGeneration)
+        co_return;
+    if (indexOfItem(d.state.queue().queueItems(), item.id) < 0) {
+        failTimelineSeekPlayback(
+            seekHandoffID,
+            QStringLiteral("The selected item is no longer available in the playback timeline."));
+        co_return;
+    }
+    if (!resolvedText) {
+        reportTextFailure(d.state, resolvedText.error());
+        failTimelineSeekPlayback(seekHandoffID, textFailure);
+        co_return;
+    }
+    startResolvedItem(item, *resolvedText, appendsToQueue, location, seekHandoffID, stopGeneration,
+                      continuesTimeline, requestedAt);
 }
 
 void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location,
@@ -148,12 +200,9 @@ Task<void> QueueTimeline::startAfterVoiceResolution(WeakLifetime alive, QueueIte
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
 }
 
-Result<QueueItem, PlaylistStoreError> QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item,
-                                                                                  bool locksSettings) const
+QueueTimeline::PlaybackResolution QueueTimeline::playbackResolution(const QueueItem& item,
+                                                                    bool locksSettings) const
 {
-    auto text = item.fullText.load();
-    if (!text)
-        return fail(text.error());
     const QString& selectedBackendID = d.state.voices().selectedBackendID();
     const QString backendID = item.playbackSettingsLocked ? item.backendID : selectedBackendID;
     const QStringList available = VoiceSelection::voiceIDs(d.state, backendID);
@@ -166,25 +215,59 @@ Result<QueueItem, PlaylistStoreError> QueueTimeline::queueItemResolvedForPlaybac
         voiceID = VoiceSelection::selectedVoiceIDPreference(backendID, available,
                                                             *d.state.preferences().selectedVoiceDefaults);
 
-    QueueItem resolved = item;
-    resolved.fullText = *text;
+    PlaybackResolution resolution{item};
+    QueueItem& resolved = resolution.item;
     // A read that played and went back to its stored text is cut again with the engine it played with.
-    if (!item.playbackSettingsLocked || releasedItsText(item)) {
-        double estimate = double(item.estimatedDurationSeconds);
+    if (cutsAgain(item)) {
+        resolution.cuts = true;
+        resolution.estimateSeconds = double(item.estimatedDurationSeconds);
         if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
             double speed = backendID == EngineIdentifier::tindrel ? d.speeds.kokoroSpeed() : 1.0;
             if (!std::isfinite(speed) || speed <= 0)
                 speed = 1.0;
-            estimate = std::max(segment->estimatedDurationSeconds, 0.0) / speed;
+            resolution.estimateSeconds = std::max(segment->estimatedDurationSeconds, 0.0) / speed;
         }
-        resolved.playbackChunks = makePlaybackChunks(*text, backendID, estimate);
     }
     resolved.backendID = backendID;
     resolved.voiceID = voiceID;
     resolved.modelName = VoiceSelection::backendDisplayName(d.state, backendID);
     resolved.detail = queueItemSourceNote(item.source);
     resolved.playbackSettingsLocked = locksSettings || item.playbackSettingsLocked;
-    return resolved;
+    return resolution;
+}
+
+Result<QueueItem, PlaylistStoreError> QueueTimeline::resolvedWithItsText(PlaybackResolution resolution)
+{
+    QueueItem& resolved = resolution.item;
+    auto text = resolved.fullText.load();
+    if (!text)
+        return fail(text.error());
+    if (resolution.cuts)
+        resolved.playbackChunks = makePlaybackChunks(*text, resolved.backendID, resolution.estimateSeconds);
+    resolved.fullText = std::move(text).value();
+    return std::move(resolved);
+}
+
+Result<QueueItem, PlaylistStoreError> QueueTimeline::queueItemResolvedForPlayback(const QueueItem& item,
+                                                                                  bool locksSettings) const
+{
+    return resolvedWithItsText(playbackResolution(item, locksSettings));
+}
+
+Task<Result<QueueItem, PlaylistStoreError>>
+QueueTimeline::queueItemResolvedForPlaybackOffTheLoop(QueueItem item, bool locksSettings)
+{
+    PlaybackResolution resolution = playbackResolution(item, locksSettings);
+    if (!resolution.cuts || item.fullText.size() <= textCutOnTheLoop)
+        co_return resolvedWithItsText(std::move(resolution));
+    // Read back and cut in order with the stores' writes, so a text just saved is read as written.
+    auto cutting = runInOrder(
+        d.storeLane, [resolution = std::move(resolution)] { return resolvedWithItsText(resolution); });
+    const WeakLifetime alive = lifetime();
+    auto resolved = co_await std::move(cutting);
+    if (!alive)
+        throw CancellationError();
+    co_return resolved;
 }
 
 Task<bool> QueueTimeline::resolveInvalidatedVoice(QueueItem item)
