@@ -147,6 +147,7 @@ bool readQueuedBehindAShortOne(QtExecutor& loop, const QString& text, double sec
         std::fprintf(stderr, "the queued read did not sound after %.1f s (%lld queue items, at %lld): %s\n",
                      double(started.elapsed()) / 1000, qlonglong(items.size()), qlonglong(at),
                      qPrintable(live.state->status().playbackStatus()));
+        serveFor(0.1); // the meter's timer sees the turn that held the loop
         report("the queued read", stalls);
         return false;
     }
