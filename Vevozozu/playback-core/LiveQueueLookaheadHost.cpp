@@ -4,10 +4,10 @@
 
 namespace vz {
 
-Result<QueueItem, PlaylistStoreError>
-LiveQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Task<Result<QueueItem, PlaylistStoreError>>
+LiveQueueLookaheadHost::queueItemResolvedForPlayback(QueueItem item, bool locksSettings)
 {
-    return d.timeline.resolution().queueItemResolvedForPlayback(item, locksSettings);
+    return d.timeline.resolution().queueItemResolvedForPlaybackOffTheLoop(std::move(item), locksSettings);
 }
 
 Task<bool> LiveQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)

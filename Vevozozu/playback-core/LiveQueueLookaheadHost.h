@@ -17,8 +17,8 @@ public:
     };
     explicit LiveQueueLookaheadHost(Dependencies dependencies) : d(std::move(dependencies)) {}
 
-    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
-                                                                       bool locksSettings) override;
+    Task<Result<QueueItem, PlaylistStoreError>> queueItemResolvedForPlayback(QueueItem item,
+                                                                             bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
 
 private:

@@ -208,6 +208,26 @@ signals:
     void idleReaderHydrated(const QUuid& itemID, const QList<QueueItem>& hydrated);
 
 private:
+    // The item's manifest written for its chunks and their files named, in one reading of the manifest;
+    // safe on any thread. The failure's description, or the targets.
+    static Result<PlaylistAudioCacheChunkWriteTargets, QString>
+    plannedWriteTargets(PlaylistAudioCaching& store, const QUuid& itemID,
+                        const PlaylistSynthesisSnapshot& snapshot,
+                        const QList<QueueItemPlaybackChunk>& chunks);
+    // What the look-ahead item's saved audio came to, on the stores' lane.
+    struct LookaheadHydration {
+        QueueItem item;
+        bool cached = false;
+        std::optional<PlaylistAudioCacheChunkWriteTargets> targets; // when it persists
+        std::optional<QString> failure;
+        int failureCode = 0;
+    };
+    static LookaheadHydration lookaheadHydration(PlaylistAudioCaching* store, bool persists, QueueItem item,
+                                                 const QString& text,
+                                                 const PlaylistSynthesisSettingsPayload& settings);
+    // The loop's part of a hydration: the item's speed, duration and cache bookkeeping.
+    QueueItem recordHydration(QueueItem item, std::optional<PlaylistAudioCacheChunkWriteTargets> targets,
+                              bool cached);
     struct RemovalPlan;
     Task<void> debouncedCursorWrite(PlaylistPlaybackLocation location);
     Task<void> enqueuePlaylistCursorWrite(std::optional<PlaylistPlaybackLocation> location);

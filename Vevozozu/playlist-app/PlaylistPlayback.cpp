@@ -230,41 +230,64 @@ QueueItem PlaylistOperations::hydratedQueueItem(const QueueItem& item,
     return result;
 }
 
+Result<PlaylistAudioCacheChunkWriteTargets, QString>
+PlaylistOperations::plannedWriteTargets(PlaylistAudioCaching& store, const QUuid& itemID,
+                                        const PlaylistSynthesisSnapshot& snapshot,
+                                        const QList<QueueItemPlaybackChunk>& chunks)
+{
+    if (const auto prepared = store.prepareManifest(itemID, snapshot, chunks); !prepared)
+        return fail(prepared.error().description);
+    // One reading of the manifest for all the chunks: one per chunk read a manifest of thousands of chunks
+    // thousands of times, for minutes, for a read of millions of characters.
+    QList<qint64> indexes;
+    indexes.reserve(chunks.size());
+    for (const QueueItemPlaybackChunk& chunk : chunks)
+        indexes.append(chunk.id);
+    const auto urls = store.outputURLs(itemID, indexes);
+    if (!urls)
+        return fail(urls.error().description);
+    PlaylistAudioCacheChunkWriteTargets targets;
+    for (auto it = urls->cbegin(); it != urls->cend(); ++it)
+        targets.insert(it.key(), {itemID, it.key(), it.value()});
+    return targets;
+}
+
+QueueItem PlaylistOperations::recordHydration(QueueItem result,
+                                              std::optional<PlaylistAudioCacheChunkWriteTargets> targets,
+                                              bool cached)
+{
+    PlaylistAudioCacheItems& cache = m_cache.items();
+    cache.setSpeedMultiplier(result.id, result.backendID == EngineIdentifier::tindrel
+                                            ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
+                                            : 1.0);
+    publishTargetedPlaylistDuration(result);
+    if (targets) {
+        cache.planWrites(result.id, std::move(*targets));
+    } else {
+        m_cache.synchronizeProtection();
+        m_cache.requestMaintenance();
+        cache.forgetWriteTargets(result.id);
+    }
+    if (cached)
+        m_cache.markPlaylistAudioCacheEntriesAccessed({result.id}, m_state.executor().wallClock());
+    return result;
+}
+
 QueueItem
 PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
                                             const PlaylistQueueItemCacheHydrationRequest& request,
                                             const std::optional<HistoryOriginalCacheValidation>& cached)
 {
     QueueItem result = hydratedQueueItem(item, cached, true);
-    PlaylistAudioCacheItems& cache = m_cache.items();
-    cache.setSpeedMultiplier(item.id, item.backendID == EngineIdentifier::tindrel
-                                          ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
-                                          : 1.0);
-    publishTargetedPlaylistDuration(result);
+    std::optional<PlaylistAudioCacheChunkWriteTargets> targets;
     const auto& store = m_audioCache;
     if (m_cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed && store) {
-        const auto fail = [](const QString& message) {
-            throw DomainError(QStringLiteral("Vevozozu.Playlist"), 1, message);
-        };
-        if (const auto prepared = store->prepareManifest(item.id, request.snapshot, result.playbackChunks);
-            !prepared)
-            fail(prepared.error().description);
-        PlaylistAudioCacheChunkWriteTargets targets;
-        for (const QueueItemPlaybackChunk& chunk : result.playbackChunks) {
-            const auto url = store->outputURL(item.id, chunk.id);
-            if (!url)
-                fail(url.error().description);
-            targets.insert(chunk.id, {item.id, chunk.id, url.value()});
-        }
-        cache.planWrites(item.id, std::move(targets));
-    } else {
-        m_cache.synchronizeProtection();
-        m_cache.requestMaintenance();
-        cache.forgetWriteTargets(item.id);
+        auto planned = plannedWriteTargets(*store, item.id, request.snapshot, result.playbackChunks);
+        if (!planned)
+            throw DomainError(QStringLiteral("Vevozozu.Playlist"), 1, planned.error());
+        targets = std::move(planned).value();
     }
-    if (cached)
-        m_cache.markPlaylistAudioCacheEntriesAccessed({item.id}, m_state.executor().wallClock());
-    return result;
+    return recordHydration(std::move(result), std::move(targets), cached.has_value());
 }
 
 bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation,

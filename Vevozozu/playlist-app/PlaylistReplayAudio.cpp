@@ -7,8 +7,10 @@
 #include "Vevozozu/app-state/groups/Queue.h"
 #include "Vevozozu/app-state/groups/SpeechSettings.h"
 #include "Vevozozu/read-policies/ReadStartTexts.h"
+#include "Vevozozu/read-policies/SynthesisSnapshotOfState.h"
 #include "Vevozozu/voices/catalog/BackendCatalog.h"
 #include "platform/async/Async.h"
+#include "platform/async/Threads.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <cmath>
@@ -51,29 +53,59 @@ std::optional<QString> PlaylistOperations::prepareReplayAudioManifests(const QLi
     return std::nullopt;
 }
 
-Task<QueueItem> PlaylistOperations::hydratedLookaheadQueueItem(QueueItem item)
+PlaylistOperations::LookaheadHydration
+PlaylistOperations::lookaheadHydration(PlaylistAudioCaching* store, bool persists, QueueItem item,
+                                       const QString& text, const PlaylistSynthesisSettingsPayload& settings)
 {
-    const auto hydration = hydrationRequest(item);
-    if (!hydration)
-        throw DomainError(QStringLiteral("Vevozozu.Playlist"), 3, hydration.error().description());
-    const PlaylistQueueItemCacheHydrationRequest request = *hydration;
-    const std::shared_ptr<PlaylistAudioCaching> store = m_audioCache;
+    LookaheadHydration done;
+    const PlaylistSynthesisSnapshot snapshot = makeSynthesisSnapshot(settings, text);
     std::optional<HistoryOriginalCacheValidation> cached;
     if (store) {
-        const auto alive = m_lifetime.weak();
-        auto lookup = runOnThreadPool(
-            [store, request]() -> PlaylistAudioCacheResult<std::optional<HistoryOriginalCacheValidation>> {
-                return store->validateOriginalCache(request.queueItemID, request.snapshot,
-                                                    request.expectedChunks, request.queueItemID);
-            });
-        auto answer = co_await lookup;
-        if (!alive || (co_await currentStopToken()).stop_requested())
-            throw CancellationError();
-        if (!answer)
-            throw DomainError(QStringLiteral("Vevozozu.Playlist"), 2, answer.error().description);
-        cached = answer.value();
+        const QList<ReadNowChunk> expected = defaultReadNowPlaybackPolicy().chunks(text, item.backendID);
+        auto answer = store->validateOriginalCache(item.id, snapshot, expected, item.id);
+        if (!answer) {
+            done.failure = answer.error().description;
+            done.failureCode = 2;
+            return done;
+        }
+        cached = std::move(answer).value();
     }
-    co_return applyPlaylistAudioCache(item, request, cached);
+    done.cached = cached.has_value();
+    done.item = hydratedQueueItem(item, cached, true);
+    if (persists && store) {
+        auto planned = plannedWriteTargets(*store, item.id, snapshot, done.item.playbackChunks);
+        if (!planned) {
+            done.failure = planned.error();
+            done.failureCode = 1;
+            return done;
+        }
+        done.targets = std::move(planned).value();
+    }
+    return done;
+}
+
+Task<QueueItem> PlaylistOperations::hydratedLookaheadQueueItem(QueueItem item)
+{
+    const auto text = item.fullText.load();
+    if (!text)
+        throw DomainError(QStringLiteral("Vevozozu.Playlist"), 3, text.error().description());
+    const std::shared_ptr<PlaylistAudioCaching> store = m_audioCache;
+    const bool persists =
+        store && m_cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed;
+    // Signed, cut, matched to its saved audio and its manifest written on the stores' lane, in order with
+    // their other writes: for a read of millions of characters each held the loop for a long turn.
+    auto hydrating = runInOrder(
+        m_storeLane, [store, persists, item, text = *text,
+                      settings = playlistSynthesisSettingsPayload(m_state, item.backendID, item.voiceID)] {
+            return lookaheadHydration(store.get(), persists, item, text, settings);
+        });
+    const auto alive = m_lifetime.weak();
+    LookaheadHydration done = co_await std::move(hydrating);
+    if (!alive || (co_await currentStopToken()).stop_requested())
+        throw CancellationError();
+    if (done.failure)
+        throw DomainError(QStringLiteral("Vevozozu.Playlist"), done.failureCode, *done.failure);
+    co_return recordHydration(std::move(done.item), std::move(done.targets), done.cached);
 }
 
 void PlaylistOperations::startIdlePlaylistReaderHydration(const PlaylistItem& item,

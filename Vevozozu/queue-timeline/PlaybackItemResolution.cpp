@@ -11,6 +11,8 @@
 #include "Vevozozu/replay-cache/PlaylistAudioCacheItems.h"
 #include "Vevozozu/speech-service/EngineSpeedSettings.h"
 #include "Vevozozu/voices/selection/VoiceSelection.h"
+#include "platform/async/Errors.h"
+#include "platform/async/Threads.h"
 #include "shared-identity/EngineIdentifiers.h"
 
 #include <algorithm>
@@ -23,12 +25,9 @@ bool PlaybackItemResolution::releasedItsText(const QueueItem& item)
     return item.playbackChunks.isEmpty() && !item.fullText.isHeldWhole();
 }
 
-Result<QueueItem, PlaylistStoreError>
-PlaybackItemResolution::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const
+PlaybackItemResolution::PlaybackResolution
+PlaybackItemResolution::playbackResolution(const QueueItem& item, bool locksSettings) const
 {
-    auto text = item.fullText.load();
-    if (!text)
-        return fail(text.error());
     const QString& selectedBackendID = d.state.voices().selectedBackendID();
     const QString backendID = item.playbackSettingsLocked ? item.backendID : selectedBackendID;
     const QStringList available = VoiceSelection::voiceIDs(d.state, backendID);
@@ -38,25 +37,60 @@ PlaybackItemResolution::queueItemResolvedForPlayback(const QueueItem& item, bool
     else
         voiceID = VoiceSelection::preferredVoiceID(d.state, backendID);
 
-    QueueItem resolved = item;
-    resolved.fullText = *text;
+    PlaybackResolution resolution{item};
+    QueueItem& resolved = resolution.item;
     // A read that played and went back to its stored text is cut again with the engine it played with.
-    if (!item.playbackSettingsLocked || releasedItsText(item)) {
-        double estimate = double(item.estimatedDurationSeconds);
+    if (cutsAgain(item)) {
+        resolution.cuts = true;
+        resolution.estimateSeconds = double(item.estimatedDurationSeconds);
         if (const auto segment = d.state.playlist().playlistSegment(item.id)) {
             double speed = backendID == EngineIdentifier::tindrel ? d.speeds.kokoroSpeed() : 1.0;
             if (!std::isfinite(speed) || speed <= 0)
                 speed = 1.0;
-            estimate = std::max(segment->estimatedDurationSeconds, 0.0) / speed;
+            resolution.estimateSeconds = std::max(segment->estimatedDurationSeconds, 0.0) / speed;
         }
-        resolved.playbackChunks = makePlaybackChunks(*text, backendID, estimate);
     }
     resolved.backendID = backendID;
     resolved.voiceID = voiceID;
     resolved.modelName = VoiceSelection::backendDisplayName(d.state, backendID);
     resolved.detail = queueItemSourceNote(item.source);
     resolved.playbackSettingsLocked = locksSettings || item.playbackSettingsLocked;
-    return resolved;
+    return resolution;
+}
+
+Result<QueueItem, PlaylistStoreError>
+PlaybackItemResolution::resolvedWithItsText(PlaybackResolution resolution)
+{
+    QueueItem& resolved = resolution.item;
+    auto text = resolved.fullText.load();
+    if (!text)
+        return fail(text.error());
+    if (resolution.cuts)
+        resolved.playbackChunks = makePlaybackChunks(*text, resolved.backendID, resolution.estimateSeconds);
+    resolved.fullText = std::move(text).value();
+    return std::move(resolved);
+}
+
+Result<QueueItem, PlaylistStoreError>
+PlaybackItemResolution::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings) const
+{
+    return resolvedWithItsText(playbackResolution(item, locksSettings));
+}
+
+Task<Result<QueueItem, PlaylistStoreError>>
+PlaybackItemResolution::queueItemResolvedForPlaybackOffTheLoop(QueueItem item, bool locksSettings)
+{
+    PlaybackResolution resolution = playbackResolution(item, locksSettings);
+    if (!resolution.cuts || item.fullText.size() <= textCutOnTheLoop)
+        co_return resolvedWithItsText(std::move(resolution));
+    // Read back and cut in order with the stores' writes, so a text just saved is read as written.
+    auto cutting = runInOrder(
+        d.storeLane, [resolution = std::move(resolution)] { return resolvedWithItsText(resolution); });
+    const WeakLifetime alive = m_lifetime.weak();
+    auto resolved = co_await std::move(cutting);
+    if (!alive)
+        throw CancellationError();
+    co_return resolved;
 }
 
 Task<bool> PlaybackItemResolution::resolveInvalidatedVoice(QueueItem item)

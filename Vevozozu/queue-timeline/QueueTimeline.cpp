@@ -47,7 +47,8 @@ QueueTimeline::QueueTimeline(Dependencies dependencies)
     : d(std::move(dependencies)), m_positions({d.state, d.speech}),
       m_history({d.state, d.historyStore, m_positions}),
       m_chunkRecording({d.state, d.cache, m_history, d.cachePresentation, d.storeLane, d.cacheStore}),
-      m_resolution({d.state, d.speeds, d.cache, d.cacheStore, m_chunkRecording}), m_seek(d.state.timeline()),
+      m_resolution({d.state, d.speeds, d.cache, d.cacheStore, m_chunkRecording, d.storeLane}),
+      m_seek(d.state.timeline()),
       m_status(std::make_unique<PlaybackEventStatus>(PlaybackEventStatus::Dependencies{
           d.state, d.statusHost, d.readActionTiming, d.coordinator, m_positions, m_history, m_seek})),
       m_supportCaptureWriter(

@@ -221,6 +221,14 @@ private:
     void startPlayback(const QueueItem& item, bool appendsToQueue, const ReadNowPlaybackLocation& location,
                        const std::optional<QUuid>& seekHandoffID, bool continuesTimeline,
                        const QDateTime& requestedAt);
+    // playQueueItem from the item's resolution on, the same step after a cut off the loop.
+    void startResolvedItem(const QueueItem& item, const QueueItem& resolved, bool appendsToQueue,
+                           const ReadNowPlaybackLocation& location, const std::optional<QUuid>& seekHandoffID,
+                           quint64 stopGeneration, bool continuesTimeline, const QDateTime& requestedAt);
+    Task<void> startAfterItsCut(WeakLifetime alive, QueueItem item, quint64 start,
+                                std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
+                                bool appendsToQueue, ReadNowPlaybackLocation location, bool continuesTimeline,
+                                QDateTime requestedAt);
     Task<void> startAfterVoiceResolution(WeakLifetime alive, QueueItem given, QueueItem resolved,
                                          std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
                                          bool appendsToQueue, ReadNowPlaybackLocation location,
@@ -260,6 +268,8 @@ private:
     // The ordered writes of the reads' outcomes into the support capture; none without a capture.
     std::shared_ptr<SupportCaptureWriter> m_supportCaptureWriter;
     bool m_restoresIdlePlaylistPlayer = false;
+    // Counts the items asked to play: an item cut off the loop starts only if none was asked for since.
+    quint64 m_playRequests = 0;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: voice resolutions and navigations end with the timeline
 };

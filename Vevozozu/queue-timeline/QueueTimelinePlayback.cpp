@@ -89,15 +89,30 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         diagnostics.setDetailedDiagnosticsCapture(item.id,
                                                   diagnostics.developerPlaybackFlightRecorderEnabled());
 
+    const quint64 request = ++m_playRequests;
+    if (item.fullText.size() > PlaybackItemResolution::textCutOnTheLoop &&
+        PlaybackItemResolution::cutsAgain(item)) {
+        m_tasks.spawn(startAfterItsCut(lifetime(), item, request, seekHandoffID, generation, appendsToQueue,
+                                       location, continuesTimeline, requestedAt));
+        return;
+    }
     auto resolvedText = m_resolution.queueItemResolvedForPlayback(item, true);
     if (!resolvedText) {
         reportTextFailure(d.state, resolvedText.error());
         failTimelineSeekPlayback(seekHandoffID, PlaybackItemResolution::textFailure);
         return;
     }
-    const QueueItem resolved = std::move(resolvedText).value();
+    startResolvedItem(item, *resolvedText, appendsToQueue, location, seekHandoffID, generation,
+                      continuesTimeline, requestedAt);
+}
+
+void QueueTimeline::startResolvedItem(const QueueItem& item, const QueueItem& resolved, bool appendsToQueue,
+                                      const ReadNowPlaybackLocation& location,
+                                      const std::optional<QUuid>& seekHandoffID, quint64 stopGeneration,
+                                      bool continuesTimeline, const QDateTime& requestedAt)
+{
     if (m_resolution.isVoiceInvalidated(item.id)) {
-        m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, generation,
+        m_tasks.spawn(startAfterVoiceResolution(lifetime(), item, resolved, seekHandoffID, stopGeneration,
                                                 appendsToQueue, location, continuesTimeline, requestedAt));
         return;
     }
@@ -105,6 +120,37 @@ void QueueTimeline::playQueueItem(const QueueItem& item, bool appendsToQueue,
         if (const qsizetype index = indexOfItem(d.state.queue().queueItems(), item.id); index >= 0)
             insertQueueItem(resolved, index);
     startPlayback(resolved, appendsToQueue, location, seekHandoffID, continuesTimeline, requestedAt);
+}
+
+Task<void> QueueTimeline::startAfterItsCut(WeakLifetime alive, QueueItem item, quint64 request,
+                                           std::optional<QUuid> seekHandoffID, quint64 stopGeneration,
+                                           bool appendsToQueue, ReadNowPlaybackLocation location,
+                                           bool continuesTimeline, QDateTime requestedAt)
+{
+    auto resolving = m_resolution.queueItemResolvedForPlaybackOffTheLoop(item, true);
+    auto resolvedText = co_await std::move(resolving);
+    if (!alive)
+        co_return;
+    // Another item asked to play meanwhile, a stop, or another seek: this one does not start.
+    if (request != m_playRequests || (seekHandoffID && seekHandoffID != m_seek.activeTimelineSeekHandoffID()))
+        co_return;
+    const auto& playback = d.state.playback();
+    if (playback.isExplicitPlaybackStopPending() ||
+        playback.explicitPlaybackStopGeneration() != stopGeneration)
+        co_return;
+    if (indexOfItem(d.state.queue().queueItems(), item.id) < 0) {
+        failTimelineSeekPlayback(
+            seekHandoffID,
+            QStringLiteral("The selected item is no longer available in the playback timeline."));
+        co_return;
+    }
+    if (!resolvedText) {
+        reportTextFailure(d.state, resolvedText.error());
+        failTimelineSeekPlayback(seekHandoffID, PlaybackItemResolution::textFailure);
+        co_return;
+    }
+    startResolvedItem(item, *resolvedText, appendsToQueue, location, seekHandoffID, stopGeneration,
+                      continuesTimeline, requestedAt);
 }
 
 void QueueTimeline::playQueueItemInPlace(const QueueItem& item, const ReadNowPlaybackLocation& location,

@@ -238,21 +238,33 @@ Task<void> ReadActions::readURL(QString address)
         endRequest(ReadURLFeedback::failure(loaded.error()));
         co_return;
     }
-    const ReadURLArticle& article = *loaded;
+    const ReadURLArticle article = std::move(loaded).value();
     m_timing.beginReadActionTiming();
-    const QString listening =
-        ArticleListeningCleanup::listeningText(article.title, article.siteName, QString(), article.text);
+    // Cleaned up and prepared off the loop: a page of millions of characters held it for a long turn.
+    auto preparing = d.speechText.prepareCleanedSpeechTextOffTheLoop(
+        [article] {
+            return ArticleListeningCleanup::listeningText(article.title, article.siteName, QString(),
+                                                          article.text);
+        },
+        QStringLiteral("web article text"));
+    const SpeechTextPipeline::CleanedSpeechText prepared = co_await std::move(preparing);
+    if (!m_state)
+        co_return;
+    // Cancelled, or another page asked for, meanwhile: this one does not start.
+    if (m_readURLRequestID != requestID) {
+        m_timing.cancelPendingReadActionTiming();
+        co_return;
+    }
+    const QString& listening = prepared.cleaned;
     if (listening.isEmpty()) {
         m_timing.cancelPendingReadActionTiming();
         endRequest(ReadURLFeedback::failure(ReadURLArticleFailure::extractionFailed));
         co_return;
     }
     const QString title = ArticleListeningCleanup::displayTitle(article.title, article.siteName);
-    const QString prepared =
-        d.speechText.prepareNormalizedSpeechText(listening, QStringLiteral("web article text"));
     const auto admission = co_await d.readStart->startPreparedReadNow(
-        prepared, ContentSource::webArticle, listening, std::nullopt, title, ReadActionOrigin::currentWindow,
-        readURLGate(requestID));
+        prepared.speech, ContentSource::webArticle, listening, std::nullopt, title,
+        ReadActionOrigin::currentWindow, readURLGate(requestID));
     if (!m_state)
         co_return;
     applyTimingRule(admission);

@@ -177,19 +177,33 @@ QString SpeechTextPipeline::prepareNormalizedSpeechText(const QString& text, con
 
 Task<QString> SpeechTextPipeline::prepareNormalizedSpeechTextOffTheLoop(QString text, QString sourceLabel)
 {
+    auto prepared =
+        prepareCleanedSpeechTextOffTheLoop([text = std::move(text)] { return text; }, std::move(sourceLabel));
+    co_return (co_await std::move(prepared)).speech;
+}
+
+Task<SpeechTextPipeline::CleanedSpeechText>
+SpeechTextPipeline::prepareCleanedSpeechTextOffTheLoop(std::function<QString()> clean, QString sourceLabel)
+{
     const bool normalizes = m_state->speech().speechTextNormalizationEnabled();
     const QString language = normalizes ? d.languageCode(*m_state).value_or(QString()) : QString();
     // A normaliser of the job's own: normalize() sets the language it reads in, and the shared one
     // serves the loop meanwhile.
-    auto passes = runInOrder(m_state->services().storeLane, [text, normalizes, language] {
+    auto passes = runInOrder(m_state->services().storeLane, [clean = std::move(clean), normalizes, language] {
+        CleanedPasses done{clean(), {}};
         SpeechTextNormalizer own;
-        return normalizationPasses(text, normalizes ? &own : nullptr, language);
+        done.passes = normalizationPasses(done.cleaned, normalizes ? &own : nullptr, language);
+        return done;
     });
     const WeakLifetime alive = m_lifetime.weak();
-    NormalizationPasses done = co_await std::move(passes);
+    CleanedPasses done = co_await std::move(passes);
     if (!alive || !m_state)
         throw CancellationError();
-    co_return recordNormalization(text, std::move(done), sourceLabel);
+    // Nothing to read: nothing ran on it.
+    QString speech = done.cleaned.isEmpty()
+                         ? QString()
+                         : recordNormalization(done.cleaned, std::move(done.passes), sourceLabel);
+    co_return CleanedSpeechText{std::move(done.cleaned), std::move(speech)};
 }
 
 QStringList SpeechTextPipeline::appliedNames(const ReaderHelperProcessingResult& result) const

@@ -68,6 +68,15 @@ public:
     // text of millions of characters held the loop for a long turn. The state learns of the run when the
     // text comes back. Throws CancellationError when the pipeline went meanwhile.
     Task<QString> prepareNormalizedSpeechTextOffTheLoop(QString text, QString sourceLabel);
+    // The same for the text `clean` makes (a page's listening cleanup), made in the same job on the lane,
+    // so that no read asked for meanwhile passes it: that text, and its speech text (empty, and nothing
+    // recorded, when the cleaned text is).
+    struct CleanedSpeechText {
+        QString cleaned;
+        QString speech;
+    };
+    Task<CleanedSpeechText> prepareCleanedSpeechTextOffTheLoop(std::function<QString()> clean,
+                                                               QString sourceLabel);
     Result<ReaderHelperProcessingResult, SelectionCaptureError>
     captureSelectedTextForSpeech(bool promptForPermission, bool menuBarAfterSourceRestore);
     std::optional<ReaderHelperSourceApplication> resolveReaderHelperSourceApplication();
@@ -83,6 +92,10 @@ private:
     struct NormalizationPasses {
         QString engineSafe;
         std::optional<QString> normalized; // when normalisation ran
+    };
+    struct CleanedPasses {
+        QString cleaned;
+        NormalizationPasses passes;
     };
     static NormalizationPasses normalizationPasses(const QString& text, SpeechTextNormalizer* normalizer,
                                                    const QString& languageCode);

@@ -280,6 +280,36 @@ TEST_F(PlaylistQueueItemOffTheLoop, OperationsThatGoWhileItIsCutAnswerNothing)
     EXPECT_TRUE(cancelled);
 }
 
+// The look-ahead item's saved audio is matched and its manifest written on the lane: operations that go
+// meanwhile answer nothing and plan no writes.
+TEST_F(PlaylistQueueItemOffTheLoop, ALookaheadItemWhoseOperationsGoWhileItIsMatchedPlansNothing)
+{
+    seed(1);
+    const PlaylistItem source = playlist().playlistItems().front();
+    const QueueItem next = ops().makePlaylistQueueItem(source, source.segments().front()).value();
+    PlaylistPartsBelow below(app());
+    auto dependencies =
+        playlistOperationsDependencies(app(), below, std::make_shared<StandInPlaylistAppHost>(app()));
+    dependencies.storeLane = lane;
+    auto gone = std::make_unique<PlaylistOperations>(std::move(dependencies));
+    hold();
+    bool cancelled = false;
+    auto task = spawn(executor, [](Task<QueueItem> t, bool* cancelled) -> Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (const CancellationError&) {
+            *cancelled = true;
+        }
+    }(gone->hydratedLookaheadQueueItem(next), &cancelled));
+    executor.runUntilIdle();
+    ASSERT_FALSE(task.isDone()) << "the match waits on the lane";
+    gone.reset();
+    release();
+    ASSERT_TRUE(executor.runUntil([&] { return task.isDone(); }));
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(below.timelineHost.cache.items().writeTargets(next.id));
+}
+
 TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
 {
     seed(1);

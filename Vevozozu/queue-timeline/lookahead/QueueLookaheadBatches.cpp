@@ -46,7 +46,10 @@ Task<std::optional<QueueLookaheadBatch>> QueueLookahead::makeQueueLookaheadBatch
     if (chosen == items.cend())
         co_return std::nullopt;
     const qsizetype index = chosen - items.cbegin();
-    auto resolvedText = m_host->queueItemResolvedForPlayback(*chosen, true);
+    auto resolving = m_host->queueItemResolvedForPlayback(*chosen, true);
+    auto resolvedText = co_await std::move(resolving);
+    if (!alive)
+        co_return std::nullopt;
     if (!resolvedText) {
         reportUnpreparedNextItem(resolvedText.error().description());
         co_return std::nullopt;

@@ -19,9 +19,10 @@ public:
 
     // Queue timeline.
     // The item as it plays with the engine and voice selected now, its text read back, re-chunked,
-    // optionally locked; textUnavailable when its text cannot be read back.
-    virtual Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
-                                                                               bool locksSettings) = 0;
+    // optionally locked; textUnavailable when its text cannot be read back. A long text may be read back
+    // and cut off the loop: the queue may have changed when it answers.
+    virtual Task<Result<QueueItem, PlaylistStoreError>> queueItemResolvedForPlayback(QueueItem item,
+                                                                                     bool locksSettings) = 0;
     // False when the item's voice cannot be resolved (the timeline reports why).
     virtual Task<bool> resolveInvalidatedVoice(QueueItem item) = 0;
 };

@@ -45,7 +45,10 @@ Task<QueueLookaheadRefreshResult> QueueLookahead::refreshNextLookaheadItem()
     // A locked item was brought up to date already; an item outside the Playlist has nothing to restore.
     if (next->playbackSettingsLocked || !m_state.playlist().playlistSegment(next->id))
         co_return QueueLookaheadRefreshResult::unchanged;
-    auto resolvedText = m_host->queueItemResolvedForPlayback(*next, true);
+    auto resolving = m_host->queueItemResolvedForPlayback(*next, true);
+    auto resolvedText = co_await std::move(resolving);
+    if (!alive)
+        co_return QueueLookaheadRefreshResult::stop;
     if (!resolvedText) {
         reportUnpreparedNextItem(resolvedText.error().description());
         co_return QueueLookaheadRefreshResult::stop;

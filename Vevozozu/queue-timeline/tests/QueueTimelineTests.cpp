@@ -422,6 +422,79 @@ TEST_F(TimelineTest, ADeferredStartChecksWhatHappenedMeanwhile)
     }
 }
 
+// An item of a text too long to cut on the loop is read back and cut on the stores' lane (here the loop's
+// next turn) when it is asked to play, and starts then only if nothing came meanwhile: no stop, no other
+// item asked to play (a later long one included), and it is still in the queue.
+TEST_F(TimelineTest, ALongItemCutOffTheLoopStartsOnlyIfNothingCameMeanwhile)
+{
+    enum class Meanwhile { nothing, explicitStop, shortItemPlays, laterLongItemPlays, itemLeft };
+    const struct {
+        Meanwhile meanwhile;
+        QStringList started; // the titles of the plans handed to the coordinator
+    } cases[] = {
+        {Meanwhile::nothing, {QStringLiteral("Long")}},
+        {Meanwhile::explicitStop, {}},
+        {Meanwhile::shortItemPlays, {QStringLiteral("Short")}},
+        {Meanwhile::laterLongItemPlays, {QStringLiteral("Later")}},
+        {Meanwhile::itemLeft, {}},
+    };
+    const auto longItem = [](const QString& title) {
+        QueueItem item = lockedKokoroItem(title);
+        item.playbackSettingsLocked = false;
+        QString text;
+        while (text.size() <= PlaybackItemResolution::textCutOnTheLoop)
+            text += title + QStringLiteral(" goes on, sentence after sentence, for a long while. ");
+        item.fullText = text;
+        item.estimatedDurationSeconds = 20000;
+        return item;
+    };
+    for (const auto& c : cases) {
+        const int index = int(&c - cases);
+        timeline().clearTimelinePlaybackState();
+        state->status().setPlaybackStatus({});
+        coordinator->enqueued.clear();
+        const QueueItem shortOne = item("Short", {1}), long1 = longItem(QStringLiteral("Long")),
+                        later = longItem(QStringLiteral("Later"));
+        queue({shortOne, long1, later});
+        const QList<QueueItemPlaybackChunk> cutOnTheLoop =
+            timeline().queueItemResolvedForPlayback(long1, true).value().playbackChunks;
+        ASSERT_GT(cutOnTheLoop.size(), 1);
+
+        timeline().playQueueItem(long1, false, std::nullopt, std::nullopt, true, true);
+        EXPECT_TRUE(coordinator->enqueued.isEmpty()) << index;
+        switch (c.meanwhile) {
+        case Meanwhile::nothing:
+            break;
+        case Meanwhile::explicitStop:
+            state->playback().advanceExplicitPlaybackStopGeneration();
+            break;
+        case Meanwhile::shortItemPlays:
+            timeline().playQueueItem(shortOne, false, std::nullopt, std::nullopt, true, true);
+            break;
+        case Meanwhile::laterLongItemPlays:
+            timeline().playQueueItem(later, false, std::nullopt, std::nullopt, true, true);
+            break;
+        case Meanwhile::itemLeft:
+            state->queue().setQueueItems({shortOne, later});
+            break;
+        }
+        executor.runUntilIdle();
+        QStringList started;
+        for (const auto& enqueued : coordinator->enqueued)
+            started << enqueued.plan.request.titleOverride.value_or(QString());
+        EXPECT_EQ(started, c.started) << index;
+        if (c.meanwhile == Meanwhile::nothing) {
+            // It plays the cut the loop would have made, locked in the queue with it.
+            const auto& plan = coordinator->enqueued.front().plan;
+            ASSERT_EQ(plan.chunks.size(), cutOnTheLoop.size()) << index;
+            EXPECT_EQ(plan.chunks.back().text, cutOnTheLoop.back().text) << index;
+            EXPECT_TRUE(live(long1.id).playbackSettingsLocked) << index;
+            EXPECT_EQ(live(long1.id).playbackChunks.size(), cutOnTheLoop.size()) << index;
+        }
+        EXPECT_TRUE(state->status().playbackStatus().isEmpty()) << index;
+    }
+}
+
 TEST_F(TimelineTest, WorkLeftPendingEndsQuietlyWithTheTimeline)
 {
     const QueueItem a = item("A", {1}), b = item("B", {1});

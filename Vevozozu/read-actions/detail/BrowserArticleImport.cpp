@@ -137,6 +137,12 @@ BrowserArticleImport::importPreparedArticle(std::shared_ptr<BrowserArticleInboxS
         (void)inbox->rejectItem(item, QStringLiteral("Nothing readable remained after listening cleanup."));
         co_return ImportOutcome::setAside;
     }
+    // On the stores' lane: an article of millions of characters held the loop for a long turn.
+    auto preparing = m_speechText.prepareNormalizedSpeechTextOffTheLoop(
+        prepared.listening, QStringLiteral("browser article text"));
+    const QString speechText = co_await std::move(preparing);
+    if (!m_state)
+        co_return ImportOutcome::kept;
     // The file goes only once the read is safe in the Playlist or the user discarded it; until then it
     // is the article's only copy.
     const QString key = item.fileURL.toLocalFile();
@@ -160,8 +166,6 @@ BrowserArticleImport::importPreparedArticle(std::shared_ptr<BrowserArticleInboxS
         });
     m_awaitingSettlement.insert(key);
 
-    const QString speechText =
-        m_speechText.prepareNormalizedSpeechText(prepared.listening, QStringLiteral("browser article text"));
     ReadActions::handOffToDraftReader(m_state->draftReader(), speechText, prepared.title);
     m_state->draftReader().setDraftReaderStatus(QStringLiteral("Loaded ") + prepared.title +
                                                 QStringLiteral(" from ") + prepared.label +

@@ -2,11 +2,11 @@
 // The articles the browser extensions queued in the two inboxes, each loaded into the Draft Reader as
 // unsaved imported text and read at once, oldest first. The state's coalescing drain runs the per-inbox
 // import given here; requests during a pass become one follow-up pass. Each file is read and
-// cleaned up on a worker, one at a time, and leaves the inbox only once its read entered a Playlist that
-// is saved or the user discarded it at the chooser: a refused read keeps its article for the next pass,
-// one that waits at the chooser is not imported again meanwhile, and one read into a Playlist that is not
-// saved stays for a later launch. Main thread only (the workers touch only the
-// inbox); made with make_shared, since its tasks hold it.
+// cleaned up on a worker, one at a time, its speech text prepared on the stores' lane, and leaves the inbox
+// only once its read entered a Playlist that is saved or the user discarded it at the chooser: a refused read
+// keeps its article for the next pass, one that waits at the chooser is not imported again meanwhile, and one
+// read into a Playlist that is not saved stays for a later launch. Main thread only (the workers touch only
+// the inbox); made with make_shared, since its tasks hold it.
 
 #include "Vevozozu/app-state/lifecycle/StartupHooks.h"
 #include "Vevozozu/read-actions/ReadActionTiming.h"

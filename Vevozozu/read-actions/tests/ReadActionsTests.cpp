@@ -12,6 +12,7 @@
 #include "Vevozozu/read-actions/ReadActions.h"
 #include "Vevozozu/read-actions/tests/ReadActionsFakes.h"
 #include "Vevozozu/text-preparation/SpeechNormalizationSetting.h"
+#include "platform/async/tests/HeldLane.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +410,74 @@ TEST_F(ReadActionsBehaviour, ANewerReadURLSupersedesTheFirst)
     EXPECT_EQ(readStart->reads.front().titleOverride, QStringLiteral("Second"));
     EXPECT_EQ(feedback(), ReadURLFeedback::success(QStringLiteral("Second")));
 }
+
+// A page's text is cleaned up and prepared on the stores' lane, here held until the test lets it go: a
+// cancel, or a newer page, while it is prepared keeps it from starting, and the newer page still starts.
+class ReadURLOnAHeldLane;
+struct HeldPageCase {
+    const char* name;
+    void (*meanwhile)(ReadURLOnAHeldLane&);
+    const char* started; // the title of the read that starts, or none
+    ReadURLFeedback feedback;
+};
+
+class ReadURLOnAHeldLane : public ReadActionsBehaviour, public ::testing::WithParamInterface<HeldPageCase> {
+public:
+    TaskHandle<> start(const char* title)
+    {
+        loader->immediate =
+            ReadURLArticleResult(article(QString::fromUtf8(title), QStringLiteral("Its text.")));
+        auto handle = spawn(executor, actions().readURL(QStringLiteral("https://example.com/") + title));
+        executor.runUntilIdle();
+        return handle;
+    }
+    using ReadActionsBehaviour::actions;
+
+protected:
+    void configure(AppStateEnvironment& env) override
+    {
+        ReadActionsBehaviour::configure(env);
+        env.services.storeLane = held.lane();
+    }
+    void TearDown() override { held.release(); }
+    vz::testing::HeldLane held;
+};
+
+const HeldPageCase heldPageCases[] = {
+    {"nothing", [](ReadURLOnAHeldLane&) {}, "First", ReadURLFeedback::success(QStringLiteral("First"))},
+    {"a cancel", [](ReadURLOnAHeldLane& t) { EXPECT_TRUE(t.actions().cancelReadURL()); }, nullptr,
+     ReadURLFeedback::failure(ReadURLArticleFailure::cancelled)},
+    {"a newer page", [](ReadURLOnAHeldLane& t) { t.start("Second"); }, "Second",
+     ReadURLFeedback::success(QStringLiteral("Second"))},
+};
+
+TEST_P(ReadURLOnAHeldLane, WhatComesBetweenThePageAndItsStartDecidesWhatStarts)
+{
+    const HeldPageCase& c = GetParam();
+    state();
+    held.hold(executor);
+    const TaskHandle<> first = start("First");
+    // The page is in; its text waits on the lane, and the request can still be cancelled.
+    EXPECT_TRUE(readStart->reads.isEmpty());
+    EXPECT_EQ(feedback(), ReadURLFeedback::loading());
+    EXPECT_TRUE(actions().readURLRequestCanCancel());
+    c.meanwhile(*this);
+    held.release();
+    ASSERT_TRUE(executor.runUntil([&] { return first.isDone() && !actions().readURLRequestID(); }));
+    QStringList started;
+    for (const StartedRead& read : readStart->reads)
+        started << read.titleOverride.value_or(QString());
+    EXPECT_EQ(started, c.started ? QStringList{QString::fromUtf8(c.started)} : QStringList());
+    EXPECT_EQ(feedback(), c.feedback);
+    EXPECT_FALSE(pendingTiming());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadURL, ReadURLOnAHeldLane, ::testing::ValuesIn(heldPageCases),
+                         [](const auto& info) {
+                             QString name = QString::fromUtf8(info.param.name);
+                             name.remove(u' ');
+                             return name.toStdString();
+                         });
 
 TEST_F(ReadActionsBehaviour, OCRCaptureReadsTheRegionWithTheOriginAndSourceOfItsStart)
 {

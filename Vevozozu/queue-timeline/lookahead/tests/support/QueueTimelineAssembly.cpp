@@ -4,10 +4,10 @@
 
 namespace vz {
 
-Result<QueueItem, PlaylistStoreError>
-TimelineQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Task<Result<QueueItem, PlaylistStoreError>>
+TimelineQueueLookaheadHost::queueItemResolvedForPlayback(QueueItem item, bool locksSettings)
 {
-    return m_timelineHost.queueItemResolvedForPlayback(item, locksSettings);
+    co_return m_timelineHost.queueItemResolvedForPlayback(item, locksSettings);
 }
 
 Task<bool> TimelineQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)

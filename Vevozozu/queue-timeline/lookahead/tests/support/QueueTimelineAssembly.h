@@ -26,8 +26,8 @@ public:
         : StateQueueLookaheadHost(state, timelineHost), m_timelineHost(*timelineHost)
     {
     }
-    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
-                                                                       bool locksSettings) override;
+    Task<Result<QueueItem, PlaylistStoreError>> queueItemResolvedForPlayback(QueueItem item,
+                                                                             bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
 
 private:

@@ -7,11 +7,11 @@
 
 namespace vz {
 
-Result<QueueItem, PlaylistStoreError>
-StateQueueLookaheadHost::queueItemResolvedForPlayback(const QueueItem& item, bool locksSettings)
+Task<Result<QueueItem, PlaylistStoreError>>
+StateQueueLookaheadHost::queueItemResolvedForPlayback(QueueItem item, bool locksSettings)
 {
     // The stand-in's resolution, not the timeline's: the items of these tests keep their chunks.
-    return m_readStart->StandInTimelineNeighbors::queueItemResolvedForPlayback(item, locksSettings);
+    co_return m_readStart->StandInTimelineNeighbors::queueItemResolvedForPlayback(item, locksSettings);
 }
 
 Task<bool> StateQueueLookaheadHost::resolveInvalidatedVoice(QueueItem item)

@@ -22,8 +22,8 @@ public:
     {
     }
 
-    Result<QueueItem, PlaylistStoreError> queueItemResolvedForPlayback(const QueueItem& item,
-                                                                       bool locksSettings) override;
+    Task<Result<QueueItem, PlaylistStoreError>> queueItemResolvedForPlayback(QueueItem item,
+                                                                             bool locksSettings) override;
     Task<bool> resolveInvalidatedVoice(QueueItem item) override;
     // The lookahead's restore of saved Playlist audio: nothing is found.
     static Task<QueueItem> restoreNothing(QueueItem item) { co_return item; }
