@@ -4,6 +4,7 @@
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/AppStateEnvironment.h"
+#include "Vevozozu/app-state/groups/Permissions.h"
 #include "Vevozozu/menu-bar/MenuBarPopoverModel.h"
 #include "Vevozozu/menu-bar/MenuBarQtPopoverWindow.h"
 #include "Vevozozu/menu-bar/tests/GuiApplication.h"
@@ -32,6 +33,8 @@ class PopoverFixture : public ::testing::Test, private PopoverApplication {
 protected:
     void SetUp() override
     {
+        // Screen capture allowed, as an X11 session always allows it.
+        state.permissions().setScreenRecordingPermissionState(ScreenRecordingPermissionState::granted);
         system.setDarkOverride(false);
         installReadNowPlayerViews(engine, &system);
         installMenuBarViews(engine);

@@ -457,7 +457,7 @@ TEST_F(TimelineTest, ALongItemCutOffTheLoopStartsOnlyIfNothingCameMeanwhile)
                         later = longItem(QStringLiteral("Later"));
         queue({shortOne, long1, later});
         const QList<QueueItemPlaybackChunk> cutOnTheLoop =
-            timeline().queueItemResolvedForPlayback(long1, true).value().playbackChunks;
+            timeline().resolution().queueItemResolvedForPlayback(long1, true).value().playbackChunks;
         ASSERT_GT(cutOnTheLoop.size(), 1);
 
         timeline().playQueueItem(long1, false, std::nullopt, std::nullopt, true, true);
