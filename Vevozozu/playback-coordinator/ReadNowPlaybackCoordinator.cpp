@@ -152,29 +152,24 @@ ReadNowPlaybackCoordinatorPrivate::ReadNowPlaybackCoordinatorPrivate(Dependencie
 
 ReadNowPlaybackCoordinatorPrivate::~ReadNowPlaybackCoordinatorPrivate()
 {
-    if (activeSessionTask)
-        activeSessionTask->cancel();
+    if (activeSession.task)
+        activeSession.task->cancel();
     if (normalTerminationBackstopTask)
         normalTerminationBackstopTask->cancel();
 }
 
-bool ReadNowPlaybackCoordinatorPrivate::isActiveGeneration(const QUuid& generation) const
-{
-    return activeSessionGeneration && *activeSessionGeneration == generation;
-}
-
 ModelWorkUnit ReadNowPlaybackCoordinatorPrivate::beginModelWork(const QUuid& generation)
 {
-    ++activeSessionModelWorkCount;
+    ++activeSession.modelWorkCount;
     return ModelWorkUnit(weak_from_this(), generation);
 }
 
 void ReadNowPlaybackCoordinatorPrivate::endModelWork(const QUuid& generation)
 {
-    if (!isActiveGeneration(generation))
+    if (!activeSession.isGeneration(generation))
         return;
-    activeSessionModelWorkCount = std::max<qint64>(activeSessionModelWorkCount - 1, 0);
-    synthesisSuspension.markSettled(generation, activeSessionModelWorkCount == 0);
+    activeSession.modelWorkCount = std::max<qint64>(activeSession.modelWorkCount - 1, 0);
+    synthesisSuspension.markSettled(generation, activeSession.modelWorkCount == 0);
 }
 
 void ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(
@@ -276,7 +271,7 @@ bool ReadNowPlaybackCoordinatorPrivate::isPreparedAheadBudgetFull(const ReadNowP
 std::optional<double>
 ReadNowPlaybackCoordinatorPrivate::reevaluationTickDelay(const ReadNowPlaybackSession& session)
 {
-    if (activeSessionIsPaused)
+    if (activeSession.isPaused)
         return std::nullopt;
     const auto& predictive = session.predictive;
     const auto& decision = predictive ? predictive->lastDecision : std::nullopt;
@@ -324,9 +319,9 @@ Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::reevaluationTick(Task
 ReadNowPlaybackCoordinatorPrivate::TickHandling
 ReadNowPlaybackCoordinatorPrivate::beginTickHandling(const ReadNowPlaybackSession& session) const
 {
-    if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
+    if (!activeSession.isGeneration(session.generation) || activeSession.stopRequested)
         return TickHandling::endLoop;
-    if (activeSessionIsPaused)
+    if (activeSession.isPaused)
         return TickHandling::paused;
     return TickHandling::reevaluate;
 }
@@ -335,7 +330,7 @@ bool ReadNowPlaybackCoordinatorPrivate::acceptChunkResult(ReadNowPlaybackSession
                                                           PreparedChunkSynthesisResult& result)
 {
     const qint64 index = result.chunk.chunkIndex;
-    if (!isActiveGeneration(session.generation)) {
+    if (!activeSession.isGeneration(session.generation)) {
         logInfo(logger, u"chunk result dropped", {{"reason", "superseded_generation"}, {"chunk", index + 1}});
         return false;
     }
@@ -346,7 +341,7 @@ bool ReadNowPlaybackCoordinatorPrivate::acceptChunkResult(ReadNowPlaybackSession
     if (session.predictive)
         session.predictive->chunkCompleted(index, result.chunk.durationSeconds,
                                            std::min(executor.uptime(), result.completedAt));
-    if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
+    if (!activeSession.isGeneration(session.generation) || activeSession.stopRequested)
         return false;
     if (index < 0 || index >= session.totalChunks) {
         logWarning(logger, u"chunk result dropped", {{"reason", "index_outside_plan"}, {"chunk", index + 1}});
@@ -404,7 +399,7 @@ ReadNowPlaybackCoordinatorPrivate::evaluatePredictiveDecision(ReadNowPlaybackSes
     input.clockAuthoritative = clockAuthoritative;
     input.activeWorkers = std::max<qint64>(session.workerBudget, 1);
     input.playing = session.startupGateOpened && !predictive->recoveryRequired();
-    input.paused = activeSessionIsPaused;
+    input.paused = activeSession.isPaused;
     input.allReady = allRemainingReady;
     input.now = executor.uptime();
     const auto decision = predictive->controller().decide(input);
@@ -418,7 +413,7 @@ ReadNowPlaybackCoordinatorPrivate::reevaluateWorkerBudget(std::shared_ptr<ReadNo
 {
     auto self = shared_from_this(); // alive across the engine call
     ReadNowPlaybackSession& s = *session;
-    if (activeSessionStopRequested || activeSessionIsPaused ||
+    if (activeSession.stopRequested || activeSession.isPaused ||
         (s.nextSubmitIndex >= s.totalChunks && s.inFlightCount < 1))
         co_return;
     if (s.startupGateOpened && !(s.predictive && s.predictive->recoveryRequired())) {
@@ -447,7 +442,7 @@ ReadNowPlaybackCoordinatorPrivate::reevaluateWorkerBudget(std::shared_ptr<ReadNo
         co_await withoutCancellation(
             ttsService->applyNativeWorkerBudget(s.request().backendID, int(desired)));
     }
-    if (!isActiveGeneration(s.generation) || activeSessionStopRequested)
+    if (!activeSession.isGeneration(s.generation) || activeSession.stopRequested)
         throw CancellationError();
 
     if (desired > previous && s.predictive) {
@@ -489,7 +484,7 @@ ReadNowPlaybackCoordinatorPrivate::sessionDiagnosticsSnapshot(const ReadNowPlayb
     snapshot.stage = s.stage;
     snapshot.backendID = s.request().backendID;
     snapshot.totalChunks = s.totalChunks;
-    const auto& decision = activePredictiveSession ? activePredictiveSession->lastDecision : s.lastDecision;
+    const auto& decision = activeSession.predictive ? activeSession.predictive->lastDecision : s.lastDecision;
     if (decision)
         snapshot.targetStartupBufferedSeconds = decision->requiredReserve;
     snapshot.contiguousReadyCount = contiguousPreparedCount(s.nextScheduleIndex, s.preparedChunks);
@@ -514,8 +509,8 @@ ReadNowPlaybackCoordinatorPrivate::sessionDiagnosticsSnapshot(const ReadNowPlayb
     if (f.firstChunkBackendDiagnostics)
         snapshot.firstChunkBackendDiagnostics =
             withSessionPeaks(*f.firstChunkBackendDiagnostics, s.audioStartMetrics);
-    if (activePredictiveSession)
-        snapshot = activePredictiveSession->annotate(std::move(snapshot));
+    if (activeSession.predictive)
+        snapshot = activeSession.predictive->annotate(std::move(snapshot));
     return snapshot;
 }
 
@@ -526,7 +521,7 @@ void ReadNowPlaybackCoordinatorPrivate::reportNextChunkWait(
 {
     if (!s.startupGateOpened || s.nextScheduleIndex >= s.totalChunks ||
         (s.predictive && s.predictive->recoveryRequired()) || s.allChunksPreparedSent ||
-        activeSessionIsPaused)
+        activeSession.isPaused)
         return;
     const qint64 nextIndex = s.plan.displayNumber(s.nextScheduleIndex);
     const qint64 totalChunks = s.plan.displayTotalChunks;

@@ -101,14 +101,14 @@ void ReadNowPlaybackCoordinatorPrivate::beginSessionRun(const SessionPtr& sessio
     s.predictive =
         std::make_shared<ReadNowPredictiveSession>(predictivePlanOf(plan), s.preferredWorkerCount,
                                                    predictiveStore, recentStarvation, predictiveEnvironment);
-    activePredictiveSession = s.predictive;
+    activeSession.predictive = s.predictive;
     s.workerBudget =
         s.nextSubmitIndex < total
             ? std::clamp<qint64>(s.predictive->controller().initialWorkerCount(s.preferredWorkerCount), 1,
                                  s.preferredWorkerCount)
             : 1;
     s.timer = std::make_shared<ReadNowReevaluationTimer>(executor);
-    activeReevaluationTimer = s.timer;
+    activeSession.reevaluationTimer = s.timer;
     {
         std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> handlerOwner = weak_from_this();
         std::weak_ptr<ReadNowPlaybackSession> handlerSession = session;
@@ -151,7 +151,7 @@ ReadNowPlaybackCoordinatorPrivate::prepareSessionWorkers(SessionPtr session)
     }
     while (synthesisSuspension.phase.holds(generation)) {
         co_await synthesisSuspension.waitUntilSubmissionAllowed(generation);
-        if (!isActiveGeneration(generation) || activeSessionStopRequested)
+        if (!activeSession.isGeneration(generation) || activeSession.stopRequested)
             co_return SessionEnding::withoutEvents;
     }
     synthesisSuspension.finishResume(generation);
@@ -162,12 +162,12 @@ ReadNowPlaybackCoordinatorPrivate::prepareSessionWorkers(SessionPtr session)
         warm = co_await ttsService->residentWorkerCount(request.backendID);
         co_await ttsService->prepareBackend(request.backendID, request.voiceID, int(s.workerBudget));
     }
-    if (isActiveGeneration(generation)) {
+    if (activeSession.isGeneration(generation)) {
         const qint64 cold = warm ? std::max<qint64>(s.workerBudget - *warm, 0)
                                  : (executor.uptime() - t0 >= 0.5 ? s.workerBudget : 0);
         if (!s.predictive->hasSubmitted())
             s.predictive->coldSubmissionsRemaining = cold;
-        activeSessionNeedsPreparationAfterSuspension = false;
+        activeSession.needsPreparationAfterSuspension = false;
         s.startup.workerPreparationSeconds =
             double(s.sessionStartedAt.msecsTo(executor.wallClock())) / 1000.0;
         if (s.traceRecorder)
@@ -185,9 +185,9 @@ ReadNowPlaybackCoordinatorPrivate::playSession(SessionPtr session)
     auto& s = *session;
     const auto& plan = s.plan;
     const QUuid generation = s.generation;
-    if (!isActiveGeneration(generation))
+    if (!activeSession.isGeneration(generation))
         co_return SessionEnding::withoutEvents;
-    if (activeSessionStopRequested)
+    if (activeSession.stopRequested)
         co_return SessionEnding::stopBeforeSynthesis;
     if (!plan.retainedChunks.isEmpty()) {
         QStringList indexes;
@@ -200,14 +200,14 @@ ReadNowPlaybackCoordinatorPrivate::playSession(SessionPtr session)
                  {"displayOffset", plan.displayChunkOffset}});
     }
     co_await runWorkerGroup(session);
-    if (isActiveGeneration(generation) && !s.drainedAfterStop) {
+    if (activeSession.isGeneration(generation) && !s.drainedAfterStop) {
         if (s.traceRecorder)
             s.traceRecorder->recordMilestone(QStringLiteral("drain_start"),
                                              QStringLiteral("scheduled_chunks=%1").arg(s.totalChunks), true);
         // The held tail is scheduled and the read ends once its last sample has played.
         co_await ttsService->finishStreamingPlayback();
-        if (!isActiveGeneration(generation) || activeSessionStopRequested)
-            s.traceOutcome = activeSessionTerminationReason == SessionTerminationReason::interrupted
+        if (!activeSession.isGeneration(generation) || activeSession.stopRequested)
+            s.traceOutcome = activeSession.terminationReason == SessionTerminationReason::interrupted
                                  ? TerminalOutcome::interrupted
                                  : TerminalOutcome::stopped;
     }
@@ -227,7 +227,8 @@ void ReadNowPlaybackCoordinatorPrivate::endSessionRun(ReadNowPlaybackSession& s,
             endStoppedSession(s, u"Stopped session before chunk synthesis");
             break;
         case SessionEnding::afterGroup:
-            if (isActiveGeneration(s.generation) && !s.drainedAfterStop && !activeSessionStopRequested) {
+            if (activeSession.isGeneration(s.generation) && !s.drainedAfterStop &&
+                !activeSession.stopRequested) {
                 ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(QStringLiteral("Completed and learned"),
                                                                  request.backendID, s.predictive, s.onEvent);
                 logInfo(logger, u"playback trace",
@@ -265,16 +266,16 @@ void ReadNowPlaybackCoordinatorPrivate::endStoppedSession(ReadNowPlaybackSession
     if (!pendingNormalTermination)
         ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(stoppedStage, backendID, s.predictive, s.onEvent);
     logInfo(logger, logLine, {{"backend", backendID}, {"workersPreserved", true}});
-    s.traceOutcome = activeSessionTerminationReason == SessionTerminationReason::interrupted
+    s.traceOutcome = activeSession.terminationReason == SessionTerminationReason::interrupted
                          ? TerminalOutcome::interrupted
                          : TerminalOutcome::stopped;
     s.startNextQueuedAfterTeardown =
-        !pendingNormalTermination && activeSessionTerminationReason == SessionTerminationReason::interrupted;
+        !pendingNormalTermination && activeSession.terminationReason == SessionTerminationReason::interrupted;
 }
 
 void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, std::exception_ptr error)
 {
-    if (!isActiveGeneration(s.generation))
+    if (!activeSession.isGeneration(s.generation))
         return;
     const auto& request = s.request();
     const auto fail = [&](const QString& message) {
@@ -283,7 +284,7 @@ void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, s
         return message;
     };
     if (isCancellation(error)) {
-        if (!activeSessionTerminationReason) {
+        if (!activeSession.terminationReason) {
             fail({});
             logError(logger, u"Session canceled unexpectedly", {{"backend", request.backendID}});
             ttsService->stopInteractivePlayback(false);
@@ -301,11 +302,11 @@ void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, s
         logInfo(logger, u"Cancelled session", {{"backend", request.backendID}});
         if (!pending)
             ttsService->stopInteractivePlayback(true);
-        s.traceOutcome = *activeSessionTerminationReason == SessionTerminationReason::interrupted
+        s.traceOutcome = *activeSession.terminationReason == SessionTerminationReason::interrupted
                              ? TerminalOutcome::interrupted
                              : TerminalOutcome::stopped;
         s.startNextQueuedAfterTeardown =
-            !pending && *activeSessionTerminationReason == SessionTerminationReason::interrupted;
+            !pending && *activeSession.terminationReason == SessionTerminationReason::interrupted;
         return;
     }
     const QString message = errorDescription(error, QStringLiteral("Unknown error"));
@@ -358,14 +359,14 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
         bool finish = false;
         while (s.inFlightCount == 0 && !(s.nextSubmitIndex >= total && s.nextScheduleIndex >= total)) {
             if (synthesisSuspension.phase.holds(generation)) {
-                synthesisSuspension.markSettled(generation, activeSessionModelWorkCount == 0);
+                synthesisSuspension.markSettled(generation, activeSession.modelWorkCount == 0);
                 co_await synthesisSuspension.waitUntilSubmissionAllowed(generation);
-            } else if (!activeSessionNeedsPreparationAfterSuspension) {
+            } else if (!activeSession.needsPreparationAfterSuspension) {
                 break;
             }
-            if (!isActiveGeneration(generation))
+            if (!activeSession.isGeneration(generation))
                 co_return;
-            if (activeSessionStopRequested) {
+            if (activeSession.stopRequested) {
                 // A stop that woke the wait ends like any stopped session, so queued reads still follow.
                 drainStoppedSession(s, group);
                 co_return;
@@ -373,9 +374,9 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
             if (synthesisSuspension.phase.holds(generation))
                 continue;
             co_await prepareEngineAfterSuspensionIfNeeded(session);
-            if (!isActiveGeneration(generation))
+            if (!activeSession.isGeneration(generation))
                 co_return;
-            if (activeSessionStopRequested) {
+            if (activeSession.stopRequested) {
                 drainStoppedSession(s, group);
                 co_return;
             }
@@ -392,7 +393,7 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
             if (!event) {
                 finish = true;
             } else if (std::holds_alternative<PlaybackWorkEvents::Reevaluate>(*event)) {
-                if (!isActiveGeneration(generation) || activeSessionStopRequested)
+                if (!activeSession.isGeneration(generation) || activeSession.stopRequested)
                     finish = true;
                 else
                     finish = co_await handleTick(session) == LoopStep::finish;
@@ -407,9 +408,9 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
         }
         // Nothing in flight and every chunk handed on, or no child left.
         group.cancelAll();
-        if (!isActiveGeneration(generation))
+        if (!activeSession.isGeneration(generation))
             co_return;
-        if (activeSessionStopRequested) {
+        if (activeSession.stopRequested) {
             drainStoppedSession(s, group);
             co_return;
         }
@@ -436,7 +437,7 @@ ReadNowPlaybackCoordinatorPrivate::handleChunkResult(SessionPtr session, Prepare
 {
     auto& s = *session;
     const QUuid generation = s.generation;
-    if (!isActiveGeneration(generation))
+    if (!activeSession.isGeneration(generation))
         co_return LoopStep::leave;
     // The handling's own unit opens before the submission's ends, so the work never looks settled
     // between the end of the chunk's synthesis and the end of its handling.
@@ -593,13 +594,13 @@ ReadNowPlaybackCoordinatorPrivate::handleTick(SessionPtr session)
 void ReadNowPlaybackCoordinatorPrivate::submitNextChunk(ReadNowPlaybackSession& s)
 {
     const QUuid generation = s.generation;
-    if (!isActiveGeneration(generation) || activeSessionStopRequested || !s.group)
+    if (!activeSession.isGeneration(generation) || activeSession.stopRequested || !s.group)
         return;
     if (synthesisSuspension.phase.holds(generation))
         return;
     // After a suspension the engine is prepared again before any lane is filled, so the reload
     // counts as cold and is never learned as warm work.
-    if (activeSessionNeedsPreparationAfterSuspension)
+    if (activeSession.needsPreparationAfterSuspension)
         return;
     synthesisSuspension.finishResume(generation);
     if (s.inFlightCount >= s.workerBudget)
@@ -714,10 +715,10 @@ Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::chunkWorker(
 Task<void> ReadNowPlaybackCoordinatorPrivate::prepareEngineAfterSuspensionIfNeeded(SessionPtr session)
 {
     auto& s = *session;
-    if (!activeSessionNeedsPreparationAfterSuspension)
+    if (!activeSession.needsPreparationAfterSuspension)
         co_return;
     if (s.nextSubmitIndex >= s.totalChunks) {
-        activeSessionNeedsPreparationAfterSuspension = false;
+        activeSession.needsPreparationAfterSuspension = false;
         co_return;
     }
     if (synthesisSuspension.phase.holds(s.generation))
@@ -727,13 +728,13 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::prepareEngineAfterSuspensionIfNeed
         ModelWorkUnit work = beginModelWork(s.generation);
         co_await ttsService->prepareBackend(s.request().backendID, s.request().voiceID, int(s.workerBudget));
     }
-    if (!isActiveGeneration(s.generation) || activeSessionStopRequested)
+    if (!activeSession.isGeneration(s.generation) || activeSession.stopRequested)
         throw CancellationError();
     if (s.predictive) {
         s.predictive->coldSubmissionsRemaining = std::max<qint64>(s.workerBudget, 1);
         s.predictive->controller().recordRuntimeAcquisition(executor.uptime() - start);
     }
-    activeSessionNeedsPreparationAfterSuspension = false;
+    activeSession.needsPreparationAfterSuspension = false;
 }
 
 // ---- Preparation complete
@@ -824,7 +825,7 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::openGateAndStartAudio(SessionPtr s
         auto self = weak.lock();
         if (!self)
             return;
-        if (received == expected && self->activeSessionRequestID == expected) {
+        if (received == expected && self->activeSession.requestID == expected) {
             if (recorder && !recorder->firstSoundSeconds())
                 recorder->noteFirstSound();
             if (sink)
@@ -848,7 +849,7 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::openGateAndStartAudio(SessionPtr s
 Task<bool> ReadNowPlaybackCoordinatorPrivate::appendReadyChunks(SessionPtr session)
 {
     auto& s = *session;
-    if (!s.startupGateOpened || activeSessionIsPaused)
+    if (!s.startupGateOpened || activeSession.isPaused)
         co_return false;
     const auto& plan = s.plan;
     auto& predictive = s.predictive;
@@ -880,7 +881,7 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::appendReadyChunks(SessionPtr sessi
             co_return appended;
         PreparedAudioChunk chunk = std::move(it->second);
         s.preparedChunks.erase(it);
-        if (!isActiveGeneration(s.generation) || activeSessionStopRequested) {
+        if (!activeSession.isGeneration(s.generation) || activeSession.stopRequested) {
             s.preparedChunks.clear();
             co_return appended;
         }
@@ -949,7 +950,7 @@ void ReadNowPlaybackCoordinatorPrivate::emitAdaptiveDiagnostics(
 {
     s.stage = stage;
     auto snapshot = sessionDiagnosticsSnapshot(s);
-    if (!(activePredictiveSession && activePredictiveSession->lastDecision) && decision)
+    if (!(activeSession.predictive && activeSession.predictive->lastDecision) && decision)
         snapshot.targetStartupBufferedSeconds = decision->requiredReserve;
     s.send(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{std::move(snapshot)});
 }
@@ -959,9 +960,9 @@ void ReadNowPlaybackCoordinatorPrivate::handlePlaybackBufferState(const SessionP
                                                                   StreamingPlaybackTimelineState state)
 {
     auto& s = *session;
-    if (requestID != s.request().id || !isActiveGeneration(s.generation) || activeSessionStopRequested ||
-        activeSessionIsPaused || state != StreamingPlaybackTimelineState::starved || !s.predictive ||
-        s.predictive->recoveryRequired())
+    if (requestID != s.request().id || !activeSession.isGeneration(s.generation) ||
+        activeSession.stopRequested || activeSession.isPaused ||
+        state != StreamingPlaybackTimelineState::starved || !s.predictive || s.predictive->recoveryRequired())
         return;
     s.predictive->record(ReadNowPredictiveSession::PlaybackEvent::starved);
     if (s.traceRecorder)
@@ -976,7 +977,7 @@ void ReadNowPlaybackCoordinatorPrivate::handlePlaybackFailure(const SessionPtr& 
                                                               const QUuid& requestID, const QString& message)
 {
     auto& s = *session;
-    if (requestID != s.request().id || !isActiveGeneration(s.generation) || s.playbackFailure)
+    if (requestID != s.request().id || !activeSession.isGeneration(s.generation) || s.playbackFailure)
         return;
     s.playbackFailure = message;
     // The loop may be waiting for a chunk that is far off: the tick wakes it to end the session.

@@ -6,6 +6,7 @@
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "Vevozozu/chunking/ReadNowSynthesisSuspension.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "Vevozozu/playback-coordinator/detail/ActiveSessionRecord.h"
 #include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackSession.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/Async.h"
@@ -45,38 +46,24 @@ public:
     ReadNowPlaybackCoordinatorPrivate& operator=(const ReadNowPlaybackCoordinatorPrivate&) = delete;
     ~ReadNowPlaybackCoordinatorPrivate();
 
-    // ---- Fields, in their order. Session fields are absent, false or 0 between sessions.
+    // ---- Fields, in their order. The active session's are absent, false or 0 between sessions.
     const QLoggingCategory& logger;
     Executor& executor;
     std::shared_ptr<CoordinatorSpeechSynthesizing> ttsService;
     std::shared_ptr<AdaptivePlaybackProfileStoring> predictiveStore;
-    std::shared_ptr<ReadNowPredictiveSession> activePredictiveSession;
-    std::shared_ptr<ReadNowReevaluationTimer> activeReevaluationTimer;
     std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
     DetailedDiagnosticsMemoryPressureProvider detailedDiagnosticsMemoryPressureProvider;
     std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrideApplier;
     FinalChunkHandler onFinalChunk;
     ReadNowPredictiveEnvironment predictiveEnvironment;
     double preparedAheadBudgetSeconds = ReadNowPlaybackCoordinator::defaultPreparedAheadBudgetSeconds;
-    std::optional<TaskHandle<>> activeSessionTask; // present while a session runs
-    QList<PendingRequest> queuedRequests;          // oldest first
-    std::optional<SessionTerminationReason> activeSessionTerminationReason;
-    bool activeSessionStopRequested = false;
-    bool activeSessionDidPause = false;
-    bool activeSessionIsPaused = false;
-    std::optional<QUuid> activeSessionPauseRequestID;
-    qint64 activeSessionModelWorkCount = 0;
-    bool activeSessionNeedsPreparationAfterSuspension = false;
+    ActiveSessionRecord activeSession;
+    QList<PendingRequest> queuedRequests; // oldest first
     ReadNowSynthesisSuspension synthesisSuspension;
     std::optional<TaskHandle<>> normalTerminationBackstopTask;
     std::uint64_t normalTerminationBackstopNanoseconds = 4'000'000'000ull;
-    std::optional<QUuid> activeSessionRequestID;
-    std::optional<QString> activeSessionBackendID;
-    std::optional<QUuid> activeSessionGeneration;
-    ReadNowPlaybackEventHandler activeSessionOnEvent;
     std::optional<PendingNormalTermination> pendingNormalTermination;
     std::optional<QDateTime> latestCancellationProgressAt;
-    std::shared_ptr<DetailedPlaybackTraceRecorder> activeSessionTraceRecorder;
     bool ownerGone = false; // set once by endWithOwner; nothing reaches a caller after it
 
     // ---- Session control: the public operations (ReadNowPlaybackCoordinating) and their steps.
@@ -149,8 +136,7 @@ public:
                                                ModelWorkUnit submission,
                                                std::weak_ptr<ReadNowPredictiveSession> learner);
 
-    // ---- Session currency and model work.
-    bool isActiveGeneration(const QUuid& generation) const;
+    // ---- Model work.
     // Opens one unit of engine work of the generation; a synthesis suspension waits until every
     // open unit has ended.
     ModelWorkUnit beginModelWork(const QUuid& generation);
