@@ -142,7 +142,7 @@ ReadNowPlaybackCoordinatorPrivate::ReadNowPlaybackCoordinatorPrivate(Dependencie
       detailedDiagnosticsMemoryPressureProvider(std::move(d.detailedDiagnosticsMemoryPressureProvider)),
       pronunciationOverrideApplier(std::move(d.pronunciationOverrideApplier)),
       onFinalChunk(std::move(d.onFinalChunk)), predictiveEnvironment(std::move(d.predictiveEnvironment)),
-      preparedAheadBudgetSeconds(d.preparedAheadBudgetSeconds)
+      preparedAhead(d.preparedAheadBudgetSeconds, *ttsService)
 {
     if (!predictiveEnvironment.uptime) {
         Executor* loop = &executor;
@@ -220,50 +220,6 @@ ReadNowPlaybackCoordinatorPrivate::makeTraceRecorder(const ReadNowPlaybackPlan& 
 qint64 ReadNowPlaybackCoordinatorPrivate::workerLane(qint64 position, qint64 workerBudget)
 {
     return workerBudget < 2 ? 0 : position % workerBudget;
-}
-
-// ---- Prepared-ahead budget
-
-namespace {
-
-// Above the start gate's reserve, so that holding work back never keeps the gate from opening again
-// after a starvation.
-constexpr double preparedAheadReserveMarginSeconds = 10;
-
-} // namespace
-
-double ReadNowPlaybackCoordinatorPrivate::preparedAheadBudget(const ReadNowPlaybackSession& session) const
-{
-    const auto& decision = session.predictive ? session.predictive->lastDecision : std::nullopt;
-    const double reserve =
-        decision && std::isfinite(decision->requiredReserve) ? decision->requiredReserve : 0;
-    return std::max(preparedAheadBudgetSeconds, reserve + preparedAheadReserveMarginSeconds);
-}
-
-double ReadNowPlaybackCoordinatorPrivate::scheduledAheadSeconds(const ReadNowPlaybackSession& session) const
-{
-    const auto snapshot = ttsService->interactivePlaybackBufferSnapshot();
-    if (snapshot.playbackRequestID != session.request().id || !snapshot.isClockAuthoritative)
-        return 0;
-    return std::max(snapshot.scheduledSeconds, 0.0);
-}
-
-bool ReadNowPlaybackCoordinatorPrivate::isPreparedAheadBudgetFull(const ReadNowPlaybackSession& session,
-                                                                  bool countingPrepared) const
-{
-    if (!session.startupGateOpened)
-        return false;
-    const double budget = preparedAheadBudget(session);
-    double ahead = scheduledAheadSeconds(session);
-    if (ahead >= budget)
-        return true;
-    if (!countingPrepared)
-        return false;
-    for (auto it = session.preparedChunks.lower_bound(session.nextScheduleIndex);
-         it != session.preparedChunks.end(); ++it)
-        if ((ahead += std::max(it->second.durationSeconds, 0.0)) >= budget)
-            return true;
-    return false;
 }
 
 // ---- Worker loop

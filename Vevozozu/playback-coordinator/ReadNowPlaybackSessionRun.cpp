@@ -611,7 +611,7 @@ void ReadNowPlaybackCoordinatorPrivate::submitNextChunk(ReadNowPlaybackSession& 
     if (s.nextSubmitIndex >= s.totalChunks)
         return;
     // Far enough ahead: a later tick submits once playback has caught up.
-    if (isPreparedAheadBudgetFull(s, true))
+    if (preparedAhead.isFull(s, true))
         return;
     const qint64 p = s.nextSubmitIndex;
     const auto& chunk = s.plan.chunks[p];
@@ -877,7 +877,7 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::appendReadyChunks(SessionPtr sessi
         if (it == s.preparedChunks.end())
             co_return appended;
         // Saved audio of a replay waits as files, not as samples on the player, until it is near.
-        if (isPreparedAheadBudgetFull(s, false))
+        if (preparedAhead.isFull(s, false))
             co_return appended;
         PreparedAudioChunk chunk = std::move(it->second);
         s.preparedChunks.erase(it);

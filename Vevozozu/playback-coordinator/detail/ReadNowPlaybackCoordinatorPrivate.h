@@ -7,6 +7,7 @@
 #include "Vevozozu/chunking/ReadNowSynthesisSuspension.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/detail/ActiveSessionRecord.h"
+#include "Vevozozu/playback-coordinator/detail/PreparedAheadBudget.h"
 #include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackSession.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/Async.h"
@@ -56,7 +57,7 @@ public:
     std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrideApplier;
     FinalChunkHandler onFinalChunk;
     ReadNowPredictiveEnvironment predictiveEnvironment;
-    double preparedAheadBudgetSeconds = ReadNowPlaybackCoordinator::defaultPreparedAheadBudgetSeconds;
+    PreparedAheadBudget preparedAhead;
     ActiveSessionRecord activeSession;
     QList<PendingRequest> queuedRequests; // oldest first
     ReadNowSynthesisSuspension synthesisSuspension;
@@ -142,16 +143,6 @@ public:
     ModelWorkUnit beginModelWork(const QUuid& generation);
     // Ends one unit of engine work of the generation; the suspension settles when none is left.
     void endModelWork(const QUuid& generation);
-
-    // ---- How far ahead of what is heard a playing session may run.
-    // The budget: the dependency's, or the start gate's latest reserve and a margin when that is more.
-    double preparedAheadBudget(const ReadNowPlaybackSession& session) const;
-    // Audio scheduled on the player and not yet heard; none until the player's clock says what played.
-    double scheduledAheadSeconds(const ReadNowPlaybackSession& session) const;
-    // Whether the audio ahead (scheduled, and with countingPrepared the synthesised chunks waiting too)
-    // fills the budget. Before the start gate opens it never does: the gate decides what start-up needs.
-    // Counting stops at the budget, so a replay's saved chunks cost no more per call than it holds.
-    bool isPreparedAheadBudgetFull(const ReadNowPlaybackSession& session, bool countingPrepared) const;
 
     // ---- Small helpers of the session code.
     // The session's trace recorder, absent unless the request captures detailed diagnostics: on the
