@@ -14,11 +14,10 @@ std::optional<qint64> wide(const std::optional<int>& v)
     return v ? std::optional<qint64>(*v) : std::nullopt;
 }
 
-} // namespace
-
-BackendChunkDiagnostics
-ReadNowPlaybackCoordinatorPrivate::withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
-                                                    const std::optional<StartupAudioMetrics>& metrics)
+// Chunk 0's engine diagnostics with the nine session-wide fields taken from the audio-start
+// metrics (all absent before audio starts).
+BackendChunkDiagnostics withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
+                                         const std::optional<StartupAudioMetrics>& metrics)
 {
     // The engine only knows its own chunk; the session-wide peaks are the speech service's.
     if (!metrics)
@@ -33,6 +32,8 @@ ReadNowPlaybackCoordinatorPrivate::withSessionPeaks(const BackendChunkDiagnostic
         wide(m.sessionMaxCacheMissBackendMLXPeakChunkIndex),
         wide(m.sessionFirstPreparedReferenceReuseChunkIndex), wide(m.sessionPreparedReferenceReuseHitCount));
 }
+
+} // namespace
 
 // ---- The public object
 
@@ -217,11 +218,6 @@ ReadNowPlaybackCoordinatorPrivate::makeTraceRecorder(const ReadNowPlaybackPlan& 
         [loop] { return loop->wallClock(); });
 }
 
-qint64 ReadNowPlaybackCoordinatorPrivate::workerLane(qint64 position, qint64 workerBudget)
-{
-    return workerBudget < 2 ? 0 : position % workerBudget;
-}
-
 // ---- Worker loop
 
 std::optional<double>
@@ -255,21 +251,6 @@ void ReadNowPlaybackCoordinatorPrivate::armReevaluationTick(ReadNowPlaybackSessi
     if (!session.timer)
         session.timer = std::make_shared<ReadNowReevaluationTimer>(executor);
     group.add(reevaluationTick(session.timer->schedule(reevaluationTickDelay(session))));
-}
-
-Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::reevaluationTick(TaskHandle<> timer)
-{
-    try {
-        co_await timer;
-    } catch (const CancellationError&) {
-        // Only this tick's own stop ends it as cancelled (below); the timer's end, however it came, is a
-        // tick.
-    }
-    if ((co_await currentStopToken()).stop_requested()) {
-        timer.cancel(); // the tick's own stop ends its wait too
-        throw CancellationError();
-    }
-    co_return PlaybackWorkEvents::Reevaluate{};
 }
 
 ReadNowPlaybackCoordinatorPrivate::TickHandling

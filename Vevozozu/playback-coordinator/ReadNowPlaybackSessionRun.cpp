@@ -50,6 +50,12 @@ qint64 preferredWorkersOf(const ReadNowPlaybackPlan& plan)
     return base;
 }
 
+void throwIfPlaybackFailed(const ReadNowPlaybackSession& session)
+{
+    if (session.playbackFailure)
+        throw DomainError(QStringLiteral("Vevozozu.AudioEngine"), 2, *session.playbackFailure);
+}
+
 } // namespace
 
 // ---- Session run
@@ -656,62 +662,6 @@ void ReadNowPlaybackCoordinatorPrivate::fillLanesInPlace(ReadNowPlaybackSession&
     }
 }
 
-std::shared_ptr<PronunciationOverrideApplier>
-ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
-                                                          std::shared_ptr<PronunciationOverrideApplier> live)
-{
-    if (plan.synthesisSettingsOverride)
-        return std::make_shared<PronunciationOverrideApplier>(
-            plan.synthesisSettingsOverride->livePronunciationOverrides());
-    return live;
-}
-
-Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-    std::shared_ptr<CoordinatorSpeechSynthesizing> tts, std::shared_ptr<PronunciationOverrideApplier> applier,
-    FinalChunkHandler onFinalChunk, std::shared_ptr<const ReadNowPlaybackPlan> sharedPlan, ReadNowChunk chunk,
-    bool isLastChunk, qint64 workerIndex, ModelWorkUnit handed,
-    std::weak_ptr<ReadNowPredictiveSession> learner)
-{
-    ModelWorkUnit submission = std::move(handed);
-    Executor* loop = co_await currentExecutor();
-    const double startedAt = loop->uptime();
-    const ReadNowPlaybackPlan& plan = *sharedPlan;
-    const auto& request = plan.request;
-    SynthesisTextProjection projection = applier ? applier->apply(chunk.text, request.backendID)
-                                                 : SynthesisTextProjection::identity(chunk.text);
-    if (onFinalChunk)
-        co_await onFinalChunk(plan.supportCaptureReadID, chunk.index, projection.outputText());
-    projection = punctuatedSynthesisProjection(projection, request.backendID, isLastChunk);
-    std::optional<QUrl> outputURL;
-    if (plan.outputURLGate)
-        outputURL = plan.outputURLGate->outputURL(chunk.index);
-    if (!outputURL)
-        if (const auto it = plan.outputURLsByChunkIndex.find(chunk.index);
-            it != plan.outputURLsByChunkIndex.end())
-            outputURL = it->second;
-    // Chunk files are local; anything else lets the service choose its own file.
-    std::optional<QString> outputPath;
-    if (outputURL && outputURL->isLocalFile())
-        outputPath = outputURL->toLocalFile();
-    std::optional<SynthesisSettingsSnapshot> settings;
-    if (plan.synthesisSettingsOverride)
-        settings = plan.synthesisSettingsOverride->synthesisSettingsSnapshot();
-    std::optional<PreparedAudioChunk> prepared;
-    try {
-        prepared = co_await tts->synthesizeChunk(projection.outputText(), chunk.index, request.backendID,
-                                                 request.voiceID, request.id, std::move(outputPath),
-                                                 std::move(settings), projection);
-    } catch (const SynthesisFinishedAfterCancellation& finished) {
-        // A read stopped while this chunk was in the engine: its time still teaches the next read.
-        if (auto session = learner.lock())
-            session->chunkCompleted(chunk.index, finished.audioSeconds, loop->uptime());
-        throw;
-    }
-    const double completedAt = loop->uptime();
-    co_return PreparedChunkSynthesisResult{std::move(*prepared), workerIndex, completedAt,
-                                           completedAt - startedAt, std::move(submission)};
-}
-
 Task<void> ReadNowPlaybackCoordinatorPrivate::prepareEngineAfterSuspensionIfNeeded(SessionPtr session)
 {
     auto& s = *session;
@@ -983,12 +933,6 @@ void ReadNowPlaybackCoordinatorPrivate::handlePlaybackFailure(const SessionPtr& 
     // The loop may be waiting for a chunk that is far off: the tick wakes it to end the session.
     if (s.timer)
         s.timer->timer().cancel();
-}
-
-void ReadNowPlaybackCoordinatorPrivate::throwIfPlaybackFailed(const ReadNowPlaybackSession& session)
-{
-    if (session.playbackFailure)
-        throw DomainError(QStringLiteral("Vevozozu.AudioEngine"), 2, *session.playbackFailure);
 }
 
 } // namespace vz

@@ -9,6 +9,7 @@
 #include "Vevozozu/playback-coordinator/detail/ActiveSessionRecord.h"
 #include "Vevozozu/playback-coordinator/detail/PreparedAheadBudget.h"
 #include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackSession.h"
+#include "Vevozozu/playback-coordinator/detail/SessionWorkers.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/Async.h"
 
@@ -120,22 +121,6 @@ public:
                                    const QUuid& requestID, StreamingPlaybackTimelineState state);
     void handlePlaybackFailure(const std::shared_ptr<ReadNowPlaybackSession>& session, const QUuid& requestID,
                                const QString& message);
-    static void throwIfPlaybackFailed(const ReadNowPlaybackSession& session);
-    // What a session's chunks go through: for a read saved with its settings, the overrides saved then
-    // (not today's), made ready once for the session; otherwise the live applier.
-    static std::shared_ptr<PronunciationOverrideApplier>
-    sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
-                           std::shared_ptr<PronunciationOverrideApplier> live);
-    // A child that times one chunk's synthesis in its lane; its result carries the submission's unit.
-    // The plan is shared, not copied: a long read's plan (its chunk files above all) would make every
-    // submission cost what the whole read holds.
-    static Task<PlaybackWorkEvent> chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
-                                               std::shared_ptr<PronunciationOverrideApplier> applier,
-                                               FinalChunkHandler onFinalChunk,
-                                               std::shared_ptr<const ReadNowPlaybackPlan> plan,
-                                               ReadNowChunk chunk, bool isLastChunk, qint64 workerIndex,
-                                               ModelWorkUnit submission,
-                                               std::weak_ptr<ReadNowPredictiveSession> learner);
 
     // ---- Model work.
     // Opens one unit of engine work of the generation; a synthesis suspension waits until every
@@ -150,16 +135,12 @@ public:
     // detailedTraceUpdated (the first one before this returns).
     std::shared_ptr<DetailedPlaybackTraceRecorder>
     makeTraceRecorder(const ReadNowPlaybackPlan& plan, ReadNowPlaybackEventHandler onEvent) const;
-    // The worker lane of a chunk: its position modulo the budget, 0 when the budget is below 2.
-    static qint64 workerLane(qint64 position, qint64 workerBudget);
 
     // ---- Worker loop: children and their results.
     // The delay of the next re-evaluation tick; absent while paused (the tick waits for resume).
     std::optional<double> reevaluationTickDelay(const ReadNowPlaybackSession& session);
     // Restarts the session's timer with that delay and adds one tick child to the group.
     void armReevaluationTick(ReadNowPlaybackSession& session, WorkGroup<PlaybackWorkEvent>& group);
-    // A child that waits for the timer task and then yields a tick.
-    static Task<PlaybackWorkEvent> reevaluationTick(TaskHandle<> timer);
 
     enum class TickHandling { endLoop, paused, reevaluate };
     // The first steps of a tick: whether the loop ends, only re-arms (paused), or re-evaluates.
@@ -178,10 +159,6 @@ public:
     // bufferingNextChunk or playbackLagging while playback waits for the next chunk.
     void reportNextChunkWait(ReadNowPlaybackSession& session,
                              const AdaptivePlaybackController::Decision& decision);
-    // Chunk 0's engine diagnostics with the nine session-wide fields taken from the audio-start
-    // metrics (all absent before audio starts).
-    static BackendChunkDiagnostics withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
-                                                    const std::optional<StartupAudioMetrics>& metrics);
     // The session's diagnostics snapshot at its current stage.
     ReadNowAdaptivePlaybackSnapshot sessionDiagnosticsSnapshot(const ReadNowPlaybackSession& session) const;
 

@@ -57,8 +57,8 @@ TEST(CoordinatorHelpers, ContiguousRuns)
             map[i] = audio(i, 1);
         EXPECT_EQ(ReadNowPlaybackCoordinator::contiguousReadyIndex(c.start, c.end, map), c.expected);
     }
-    EXPECT_EQ(ReadNowPlaybackCoordinatorPrivate::workerLane(5, 1), 0);
-    EXPECT_EQ(ReadNowPlaybackCoordinatorPrivate::workerLane(5, 3), 2);
+    EXPECT_EQ(workerLane(5, 1), 0);
+    EXPECT_EQ(workerLane(5, 3), 2);
 }
 
 TEST(CoordinatorHelpers, LeadInOfAFirstChunkStartedInside)
@@ -269,9 +269,8 @@ TEST(ChunkWorker, TimesTheWholeWorkAndSpeaksTheFinalText)
         *out = std::get<PreparedChunkSynthesisResult>(co_await std::move(worker));
     };
     loop.advance(10);
-    auto worker = ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-        speech, appWide, onFinal, std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], false, 1,
-        {}, {});
+    auto worker = chunkWorker(speech, appWide, onFinal, std::make_shared<const ReadNowPlaybackPlan>(plan),
+                              plan.chunks[0], false, 1, {}, {});
     auto task = spawn(loop, run(std::move(worker), &result));
     loop.advance(2);
     ASSERT_EQ(finalTexts, std::vector<QString>{"Vay voh zoh zoo reads"});
@@ -299,9 +298,8 @@ TEST(ChunkWorker, ASynthesisTheEngineFinishedAfterTheStopIsLearned)
         CoordinatorFixture f;
         const auto plan = std::make_shared<const ReadNowPlaybackPlan>(f.session->plan);
         f.session->predictive->chunkSubmitted(2, 1);
-        auto worker =
-            spawn(f.loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-                              f.speech, {}, {}, plan, plan->chunks[2], false, 0, {}, f.session->predictive));
+        auto worker = spawn(f.loop, chunkWorker(f.speech, {}, {}, plan, plan->chunks[2], false, 0, {},
+                                                f.session->predictive));
         f.loop.runUntilIdle();
         ASSERT_EQ(f.speech->pendingSyntheses.size(), 1u);
         f.loop.advance(1);
@@ -404,10 +402,9 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         plan.outputURLGate = c.gate;
         plan.outputURLsByChunkIndex = c.planFiles;
         plan.synthesisSettingsOverride = c.settings;
-        auto task = spawn(
-            loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-                      speech, ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(plan, appWide), {},
-                      std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], true, 0, {}, {}));
+        auto task = spawn(loop, chunkWorker(speech, sessionOverrideApplier(plan, appWide), {},
+                                            std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0],
+                                            true, 0, {}, {}));
         loop.runUntilIdle();
         const auto* synthesis = speech->synthesis(0);
         ASSERT_TRUE(synthesis) << c.name;
@@ -567,8 +564,7 @@ TEST(ReevaluationTick, AWaitCancelledBeforeItsTurnIsATick)
             cancelled = true;
         }
     };
-    auto handle =
-        spawn(loop, capture(ReadNowPlaybackCoordinatorPrivate::reevaluationTick(timer.schedule(2.0))));
+    auto handle = spawn(loop, capture(reevaluationTick(timer.schedule(2.0))));
     timer.timer().cancel();
     loop.runUntilIdle();
     EXPECT_FALSE(cancelled);
