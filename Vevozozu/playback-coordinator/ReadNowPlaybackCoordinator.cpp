@@ -155,8 +155,8 @@ ReadNowPlaybackCoordinatorPrivate::~ReadNowPlaybackCoordinatorPrivate()
 {
     if (activeSession.task)
         activeSession.task->cancel();
-    if (normalTerminationBackstopTask)
-        normalTerminationBackstopTask->cancel();
+    if (normalTermination.backstopTask)
+        normalTermination.backstopTask->cancel();
 }
 
 ModelWorkUnit ReadNowPlaybackCoordinatorPrivate::beginModelWork(const QUuid& generation)

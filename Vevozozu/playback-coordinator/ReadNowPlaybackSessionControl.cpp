@@ -22,7 +22,7 @@ void ReadNowPlaybackCoordinatorPrivate::enqueue(ReadNowPlaybackPlan plan, bool a
             queuedRequests = {PendingRequest{std::move(plan), onEvent}};
         }
     };
-    if (pendingNormalTermination) {
+    if (normalTermination.pending) {
         queue();
         return;
     }
@@ -79,12 +79,12 @@ void ReadNowPlaybackCoordinatorPrivate::startSession(ReadNowPlaybackPlan plan,
 bool ReadNowPlaybackCoordinatorPrivate::requestNormalTermination(SessionTerminationReason reason,
                                                                  ReadNowStopCompletion onCompletion)
 {
-    if (pendingNormalTermination) {
+    if (normalTermination.pending) {
         logInfo(logger, u"normal termination ignored: a terminal stop is already pending");
         return false;
     }
-    pendingNormalTermination = PendingNormalTermination{reason, std::move(onCompletion),
-                                                        activeSession.onEvent, activeSession.predictive};
+    normalTermination.pending = PendingNormalTermination{reason, std::move(onCompletion),
+                                                         activeSession.onEvent, activeSession.predictive};
     markSessionStopping(reason);
     ttsService->cancelInteractiveSynthesis();
     latestCancellationProgressAt = executor.wallClock();
@@ -108,7 +108,7 @@ Task<void> backstop(std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak, doubl
 {
     co_await sleepFor(seconds);
     auto self = weak.lock();
-    if (!self || !self->pendingNormalTermination)
+    if (!self || !self->normalTermination.pending)
         co_return;
     logError(self->logger, u"pending stop exceeded the coordinator backstop; forcing completion");
     self->finishPendingNormalTermination();
@@ -118,21 +118,21 @@ Task<void> backstop(std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak, doubl
 
 void ReadNowPlaybackCoordinatorPrivate::armNormalTerminationBackstop()
 {
-    if (normalTerminationBackstopTask)
-        normalTerminationBackstopTask->cancel();
-    normalTerminationBackstopTask =
-        spawn(executor, backstop(weak_from_this(), double(normalTerminationBackstopNanoseconds) / 1e9));
+    if (normalTermination.backstopTask)
+        normalTermination.backstopTask->cancel();
+    normalTermination.backstopTask =
+        spawn(executor, backstop(weak_from_this(), double(normalTermination.backstopNanoseconds) / 1e9));
 }
 
 void ReadNowPlaybackCoordinatorPrivate::finishPendingNormalTermination()
 {
-    if (!pendingNormalTermination)
+    if (!normalTermination.pending)
         return;
-    const PendingNormalTermination pending = std::move(*pendingNormalTermination);
-    pendingNormalTermination.reset();
-    if (normalTerminationBackstopTask) {
-        normalTerminationBackstopTask->cancel();
-        normalTerminationBackstopTask.reset();
+    const PendingNormalTermination pending = std::move(*normalTermination.pending);
+    normalTermination.pending.reset();
+    if (normalTermination.backstopTask) {
+        normalTermination.backstopTask->cancel();
+        normalTermination.backstopTask.reset();
     }
     if (activeSession.backendID && pending.sessionOnEvent)
         ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(QStringLiteral("Stopped or interrupted"),
@@ -192,7 +192,7 @@ void ReadNowPlaybackCoordinatorPrivate::endWithOwner()
 {
     ownerGone = true;
     queuedRequests.clear();
-    pendingNormalTermination.reset(); // its completion is the owner's
+    normalTermination.pending.reset(); // its completion is the owner's
     activeSession.onEvent = {};
     activeSession.generation.reset(); // the session's events and its teardown's no longer reach a caller
     ttsService->setFirstAudibleOutputHandler({});
@@ -202,14 +202,14 @@ void ReadNowPlaybackCoordinatorPrivate::endWithOwner()
         ttsService->stopInteractivePlayback(true);
         activeSession.task->cancel();
     }
-    if (normalTerminationBackstopTask)
-        normalTerminationBackstopTask->cancel();
+    if (normalTermination.backstopTask)
+        normalTermination.backstopTask->cancel();
 }
 
 void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,
                                               std::function<void()> completion)
 {
-    if (pendingNormalTermination) {
+    if (normalTermination.pending) {
         logInfo(logger, u"pause ignored: a terminal stop is pending");
         return;
     }
@@ -240,7 +240,7 @@ void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeD
 void ReadNowPlaybackCoordinatorPrivate::resume()
 {
     // Audio a stop is fading out must never become audible again.
-    if (pendingNormalTermination) {
+    if (normalTermination.pending) {
         logInfo(logger, u"resume ignored: a terminal stop is pending");
         return;
     }
@@ -275,7 +275,7 @@ bool ReadNowPlaybackCoordinatorPrivate::isSynthesisSuspended() const
 Task<bool> ReadNowPlaybackCoordinatorPrivate::suspendSynthesisForRuntimeUnload()
 {
     if (!activeSession.generation || !activeSession.task || !activeSession.isPaused ||
-        activeSession.stopRequested || pendingNormalTermination)
+        activeSession.stopRequested || normalTermination.pending)
         co_return false;
     auto self = shared_from_this();
     const QUuid generation = *activeSession.generation;

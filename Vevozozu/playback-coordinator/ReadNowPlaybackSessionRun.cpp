@@ -269,14 +269,14 @@ void ReadNowPlaybackCoordinatorPrivate::learn(ReadNowPlaybackSession& s)
 void ReadNowPlaybackCoordinatorPrivate::endStoppedSession(ReadNowPlaybackSession& s, QStringView logLine)
 {
     const auto& backendID = s.request().backendID;
-    if (!pendingNormalTermination)
+    if (!normalTermination.pending)
         ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(stoppedStage, backendID, s.predictive, s.onEvent);
     logInfo(logger, logLine, {{"backend", backendID}, {"workersPreserved", true}});
     s.traceOutcome = activeSession.terminationReason == SessionTerminationReason::interrupted
                          ? TerminalOutcome::interrupted
                          : TerminalOutcome::stopped;
-    s.startNextQueuedAfterTeardown =
-        !pendingNormalTermination && activeSession.terminationReason == SessionTerminationReason::interrupted;
+    s.startNextQueuedAfterTeardown = !normalTermination.pending &&
+                                     activeSession.terminationReason == SessionTerminationReason::interrupted;
 }
 
 void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, std::exception_ptr error)
@@ -301,7 +301,7 @@ void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, s
             s.startNextQueuedAfterTeardown = true;
             return;
         }
-        const bool pending = pendingNormalTermination.has_value();
+        const bool pending = normalTermination.pending.has_value();
         if (!pending)
             ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(stoppedStage, request.backendID, s.predictive,
                                                              s.onEvent);

@@ -7,6 +7,7 @@
 #include "Vevozozu/chunking/ReadNowSynthesisSuspension.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
 #include "Vevozozu/playback-coordinator/detail/ActiveSessionRecord.h"
+#include "Vevozozu/playback-coordinator/detail/NormalTerminationRecord.h"
 #include "Vevozozu/playback-coordinator/detail/PreparedAheadBudget.h"
 #include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackSession.h"
 #include "Vevozozu/playback-coordinator/detail/SessionWorkers.h"
@@ -36,12 +37,6 @@ public:
         ReadNowPlaybackPlan plan;
         ReadNowPlaybackEventHandler onEvent;
     };
-    struct PendingNormalTermination {
-        SessionTerminationReason reason = SessionTerminationReason::stopped;
-        ReadNowStopCompletion onCompletion;
-        ReadNowPlaybackEventHandler sessionOnEvent;
-        std::shared_ptr<ReadNowPredictiveSession> predictive;
-    };
 
     explicit ReadNowPlaybackCoordinatorPrivate(Dependencies dependencies);
     ReadNowPlaybackCoordinatorPrivate(const ReadNowPlaybackCoordinatorPrivate&) = delete;
@@ -62,9 +57,7 @@ public:
     ActiveSessionRecord activeSession;
     QList<PendingRequest> queuedRequests; // oldest first
     ReadNowSynthesisSuspension synthesisSuspension;
-    std::optional<TaskHandle<>> normalTerminationBackstopTask;
-    std::uint64_t normalTerminationBackstopNanoseconds = 4'000'000'000ull;
-    std::optional<PendingNormalTermination> pendingNormalTermination;
+    NormalTerminationRecord normalTermination;
     std::optional<QDateTime> latestCancellationProgressAt;
     bool ownerGone = false; // set once by endWithOwner; nothing reaches a caller after it
 

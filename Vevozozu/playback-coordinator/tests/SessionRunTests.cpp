@@ -129,7 +129,7 @@ struct SessionFixture {
     bool idleCoordinator() const
     {
         return !internals().activeSession.task && !internals().activeSession.requestID &&
-               !internals().activeSession.predictive && !internals().pendingNormalTermination;
+               !internals().activeSession.predictive && !internals().normalTermination.pending;
     }
 };
 
