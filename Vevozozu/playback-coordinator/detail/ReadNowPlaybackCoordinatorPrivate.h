@@ -43,7 +43,7 @@ public:
     ReadNowPlaybackCoordinatorPrivate& operator=(const ReadNowPlaybackCoordinatorPrivate&) = delete;
     ~ReadNowPlaybackCoordinatorPrivate();
 
-    // ---- Fields, in their order. The active session's are absent, false or 0 between sessions.
+    // ---- Fields, in their order.
     const QLoggingCategory& logger;
     Executor& executor;
     std::shared_ptr<CoordinatorSpeechSynthesizing> ttsService;
