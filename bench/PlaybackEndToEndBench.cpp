@@ -147,7 +147,7 @@ void stop(EndToEndRig& rig, Timed& read)
                                               [&stopped](ReadNowStopResult) { stopped = true; });
     if (!rig.runUntil(
             [&] {
-                return stopped && !rig.internals().activeSessionTask &&
+                return stopped && !rig.internals().activeSession.task &&
                        !rig.serviceInternals().engines.interactiveRuntimeLifecycle->hasRegisteredOperations();
             },
             120))

@@ -14,11 +14,10 @@ std::optional<qint64> wide(const std::optional<int>& v)
     return v ? std::optional<qint64>(*v) : std::nullopt;
 }
 
-} // namespace
-
-BackendChunkDiagnostics
-ReadNowPlaybackCoordinatorPrivate::withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
-                                                    const std::optional<StartupAudioMetrics>& metrics)
+// Chunk 0's engine diagnostics with the nine session-wide fields taken from the audio-start
+// metrics (all absent before audio starts).
+BackendChunkDiagnostics withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
+                                         const std::optional<StartupAudioMetrics>& metrics)
 {
     // The engine only knows its own chunk; the session-wide peaks are the speech service's.
     if (!metrics)
@@ -33,6 +32,8 @@ ReadNowPlaybackCoordinatorPrivate::withSessionPeaks(const BackendChunkDiagnostic
         wide(m.sessionMaxCacheMissBackendMLXPeakChunkIndex),
         wide(m.sessionFirstPreparedReferenceReuseChunkIndex), wide(m.sessionPreparedReferenceReuseHitCount));
 }
+
+} // namespace
 
 // ---- The public object
 
@@ -142,7 +143,7 @@ ReadNowPlaybackCoordinatorPrivate::ReadNowPlaybackCoordinatorPrivate(Dependencie
       detailedDiagnosticsMemoryPressureProvider(std::move(d.detailedDiagnosticsMemoryPressureProvider)),
       pronunciationOverrideApplier(std::move(d.pronunciationOverrideApplier)),
       onFinalChunk(std::move(d.onFinalChunk)), predictiveEnvironment(std::move(d.predictiveEnvironment)),
-      preparedAheadBudgetSeconds(d.preparedAheadBudgetSeconds)
+      preparedAhead(d.preparedAheadBudgetSeconds, *ttsService)
 {
     if (!predictiveEnvironment.uptime) {
         Executor* loop = &executor;
@@ -152,29 +153,24 @@ ReadNowPlaybackCoordinatorPrivate::ReadNowPlaybackCoordinatorPrivate(Dependencie
 
 ReadNowPlaybackCoordinatorPrivate::~ReadNowPlaybackCoordinatorPrivate()
 {
-    if (activeSessionTask)
-        activeSessionTask->cancel();
-    if (normalTerminationBackstopTask)
-        normalTerminationBackstopTask->cancel();
-}
-
-bool ReadNowPlaybackCoordinatorPrivate::isActiveGeneration(const QUuid& generation) const
-{
-    return activeSessionGeneration && *activeSessionGeneration == generation;
+    if (activeSession.task)
+        activeSession.task->cancel();
+    if (normalTermination.backstopTask)
+        normalTermination.backstopTask->cancel();
 }
 
 ModelWorkUnit ReadNowPlaybackCoordinatorPrivate::beginModelWork(const QUuid& generation)
 {
-    ++activeSessionModelWorkCount;
+    ++activeSession.modelWorkCount;
     return ModelWorkUnit(weak_from_this(), generation);
 }
 
 void ReadNowPlaybackCoordinatorPrivate::endModelWork(const QUuid& generation)
 {
-    if (!isActiveGeneration(generation))
+    if (!activeSession.isGeneration(generation))
         return;
-    activeSessionModelWorkCount = std::max<qint64>(activeSessionModelWorkCount - 1, 0);
-    synthesisSuspension.markSettled(generation, activeSessionModelWorkCount == 0);
+    activeSession.modelWorkCount = std::max<qint64>(activeSession.modelWorkCount - 1, 0);
+    synthesisSuspension.markSettled(generation, activeSession.modelWorkCount == 0);
 }
 
 void ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(
@@ -222,61 +218,12 @@ ReadNowPlaybackCoordinatorPrivate::makeTraceRecorder(const ReadNowPlaybackPlan& 
         [loop] { return loop->wallClock(); });
 }
 
-qint64 ReadNowPlaybackCoordinatorPrivate::workerLane(qint64 position, qint64 workerBudget)
-{
-    return workerBudget < 2 ? 0 : position % workerBudget;
-}
-
-// ---- Prepared-ahead budget
-
-namespace {
-
-// Above the start gate's reserve, so that holding work back never keeps the gate from opening again
-// after a starvation.
-constexpr double preparedAheadReserveMarginSeconds = 10;
-
-} // namespace
-
-double ReadNowPlaybackCoordinatorPrivate::preparedAheadBudget(const ReadNowPlaybackSession& session) const
-{
-    const auto& decision = session.predictive ? session.predictive->lastDecision : std::nullopt;
-    const double reserve =
-        decision && std::isfinite(decision->requiredReserve) ? decision->requiredReserve : 0;
-    return std::max(preparedAheadBudgetSeconds, reserve + preparedAheadReserveMarginSeconds);
-}
-
-double ReadNowPlaybackCoordinatorPrivate::scheduledAheadSeconds(const ReadNowPlaybackSession& session) const
-{
-    const auto snapshot = ttsService->interactivePlaybackBufferSnapshot();
-    if (snapshot.playbackRequestID != session.request().id || !snapshot.isClockAuthoritative)
-        return 0;
-    return std::max(snapshot.scheduledSeconds, 0.0);
-}
-
-bool ReadNowPlaybackCoordinatorPrivate::isPreparedAheadBudgetFull(const ReadNowPlaybackSession& session,
-                                                                  bool countingPrepared) const
-{
-    if (!session.startupGateOpened)
-        return false;
-    const double budget = preparedAheadBudget(session);
-    double ahead = scheduledAheadSeconds(session);
-    if (ahead >= budget)
-        return true;
-    if (!countingPrepared)
-        return false;
-    for (auto it = session.preparedChunks.lower_bound(session.nextScheduleIndex);
-         it != session.preparedChunks.end(); ++it)
-        if ((ahead += std::max(it->second.durationSeconds, 0.0)) >= budget)
-            return true;
-    return false;
-}
-
 // ---- Worker loop
 
 std::optional<double>
 ReadNowPlaybackCoordinatorPrivate::reevaluationTickDelay(const ReadNowPlaybackSession& session)
 {
-    if (activeSessionIsPaused)
+    if (activeSession.isPaused)
         return std::nullopt;
     const auto& predictive = session.predictive;
     const auto& decision = predictive ? predictive->lastDecision : std::nullopt;
@@ -306,27 +253,12 @@ void ReadNowPlaybackCoordinatorPrivate::armReevaluationTick(ReadNowPlaybackSessi
     group.add(reevaluationTick(session.timer->schedule(reevaluationTickDelay(session))));
 }
 
-Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::reevaluationTick(TaskHandle<> timer)
-{
-    try {
-        co_await timer;
-    } catch (const CancellationError&) {
-        // Only this tick's own stop ends it as cancelled (below); the timer's end, however it came, is a
-        // tick.
-    }
-    if ((co_await currentStopToken()).stop_requested()) {
-        timer.cancel(); // the tick's own stop ends its wait too
-        throw CancellationError();
-    }
-    co_return PlaybackWorkEvents::Reevaluate{};
-}
-
 ReadNowPlaybackCoordinatorPrivate::TickHandling
 ReadNowPlaybackCoordinatorPrivate::beginTickHandling(const ReadNowPlaybackSession& session) const
 {
-    if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
+    if (!activeSession.isGeneration(session.generation) || activeSession.stopRequested)
         return TickHandling::endLoop;
-    if (activeSessionIsPaused)
+    if (activeSession.isPaused)
         return TickHandling::paused;
     return TickHandling::reevaluate;
 }
@@ -335,7 +267,7 @@ bool ReadNowPlaybackCoordinatorPrivate::acceptChunkResult(ReadNowPlaybackSession
                                                           PreparedChunkSynthesisResult& result)
 {
     const qint64 index = result.chunk.chunkIndex;
-    if (!isActiveGeneration(session.generation)) {
+    if (!activeSession.isGeneration(session.generation)) {
         logInfo(logger, u"chunk result dropped", {{"reason", "superseded_generation"}, {"chunk", index + 1}});
         return false;
     }
@@ -346,7 +278,7 @@ bool ReadNowPlaybackCoordinatorPrivate::acceptChunkResult(ReadNowPlaybackSession
     if (session.predictive)
         session.predictive->chunkCompleted(index, result.chunk.durationSeconds,
                                            std::min(executor.uptime(), result.completedAt));
-    if (!isActiveGeneration(session.generation) || activeSessionStopRequested)
+    if (!activeSession.isGeneration(session.generation) || activeSession.stopRequested)
         return false;
     if (index < 0 || index >= session.totalChunks) {
         logWarning(logger, u"chunk result dropped", {{"reason", "index_outside_plan"}, {"chunk", index + 1}});
@@ -404,7 +336,7 @@ ReadNowPlaybackCoordinatorPrivate::evaluatePredictiveDecision(ReadNowPlaybackSes
     input.clockAuthoritative = clockAuthoritative;
     input.activeWorkers = std::max<qint64>(session.workerBudget, 1);
     input.playing = session.startupGateOpened && !predictive->recoveryRequired();
-    input.paused = activeSessionIsPaused;
+    input.paused = activeSession.isPaused;
     input.allReady = allRemainingReady;
     input.now = executor.uptime();
     const auto decision = predictive->controller().decide(input);
@@ -418,7 +350,7 @@ ReadNowPlaybackCoordinatorPrivate::reevaluateWorkerBudget(std::shared_ptr<ReadNo
 {
     auto self = shared_from_this(); // alive across the engine call
     ReadNowPlaybackSession& s = *session;
-    if (activeSessionStopRequested || activeSessionIsPaused ||
+    if (activeSession.stopRequested || activeSession.isPaused ||
         (s.nextSubmitIndex >= s.totalChunks && s.inFlightCount < 1))
         co_return;
     if (s.startupGateOpened && !(s.predictive && s.predictive->recoveryRequired())) {
@@ -447,7 +379,7 @@ ReadNowPlaybackCoordinatorPrivate::reevaluateWorkerBudget(std::shared_ptr<ReadNo
         co_await withoutCancellation(
             ttsService->applyNativeWorkerBudget(s.request().backendID, int(desired)));
     }
-    if (!isActiveGeneration(s.generation) || activeSessionStopRequested)
+    if (!activeSession.isGeneration(s.generation) || activeSession.stopRequested)
         throw CancellationError();
 
     if (desired > previous && s.predictive) {
@@ -489,7 +421,7 @@ ReadNowPlaybackCoordinatorPrivate::sessionDiagnosticsSnapshot(const ReadNowPlayb
     snapshot.stage = s.stage;
     snapshot.backendID = s.request().backendID;
     snapshot.totalChunks = s.totalChunks;
-    const auto& decision = activePredictiveSession ? activePredictiveSession->lastDecision : s.lastDecision;
+    const auto& decision = activeSession.predictive ? activeSession.predictive->lastDecision : s.lastDecision;
     if (decision)
         snapshot.targetStartupBufferedSeconds = decision->requiredReserve;
     snapshot.contiguousReadyCount = contiguousPreparedCount(s.nextScheduleIndex, s.preparedChunks);
@@ -514,8 +446,8 @@ ReadNowPlaybackCoordinatorPrivate::sessionDiagnosticsSnapshot(const ReadNowPlayb
     if (f.firstChunkBackendDiagnostics)
         snapshot.firstChunkBackendDiagnostics =
             withSessionPeaks(*f.firstChunkBackendDiagnostics, s.audioStartMetrics);
-    if (activePredictiveSession)
-        snapshot = activePredictiveSession->annotate(std::move(snapshot));
+    if (activeSession.predictive)
+        snapshot = activeSession.predictive->annotate(std::move(snapshot));
     return snapshot;
 }
 
@@ -526,7 +458,7 @@ void ReadNowPlaybackCoordinatorPrivate::reportNextChunkWait(
 {
     if (!s.startupGateOpened || s.nextScheduleIndex >= s.totalChunks ||
         (s.predictive && s.predictive->recoveryRequired()) || s.allChunksPreparedSent ||
-        activeSessionIsPaused)
+        activeSession.isPaused)
         return;
     const qint64 nextIndex = s.plan.displayNumber(s.nextScheduleIndex);
     const qint64 totalChunks = s.plan.displayTotalChunks;

@@ -22,11 +22,11 @@ void ReadNowPlaybackCoordinatorPrivate::enqueue(ReadNowPlaybackPlan plan, bool a
             queuedRequests = {PendingRequest{std::move(plan), onEvent}};
         }
     };
-    if (pendingNormalTermination) {
+    if (normalTermination.pending) {
         queue();
         return;
     }
-    if (!activeSessionTask) {
+    if (!activeSession.task) {
         startSession(std::move(plan), std::move(onEvent));
         return;
     }
@@ -48,49 +48,48 @@ void ReadNowPlaybackCoordinatorPrivate::startSession(ReadNowPlaybackPlan plan,
         return;
     }
     synthesisSuspension.reset();
-    activeSessionModelWorkCount = 0;
-    activeSessionNeedsPreparationAfterSuspension = false;
+    activeSession.modelWorkCount = 0;
+    activeSession.needsPreparationAfterSuspension = false;
     const QUuid generation = QUuid::createUuid();
-    activeSessionGeneration = generation;
-    activeSessionOnEvent = onEvent;
-    activeSessionDidPause = false;
-    activeSessionIsPaused = false;
-    activeSessionPauseRequestID.reset();
-    activeSessionTerminationReason.reset();
-    activeSessionStopRequested = false;
-    activeSessionTraceRecorder = makeTraceRecorder(plan, onEvent);
+    activeSession.generation = generation;
+    activeSession.onEvent = onEvent;
+    activeSession.didPause = false;
+    activeSession.clearPause();
+    activeSession.terminationReason.reset();
+    activeSession.stopRequested = false;
+    activeSession.traceRecorder = makeTraceRecorder(plan, onEvent);
 
     auto session = std::make_shared<ReadNowPlaybackSession>();
     session->generation = generation;
     session->totalChunks = plan.chunks.size();
-    session->traceRecorder = activeSessionTraceRecorder;
+    session->traceRecorder = activeSession.traceRecorder;
     // Events reach the caller only while this session is the current one.
     std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak = weak_from_this();
     session->onEvent = [weak, generation, onEvent](const ReadNowPlaybackEvent& event) {
         auto self = weak.lock();
-        if (self && self->isActiveGeneration(generation) && onEvent)
+        if (self && self->activeSession.isGeneration(generation) && onEvent)
             onEvent(event);
     };
-    activeSessionRequestID = plan.request.id;
-    activeSessionBackendID = plan.request.backendID;
+    activeSession.requestID = plan.request.id;
+    activeSession.backendID = plan.request.backendID;
     session->plan = std::move(plan);
-    activeSessionTask = spawn(executor, runSession(weak, session));
+    activeSession.task = spawn(executor, runSession(weak, session));
 }
 
 bool ReadNowPlaybackCoordinatorPrivate::requestNormalTermination(SessionTerminationReason reason,
                                                                  ReadNowStopCompletion onCompletion)
 {
-    if (pendingNormalTermination) {
+    if (normalTermination.pending) {
         logInfo(logger, u"normal termination ignored: a terminal stop is already pending");
         return false;
     }
-    pendingNormalTermination = PendingNormalTermination{reason, std::move(onCompletion), activeSessionOnEvent,
-                                                        activePredictiveSession};
+    normalTermination.pending = PendingNormalTermination{reason, std::move(onCompletion),
+                                                         activeSession.onEvent, activeSession.predictive};
     markSessionStopping(reason);
     ttsService->cancelInteractiveSynthesis();
     latestCancellationProgressAt = executor.wallClock();
-    if (activeSessionTask)
-        activeSessionTask->cancel();
+    if (activeSession.task)
+        activeSession.task->cancel();
     std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak = weak_from_this();
     ttsService->fadeOutAndStopPlayback(
         stopFadeOutNanoseconds(reason, ttsService->pauseResumeFadeOutDurationNanoseconds()),
@@ -109,7 +108,7 @@ Task<void> backstop(std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak, doubl
 {
     co_await sleepFor(seconds);
     auto self = weak.lock();
-    if (!self || !self->pendingNormalTermination)
+    if (!self || !self->normalTermination.pending)
         co_return;
     logError(self->logger, u"pending stop exceeded the coordinator backstop; forcing completion");
     self->finishPendingNormalTermination();
@@ -119,45 +118,44 @@ Task<void> backstop(std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak, doubl
 
 void ReadNowPlaybackCoordinatorPrivate::armNormalTerminationBackstop()
 {
-    if (normalTerminationBackstopTask)
-        normalTerminationBackstopTask->cancel();
-    normalTerminationBackstopTask =
-        spawn(executor, backstop(weak_from_this(), double(normalTerminationBackstopNanoseconds) / 1e9));
+    if (normalTermination.backstopTask)
+        normalTermination.backstopTask->cancel();
+    normalTermination.backstopTask =
+        spawn(executor, backstop(weak_from_this(), double(normalTermination.backstopNanoseconds) / 1e9));
 }
 
 void ReadNowPlaybackCoordinatorPrivate::finishPendingNormalTermination()
 {
-    if (!pendingNormalTermination)
+    if (!normalTermination.pending)
         return;
-    const PendingNormalTermination pending = std::move(*pendingNormalTermination);
-    pendingNormalTermination.reset();
-    if (normalTerminationBackstopTask) {
-        normalTerminationBackstopTask->cancel();
-        normalTerminationBackstopTask.reset();
+    const PendingNormalTermination pending = std::move(*normalTermination.pending);
+    normalTermination.pending.reset();
+    if (normalTermination.backstopTask) {
+        normalTermination.backstopTask->cancel();
+        normalTermination.backstopTask.reset();
     }
-    if (activeSessionBackendID && pending.sessionOnEvent)
+    if (activeSession.backendID && pending.sessionOnEvent)
         ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(QStringLiteral("Stopped or interrupted"),
-                                                         *activeSessionBackendID, pending.predictive,
+                                                         *activeSession.backendID, pending.predictive,
                                                          pending.sessionOnEvent);
-    activeSessionGeneration.reset();
+    activeSession.generation.reset();
     synthesisSuspension.reset();
-    activeSessionModelWorkCount = 0;
-    activeSessionNeedsPreparationAfterSuspension = false;
-    activeSessionIsPaused = false;
-    activeSessionPauseRequestID.reset();
-    if (activeSessionTask) {
-        activeSessionTask->cancel();
-        activeSessionTask.reset();
+    activeSession.modelWorkCount = 0;
+    activeSession.needsPreparationAfterSuspension = false;
+    activeSession.clearPause();
+    if (activeSession.task) {
+        activeSession.task->cancel();
+        activeSession.task.reset();
     }
-    activeSessionTraceRecorder.reset();
-    activePredictiveSession.reset();
-    activeReevaluationTimer.reset();
+    activeSession.traceRecorder.reset();
+    activeSession.predictive.reset();
+    activeSession.reevaluationTimer.reset();
     ttsService->setPlaybackBufferStateHandler({});
     ttsService->setPlaybackFailureHandler({});
-    activeSessionRequestID.reset();
-    activeSessionBackendID.reset();
-    activeSessionStopRequested = false;
-    activeSessionTerminationReason.reset();
+    activeSession.requestID.reset();
+    activeSession.backendID.reset();
+    activeSession.stopRequested = false;
+    activeSession.terminationReason.reset();
     latestCancellationProgressAt.reset();
     ttsService->setFirstAudibleOutputHandler({});
     if (pending.onCompletion)
@@ -169,16 +167,16 @@ void ReadNowPlaybackCoordinatorPrivate::finishPendingNormalTermination()
 // The state every stop shares: no more work, no pause, no suspension, the trace and the learning told.
 void ReadNowPlaybackCoordinatorPrivate::markSessionStopping(SessionTerminationReason reason)
 {
-    activeSessionTerminationReason = reason;
-    activeSessionStopRequested = true;
+    activeSession.terminationReason = reason;
+    activeSession.stopRequested = true;
     synthesisSuspension.reset();
-    activeSessionIsPaused = false;
-    activeSessionNeedsPreparationAfterSuspension = false;
-    activeSessionPauseRequestID.reset();
-    if (activeSessionTraceRecorder)
-        activeSessionTraceRecorder->finish(terminalOutcome(reason));
-    if (activePredictiveSession)
-        activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::stopped);
+    activeSession.isPaused = false;
+    activeSession.needsPreparationAfterSuspension = false;
+    activeSession.pauseRequestID.reset();
+    if (activeSession.traceRecorder)
+        activeSession.traceRecorder->finish(terminalOutcome(reason));
+    if (activeSession.predictive)
+        activeSession.predictive->record(ReadNowPredictiveSession::PlaybackEvent::stopped);
 }
 
 void ReadNowPlaybackCoordinatorPrivate::interruptActiveSession()
@@ -186,38 +184,38 @@ void ReadNowPlaybackCoordinatorPrivate::interruptActiveSession()
     markSessionStopping(SessionTerminationReason::interrupted);
     ttsService->stopInteractivePlayback(true);
     latestCancellationProgressAt = executor.wallClock();
-    if (activeSessionTask)
-        activeSessionTask->cancel();
+    if (activeSession.task)
+        activeSession.task->cancel();
 }
 
 void ReadNowPlaybackCoordinatorPrivate::endWithOwner()
 {
     ownerGone = true;
     queuedRequests.clear();
-    pendingNormalTermination.reset(); // its completion is the owner's
-    activeSessionOnEvent = {};
-    activeSessionGeneration.reset(); // the session's events and its teardown's no longer reach a caller
+    normalTermination.pending.reset(); // its completion is the owner's
+    activeSession.onEvent = {};
+    activeSession.generation.reset(); // the session's events and its teardown's no longer reach a caller
     ttsService->setFirstAudibleOutputHandler({});
     ttsService->setPlaybackBufferStateHandler({});
     ttsService->setPlaybackFailureHandler({});
-    if (activeSessionTask) {
+    if (activeSession.task) {
         ttsService->stopInteractivePlayback(true);
-        activeSessionTask->cancel();
+        activeSession.task->cancel();
     }
-    if (normalTerminationBackstopTask)
-        normalTerminationBackstopTask->cancel();
+    if (normalTermination.backstopTask)
+        normalTermination.backstopTask->cancel();
 }
 
 void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeDurationNanoseconds,
                                               std::function<void()> completion)
 {
-    if (pendingNormalTermination) {
+    if (normalTermination.pending) {
         logInfo(logger, u"pause ignored: a terminal stop is pending");
         return;
     }
-    const auto generation = activeSessionGeneration;
+    const auto generation = activeSession.generation;
     const QUuid pauseID = QUuid::createUuid();
-    activeSessionPauseRequestID = pauseID;
+    activeSession.pauseRequestID = pauseID;
     std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> weak = weak_from_this();
     // Without a duration the service fades over the user's pause setting.
     ttsService->pausePlayback(
@@ -226,14 +224,14 @@ void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeD
             auto self = weak.lock();
             // A superseded pause fade never paused the player.
             if (!self || outcome == PlaybackFadeOutcome::cancelled ||
-                self->activeSessionGeneration != generation || self->activeSessionPauseRequestID != pauseID)
+                self->activeSession.generation != generation || self->activeSession.pauseRequestID != pauseID)
                 return;
-            self->activeSessionDidPause = true;
-            self->activeSessionIsPaused = true;
-            if (self->activePredictiveSession)
-                self->activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::paused);
-            if (self->activeSessionTraceRecorder)
-                self->activeSessionTraceRecorder->pauseTookEffect();
+            self->activeSession.didPause = true;
+            self->activeSession.isPaused = true;
+            if (self->activeSession.predictive)
+                self->activeSession.predictive->record(ReadNowPredictiveSession::PlaybackEvent::paused);
+            if (self->activeSession.traceRecorder)
+                self->activeSession.traceRecorder->pauseTookEffect();
             if (completion)
                 completion();
         });
@@ -242,54 +240,54 @@ void ReadNowPlaybackCoordinatorPrivate::pause(std::optional<std::uint64_t> fadeD
 void ReadNowPlaybackCoordinatorPrivate::resume()
 {
     // Audio a stop is fading out must never become audible again.
-    if (pendingNormalTermination) {
+    if (normalTermination.pending) {
         logInfo(logger, u"resume ignored: a terminal stop is pending");
         return;
     }
     resumeSynthesisAfterSuspension();
-    activeSessionIsPaused = false;
-    activeSessionPauseRequestID.reset();
-    if (activePredictiveSession)
-        activePredictiveSession->record(ReadNowPredictiveSession::PlaybackEvent::resumed);
-    if (activeSessionTraceRecorder)
-        activeSessionTraceRecorder->resumeAfterPause();
+    activeSession.clearPause();
+    if (activeSession.predictive)
+        activeSession.predictive->record(ReadNowPredictiveSession::PlaybackEvent::resumed);
+    if (activeSession.traceRecorder)
+        activeSession.traceRecorder->resumeAfterPause();
     ttsService->resumePlayback();
-    if (activeReevaluationTimer)
-        activeReevaluationTimer->timer().cancel();
+    if (activeSession.reevaluationTimer)
+        activeSession.reevaluationTimer->timer().cancel();
 }
 
 void ReadNowPlaybackCoordinatorPrivate::resumeSynthesisAfterSuspension()
 {
-    if (!activeSessionGeneration) {
+    if (!activeSession.generation) {
         synthesisSuspension.reset();
         return;
     }
-    const QUuid generation = *activeSessionGeneration;
+    const QUuid generation = *activeSession.generation;
     if (synthesisSuspension.phase == ReadNowSynthesisSuspension::Phase::suspended(generation))
-        activeSessionNeedsPreparationAfterSuspension = true;
+        activeSession.needsPreparationAfterSuspension = true;
     synthesisSuspension.beginResume(generation);
 }
 
 bool ReadNowPlaybackCoordinatorPrivate::isSynthesisSuspended() const
 {
-    return activeSessionGeneration && synthesisSuspension.isSuspended(*activeSessionGeneration);
+    return activeSession.generation && synthesisSuspension.isSuspended(*activeSession.generation);
 }
 
 Task<bool> ReadNowPlaybackCoordinatorPrivate::suspendSynthesisForRuntimeUnload()
 {
-    if (!activeSessionGeneration || !activeSessionTask || !activeSessionIsPaused ||
-        activeSessionStopRequested || pendingNormalTermination)
+    if (!activeSession.generation || !activeSession.task || !activeSession.isPaused ||
+        activeSession.stopRequested || normalTermination.pending)
         co_return false;
     auto self = shared_from_this();
-    const QUuid generation = *activeSessionGeneration;
-    const bool suspended = co_await synthesisSuspension.request(generation, activeSessionModelWorkCount == 0);
-    co_return suspended&& isActiveGeneration(generation) && activeSessionIsPaused &&
-        !activeSessionStopRequested;
+    const QUuid generation = *activeSession.generation;
+    const bool suspended =
+        co_await synthesisSuspension.request(generation, activeSession.modelWorkCount == 0);
+    co_return suspended&& activeSession.isGeneration(generation) && activeSession.isPaused &&
+        !activeSession.stopRequested;
 }
 
 void ReadNowPlaybackCoordinatorPrivate::startNextQueuedRequestIfIdle()
 {
-    if (activeSessionTask || queuedRequests.isEmpty())
+    if (activeSession.task || queuedRequests.isEmpty())
         return;
     PendingRequest next = queuedRequests.takeFirst();
     startSession(std::move(next.plan), std::move(next.onEvent));
@@ -301,29 +299,28 @@ void ReadNowPlaybackCoordinatorPrivate::tearDownActiveSession(
 {
     if (recorder)
         recorder->finish(outcome);
-    if (isActiveGeneration(generation)) {
+    if (activeSession.isGeneration(generation)) {
         synthesisSuspension.reset();
-        activeSessionModelWorkCount = 0;
-        activeSessionNeedsPreparationAfterSuspension = false;
-        activeSessionIsPaused = false;
-        activeSessionPauseRequestID.reset();
-        activeSessionTask.reset();
-        activePredictiveSession.reset();
-        activeReevaluationTimer.reset();
+        activeSession.modelWorkCount = 0;
+        activeSession.needsPreparationAfterSuspension = false;
+        activeSession.clearPause();
+        activeSession.task.reset();
+        activeSession.predictive.reset();
+        activeSession.reevaluationTimer.reset();
         ttsService->setPlaybackBufferStateHandler({});
         ttsService->setPlaybackFailureHandler({});
-        activeSessionTraceRecorder.reset();
-        if (activeSessionRequestID == requestID) {
-            activeSessionRequestID.reset();
-            activeSessionBackendID.reset();
+        activeSession.traceRecorder.reset();
+        if (activeSession.requestID == requestID) {
+            activeSession.requestID.reset();
+            activeSession.backendID.reset();
             ttsService->setFirstAudibleOutputHandler({});
         }
-        activeSessionOnEvent = {};
+        activeSession.onEvent = {};
         if (startNextQueued)
             startNextQueuedRequestIfIdle();
-    } else if (!activeSessionGeneration) {
-        activePredictiveSession.reset();
-        activeReevaluationTimer.reset();
+    } else if (!activeSession.generation) {
+        activeSession.predictive.reset();
+        activeSession.reevaluationTimer.reset();
         ttsService->setPlaybackBufferStateHandler({});
         ttsService->setPlaybackFailureHandler({});
     }

@@ -50,6 +50,12 @@ qint64 preferredWorkersOf(const ReadNowPlaybackPlan& plan)
     return base;
 }
 
+void throwIfPlaybackFailed(const ReadNowPlaybackSession& session)
+{
+    if (session.playbackFailure)
+        throw DomainError(QStringLiteral("Vevozozu.AudioEngine"), 2, *session.playbackFailure);
+}
+
 } // namespace
 
 // ---- Session run
@@ -101,14 +107,14 @@ void ReadNowPlaybackCoordinatorPrivate::beginSessionRun(const SessionPtr& sessio
     s.predictive =
         std::make_shared<ReadNowPredictiveSession>(predictivePlanOf(plan), s.preferredWorkerCount,
                                                    predictiveStore, recentStarvation, predictiveEnvironment);
-    activePredictiveSession = s.predictive;
+    activeSession.predictive = s.predictive;
     s.workerBudget =
         s.nextSubmitIndex < total
             ? std::clamp<qint64>(s.predictive->controller().initialWorkerCount(s.preferredWorkerCount), 1,
                                  s.preferredWorkerCount)
             : 1;
     s.timer = std::make_shared<ReadNowReevaluationTimer>(executor);
-    activeReevaluationTimer = s.timer;
+    activeSession.reevaluationTimer = s.timer;
     {
         std::weak_ptr<ReadNowPlaybackCoordinatorPrivate> handlerOwner = weak_from_this();
         std::weak_ptr<ReadNowPlaybackSession> handlerSession = session;
@@ -151,7 +157,7 @@ ReadNowPlaybackCoordinatorPrivate::prepareSessionWorkers(SessionPtr session)
     }
     while (synthesisSuspension.phase.holds(generation)) {
         co_await synthesisSuspension.waitUntilSubmissionAllowed(generation);
-        if (!isActiveGeneration(generation) || activeSessionStopRequested)
+        if (!activeSession.isGeneration(generation) || activeSession.stopRequested)
             co_return SessionEnding::withoutEvents;
     }
     synthesisSuspension.finishResume(generation);
@@ -162,12 +168,12 @@ ReadNowPlaybackCoordinatorPrivate::prepareSessionWorkers(SessionPtr session)
         warm = co_await ttsService->residentWorkerCount(request.backendID);
         co_await ttsService->prepareBackend(request.backendID, request.voiceID, int(s.workerBudget));
     }
-    if (isActiveGeneration(generation)) {
+    if (activeSession.isGeneration(generation)) {
         const qint64 cold = warm ? std::max<qint64>(s.workerBudget - *warm, 0)
                                  : (executor.uptime() - t0 >= 0.5 ? s.workerBudget : 0);
         if (!s.predictive->hasSubmitted())
             s.predictive->coldSubmissionsRemaining = cold;
-        activeSessionNeedsPreparationAfterSuspension = false;
+        activeSession.needsPreparationAfterSuspension = false;
         s.startup.workerPreparationSeconds =
             double(s.sessionStartedAt.msecsTo(executor.wallClock())) / 1000.0;
         if (s.traceRecorder)
@@ -185,9 +191,9 @@ ReadNowPlaybackCoordinatorPrivate::playSession(SessionPtr session)
     auto& s = *session;
     const auto& plan = s.plan;
     const QUuid generation = s.generation;
-    if (!isActiveGeneration(generation))
+    if (!activeSession.isGeneration(generation))
         co_return SessionEnding::withoutEvents;
-    if (activeSessionStopRequested)
+    if (activeSession.stopRequested)
         co_return SessionEnding::stopBeforeSynthesis;
     if (!plan.retainedChunks.isEmpty()) {
         QStringList indexes;
@@ -200,14 +206,14 @@ ReadNowPlaybackCoordinatorPrivate::playSession(SessionPtr session)
                  {"displayOffset", plan.displayChunkOffset}});
     }
     co_await runWorkerGroup(session);
-    if (isActiveGeneration(generation) && !s.drainedAfterStop) {
+    if (activeSession.isGeneration(generation) && !s.drainedAfterStop) {
         if (s.traceRecorder)
             s.traceRecorder->recordMilestone(QStringLiteral("drain_start"),
                                              QStringLiteral("scheduled_chunks=%1").arg(s.totalChunks), true);
         // The held tail is scheduled and the read ends once its last sample has played.
         co_await ttsService->finishStreamingPlayback();
-        if (!isActiveGeneration(generation) || activeSessionStopRequested)
-            s.traceOutcome = activeSessionTerminationReason == SessionTerminationReason::interrupted
+        if (!activeSession.isGeneration(generation) || activeSession.stopRequested)
+            s.traceOutcome = activeSession.terminationReason == SessionTerminationReason::interrupted
                                  ? TerminalOutcome::interrupted
                                  : TerminalOutcome::stopped;
     }
@@ -227,7 +233,8 @@ void ReadNowPlaybackCoordinatorPrivate::endSessionRun(ReadNowPlaybackSession& s,
             endStoppedSession(s, u"Stopped session before chunk synthesis");
             break;
         case SessionEnding::afterGroup:
-            if (isActiveGeneration(s.generation) && !s.drainedAfterStop && !activeSessionStopRequested) {
+            if (activeSession.isGeneration(s.generation) && !s.drainedAfterStop &&
+                !activeSession.stopRequested) {
                 ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(QStringLiteral("Completed and learned"),
                                                                  request.backendID, s.predictive, s.onEvent);
                 logInfo(logger, u"playback trace",
@@ -262,19 +269,19 @@ void ReadNowPlaybackCoordinatorPrivate::learn(ReadNowPlaybackSession& s)
 void ReadNowPlaybackCoordinatorPrivate::endStoppedSession(ReadNowPlaybackSession& s, QStringView logLine)
 {
     const auto& backendID = s.request().backendID;
-    if (!pendingNormalTermination)
+    if (!normalTermination.pending)
         ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(stoppedStage, backendID, s.predictive, s.onEvent);
     logInfo(logger, logLine, {{"backend", backendID}, {"workersPreserved", true}});
-    s.traceOutcome = activeSessionTerminationReason == SessionTerminationReason::interrupted
+    s.traceOutcome = activeSession.terminationReason == SessionTerminationReason::interrupted
                          ? TerminalOutcome::interrupted
                          : TerminalOutcome::stopped;
-    s.startNextQueuedAfterTeardown =
-        !pendingNormalTermination && activeSessionTerminationReason == SessionTerminationReason::interrupted;
+    s.startNextQueuedAfterTeardown = !normalTermination.pending &&
+                                     activeSession.terminationReason == SessionTerminationReason::interrupted;
 }
 
 void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, std::exception_ptr error)
 {
-    if (!isActiveGeneration(s.generation))
+    if (!activeSession.isGeneration(s.generation))
         return;
     const auto& request = s.request();
     const auto fail = [&](const QString& message) {
@@ -283,7 +290,7 @@ void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, s
         return message;
     };
     if (isCancellation(error)) {
-        if (!activeSessionTerminationReason) {
+        if (!activeSession.terminationReason) {
             fail({});
             logError(logger, u"Session canceled unexpectedly", {{"backend", request.backendID}});
             ttsService->stopInteractivePlayback(false);
@@ -294,18 +301,18 @@ void ReadNowPlaybackCoordinatorPrivate::failSession(ReadNowPlaybackSession& s, s
             s.startNextQueuedAfterTeardown = true;
             return;
         }
-        const bool pending = pendingNormalTermination.has_value();
+        const bool pending = normalTermination.pending.has_value();
         if (!pending)
             ReadNowPlaybackCoordinator::emitAdaptiveSnapshot(stoppedStage, request.backendID, s.predictive,
                                                              s.onEvent);
         logInfo(logger, u"Cancelled session", {{"backend", request.backendID}});
         if (!pending)
             ttsService->stopInteractivePlayback(true);
-        s.traceOutcome = *activeSessionTerminationReason == SessionTerminationReason::interrupted
+        s.traceOutcome = *activeSession.terminationReason == SessionTerminationReason::interrupted
                              ? TerminalOutcome::interrupted
                              : TerminalOutcome::stopped;
         s.startNextQueuedAfterTeardown =
-            !pending && *activeSessionTerminationReason == SessionTerminationReason::interrupted;
+            !pending && *activeSession.terminationReason == SessionTerminationReason::interrupted;
         return;
     }
     const QString message = errorDescription(error, QStringLiteral("Unknown error"));
@@ -358,14 +365,14 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
         bool finish = false;
         while (s.inFlightCount == 0 && !(s.nextSubmitIndex >= total && s.nextScheduleIndex >= total)) {
             if (synthesisSuspension.phase.holds(generation)) {
-                synthesisSuspension.markSettled(generation, activeSessionModelWorkCount == 0);
+                synthesisSuspension.markSettled(generation, activeSession.modelWorkCount == 0);
                 co_await synthesisSuspension.waitUntilSubmissionAllowed(generation);
-            } else if (!activeSessionNeedsPreparationAfterSuspension) {
+            } else if (!activeSession.needsPreparationAfterSuspension) {
                 break;
             }
-            if (!isActiveGeneration(generation))
+            if (!activeSession.isGeneration(generation))
                 co_return;
-            if (activeSessionStopRequested) {
+            if (activeSession.stopRequested) {
                 // A stop that woke the wait ends like any stopped session, so queued reads still follow.
                 drainStoppedSession(s, group);
                 co_return;
@@ -373,9 +380,9 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
             if (synthesisSuspension.phase.holds(generation))
                 continue;
             co_await prepareEngineAfterSuspensionIfNeeded(session);
-            if (!isActiveGeneration(generation))
+            if (!activeSession.isGeneration(generation))
                 co_return;
-            if (activeSessionStopRequested) {
+            if (activeSession.stopRequested) {
                 drainStoppedSession(s, group);
                 co_return;
             }
@@ -392,7 +399,7 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
             if (!event) {
                 finish = true;
             } else if (std::holds_alternative<PlaybackWorkEvents::Reevaluate>(*event)) {
-                if (!isActiveGeneration(generation) || activeSessionStopRequested)
+                if (!activeSession.isGeneration(generation) || activeSession.stopRequested)
                     finish = true;
                 else
                     finish = co_await handleTick(session) == LoopStep::finish;
@@ -407,9 +414,9 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::workerLoop(SessionPtr session,
         }
         // Nothing in flight and every chunk handed on, or no child left.
         group.cancelAll();
-        if (!isActiveGeneration(generation))
+        if (!activeSession.isGeneration(generation))
             co_return;
-        if (activeSessionStopRequested) {
+        if (activeSession.stopRequested) {
             drainStoppedSession(s, group);
             co_return;
         }
@@ -436,7 +443,7 @@ ReadNowPlaybackCoordinatorPrivate::handleChunkResult(SessionPtr session, Prepare
 {
     auto& s = *session;
     const QUuid generation = s.generation;
-    if (!isActiveGeneration(generation))
+    if (!activeSession.isGeneration(generation))
         co_return LoopStep::leave;
     // The handling's own unit opens before the submission's ends, so the work never looks settled
     // between the end of the chunk's synthesis and the end of its handling.
@@ -593,13 +600,13 @@ ReadNowPlaybackCoordinatorPrivate::handleTick(SessionPtr session)
 void ReadNowPlaybackCoordinatorPrivate::submitNextChunk(ReadNowPlaybackSession& s)
 {
     const QUuid generation = s.generation;
-    if (!isActiveGeneration(generation) || activeSessionStopRequested || !s.group)
+    if (!activeSession.isGeneration(generation) || activeSession.stopRequested || !s.group)
         return;
     if (synthesisSuspension.phase.holds(generation))
         return;
     // After a suspension the engine is prepared again before any lane is filled, so the reload
     // counts as cold and is never learned as warm work.
-    if (activeSessionNeedsPreparationAfterSuspension)
+    if (activeSession.needsPreparationAfterSuspension)
         return;
     synthesisSuspension.finishResume(generation);
     if (s.inFlightCount >= s.workerBudget)
@@ -610,7 +617,7 @@ void ReadNowPlaybackCoordinatorPrivate::submitNextChunk(ReadNowPlaybackSession& 
     if (s.nextSubmitIndex >= s.totalChunks)
         return;
     // Far enough ahead: a later tick submits once playback has caught up.
-    if (isPreparedAheadBudgetFull(s, true))
+    if (preparedAhead.isFull(s, true))
         return;
     const qint64 p = s.nextSubmitIndex;
     const auto& chunk = s.plan.chunks[p];
@@ -655,69 +662,13 @@ void ReadNowPlaybackCoordinatorPrivate::fillLanesInPlace(ReadNowPlaybackSession&
     }
 }
 
-std::shared_ptr<PronunciationOverrideApplier>
-ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
-                                                          std::shared_ptr<PronunciationOverrideApplier> live)
-{
-    if (plan.synthesisSettingsOverride)
-        return std::make_shared<PronunciationOverrideApplier>(
-            plan.synthesisSettingsOverride->livePronunciationOverrides());
-    return live;
-}
-
-Task<PlaybackWorkEvent> ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-    std::shared_ptr<CoordinatorSpeechSynthesizing> tts, std::shared_ptr<PronunciationOverrideApplier> applier,
-    FinalChunkHandler onFinalChunk, std::shared_ptr<const ReadNowPlaybackPlan> sharedPlan, ReadNowChunk chunk,
-    bool isLastChunk, qint64 workerIndex, ModelWorkUnit handed,
-    std::weak_ptr<ReadNowPredictiveSession> learner)
-{
-    ModelWorkUnit submission = std::move(handed);
-    Executor* loop = co_await currentExecutor();
-    const double startedAt = loop->uptime();
-    const ReadNowPlaybackPlan& plan = *sharedPlan;
-    const auto& request = plan.request;
-    SynthesisTextProjection projection = applier ? applier->apply(chunk.text, request.backendID)
-                                                 : SynthesisTextProjection::identity(chunk.text);
-    if (onFinalChunk)
-        co_await onFinalChunk(plan.supportCaptureReadID, chunk.index, projection.outputText());
-    projection = punctuatedSynthesisProjection(projection, request.backendID, isLastChunk);
-    std::optional<QUrl> outputURL;
-    if (plan.outputURLGate)
-        outputURL = plan.outputURLGate->outputURL(chunk.index);
-    if (!outputURL)
-        if (const auto it = plan.outputURLsByChunkIndex.find(chunk.index);
-            it != plan.outputURLsByChunkIndex.end())
-            outputURL = it->second;
-    // Chunk files are local; anything else lets the service choose its own file.
-    std::optional<QString> outputPath;
-    if (outputURL && outputURL->isLocalFile())
-        outputPath = outputURL->toLocalFile();
-    std::optional<SynthesisSettingsSnapshot> settings;
-    if (plan.synthesisSettingsOverride)
-        settings = plan.synthesisSettingsOverride->synthesisSettingsSnapshot();
-    std::optional<PreparedAudioChunk> prepared;
-    try {
-        prepared = co_await tts->synthesizeChunk(projection.outputText(), chunk.index, request.backendID,
-                                                 request.voiceID, request.id, std::move(outputPath),
-                                                 std::move(settings), projection);
-    } catch (const SynthesisFinishedAfterCancellation& finished) {
-        // A read stopped while this chunk was in the engine: its time still teaches the next read.
-        if (auto session = learner.lock())
-            session->chunkCompleted(chunk.index, finished.audioSeconds, loop->uptime());
-        throw;
-    }
-    const double completedAt = loop->uptime();
-    co_return PreparedChunkSynthesisResult{std::move(*prepared), workerIndex, completedAt,
-                                           completedAt - startedAt, std::move(submission)};
-}
-
 Task<void> ReadNowPlaybackCoordinatorPrivate::prepareEngineAfterSuspensionIfNeeded(SessionPtr session)
 {
     auto& s = *session;
-    if (!activeSessionNeedsPreparationAfterSuspension)
+    if (!activeSession.needsPreparationAfterSuspension)
         co_return;
     if (s.nextSubmitIndex >= s.totalChunks) {
-        activeSessionNeedsPreparationAfterSuspension = false;
+        activeSession.needsPreparationAfterSuspension = false;
         co_return;
     }
     if (synthesisSuspension.phase.holds(s.generation))
@@ -727,13 +678,13 @@ Task<void> ReadNowPlaybackCoordinatorPrivate::prepareEngineAfterSuspensionIfNeed
         ModelWorkUnit work = beginModelWork(s.generation);
         co_await ttsService->prepareBackend(s.request().backendID, s.request().voiceID, int(s.workerBudget));
     }
-    if (!isActiveGeneration(s.generation) || activeSessionStopRequested)
+    if (!activeSession.isGeneration(s.generation) || activeSession.stopRequested)
         throw CancellationError();
     if (s.predictive) {
         s.predictive->coldSubmissionsRemaining = std::max<qint64>(s.workerBudget, 1);
         s.predictive->controller().recordRuntimeAcquisition(executor.uptime() - start);
     }
-    activeSessionNeedsPreparationAfterSuspension = false;
+    activeSession.needsPreparationAfterSuspension = false;
 }
 
 // ---- Preparation complete
@@ -824,7 +775,7 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::openGateAndStartAudio(SessionPtr s
         auto self = weak.lock();
         if (!self)
             return;
-        if (received == expected && self->activeSessionRequestID == expected) {
+        if (received == expected && self->activeSession.requestID == expected) {
             if (recorder && !recorder->firstSoundSeconds())
                 recorder->noteFirstSound();
             if (sink)
@@ -848,7 +799,7 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::openGateAndStartAudio(SessionPtr s
 Task<bool> ReadNowPlaybackCoordinatorPrivate::appendReadyChunks(SessionPtr session)
 {
     auto& s = *session;
-    if (!s.startupGateOpened || activeSessionIsPaused)
+    if (!s.startupGateOpened || activeSession.isPaused)
         co_return false;
     const auto& plan = s.plan;
     auto& predictive = s.predictive;
@@ -876,11 +827,11 @@ Task<bool> ReadNowPlaybackCoordinatorPrivate::appendReadyChunks(SessionPtr sessi
         if (it == s.preparedChunks.end())
             co_return appended;
         // Saved audio of a replay waits as files, not as samples on the player, until it is near.
-        if (isPreparedAheadBudgetFull(s, false))
+        if (preparedAhead.isFull(s, false))
             co_return appended;
         PreparedAudioChunk chunk = std::move(it->second);
         s.preparedChunks.erase(it);
-        if (!isActiveGeneration(s.generation) || activeSessionStopRequested) {
+        if (!activeSession.isGeneration(s.generation) || activeSession.stopRequested) {
             s.preparedChunks.clear();
             co_return appended;
         }
@@ -949,7 +900,7 @@ void ReadNowPlaybackCoordinatorPrivate::emitAdaptiveDiagnostics(
 {
     s.stage = stage;
     auto snapshot = sessionDiagnosticsSnapshot(s);
-    if (!(activePredictiveSession && activePredictiveSession->lastDecision) && decision)
+    if (!(activeSession.predictive && activeSession.predictive->lastDecision) && decision)
         snapshot.targetStartupBufferedSeconds = decision->requiredReserve;
     s.send(ReadNowPlaybackEvents::AdaptiveDiagnosticsUpdated{std::move(snapshot)});
 }
@@ -959,9 +910,9 @@ void ReadNowPlaybackCoordinatorPrivate::handlePlaybackBufferState(const SessionP
                                                                   StreamingPlaybackTimelineState state)
 {
     auto& s = *session;
-    if (requestID != s.request().id || !isActiveGeneration(s.generation) || activeSessionStopRequested ||
-        activeSessionIsPaused || state != StreamingPlaybackTimelineState::starved || !s.predictive ||
-        s.predictive->recoveryRequired())
+    if (requestID != s.request().id || !activeSession.isGeneration(s.generation) ||
+        activeSession.stopRequested || activeSession.isPaused ||
+        state != StreamingPlaybackTimelineState::starved || !s.predictive || s.predictive->recoveryRequired())
         return;
     s.predictive->record(ReadNowPredictiveSession::PlaybackEvent::starved);
     if (s.traceRecorder)
@@ -976,18 +927,12 @@ void ReadNowPlaybackCoordinatorPrivate::handlePlaybackFailure(const SessionPtr& 
                                                               const QUuid& requestID, const QString& message)
 {
     auto& s = *session;
-    if (requestID != s.request().id || !isActiveGeneration(s.generation) || s.playbackFailure)
+    if (requestID != s.request().id || !activeSession.isGeneration(s.generation) || s.playbackFailure)
         return;
     s.playbackFailure = message;
     // The loop may be waiting for a chunk that is far off: the tick wakes it to end the session.
     if (s.timer)
         s.timer->timer().cancel();
-}
-
-void ReadNowPlaybackCoordinatorPrivate::throwIfPlaybackFailed(const ReadNowPlaybackSession& session)
-{
-    if (session.playbackFailure)
-        throw DomainError(QStringLiteral("Vevozozu.AudioEngine"), 2, *session.playbackFailure);
 }
 
 } // namespace vz

@@ -6,7 +6,11 @@
 #include "Vevozozu/chunking/AdaptivePlaybackProfileStore.h"
 #include "Vevozozu/chunking/ReadNowSynthesisSuspension.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackCoordinator.h"
+#include "Vevozozu/playback-coordinator/detail/ActiveSessionRecord.h"
+#include "Vevozozu/playback-coordinator/detail/NormalTerminationRecord.h"
+#include "Vevozozu/playback-coordinator/detail/PreparedAheadBudget.h"
 #include "Vevozozu/playback-coordinator/detail/ReadNowPlaybackSession.h"
+#include "Vevozozu/playback-coordinator/detail/SessionWorkers.h"
 #include "Vevozozu/text-preparation/PronunciationOverrideApplier.h"
 #include "platform/async/Async.h"
 
@@ -33,50 +37,28 @@ public:
         ReadNowPlaybackPlan plan;
         ReadNowPlaybackEventHandler onEvent;
     };
-    struct PendingNormalTermination {
-        SessionTerminationReason reason = SessionTerminationReason::stopped;
-        ReadNowStopCompletion onCompletion;
-        ReadNowPlaybackEventHandler sessionOnEvent;
-        std::shared_ptr<ReadNowPredictiveSession> predictive;
-    };
 
     explicit ReadNowPlaybackCoordinatorPrivate(Dependencies dependencies);
     ReadNowPlaybackCoordinatorPrivate(const ReadNowPlaybackCoordinatorPrivate&) = delete;
     ReadNowPlaybackCoordinatorPrivate& operator=(const ReadNowPlaybackCoordinatorPrivate&) = delete;
     ~ReadNowPlaybackCoordinatorPrivate();
 
-    // ---- Fields, in their order. Session fields are absent, false or 0 between sessions.
+    // ---- Fields, in their order.
     const QLoggingCategory& logger;
     Executor& executor;
     std::shared_ptr<CoordinatorSpeechSynthesizing> ttsService;
     std::shared_ptr<AdaptivePlaybackProfileStoring> predictiveStore;
-    std::shared_ptr<ReadNowPredictiveSession> activePredictiveSession;
-    std::shared_ptr<ReadNowReevaluationTimer> activeReevaluationTimer;
     std::shared_ptr<CoordinatorPerformanceStoring> performanceStore;
     DetailedDiagnosticsMemoryPressureProvider detailedDiagnosticsMemoryPressureProvider;
     std::shared_ptr<PronunciationOverrideApplier> pronunciationOverrideApplier;
     FinalChunkHandler onFinalChunk;
     ReadNowPredictiveEnvironment predictiveEnvironment;
-    double preparedAheadBudgetSeconds = ReadNowPlaybackCoordinator::defaultPreparedAheadBudgetSeconds;
-    std::optional<TaskHandle<>> activeSessionTask; // present while a session runs
-    QList<PendingRequest> queuedRequests;          // oldest first
-    std::optional<SessionTerminationReason> activeSessionTerminationReason;
-    bool activeSessionStopRequested = false;
-    bool activeSessionDidPause = false;
-    bool activeSessionIsPaused = false;
-    std::optional<QUuid> activeSessionPauseRequestID;
-    qint64 activeSessionModelWorkCount = 0;
-    bool activeSessionNeedsPreparationAfterSuspension = false;
+    PreparedAheadBudget preparedAhead;
+    ActiveSessionRecord activeSession;
+    QList<PendingRequest> queuedRequests; // oldest first
     ReadNowSynthesisSuspension synthesisSuspension;
-    std::optional<TaskHandle<>> normalTerminationBackstopTask;
-    std::uint64_t normalTerminationBackstopNanoseconds = 4'000'000'000ull;
-    std::optional<QUuid> activeSessionRequestID;
-    std::optional<QString> activeSessionBackendID;
-    std::optional<QUuid> activeSessionGeneration;
-    ReadNowPlaybackEventHandler activeSessionOnEvent;
-    std::optional<PendingNormalTermination> pendingNormalTermination;
+    NormalTerminationRecord normalTermination;
     std::optional<QDateTime> latestCancellationProgressAt;
-    std::shared_ptr<DetailedPlaybackTraceRecorder> activeSessionTraceRecorder;
     bool ownerGone = false; // set once by endWithOwner; nothing reaches a caller after it
 
     // ---- Session control: the public operations (ReadNowPlaybackCoordinating) and their steps.
@@ -132,40 +114,13 @@ public:
                                    const QUuid& requestID, StreamingPlaybackTimelineState state);
     void handlePlaybackFailure(const std::shared_ptr<ReadNowPlaybackSession>& session, const QUuid& requestID,
                                const QString& message);
-    static void throwIfPlaybackFailed(const ReadNowPlaybackSession& session);
-    // What a session's chunks go through: for a read saved with its settings, the overrides saved then
-    // (not today's), made ready once for the session; otherwise the live applier.
-    static std::shared_ptr<PronunciationOverrideApplier>
-    sessionOverrideApplier(const ReadNowPlaybackPlan& plan,
-                           std::shared_ptr<PronunciationOverrideApplier> live);
-    // A child that times one chunk's synthesis in its lane; its result carries the submission's unit.
-    // The plan is shared, not copied: a long read's plan (its chunk files above all) would make every
-    // submission cost what the whole read holds.
-    static Task<PlaybackWorkEvent> chunkWorker(std::shared_ptr<CoordinatorSpeechSynthesizing> tts,
-                                               std::shared_ptr<PronunciationOverrideApplier> applier,
-                                               FinalChunkHandler onFinalChunk,
-                                               std::shared_ptr<const ReadNowPlaybackPlan> plan,
-                                               ReadNowChunk chunk, bool isLastChunk, qint64 workerIndex,
-                                               ModelWorkUnit submission,
-                                               std::weak_ptr<ReadNowPredictiveSession> learner);
 
-    // ---- Session currency and model work.
-    bool isActiveGeneration(const QUuid& generation) const;
+    // ---- Model work.
     // Opens one unit of engine work of the generation; a synthesis suspension waits until every
     // open unit has ended.
     ModelWorkUnit beginModelWork(const QUuid& generation);
     // Ends one unit of engine work of the generation; the suspension settles when none is left.
     void endModelWork(const QUuid& generation);
-
-    // ---- How far ahead of what is heard a playing session may run.
-    // The budget: the dependency's, or the start gate's latest reserve and a margin when that is more.
-    double preparedAheadBudget(const ReadNowPlaybackSession& session) const;
-    // Audio scheduled on the player and not yet heard; none until the player's clock says what played.
-    double scheduledAheadSeconds(const ReadNowPlaybackSession& session) const;
-    // Whether the audio ahead (scheduled, and with countingPrepared the synthesised chunks waiting too)
-    // fills the budget. Before the start gate opens it never does: the gate decides what start-up needs.
-    // Counting stops at the budget, so a replay's saved chunks cost no more per call than it holds.
-    bool isPreparedAheadBudgetFull(const ReadNowPlaybackSession& session, bool countingPrepared) const;
 
     // ---- Small helpers of the session code.
     // The session's trace recorder, absent unless the request captures detailed diagnostics: on the
@@ -173,16 +128,12 @@ public:
     // detailedTraceUpdated (the first one before this returns).
     std::shared_ptr<DetailedPlaybackTraceRecorder>
     makeTraceRecorder(const ReadNowPlaybackPlan& plan, ReadNowPlaybackEventHandler onEvent) const;
-    // The worker lane of a chunk: its position modulo the budget, 0 when the budget is below 2.
-    static qint64 workerLane(qint64 position, qint64 workerBudget);
 
     // ---- Worker loop: children and their results.
     // The delay of the next re-evaluation tick; absent while paused (the tick waits for resume).
     std::optional<double> reevaluationTickDelay(const ReadNowPlaybackSession& session);
     // Restarts the session's timer with that delay and adds one tick child to the group.
     void armReevaluationTick(ReadNowPlaybackSession& session, WorkGroup<PlaybackWorkEvent>& group);
-    // A child that waits for the timer task and then yields a tick.
-    static Task<PlaybackWorkEvent> reevaluationTick(TaskHandle<> timer);
 
     enum class TickHandling { endLoop, paused, reevaluate };
     // The first steps of a tick: whether the loop ends, only re-arms (paused), or re-evaluates.
@@ -201,10 +152,6 @@ public:
     // bufferingNextChunk or playbackLagging while playback waits for the next chunk.
     void reportNextChunkWait(ReadNowPlaybackSession& session,
                              const AdaptivePlaybackController::Decision& decision);
-    // Chunk 0's engine diagnostics with the nine session-wide fields taken from the audio-start
-    // metrics (all absent before audio starts).
-    static BackendChunkDiagnostics withSessionPeaks(const BackendChunkDiagnostics& diagnostics,
-                                                    const std::optional<StartupAudioMetrics>& metrics);
     // The session's diagnostics snapshot at its current stage.
     ReadNowAdaptivePlaybackSnapshot sessionDiagnosticsSnapshot(const ReadNowPlaybackSession& session) const;
 

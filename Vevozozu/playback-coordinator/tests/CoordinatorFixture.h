@@ -301,11 +301,11 @@ struct CoordinatorFixture {
             [this] { return loop.wallClock(); },
             [] { return ReadNowPlaybackDiagnosticTrace::MachineInformation{}; });
 
-        internals().activeSessionGeneration = session->generation;
-        internals().activeSessionRequestID = plan.request.id;
-        internals().activeSessionBackendID = plan.request.backendID;
-        internals().activePredictiveSession = session->predictive;
-        internals().activeSessionTraceRecorder = session->traceRecorder;
+        internals().activeSession.generation = session->generation;
+        internals().activeSession.requestID = plan.request.id;
+        internals().activeSession.backendID = plan.request.backendID;
+        internals().activeSession.predictive = session->predictive;
+        internals().activeSession.traceRecorder = session->traceRecorder;
     }
 
     void playing(double scheduledSeconds, bool authoritative = true)

@@ -57,8 +57,8 @@ TEST(CoordinatorHelpers, ContiguousRuns)
             map[i] = audio(i, 1);
         EXPECT_EQ(ReadNowPlaybackCoordinator::contiguousReadyIndex(c.start, c.end, map), c.expected);
     }
-    EXPECT_EQ(ReadNowPlaybackCoordinatorPrivate::workerLane(5, 1), 0);
-    EXPECT_EQ(ReadNowPlaybackCoordinatorPrivate::workerLane(5, 3), 2);
+    EXPECT_EQ(workerLane(5, 1), 0);
+    EXPECT_EQ(workerLane(5, 3), 2);
 }
 
 TEST(CoordinatorHelpers, LeadInOfAFirstChunkStartedInside)
@@ -128,8 +128,8 @@ TEST(ReevaluationTick, DelayRules)
         f.session->nextSubmitIndex = pending ? 3 : f.session->totalChunks;
     };
     const std::vector<Case> cases = {
-        {"paused waits for resume", [](CoordinatorFixture& f) { f.internals().activeSessionIsPaused = true; },
-         std::nullopt},
+        {"paused waits for resume",
+         [](CoordinatorFixture& f) { f.internals().activeSession.isPaused = true; }, std::nullopt},
         {"decision interval, clamped high",
          [](CoordinatorFixture& f) { f.session->predictive->lastDecision = decision(0.5, 1); }, 0.1},
         {"decision interval, clamped low",
@@ -213,12 +213,12 @@ TEST(ReevaluationTick, PausedTickFiresOnResumeAndOneTickIsOutstanding)
 {
     CoordinatorFixture f;
     auto log = std::make_shared<TickLog>();
-    f.internals().activeSessionIsPaused = true;
+    f.internals().activeSession.isPaused = true;
     auto loopTask = spawn(f.loop, tickLoop(f.coordinator, f.session, log, 2));
     f.loop.advance(7200);
     EXPECT_TRUE(log->at.empty());
     // Resume cancels the current timer task: the tick comes at once.
-    f.internals().activeSessionIsPaused = false;
+    f.internals().activeSession.isPaused = false;
     f.session->timer->timer().cancel();
     f.loop.runUntilIdle();
     ASSERT_EQ(log->at.size(), 1u);
@@ -236,7 +236,7 @@ TEST(ReevaluationTick, CancelledTickEndsItsTimer)
 {
     CoordinatorFixture f;
     auto log = std::make_shared<TickLog>();
-    f.internals().activeSessionIsPaused = true;
+    f.internals().activeSession.isPaused = true;
     auto loopTask = spawn(f.loop, tickLoop(f.coordinator, f.session, log, 1));
     f.loop.runUntilIdle();
     loopTask.cancel();
@@ -269,9 +269,8 @@ TEST(ChunkWorker, TimesTheWholeWorkAndSpeaksTheFinalText)
         *out = std::get<PreparedChunkSynthesisResult>(co_await std::move(worker));
     };
     loop.advance(10);
-    auto worker = ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-        speech, appWide, onFinal, std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], false, 1,
-        {}, {});
+    auto worker = chunkWorker(speech, appWide, onFinal, std::make_shared<const ReadNowPlaybackPlan>(plan),
+                              plan.chunks[0], false, 1, {}, {});
     auto task = spawn(loop, run(std::move(worker), &result));
     loop.advance(2);
     ASSERT_EQ(finalTexts, std::vector<QString>{"Vay voh zoh zoo reads"});
@@ -299,9 +298,8 @@ TEST(ChunkWorker, ASynthesisTheEngineFinishedAfterTheStopIsLearned)
         CoordinatorFixture f;
         const auto plan = std::make_shared<const ReadNowPlaybackPlan>(f.session->plan);
         f.session->predictive->chunkSubmitted(2, 1);
-        auto worker =
-            spawn(f.loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-                              f.speech, {}, {}, plan, plan->chunks[2], false, 0, {}, f.session->predictive));
+        auto worker = spawn(f.loop, chunkWorker(f.speech, {}, {}, plan, plan->chunks[2], false, 0, {},
+                                                f.session->predictive));
         f.loop.runUntilIdle();
         ASSERT_EQ(f.speech->pendingSyntheses.size(), 1u);
         f.loop.advance(1);
@@ -404,10 +402,9 @@ TEST(ChunkWorker, SavedSettingsAndOutputFiles)
         plan.outputURLGate = c.gate;
         plan.outputURLsByChunkIndex = c.planFiles;
         plan.synthesisSettingsOverride = c.settings;
-        auto task = spawn(
-            loop, ReadNowPlaybackCoordinatorPrivate::chunkWorker(
-                      speech, ReadNowPlaybackCoordinatorPrivate::sessionOverrideApplier(plan, appWide), {},
-                      std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0], true, 0, {}, {}));
+        auto task = spawn(loop, chunkWorker(speech, sessionOverrideApplier(plan, appWide), {},
+                                            std::make_shared<const ReadNowPlaybackPlan>(plan), plan.chunks[0],
+                                            true, 0, {}, {}));
         loop.runUntilIdle();
         const auto* synthesis = speech->synthesis(0);
         ASSERT_TRUE(synthesis) << c.name;
@@ -438,14 +435,14 @@ TEST(WorkerEvents, ChunkResults)
     f.loop.advance(3);
 
     // A result of a superseded session changes nothing.
-    c.activeSessionGeneration = QUuid::createUuid();
+    c.activeSession.generation = QUuid::createUuid();
     PreparedChunkSynthesisResult superseded{audio(0, 2.0), 0, 3.0, 1.0};
     EXPECT_FALSE(c.acceptChunkResult(s, superseded));
     EXPECT_EQ(s.inFlightCount, 2);
     EXPECT_FALSE(s.preparedChunks.count(0));
     EXPECT_TRUE(f.events.empty());
 
-    f.internals().activeSessionGeneration = s.generation;
+    f.internals().activeSession.generation = s.generation;
     auto chunk = audio(0, 2.0);
     BackendChunkDiagnostics diagnostics;
     diagnostics.workerIndex = 5;
@@ -455,7 +452,7 @@ TEST(WorkerEvents, ChunkResults)
     ASSERT_TRUE(f.internals().acceptChunkResult(s, taken));
     EXPECT_EQ(s.inFlightCount, 1);
     EXPECT_EQ(s.inFlightChunkIndices, (std::set<qint64>{1}));
-    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 1);
+    EXPECT_EQ(f.internals().activeSession.modelWorkCount, 1);
     EXPECT_TRUE(s.preparedChunks.count(0));
     EXPECT_EQ(s.nextSubmitIndex, 3); // past the retained chunk 2
     const auto ready = f.eventsOf<Events::ChunkReady>();
@@ -470,18 +467,18 @@ TEST(WorkerEvents, ChunkResults)
     EXPECT_EQ(row.backendStages.size(), 1);
 
     // After a stop the accounting still runs, but the audio is not taken.
-    f.internals().activeSessionStopRequested = true;
+    f.internals().activeSession.stopRequested = true;
     PreparedChunkSynthesisResult afterStop{audio(1, 2.0), 1, 3.0, 1.0, std::move(second)};
     EXPECT_FALSE(f.internals().acceptChunkResult(s, afterStop));
     EXPECT_EQ(s.inFlightCount, 0);
-    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
+    EXPECT_EQ(f.internals().activeSession.modelWorkCount, 0);
     EXPECT_FALSE(s.preparedChunks.count(1));
     EXPECT_EQ(f.eventsOf<Events::ChunkReady>().size(), 1u);
     EXPECT_EQ(f.internals().beginTickHandling(s), ReadNowPlaybackCoordinatorPrivate::TickHandling::endLoop);
-    f.internals().activeSessionStopRequested = false;
-    f.internals().activeSessionIsPaused = true;
+    f.internals().activeSession.stopRequested = false;
+    f.internals().activeSession.isPaused = true;
     EXPECT_EQ(f.internals().beginTickHandling(s), ReadNowPlaybackCoordinatorPrivate::TickHandling::paused);
-    f.internals().activeSessionIsPaused = false;
+    f.internals().activeSession.isPaused = false;
     EXPECT_EQ(f.internals().beginTickHandling(s),
               ReadNowPlaybackCoordinatorPrivate::TickHandling::reevaluate);
 }
@@ -493,18 +490,18 @@ TEST(CoordinatorHelpers, ModelWorkSettlesTheSuspension)
     const QUuid generation = f.session->generation;
     using Phase = ReadNowSynthesisSuspension::Phase;
     c.synthesisSuspension.phase = Phase::suspending(generation);
-    c.activeSessionModelWorkCount = 2;
+    c.activeSession.modelWorkCount = 2;
     c.endModelWork(QUuid::createUuid()); // a superseded generation changes nothing
-    EXPECT_EQ(c.activeSessionModelWorkCount, 2);
+    EXPECT_EQ(c.activeSession.modelWorkCount, 2);
     c.endModelWork(generation);
     EXPECT_EQ(c.synthesisSuspension.phase, Phase::suspending(generation));
     c.endModelWork(generation);
-    EXPECT_EQ(c.activeSessionModelWorkCount, 0);
+    EXPECT_EQ(c.activeSession.modelWorkCount, 0);
     EXPECT_EQ(c.synthesisSuspension.phase, Phase::suspended(generation));
     c.endModelWork(generation);
-    EXPECT_EQ(c.activeSessionModelWorkCount, 0);
-    EXPECT_TRUE(c.isActiveGeneration(generation));
-    EXPECT_FALSE(c.isActiveGeneration(QUuid::createUuid()));
+    EXPECT_EQ(c.activeSession.modelWorkCount, 0);
+    EXPECT_TRUE(c.activeSession.isGeneration(generation));
+    EXPECT_FALSE(c.activeSession.isGeneration(QUuid::createUuid()));
 }
 
 TEST(PlaybackRecords, Conversions)
@@ -567,8 +564,7 @@ TEST(ReevaluationTick, AWaitCancelledBeforeItsTurnIsATick)
             cancelled = true;
         }
     };
-    auto handle =
-        spawn(loop, capture(ReadNowPlaybackCoordinatorPrivate::reevaluationTick(timer.schedule(2.0))));
+    auto handle = spawn(loop, capture(reevaluationTick(timer.schedule(2.0))));
     timer.timer().cancel();
     loop.runUntilIdle();
     EXPECT_FALSE(cancelled);

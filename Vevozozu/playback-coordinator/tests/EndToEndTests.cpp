@@ -183,8 +183,8 @@ TEST(PlaybackEndToEnd, ReadPlaysChunkByChunkGapFreeWithWordTimings)
             firstMismatch = std::ptrdiff_t(i);
     EXPECT_EQ(mismatches, 0u) << "first at frame " << firstMismatch << " of " << expected.size();
 
-    EXPECT_EQ(rig.internals().activeSessionModelWorkCount, 0);
-    EXPECT_FALSE(rig.internals().activeSessionTask);
+    EXPECT_EQ(rig.internals().activeSession.modelWorkCount, 0);
+    EXPECT_FALSE(rig.internals().activeSession.task);
 }
 
 TEST(PlaybackEndToEnd, ANewReadReplacesThePlayingOne)
@@ -208,5 +208,5 @@ TEST(PlaybackEndToEnd, ANewReadReplacesThePlayingOne)
     EXPECT_TRUE(std::holds_alternative<Events::SessionCompleted>(second.events.back()));
     EXPECT_EQ(eventsOf<Events::ChunkPlaying>(second.events).size(), std::size_t(replacement.chunks.size()));
     EXPECT_EQ(eventsOf<Events::FirstAudibleOutput>(second.events).size(), 1u);
-    EXPECT_EQ(rig.internals().activeSessionModelWorkCount, 0);
+    EXPECT_EQ(rig.internals().activeSession.modelWorkCount, 0);
 }

@@ -65,7 +65,7 @@ struct SessionFixture {
     {
         // Every path gives back its engine work.
         if (coordinator)
-            EXPECT_EQ(internals().activeSessionModelWorkCount, 0);
+            EXPECT_EQ(internals().activeSession.modelWorkCount, 0);
     }
 
     ReadNowPlaybackPlan plan(int chunks, bool detailed = false,
@@ -128,8 +128,8 @@ struct SessionFixture {
     }
     bool idleCoordinator() const
     {
-        return !internals().activeSessionTask && !internals().activeSessionRequestID &&
-               !internals().activePredictiveSession && !internals().pendingNormalTermination;
+        return !internals().activeSession.task && !internals().activeSession.requestID &&
+               !internals().activeSession.predictive && !internals().normalTermination.pending;
     }
 };
 
@@ -400,11 +400,11 @@ TEST(SessionStop, AnInterruptAfterTheQueueIsDiscardedStartsNothing)
     const QUuid b = f.enqueue(f.plan(1));
     ASSERT_EQ(f.eventsOf<Events::Queued>(b).size(), 1u);
     f.coordinator->discardQueuedRequests();
-    EXPECT_EQ(f.internals().activeSessionRequestID, a); // the session itself goes on
+    EXPECT_EQ(f.internals().activeSession.requestID, a); // the session itself goes on
     f.coordinator->interruptActiveSession();
     f.settle();
     f.idle(2);
-    EXPECT_NE(f.internals().activeSessionRequestID, b);
+    EXPECT_NE(f.internals().activeSession.requestID, b);
     EXPECT_TRUE(f.internals().queuedRequests.isEmpty());
     EXPECT_EQ(f.names(b), (std::vector<std::string>{"queued"}));
 }
@@ -484,7 +484,7 @@ TEST(SessionStop, StopOrInterruptAtEachWait)
                 if (how == How::replace)
                     EXPECT_EQ(f.names(b).front(), "sessionInterrupted");
                 EXPECT_EQ(f.eventsOf<Events::SessionStarting>(b).size(), 1u);
-                EXPECT_EQ(f.internals().activeSessionRequestID, b);
+                EXPECT_EQ(f.internals().activeSession.requestID, b);
                 f.speech->finish(0, 1.0);
                 f.settle();
                 EXPECT_EQ(f.names(b).back(), "sessionCompleted");
@@ -617,18 +617,18 @@ TEST(SessionPause, PauseOvertakenByResumeAndResumeDuringAStop)
     coordinator.resume();
     f.speech->completePauses();
     EXPECT_FALSE(paused);
-    EXPECT_FALSE(f.internals().activeSessionIsPaused);
+    EXPECT_FALSE(f.internals().activeSession.isPaused);
 
     // A pause fade that something else superseded never paused the player.
     coordinator.pause(40'000'000ull, [&] { paused = true; });
     f.speech->completePauses(PlaybackFadeOutcome::cancelled);
     EXPECT_FALSE(paused);
-    EXPECT_FALSE(f.internals().activeSessionIsPaused);
+    EXPECT_FALSE(f.internals().activeSession.isPaused);
 
     coordinator.pause(std::nullopt, [&] { paused = true; });
     f.speech->completePauses();
     EXPECT_TRUE(paused);
-    EXPECT_TRUE(f.internals().activeSessionIsPaused);
+    EXPECT_TRUE(f.internals().activeSession.isPaused);
     // An explicit fade is the caller's; without one the service uses the user's setting.
     ASSERT_EQ(f.speech->pauseCalls.size(), 3u);
     EXPECT_TRUE(f.speech->pauseCalls[0].usingSettingDuration);
@@ -670,7 +670,7 @@ TEST(SessionSuspension, SuspendWhilePausedThenLiftReprepares)
     f.idle(1);
     EXPECT_TRUE(answer);
     EXPECT_TRUE(coordinator.isSynthesisSuspended());
-    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
+    EXPECT_EQ(f.internals().activeSession.modelWorkCount, 0);
 
     coordinator.resume();
     f.idle(5);
@@ -700,7 +700,7 @@ TEST(SessionSuspension, InterruptOfASuspendedPausedReadStartsTheQueuedRead)
     f.enqueue(next);
     coordinator.interruptActiveSession();
     f.idle(2);
-    EXPECT_EQ(f.internals().activeSessionRequestID, next.request.id);
+    EXPECT_EQ(f.internals().activeSession.requestID, next.request.id);
     f.speech->finish(0, 1.0);
     f.idle(2);
     EXPECT_EQ(f.names(next.request.id).back(), "sessionCompleted");
@@ -769,7 +769,7 @@ namespace {
 // The budget a session holds to: the fixture's, or the start gate's reserve and its margin when more.
 double heldBudget(const SessionFixture& f, double budget)
 {
-    const auto& predictive = f.internals().activePredictiveSession;
+    const auto& predictive = f.internals().activeSession.predictive;
     const auto& decision = predictive ? predictive->lastDecision : std::nullopt;
     return std::max(budget, decision ? decision->requiredReserve + 10 : 0.0);
 }

@@ -52,7 +52,7 @@ TEST(WorkerBudget, GrowingTellsTheEngineFirstThenRecordsTheChange)
     EXPECT_EQ(f.speech->budgetCalls[0].backendID, EngineIdentifier::tindrel);
     EXPECT_EQ(s.workerBudget, 3);
     EXPECT_EQ(s.predictive->coldSubmissionsRemaining, 1);
-    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
+    EXPECT_EQ(f.internals().activeSession.modelWorkCount, 0);
     EXPECT_EQ(lastMilestoneDetail(f, "worker_budget_change"),
               "previous=2,current=3,reason=low_buffer,ready_chunks=1,buffered_s=1.750");
     const auto snapshots = f.eventsOf<Events::AdaptiveDiagnosticsUpdated>();
@@ -121,8 +121,8 @@ TEST(WorkerBudget, NoDecisionTable)
         std::function<void(CoordinatorFixture&)> setUp;
     };
     const std::vector<Case> cases = {
-        {"stop requested", [](CoordinatorFixture& f) { f.internals().activeSessionStopRequested = true; }},
-        {"paused", [](CoordinatorFixture& f) { f.internals().activeSessionIsPaused = true; }},
+        {"stop requested", [](CoordinatorFixture& f) { f.internals().activeSession.stopRequested = true; }},
+        {"paused", [](CoordinatorFixture& f) { f.internals().activeSession.isPaused = true; }},
         {"nothing left to synthesise",
          [](CoordinatorFixture& f) { f.session->nextSubmitIndex = f.session->totalChunks; }},
         {"playing on a clock that is not authoritative",
@@ -182,7 +182,7 @@ TEST(WorkerBudget, EngineFailureKeepsTheBudget)
     ASSERT_TRUE(out->error);
     EXPECT_EQ(out->error->code(), 28);
     EXPECT_EQ(f.session->workerBudget, 1);
-    EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
+    EXPECT_EQ(f.internals().activeSession.modelWorkCount, 0);
     EXPECT_TRUE(f.events.empty());
     EXPECT_FALSE(lastMilestoneDetail(f, "worker_budget_change"));
 }
@@ -196,8 +196,8 @@ TEST(WorkerBudget, StopDuringTheEngineCallCancelsAfterItCompletes)
         auto out = f.startBudget(0, 0);
         f.loop.advance(0.2);
         ASSERT_EQ(f.speech->budgetCalls.size(), 1u);
-        EXPECT_EQ(f.internals().activeSessionModelWorkCount, 1); // a suspension would wait for it
-        f.internals().activeSessionStopRequested = true;
+        EXPECT_EQ(f.internals().activeSession.modelWorkCount, 1); // a suspension would wait for it
+        f.internals().activeSession.stopRequested = true;
         if (cancelTask)
             f.budgetTask.cancel();
         f.loop.advance(0.1);
@@ -207,7 +207,7 @@ TEST(WorkerBudget, StopDuringTheEngineCallCancelsAfterItCompletes)
         EXPECT_TRUE(out->cancelled);
         EXPECT_EQ(f.speech->budgetCallsFinished, 1);
         EXPECT_EQ(f.session->workerBudget, 1);
-        EXPECT_EQ(f.internals().activeSessionModelWorkCount, 0);
+        EXPECT_EQ(f.internals().activeSession.modelWorkCount, 0);
         EXPECT_TRUE(f.events.empty());
     }
 }
@@ -259,7 +259,7 @@ TEST(LagReport, Table)
         {"paused",
          [&](CoordinatorFixture& f) {
              waiting(f, 0.5);
-             f.internals().activeSessionIsPaused = true;
+             f.internals().activeSession.isPaused = true;
          },
          1.5, 0},
         {"recovering",
