@@ -126,6 +126,47 @@ void MenuBarPopoverActionRouter::showPlayerIn(ReadNowOverlayIdlePresentation pre
         afterClose([presentation](MenuBarPopoverCommands& c) { c.showReadNowPlayerIn(presentation); }));
 }
 
+void MenuBarPopoverActionRouter::openBookReadingPanel(MenuBarPopoverCommands* commands)
+{
+    if (!commands)
+        return;
+    // The alert that asks for access would open under the popover, which stays in front of every
+    // window on X11: the popover goes first, and the alert says to choose Book / Document Reading
+    // again once access is there.
+    if (!commands->isScreenCaptureGranted()) {
+        m_host.closePopover();
+        (void)commands->requestScreenRecordingPermissionForBookReading();
+    } else if (commands->requestScreenRecordingPermissionForBookReading()) {
+        m_host.showBookSetupPanel();
+        m_navigation.setSelectedAction(std::nullopt);
+    }
+}
+
+void MenuBarPopoverActionRouter::openReadURLPanel(MenuBarPopoverCommands* commands)
+{
+    if (commands)
+        commands->resetReadURLFeedback();
+    m_host.showReadURLPanel();
+    m_navigation.setSelectedAction(std::nullopt);
+    m_host.refitToContent();
+}
+
+void MenuBarPopoverActionRouter::startOCRCapture()
+{
+    throughTransition(onLaterTurn([](MenuBarPopoverCommands& c) {
+        c.setInteractionStatus(menuBarTrigger + QStringLiteral(" triggered OCR Capture."));
+        c.startOCRCapture(ReadActionOrigin::menuBar);
+    }));
+}
+
+// Without the voice the popover stays open, its voice row showing the download.
+void MenuBarPopoverActionRouter::chooseVoiceConfiguration()
+{
+    m_navigation.setSelectedAction(std::nullopt);
+    if (!m_host.getMissingVoice())
+        throughTransition(onHost(&MenuBarPopoverHost::openVoiceConfiguration));
+}
+
 void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
 {
     const auto commands = m_commands.lock();
@@ -160,23 +201,10 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
 
     // A panel inside the popover.
     case A::bookReading:
-        // The alert that asks for access would open under the popover, which stays in front of every
-        // window on X11: the popover goes first, and the alert says to choose Book / Document Reading
-        // again once access is there.
-        if (commands && !commands->isScreenCaptureGranted()) {
-            m_host.closePopover();
-            (void)commands->requestScreenRecordingPermissionForBookReading();
-        } else if (commands && commands->requestScreenRecordingPermissionForBookReading()) {
-            m_host.showBookSetupPanel();
-            m_navigation.setSelectedAction(std::nullopt);
-        }
+        openBookReadingPanel(commands.get());
         break;
     case A::readURL:
-        if (commands)
-            commands->resetReadURLFeedback();
-        m_host.showReadURLPanel();
-        m_navigation.setSelectedAction(std::nullopt);
-        m_host.refitToContent();
+        openReadURLPanel(commands.get());
         break;
 
     // After the close.
@@ -184,10 +212,7 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
         readSelection();
         break;
     case A::ocrCapture:
-        throughTransition(onLaterTurn([](MenuBarPopoverCommands& c) {
-            c.setInteractionStatus(menuBarTrigger + QStringLiteral(" triggered OCR Capture."));
-            c.startOCRCapture(ReadActionOrigin::menuBar);
-        }));
+        startOCRCapture();
         break;
     case A::readClipboard:
         throughTransition(
@@ -213,10 +238,7 @@ void MenuBarPopoverActionRouter::perform(MenuBarPopoverAction action)
         showPlayerIn(ReadNowOverlayIdlePresentation::iconPill);
         break;
     case A::chooseVoiceConfiguration:
-        m_navigation.setSelectedAction(std::nullopt);
-        if (m_host.getMissingVoice())
-            break;
-        throughTransition(onHost(&MenuBarPopoverHost::openVoiceConfiguration));
+        chooseVoiceConfiguration();
         break;
     case A::openSettings:
         openSettings(std::nullopt);

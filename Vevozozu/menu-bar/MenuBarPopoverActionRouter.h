@@ -110,6 +110,10 @@ private:
     void openSettings(std::optional<SettingsSection> section);
     void showPlayer(std::optional<HugeReadingSidePane> pane);
     void showPlayerIn(ReadNowOverlayIdlePresentation presentation);
+    void openBookReadingPanel(MenuBarPopoverCommands* commands);
+    void openReadURLPanel(MenuBarPopoverCommands* commands);
+    void startOCRCapture();
+    void chooseVoiceConfiguration();
 
     Executor& m_executor;
     MenuBarPopoverHost& m_host;

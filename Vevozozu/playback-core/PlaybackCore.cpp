@@ -78,7 +78,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           // The one answer from a part made later: the lookahead runs only once a read plays, and the
           // Playlist goes before it.
           [this](QueueItem item) {
-              return m_playlist->operations().hydratedLookaheadQueueItem(std::move(item));
+              return m_playlist->operations().savedAudio().hydratedLookaheadQueueItem(std::move(item));
           })),
       m_pausedChange(std::make_shared<PausedReadConfigurationChange>(
           PausedReadConfigurationChange::Dependencies::fromServices(
@@ -124,10 +124,11 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
     // were made as calls.
     TextInspectionOperations* inspection = &m_textInspection;
     PlaylistOperations* playlist = &m_playlist->operations();
-    QObject::connect(inspection, &TextInspectionOperations::idlePlaylistHydrationCancelled, playlist,
-                     &PlaylistOperations::cancelIdlePlaylistReaderHydration);
-    QObject::connect(inspection, &TextInspectionOperations::idleReadingShown, playlist,
-                     &PlaylistOperations::startIdlePlaylistReaderHydration);
+    PlaylistSavedAudio* savedAudio = &playlist->savedAudio();
+    QObject::connect(inspection, &TextInspectionOperations::idlePlaylistHydrationCancelled, savedAudio,
+                     &PlaylistSavedAudio::cancelIdlePlaylistReaderHydration);
+    QObject::connect(inspection, &TextInspectionOperations::idleReadingShown, savedAudio,
+                     &PlaylistSavedAudio::startIdlePlaylistReaderHydration);
     QObject::connect(inspection, &TextInspectionOperations::playlistLocationChosen, playlist,
                      &PlaylistOperations::recordPlaylistLocation);
     QObject::connect(inspection, &TextInspectionOperations::jumpChosen, &m_timeline,
@@ -142,7 +143,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                      &TextInspectionOperations::settleReadNowOverlayAfterPlayback);
     QObject::connect(playlist, &PlaylistOperations::idleReadingChanged, inspection,
                      &TextInspectionOperations::showIdleHugeReadingForPlaylist);
-    QObject::connect(playlist, &PlaylistOperations::idleReaderHydrated, inspection,
+    QObject::connect(savedAudio, &PlaylistSavedAudio::idleReaderHydrated, inspection,
                      &TextInspectionOperations::applyIdleReadingHydration);
     // The change's rewritten read goes back to the paused word through the timeline's seek.
     QObject::connect(m_pausedChange.get(), &PausedReadConfigurationChange::readRewritten, &m_timeline,

@@ -45,6 +45,30 @@ QString countedItems(const char* prefix, qsizetype count, const char* suffix)
                             QString::fromUtf8(suffix);
 }
 
+// The next item after the anchor that stays, else the one before it.
+std::optional<PlaylistItem> nearestSurvivingPlaylistItem(const std::optional<QUuid>& anchorID,
+                                                         const QSet<QUuid>& removing,
+                                                         const QList<PlaylistItem>& items)
+{
+    if (!anchorID)
+        return std::nullopt;
+    qsizetype anchor = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].id() == *anchorID) {
+            anchor = i;
+            break;
+        }
+    if (anchor < 0)
+        return std::nullopt;
+    for (qsizetype i = anchor + 1; i < items.size(); ++i)
+        if (!removing.contains(items[i].id()))
+            return items[i];
+    for (qsizetype i = anchor - 1; i >= 0; --i)
+        if (!removing.contains(items[i].id()))
+            return items[i];
+    return std::nullopt;
+}
+
 } // namespace
 
 void PlaylistOperations::beginEdit()
@@ -64,28 +88,6 @@ void PlaylistOperations::pushPlaylistEditUndoEntry(PlaylistEditHistoryEntry entr
         if (stack.size() > maximumUndoSteps)
             stack.remove(0, stack.size() - maximumUndoSteps);
     });
-}
-
-std::optional<PlaylistItem> PlaylistOperations::nearestSurvivingPlaylistItem(
-    const std::optional<QUuid>& anchorID, const QSet<QUuid>& removing, const QList<PlaylistItem>& items)
-{
-    if (!anchorID)
-        return std::nullopt;
-    qsizetype anchor = -1;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i].id() == *anchorID) {
-            anchor = i;
-            break;
-        }
-    if (anchor < 0)
-        return std::nullopt;
-    for (qsizetype i = anchor + 1; i < items.size(); ++i)
-        if (!removing.contains(items[i].id()))
-            return items[i];
-    for (qsizetype i = anchor - 1; i >= 0; --i)
-        if (!removing.contains(items[i].id()))
-            return items[i];
-    return std::nullopt;
 }
 
 Task<bool> PlaylistOperations::waitForExplicitStop()

@@ -81,13 +81,15 @@ PlaylistOperations::PlaylistOperations(Dependencies dependencies)
       m_host(std::move(dependencies.host)), m_store(std::move(dependencies.store)),
       m_storeLane(std::move(dependencies.storeLane)), m_audioCache(std::move(dependencies.audioCache)),
       m_audioCachePresentation(std::move(dependencies.audioCachePresentation)), m_cache(dependencies.cache),
-      m_tasks(m_state.executor())
+      m_savedAudio({m_state, m_cache, m_storeLane, m_audioCache}), m_tasks(m_state.executor())
 {
     // Where the timeline's reads reach and what it measures become the segments' saved locations and
     // durations.
     connect(&m_timeline, &QueueTimeline::playlistLocationReached, this,
             &PlaylistOperations::recordPlaylistLocation);
     connect(&m_timeline, &QueueTimeline::playlistSegmentMeasured, this,
+            &PlaylistOperations::publishTargetedPlaylistDuration);
+    connect(&m_savedAudio, &PlaylistSavedAudio::queueItemHydrated, this,
             &PlaylistOperations::publishTargetedPlaylistDuration);
 }
 
@@ -261,18 +263,6 @@ Task<void> PlaylistOperations::stopPlaylistCursorWrites()
 bool PlaylistOperations::hasScheduledPlaylistCursorWrite() const
 {
     return m_cursorPersistenceTask.isValid() && !m_cursorPersistenceTask.isDone();
-}
-
-void PlaylistOperations::cancelIdlePlaylistReaderHydration()
-{
-    m_idleReaderHydrationTask.cancel();
-    m_idleReaderHydrationTask = {};
-    ++m_idleReaderHydrationGeneration;
-}
-
-bool PlaylistOperations::isHydratingIdlePlaylistReader() const
-{
-    return m_idleReaderHydrationTask.isValid() && !m_idleReaderHydrationTask.isDone();
 }
 
 // Adding a read.

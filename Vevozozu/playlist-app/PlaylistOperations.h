@@ -3,20 +3,19 @@
 // memory at once, in the store 0.5 s after the last change, in order), adding reads before they play,
 // stepping, removing, clearing and reordering with undo and redo (at most 20 steps, the store always
 // written before memory), keeping the live queue and the saved replay audio in step with those edits,
-// playing an item from a chosen position, the queue items of segments, and the durations the rows and
-// the player show. Main thread only; the state and the host outlive it. What the parts above must do
-// after an operation (the player's refresh, the idle reading view, Book reading's stop, the read-action
-// clock) they are told by the signals below, in the order the operation needs it.
+// playing an item from a chosen position, the queue items of segments, and the measured durations written
+// back (the saved audio and the rows' durations from it are its part `PlaylistSavedAudio`). Main thread only;
+// the state and the host outlive it. What the parts above must do after an operation (the player's refresh,
+// the idle reading view, Book reading's stop, the read-action clock) they are told by the signals below, in
+// the order the operation needs it.
 //
 // Every edit is refused, not queued, while another one is applied (Playlist::isApplyingPlaylistEdit).
 
 #include "Vevozozu/app-state/AppState.h"
 #include "Vevozozu/app-state/derived/PlaylistRemainingTime.h"
-#include "Vevozozu/history/HistoryEntry.h"
-#include "Vevozozu/history/HistoryOriginalCacheValidation.h"
-#include "Vevozozu/history/PlaylistSynthesisSnapshot.h"
 #include "Vevozozu/playback-coordinator/ReadNowPlaybackRecords.h"
 #include "Vevozozu/playlist-app/PlaylistAppHost.h"
+#include "Vevozozu/playlist-app/PlaylistSavedAudio.h"
 #include "Vevozozu/playlist/PlaylistEditHistoryEntry.h"
 #include "Vevozozu/queue-timeline/QueueTimeline.h"
 #include "Vevozozu/read-policies/ReadActionTimingRecording.h"
@@ -32,15 +31,6 @@
 #include <optional>
 
 namespace vz {
-
-// What saved replay audio a queue item needs: the cache entry (the item's id), the settings the audio
-// must have been made with, and the chunks a read of the same text makes.
-struct PlaylistQueueItemCacheHydrationRequest {
-    QUuid queueItemID;
-    PlaylistSynthesisSnapshot snapshot;
-    QList<ReadNowChunk> expectedChunks;
-    bool operator==(const PlaylistQueueItemCacheHydrationRequest&) const = default;
-};
 
 // max(words / 170 × 60, 1): a new segment's estimate at normal speed.
 double playlistSegmentEstimatedSeconds(const QString& text);
@@ -89,6 +79,9 @@ public:
     // The state's store, or the in-memory one that replaced it when the saved Playlist could not be opened.
     const std::shared_ptr<PlaylistStoring>& store() const { return m_store; }
     PlaylistAppHost& host() const { return *m_host; }
+    // The saved replay audio matched to the items' queue items, the idle reading view's lookup of it and
+    // the rows' durations it gives.
+    PlaylistSavedAudio& savedAudio() { return m_savedAudio; }
 
     // Runs an operation below as a task of these operations' own, which ends when they go: for callers
     // that do not wait (a window's buttons), so an edit is never cut short by its window closing.
@@ -103,8 +96,6 @@ public:
     // last (the shutdown).
     Task<void> stopPlaylistCursorWrites();
     bool hasScheduledPlaylistCursorWrite() const;
-    void cancelIdlePlaylistReaderHydration();
-    bool isHydratingIdlePlaylistReader() const;
 
     // Adding a read; none when it was refused or not saved (the status texts say why), CancellationError
     // when these operations went while it was saved.
@@ -128,9 +119,6 @@ public:
     Task<std::optional<PlaylistRemovalHistoryEntry>> performPlaylistRemoval(QSet<QUuid> itemIDs,
                                                                             bool clearsAll);
     void pushPlaylistEditUndoEntry(PlaylistEditHistoryEntry entry);
-    static std::optional<PlaylistItem> nearestSurvivingPlaylistItem(const std::optional<QUuid>& anchorID,
-                                                                    const QSet<QUuid>& removing,
-                                                                    const QList<PlaylistItem>& items);
     Task<bool> reorderPlaylist(QList<QUuid> orderedItemIDs);
     bool canUndoPlaylistEdit() const;
     QString playlistUndoActionTitle() const;
@@ -164,35 +152,9 @@ public:
     // One waiting its turn: it refers to the segment's texts and reads none (its title from the item's).
     Result<QueueItem, PlaylistStoreError>
     makeUnchunkedPlaylistQueueItem(const PlaylistItem& item, const PlaylistSegment& segment) const;
-    // What cached audio the item needs; its text is read back for it.
-    Result<PlaylistQueueItemCacheHydrationRequest, PlaylistStoreError>
-    hydrationRequest(const QueueItem& item) const;
-    // Saved chunks copied into the item's playback chunks; the excluded ones are left to synthesis.
-    static QueueItem hydratedQueueItem(const QueueItem& item,
-                                       const std::optional<HistoryOriginalCacheValidation>& cached,
-                                       bool playbackSettingsLocked);
-    // Throws DomainError when the cache cannot take the item's manifest or write targets.
-    QueueItem applyPlaylistAudioCache(const QueueItem& item,
-                                      const PlaylistQueueItemCacheHydrationRequest& request,
-                                      const std::optional<HistoryOriginalCacheValidation>& cached);
 
-    // Saved audio of replayed History reads and of the look-ahead item. The manifests: the first failure's
-    // text other than a missing manifest, or none. The look-ahead item: throws the cache's failure or
-    // CancellationError, leaving the item as it was.
-    std::optional<QString> prepareReplayAudioManifests(const QList<HistoryEntry>& entries,
-                                                       bool persistentCachingAllowed);
-    Task<QueueItem> hydratedLookaheadQueueItem(QueueItem item);
-    // While nothing plays and the idle reading view shows the item, its saved audio is read off the loop;
-    // idleReaderHydrated tells the hydrated queue items when some chunk has saved audio, and an item
-    // measured whole keeps that length as its row's duration.
-    void startIdlePlaylistReaderHydration(const PlaylistItem& item, QList<QueueItem> queueItems);
-
-    // Durations.
+    // A segment's measured duration written back to the Playlist and its store.
     void publishTargetedPlaylistDuration(const QueueItem& item);
-    PlaylistDurationEstimate playlistVisibleDuration(const PlaylistItem& item) const;
-    Task<void> hydratePlaylistVisibleDuration(QUuid itemID);
-    void cancelPlaylistVisibleDurationHydration(const QUuid& itemID);
-    bool hasPlaylistVisibleDurationHydrations() const { return !m_visibleDurationHydrationTasks.isEmpty(); }
 
 signals:
     // The live queue changed: the player's queue state, progress labels and panel follow it.
@@ -203,31 +165,8 @@ signals:
     void clearStarted();
     // A row's play control was pressed while its item is the live read.
     void liveItemPlayControlPressed();
-    // The saved audio of the idle reading's item was found (the lookup still the current one, nothing
-    // playing, the view still on the item): its queue items with that audio.
-    void idleReaderHydrated(const QUuid& itemID, const QList<QueueItem>& hydrated);
 
 private:
-    // The item's manifest written for its chunks and their files named, in one reading of the manifest;
-    // safe on any thread. The failure's description, or the targets.
-    static Result<PlaylistAudioCacheChunkWriteTargets, QString>
-    plannedWriteTargets(PlaylistAudioCaching& store, const QUuid& itemID,
-                        const PlaylistSynthesisSnapshot& snapshot,
-                        const QList<QueueItemPlaybackChunk>& chunks);
-    // What the look-ahead item's saved audio came to, on the stores' lane.
-    struct LookaheadHydration {
-        QueueItem item;
-        bool cached = false;
-        std::optional<PlaylistAudioCacheChunkWriteTargets> targets; // when it persists
-        std::optional<QString> failure;
-        int failureCode = 0;
-    };
-    static LookaheadHydration lookaheadHydration(PlaylistAudioCaching* store, bool persists, QueueItem item,
-                                                 const QString& text,
-                                                 const PlaylistSynthesisSettingsPayload& settings);
-    // The loop's part of a hydration: the item's speed, duration and cache bookkeeping.
-    QueueItem recordHydration(QueueItem item, std::optional<PlaylistAudioCacheChunkWriteTargets> targets,
-                              bool cached);
     struct RemovalPlan;
     Task<void> debouncedCursorWrite(PlaylistPlaybackLocation location);
     Task<void> enqueuePlaylistCursorWrite(std::optional<PlaylistPlaybackLocation> location);
@@ -247,21 +186,6 @@ private:
                                           QString appliedStatus);
     void applyRestoredPlaylistSnapshot(const PlaylistSnapshot& snapshot,
                                        const QList<PlaylistItem>& restoredItems);
-    Task<void> runVisibleDurationHydration(QUuid itemID);
-    // A request before its chunks are cut, with the text and engine they are cut for: equal requests mean
-    // equal chunks. Unless `signsText`, the snapshot's text signature is left to whoever cuts: the hash of
-    // a text of millions of characters takes tens of milliseconds.
-    struct UncutHydrationRequest {
-        PlaylistQueueItemCacheHydrationRequest request;
-        QString text;
-        QString backendID;
-        bool operator==(const UncutHydrationRequest&) const = default;
-    };
-    Result<UncutHydrationRequest, PlaylistStoreError> uncutHydrationRequest(const QueueItem& item,
-                                                                            bool signsText) const;
-    Task<void> runIdleReaderHydration(QUuid itemID, QList<QueueItem> queueItems,
-                                      QList<UncutHydrationRequest> requests, quint64 generation);
-    QList<PlaylistQueueItemCacheHydrationRequest> visibleDurationRequests(const PlaylistItem& item) const;
     Result<QueueItem, PlaylistStoreError> makeQueueItem(const PlaylistItem& item,
                                                         const PlaylistSegment& segment, bool chunked) const;
     // A queue item but its chunks, with the text (for a chunked one) and the seconds they are cut for.
@@ -284,15 +208,12 @@ private:
     std::shared_ptr<PlaylistAudioCaching> m_audioCache;
     std::shared_ptr<PlaylistAudioCachePresentationStore> m_audioCachePresentation;
     PlaylistAudioCacheCoordinator& m_cache;
-    QHash<QUuid, TaskHandle<>> m_visibleDurationHydrationTasks;
-    QHash<QUuid, QUuid> m_visibleDurationHydrationTokenByItemID;
+    PlaylistSavedAudio m_savedAudio;
     bool m_isClearingPlaylist = false;
     qint64 m_submissionsInFlight = 0;
     WaiterList<> m_submissionWaiters;
     TaskHandle<> m_cursorPersistenceTask;
     TaskHandle<> m_cursorWriteTask;
-    TaskHandle<> m_idleReaderHydrationTask;
-    quint64 m_idleReaderHydrationGeneration = 0;
     Lifetime m_lifetime;
     OwnedTasks m_tasks; // last: the writes and hydrations end before anything they use
 };

@@ -1,4 +1,4 @@
-// Playing a Playlist item, the queue items of its segments, and saved replay audio attached to them.
+// Playing a Playlist item, and the queue items of its segments.
 
 #include "Vevozozu/app-state/groups/PlaybackFlags.h"
 #include "Vevozozu/app-state/groups/Playlist.h"
@@ -184,112 +184,6 @@ PlaylistOperations::makeUnchunkedPlaylistQueueItem(const PlaylistItem& item,
     return makeQueueItem(item, segment, false);
 }
 
-Result<PlaylistOperations::UncutHydrationRequest, PlaylistStoreError>
-PlaylistOperations::uncutHydrationRequest(const QueueItem& item, bool signsText) const
-{
-    auto text = item.fullText.load();
-    if (!text)
-        return fail(text.error());
-    PlaylistSynthesisSnapshot snapshot =
-        playlistSynthesisSnapshot(m_state, item.backendID, item.voiceID, signsText ? *text : QString());
-    if (!signsText)
-        snapshot.textSignature.clear();
-    return UncutHydrationRequest{{item.id, std::move(snapshot), {}}, std::move(text).value(), item.backendID};
-}
-
-Result<PlaylistQueueItemCacheHydrationRequest, PlaylistStoreError>
-PlaylistOperations::hydrationRequest(const QueueItem& item) const
-{
-    auto uncut = uncutHydrationRequest(item, true);
-    if (!uncut)
-        return fail(uncut.error());
-    uncut->request.expectedChunks = defaultReadNowPlaybackPolicy().chunks(uncut->text, uncut->backendID);
-    return std::move(uncut->request);
-}
-
-QueueItem PlaylistOperations::hydratedQueueItem(const QueueItem& item,
-                                                const std::optional<HistoryOriginalCacheValidation>& cached,
-                                                bool playbackSettingsLocked)
-{
-    QHash<qint64, PreparedAudioChunk> usable;
-    if (cached)
-        for (const PreparedAudioChunk& chunk : cached->retainedChunks)
-            if (!cached->wordTimingRecoveryChunkIndexes.contains(chunk.chunkIndex))
-                usable.insert(chunk.chunkIndex, chunk);
-    QueueItem result = item;
-    for (QueueItemPlaybackChunk& chunk : result.playbackChunks) {
-        const auto it = usable.constFind(chunk.id);
-        if (it == usable.constEnd())
-            continue;
-        chunk.actualDurationSeconds = it->durationSeconds;
-        chunk.retainedAudioURL = it->audioURL;
-        chunk.retainedSampleRate = it->sampleRate;
-        chunk.retainedWordTiming = it->wordTiming;
-    }
-    result.playbackSettingsLocked = playbackSettingsLocked;
-    return result;
-}
-
-Result<PlaylistAudioCacheChunkWriteTargets, QString>
-PlaylistOperations::plannedWriteTargets(PlaylistAudioCaching& store, const QUuid& itemID,
-                                        const PlaylistSynthesisSnapshot& snapshot,
-                                        const QList<QueueItemPlaybackChunk>& chunks)
-{
-    if (const auto prepared = store.prepareManifest(itemID, snapshot, chunks); !prepared)
-        return fail(prepared.error().description);
-    // One reading of the manifest for all the chunks: one per chunk read a manifest of thousands of chunks
-    // thousands of times, for minutes, for a read of millions of characters.
-    QList<qint64> indexes;
-    indexes.reserve(chunks.size());
-    for (const QueueItemPlaybackChunk& chunk : chunks)
-        indexes.append(chunk.id);
-    const auto urls = store.outputURLs(itemID, indexes);
-    if (!urls)
-        return fail(urls.error().description);
-    PlaylistAudioCacheChunkWriteTargets targets;
-    for (auto it = urls->cbegin(); it != urls->cend(); ++it)
-        targets.insert(it.key(), {itemID, it.key(), it.value()});
-    return targets;
-}
-
-QueueItem PlaylistOperations::recordHydration(QueueItem result,
-                                              std::optional<PlaylistAudioCacheChunkWriteTargets> targets,
-                                              bool cached)
-{
-    PlaylistAudioCacheItems& cache = m_cache.items();
-    cache.setSpeedMultiplier(result.id, result.backendID == EngineIdentifier::tindrel
-                                            ? m_state.speech().kokoroSpeechSettings().speedMultiplier()
-                                            : 1.0);
-    publishTargetedPlaylistDuration(result);
-    if (targets) {
-        cache.planWrites(result.id, std::move(*targets));
-    } else {
-        m_cache.synchronizeProtection();
-        m_cache.requestMaintenance();
-        cache.forgetWriteTargets(result.id);
-    }
-    if (cached)
-        m_cache.markPlaylistAudioCacheEntriesAccessed({result.id}, m_state.executor().wallClock());
-    return result;
-}
-
-QueueItem
-PlaylistOperations::applyPlaylistAudioCache(const QueueItem& item,
-                                            const PlaylistQueueItemCacheHydrationRequest& request,
-                                            const std::optional<HistoryOriginalCacheValidation>& cached)
-{
-    QueueItem result = hydratedQueueItem(item, cached, true);
-    std::optional<PlaylistAudioCacheChunkWriteTargets> targets;
-    const auto& store = m_audioCache;
-    if (m_cache.refreshPlaylistAudioCachePersistenceAllowance().persistentCachingAllowed && store) {
-        auto planned = plannedWriteTargets(*store, item.id, request.snapshot, result.playbackChunks);
-        if (!planned)
-            throw DomainError(QStringLiteral("Vevozozu.Playlist"), 1, planned.error());
-        targets = std::move(planned).value();
-    }
-    return recordHydration(std::move(result), std::move(targets), cached.has_value());
-}
-
 bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSavedLocation,
                                           bool startsWhenPaused,
                                           const std::optional<ReadNowPlaybackLocation>& location,
@@ -303,7 +197,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
         return false;
     m_readActionTiming.beginReadActionTiming();
     m_state.playback().setStoppedPlaylistStartLocation(std::nullopt);
-    cancelIdlePlaylistReaderHydration();
+    m_savedAudio.cancelIdlePlaylistReaderHydration();
 
     const QList<PlaylistEntry> entries = entriesFrom(playlist.playlistItems(), *position);
     if (entries.isEmpty()) {
@@ -336,7 +230,7 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
                 throw DomainError(QStringLiteral("Vevozozu.Playlist"), 3, made.error().description());
             queueItems.append(std::move(made).value());
         }
-        const auto hydration = hydrationRequest(queueItems[startIndex]);
+        const auto hydration = m_savedAudio.hydrationRequest(queueItems[startIndex]);
         if (!hydration)
             throw DomainError(QStringLiteral("Vevozozu.Playlist"), 3, hydration.error().description());
         const PlaylistQueueItemCacheHydrationRequest& request = *hydration;
@@ -348,7 +242,8 @@ bool PlaylistOperations::playPlaylistItem(const QUuid& itemID, bool resumesSaved
                 throw DomainError(QStringLiteral("Vevozozu.Playlist"), 2, answer.error().description);
             cached = answer.value();
         }
-        queueItems[startIndex] = applyPlaylistAudioCache(queueItems[startIndex], request, cached);
+        queueItems[startIndex] =
+            m_savedAudio.applyPlaylistAudioCache(queueItems[startIndex], request, cached);
     } catch (const std::exception& error) {
         m_readActionTiming.cancelPendingReadActionTiming();
         m_state.status().setPlaybackStatus(

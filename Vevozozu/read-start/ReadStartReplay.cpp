@@ -82,7 +82,7 @@ Task<bool> ReadStart::replayHistoryGroupWithOriginalVoice(HistoryGroupReplay rep
         d.cache.requestMaintenance();
     }
     const QString validationFailed = QStringLiteral("Could not validate original replay audio: ");
-    if (const auto failure = d.playlist.prepareReplayAudioManifests(replay.entries, allowed)) {
+    if (const auto failure = d.playlist.savedAudio().prepareReplayAudioManifests(replay.entries, allowed)) {
         status.setInteractionStatus(validationFailed + *failure);
         co_return false;
     }

@@ -138,7 +138,7 @@ Task<std::optional<QueueItem>> ReadStart::restoredInOriginalVoice(const Restored
 {
     auto& status = d.state.status();
     const HistoryEntry& entry = read.entry;
-    if (const auto failure = d.playlist.prepareReplayAudioManifests({entry}, allowed)) {
+    if (const auto failure = d.playlist.savedAudio().prepareReplayAudioManifests({entry}, allowed)) {
         status.setInteractionStatus(QStringLiteral("Could not prepare original replay audio for ") +
                                     entry.title + QStringLiteral(": ") + *failure);
         co_return std::nullopt;

@@ -112,7 +112,7 @@ void ReadNowTransport::cancelPlaybackSideWorkForStop()
     m_timeline.seek().cancelTimelineNavigation();
     m_pausedChange.cancelPausedVoiceSwitch();
     m_state.playback().setIsPausedVoiceSwitchInProgress(false);
-    m_playlist.cancelIdlePlaylistReaderHydration();
+    m_playlist.savedAudio().cancelIdlePlaylistReaderHydration();
 }
 
 // The reading still under way is stopped and released by its control; one already let go only stops.

@@ -300,7 +300,7 @@ TEST_F(PlaylistQueueItemOffTheLoop, ALookaheadItemWhoseOperationsGoWhileItIsMatc
         } catch (const CancellationError&) {
             *cancelled = true;
         }
-    }(gone->hydratedLookaheadQueueItem(next), &cancelled));
+    }(gone->savedAudio().hydratedLookaheadQueueItem(next), &cancelled));
     executor.runUntilIdle();
     ASSERT_FALSE(task.isDone()) << "the match waits on the lane";
     gone.reset();
@@ -326,8 +326,9 @@ TEST_F(PlaylistPlayback, queueItemsSpeakWithTheEngineAndVoiceSelectedNow)
     EXPECT_EQ(chunked.durationEstimate, QStringLiteral("1 sec"));
     EXPECT_EQ(unchunked.durationEstimate, QStringLiteral("0 sec"));
     EXPECT_TRUE(unchunked.playbackChunks.isEmpty());
-    EXPECT_EQ(ops().hydrationRequest(chunked).value(), ops().hydrationRequest(chunked).value());
-    EXPECT_EQ(ops().hydrationRequest(chunked)->snapshot.chunkerVersion,
+    EXPECT_EQ(ops().savedAudio().hydrationRequest(chunked).value(),
+              ops().savedAudio().hydrationRequest(chunked).value());
+    EXPECT_EQ(ops().savedAudio().hydrationRequest(chunked)->snapshot.chunkerVersion,
               ReadNowChunker::chunkerVersion(app().voices().selectedBackendID()));
 }
 
@@ -364,20 +365,20 @@ TEST_F(PlaylistPlayback, rowDurationsAreEstimatesAtTheCurrentSpeedUntilSavedAudi
     app().services().voiceSelection->selectBackend(QString(EngineIdentifier::tindrel),
                                                    app().voices().selectedVoiceID());
     app().services().speechSpeeds->setKokoroSpeed(2.0);
-    EXPECT_EQ(ops().playlistVisibleDuration(item0()), (PlaylistDurationEstimate{5.0, true}));
+    EXPECT_EQ(ops().savedAudio().playlistVisibleDuration(item0()), (PlaylistDurationEstimate{5.0, true}));
     const QueueItem q = ops().makePlaylistQueueItem(item0(), item0().segments().front()).value();
     QList<double> durations;
     for (qsizetype i = 0; i < q.playbackChunks.size(); ++i)
         durations.append(1.25);
     cache->saved.insert(segment(0), FakePlaylistAudioCache::complete(durations));
-    auto first = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
-    auto second = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
+    auto first = spawn(executor, ops().savedAudio().hydratePlaylistVisibleDuration(item(0)));
+    auto second = spawn(executor, ops().savedAudio().hydratePlaylistVisibleDuration(item(0)));
     ASSERT_TRUE(executor.runUntil([&] { return first.isDone() && second.isDone(); }));
-    EXPECT_EQ(ops().playlistVisibleDuration(item0()),
+    EXPECT_EQ(ops().savedAudio().playlistVisibleDuration(item0()),
               (PlaylistDurationEstimate{1.25 * durations.size(), false}));
-    EXPECT_FALSE(ops().hasPlaylistVisibleDurationHydrations());
-    ops().cancelPlaylistVisibleDurationHydration(item(0));
-    EXPECT_TRUE(ops().playlistVisibleDuration(item0()).approximate);
+    EXPECT_FALSE(ops().savedAudio().hasPlaylistVisibleDurationHydrations());
+    ops().savedAudio().cancelPlaylistVisibleDurationHydration(item(0));
+    EXPECT_TRUE(ops().savedAudio().playlistVisibleDuration(item0()).approximate);
 }
 
 // A row that goes away while its item's saved audio is being read stops the reading: the pass reads no
@@ -392,23 +393,23 @@ TEST_F(PlaylistPlayback, aCancelledDurationPassReadsNoFurtherSavedAudio)
                             FakePlaylistAudioCache::complete(QList<double>(q.playbackChunks.size(), 2)));
     }
     cache->holdsLookups = true;
-    auto cancelled = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
+    auto cancelled = spawn(executor, ops().savedAudio().hydratePlaylistVisibleDuration(item(0)));
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (cache->lookups.load() == 0 && std::chrono::steady_clock::now() < giveUp) {
         executor.runUntilIdle();
         std::this_thread::yield();
     }
     ASSERT_EQ(cache->lookups.load(), 1) << "the pass never read the first segment's audio";
-    ops().cancelPlaylistVisibleDurationHydration(item(0));
+    ops().savedAudio().cancelPlaylistVisibleDurationHydration(item(0));
     cache->holdsLookups = false;
     ASSERT_TRUE(executor.runUntil([&] { return cancelled.isDone(); }));
     EXPECT_EQ(cache->lookups.load(), 1);
-    EXPECT_FALSE(ops().hasPlaylistVisibleDurationHydrations());
+    EXPECT_FALSE(ops().savedAudio().hasPlaylistVisibleDurationHydrations());
 
-    auto again = spawn(executor, ops().hydratePlaylistVisibleDuration(item(0)));
+    auto again = spawn(executor, ops().savedAudio().hydratePlaylistVisibleDuration(item(0)));
     ASSERT_TRUE(executor.runUntil([&] { return again.isDone(); }));
     EXPECT_EQ(cache->lookups.load(), 1 + 3);
-    EXPECT_FALSE(ops().playlistVisibleDuration(playlist().playlistItems().front()).approximate);
+    EXPECT_FALSE(ops().savedAudio().playlistVisibleDuration(playlist().playlistItems().front()).approximate);
 }
 
 TEST_F(PlaylistPlayback, aFailedClearCleanupIsFlaggedAndRefusesNewReadsUntilARetryWorks)
@@ -473,9 +474,9 @@ TEST_F(ReplayAudio, manifestsAreWrittenOnlyForTrustedReadsWithText)
     const QList<HistoryEntry> entries{entry(uuid(70), QStringLiteral("A read worth keeping.")),
                                       entry(uuid(71), QStringLiteral("Another voice."), false),
                                       entry(uuid(72), QStringLiteral("  \n "))};
-    EXPECT_FALSE(ops().prepareReplayAudioManifests(entries, false));
+    EXPECT_FALSE(ops().savedAudio().prepareReplayAudioManifests(entries, false));
     EXPECT_TRUE(cache->manifests.isEmpty());
-    EXPECT_FALSE(ops().prepareReplayAudioManifests(entries, true));
+    EXPECT_FALSE(ops().savedAudio().prepareReplayAudioManifests(entries, true));
     EXPECT_EQ(cache->manifests, (QSet<QUuid>{uuid(70)}));
 }
 
@@ -487,7 +488,7 @@ TEST_F(ReplayAudio, theLookaheadItemTakesItsSavedAudio)
             .makePlaylistQueueItem(playlist().playlistItems()[0], playlist().playlistItems()[0].segments()[0])
             .value();
     cache->saved.insert(next.id, FakePlaylistAudioCache::complete({3.0}));
-    auto hydrating = spawn(executor, ops().hydratedLookaheadQueueItem(next));
+    auto hydrating = spawn(executor, ops().savedAudio().hydratedLookaheadQueueItem(next));
     ASSERT_TRUE(executor.runUntil([&] { return hydrating.isDone(); }));
     std::optional<QueueItem> result;
     spawn(executor, [](TaskHandle<QueueItem> h, std::optional<QueueItem>* out) -> Task<void> {
@@ -504,7 +505,7 @@ TEST_F(ReplayAudio, theLookaheadItemTakesItsSavedAudio)
         } catch (const DomainError& error) {
             *out = error.message();
         }
-    }(ops().hydratedLookaheadQueueItem(next), &failure));
+    }(ops().savedAudio().hydratedLookaheadQueueItem(next), &failure));
     ASSERT_TRUE(executor.runUntil([&] { return failing.isDone(); }));
     EXPECT_EQ(failure, QStringLiteral("unreadable manifest"));
 }
@@ -536,13 +537,13 @@ protected:
     void start(const QList<QueueItem>& items, int* calls)
     {
         QObject::disconnect(m_counting);
-        m_counting = QObject::connect(&ops(), &PlaylistOperations::idleReaderHydrated, &ops(),
+        m_counting = QObject::connect(&ops().savedAudio(), &PlaylistSavedAudio::idleReaderHydrated, &ops(),
                                       [calls](const QUuid&, const QList<QueueItem>&) { ++*calls; });
-        ops().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items);
+        ops().savedAudio().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items);
     }
     bool settled()
     {
-        return executor.runUntil([&] { return !ops().isHydratingIdlePlaylistReader(); });
+        return executor.runUntil([&] { return !ops().savedAudio().isHydratingIdlePlaylistReader(); });
     }
 
 private:
@@ -587,16 +588,17 @@ TEST_F(IdleReaderHydration, theSavedAudioGivesTheItemItsExactLength)
         playlist().playlistVisibleDurationByItemIDField().change(
             [](PlaylistVisibleDurations& durations) { durations.clear(); });
         QList<QueueItem> handed;
-        const auto told = QObject::connect(&ops(), &PlaylistOperations::idleReaderHydrated, &ops(),
-                                           [&](const QUuid& itemID, const QList<QueueItem>& h) {
+        const auto told = QObject::connect(&ops().savedAudio(), &PlaylistSavedAudio::idleReaderHydrated,
+                                           &ops(), [&](const QUuid& itemID, const QList<QueueItem>& h) {
                                                EXPECT_EQ(itemID, playlist().playlistItems()[0].id());
                                                handed = h;
                                            });
-        ops().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items);
+        ops().savedAudio().startIdlePlaylistReaderHydration(playlist().playlistItems()[0], items);
         ASSERT_TRUE(settled()) << c.name;
         QObject::disconnect(told);
         const double whole = 2.0 * items.front().playbackChunks.size();
-        const PlaylistDurationEstimate row = ops().playlistVisibleDuration(playlist().playlistItems()[0]);
+        const PlaylistDurationEstimate row =
+            ops().savedAudio().playlistVisibleDuration(playlist().playlistItems()[0]);
         EXPECT_EQ(row.approximate, !c.exact) << c.name;
         EXPECT_EQ(handed.isEmpty(), !c.exact) << c.name;
         if (c.exact) {
@@ -619,7 +621,7 @@ TEST_F(IdleReaderHydration, looksTheSavedAudioUpWithTheChunksOfTheWholeText)
     const auto cut = defaultReadNowPlaybackPolicy().chunks(shown.fullText.load().value(), shown.backendID);
     ASSERT_FALSE(cut.isEmpty());
     EXPECT_EQ(cache->lookedUpChunks(shown.id), cut);
-    EXPECT_EQ(cut, ops().hydrationRequest(shown)->expectedChunks);
+    EXPECT_EQ(cut, ops().savedAudio().hydrationRequest(shown)->expectedChunks);
 }
 
 // A text edited while its saved audio was read signs otherwise: what was read for the old text is dropped.

@@ -65,7 +65,8 @@ QVariant PlaylistRowsModel::data(const QModelIndex& index, int role) const
         return item.sourceLabel();
     case durationTextRole:
     case durationAccessibilityRole: {
-        const PlaylistDurationEstimate duration = m_window.operations().playlistVisibleDuration(item);
+        const PlaylistDurationEstimate duration =
+            m_window.operations().savedAudio().playlistVisibleDuration(item);
         if (role == durationTextRole)
             return (duration.approximate ? QStringLiteral("~") : QString()) +
                    playlistRowDurationText(duration.seconds);
@@ -503,7 +504,7 @@ void PlaylistWindowModel::rowShown(const QString& itemID)
     if (id.isNull())
         return;
     ++m_shownRows[id];
-    m_ops.start(m_ops.hydratePlaylistVisibleDuration(id));
+    m_ops.start(m_ops.savedAudio().hydratePlaylistVisibleDuration(id));
 }
 
 void PlaylistWindowModel::rowHidden(const QString& itemID)
@@ -521,7 +522,7 @@ void PlaylistWindowModel::rowHidden(const QString& itemID)
             if (left == m_shownRows.cend() || *left > 0)
                 return;
             m_shownRows.remove(id);
-            m_ops.cancelPlaylistVisibleDurationHydration(id);
+            m_ops.savedAudio().cancelPlaylistVisibleDurationHydration(id);
         },
         Qt::QueuedConnection);
 }
