@@ -50,17 +50,20 @@ class SupportCaptureRegistering;
 class SupportCaptureSwitch;
 class TTSService;
 class PausedReadConfigurationChange;
+class VoiceWorkerResetting;
 
 // Text inspection sits below the parts that answer its questions; the core, which holds them all, answers.
 class PlaybackCore : private TextInspectionHost {
 public:
     // Every collaborator takes what it needs of `services` (the state's) at construction. Read start
     // registers its reads with `supportCapture` once the run of `supportCaptureSwitch`'s last change is
-    // done. `views`: the application's engine the Playlist window opens in; none in headless tests.
+    // done. Read start waits for `workerReset`, made before this and outliving it, and the paused change
+    // drops it (none: there is none). `views`: the application's engine the Playlist window opens in;
+    // none in headless tests.
     PlaybackCore(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
                  std::shared_ptr<SupportCaptureRegistering> supportCapture,
                  std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch,
-                 QQmlEngine* views = nullptr);
+                 VoiceWorkerResetting* workerReset, QQmlEngine* views = nullptr);
     ~PlaybackCore();
     PlaybackCore(const PlaybackCore&) = delete;
     PlaybackCore& operator=(const PlaybackCore&) = delete;
