@@ -5,7 +5,8 @@
 // inspection's answers and the clock), the flight recorder that follows it, the lookahead, a paused
 // read's change, the Playlist's operations, the player's transport, its scrubber, sentence steps, read
 // start, which holds the parts it drives and calls them, and Book reading's control, which starts reads
-// through it.
+// through it. The voice worker reset read start waits for and the paused change drops is made before
+// this core by its owner and handed in.
 // Each part connects to the events of the parts it holds in its own constructor; text inspection, which
 // no part holds (this core is its host), is joined to the Playlist and the timeline here. Whether a
 // sentence step fits is asked of the stepper by whoever builds the player's snapshot, with the build.
