@@ -361,11 +361,11 @@ LiveAppState::~LiveAppState()
 {
     readActions.reset();
     readStart.reset();
-    voiceWorkerReset.reset(); // it warms the idle worker
-    warmIdleWorker.reset();
     pausedReadChange.reset();
     playlist.reset(); // the Playlist's operations then go with the playback, before the state
     playback.reset();
+    voiceWorkerReset.reset(); // read start and the paused change held it; it warms the idle worker
+    warmIdleWorker.reset();
     // Store and recorder calls still on their lanes, and the speech service's calls, resume on the main
     // loop, which outlives this state but not necessarily their last holders: they end here.
     if (speechService)
@@ -491,21 +491,22 @@ void makeStateParts(LiveAppState& live, const CompositionEnvironment& environmen
         live.shortcutReadActions));
     applyPauseResumeFade(appState, *live.speechService);
     live.supportCapture->store()->setEnabled(appState.diagnostics().supportCaptureEnabled());
-    live.playback =
-        std::make_unique<PlaybackCore>(appState, appState.services(), live.speechService, live.supportCapture,
-                                       live.supportCaptureSwitch, environment.views);
-    live.playlist = live.playback->playlist();
-    live.readStart = live.playback->readStart();
     live.warmIdleWorker = std::make_shared<WarmIdleWorker>(WarmIdleWorker::Dependencies::fromServices(
         appState.services(), appState,
         std::make_shared<TTSServiceWarmIdleSpeech>(live.speechService,
                                                    live.speechService->generatedAudioFolder())));
-    live.pausedReadChange = live.playback->pausedChange();
     // A voice chosen while nothing plays resets the engine's workers when they hold the voice, then warms
-    // the engine; one chosen while a Playlist read is paused is the paused read's change's.
+    // the engine; one chosen while a Playlist read is paused is the paused read's change's. Read start
+    // waits for the reset and the paused change drops it, so it is made before them.
     live.voiceWorkerReset = std::make_shared<VoiceWorkerReset>(VoiceWorkerReset::Dependencies::fromServices(
         appState.services(), appState, live.warmIdleWorker.get(),
         std::make_shared<TTSServiceWorkerResetting>(live.speechService)));
+    live.playback = std::make_unique<PlaybackCore>(appState, appState.services(), live.speechService,
+                                                   live.supportCapture, live.supportCaptureSwitch,
+                                                   live.voiceWorkerReset.get(), environment.views);
+    live.playlist = live.playback->playlist();
+    live.readStart = live.playback->readStart();
+    live.pausedReadChange = live.playback->pausedChange();
 }
 
 // The read actions, which shortcut presses run from now on.

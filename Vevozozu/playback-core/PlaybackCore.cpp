@@ -52,7 +52,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                            std::shared_ptr<TTSService> speechService,
                            std::shared_ptr<SupportCaptureRegistering> supportCapture,
                            std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch,
-                           QQmlEngine* views)
+                           VoiceWorkerResetting* workerReset, QQmlEngine* views)
     : m_state(state), m_cache(PlaylistAudioCacheCoordinator::Dependencies::fromServices(services, state)),
       m_replayCacheStore(services.playlistAudioCacheStore), m_textInspection(state, *this),
       m_readActionTiming(state),
@@ -84,7 +84,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
           PausedReadConfigurationChange::Dependencies::fromServices(
               services, state, m_timeline, *m_lookahead, m_cache, m_readActionTiming,
               std::make_shared<StorePausedReadConfigurationHost>(services.historyStore),
-              std::make_shared<TTSServiceWorkerResetting>(speechService)))),
+              std::make_shared<TTSServiceWorkerResetting>(speechService), workerReset))),
       m_playlistHost(std::make_shared<LivePlaylistAppHost>(
           LivePlaylistAppHost::Dependencies{state, m_timeline, m_alive.weak()})),
       m_playlist(std::make_shared<PlaylistApp>(
@@ -106,6 +106,7 @@ PlaybackCore::PlaybackCore(AppState& state, const AppStateServices& services,
                m_textInspection, m_readActionTiming, m_flightRecorder, std::move(speechService)},
               std::move(supportCapture));
           d.supportCaptureSwitch = std::move(supportCaptureSwitch);
+          d.workerReset = workerReset;
           return std::make_shared<ReadStart>(std::move(d));
       }()),
       m_bookReading(

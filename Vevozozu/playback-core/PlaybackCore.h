@@ -5,7 +5,8 @@
 // inspection's answers and the clock), the flight recorder that follows it, the lookahead, a paused
 // read's change, the Playlist's operations, the player's transport, its scrubber, sentence steps, read
 // start, which holds the parts it drives and calls them, and Book reading's control, which starts reads
-// through it.
+// through it. The voice worker reset read start waits for and the paused change drops is made before
+// this core by its owner and handed in.
 // Each part connects to the events of the parts it holds in its own constructor; text inspection, which
 // no part holds (this core is its host), is joined to the Playlist and the timeline here. Whether a
 // sentence step fits is asked of the stepper by whoever builds the player's snapshot, with the build.
@@ -50,17 +51,20 @@ class SupportCaptureRegistering;
 class SupportCaptureSwitch;
 class TTSService;
 class PausedReadConfigurationChange;
+class VoiceWorkerResetting;
 
 // Text inspection sits below the parts that answer its questions; the core, which holds them all, answers.
 class PlaybackCore : private TextInspectionHost {
 public:
     // Every collaborator takes what it needs of `services` (the state's) at construction. Read start
     // registers its reads with `supportCapture` once the run of `supportCaptureSwitch`'s last change is
-    // done. `views`: the application's engine the Playlist window opens in; none in headless tests.
+    // done. Read start waits for `workerReset`, made before this and outliving it, and the paused change
+    // drops it (none: there is none). `views`: the application's engine the Playlist window opens in;
+    // none in headless tests.
     PlaybackCore(AppState& state, const AppStateServices& services, std::shared_ptr<TTSService> speechService,
                  std::shared_ptr<SupportCaptureRegistering> supportCapture,
                  std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch,
-                 QQmlEngine* views = nullptr);
+                 VoiceWorkerResetting* workerReset, QQmlEngine* views = nullptr);
     ~PlaybackCore();
     PlaybackCore(const PlaybackCore&) = delete;
     PlaybackCore& operator=(const PlaybackCore&) = delete;

@@ -89,9 +89,8 @@ bool showsFailureNotice(ReadActionOrigin origin)
 }
 
 // The voice worker reset a read waits for; none without a reset.
-TaskHandle<> voiceWorkerResetTask(const AppState& state)
+TaskHandle<> voiceWorkerResetTask(const VoiceWorkerResetting* reset)
 {
-    const VoiceWorkerResetting* reset = state.voices().workerReset();
     return reset ? reset->resetTask() : TaskHandle<>{};
 }
 
@@ -406,7 +405,7 @@ Task<bool> ReadStart::admitReadNowRequest(PendingReadNowPlaybackRequest request,
         co_return false;
     }
     d.state.runtimeUnload().beginReadNowRuntimeActivity();
-    co_await waitForEnd(voiceWorkerResetTask(d.state));
+    co_await waitForEnd(voiceWorkerResetTask(d.workerReset));
     co_await finishOrCancelWarmIdleWorkerBeforePlayback(d.state.voices().selectedBackendID(),
                                                         d.state.voices().selectedVoiceID());
     if (admissionGate && !admissionGate->shouldAdmit())
@@ -768,7 +767,7 @@ Task<bool> ReadStart::enqueueLargeQueueBenchmark(QString text)
         setFailure(*failure);
         co_return false;
     }
-    co_await waitForEnd(voiceWorkerResetTask(d.state));
+    co_await waitForEnd(voiceWorkerResetTask(d.workerReset));
     co_await finishOrCancelWarmIdleWorkerBeforePlayback(d.state.voices().selectedBackendID(),
                                                         d.state.voices().selectedVoiceID());
     bool anyAdmitted = false;

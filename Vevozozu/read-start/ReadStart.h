@@ -49,6 +49,7 @@ class ReadNowTransport;
 class SpeechTextPipeline;
 class TTSService;
 class TextInspectionOperations;
+class VoiceWorkerResetting;
 
 // The arguments of an enqueue besides the request (the History entry override and the replaced History
 // entries that callers name are not used by the enqueue, so they are not taken).
@@ -104,6 +105,9 @@ public:
         // The settings' support-capture switch: a read's registration waits for the run that brings the
         // capture's store in line with the changes made so far. None: no change is ever under way.
         std::shared_ptr<const SupportCaptureSwitch> supportCaptureSwitch;
+        // The worker reset after a voice chosen while nothing played, which a read waits for; none: there
+        // is none.
+        const VoiceWorkerResetting* workerReset = nullptr;
 
         // The presenters and the cache from the services the state holds.
         static Dependencies fromServices(const AppStateServices& services, AppState& state,

@@ -1,8 +1,8 @@
 #pragma once
 // The selected engine and voice as views show them, mirrored from their one owner (SelectedVoiceSettings,
 // which changes and stores them; each mirror has a change hook installed by AppState), the voice preview
-// browser, the saved custom and cloned voices, the ratings and ⚡ Favorites, and the worker reset read
-// start waits for. The operations on these fields live with the voice selection (Vevozozu/voices/selection).
+// browser, the saved custom and cloned voices, the ratings and ⚡ Favorites. The operations on these fields
+// live with the voice selection (Vevozozu/voices/selection).
 
 #include "Vevozozu/app-state/ObservableProperty.h"
 #include "Vevozozu/app-state/records/VoiceRecords.h"
@@ -23,7 +23,6 @@ namespace vz {
 class KokoroVoiceCatalog;
 class PreferenceStore;
 class SelectedVoiceSettings;
-class VoiceWorkerResetting;
 
 using VoicePreviewBrowserHandle = std::shared_ptr<VoicePreviewBrowserState>;
 
@@ -71,11 +70,6 @@ public:
     // voices that stored records still mention.
     QList<BackendVoiceOption> namedVoiceOptions(const QString& backendID) const;
 
-    // The worker reset after a voice chosen while nothing plays, which read start and the paused read's
-    // change wait for; set by it while it exists, none otherwise.
-    void setWorkerReset(VoiceWorkerResetting* reset) { m_workerReset = reset; }
-    VoiceWorkerResetting* workerReset() const { return m_workerReset; }
-
     // An engine's voices as the catalogue lists them with these imported voices: built-in, then imported.
     // Without a catalogue the Kokoro engine lists none.
     static QList<BackendVoiceOption> listedVoiceOptions(const QString& backendID,
@@ -90,7 +84,6 @@ private:
     void mirrorVoice(const QString& previous, const QString& current);
 
     std::function<VoiceRegistrySnapshot()> m_reloadRegistries;
-    VoiceWorkerResetting* m_workerReset = nullptr;
 };
 
 } // namespace vz

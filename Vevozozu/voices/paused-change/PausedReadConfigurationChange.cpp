@@ -40,7 +40,7 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
     const AppStateServices& services, AppState& state, QueueTimeline& timeline,
     QueueLookaheadScheduling& lookahead, PlaylistAudioCacheCoordinator& cache,
     ReadActionTimingRecording& readActionTiming, std::shared_ptr<PausedReadConfigurationHost> host,
-    std::shared_ptr<InteractiveWorkerResetting> workers)
+    std::shared_ptr<InteractiveWorkerResetting> workers, VoiceWorkerResetting* workerReset)
 {
     return {state,
             *services.speechSpeeds,
@@ -51,6 +51,7 @@ PausedReadConfigurationChange::Dependencies PausedReadConfigurationChange::Depen
             readActionTiming,
             std::move(host),
             std::move(workers),
+            workerReset,
             services.historyStore,
             services.ttsService,
             services.readNowPlaybackCoordinator,
@@ -63,9 +64,9 @@ PausedReadConfigurationChange::PausedReadConfigurationChange(Dependencies depend
       m_selection(dependencies.selection), m_timeline(dependencies.timeline),
       m_lookahead(dependencies.lookahead), m_readActionTiming(dependencies.readActionTiming),
       m_cache(dependencies.cache), m_host(std::move(dependencies.host)),
-      m_workers(std::move(dependencies.workers)), m_historyStore(std::move(dependencies.historyStore)),
-      m_speech(std::move(dependencies.speech)), m_coordinator(std::move(dependencies.coordinator)),
-      m_cacheStore(std::move(dependencies.cacheStore)),
+      m_workers(std::move(dependencies.workers)), m_workerReset(dependencies.workerReset),
+      m_historyStore(std::move(dependencies.historyStore)), m_speech(std::move(dependencies.speech)),
+      m_coordinator(std::move(dependencies.coordinator)), m_cacheStore(std::move(dependencies.cacheStore)),
       m_cachePresentation(std::move(dependencies.cachePresentation)), m_tasks(m_state.executor())
 {
     connect(&m_speeds, &EngineSpeedSettings::kokoroSpeedChanged, this,

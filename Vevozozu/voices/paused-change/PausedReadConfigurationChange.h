@@ -45,6 +45,7 @@ class QueueTimeline;
 class ReadNowPlaybackCoordinating;
 class SelectedVoiceSettings;
 class SpeechSynthesizing;
+class VoiceWorkerResetting;
 struct SelectedVoiceChoice;
 
 // Everything the task needs, captured by value when the request is accepted.
@@ -83,6 +84,9 @@ public:
         std::shared_ptr<PausedReadConfigurationHost> host;
         // The speech service's reset of the engine's workers, when the change needs them fresh.
         std::shared_ptr<InteractiveWorkerResetting> workers;
+        // The reset after a voice chosen while nothing played, dropped when the change stops the read;
+        // none: there is none.
+        VoiceWorkerResetting* workerReset;
         // Puts the read's record back when a change given up after its save had rewritten it.
         std::shared_ptr<HistoryEntryStoring> historyStore;
         // Its runtime epoch advances with the change, so the old settings' late chunks are dropped.
@@ -98,7 +102,8 @@ public:
                                          PlaylistAudioCacheCoordinator& cache,
                                          ReadActionTimingRecording& readActionTiming,
                                          std::shared_ptr<PausedReadConfigurationHost> host,
-                                         std::shared_ptr<InteractiveWorkerResetting> workers);
+                                         std::shared_ptr<InteractiveWorkerResetting> workers,
+                                         VoiceWorkerResetting* workerReset);
     };
     explicit PausedReadConfigurationChange(Dependencies dependencies, QObject* parent = nullptr);
     ~PausedReadConfigurationChange() override;
@@ -189,6 +194,7 @@ private:
     PlaylistAudioCacheCoordinator& m_cache;
     std::shared_ptr<PausedReadConfigurationHost> m_host;
     std::shared_ptr<InteractiveWorkerResetting> m_workers;
+    VoiceWorkerResetting* m_workerReset;
     std::shared_ptr<HistoryEntryStoring> m_historyStore;
     std::shared_ptr<SpeechSynthesizing> m_speech;
     std::shared_ptr<ReadNowPlaybackCoordinating> m_coordinator;

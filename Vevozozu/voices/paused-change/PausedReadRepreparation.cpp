@@ -174,15 +174,14 @@ PausedReadConfigurationChange::stopAndRewrite(const PausedReadChangePlan& plan, 
                                               InteractiveRuntimeEpoch& epoch)
 {
     AppState& s = m_state;
-    Voices& voices = s.voices();
     PlaylistAudioCacheItems& cacheItems = m_cache.items();
     Rewrite result;
 
     // Stop the old read. Its session's late events carry an attempt no item has any more.
     m_lookahead.cancelQueueLookahead();
     s.cancelWarmIdleWorker();
-    if (VoiceWorkerResetting* reset = voices.workerReset())
-        reset->dropReset();
+    if (m_workerReset)
+        m_workerReset->dropReset();
     m_readActionTiming.restartReadActionTimingFromPlay(plan.itemID);
     m_timeline.dropPlaybackAttempts();
     epoch = m_speech->interactiveRuntimeEpochClock()->advance();

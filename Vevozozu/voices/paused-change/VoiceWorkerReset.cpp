@@ -27,13 +27,6 @@ VoiceWorkerReset::VoiceWorkerReset(Dependencies dependencies, QObject* parent)
     connect(&dependencies.selection, &SelectedVoiceSettings::voiceChanged, this,
             &VoiceWorkerReset::countVoiceChange);
     connect(&dependencies.selection, &SelectedVoiceSettings::chosen, this, &VoiceWorkerReset::followChoice);
-    m_state.voices().setWorkerReset(this);
-}
-
-VoiceWorkerReset::~VoiceWorkerReset()
-{
-    if (m_state.voices().workerReset() == this)
-        m_state.voices().setWorkerReset(nullptr);
 }
 
 void VoiceWorkerReset::countVoiceChange(const QString&, const QString& current)

@@ -42,10 +42,8 @@ public:
                                          IdleEngineWarmUp* warmUp,
                                          std::shared_ptr<InteractiveWorkerResetting> workers);
     };
-    // The state's voices reach it as their worker reset while it exists; it leaves them when destroyed, so
-    // it must go before the state.
+    // Made before read start and the paused read's change, which are handed it and go before it.
     explicit VoiceWorkerReset(Dependencies dependencies, QObject* parent = nullptr);
-    ~VoiceWorkerReset() override;
     VoiceWorkerReset(const VoiceWorkerReset&) = delete;
     VoiceWorkerReset& operator=(const VoiceWorkerReset&) = delete;
 

@@ -1,4 +1,5 @@
 #include "Vevozozu/app-state/IdleEngineWarmUp.h"
+#include "Vevozozu/app-state/VoiceWorkerResetting.h"
 #include "Vevozozu/app-state/groups/BackgroundPreparation.h"
 #include "Vevozozu/app-state/groups/Diagnostics.h"
 #include "Vevozozu/app-state/groups/DraftReader.h"
@@ -336,6 +337,38 @@ TEST_F(ReadStartTest, AWarmUpOfTheIdleEngineIsCancelledAndAwaitedBeforeTheRead)
     EXPECT_EQ(work.cancels, 1);
     EXPECT_NE(state->status().playbackStatus().left(10), QStringLiteral("Finishing "));
     state->setIdleEngineWarmUp(nullptr);
+}
+
+// A voice worker reset under way, as the reset after a voice chosen while nothing played keeps it.
+class RunningWorkerReset final : public VoiceWorkerResetting {
+public:
+    TaskHandle<> task;
+    TaskHandle<> resetTask() const override { return task; }
+    void cancelReset() override {}
+    void dropReset() override {}
+};
+
+TEST_F(ReadStartTest, AVoiceWorkerResetUnderWayIsAwaitedBeforeTheRead)
+{
+    RunningWorkerReset reset;
+    workerReset = &reset;
+    build();
+    reset.task = spawn(executor, []() -> Task<void> { co_await sleepFor(5); }());
+    std::optional<ReadNowPlaybackAdmission> admission;
+    auto reading =
+        spawn(executor, store(readStart->startReadNow(QStringLiteral("Starts after the reset."),
+                                                      ContentSource::clipboard, std::nullopt, std::nullopt,
+                                                      std::nullopt, ReadActionOrigin::currentWindow),
+                              &admission));
+    executor.runUntilIdle();
+    EXPECT_FALSE(admission);
+    EXPECT_TRUE(played().isEmpty());
+    executor.advance(5);
+    EXPECT_TRUE(reading.isDone());
+    EXPECT_EQ(admission, std::optional(ReadNowPlaybackAdmission::admitted));
+    // The core holds the reset, which goes with this case: the core goes first.
+    workerReset = nullptr;
+    build();
 }
 
 TEST_F(ReadStartTest, BadInputKeepsWhatIsQueued)

@@ -143,7 +143,7 @@ protected:
                                                         state->voices().selectedVoiceID());
         state->services().voiceSelection->selectBackend(state->voices().selectedBackendID(),
                                                         QStringLiteral("af_sarah"));
-        core = std::make_unique<HeadlessPlaybackCore>(*state, executor, supportCapture);
+        core = std::make_unique<HeadlessPlaybackCore>(*state, executor, supportCapture, workerReset);
         readStart = core->core().readStart();
         starts = std::make_unique<QSignalSpy>(&timeline(), &QueueTimeline::playbackAttemptStarted);
         admissions = std::make_unique<QSignalSpy>(readStart.get(), &ReadStart::playbackAdmissionDecided);
@@ -245,6 +245,8 @@ protected:
     std::shared_ptr<PlaylistStoring> playlistFile; // under the scripted store; in memory when unset
     // None: the stores' work runs on the loop's next turn.
     std::shared_ptr<SerialLane> storeLane;
+    // The voice worker reset read start waits for; none: there is none. It outlives the core.
+    VoiceWorkerResetting* workerReset = nullptr;
     // What the cache's allowance sees of the disk.
     std::shared_ptr<FixedDiskSpace> diskSpace = std::make_shared<FixedDiskSpace>();
     std::unique_ptr<AppState> state;

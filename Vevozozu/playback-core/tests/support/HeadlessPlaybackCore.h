@@ -23,9 +23,11 @@ public:
 
 class HeadlessPlaybackCore {
 public:
-    // Read start registers its reads with `supportCapture` (none: an in-memory registry).
+    // Read start registers its reads with `supportCapture` (none: an in-memory registry) and waits for
+    // `workerReset`, which outlives this (none: there is none).
     HeadlessPlaybackCore(AppState& state, Executor& executor,
-                         std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr)
+                         std::shared_ptr<SupportCaptureRegistering> supportCapture = nullptr,
+                         VoiceWorkerResetting* workerReset = nullptr)
     {
         TTSService::Dependencies speech;
         speech.executor = &executor;
@@ -39,8 +41,8 @@ public:
         m_services->readNowOverlayPresenter = std::make_shared<UndrawnPlayer>();
         if (!supportCapture)
             supportCapture = std::make_shared<InMemorySupportCaptureRegistry>();
-        m_core =
-            std::make_unique<PlaybackCore>(state, *m_services, m_speech, std::move(supportCapture), nullptr);
+        m_core = std::make_unique<PlaybackCore>(state, *m_services, m_speech, std::move(supportCapture),
+                                                nullptr, workerReset);
     }
     ~HeadlessPlaybackCore()
     {

@@ -124,13 +124,17 @@ public:
 
     PausedChangeTest() { rebuild(); }
 
-    // A fresh state, host, coordinator, cache and preferences, for each case of a table.
-    void rebuild()
+    enum class WorkerReset { none, made };
+
+    // A fresh state, host, coordinator, cache and preferences, for each case of a table; with a worker
+    // reset for voices chosen while nothing plays, made before the change and handed to it, when asked.
+    void rebuild(WorkerReset withReset = WorkerReset::none)
     {
         bookPauses.reset();
         playerRefreshes.reset();
         resumeSeeks.reset();
         change.reset();
+        workerReset.reset();
         clock = {};
         timeline.reset();
         m_state.reset();
@@ -158,9 +162,13 @@ public:
                                                    QStringLiteral("af_sarah"));
         host->store = s.services().historyStore;
         timeline = std::make_unique<StandInTimelineHost>(s, lookahead);
+        if (withReset == WorkerReset::made)
+            workerReset = std::make_unique<VoiceWorkerReset>(
+                VoiceWorkerReset::Dependencies::fromServices(s.services(), s, nullptr, host));
         change = std::make_unique<PausedReadConfigurationChange>(
-            PausedReadConfigurationChange::Dependencies::fromServices(
-                s.services(), s, timeline->timeline(), *lookahead, timeline->cache, clock, host, host));
+            PausedReadConfigurationChange::Dependencies::fromServices(s.services(), s, timeline->timeline(),
+                                                                      *lookahead, timeline->cache, clock,
+                                                                      host, host, workerReset.get()));
         using Change = PausedReadConfigurationChange;
         bookPauses = std::make_unique<QSignalSpy>(change.get(), &Change::readKeptPaused);
         playerRefreshes = std::make_unique<QSignalSpy>(change.get(), &Change::rolledBack);
@@ -201,6 +209,7 @@ public:
         playerRefreshes.reset();
         resumeSeeks.reset();
         change.reset();
+        workerReset.reset();
         timeline.reset();
         m_state.reset();
     }
@@ -264,6 +273,7 @@ public:
     std::shared_ptr<FixedDiskSpace> disk;
     std::unique_ptr<StandInTimelineHost> timeline;
     RecordingReadActionTiming clock;
+    std::unique_ptr<VoiceWorkerReset> workerReset;
     std::unique_ptr<PausedReadConfigurationChange> change;
     std::unique_ptr<QSignalSpy> bookPauses, playerRefreshes, resumeSeeks;
     QueueItem played, paused, nextOne, nextTwo;

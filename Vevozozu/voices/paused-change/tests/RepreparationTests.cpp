@@ -17,11 +17,11 @@ namespace {
 
 TEST_F(PausedChangeTest, CompletedChangeRewritesTheReadAndTheUpNextItemsAndSeeksBackPaused)
 {
+    rebuild(WorkerReset::made);
     state().playerProgress().setPlaybackTextHighlight(
         PlaybackTextHighlight{paused.id, 1, PlaybackTextHighlightKind::word({4, 6})});
     const auto epochBefore = state().services().ttsService->interactiveRuntimeEpochClock()->currentEpoch();
-    const VoiceWorkerReset reset(
-        VoiceWorkerReset::Dependencies::fromServices(state().services(), state(), nullptr, host));
+    const VoiceWorkerReset& reset = *workerReset;
     const qint64 generation = reset.generation();
     pickAdam();
     host->answerSave(0.25);

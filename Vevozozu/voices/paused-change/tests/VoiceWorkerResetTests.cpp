@@ -87,10 +87,8 @@ TEST_F(VoiceWorkerResetTest, EnginesHoldingTheVoiceAreResetThenWarmedOnlyWhileNo
                                                                 QStringLiteral("c"));
          },
          0},
-        {"outdated by a paused change",
-         [](VoiceWorkerResetTest& t) { t.state().voices().workerReset()->dropReset(); }, 0},
-        {"outdated by a new engine",
-         [](VoiceWorkerResetTest& t) { t.state().voices().workerReset()->cancelReset(); }, 0},
+        {"outdated by a paused change", [](VoiceWorkerResetTest& t) { t.reset->dropReset(); }, 0},
+        {"outdated by a new engine", [](VoiceWorkerResetTest& t) { t.reset->cancelReset(); }, 0},
         {"cancelled", [](VoiceWorkerResetTest& t) { t.reset->resetTask().cancel(); }, 0},
     };
     for (const Case& c : cases) {
