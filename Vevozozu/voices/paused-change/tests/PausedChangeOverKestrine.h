@@ -21,7 +21,7 @@ inline std::unique_ptr<PausedReadConfigurationChange> pausedChangeOverKestrine(T
         PausedReadConfigurationChange::Dependencies::fromServices(
             state.services(), state, over.timeline(), host.lookahead(), host.cache, host.readActionTiming(),
             std::make_shared<StorePausedReadConfigurationHost>(state.services().historyStore),
-            std::make_shared<TTSServiceWorkerResetting>(over.rig.service)));
+            std::make_shared<TTSServiceWorkerResetting>(over.rig.service), nullptr));
     using Change = PausedReadConfigurationChange;
     QueueTimeline& timeline = over.timeline();
     QObject::connect(change.get(), &Change::readKeptPaused,
