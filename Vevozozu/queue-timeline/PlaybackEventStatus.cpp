@@ -179,7 +179,7 @@ void PlaybackEventStatus::applyPlaybackEventStatus(const ReadNowPlaybackEvent& e
         return;
     if (!terminal)
         recordEvent(event, context);
-    d.state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+    d.state.runtimeUnload().memoryPressure().reevaluateMemoryPressureRuntimeUnload();
 }
 
 bool PlaybackEventStatus::applyRunning(const ReadNowPlaybackEvent& event,
@@ -594,7 +594,7 @@ bool PlaybackEventStatus::closeStep(const E::SessionInterrupted&, const Step& st
                                             : QStringLiteral("Restarting playback from the selected point."));
         d.state.player().setReadNowOverlayText(QStringLiteral("Preparing audio..."));
         refreshLabels();
-        d.state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+        d.state.runtimeUnload().memoryPressure().reevaluateMemoryPressureRuntimeUnload();
         return false;
     }
     const bool idleRebuilt = context.hasStarted ? d.host.refreshIdleHugeReadingRequest() : false;
@@ -632,7 +632,7 @@ bool PlaybackEventStatus::closeStep(const E::SessionStopped&, const Step& step)
         clearActiveEngine();
         Q_EMIT readEnded();
         Q_EMIT sessionClosed(idleRebuilt, true, false, false);
-        d.state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+        d.state.runtimeUnload().memoryPressure().reevaluateMemoryPressureRuntimeUnload();
         return false;
     }
     recordDiagnostics(step.prepared, PlaybackTerminalStage::stoppedOrInterrupted, std::nullopt);

@@ -84,7 +84,7 @@ void WarmIdleWorker::scheduleWarmIdleWorker()
     if (!m_state.hasStartedServices)
         return;
     auto& unload = m_state.runtimeUnload();
-    if (unload.memoryPressureLookaheadSuspended())
+    if (unload.memoryPressure().memoryPressureLookaheadSuspended())
         return;
     // Idle time only: the warm-up's preparation would supersede the synthesis of a read or a preview
     // that holds the engine (a read started before the services did, a voice chosen during a read).
@@ -152,7 +152,7 @@ Task<void> WarmIdleWorker::runWarmUp(WarmIdleWorker* self, WeakLifetime alive, Q
         co_return;
     AppState& state = self->m_state;
     self->m_task = {};
-    state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+    state.runtimeUnload().memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     if (resident && !state.runtimeUnload().isInteractiveRuntimeInUse())
         state.runtimeUnload().scheduleIdleRuntimeUnload();
 }

@@ -96,7 +96,7 @@ void InteractiveRuntimeUnloadState::scheduleIdleRuntimeUnload()
 {
     if (m_idlePreference.isNever() || isInteractiveRuntimeInUse()) {
         cancelIdleRuntimeUnloadTasks();
-        reevaluateMemoryPressureRuntimeUnload();
+        m_memoryPressure.reevaluateMemoryPressureRuntimeUnload();
         return;
     }
     const qint64 delay = m_idlePreference.delaySeconds();
@@ -104,7 +104,7 @@ void InteractiveRuntimeUnloadState::scheduleIdleRuntimeUnload()
     std::exchange(m_idleTask, {}).cancel();
     setObserved(m_idleDeadline, std::optional<QDateTime>());
     updateIdleRuntimeUnloadDebugOverlay();
-    reevaluateMemoryPressureRuntimeUnload();
+    m_memoryPressure.reevaluateMemoryPressureRuntimeUnload();
     m_idleSchedulingTask = m_tasks.spawn(runIdleRuntimeUnloadScheduling(this, m_lifetime.weak(), delay));
 }
 
@@ -131,7 +131,7 @@ Task<void> InteractiveRuntimeUnloadState::runIdleRuntimeUnloadScheduling(Interac
         if (self->isInteractiveRuntimeInUse()) {
             self->m_idleSchedulingTask = {};
             self->cancelIdleRuntimeUnloadTasks();
-            self->reevaluateMemoryPressureRuntimeUnload();
+            self->m_memoryPressure.reevaluateMemoryPressureRuntimeUnload();
             co_return;
         }
         const bool loaded = co_await self->refreshInteractiveRuntimeLoadedState();
@@ -140,7 +140,7 @@ Task<void> InteractiveRuntimeUnloadState::runIdleRuntimeUnloadScheduling(Interac
         self->m_idleSchedulingTask = {};
         if (self->isInteractiveRuntimeInUse()) {
             self->cancelIdleRuntimeUnloadTasks();
-            self->reevaluateMemoryPressureRuntimeUnload();
+            self->m_memoryPressure.reevaluateMemoryPressureRuntimeUnload();
             co_return;
         }
         if (loaded) {
@@ -156,7 +156,7 @@ Task<void> InteractiveRuntimeUnloadState::runIdleRuntimeUnloadScheduling(Interac
             std::exchange(self->m_idleTask, {}).cancel();
             self->setObserved(self->m_idleDeadline, std::optional<QDateTime>());
             self->updateIdleRuntimeUnloadDebugOverlay();
-            self->reevaluateMemoryPressureRuntimeUnload();
+            self->m_memoryPressure.reevaluateMemoryPressureRuntimeUnload();
         }
     } catch (const CancellationError&) {
     }
@@ -189,7 +189,7 @@ Task<void> InteractiveRuntimeUnloadState::runIdleRuntimeUnload(InteractiveRuntim
     if (!loaded) {
         self->setObserved(self->m_idleDeadline, std::optional<QDateTime>());
         self->updateIdleRuntimeUnloadDebugOverlay();
-        self->reevaluateMemoryPressureRuntimeUnload();
+        self->m_memoryPressure.reevaluateMemoryPressureRuntimeUnload();
         co_return;
     }
     self->setObserved(self->m_idleDeadline, std::optional<QDateTime>());

@@ -6,25 +6,6 @@
 
 namespace vz {
 
-QString label(MemoryPressureRuntimeUnloadBlocker blocker)
-{
-    switch (blocker) {
-    case MemoryPressureRuntimeUnloadBlocker::playing:
-        return QStringLiteral("playing");
-    case MemoryPressureRuntimeUnloadBlocker::pauseFade:
-        return QStringLiteral("pause fade");
-    case MemoryPressureRuntimeUnloadBlocker::playbackTransition:
-        return QStringLiteral("playback transition");
-    case MemoryPressureRuntimeUnloadBlocker::voiceSwitch:
-        return QStringLiteral("voice switch");
-    case MemoryPressureRuntimeUnloadBlocker::preview:
-        return QStringLiteral("preview");
-    case MemoryPressureRuntimeUnloadBlocker::foregroundGeneration:
-        return QStringLiteral("foreground generation");
-    }
-    return {};
-}
-
 InteractiveRuntimeUnloadState::InteractiveRuntimeUnloadState(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies))
 {
@@ -32,7 +13,6 @@ InteractiveRuntimeUnloadState::InteractiveRuntimeUnloadState(Dependencies depend
              m_deps.epochClock);
     if (!m_deps.memoryPressure.currentLevel)
         m_deps.memoryPressure = InteractiveRuntimeMemoryPressureProvider::system();
-    m_pressurePreference = MemoryPressureRuntimeUnloadPreferences::load(*m_deps.defaults);
     m_idlePreference = IdleRuntimeUnloadPreference::load(*m_deps.defaults);
     m_overlayEnabled =
         m_deps.defaults->boolValue(RuntimeUnloadPreferenceKeys::debugOverlayEnabled).value_or(false);
@@ -40,10 +20,7 @@ InteractiveRuntimeUnloadState::InteractiveRuntimeUnloadState(Dependencies depend
     m_overlayNow = currentDate();
 }
 
-InteractiveRuntimeUnloadState::~InteractiveRuntimeUnloadState()
-{
-    removeMemoryPressureWakeObserver();
-}
+InteractiveRuntimeUnloadState::~InteractiveRuntimeUnloadState() = default;
 
 void InteractiveRuntimeUnloadState::setOverlayPresenter(
     IdleRuntimeUnloadCountdownOverlayPresenting* presenter)
@@ -68,21 +45,14 @@ void InteractiveRuntimeUnloadState::setIdleRuntimeUnloadDebugOverlayNow(const QD
 
 // Activity holds ----------------------------------------------------------------------------------------
 
-void InteractiveRuntimeUnloadState::cancelActivityUnloads()
-{
-    cancelMemoryPressureRuntimeRetirement(true);
-    m_lookaheadSuspended = false;
-    m_deps.coordinator->resumeSynthesisAfterSuspension();
-}
-
 QUuid InteractiveRuntimeUnloadState::beginInteractiveRuntimeActivity(InteractiveRuntimeActivityKind kind)
 {
-    cancelActivityUnloads();
+    m_memoryPressure.cancelForInteractiveActivity();
     m_deps.epochClock->advance();
     const QUuid token = QUuid::createUuid();
     m_activities.insert(token, kind);
     cancelIdleRuntimeUnloadTasks();
-    stopMemoryPressureRuntimeUnloadMonitor();
+    m_memoryPressure.stopMemoryPressureRuntimeUnloadMonitor();
     return token;
 }
 
@@ -98,7 +68,7 @@ void InteractiveRuntimeUnloadState::interactiveWorkEnded()
 {
     if (!hasInteractiveRuntimeActivity()) {
         scheduleIdleRuntimeUnload();
-        reevaluateMemoryPressureRuntimeUnload();
+        m_memoryPressure.reevaluateMemoryPressureRuntimeUnload();
     }
 }
 
@@ -110,9 +80,9 @@ void InteractiveRuntimeUnloadState::beginReadNowRuntimeActivity()
         return;
     }
     // The hold stays; only the cancellations are repeated (no new epoch).
-    cancelActivityUnloads();
+    m_memoryPressure.cancelForInteractiveActivity();
     cancelIdleRuntimeUnloadTasks();
-    stopMemoryPressureRuntimeUnloadMonitor();
+    m_memoryPressure.stopMemoryPressureRuntimeUnloadMonitor();
 }
 
 void InteractiveRuntimeUnloadState::endReadNowRuntimeActivity()
@@ -127,6 +97,41 @@ bool InteractiveRuntimeUnloadState::hasInteractiveRuntimeActivity() const
     const RuntimeUnloadActivity activity = m_deps.host->runtimeUnloadActivity();
     return activity.previewGenerationRunning || activity.activePreviewVoice ||
            activity.playingPronunciationPreview;
+}
+
+// Residency -------------------------------------------------------------------------------------------
+
+bool InteractiveRuntimeUnloadState::isInteractiveRuntimeInUse() const
+{
+    if (hasInteractiveRuntimeActivity())
+        return true;
+    const RuntimeUnloadActivity activity = m_deps.host->runtimeUnloadActivity();
+    return activity.playbackPaused || activity.playingAudio || activity.synthesizing;
+}
+
+Task<bool> InteractiveRuntimeUnloadState::refreshInteractiveRuntimeLoadedState()
+{
+    const WeakLifetime alive = m_lifetime.weak();
+    InteractiveRuntimeUnloadState* self = this;
+    const bool resident = co_await m_deps.speech->isInteractiveRuntimeResident();
+    if (alive) {
+        self->setObserved(self->m_resourcesAreLoaded, resident);
+        self->updateIdleRuntimeUnloadDebugOverlay();
+    }
+    co_return resident;
+}
+
+void InteractiveRuntimeUnloadState::recordInteractiveRuntimeUnloaded(bool byMemoryPressure,
+                                                                     QDateTime completedAt)
+{
+    setObserved(m_resourcesAreLoaded, false);
+    cancelIdleRuntimeUnloadTasks();
+    m_memoryPressure.runtimeUnloaded();
+    setObserved(m_lastEvent, std::optional<ModelUnloadDiagnosticEvent>(ModelUnloadDiagnosticEvent{
+                                 byMemoryPressure ? ModelUnloadDiagnosticEvent::Cause::memoryPressure
+                                                  : ModelUnloadDiagnosticEvent::Cause::idle,
+                                 completedAt}));
+    updateIdleRuntimeUnloadDebugOverlay();
 }
 
 // Diagnostics -----------------------------------------------------------------------------------------
@@ -145,30 +150,32 @@ QString InteractiveRuntimeUnloadState::modelUnloadDiagnosticLastUnloadSuffix() c
 QString InteractiveRuntimeUnloadState::modelUnloadDiagnosticAutomaticLine() const
 {
     const QString prefix = QStringLiteral("Automatic: ");
-    if (m_isUnloading)
+    const MemoryPressureRuntimeUnload& pressure = m_memoryPressure;
+    if (pressure.memoryPressureRuntimeUnloadIsUnloading())
         return prefix + QStringLiteral("Unloading");
-    if (m_retirementID)
+    if (pressure.memoryPressureRuntimeRetirementID())
         return prefix + QStringLiteral("Waiting for in-flight work");
-    if (m_pressurePreference == MemoryPressureRuntimeUnloadPreference::off)
+    if (pressure.memoryPressureRuntimeUnloadPreference() == MemoryPressureRuntimeUnloadPreference::off)
         return prefix + QStringLiteral("Off");
     if (!m_resourcesAreLoaded)
         return prefix + QStringLiteral("No model loaded");
-    if (auto blocker = memoryPressureRuntimeUnloadBlocker())
+    if (auto blocker = pressure.memoryPressureRuntimeUnloadBlocker())
         return prefix + QStringLiteral("Protected: ") + label(*blocker);
-    const QString units = QString::number(m_policy.accumulatedUnits);
-    if (auto reset = m_policy.resetRemainingSeconds(m_diagnosticUptime))
+    const QString units = QString::number(pressure.memoryPressureRuntimeUnloadPolicy().accumulatedUnits);
+    if (auto reset = pressure.memoryPressureRuntimeUnloadPolicy().resetRemainingSeconds(m_diagnosticUptime))
         return prefix + units + QStringLiteral("/90 held · reset in ") + QString::number(*reset) +
                QLatin1Char('s');
     using Level = InteractiveRuntimeMemoryPressureLevel;
-    if (m_lastLevel == Level::warning || m_lastLevel == Level::critical) {
-        auto grace =
-            MemoryPressureRuntimeUnloadPolicy::graceRemainingSeconds(m_eligibleSince, m_diagnosticUptime);
+    if (pressure.memoryPressureRuntimeUnloadLastLevel() == Level::warning ||
+        pressure.memoryPressureRuntimeUnloadLastLevel() == Level::critical) {
+        auto grace = MemoryPressureRuntimeUnloadPolicy::graceRemainingSeconds(
+            pressure.memoryPressureRuntimeEligibleSince(), m_diagnosticUptime);
         if (grace && *grace >= 1)
             return prefix + units + QStringLiteral("/90 · grace ") + QString::number(*grace) +
                    QLatin1Char('s');
         return prefix + units + QStringLiteral("/90");
     }
-    if (m_lastLevel == Level::normal)
+    if (pressure.memoryPressureRuntimeUnloadLastLevel() == Level::normal)
         return prefix + QStringLiteral("Pressure normal · ") + units + QStringLiteral("/90");
     return prefix + QStringLiteral("Awaiting policy sample");
 }
@@ -230,9 +237,9 @@ Task<void> InteractiveRuntimeUnloadState::refreshModelUnloadDiagnosticSample()
 
 void InteractiveRuntimeUnloadState::shutdown()
 {
-    removeMemoryPressureWakeObserver();
+    m_memoryPressure.removeMemoryPressureWakeObserver();
     cancelIdleRuntimeUnloadTasks();
-    stopMemoryPressureRuntimeUnloadMonitor();
+    m_memoryPressure.stopMemoryPressureRuntimeUnloadMonitor();
     if (m_deps.presenter)
         m_deps.presenter->hide();
 }

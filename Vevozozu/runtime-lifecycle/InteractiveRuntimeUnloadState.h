@@ -1,6 +1,7 @@
 #pragma once
-// The application state's runtime-unload group: activity holds, the memory-pressure unload with its
-// monitor and retirement, the idle unload with its countdown, and the diagnostics lines of the status panel.
+// The application state's runtime-unload group: activity holds, the memory-pressure unload (a part of its
+// own, `MemoryPressureRuntimeUnload`), the idle unload with its countdown, and the diagnostics lines of the
+// status panel.
 //
 // Everything runs on the loop (main) thread. Long work is a task kept in a field and identified by a UUID
 // or a deadline; replacing that value cancels it, and every step after an await checks it again. Work
@@ -9,6 +10,7 @@
 #include "Vevozozu/runtime-lifecycle/IdleRuntimeUnloadCountdownOverlayPresenting.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeLifecycle.h"
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeMemoryPressure.h"
+#include "Vevozozu/runtime-lifecycle/MemoryPressureRuntimeUnload.h"
 #include "Vevozozu/runtime-lifecycle/RuntimeUnloadHost.h"
 #include "Vevozozu/runtime-lifecycle/RuntimeUnloadPreferences.h"
 #include "platform/async/Async.h"
@@ -27,16 +29,6 @@ class PreferenceStore;
 class SystemWakeSource;
 
 enum class InteractiveRuntimeActivityKind { readNow, preview };
-
-enum class MemoryPressureRuntimeUnloadBlocker {
-    playing,
-    pauseFade,
-    playbackTransition,
-    voiceSwitch,
-    preview,
-    foregroundGeneration
-};
-QString label(MemoryPressureRuntimeUnloadBlocker blocker);
 
 struct ModelUnloadDiagnosticEvent {
     enum class Cause { memoryPressure, idle };
@@ -88,20 +80,14 @@ public:
     std::optional<QUuid> readNowRuntimeActivityToken() const { return m_readNowRuntimeActivityToken; }
     std::optional<QUuid> previewRuntimeActivityToken;
 
-    // Memory-pressure unload.
-    void reevaluateMemoryPressureRuntimeUnload();
-    void stopMemoryPressureRuntimeUnloadMonitor();
-    void cancelMemoryPressureRuntimeRetirement(bool force);
-    void resetMemoryPressureRuntimeUnloadPolicy();
-    std::optional<MemoryPressureRuntimeUnloadBlocker> memoryPressureRuntimeUnloadBlocker() const;
+    // The memory-pressure unload.
+    MemoryPressureRuntimeUnload& memoryPressure() { return m_memoryPressure; }
+    const MemoryPressureRuntimeUnload& memoryPressure() const { return m_memoryPressure; }
+
+    // The runtime's residency, shared by both unloads.
     bool isInteractiveRuntimeInUse() const;
     Task<bool> refreshInteractiveRuntimeLoadedState();
     void recordInteractiveRuntimeUnloaded(bool byMemoryPressure, QDateTime completedAt);
-    void setMemoryPressureRuntimeUnloadPreference(MemoryPressureRuntimeUnloadPreference preference);
-    void installMemoryPressureWakeObserver();
-    void removeMemoryPressureWakeObserver();
-    // One sample of the monitor, awaited by the monitor loop (exposed for tests).
-    Task<void> sampleMemoryPressureRuntimeUnload(QDateTime now, double uptime);
 
     // Idle unload.
     void updateIdleRuntimeUnloadPreference(qint64 minutes, bool never);
@@ -127,21 +113,6 @@ public:
     void shutdown();
 
     // State, read by the application state, the panel and tests.
-    MemoryPressureRuntimeUnloadPreference memoryPressureRuntimeUnloadPreference() const
-    {
-        return m_pressurePreference;
-    }
-    const MemoryPressureRuntimeUnloadPolicy& memoryPressureRuntimeUnloadPolicy() const { return m_policy; }
-    std::optional<InteractiveRuntimeMemoryPressureLevel> memoryPressureRuntimeUnloadLastLevel() const
-    {
-        return m_lastLevel;
-    }
-    std::optional<double> memoryPressureRuntimeEligibleSince() const { return m_eligibleSince; }
-    bool hasMemoryPressureMonitor() const { return m_monitorTask.isValid(); }
-    std::optional<QUuid> memoryPressureRuntimeRetirementID() const { return m_retirementID; }
-    bool hasMemoryPressureRetirementTask() const { return m_retirementTask.isValid(); }
-    bool memoryPressureRuntimeUnloadIsUnloading() const { return m_isUnloading; }
-    bool memoryPressureLookaheadSuspended() const { return m_lookaheadSuspended; }
     bool interactiveRuntimeResourcesAreLoaded() const { return m_resourcesAreLoaded; }
     std::optional<ModelUnloadDiagnosticEvent> modelUnloadDiagnosticLastEvent() const { return m_lastEvent; }
     InteractiveRuntimeMemoryPressureLevel modelUnloadDiagnosticPressureLevel() const
@@ -171,19 +142,11 @@ signals:
     void warmIdleWorkerCancelRequested();
 
 private:
-    static Task<void> runMemoryPressureRuntimeUnloadMonitor(InteractiveRuntimeUnloadState* self,
-                                                            WeakLifetime alive, QUuid monitorID);
-    static Task<void> runMemoryPressureRuntimeRetirement(InteractiveRuntimeUnloadState* self,
-                                                         WeakLifetime alive, QUuid id);
+    friend class MemoryPressureRuntimeUnload;
     static Task<void> runIdleRuntimeUnloadScheduling(InteractiveRuntimeUnloadState* self, WeakLifetime alive,
                                                      qint64 delaySeconds);
     static Task<void> runIdleRuntimeUnload(InteractiveRuntimeUnloadState* self, WeakLifetime alive,
                                            qint64 delaySeconds, QDateTime deadline);
-    bool isMemoryPressureRuntimeRetirementCurrent(const QUuid& id) const;
-    bool retirementConditionsHold(const QUuid& id, bool wasPaused) const;
-    void abandonMemoryPressureRuntimeRetirement(const QUuid& id);
-    void finishMemoryPressureRuntimeRetirement(const QUuid& id);
-    void cancelActivityUnloads();
     double uptime() const;
     QDateTime currentDate() const;
     bool idleDelayStillCurrent(qint64 delaySeconds) const;
@@ -201,19 +164,7 @@ private:
     QHash<QUuid, InteractiveRuntimeActivityKind> m_activities;
     std::optional<QUuid> m_readNowRuntimeActivityToken;
 
-    MemoryPressureRuntimeUnloadPreference m_pressurePreference;
-    TaskHandle<> m_monitorTask;
-    std::optional<QUuid> m_monitorID;
-    MemoryPressureRuntimeUnloadPolicy m_policy;
-    std::optional<InteractiveRuntimeMemoryPressureLevel> m_lastLevel;
-    std::optional<double> m_eligibleSince;
-    TaskHandle<> m_retirementTask;
-    std::optional<QUuid> m_retirementID;
-    bool m_retirementStarted = false;
-    bool m_isUnloading = false;
-    bool m_lookaheadSuspended = false;
     bool m_resourcesAreLoaded = false;
-    QMetaObject::Connection m_wakeObserver;
     std::optional<ModelUnloadDiagnosticEvent> m_lastEvent;
     InteractiveRuntimeMemoryPressureLevel m_diagnosticLevel = InteractiveRuntimeMemoryPressureLevel::unknown;
     double m_diagnosticUptime = 0;
@@ -224,6 +175,7 @@ private:
     QDateTime m_overlayNow;
     TaskHandle<> m_idleSchedulingTask;
     TaskHandle<> m_idleTask;
+    MemoryPressureRuntimeUnload m_memoryPressure{*this};
     OwnedTasks m_tasks{*m_deps.executor}; // last: the monitor, retirement and idle tasks end first
 };
 

@@ -1,3 +1,5 @@
+#include "Vevozozu/runtime-lifecycle/MemoryPressureRuntimeUnload.h"
+
 #include "Vevozozu/runtime-lifecycle/InteractiveRuntimeUnloadState.h"
 
 #include "Vevozozu/runtime-lifecycle/detail/RuntimeUnloadLog.h"
@@ -18,10 +20,65 @@ bool isPressure(Level level)
 
 } // namespace
 
-std::optional<MemoryPressureRuntimeUnloadBlocker>
-InteractiveRuntimeUnloadState::memoryPressureRuntimeUnloadBlocker() const
+QString label(MemoryPressureRuntimeUnloadBlocker blocker)
 {
-    const RuntimeUnloadActivity activity = m_deps.host->runtimeUnloadActivity();
+    switch (blocker) {
+    case MemoryPressureRuntimeUnloadBlocker::playing:
+        return QStringLiteral("playing");
+    case MemoryPressureRuntimeUnloadBlocker::pauseFade:
+        return QStringLiteral("pause fade");
+    case MemoryPressureRuntimeUnloadBlocker::playbackTransition:
+        return QStringLiteral("playback transition");
+    case MemoryPressureRuntimeUnloadBlocker::voiceSwitch:
+        return QStringLiteral("voice switch");
+    case MemoryPressureRuntimeUnloadBlocker::preview:
+        return QStringLiteral("preview");
+    case MemoryPressureRuntimeUnloadBlocker::foregroundGeneration:
+        return QStringLiteral("foreground generation");
+    }
+    return {};
+}
+
+MemoryPressureRuntimeUnload::MemoryPressureRuntimeUnload(InteractiveRuntimeUnloadState& state)
+    : m_state(state),
+      m_pressurePreference(MemoryPressureRuntimeUnloadPreferences::load(*state.m_deps.defaults))
+{
+}
+
+MemoryPressureRuntimeUnload::~MemoryPressureRuntimeUnload()
+{
+    removeMemoryPressureWakeObserver();
+}
+
+template <class T> void MemoryPressureRuntimeUnload::setObserved(T& field, T value)
+{
+    m_state.setObserved(field, std::move(value));
+}
+
+void MemoryPressureRuntimeUnload::dropMonitor()
+{
+    std::exchange(m_monitorTask, {}).cancel();
+    m_monitorID.reset();
+}
+
+void MemoryPressureRuntimeUnload::cancelForInteractiveActivity()
+{
+    cancelMemoryPressureRuntimeRetirement(true);
+    m_lookaheadSuspended = false;
+    m_state.m_deps.coordinator->resumeSynthesisAfterSuspension();
+}
+
+void MemoryPressureRuntimeUnload::runtimeUnloaded()
+{
+    dropMonitor();
+    resetMemoryPressureRuntimeUnloadPolicy();
+    setObserved(m_isUnloading, false);
+}
+
+std::optional<MemoryPressureRuntimeUnloadBlocker>
+MemoryPressureRuntimeUnload::memoryPressureRuntimeUnloadBlocker() const
+{
+    const RuntimeUnloadActivity activity = m_state.m_deps.host->runtimeUnloadActivity();
     if (activity.playingAudio)
         return MemoryPressureRuntimeUnloadBlocker::playing;
     if (activity.pauseFadeInProgress)
@@ -31,7 +88,7 @@ InteractiveRuntimeUnloadState::memoryPressureRuntimeUnloadBlocker() const
     if (activity.pausedVoiceSwitchInProgress)
         return MemoryPressureRuntimeUnloadBlocker::voiceSwitch;
     bool previewHold = false;
-    for (auto kind : m_activities)
+    for (auto kind : m_state.m_activities)
         previewHold = previewHold || kind == InteractiveRuntimeActivityKind::preview;
     if (activity.previewGenerationRunning || activity.activePreviewVoice ||
         activity.playingPronunciationPreview || previewHold)
@@ -39,32 +96,12 @@ InteractiveRuntimeUnloadState::memoryPressureRuntimeUnloadBlocker() const
     // A paused read is parked by the retirement itself, so its hold does not protect the runtime.
     if (activity.playbackPaused)
         return std::nullopt;
-    if (hasInteractiveRuntimeActivity() || activity.synthesizing)
+    if (m_state.hasInteractiveRuntimeActivity() || activity.synthesizing)
         return MemoryPressureRuntimeUnloadBlocker::foregroundGeneration;
     return std::nullopt;
 }
 
-bool InteractiveRuntimeUnloadState::isInteractiveRuntimeInUse() const
-{
-    if (hasInteractiveRuntimeActivity())
-        return true;
-    const RuntimeUnloadActivity activity = m_deps.host->runtimeUnloadActivity();
-    return activity.playbackPaused || activity.playingAudio || activity.synthesizing;
-}
-
-Task<bool> InteractiveRuntimeUnloadState::refreshInteractiveRuntimeLoadedState()
-{
-    const WeakLifetime alive = m_lifetime.weak();
-    InteractiveRuntimeUnloadState* self = this;
-    const bool resident = co_await m_deps.speech->isInteractiveRuntimeResident();
-    if (alive) {
-        self->setObserved(self->m_resourcesAreLoaded, resident);
-        self->updateIdleRuntimeUnloadDebugOverlay();
-    }
-    co_return resident;
-}
-
-void InteractiveRuntimeUnloadState::reevaluateMemoryPressureRuntimeUnload()
+void MemoryPressureRuntimeUnload::reevaluateMemoryPressureRuntimeUnload()
 {
     if (m_pressurePreference != MemoryPressureRuntimeUnloadPreference::automatic ||
         memoryPressureRuntimeUnloadBlocker()) {
@@ -72,24 +109,24 @@ void InteractiveRuntimeUnloadState::reevaluateMemoryPressureRuntimeUnload()
         return;
     }
     if (!m_eligibleSince)
-        m_eligibleSince = uptime();
-    if (!m_deps.host->runtimeUnloadActivity().servicesStarted || m_monitorTask.isValid())
+        m_eligibleSince = m_state.uptime();
+    if (!m_state.m_deps.host->runtimeUnloadActivity().servicesStarted || m_monitorTask.isValid())
         return;
     const QUuid id = QUuid::createUuid();
     m_monitorID = id;
-    m_monitorTask = m_tasks.spawn(runMemoryPressureRuntimeUnloadMonitor(this, m_lifetime.weak(), id));
+    m_monitorTask =
+        m_state.m_tasks.spawn(runMemoryPressureRuntimeUnloadMonitor(this, m_state.m_lifetime.weak(), id));
 }
 
-void InteractiveRuntimeUnloadState::stopMemoryPressureRuntimeUnloadMonitor()
+void MemoryPressureRuntimeUnload::stopMemoryPressureRuntimeUnloadMonitor()
 {
-    std::exchange(m_monitorTask, {}).cancel();
-    m_monitorID.reset();
+    dropMonitor();
     cancelMemoryPressureRuntimeRetirement(false);
     resetMemoryPressureRuntimeUnloadPolicy();
-    updateIdleRuntimeUnloadDebugOverlay();
+    m_state.updateIdleRuntimeUnloadDebugOverlay();
 }
 
-void InteractiveRuntimeUnloadState::resetMemoryPressureRuntimeUnloadPolicy()
+void MemoryPressureRuntimeUnload::resetMemoryPressureRuntimeUnloadPolicy()
 {
     setObserved(m_policy, MemoryPressureRuntimeUnloadPolicy{});
     m_eligibleSince.reset();
@@ -97,8 +134,8 @@ void InteractiveRuntimeUnloadState::resetMemoryPressureRuntimeUnloadPolicy()
 }
 
 Task<void>
-InteractiveRuntimeUnloadState::runMemoryPressureRuntimeUnloadMonitor(InteractiveRuntimeUnloadState* self,
-                                                                     WeakLifetime alive, QUuid monitorID)
+MemoryPressureRuntimeUnload::runMemoryPressureRuntimeUnloadMonitor(MemoryPressureRuntimeUnload* self,
+                                                                   WeakLifetime alive, QUuid monitorID)
 {
     // Read once: GCC 12 miscompiles co_await inside conditions.
     const std::stop_token stop = co_await currentStopToken();
@@ -106,7 +143,8 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeUnloadMonitor(Interactive
         for (;;) {
             if (stop.stop_requested() || !alive || self->m_monitorID != monitorID)
                 co_return;
-            co_await self->sampleMemoryPressureRuntimeUnload(self->currentDate(), self->uptime());
+            co_await self->sampleMemoryPressureRuntimeUnload(self->m_state.currentDate(),
+                                                             self->m_state.uptime());
             if (stop.stop_requested() || !alive || self->m_monitorID != monitorID)
                 co_return;
             co_await sleepFor(1.0);
@@ -115,25 +153,23 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeUnloadMonitor(Interactive
     }
 }
 
-Task<void> InteractiveRuntimeUnloadState::sampleMemoryPressureRuntimeUnload(QDateTime now,
-                                                                            double sampleUptime)
+Task<void> MemoryPressureRuntimeUnload::sampleMemoryPressureRuntimeUnload(QDateTime now, double sampleUptime)
 {
     if (m_pressurePreference != MemoryPressureRuntimeUnloadPreference::automatic ||
         memoryPressureRuntimeUnloadBlocker()) {
         stopMemoryPressureRuntimeUnloadMonitor();
         co_return;
     }
-    const WeakLifetime alive = m_lifetime.weak();
-    InteractiveRuntimeUnloadState* self = this;
+    const WeakLifetime alive = m_state.m_lifetime.weak();
+    MemoryPressureRuntimeUnload* self = this;
     const auto monitorID = m_monitorID;
-    const bool resident = co_await refreshInteractiveRuntimeLoadedState();
+    const bool resident = co_await m_state.refreshInteractiveRuntimeLoadedState();
     if (!alive)
         co_return;
     if (!resident) {
         if (!self->m_retirementStarted)
             self->cancelMemoryPressureRuntimeRetirement(false);
-        std::exchange(self->m_monitorTask, {}).cancel();
-        self->m_monitorID.reset();
+        self->dropMonitor();
         self->setObserved(self->m_policy, MemoryPressureRuntimeUnloadPolicy{});
         co_return;
     }
@@ -143,50 +179,49 @@ Task<void> InteractiveRuntimeUnloadState::sampleMemoryPressureRuntimeUnload(QDat
         co_return;
     if (!self->m_eligibleSince)
         self->m_eligibleSince = sampleUptime;
-    const Level level = self->m_deps.memoryPressure.currentLevel();
+    const Level level = self->m_state.m_deps.memoryPressure.currentLevel();
     self->setObserved(self->m_lastLevel, std::optional<Level>(level));
-    self->setObserved(self->m_overlayNow, now);
+    self->setObserved(self->m_state.m_overlayNow, now);
     MemoryPressureRuntimeUnloadPolicy policy = self->m_policy;
     const bool unload = policy.observe(level, self->m_eligibleSince, sampleUptime);
     self->m_policy = policy;
-    emit self->diagnosticsChanged();
+    emit self->m_state.diagnosticsChanged();
     if (unload && !self->m_retirementTask.isValid()) {
         const QUuid id = QUuid::createUuid();
         self->m_retirementID = id;
-        self->m_retirementTask =
-            self->m_tasks.spawn(runMemoryPressureRuntimeRetirement(self, self->m_lifetime.weak(), id));
+        self->m_retirementTask = self->m_state.m_tasks.spawn(
+            runMemoryPressureRuntimeRetirement(self, self->m_state.m_lifetime.weak(), id));
     } else if (!unload && self->m_retirementID) {
         self->cancelMemoryPressureRuntimeRetirement(false);
     }
-    self->updateIdleRuntimeUnloadDebugOverlay();
+    self->m_state.updateIdleRuntimeUnloadDebugOverlay();
 }
 
-bool InteractiveRuntimeUnloadState::isMemoryPressureRuntimeRetirementCurrent(const QUuid& id) const
+bool MemoryPressureRuntimeUnload::isMemoryPressureRuntimeRetirementCurrent(const QUuid& id) const
 {
     return m_retirementID == id && m_pressurePreference == MemoryPressureRuntimeUnloadPreference::automatic &&
            !memoryPressureRuntimeUnloadBlocker();
 }
 
-bool InteractiveRuntimeUnloadState::retirementConditionsHold(const QUuid& id, bool wasPaused) const
+bool MemoryPressureRuntimeUnload::retirementConditionsHold(const QUuid& id, bool wasPaused) const
 {
     return isMemoryPressureRuntimeRetirementCurrent(id) &&
-           m_deps.host->runtimeUnloadActivity().playbackPaused == wasPaused &&
-           (!wasPaused || m_deps.coordinator->isSynthesisSuspended()) &&
-           isPressure(m_deps.memoryPressure.currentLevel());
+           m_state.m_deps.host->runtimeUnloadActivity().playbackPaused == wasPaused &&
+           (!wasPaused || m_state.m_deps.coordinator->isSynthesisSuspended()) &&
+           isPressure(m_state.m_deps.memoryPressure.currentLevel());
 }
 
-void InteractiveRuntimeUnloadState::abandonMemoryPressureRuntimeRetirement(const QUuid& id)
+void MemoryPressureRuntimeUnload::abandonMemoryPressureRuntimeRetirement(const QUuid& id)
 {
     if (m_retirementID == id) {
         m_lookaheadSuspended = false;
-        m_deps.coordinator->resumeSynthesisAfterSuspension();
+        m_state.m_deps.coordinator->resumeSynthesisAfterSuspension();
     }
     finishMemoryPressureRuntimeRetirement(id);
 }
 
-Task<void>
-InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRuntimeUnloadState* self,
-                                                                  WeakLifetime alive, QUuid id)
+Task<void> MemoryPressureRuntimeUnload::runMemoryPressureRuntimeRetirement(MemoryPressureRuntimeUnload* self,
+                                                                           WeakLifetime alive, QUuid id)
 {
     if (!alive)
         co_return;
@@ -194,8 +229,8 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRun
         self->finishMemoryPressureRuntimeRetirement(id);
         co_return;
     }
-    const RuntimeUnloadHost& host = *self->m_deps.host;
-    RuntimeUnloadSynthesisSuspending& coordinator = *self->m_deps.coordinator;
+    const RuntimeUnloadHost& host = *self->m_state.m_deps.host;
+    RuntimeUnloadSynthesisSuspending& coordinator = *self->m_state.m_deps.coordinator;
     const bool wasPaused = host.runtimeUnloadActivity().playbackPaused;
     if (wasPaused) {
         self->m_lookaheadSuspended = true;
@@ -213,7 +248,7 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRun
         }
     }
     TaskHandle<> warmUp = host.runtimeUnloadActivity().warmIdleWorker;
-    emit self->warmIdleWorkerCancelRequested();
+    emit self->m_state.warmIdleWorkerCancelRequested();
     co_await RuntimeUnloadTasks::awaitEnd(warmUp);
     if (!alive)
         co_return;
@@ -221,8 +256,8 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRun
         self->abandonMemoryPressureRuntimeRetirement(id);
         co_return;
     }
-    const InteractiveRuntimeEpoch epoch = self->m_deps.epochClock->currentEpoch();
-    const bool resident = co_await self->refreshInteractiveRuntimeLoadedState();
+    const InteractiveRuntimeEpoch epoch = self->m_state.m_deps.epochClock->currentEpoch();
+    const bool resident = co_await self->m_state.refreshInteractiveRuntimeLoadedState();
     if (!alive)
         co_return;
     if (!resident || !self->retirementConditionsHold(id, wasPaused)) {
@@ -233,16 +268,16 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRun
     self->setObserved(self->m_isUnloading, true);
     logWarning(runtimeUnloadLog(), u"runtime unload requested",
                {{"kind", "memory_pressure"}, {"paused", wasPaused}});
-    const bool retired = co_await self->m_deps.speech->retireInteractiveRuntime(
+    const bool retired = co_await self->m_state.m_deps.speech->retireInteractiveRuntime(
         InteractiveRuntimeRetirementReason::memoryPressureUnload, epoch);
     if (!alive)
         co_return;
     if (retired && self->m_retirementID == id && !self->memoryPressureRuntimeUnloadBlocker() &&
         host.runtimeUnloadActivity().playbackPaused == wasPaused &&
         (!wasPaused || coordinator.isSynthesisSuspended())) {
-        self->recordInteractiveRuntimeUnloaded(true, self->currentDate());
+        self->m_state.recordInteractiveRuntimeUnloaded(true, self->m_state.currentDate());
         if (wasPaused)
-            emit self->pausedReadRuntimeUnloaded();
+            emit self->m_state.pausedReadRuntimeUnloaded();
         // The lookahead suspension and the parked synthesis stay until interactive work begins again.
         self->finishMemoryPressureRuntimeRetirement(id);
         co_return;
@@ -251,12 +286,12 @@ InteractiveRuntimeUnloadState::runMemoryPressureRuntimeRetirement(InteractiveRun
         self->m_lookaheadSuspended = false;
         coordinator.resumeSynthesisAfterSuspension();
     }
-    co_await self->refreshInteractiveRuntimeLoadedState();
+    co_await self->m_state.refreshInteractiveRuntimeLoadedState();
     if (alive)
         self->finishMemoryPressureRuntimeRetirement(id);
 }
 
-void InteractiveRuntimeUnloadState::cancelMemoryPressureRuntimeRetirement(bool force)
+void MemoryPressureRuntimeUnload::cancelMemoryPressureRuntimeRetirement(bool force)
 {
     if (!m_retirementID)
         return;
@@ -264,74 +299,59 @@ void InteractiveRuntimeUnloadState::cancelMemoryPressureRuntimeRetirement(bool f
         return; // a retirement that is already unloading finishes
     m_retirementID.reset();
     if (m_retirementStarted)
-        m_deps.epochClock->advance(); // its exclusive operation is refused or its result discarded
+        m_state.m_deps.epochClock->advance(); // its exclusive operation is refused or its result discarded
     m_lookaheadSuspended = false;
-    m_deps.coordinator->resumeSynthesisAfterSuspension();
-    emit diagnosticsChanged();
+    m_state.m_deps.coordinator->resumeSynthesisAfterSuspension();
+    emit m_state.diagnosticsChanged();
 }
 
-void InteractiveRuntimeUnloadState::finishMemoryPressureRuntimeRetirement(const QUuid& id)
+void MemoryPressureRuntimeUnload::finishMemoryPressureRuntimeRetirement(const QUuid& id)
 {
     m_retirementTask = {};
     m_retirementStarted = false;
     setObserved(m_isUnloading, false);
     if (m_retirementID == id)
         m_retirementID.reset();
-    emit diagnosticsChanged();
-    updateIdleRuntimeUnloadDebugOverlay();
+    emit m_state.diagnosticsChanged();
+    m_state.updateIdleRuntimeUnloadDebugOverlay();
 }
 
-void InteractiveRuntimeUnloadState::recordInteractiveRuntimeUnloaded(bool byMemoryPressure,
-                                                                     QDateTime completedAt)
-{
-    setObserved(m_resourcesAreLoaded, false);
-    cancelIdleRuntimeUnloadTasks();
-    std::exchange(m_monitorTask, {}).cancel();
-    m_monitorID.reset();
-    resetMemoryPressureRuntimeUnloadPolicy();
-    setObserved(m_lastEvent, std::optional<ModelUnloadDiagnosticEvent>(ModelUnloadDiagnosticEvent{
-                                 byMemoryPressure ? ModelUnloadDiagnosticEvent::Cause::memoryPressure
-                                                  : ModelUnloadDiagnosticEvent::Cause::idle,
-                                 completedAt}));
-    setObserved(m_isUnloading, false);
-    updateIdleRuntimeUnloadDebugOverlay();
-}
-
-void InteractiveRuntimeUnloadState::setMemoryPressureRuntimeUnloadPreference(
+void MemoryPressureRuntimeUnload::setMemoryPressureRuntimeUnloadPreference(
     MemoryPressureRuntimeUnloadPreference preference)
 {
     setObserved(m_pressurePreference, preference);
-    MemoryPressureRuntimeUnloadPreferences::save(preference, *m_deps.defaults);
+    MemoryPressureRuntimeUnloadPreferences::save(preference, *m_state.m_deps.defaults);
     if (preference == MemoryPressureRuntimeUnloadPreference::automatic) {
-        emit interactionStatusAnnounced(QStringLiteral("Models will unload automatically under sustained "
-                                                       "memory pressure while reading is idle or paused."));
+        emit m_state.interactionStatusAnnounced(
+            QStringLiteral("Models will unload automatically under sustained "
+                           "memory pressure while reading is idle or paused."));
         reevaluateMemoryPressureRuntimeUnload();
     } else {
-        emit interactionStatusAnnounced(QStringLiteral("Memory pressure model unload turned off."));
+        emit m_state.interactionStatusAnnounced(QStringLiteral("Memory pressure model unload turned off."));
         stopMemoryPressureRuntimeUnloadMonitor();
     }
-    updateIdleRuntimeUnloadDebugOverlay();
+    m_state.updateIdleRuntimeUnloadDebugOverlay();
 }
 
-void InteractiveRuntimeUnloadState::installMemoryPressureWakeObserver()
+void MemoryPressureRuntimeUnload::installMemoryPressureWakeObserver()
 {
-    if (m_wakeObserver || !m_deps.wakeSource)
+    if (m_wakeObserver || !m_state.m_deps.wakeSource)
         return;
-    m_wakeObserver = connect(m_deps.wakeSource, &SystemWakeSource::didWake, this, [this] {
-        // After sleep the held units, the last level and the eligibility start are stale.
-        std::exchange(m_monitorTask, {}).cancel();
-        m_monitorID.reset();
-        cancelMemoryPressureRuntimeRetirement(false);
-        resetMemoryPressureRuntimeUnloadPolicy();
-        updateIdleRuntimeUnloadDebugOverlay();
-        reevaluateMemoryPressureRuntimeUnload();
-    });
+    m_wakeObserver =
+        QObject::connect(m_state.m_deps.wakeSource, &SystemWakeSource::didWake, &m_state, [this] {
+            // After sleep the held units, the last level and the eligibility start are stale.
+            dropMonitor();
+            cancelMemoryPressureRuntimeRetirement(false);
+            resetMemoryPressureRuntimeUnloadPolicy();
+            m_state.updateIdleRuntimeUnloadDebugOverlay();
+            reevaluateMemoryPressureRuntimeUnload();
+        });
 }
 
-void InteractiveRuntimeUnloadState::removeMemoryPressureWakeObserver()
+void MemoryPressureRuntimeUnload::removeMemoryPressureWakeObserver()
 {
     if (m_wakeObserver)
-        disconnect(std::exchange(m_wakeObserver, {}));
+        QObject::disconnect(std::exchange(m_wakeObserver, {}));
 }
 
 } // namespace vz

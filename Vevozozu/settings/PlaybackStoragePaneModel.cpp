@@ -109,7 +109,7 @@ QString PlaybackStoragePaneModel::idleMinutesCaption() const
 
 QString PlaybackStoragePaneModel::memoryPressureMode() const
 {
-    return m_state->runtimeUnload().memoryPressureRuntimeUnloadPreference() ==
+    return m_state->runtimeUnload().memoryPressure().memoryPressureRuntimeUnloadPreference() ==
                    MemoryPressureRuntimeUnloadPreference::off
                ? QStringLiteral("off")
                : QStringLiteral("automatic");
@@ -158,10 +158,10 @@ void PlaybackStoragePaneModel::setIdleMinutes(int minutes)
 void PlaybackStoragePaneModel::setMemoryPressureMode(const QString& mode)
 {
     if (mode == u"off")
-        m_state->runtimeUnload().setMemoryPressureRuntimeUnloadPreference(
+        m_state->runtimeUnload().memoryPressure().setMemoryPressureRuntimeUnloadPreference(
             MemoryPressureRuntimeUnloadPreference::off);
     else if (mode == u"automatic")
-        m_state->runtimeUnload().setMemoryPressureRuntimeUnloadPreference(
+        m_state->runtimeUnload().memoryPressure().setMemoryPressureRuntimeUnloadPreference(
             MemoryPressureRuntimeUnloadPreference::automatic);
 }
 

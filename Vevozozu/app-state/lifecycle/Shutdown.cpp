@@ -101,7 +101,7 @@ Task<void> shutdown(AppState& state, Dependencies dependencies, StopPlaylistCurs
                     EndActiveRead endActiveRead, double deadlineSeconds)
 {
     // Nothing may start new work once the shutdown suspends.
-    state.runtimeUnload().removeMemoryPressureWakeObserver();
+    state.runtimeUnload().memoryPressure().removeMemoryPressureWakeObserver();
 
     Deadline deadline(state.tasks(), deadlineSeconds);
     co_await deadline.await(flushPlaylistCursorPersistence(state, dependencies, std::move(stopCursorWrites)));

@@ -42,10 +42,10 @@ TEST_F(AppStateTest, EachOfTheStatesActivitiesHoldsTheRuntimeAsItsOwnBlocker)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppState s(environment());
-        ASSERT_EQ(s.runtimeUnload().memoryPressureRuntimeUnloadBlocker(), std::nullopt);
+        ASSERT_EQ(s.runtimeUnload().memoryPressure().memoryPressureRuntimeUnloadBlocker(), std::nullopt);
         ASSERT_FALSE(s.runtimeUnload().isInteractiveRuntimeInUse());
         c.set(s);
-        EXPECT_EQ(s.runtimeUnload().memoryPressureRuntimeUnloadBlocker(), c.blocker);
+        EXPECT_EQ(s.runtimeUnload().memoryPressure().memoryPressureRuntimeUnloadBlocker(), c.blocker);
         EXPECT_EQ(s.runtimeUnload().isInteractiveRuntimeInUse(), c.inUse);
     }
 }
@@ -53,7 +53,8 @@ TEST_F(AppStateTest, EachOfTheStatesActivitiesHoldsTheRuntimeAsItsOwnBlocker)
 TEST_F(AppStateTest, TheUnloadsAnnouncementsAreTheStatesInteractionStatus)
 {
     InteractiveRuntimeUnloadState& unload = state().runtimeUnload();
-    unload.setMemoryPressureRuntimeUnloadPreference(MemoryPressureRuntimeUnloadPreference::off);
+    unload.memoryPressure().setMemoryPressureRuntimeUnloadPreference(
+        MemoryPressureRuntimeUnloadPreference::off);
     EXPECT_EQ(state().status().interactionStatus(), "Memory pressure model unload turned off.");
     unload.updateIdleRuntimeUnloadPreference(0, true);
     EXPECT_EQ(state().status().interactionStatus(), "Idle model unload set to never.");

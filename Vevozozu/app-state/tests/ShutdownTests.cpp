@@ -162,7 +162,7 @@ TEST_F(ShutdownTest, thePlaylistCursorIsWrittenOnceItsOwnWritesStoppedAndPending
     EXPECT_EQ(playlistStore->loadSnapshot()->currentLocation, location);
     EXPECT_EQ(log.count(QStringLiteral("cursor writes stopped")), 1);
     EXPECT_EQ(log.count(QStringLiteral("cursor was written")), 0);
-    EXPECT_FALSE(s.runtimeUnload().hasMemoryPressureMonitor());
+    EXPECT_FALSE(s.runtimeUnload().memoryPressure().hasMemoryPressureMonitor());
     EXPECT_FALSE(s.runtimeUnload().hasIdleRuntimeUnloadTask());
 }
 

@@ -200,7 +200,7 @@ const StartupCase startupCases[] = {
      }},
     {"memory pressure mode other than off", set("memoryPressureRuntimeUnload.mode", text("Off")),
      [](AppState& s, PreferenceStore&) {
-         EXPECT_EQ(s.runtimeUnload().memoryPressureRuntimeUnloadPreference(),
+         EXPECT_EQ(s.runtimeUnload().memoryPressure().memoryPressureRuntimeUnloadPreference(),
                    MemoryPressureRuntimeUnloadPreference::automatic);
      }},
     {"closed-app switch lives in the shared suite",

@@ -89,7 +89,7 @@ void LiveStartupOperations::scheduleBrowserArticleImport()
 void LiveStartupOperations::installMemoryPressureWakeObserver()
 {
     if (m_state)
-        m_state->runtimeUnload().installMemoryPressureWakeObserver();
+        m_state->runtimeUnload().memoryPressure().installMemoryPressureWakeObserver();
 }
 
 void LiveStartupOperations::scheduleWarmIdleWorker()
@@ -101,7 +101,7 @@ void LiveStartupOperations::scheduleWarmIdleWorker()
 void LiveStartupOperations::reevaluateMemoryPressureRuntimeUnload()
 {
     if (m_state)
-        m_state->runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+        m_state->runtimeUnload().memoryPressure().reevaluateMemoryPressureRuntimeUnload();
 }
 
 void LiveStartupOperations::updateIdleRuntimeUnloadDebugOverlay()

@@ -85,7 +85,7 @@ void ReadNowTransport::finishReadNowPauseFade(ControlOrigin origin)
     if (!m_state.playback().isPlaybackPaused())
         return;
     m_state.playerProgress().endPauseFade();
-    m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+    m_state.runtimeUnload().memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     m_tracker.pauseOverlayPlaybackProgress();
     emit playbackPaused();
     m_statistics.samplePlaybackStatistics();

@@ -183,11 +183,11 @@ void ReadNowTransport::togglePausedVoiceSwitchPlayback(ControlOrigin origin)
 void ReadNowTransport::liftMemoryPressureSuspension()
 {
     InteractiveRuntimeUnloadState& unload = m_state.runtimeUnload();
-    unload.stopMemoryPressureRuntimeUnloadMonitor();
-    unload.cancelMemoryPressureRuntimeRetirement(false);
-    unload.resetMemoryPressureRuntimeUnloadPolicy();
+    unload.memoryPressure().stopMemoryPressureRuntimeUnloadMonitor();
+    unload.memoryPressure().cancelMemoryPressureRuntimeRetirement(false);
+    unload.memoryPressure().resetMemoryPressureRuntimeUnloadPolicy();
     unload.updateIdleRuntimeUnloadDebugOverlay();
-    unload.cancelMemoryPressureRuntimeRetirement(true);
+    unload.memoryPressure().cancelMemoryPressureRuntimeRetirement(true);
     m_coordinator->resumeSynthesisAfterSuspension();
 }
 

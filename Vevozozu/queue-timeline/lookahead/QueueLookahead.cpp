@@ -77,7 +77,7 @@ QueueLookahead::~QueueLookahead()
 
 bool QueueLookahead::isQueueLookaheadEligible() const
 {
-    if (m_state.runtimeUnload().memoryPressureLookaheadSuspended())
+    if (m_state.runtimeUnload().memoryPressure().memoryPressureLookaheadSuspended())
         return false;
     if (m_state.playback().isExplicitPlaybackStopPending())
         return false;

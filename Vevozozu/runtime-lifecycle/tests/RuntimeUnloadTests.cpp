@@ -111,38 +111,43 @@ TEST_F(UnloadTest, EndingHoldsReArmsOnlyWhenNothingInteractiveRemains)
     state->endInteractiveRuntimeActivity(QUuid::createUuid()); // unknown token still re-arms
     run();
     EXPECT_TRUE(state->idleRuntimeUnloadDeadline());
-    EXPECT_TRUE(state->hasMemoryPressureMonitor());
+    EXPECT_TRUE(state->memoryPressure().hasMemoryPressureMonitor());
 }
 
 // Memory-pressure unload --------------------------------------------------------------------------------
 
 TEST_F(UnloadTest, BlockersInOrder)
 {
-    EXPECT_FALSE(state->memoryPressureRuntimeUnloadBlocker());
+    EXPECT_FALSE(state->memoryPressure().memoryPressureRuntimeUnloadBlocker());
     host.synthesizing = true;
-    EXPECT_EQ(state->memoryPressureRuntimeUnloadBlocker(),
+    EXPECT_EQ(state->memoryPressure().memoryPressureRuntimeUnloadBlocker(),
               MemoryPressureRuntimeUnloadBlocker::foregroundGeneration);
     host.playbackPaused = true;
-    EXPECT_FALSE(state->memoryPressureRuntimeUnloadBlocker()) << "a paused read does not protect the runtime";
+    EXPECT_FALSE(state->memoryPressure().memoryPressureRuntimeUnloadBlocker())
+        << "a paused read does not protect the runtime";
     host.pronunciationPreview = true;
-    EXPECT_EQ(state->memoryPressureRuntimeUnloadBlocker(), MemoryPressureRuntimeUnloadBlocker::preview);
+    EXPECT_EQ(state->memoryPressure().memoryPressureRuntimeUnloadBlocker(),
+              MemoryPressureRuntimeUnloadBlocker::preview);
     host.voiceSwitch = true;
-    EXPECT_EQ(state->memoryPressureRuntimeUnloadBlocker(), MemoryPressureRuntimeUnloadBlocker::voiceSwitch);
+    EXPECT_EQ(state->memoryPressure().memoryPressureRuntimeUnloadBlocker(),
+              MemoryPressureRuntimeUnloadBlocker::voiceSwitch);
     host.explicitStop = true;
-    EXPECT_EQ(state->memoryPressureRuntimeUnloadBlocker(),
+    EXPECT_EQ(state->memoryPressure().memoryPressureRuntimeUnloadBlocker(),
               MemoryPressureRuntimeUnloadBlocker::playbackTransition);
     host.pauseFade = true;
-    EXPECT_EQ(state->memoryPressureRuntimeUnloadBlocker(), MemoryPressureRuntimeUnloadBlocker::pauseFade);
+    EXPECT_EQ(state->memoryPressure().memoryPressureRuntimeUnloadBlocker(),
+              MemoryPressureRuntimeUnloadBlocker::pauseFade);
     host.playingAudio = true;
-    EXPECT_EQ(state->memoryPressureRuntimeUnloadBlocker(), MemoryPressureRuntimeUnloadBlocker::playing);
+    EXPECT_EQ(state->memoryPressure().memoryPressureRuntimeUnloadBlocker(),
+              MemoryPressureRuntimeUnloadBlocker::playing);
 }
 
 TEST_F(UnloadTest, SustainedPressureWhileIdleRetiresTheRuntime)
 {
     level = Level::critical;
-    state->reevaluateMemoryPressureRuntimeUnload();
-    state->reevaluateMemoryPressureRuntimeUnload();
-    EXPECT_TRUE(state->hasMemoryPressureMonitor());
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
+    EXPECT_TRUE(state->memoryPressure().hasMemoryPressureMonitor());
     run(29);
     EXPECT_EQ(host.retireCalls, 0) << "the 30 s grace has not passed";
     run(2);
@@ -151,7 +156,7 @@ TEST_F(UnloadTest, SustainedPressureWhileIdleRetiresTheRuntime)
     ASSERT_TRUE(state->modelUnloadDiagnosticLastEvent());
     EXPECT_EQ(state->modelUnloadDiagnosticLastEvent()->cause,
               ModelUnloadDiagnosticEvent::Cause::memoryPressure);
-    EXPECT_FALSE(state->hasMemoryPressureMonitor());
+    EXPECT_FALSE(state->memoryPressure().hasMemoryPressureMonitor());
     EXPECT_FALSE(state->idleRuntimeUnloadDeadline());
     run(10);
     EXPECT_EQ(host.retireCalls, 1);
@@ -165,13 +170,14 @@ TEST_F(UnloadTest, PausedReadIsParkedBeforeTheUnload)
     host.playbackPaused = true;
     host.synthesizing = true;
     level = Level::critical;
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run(31);
     EXPECT_EQ(host.retireCalls, 1);
     EXPECT_EQ(pausedUnloadRefreshes, 1) << "the state ends the parked read's synthesis on this";
-    EXPECT_TRUE(state->memoryPressureLookaheadSuspended()) << "stays until interactive work begins";
+    EXPECT_TRUE(state->memoryPressure().memoryPressureLookaheadSuspended())
+        << "stays until interactive work begins";
     state->beginReadNowRuntimeActivity();
-    EXPECT_FALSE(state->memoryPressureLookaheadSuspended());
+    EXPECT_FALSE(state->memoryPressure().memoryPressureLookaheadSuspended());
 }
 
 TEST_F(UnloadTest, PausedReadThatCannotBeSuspendedKeepsTheRuntime)
@@ -179,11 +185,11 @@ TEST_F(UnloadTest, PausedReadThatCannotBeSuspendedKeepsTheRuntime)
     host.playbackPaused = true;
     host.suspendAnswer = false;
     level = Level::critical;
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run(31);
     EXPECT_EQ(host.retireCalls, 0);
     EXPECT_TRUE(state->interactiveRuntimeResourcesAreLoaded());
-    EXPECT_FALSE(state->memoryPressureLookaheadSuspended());
+    EXPECT_FALSE(state->memoryPressure().memoryPressureLookaheadSuspended());
     EXPECT_GE(host.resumeSynthesisCalls, 1);
 }
 
@@ -191,17 +197,17 @@ TEST_F(UnloadTest, ResumingDuringTheRetirementAdvancesTheEpochAndRecordsNothing)
 {
     level = Level::critical;
     host.holdRetirement = true;
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run(31);
     ASSERT_EQ(host.retireCalls, 1);
-    EXPECT_TRUE(state->memoryPressureRuntimeUnloadIsUnloading());
+    EXPECT_TRUE(state->memoryPressure().memoryPressureRuntimeUnloadIsUnloading());
     EXPECT_EQ(state->modelUnloadDiagnosticAutomaticLine(), "Automatic: Unloading");
     state->beginReadNowRuntimeActivity(); // forced cancel
     host.retirementGate.resumeAll();
     run();
     EXPECT_FALSE(state->modelUnloadDiagnosticLastEvent());
     EXPECT_TRUE(state->interactiveRuntimeResourcesAreLoaded());
-    EXPECT_FALSE(state->memoryPressureRuntimeUnloadIsUnloading());
+    EXPECT_FALSE(state->memoryPressure().memoryPressureRuntimeUnloadIsUnloading());
 }
 
 TEST_F(UnloadTest, PressureEasingBeforeTheStartCancelsAPendingRetirement)
@@ -210,12 +216,12 @@ TEST_F(UnloadTest, PressureEasingBeforeTheStartCancelsAPendingRetirement)
     host.warmUp = neverEnds; // the retirement waits for the warm-up to end
     host.warmUp = {};
     level = Level::critical;
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run(31);
     ASSERT_EQ(host.retireCalls, 1);
     // A second pressure episode: ease before the retirement starts.
     host.resident = true;
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run(31);
     EXPECT_EQ(host.retireCalls, 2);
     neverEnds.cancel();
@@ -225,15 +231,18 @@ TEST_F(UnloadTest, PressureEasingBeforeTheStartCancelsAPendingRetirement)
 TEST_F(UnloadTest, PreferenceOffStopsMonitoringAndSaysSo)
 {
     level = Level::critical;
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run(5);
-    EXPECT_GT(state->memoryPressureRuntimeUnloadPolicy().accumulatedUnits, 0);
-    state->setMemoryPressureRuntimeUnloadPreference(MemoryPressureRuntimeUnloadPreference::off);
-    EXPECT_FALSE(state->hasMemoryPressureMonitor());
-    EXPECT_EQ(state->memoryPressureRuntimeUnloadPolicy(), MemoryPressureRuntimeUnloadPolicy{});
+    EXPECT_GT(state->memoryPressure().memoryPressureRuntimeUnloadPolicy().accumulatedUnits, 0);
+    state->memoryPressure().setMemoryPressureRuntimeUnloadPreference(
+        MemoryPressureRuntimeUnloadPreference::off);
+    EXPECT_FALSE(state->memoryPressure().hasMemoryPressureMonitor());
+    EXPECT_EQ(state->memoryPressure().memoryPressureRuntimeUnloadPolicy(),
+              MemoryPressureRuntimeUnloadPolicy{});
     EXPECT_EQ(interactionStatuses().last(), "Memory pressure model unload turned off.");
     EXPECT_EQ(state->modelUnloadDiagnosticAutomaticLine(), "Automatic: Off");
-    state->setMemoryPressureRuntimeUnloadPreference(MemoryPressureRuntimeUnloadPreference::off);
+    state->memoryPressure().setMemoryPressureRuntimeUnloadPreference(
+        MemoryPressureRuntimeUnloadPreference::off);
     EXPECT_EQ(interactionStatuses().size(), 2) << "the same value saves and speaks again";
     EXPECT_EQ(defaults.stringValue("memoryPressureRuntimeUnload.mode"), "off");
     run(60);
@@ -243,38 +252,40 @@ TEST_F(UnloadTest, PreferenceOffStopsMonitoringAndSaysSo)
 TEST_F(UnloadTest, NoResidentRuntimeStopsTheMonitorButKeepsTheEligibilityStart)
 {
     host.resident = false;
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run();
-    EXPECT_FALSE(state->hasMemoryPressureMonitor());
-    EXPECT_TRUE(state->memoryPressureRuntimeEligibleSince());
+    EXPECT_FALSE(state->memoryPressure().hasMemoryPressureMonitor());
+    EXPECT_TRUE(state->memoryPressure().memoryPressureRuntimeEligibleSince());
 }
 
 TEST_F(UnloadTest, BeforeServicesStartOnlyTheEligibilityIsRecorded)
 {
     host.servicesStarted = false;
-    state->reevaluateMemoryPressureRuntimeUnload();
-    EXPECT_TRUE(state->memoryPressureRuntimeEligibleSince());
-    EXPECT_FALSE(state->hasMemoryPressureMonitor());
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
+    EXPECT_TRUE(state->memoryPressure().memoryPressureRuntimeEligibleSince());
+    EXPECT_FALSE(state->memoryPressure().hasMemoryPressureMonitor());
     host.playingAudio = true;
-    state->reevaluateMemoryPressureRuntimeUnload();
-    EXPECT_FALSE(state->memoryPressureRuntimeEligibleSince()) << "a blocker clears the eligibility start";
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
+    EXPECT_FALSE(state->memoryPressure().memoryPressureRuntimeEligibleSince())
+        << "a blocker clears the eligibility start";
 }
 
 TEST_F(UnloadTest, WakeForgetsThePressureHistory)
 {
-    state->installMemoryPressureWakeObserver();
+    state->memoryPressure().installMemoryPressureWakeObserver();
     level = Level::critical;
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run(20);
-    const double eligibleBefore = *state->memoryPressureRuntimeEligibleSince();
+    const double eligibleBefore = *state->memoryPressure().memoryPressureRuntimeEligibleSince();
     wake.notifyDidWake();
-    EXPECT_EQ(state->memoryPressureRuntimeUnloadPolicy().accumulatedUnits, 0);
-    EXPECT_GT(*state->memoryPressureRuntimeEligibleSince(), eligibleBefore) << "the grace starts again";
-    EXPECT_TRUE(state->hasMemoryPressureMonitor());
+    EXPECT_EQ(state->memoryPressure().memoryPressureRuntimeUnloadPolicy().accumulatedUnits, 0);
+    EXPECT_GT(*state->memoryPressure().memoryPressureRuntimeEligibleSince(), eligibleBefore)
+        << "the grace starts again";
+    EXPECT_TRUE(state->memoryPressure().hasMemoryPressureMonitor());
     run(20);
     EXPECT_EQ(host.retireCalls, 0);
     state->shutdown();
-    EXPECT_FALSE(state->hasMemoryPressureMonitor());
+    EXPECT_FALSE(state->memoryPressure().hasMemoryPressureMonitor());
 }
 
 // Idle unload ----------------------------------------------------------------------------------------
@@ -430,7 +441,7 @@ TEST_F(UnloadTest, DiagnosticLines)
     EXPECT_EQ(state->automaticLine(), "Automatic: Awaiting policy sample");
     EXPECT_EQ(state->idleLine(), "Idle: Waiting for idle deadline");
 
-    state->reevaluateMemoryPressureRuntimeUnload();
+    state->memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     run(12);
     spawn(executor, state->refreshModelUnloadDiagnosticSample());
     run();

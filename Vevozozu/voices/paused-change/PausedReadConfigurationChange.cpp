@@ -285,10 +285,10 @@ void PausedReadConfigurationChange::keepRuntimeResident()
 {
     // An unload started for memory pressure would take the engine away under the re-prepared read.
     InteractiveRuntimeUnloadState& unload = m_state.runtimeUnload();
-    unload.cancelMemoryPressureRuntimeRetirement(false);
-    unload.resetMemoryPressureRuntimeUnloadPolicy();
+    unload.memoryPressure().cancelMemoryPressureRuntimeRetirement(false);
+    unload.memoryPressure().resetMemoryPressureRuntimeUnloadPolicy();
     unload.updateIdleRuntimeUnloadDebugOverlay();
-    unload.cancelMemoryPressureRuntimeRetirement(true);
+    unload.memoryPressure().cancelMemoryPressureRuntimeRetirement(true);
     m_coordinator->resumeSynthesisAfterSuspension();
 }
 
@@ -316,7 +316,7 @@ void PausedReadConfigurationChange::rollBackPausedReadConfiguration(const QStrin
         flags.setIsPlaybackPaused(true);
         emit readKeptPaused();
     }
-    m_state.runtimeUnload().reevaluateMemoryPressureRuntimeUnload();
+    m_state.runtimeUnload().memoryPressure().reevaluateMemoryPressureRuntimeUnload();
     m_state.status().setPlaybackStatus(QStringLiteral("Playback remains paused with ") +
                                        VoiceSelection::voiceLabelWithRating(m_state, voiceID, backendID) +
                                        QLatin1Char('.'));

@@ -476,7 +476,7 @@ TEST_F(PreviewActionTest, AMakingKeepsTheRuntimeBetweenTwoClipsAndItsEndLetsTheU
         EXPECT_FALSE(holdsRuntime());
         EXPECT_EQ(unload.hasInteractiveRuntimeActivity(), moment.active);
         EXPECT_EQ(unload.isInteractiveRuntimeInUse(), moment.active);
-        EXPECT_EQ(unload.memoryPressureRuntimeUnloadBlocker(),
+        EXPECT_EQ(unload.memoryPressure().memoryPressureRuntimeUnloadBlocker(),
                   moment.active ? std::optional(MemoryPressureRuntimeUnloadBlocker::preview) : std::nullopt);
         EXPECT_EQ(idleArmed(), moment.idleArmed);
     }
@@ -491,7 +491,8 @@ TEST_F(PreviewActionTest, APlayingClipProtectsTheRuntimeWithoutItsHold)
     InteractiveRuntimeUnloadState& unload = state->runtimeUnload();
     unload.endInteractiveRuntimeActivity(std::exchange(unload.previewRuntimeActivityToken, std::nullopt));
     EXPECT_TRUE(unload.hasInteractiveRuntimeActivity());
-    EXPECT_EQ(unload.memoryPressureRuntimeUnloadBlocker(), MemoryPressureRuntimeUnloadBlocker::preview);
+    EXPECT_EQ(unload.memoryPressure().memoryPressureRuntimeUnloadBlocker(),
+              MemoryPressureRuntimeUnloadBlocker::preview);
     handlePreviewPlaybackFinished(*state, kokoroEngine);
     EXPECT_FALSE(unload.hasInteractiveRuntimeActivity());
 }
