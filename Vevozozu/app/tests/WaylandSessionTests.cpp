@@ -5,9 +5,9 @@
 // that the desktop commands hand their requests to the running program and start reads of the clipboard and
 // of the primary selection other programs set, that the popover floats whole at its own size, that the large
 // view fits what the compositor gave it, and that OCR Capture asks the portal before its panel covers the
-// screen, that the strip and the "New read is ready" chooser float at their own sizes, and that a pane
-// chosen in the popover with a pointer (the compositor's virtual one) takes the focus. Screenshots (grim)
-// go to build/screenshots/wayland-*.png.
+// screen, that the strip and the "New read is ready" chooser float at their own sizes (the strip leaving the
+// keyboard with the program in front), and that a pane chosen in the popover with a pointer (the
+// compositor's virtual one) takes the focus. Screenshots (grim) go to build/screenshots/wayland-*.png.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
@@ -363,6 +363,18 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
             QStringLiteral("command"),
             QStringLiteral("[con_id=%1] kill").arg(view.value(QStringLiteral("id")).toInt()));
     ASSERT_TRUE(waitUntil([&] { return tiled().isEmpty(); }, 15000)) << "the large view stayed open";
+    // The program being read, in front with the keyboard: the strip shows beside it and leaves it that.
+    const QString page = QStringLiteral("Page being read");
+    QProcess source;
+    QProcessEnvironment sourceEnvironment = compositor().clientEnvironment();
+    sourceEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    source.setProcessEnvironment(sourceEnvironment);
+    source.setStandardOutputFile(QProcess::nullDevice());
+    source.start(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW), {QStringLiteral("--title"), page});
+    const auto pageFocused = [&] {
+        return compositor().window(page).value(QStringLiteral("focused")).toBool();
+    };
+    ASSERT_TRUE(waitUntil(pageFocused, 15000)) << "the page never had the focus";
 
     const auto floating = [](const QJsonObject& node) {
         return node.value(QStringLiteral("type")).toString() == QLatin1String("floating_con");
@@ -394,6 +406,10 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
     EXPECT_TRUE(floating(panels.front()))
         << "shown after the large view, the strip is tiled: "
         << QJsonDocument(panels.front()).toJson(QJsonDocument::Compact).left(300).constData();
+    waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(pageFocused())
+        << "the strip took the focus: "
+        << QJsonDocument(focusedWindow(compositor())).toJson(QJsonDocument::Compact).left(300).constData();
 
     mark = rig().log().size();
     ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
@@ -412,6 +428,8 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
             << QJsonDocument(panel).toJson(QJsonDocument::Compact).left(300).constData();
         EXPECT_TRUE(QRect(QPoint(), compositor().outputSize()).contains(rect(panel)));
     }
+    source.kill();
+    source.waitForFinished(3000);
 }
 
 TEST_F(WaylandSessionTest, OCRCaptureAsksThePortalBeforeItsPanelCoversTheScreen)
