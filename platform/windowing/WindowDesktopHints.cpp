@@ -111,7 +111,7 @@ std::optional<bool> windowAcceptsInputFocus(QWindow& window)
 
 namespace {
 
-// Whether the descriptor is ready for `events` within the time left; false once it is over.
+// Whether the descriptor is ready for `events` within `milliseconds`.
 bool waitFor(int fd, short events, int milliseconds)
 {
     pollfd p{fd, events, 0};
@@ -198,8 +198,9 @@ void refuseFocusOnMap(QWindow& window)
     // (a main window) still takes the focus.
     const QString pattern =
         QRegularExpression::escape(title).replace(QLatin1String("\\\""), QLatin1String("\\x22"));
-    if (runSwayCommand(QStringLiteral("no_focus [title=\"^%1$\" floating]").arg(pattern).toUtf8()))
-        told.insert(title);
+    // Asked once even when sway refuses: a sway that does not answer would hold every show a second.
+    told.insert(title);
+    runSwayCommand(QStringLiteral("no_focus [title=\"^%1$\" floating]").arg(pattern).toUtf8());
 }
 
 std::optional<PointerState> queryPointerState()
