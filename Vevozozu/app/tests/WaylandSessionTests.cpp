@@ -38,6 +38,9 @@ struct Session {
     QString skip;
 };
 Session* session = nullptr;
+// With --xwayland the program runs as an X client of XWayland (QT_QPA_PLATFORM=xcb), as users of X11 books
+// do.
+bool xwayland = false;
 
 QString screenshotPath(const char* name)
 {
@@ -77,6 +80,8 @@ protected:
         QProcessEnvironment environment = s.compositor.clientEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), s.bus.address());
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+        if (xwayland)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         // The program found by name, as an installed one is: its shortcut guidance then names no path, so
         // the popover's rows lie where the pointer test expects them wherever the build tree is.
         environment.insert(QStringLiteral("PATH"),
@@ -406,6 +411,8 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
     EXPECT_TRUE(floating(panels.front()))
         << "shown after the large view, the strip is tiled: "
         << QJsonDocument(panels.front()).toJson(QJsonDocument::Compact).left(300).constData();
+    EXPECT_EQ(panels.front().value(QStringLiteral("shell")).toString(),
+              xwayland ? QStringLiteral("xwayland") : QStringLiteral("xdg_shell"));
     waitUntil([] { return false; }, 500);
     EXPECT_TRUE(pageFocused())
         << "the strip took the focus: "
@@ -458,5 +465,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        vz::test::xwayland = vz::test::xwayland || qstrcmp(argv[i], "--xwayland") == 0;
     return RUN_ALL_TESTS();
 }
