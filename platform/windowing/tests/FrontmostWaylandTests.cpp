@@ -1,8 +1,10 @@
 // The frontmost window in a Wayland session, on a headless sway of the test's own: an X client of XWayland
 // (this program started again, as the compositor's user, since XWayland lets only that user in) shows a
 // window and keeps saying which window it finds in front; a native Wayland window (this program once more)
-// then takes the focus. A floating panel shown beside that window, in either mode, leaves it the focus.
+// then takes the focus. A floating panel shown beside that window, in either mode, leaves it the focus, and
+// natively takes a click.
 #include "platform/desktop-testing/WaylandCompositor.h"
+#include "platform/desktop-testing/WaylandVirtualPointer.h"
 #include "platform/windowing/FrontmostDesktopWindow.h"
 #include "platform/windowing/WindowDesktopHints.h"
 
@@ -184,6 +186,33 @@ TEST_F(FrontmostWaylandWindow, AFloatingPanelShownBesideTheWindowInFrontLeavesIt
         } else {
             EXPECT_TRUE(focused(title)) << "sway did not focus the plain panel: this check cannot fail";
         }
+        // Natively its buttons still take a click. The pointer is brought over it as a hand brings it (it
+        // may lie there still from the row before), again until a press arrives: the first has been lost
+        // now and then. (Under XWayland a loaded machine has lost every press to a fresh panel, now and
+        // then, which this check leaves out.)
+        if (row.refusing && QByteArray(row.platform) == "wayland") {
+            testing::WaylandVirtualPointer pointer(compositor->socketPath(), compositor->outputSize());
+            ASSERT_TRUE(pointer.isReady()) << pointer.failure().toStdString();
+            const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
+            const QPoint inside(r.value(QStringLiteral("x")).toInt() + 40,
+                                r.value(QStringLiteral("y")).toInt() + 40);
+            QByteArray output;
+            for (int attempt = 0; attempt < 5 && !output.contains("pressed"); ++attempt) {
+                ASSERT_TRUE(pointer.moveTo(QPoint(1, 1)));
+                waitUntil([] { return false; }, 100);
+                ASSERT_TRUE(pointer.moveTo(inside));
+                waitUntil([] { return false; }, 100);
+                ASSERT_TRUE(pointer.click());
+                waitUntil(
+                    [&] {
+                        panel.waitForReadyRead(20);
+                        output += panel.readAllStandardOutput();
+                        return output.contains("pressed");
+                    },
+                    2000);
+            }
+            EXPECT_TRUE(output.contains("pressed")) << "no click reached the panel";
+        }
         panel.kill();
         panel.waitForFinished(3000);
     }
@@ -195,7 +224,14 @@ TEST_F(FrontmostWaylandWindow, AFloatingPanelShownBesideTheWindowInFrontLeavesIt
 int runPanel(int argc, char** argv, const QString& title, bool refusing)
 {
     QGuiApplication app(argc, argv);
-    QRasterWindow window;
+    // It says "pressed" for each press of a button on it.
+    struct Panel : QRasterWindow {
+        void mousePressEvent(QMouseEvent*) override
+        {
+            std::printf("pressed\n");
+            std::fflush(stdout);
+        }
+    } window;
     window.setTitle(title);
     window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::WindowStaysOnTopHint);
