@@ -274,6 +274,10 @@ bool ReadNowOverlayQtWindow::isMiniaturized() const
 
 void ReadNowOverlayQtWindow::orderFront(bool activating)
 {
+    // The strip shows beside the program being read, whose keys a book's page turns go to: showing it
+    // leaves that program the keyboard (a click on the strip is its own).
+    if (m_configuration.kind == ReadNowOverlayPanelKind::floatingPanel && !m_window->isVisible())
+        refuseFocusOnMap(*m_window);
     m_window->show();
     // A desktop re-evaluates the panel's desktop once it is mapped.
     if (m_configuration.joinsAllDesktops)

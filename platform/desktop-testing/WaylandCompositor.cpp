@@ -185,6 +185,8 @@ QProcessEnvironment WaylandCompositor::clientEnvironment(QProcessEnvironment bas
 {
     base.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
     base.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    // As sway sets it for the programs of its session.
+    base.insert(QStringLiteral("SWAYSOCK"), m_ipcSocket);
     if (m_xwayland.isEmpty())
         base.remove(QStringLiteral("DISPLAY"));
     else

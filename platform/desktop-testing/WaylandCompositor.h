@@ -30,8 +30,8 @@ public:
     // XWayland's display (":N"); empty when it did not start.
     const QString& xwaylandDisplay() const { return m_xwayland; }
 
-    // `base` for a client of this compositor: its WAYLAND_DISPLAY and XWayland's DISPLAY, a Wayland
-    // session, and no platform chosen for Qt.
+    // `base` for a client of this compositor: its WAYLAND_DISPLAY, SWAYSOCK and XWayland's DISPLAY, a
+    // Wayland session, and no platform chosen for Qt.
     QProcessEnvironment
     clientEnvironment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
     // Points Qt, made later in this process, at the compositor as a native Wayland client.

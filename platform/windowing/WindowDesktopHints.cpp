@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSet>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -11,6 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace vz {
 
@@ -101,6 +107,100 @@ std::optional<bool> windowAcceptsInputFocus(QWindow& window)
     if (!(hints[0] & 1u))
         return std::nullopt;
     return hints[1] != 0;
+}
+
+namespace {
+
+// Whether the descriptor is ready for `events` within `milliseconds`.
+bool waitFor(int fd, short events, int milliseconds)
+{
+    pollfd p{fd, events, 0};
+    return ::poll(&p, 1, milliseconds) == 1 && (p.revents & events);
+}
+
+// A sway command over its IPC socket (SWAYSOCK); whether sway ran it. A sway that does not answer within a
+// second is left alone: the window still shows, only with the focus.
+bool runSwayCommand(const QByteArray& command)
+{
+    const QByteArray path = qgetenv("SWAYSOCK");
+    sockaddr_un address{};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    struct Socket {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ~Socket()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } socket;
+    const int fd = socket.fd;
+    if (fd < 0)
+        return false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        return false;
+    // i3's framing: magic, payload length, message type (0, RUN_COMMAND), payload.
+    QByteArray message("i3-ipc");
+    const uint32_t header[2] = {uint32_t(command.size()), 0};
+    message.append(reinterpret_cast<const char*>(header), sizeof(header));
+    message.append(command);
+    if (::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size())
+        return false;
+    QByteArray reply;
+    qsizetype expected = 14;
+    while (reply.size() < expected) {
+        if (!waitFor(fd, POLLIN, 1000))
+            return false;
+        char chunk[4096];
+        const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (got <= 0)
+            return false;
+        reply.append(chunk, got);
+        if (expected == 14 && reply.size() >= 14) {
+            uint32_t length = 0;
+            std::memcpy(&length, reply.constData() + 6, sizeof(length));
+            expected = 14 + qsizetype(length);
+        }
+    }
+    return reply.mid(14).contains("\"success\": true") || reply.mid(14).contains("\"success\":true");
+}
+
+} // namespace
+
+void refuseFocusOnMap(QWindow& window)
+{
+    if (xcb_connection_t* c = x11Connection()) {
+        const auto id = xcb_window_t(window.winId());
+        const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+        const xcb_atom_t takeFocus = atom(c, "WM_TAKE_FOCUS");
+        const auto reply = xcb::windowProperty(c, id, protocols, XCB_ATOM_ATOM);
+        if (reply && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            const int count = xcb_get_property_value_length(reply.get()) / 4;
+            QList<xcb_atom_t> kept;
+            for (int i = 0; i < count; ++i)
+                if (atoms[i] != takeFocus)
+                    kept << atoms[i];
+            if (kept.size() != count) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32,
+                                    uint32_t(kept.size()), kept.constData());
+                xcb_flush(c);
+            }
+        }
+    }
+    static QSet<QString> told;
+    const QString title = window.title();
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK") || told.contains(title))
+        return;
+    // The criterion lasts as long as sway does; it matches floating windows only, so the same window tiled
+    // (a main window) still takes the focus.
+    const QString pattern =
+        QRegularExpression::escape(title).replace(QLatin1String("\\\""), QLatin1String("\\x22"));
+    // Asked once even when sway refuses: a sway that does not answer would hold every show a second.
+    told.insert(title);
+    runSwayCommand(QStringLiteral("no_focus [title=\"^%1$\" floating]").arg(pattern).toUtf8());
 }
 
 std::optional<PointerState> queryPointerState()

@@ -41,6 +41,13 @@ std::optional<PointerState> queryPointerState();
 // The input field of WM_HINTS: whether the window asks for keyboard focus when clicked.
 std::optional<bool> windowAcceptsInputFocus(QWindow& window);
 
+// Keeps the keyboard focus where it is when this floating window (one with Qt::WindowDoesNotAcceptFocus)
+// is next mapped: a panel shown beside the program the user works in. On X11, XWayland's too, the window
+// stops offering WM_TAKE_FOCUS, which with WM_HINTS' input false leaves it no input focus at all (a click
+// still reaches it). sway focuses every new window whatever it asks, so it is told, once for each title,
+// not to focus a floating window of this one. Creates the native window if needed.
+void refuseFocusOnMap(QWindow& window);
+
 // Whether this program is a native Wayland client (Qt's "wayland" platform), which cannot place or grab.
 bool isNativeWaylandClient();
 // Whether this program is an X11 client of a Wayland compositor's XWayland (Qt's xcb platform in a Wayland

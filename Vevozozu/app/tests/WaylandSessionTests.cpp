@@ -5,9 +5,9 @@
 // that the desktop commands hand their requests to the running program and start reads of the clipboard and
 // of the primary selection other programs set, that the popover floats whole at its own size, that the large
 // view fits what the compositor gave it, and that OCR Capture asks the portal before its panel covers the
-// screen, that the strip and the "New read is ready" chooser float at their own sizes, and that a pane
-// chosen in the popover with a pointer (the compositor's virtual one) takes the focus. Screenshots (grim)
-// go to build/screenshots/wayland-*.png.
+// screen, that the strip and the "New read is ready" chooser float at their own sizes (the strip leaving the
+// keyboard with the program in front), and that a pane chosen in the popover with a pointer (the
+// compositor's virtual one) takes the focus. Screenshots (grim) go to build/screenshots/wayland-*.png.
 
 #include "Vevozozu/app/tests/TrayApplicationRig.h"
 #include "platform/desktop-testing/PrivateSessionBus.h"
@@ -38,6 +38,9 @@ struct Session {
     QString skip;
 };
 Session* session = nullptr;
+// With --xwayland the program runs as an X client of XWayland (QT_QPA_PLATFORM=xcb), as users of X11 books
+// do.
+bool xwayland = false;
 
 QString screenshotPath(const char* name)
 {
@@ -77,6 +80,8 @@ protected:
         QProcessEnvironment environment = s.compositor.clientEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), s.bus.address());
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+        if (xwayland)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         // The program found by name, as an installed one is: its shortcut guidance then names no path, so
         // the popover's rows lie where the pointer test expects them wherever the build tree is.
         environment.insert(QStringLiteral("PATH"),
@@ -363,6 +368,18 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
             QStringLiteral("command"),
             QStringLiteral("[con_id=%1] kill").arg(view.value(QStringLiteral("id")).toInt()));
     ASSERT_TRUE(waitUntil([&] { return tiled().isEmpty(); }, 15000)) << "the large view stayed open";
+    // The program being read, in front with the keyboard: the strip shows beside it and leaves it that.
+    const QString page = QStringLiteral("Page being read");
+    QProcess source;
+    QProcessEnvironment sourceEnvironment = compositor().clientEnvironment();
+    sourceEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    source.setProcessEnvironment(sourceEnvironment);
+    source.setStandardOutputFile(QProcess::nullDevice());
+    source.start(vz::test::treePath(VZ_SELECTION_SOURCE_WINDOW), {QStringLiteral("--title"), page});
+    const auto pageFocused = [&] {
+        return compositor().window(page).value(QStringLiteral("focused")).toBool();
+    };
+    ASSERT_TRUE(waitUntil(pageFocused, 15000)) << "the page never had the focus";
 
     const auto floating = [](const QJsonObject& node) {
         return node.value(QStringLiteral("type")).toString() == QLatin1String("floating_con");
@@ -394,6 +411,12 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
     EXPECT_TRUE(floating(panels.front()))
         << "shown after the large view, the strip is tiled: "
         << QJsonDocument(panels.front()).toJson(QJsonDocument::Compact).left(300).constData();
+    EXPECT_EQ(panels.front().value(QStringLiteral("shell")).toString(),
+              xwayland ? QStringLiteral("xwayland") : QStringLiteral("xdg_shell"));
+    waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(pageFocused())
+        << "the strip took the focus: "
+        << QJsonDocument(focusedWindow(compositor())).toJson(QJsonDocument::Compact).left(300).constData();
 
     mark = rig().log().size();
     ASSERT_EQ(runCommand(QStringLiteral("--read-clipboard")), 0);
@@ -412,6 +435,8 @@ TEST_F(WaylandSessionTest, TheMiniStripAndTheNewReadChooserFloatAtTheirOwnSizes)
             << QJsonDocument(panel).toJson(QJsonDocument::Compact).left(300).constData();
         EXPECT_TRUE(QRect(QPoint(), compositor().outputSize()).contains(rect(panel)));
     }
+    source.kill();
+    source.waitForFinished(3000);
 }
 
 TEST_F(WaylandSessionTest, OCRCaptureAsksThePortalBeforeItsPanelCoversTheScreen)
@@ -440,5 +465,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        vz::test::xwayland = vz::test::xwayland || qstrcmp(argv[i], "--xwayland") == 0;
     return RUN_ALL_TESTS();
 }

@@ -79,6 +79,11 @@ TEST_F(QtWindows, CompactPanelIsAToolThatStaysOnTopTakesNoFocusAndShowsOnEveryDe
 
     EXPECT_EQ(windowCardinalProperty(*w.window(), "_NET_WM_DESKTOP"), allDesktops);
     EXPECT_EQ(windowAcceptsInputFocus(*w.window()), false);
+    // Nor does it offer to take the focus when the desktop hands it over (XWayland's compositor then
+    // focuses it as it maps).
+    const auto protocols = windowAtomListProperty(*w.window(), "WM_PROTOCOLS");
+    ASSERT_TRUE(protocols);
+    EXPECT_FALSE(protocols->contains("WM_TAKE_FOCUS")) << protocols->join(' ').toStdString();
     const auto types = windowAtomListProperty(*w.window(), "_NET_WM_WINDOW_TYPE");
     ASSERT_TRUE(types);
     EXPECT_TRUE(types->contains("_NET_WM_WINDOW_TYPE_UTILITY")) << types->join(' ').toStdString();
@@ -90,6 +95,10 @@ TEST_F(QtWindows, CompactPanelIsAToolThatStaysOnTopTakesNoFocusAndShowsOnEveryDe
     present(w, P::iconPill, QRectF(240, 292, 272, 64));
     EXPECT_EQ(w.window()->geometry(), QRect(240, 900 - 292 - 64, 272, 64));
     EXPECT_EQ(windowCardinalProperty(*w.window(), "_NET_WM_DESKTOP"), allDesktops);
+
+    // The same window as the large view takes the focus again.
+    present(w, P::hugeReading, QRectF(28, 28, 1384, 819));
+    EXPECT_EQ(windowAcceptsInputFocus(*w.window()), true);
 }
 
 TEST_F(QtWindows, LargeViewIsAnOrdinaryFramelessWindowThatTakesFocus)
