@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace vz::testing {
@@ -71,5 +72,8 @@ public:
 private:
     QProcess m_process;
 };
+
+// Runs this program's event loop (a client of the compositor) until `done` holds; false after `milliseconds`.
+bool serveUntil(const std::function<bool()>& done, int milliseconds = 15000);
 
 } // namespace vz::testing

@@ -25,21 +25,10 @@ using namespace vz;
 
 namespace {
 
+using vz::testing::serveUntil;
+
 vz::testing::WaylandCompositor* compositor = nullptr;
 const QString ours = QStringLiteral("com.vevozozu.app");
-
-bool serveUntil(const std::function<bool()>& done, int milliseconds = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // Another program's window, native or through XWayland; it prints a line once it has the focus.
 struct Window {

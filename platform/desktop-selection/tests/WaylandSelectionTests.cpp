@@ -23,20 +23,12 @@ using Selection = WaylandDataControl::Selection;
 
 namespace {
 
-vz::testing::WaylandCompositor* compositor = nullptr;
+using vz::testing::serveUntil;
 
-bool serveUntil(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+// The selection tests wait less than the shared default.
+constexpr int selectionWait = 10000;
+
+vz::testing::WaylandCompositor* compositor = nullptr;
 
 class WaylandSelectionTest : public ::testing::Test {
 protected:
@@ -65,17 +57,20 @@ TEST_F(WaylandSelectionTest, DataControlReadsWhatAnotherProgramCopiedAndSelected
     const qint64 before = control->changeCount(Selection::clipboard);
 
     copy("Copied in another program, with ünïcode.");
-    ASSERT_TRUE(serveUntil([&] {
-        return control->text(Selection::clipboard) ==
-               QStringLiteral("Copied in another program, with ünïcode.");
-    }));
+    ASSERT_TRUE(serveUntil(
+        [&] {
+            return control->text(Selection::clipboard) ==
+                   QStringLiteral("Copied in another program, with ünïcode.");
+        },
+        selectionWait));
     EXPECT_GT(control->changeCount(Selection::clipboard), before);
     EXPECT_TRUE(
         control->mimeTypes(Selection::clipboard).contains(QStringLiteral("text/plain;charset=utf-8")));
 
     copy("Selected, not copied.", {QStringLiteral("--primary")});
     ASSERT_TRUE(serveUntil(
-        [&] { return control->text(Selection::primary) == QStringLiteral("Selected, not copied."); }));
+        [&] { return control->text(Selection::primary) == QStringLiteral("Selected, not copied."); },
+        selectionWait));
     // The clipboard is untouched by a selection.
     EXPECT_EQ(control->text(Selection::clipboard),
               QStringLiteral("Copied in another program, with ünïcode."));
@@ -83,8 +78,8 @@ TEST_F(WaylandSelectionTest, DataControlReadsWhatAnotherProgramCopiedAndSelected
     // A megabyte comes through the pipe whole.
     const QByteArray large = QByteArray("0123456789abcdef").repeated(64 * 1024);
     copy(large);
-    ASSERT_TRUE(
-        serveUntil([&] { return control->text(Selection::clipboard) == QString::fromLatin1(large); }));
+    ASSERT_TRUE(serveUntil([&] { return control->text(Selection::clipboard) == QString::fromLatin1(large); },
+                           selectionWait));
 }
 
 TEST_F(WaylandSelectionTest, AClipboardWithoutTextOrAHolderThatDoesNotAnswerIsNoText)
@@ -92,14 +87,17 @@ TEST_F(WaylandSelectionTest, AClipboardWithoutTextOrAHolderThatDoesNotAnswerIsNo
     auto control = WaylandDataControl::connect(compositor->socketPath());
     ASSERT_TRUE(control);
     copy(QByteArray("\x89PNG\r\n\x1a\n", 8), {QStringLiteral("--type"), QStringLiteral("image/png")});
-    ASSERT_TRUE(
-        serveUntil([&] { return control->mimeTypes(Selection::clipboard) == QStringList{"image/png"}; }));
+    ASSERT_TRUE(serveUntil(
+        [&] { return control->mimeTypes(Selection::clipboard) == QStringList{"image/png"}; }, selectionWait));
     EXPECT_FALSE(control->text(Selection::clipboard));
 
     QProcess& stuck = copy("never handed over");
-    ASSERT_TRUE(serveUntil([&] {
-        return control->mimeTypes(Selection::clipboard).contains(QStringLiteral("text/plain;charset=utf-8"));
-    }));
+    ASSERT_TRUE(serveUntil(
+        [&] {
+            return control->mimeTypes(Selection::clipboard)
+                .contains(QStringLiteral("text/plain;charset=utf-8"));
+        },
+        selectionWait));
     ::kill(pid_t(stuck.processId()), SIGSTOP);
     QElapsedTimer clock;
     clock.start();
@@ -115,18 +113,20 @@ TEST_F(WaylandSelectionTest, TheSessionsClipboardAccessReadsOtherProgramsAndItsO
     ASSERT_TRUE(access->readsThroughDataControl());
     copy("From the terminal.");
     copy("Selected in the editor.", {QStringLiteral("--primary")});
-    ASSERT_TRUE(serveUntil([&] { return access->plainText() == QStringLiteral("From the terminal."); }));
+    ASSERT_TRUE(serveUntil([&] { return access->plainText() == QStringLiteral("From the terminal."); },
+                           selectionWait));
     ASSERT_TRUE(serveUntil(
-        [&] { return access->primarySelectionText() == QStringLiteral("Selected in the editor."); }));
+        [&] { return access->primarySelectionText() == QStringLiteral("Selected in the editor."); },
+        selectionWait));
 
     // What this program put on the clipboard is answered by its own event loop, not read back through the
     // compositor (which would wait on this very thread).
     QRasterWindow window;
     window.resize(200, 100);
     window.show();
-    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == &window; }));
+    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == &window; }, selectionWait));
     QGuiApplication::clipboard()->setText(QStringLiteral("Our own text."));
-    ASSERT_TRUE(serveUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); }));
+    ASSERT_TRUE(serveUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); }, selectionWait));
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(access->plainText(), QStringLiteral("Our own text."));
@@ -140,14 +140,16 @@ TEST_F(WaylandSelectionTest, WithoutDataControlTheCopyTakenWhileFocusedAnswersAf
     auto window = std::make_unique<QRasterWindow>();
     window->resize(200, 100);
     window->show();
-    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == window.get(); }));
+    ASSERT_TRUE(serveUntil([&] { return QGuiApplication::focusWindow() == window.get(); }, selectionWait));
     QProcess& copier = copy("Copied while our window had the focus.");
-    ASSERT_TRUE(serveUntil([] {
-        return QGuiApplication::clipboard()->text() ==
-               QStringLiteral("Copied while our window had the focus.");
-    }));
+    ASSERT_TRUE(serveUntil(
+        [] {
+            return QGuiApplication::clipboard()->text() ==
+                   QStringLiteral("Copied while our window had the focus.");
+        },
+        selectionWait));
     window.reset();
-    ASSERT_TRUE(serveUntil([] { return QGuiApplication::focusWindow() == nullptr; }));
+    ASSERT_TRUE(serveUntil([] { return QGuiApplication::focusWindow() == nullptr; }, selectionWait));
     // As a compositor that gives the clipboard to focused clients only: nothing more reaches us.
     copier.kill();
     copier.waitForFinished(2000);

@@ -24,20 +24,9 @@ using namespace vz;
 
 namespace {
 
-vz::testing::WaylandCompositor* compositor = nullptr;
+using vz::testing::serveUntil;
 
-bool serveUntil(const std::function<bool()>& done, int milliseconds = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
+vz::testing::WaylandCompositor* compositor = nullptr;
 
 struct ColouredWindow {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
